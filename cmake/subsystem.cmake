@@ -1,0 +1,41 @@
+# subsystem_library(NAME
+#   SOURCES src...          library sources (a library without sources is an interface library)
+#   LIBS lib...             what the library links publicly
+#   TESTS test.cpp...       GoogleTest sources, built into NAME_tests
+#   TEST_LIBS lib...        extra libraries for the tests
+#   TEST_PROPERTIES k v...  CTest properties for every discovered test)
+#
+# Each discovered test runs in its own process, so process-wide counters
+# (disk numbers, identifiers) start fresh in every test.
+function(subsystem_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_PROPERTIES" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+  endif()
+  if(A_TESTS AND BUILD_TESTING)
+    subsystem_tests(${name}_tests SOURCES ${A_TESTS} LIBS ${name} ${A_TEST_LIBS}
+                    PROPERTIES ${A_TEST_PROPERTIES})
+  endif()
+endfunction()
+
+# subsystem_tests(EXE SOURCES src... LIBS lib... PROPERTIES k v...)
+# A further test program of a folder, e.g. one whose tests share a resource lock.
+function(subsystem_tests exe)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  add_executable(${exe} ${A_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${A_LIBS} testsupport GTest::gtest_main GTest::gmock)
+  if(A_PROPERTIES)
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ${A_PROPERTIES} ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()
