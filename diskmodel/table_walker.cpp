@@ -268,6 +268,13 @@ bool table_walker::next(leave_callback callback, void* argument) {
             }
         }
         end = std::max(end, t.start);
+        // A table whose contents are unknown keeps the extent its link
+        // gives it: shrinking the link would cut off whatever lies below.
+        bool unknown = !t.valid || (t.flags & (holder_unreadable_flag | holder_no_signature_flag));
+        if (unknown && t.parent && t.parent->entries[t.index].count() != 0) {
+            end = std::max(end, last_sector_of(t.start, t.parent->entries[t.index].count()));
+            max_end = std::max(max_end, end);
+        }
         if ((mode & walk_write) && t.changed)
             write_table(t);
 
@@ -307,6 +314,12 @@ bool table_walker::next(leave_callback callback, void* argument) {
 }
 
 void table_walker::write_table(table_holder& t) {
+    // A table that was never read stands for a sector whose contents are
+    // unknown; writing it would put an empty table over whatever is there.
+    if (!t.valid) {
+        unwritten = true;
+        return;
+    }
     std::vector<uint8_t> buf(std::max<uint32_t>(disk.sector_size, sizeof(partition_table_sector)), 0);
     uint8_t* sector = buf.data();
     uint32_t done = 0;
