@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -17,7 +16,9 @@
 
 #include "resizer/ext2fs/fs_ext2.h"
 #include "resizer/generic/error.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace ext2test {
@@ -29,20 +30,8 @@ struct ShellResult {
 
 // Runs a bash script; stderr joins stdout so that a failure explains itself.
 inline ShellResult shell(const std::string& script) {
-  ShellResult r;
-  const std::string command = "bash -c '" + [&] {
-    std::string quoted;
-    for (char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted;
-  }() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) r.out.append(chunk, n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const testsupport::command_result r = testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
+  return {r.status, r.out};
 }
 
 inline std::string quote(const std::string& s) { return "'" + s + "'"; }
@@ -119,48 +108,35 @@ inline int e2fsck_status(const std::string& image) {
   return shell("e2fsck -fn " + quote(image) + " >/dev/null 2>&1").status;
 }
 
-// Why loop mounts cannot be used here, or empty when they can.
-inline std::string mount_unavailable() {
-  if (geteuid() != 0) return "needs root for loop mounts";
-  if (access("/dev/loop-control", F_OK) != 0) return "no /dev/loop-control";
-  return "";
-}
-
 // An image attached to a loop device of its own and mounted on a directory
-// inside the test's temp dir; unmounted and detached by name on destruction.
+// inside the test's temp dir; unmounted, then detached by name, when the
+// object goes away, also when the test fails.
 class loop_mount {
 public:
-  loop_mount(const std::string& image, const std::string& dir) : dir_(dir) {
+  // Why loop mounts cannot be made here, or empty when they can.
+  static std::string unavailable_reason() { return testsupport::loop_device::unavailable_reason(); }
+
+  loop_mount(const std::string& image, const std::string& dir) : device_(image), dir_(dir) {
     mkdir(dir.c_str(), 0755);
-    const ShellResult attach = shell("losetup --find --show " + quote(image));
-    if (attach.status != 0) {
-      error_ = attach.out;
-      return;
-    }
-    device_ = attach.out.substr(0, attach.out.find('\n'));
-    const ShellResult m = shell("mount " + quote(device_) + " " + quote(dir_));
-    if (m.status != 0) {
-      error_ = m.out;
-      return;
-    }
-    mounted_ = true;
+    const ShellResult m = shell("mount " + quote(device_.path()) + " " + quote(dir_));
+    mounted_ = m.status == 0;
+    if (!mounted_) error_ = m.out;
   }
-  ~loop_mount() { release(); }
+  ~loop_mount() { unmount(); }
   loop_mount(const loop_mount&) = delete;
   loop_mount& operator=(const loop_mount&) = delete;
 
-  void release() {
+  void unmount() {
     if (mounted_) shell("umount " + quote(dir_));
     mounted_ = false;
-    if (!device_.empty()) shell("losetup -d " + quote(device_));
-    device_.clear();
   }
   bool ok() const { return mounted_; }
   const std::string& error() const { return error_; }
   const std::string& dir() const { return dir_; }
 
 private:
-  std::string dir_, device_, error_;
+  testsupport::loop_device device_;
+  std::string dir_, error_;
   bool mounted_ = false;
 };
 
