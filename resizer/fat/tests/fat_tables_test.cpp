@@ -98,12 +98,13 @@ TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
 {
     for (uint32_t size = 0; size <= 256; ++size) {
         bool power = size && (size & (size - 1)) == 0 && size <= 128;
-        if (power)
+        if (power) {
             EXPECT_EQ(1u << ClusterSizeCode(size), size);
-        else
+        } else {
             EXPECT_EQ(ErrorText([&] { ClusterSizeCode(size); }),
                       "Internal error: invalid cluster size in fat/fs_fat")
                 << size;
+        }
     }
 
     FAT16Processor fat16;
