@@ -5,47 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "diskmodel/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_entries.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace fattest {
 
-struct CommandResult {
-    int status;
-    std::string output;  // stdout and stderr
-};
-
-inline CommandResult RunCommand(const std::string& command)
+// Runs a program without a shell; mtools accepts the test's crafted geometries.
+inline testsupport::command_result RunCommand(const std::vector<std::string>& argv)
 {
-    CommandResult r{-1, {}};
-    FILE* p = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    setenv("MTOOLS_SKIP_CHECK", "1", 1);
+    return testsupport::run_command(argv);
 }
 
-inline std::string RunOk(const std::string& command)
+inline std::string RunOk(const std::vector<std::string>& argv)
 {
-    CommandResult r = RunCommand(command);
-    EXPECT_EQ(r.status, 0) << command << "\n" << r.output;
-    return r.output;
+    testsupport::command_result r = RunCommand(argv);
+    std::string line;
+    for (const std::string& a : argv)
+        line += a + " ";
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.out;
+    return r.out;
 }
 
 inline uint64_t Number(const std::string& text, const std::string& pattern)
@@ -68,11 +60,11 @@ struct FsckFigures {
 
 inline FsckFigures Fsck(const std::string& image)
 {
-    CommandResult r = RunCommand("fsck.fat -vn " + image);
+    testsupport::command_result r = RunCommand({"fsck.fat", "-vn", image});
     FsckFigures f{};
     f.status = r.status;
-    f.output = r.output;
-    const std::string& o = r.output;
+    f.output = r.out;
+    const std::string& o = r.out;
     f.bytes_per_cluster = Number(o, R"((\d+) bytes per cluster)");
     f.reserved = Number(o, R"((\d+) reserved sector)");
     f.fats = Number(o, R"((\d+) FATs,)");
@@ -96,7 +88,7 @@ struct MdirFigures {
 inline MdirFigures Mdir(const std::string& image, const std::string& dir = "::")
 {
     MdirFigures m{};
-    m.output = RunOk("mdir -i " + image + " " + dir);
+    m.output = RunOk({"mdir", "-i", image, dir});
     std::smatch s;
     if (std::regex_search(m.output, s, std::regex(R"(([\d ]+) bytes free)"))) {
         std::string digits;
@@ -127,7 +119,8 @@ inline void WriteFile(const std::string& path, uint64_t size, uint32_t seed)
 inline std::string MakeTree(const testsupport::temp_dir& dir)
 {
     std::string t = dir.file("tree");
-    RunOk("mkdir -p " + t + "/sub/deep " + t + "/other");
+    std::filesystem::create_directories(t + "/sub/deep");
+    std::filesystem::create_directories(t + "/other");
     WriteFile(t + "/a.txt", 100, 1);
     WriteFile(t + "/b.bin", 5000, 2);
     WriteFile(t + "/empty", 0, 3);
@@ -146,15 +139,19 @@ inline std::string MakeFatImage(const testsupport::temp_dir& dir, const std::str
                                 uint32_t kib, Contents contents)
 {
     std::string image = dir.file(name);
-    RunOk("mkfs.fat -F " + std::to_string(bits) + " -C " + image + " " + std::to_string(kib));
+    RunOk({"mkfs.fat", "-F", std::to_string(bits), "-C", image, std::to_string(kib)});
     if (contents == Contents::Fresh)
         return image;
     std::string tree = MakeTree(dir);
-    RunOk("mcopy -s -i " + image + " " + tree + "/* ::");
+    std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
+    for (const auto& entry : std::filesystem::directory_iterator(tree))
+        copy.push_back(entry.path().string());
+    copy.push_back("::");
+    RunOk(copy);
     if (contents == Contents::Full) {
         std::string big = dir.file(name + ".big");
         WriteFile(big, Mdir(image).bytes_free, 7);
-        RunOk("mcopy -i " + image + " " + big + " ::big.bin");
+        RunOk({"mcopy", "-i", image, big, "::big.bin"});
         std::remove(big.c_str());
     }
     return image;

@@ -233,7 +233,7 @@ TEST(FatLoad, RoundTrip)
         std::string source = MakeFatImage(dir, "src.img", bits, bits == 12 ? 2048 : bits == 16 ? 65536 : 307200,
                                           Contents::Full);
         std::string image = dir.file("v.img");
-        RunOk("cp --sparse=always " + source + " " + image);
+        RunOk({"cp", "--sparse=always", source, image});
         auto disk = image_disk::open(image);
         auto p = OpenImage(bits == 32, *disk);
         p->Check(true, false, nullptr);
@@ -259,11 +259,11 @@ TEST(FatLoad, RoundTrip)
         }
         disk.reset();
         FsckFigures f = Fsck(image);
-        EXPECT_EQ(RunCommand("fsck.fat -n " + image).status, 0) << f.output;
-        RunOk("mkdir " + dir.file("a") + " " + dir.file("b"));
-        RunOk("mcopy -s -i " + source + " ::/* " + dir.file("a"));
-        RunOk("mcopy -s -i " + image + " ::/* " + dir.file("b"));
-        RunOk("diff -r " + dir.file("a") + " " + dir.file("b"));
+        EXPECT_EQ(RunCommand({"fsck.fat", "-n", image}).status, 0) << f.output;
+        RunOk({"mkdir", dir.file("a"), dir.file("b")});
+        RunOk({"mcopy", "-s", "-i", source, "::/*", dir.file("a")});
+        RunOk({"mcopy", "-s", "-i", image, "::/*", dir.file("b")});
+        RunOk({"diff", "-r", dir.file("a"), dir.file("b")});
     }
 }
 

@@ -95,7 +95,7 @@ TEST(FatOpen, Fat12Fat16Boundary)
         l.fs_type = r.fs_type;
         std::string image = MakeLayoutImage(dir, "v.img", l);
         WriteFile(dir.file("f.bin"), 3000, 9);
-        RunOk("mcopy -i " + image + " " + dir.file("f.bin") + " ::f.bin");
+        RunOk({"mcopy", "-i", image, dir.file("f.bin"), "::f.bin"});
         FsckFigures f = Fsck(image);
         EXPECT_EQ(f.status, 0) << f.output;
         EXPECT_EQ(f.entry_bits, r.entry_bits);
@@ -125,7 +125,7 @@ struct Refusal {
     std::function<void(uint8_t*)> patch;
     Outcome outcome;
     const char* text = "Invalid format";
-    int32_t partition_delta = 0;  // partition size relative to the volume's
+    bool oversized = false;  // the partition one sector short of the volume
     uint32_t sector_size = 512;
 };
 
@@ -181,30 +181,30 @@ TEST(FatOpen, Refusals)
          Outcome::Opens},
         {"FAT32 boot sector as FAT16", 1, 16, keep, Outcome::Invalid},
         {"FAT16 boot sector as FAT32", 0, 32, keep, Outcome::Invalid},
-        {"2048-byte sectors", 0, 16, keep, Outcome::Invalid, "Invalid format", 0, 2048},
-        {"2048-byte sectors FAT32", 1, 32, keep, Outcome::Invalid, "Invalid format", 0, 2048},
+        {"2048-byte sectors", 0, 16, keep, Outcome::Invalid, "Invalid format", false, 2048},
+        {"2048-byte sectors FAT32", 1, 32, keep, Outcome::Invalid, "Invalid format", false, 2048},
         {"FAT16 larger than its partition", 0, 16, keep, Outcome::Superblock,
-         "Invalid partition size", -1},
+         "Invalid partition size", true},
         {"FAT32 larger than its partition", 1, 32, keep, Outcome::Superblock,
-         "Invalid partition size", -1},
+         "Invalid partition size", true},
         {"FAT32 version 1", 1, 32, [](uint8_t* s) { put_le16(s + 42, 1); }, Outcome::Superblock,
          "Unsupported FS version"},
         {"FAT32 version 1, larger than its partition", 1, 32,
-         [](uint8_t* s) { put_le16(s + 42, 1); }, Outcome::Superblock, "Invalid partition size", -1},
+         [](uint8_t* s) { put_le16(s + 42, 1); }, Outcome::Superblock, "Invalid partition size", true},
     };
     for (const Refusal& r : rows) {
         SCOPED_TRACE(r.name);
-        std::vector<uint8_t> sector = originals[r.image];
-        r.patch(sector.data());
-        WriteAt(images[r.image], 0, sector.data(), sector.size());
         auto disk = image_disk::open(images[r.image], r.sector_size, true);
-        // The partition as large as the volume cut to whole clusters, or off by the delta.
         uint32_t size = static_cast<uint32_t>(disk->sectors());
-        if (r.partition_delta < 0) {
+        if (r.oversized) {
+            // One sector short of the intact volume cut to whole clusters.
             auto probe = BindKind(r.bits, *disk, 0, size);
             probe->Open();
             size = probe->fs_size - 1;
         }
+        std::vector<uint8_t> sector = originals[r.image];
+        r.patch(sector.data());
+        WriteAt(images[r.image], 0, sector.data(), sector.size());
         auto p = BindKind(r.bits, *disk, 0, size);
         Outcome got = Outcome::Opens;
         std::string text;
@@ -216,6 +216,8 @@ TEST(FatOpen, Refusals)
         } catch (const InvalidFileSystem& e) {
             got = Outcome::Invalid;
             text = e.text();
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.text();
         }
         EXPECT_EQ(int(got), int(r.outcome)) << text;
         if (got != Outcome::Opens) {

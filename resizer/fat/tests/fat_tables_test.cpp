@@ -122,7 +122,7 @@ TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
         {&fat32, 76643, 599},
         {&fat32, 126, 1},
         {&fat32, 127, 2},
-        {&fat32, 0x0FFFFFEE, 2097153},
+        {&fat32, 0x0FFFFFEE, 2097152},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.processor->FatSectors(r.clusters), r.sectors) << r.clusters;
