@@ -58,6 +58,8 @@ TEST(FatOpen, FiguresEqualTheCheckersOwn)
             EXPECT_EQ(uint64_t{d.root_entries} * 16, f.root_entries);
         }
         EXPECT_EQ(d.fs_size - uint64_t{d.blocks} * d.block, f.data_start);
+        // Sectors from the data area's start to the next cluster boundary.
+        EXPECT_EQ(d.align, (d.block - f.data_start % d.block) % d.block);
         EXPECT_EQ(d.blocks - d.blocks_free, f.used_clusters);
         EXPECT_EQ(uint64_t{d.blocks_free} * d.block * 512, m.bytes_free);
         EXPECT_EQ(le32(d.sernum), m.serial);
