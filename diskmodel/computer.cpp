@@ -117,3 +117,8 @@ stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number) {
             return d;
     return nullptr;
 }
+
+void flush_all_disks() {
+    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
+        d->transfer(disk_flush, 0, nullptr, 1, transfer_scratch);
+}

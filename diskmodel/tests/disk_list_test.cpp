@@ -59,6 +59,16 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(find_bios_disk(b, 0x81), d[3]);
     EXPECT_EQ(first_bios_disk(d[0]), nullptr);
 
+    // Every listed disk is flushed, and only that: no sector is counted.
+    for (auto* x : d)
+        x->modified = true;
+    flush_all_disks();
+    for (auto* x : d) {
+        EXPECT_FALSE(x->modified);
+        EXPECT_EQ(x->flushes, 1u);
+        EXPECT_EQ(x->read_counter + x->write_counter, 0u);
+    }
+
     // Removing a disk from a list it is not in changes nothing.
     EXPECT_FALSE(disk_list_remove(*a, d[2]));
     EXPECT_EQ(disk_list_count(*b), 2u);
