@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <vector>
 
 #include "resizer/generic/error.h"
 #include "resizer/ntfs/ntfs_layout.h"
@@ -46,23 +47,22 @@ void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t rec
     };
 
     if (sectors_per_record > block) {
+        // Every cluster is looked up before any sector moves, so that a bad
+        // reference writes nothing.
         const uint32_t clusters_per_record = sectors_per_record / block;
         const uint64_t first_vcn = uint64_t{record} * clusters_per_record;
+        std::vector<uint32_t> clusters(clusters_per_record);
+        for (uint32_t i = 0; i < clusters_per_record; ++i)
+            clusters[i] = cluster_of(first_vcn + i);
         // Clusters that follow each other on disk go in one transfer.
-        uint32_t run_start = cluster_of(first_vcn);
-        uint32_t run_length = 1;
-        for (uint32_t i = 1; i <= clusters_per_record; ++i) {
-            const bool last = i == clusters_per_record;
-            const uint32_t lcn = last ? 0 : cluster_of(first_vcn + i);
-            if (!last && uint64_t{run_start} + run_length == lcn) {
-                ++run_length;
-                continue;
-            }
-            const uint32_t sectors = run_length * block;
-            MoveSectors(target, write, uint64_t{run_start} * block, sectors, buffer);
+        for (uint32_t i = 0; i < clusters_per_record;) {
+            uint32_t run = 1;
+            while (i + run < clusters_per_record && uint64_t{clusters[i]} + run == clusters[i + run])
+                ++run;
+            const uint32_t sectors = run * block;
+            MoveSectors(target, write, uint64_t{clusters[i]} * block, sectors, buffer);
             buffer += uint64_t{sectors} * ntfs::kSectorBytes;
-            run_start = lcn;
-            run_length = 1;
+            i += run;
         }
         return;
     }
