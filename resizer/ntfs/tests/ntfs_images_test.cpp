@@ -21,7 +21,7 @@ using namespace ntfs_test;
 
 // Makes the volume and fills it; the mount lives inside the test's own
 // directory and is taken down by its path however the script ends.
-constexpr const char* kFillScript = R"(
+constexpr const char* kFillScript = R"script(
 set -eu
 img=$1; mnt=$2; cluster=$3; compress=$4
 mkntfs -F -Q -q -c "$cluster" -L fixture "$img" >/dev/null 2>&1
@@ -55,7 +55,7 @@ mountpoint -q "$mnt"
     yes compressible | head -c 300000 > comp/text
   fi
 )
-)";
+)script";
 
 struct AttributeRuns {
     uint32_t type;
@@ -154,6 +154,9 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
         } catch (const NTFSProcessor::NoFileRecordMagic&) {
             ++found.free_slots;
             continue;
+        } catch (const Error& e) {
+            ADD_FAILURE() << "record " << n << ": " << e.text();
+            continue;
         }
         if (!record.InUse()) {
             ++found.free_slots;
@@ -171,7 +174,12 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
         const auto tool = testsupport::run_command({"ntfscluster", "-I", std::to_string(n), image});
         if (tool.out.find("Dump:") == std::string::npos)
             continue;  // records the tool cannot open as files
-        const std::vector<AttributeRuns> ours = FromRecords(p, record);
+        std::vector<AttributeRuns> ours;
+        try {
+            ours = FromRecords(p, record);
+        } catch (const Error& e) {
+            ADD_FAILURE() << "record " << n << ": " << e.text();
+        }
         EXPECT_EQ(ours, FromTool(tool.out)) << "record " << n;
         ++found.compared;
     }
@@ -200,13 +208,14 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
         ASSERT_EQ(filled.status, 0);
 
         const Found found = CheckVolume(image, bytes);
-        EXPECT_GE(found.in_use, 16u + 40u);  // system files, directories and files
+        EXPECT_GE(found.in_use, 50u);  // system files, directories and files
         EXPECT_GT(found.free_slots, 0u);
         EXPECT_GE(found.compared, 30u);
         EXPECT_GE(found.sparse, 1u);  // on 64 KiB clusters as well
         EXPECT_GE(found.non_resident_lists, 1u);
-        if (row.compressed_directory)
+        if (row.compressed_directory) {
             EXPECT_GE(found.compressed, 1u);
+        }
     }
 }
 

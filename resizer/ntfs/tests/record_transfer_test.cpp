@@ -25,16 +25,16 @@ struct Volume {
     TestProcessor p;
 };
 
-struct Run {
+struct MftRun {
     uint32_t vcn, lcn, length;
 };
 
 void SetMft(NTFSProcessor& p, uint32_t sectors_per_cluster, uint32_t clusters, uint32_t mft_start,
-            const std::vector<Run>& runs, uint32_t records)
+            const std::vector<MftRun>& runs, uint32_t records)
 {
     SetGeometry(p, 2, sectors_per_cluster, clusters);
     p.mft_start = mft_start;
-    for (const Run& run : runs)
+    for (const MftRun& run : runs)
         p.mft_runlist.Add(run.vcn, run.lcn, run.length);
     p.record_count = records;
 }
@@ -44,7 +44,7 @@ TEST(RecordTransfer, SectorsOfRecords)
     struct Row {
         const char* name;
         uint32_t sectors_per_cluster, clusters, mft_start;
-        std::vector<Run> runs;
+        std::vector<MftRun> runs;
         uint32_t records, record;
         Calls calls;  // empty: "Invalid file reference"
     };
