@@ -13,6 +13,7 @@
 #include "resizer/generic/iface.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/testsupport/failure.h"
 #include "resizer/testsupport/factory_override.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "tools/testsupport/command.h"
@@ -27,14 +28,7 @@ using testsupport::image_disk;
 
 std::unique_ptr<FSProcessor> MakeRaw() { return std::make_unique<NoFSProcessor>(); }
 
-const EngineMessage* FailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return nullptr;
-}
+using testing::FailureOf;
 
 std::vector<std::uint8_t> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
