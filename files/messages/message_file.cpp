@@ -11,10 +11,11 @@ namespace {
 constexpr std::uint32_t header_size = 8;
 constexpr std::uint32_t chunk = 65536;
 
-// Reads exactly size bytes, in steps so that the buffer grows only with
-// bytes that really came.
+// Reads exactly size bytes, which the caller has checked against the file's
+// size, in steps.
 bool read_exact(si_file& file, std::vector<std::uint8_t>& out, std::uint64_t size) {
     out.clear();
+    out.reserve(size);
     while (out.size() < size) {
         auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, size - out.size()));
         std::size_t at = out.size();

@@ -33,7 +33,8 @@ ri_file* positionable(si_file* f) {
     return r;
 }
 
-ri_file* open_archive_file() {
+// The archive file and whether it is the program file itself.
+ri_file* open_archive_file(bool& appended) {
     const char16_t* program = program_path_wide();
     // Without its own path the program has no archive: never open ".dat"
     // or the current directory itself as one.
@@ -41,8 +42,10 @@ ri_file* open_archive_file() {
         return nullptr;
     rio_dir* cwd = current_dir();
     std::u16string dat = std::u16string(program) + u".dat";
+    appended = false;
     if (ri_file* f = positionable(cwd->open_file(dat.c_str())))
         return f;
+    appended = true;
     return positionable(cwd->open_file(program));
 }
 
@@ -59,13 +62,19 @@ si_file* open_resource(const char* name) {
 
 si_file* open_resource_archive(const char16_t* name) {
     if (!archive_dir) {
-        if (!archive_file)
-            archive_file = open_archive_file();
+        bool appended = false;
+        archive_file = open_archive_file(appended);
         if (!archive_file)
             return nullptr;
-        // Kept even when it is no usable archive: every later lookup then
-        // answers null without reading the file again.
         archive_dir = new zip_file(archive_file);
+        // A program file that carries no archive means there is none yet:
+        // look again next time, so that a ".dat" put there later is found.
+        // A ".dat" is kept even when it is no usable archive: every later
+        // lookup then answers null without reading it again.
+        if (appended && archive_dir->error != fe_ok) {
+            close_resource_archive();
+            return nullptr;
+        }
     }
     return archive_dir->open_file(name);
 }

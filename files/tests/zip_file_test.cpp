@@ -14,14 +14,10 @@
 
 using file_test::read_file;
 using file_test::run;
+using file_test::sh;
 using file_test::write_file;
 
 namespace {
-
-// Runs a shell command in dir; true on success.
-bool sh(const std::string& dir, const std::string& command) {
-    return std::system(("cd '" + dir + "' && { " + command + "; } >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The fixture entries: an empty file, a file below a folder, 1 MB of text
 // and 100 KB of random bytes.
