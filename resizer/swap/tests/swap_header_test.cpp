@@ -59,6 +59,9 @@ struct SwapEngine : ::testing::Test {
     ProcessorFactory old_none = nullptr, old_swap = nullptr;
 };
 
+// A failure as its text, success as "none", for readable comparisons.
+std::string Text(const EngineMessage* m) { return m ? m->text : "none"; }
+
 HeaderPage Blank() {
     HeaderPage page;
     std::memset(&page, 0, sizeof page);
@@ -148,7 +151,7 @@ TEST_F(SwapEngine, HeadersReadThroughTheEntry) {
         PartitionDescriptor recorded = region;
         recorded.fs = kKindSwap;
         const EngineMessage* m = CheckPartition(&recorded);
-        EXPECT_EQ(m, row.failure) << (m ? m->text : "opened");
+        EXPECT_EQ(Text(m), Text(row.failure));
         // A recognised area that does not fit still names its kind; an
         // unsupported version is no verdict on the kind.
         const bool names_swap = !row.failure || row.failure == &msg::InvalidPartitionSize;
@@ -172,7 +175,7 @@ TEST_F(SwapEngine, HeadersReadThroughTheEntry) {
         detected.detect = 1;
         const EngineMessage* d = CheckPartition(&detected);
         const bool moves_on = row.failure == &msg::InvalidFormat;
-        EXPECT_EQ(d, moves_on ? nullptr : row.failure);
+        EXPECT_EQ(Text(d), Text(moves_on ? nullptr : row.failure));
         EXPECT_EQ(detected.fs, names_swap ? kKindSwap : kKindNone);
     }
 }
@@ -212,7 +215,7 @@ TEST_F(SwapEngine, LayoutPlannedForAPartition) {
         params.block = row.block;
         params.minimal = row.minimal;
         const EngineMessage* m = PlanFormat(&out, &params);
-        EXPECT_EQ(m, row.failure) << (m ? m->text : "planned");
+        EXPECT_EQ(Text(m), Text(row.failure));
         if (row.failure) continue;
         const std::uint32_t block = 4096 / row.sector_size;
         EXPECT_EQ(out.fs, kKindSwap);
@@ -255,7 +258,7 @@ TEST_F(SwapEngine, ResizePlannedFromRecordedFiguresWithoutReading) {
         params.kind = kKindSwap;
         params.minimal = row.minimal;
         const EngineMessage* m = PlanResize(&out, &source, &params);
-        EXPECT_EQ(m, row.failure) << (m ? m->text : "planned");
+        EXPECT_EQ(Text(m), Text(row.failure));
         if (!row.failure) {
             EXPECT_EQ(out.blocks, row.blocks);
         }
