@@ -96,9 +96,13 @@ void FileRecord::Validate()
         const uint32_t type = attribute->type;
         if (type == kAttrEnd)
             break;
-        const uint32_t room = in_use_bytes - offset - 4;  // before the end marker
+        // The room before the end marker must hold the common header
+        // before the length can be read.
+        const uint32_t room = in_use_bytes - offset - 4;
+        if (room < 16)
+            Corrupted();
         const uint32_t length = attribute->length;
-        if (room < 16 || room < length || type < previous_type)
+        if (room < length || type < previous_type)
             Corrupted();
         previous_type = type;
 

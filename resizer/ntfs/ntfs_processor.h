@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "resizer/generic/error.h"
 #include "resizer/generic/fs.h"
@@ -8,6 +9,8 @@
 #include "resizer/ntfs/stored_runlist.h"
 
 namespace resizer {
+
+class RankIndex;
 
 // The processor of NTFS volumes (kind 4). Sectors are always 512 bytes and
 // cluster numbers 32-bit.
@@ -52,6 +55,7 @@ public:
     PackedArray record_states;
     uint32_t extra_links = 0;          // sum over files of (names - 1)
     NTFSProcessor* destination = nullptr;
+    std::unique_ptr<RankIndex> rank_index;  // over the cluster map, while copying
     uint8_t copying = 0;               // record transfers go to the destination
     uint32_t used_clusters = 0;        // without $LogFile and $Bitmap
     Bitmap record_map;

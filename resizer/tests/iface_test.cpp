@@ -12,6 +12,7 @@
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/testsupport/failure.h"
 #include "resizer/testsupport/fake_processors.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "tools/testsupport/fault_disk.h"
@@ -26,14 +27,7 @@ using testing::FakeProcessor;
 using testing::FakeProcessors;
 using Calls = std::vector<std::string>;
 
-const EngineMessage* FailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return nullptr;
-}
+using testing::FailureOf;
 
 FakeProcessors::Action Throwing(const EngineMessage& m) {
     return [&m](FakeProcessor&) { throw Error(&m); };

@@ -112,6 +112,10 @@ TEST(FileRecordRead, ValidatesHeaderSequenceAndEveryAttribute)
          kCorrupted},
         {"less than 16 bytes before the end marker",
          [&](auto& b, auto& at) { attribute(b, at.end)->type = 0x100; }, kCorrupted},
+        {"an attribute in the last 4 bytes", [&](auto& b, auto&) {
+             header(b)->bytes_in_use = 0x400;
+             header(b)->first_attribute = 0x3FC;
+         }, kCorrupted},
         {"resident value past the attribute",
          [&](auto& b, auto& at) { AsResident(attribute(b, at.stream))->value_length = 0x11; }, kCorrupted},
         {"name offset 0x10", [&](auto& b, auto& at) { attribute(b, at.stream)->name_offset = 0x10; }, kCorrupted},

@@ -128,7 +128,7 @@ std::vector<AttributeRuns> FromRecords(NTFSProcessor& p, FileRecord& base)
 bool ToolsPresent()
 {
     const auto r = testsupport::run_command(
-        {"bash", "-c", "command -v mkntfs && command -v ntfs-3g && command -v ntfscluster && command -v setfattr"});
+        {"bash", "-c", "command -v mkntfs && command -v ntfs-3g && command -v ntfscluster && command -v ntfsfix && command -v setfattr"});
     return r.status == 0 && access("/dev/fuse", R_OK | W_OK) == 0;
 }
 
@@ -186,10 +186,36 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
     return found;
 }
 
+// Reads and stores again every record in use from 16 on (the ones the MFT
+// mirror does not hold), so that the tools judge our protected form.
+uint32_t RewriteRecords(const std::string& image, uint64_t bytes)
+{
+    auto disk = testsupport::image_disk::open(image);
+    TestProcessor p;
+    BindToImage(p, *disk, static_cast<uint32_t>(bytes / 512));
+    FileRecord record(p);
+    uint32_t rewritten = 0;
+    for (uint32_t n = 16; n < p.record_count; ++n) {
+        try {
+            record.Read(n);
+        } catch (const NTFSProcessor::NoFileRecordMagic&) {
+            continue;
+        }
+        if (!record.InUse())
+            continue;
+        const uint16_t number = *RecordAt<le16>(record.Data(), record.Header()->usa_offset);
+        record.Store();
+        record.Read(n);
+        EXPECT_NE(*RecordAt<le16>(record.Data(), record.Header()->usa_offset), number) << "record " << n;
+        ++rewritten;
+    }
+    return rewritten;
+}
+
 TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
 {
     if (geteuid() != 0 || !ToolsPresent())
-        GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g, ntfscluster and setfattr";
+        GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g, ntfscluster, ntfsfix and setfattr";
     struct Row {
         uint32_t cluster_bytes;
         uint64_t megabytes;
@@ -216,6 +242,10 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
         if (row.compressed_directory) {
             EXPECT_GE(found.compressed, 1u);
         }
+
+        EXPECT_GE(RewriteRecords(image, bytes), 30u);
+        EXPECT_EQ(testsupport::run_command({"ntfsfix", "-n", image}).status, 0);
+        EXPECT_EQ(CheckVolume(image, bytes).compared, found.compared);
     }
 }
 

@@ -95,6 +95,27 @@ TEST(RecordTransfer, WritesAndReadsTheSameSectors)
     EXPECT_EQ(back, record);
 }
 
+TEST(RecordTransfer, RecordObjectReloadsOnlyForAnotherNumberOrAfterStore)
+{
+    testsupport::temp_dir dir;
+    Volume v(dir, "volume.img");
+    SetMft(v.p, 8, 1000, 4, {{0, 4, 8}}, 32);
+    FileRecord record(v.p);
+    for (uint32_t n : {1u, 2u}) {
+        record.Create(n);
+        record.Store();
+    }
+    v.disk.clear_log();
+    record.Read(1);
+    record.Read(1);
+    EXPECT_EQ(v.disk.log(), (Calls{{2, 34, 2}}));
+    record.Read(2);
+    record.Store();
+    record.Read(2);
+    EXPECT_EQ(v.disk.log(), (Calls{{2, 34, 2}, {2, 36, 2}, {3, 36, 2}, {2, 36, 2}}));
+    EXPECT_EQ(record.Header()->sequence, 2);
+}
+
 TEST(RecordTransfer, CopyModeGoesToTheDestinationThroughTheRemap)
 {
     testsupport::temp_dir dir;
