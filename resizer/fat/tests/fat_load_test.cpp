@@ -76,7 +76,7 @@ TEST(FatLoad, ValuesOfEachWidth)
         std::string image = MakeLayoutImage(dir, "v.img", l, on_disk);
         auto disk = image_disk::open(image);
         auto p = OpenImage(l.fat32, *disk);
-        p->Check(false, false, nullptr);
+        p->LoadTables(true);
 
         EXPECT_EQ(p->used_count, std::size(entries));
         EXPECT_EQ(p->blocks_free, c - std::size(entries));
@@ -114,7 +114,7 @@ TEST(FatLoad, EmptyTables)
     std::string image = MakeLayoutImage(dir, "v.img", l);
     auto disk = image_disk::open(image);
     auto p = OpenImage(false, *disk);
-    p->Check(false, false, nullptr);
+    p->LoadTables(true);
     EXPECT_EQ(p->used_count, 0u);
     EXPECT_EQ(p->blocks_free, 20u);
     EXPECT_EQ(p->fat.count(), 0u);
