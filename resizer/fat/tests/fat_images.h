@@ -17,6 +17,7 @@
 #include "diskmodel/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_entries.h"
+#include "resizer/fat/fs_fat.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -290,6 +291,29 @@ std::unique_ptr<P> Bind(simpledisk& disk, uint32_t begin, uint32_t size)
     auto p = std::make_unique<P>();
     p->Init(&disk, 0, begin, size, nullptr, nullptr, nullptr);
     return p;
+}
+
+}  // namespace fattest
+
+namespace fattest {
+
+// Tables set by the test, without a disk: successor (cluster index, or an
+// internal marker) of every used cluster index.
+inline void SetTables(resizer::FATProcessor& p, uint32_t clusters,
+                      const std::vector<std::pair<uint32_t, int32_t>>& successors)
+{
+    p.blocks = clusters;
+    p.used.Resize(clusters);
+    for (auto [index, next] : successors)
+        p.used.Set(index);
+    p.used_index = std::make_unique<resizer::RankIndex>(p.used);
+    p.used_count = p.used_index->total();
+    p.blocks_free = clusters - p.used_count;
+    p.fat.Resize(p.used_count, p.used_count + 2);
+    for (auto [index, next] : successors)
+        p.SetFatValue(p.used_index->rank(index),
+                      next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
+    p.visited.Resize(p.used_count);
 }
 
 }  // namespace fattest
