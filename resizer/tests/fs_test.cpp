@@ -9,6 +9,7 @@
 
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/testsupport/failure.h"
 #include "resizer/testsupport/factory_override.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "resizer/testsupport/minimal_processor.h"
@@ -21,14 +22,7 @@ namespace {
 
 using testing::MinimalProcessor;
 
-const EngineMessage* FailureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return nullptr;
-}
+using testing::FailureOf;
 
 // Every byte of sector s holds (s * 7 + byte index / 64) & 0xFF.
 std::vector<std::uint8_t> Pattern(std::uint32_t first, std::uint32_t count, std::uint32_t size) {
