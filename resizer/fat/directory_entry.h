@@ -54,4 +54,37 @@ void CopyLabelText(uint8_t* label, const uint8_t* text);
 // "." or ".." with the directory attribute.
 bool IsDotEntry(const uint8_t* entry, bool dot_dot);
 
+enum class EntryKind {
+    LongNameSet,     // a valid set of n long-name entries; its short entry comes next
+    BrokenLongName,  // one long-name entry of no valid set
+    Label,           // a volume label entry
+    Item,            // a file, a directory, "." or ".."
+};
+
+// Hands every live entry from `from` up to the end of the directory to
+// f(kind, entry, n), n being the entries the call covers; deleted entries are
+// skipped.
+template <typename F>
+void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, F f)
+{
+    for (uint32_t i = from; i < count; ++i) {
+        const uint8_t* e = entries + size_t{i} * kEntrySize;
+        if (e[0] == kEndOfDirectory)
+            break;
+        if (e[0] == kDeleted)
+            continue;
+        uint8_t attribute = e[kOffsetAttribute];
+        if (attribute == kAttrLongName) {
+            if (uint32_t n = CheckLongNameSet(e, count - i)) {
+                f(EntryKind::LongNameSet, e, n);
+                i += n - 1;
+            } else {
+                f(EntryKind::BrokenLongName, e, 1u);
+            }
+        } else {
+            f(attribute & kAttrLabel ? EntryKind::Label : EntryKind::Item, e, 1u);
+        }
+    }
+}
+
 } // namespace resizer::fat

@@ -209,33 +209,22 @@ void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_
             Throw(msg::FatParseInFastMode);
         i = 2;
     }
-    for (; i < count; ++i) {
-        const uint8_t* e = entries + size_t{i} * kEntrySize;
-        if (e[0] == kEndOfDirectory)
-            break;
-        if (e[0] == kDeleted)
-            continue;
-        uint8_t attribute = e[kOffsetAttribute];
-        if (attribute == kAttrLongName) {
-            if (uint32_t n = CheckLongNameSet(e, count - i)) {
-                live += n;
-                i += n - 1;
-            } else {
-                warnings |= kBrokenLongNames;
-            }
-            continue;
-        }
-        if (attribute & kAttrLabel) {
+    ForEachEntry(entries, count, i, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
+        switch (kind) {
+        case EntryKind::LongNameSet: live += n; return;
+        case EntryKind::BrokenLongName: warnings |= kBrokenLongNames; return;
+        case EntryKind::Label:
             if (is_root)
                 CopyLabelText(label, e);
             else
                 ++live;
-            continue;
+            return;
+        case EntryKind::Item: break;
         }
         ++live;
         int32_t first = EntryFirstCluster(e);
         uint32_t size = le32(e + kOffsetSize);
-        if (attribute & kAttrDirectory) {
+        if (e[kOffsetAttribute] & kAttrDirectory) {
             if (size != 0)
                 Throw(msg::DirectoryCorrupted);
             EnqueueDirectory(first, dir);
@@ -250,7 +239,7 @@ void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_
             FollowFileChain(static_cast<uint32_t>(first), size);
             StoreFileSize(first, size, false);
         }
-    }
+    });
     StoreFileSize(dir, uint64_t{live} * kEntrySize, true);
 }
 

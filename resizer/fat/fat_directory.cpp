@@ -94,29 +94,19 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
             put_le16(e + kOffsetClusterHigh, static_cast<uint16_t>(value >> 16));
     };
 
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = src + size_t{i} * kEntrySize;
-        if (e[0] == kEndOfDirectory)
-            break;
-        if (e[0] == kDeleted)
-            continue;
-        uint8_t attribute = e[kOffsetAttribute];
-        if (attribute == kAttrLongName) {
-            // A broken set is dropped; its short entry follows on its own.
-            if (uint32_t n = CheckLongNameSet(e, count - i)) {
-                renumber(place(e, n + 1));
-                i += n;
-            }
-            continue;
-        }
-        if (attribute & kAttrLabel) {
-            // The root's label entry is made anew below.
+    ForEachEntry(src, count, 0, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
+        switch (kind) {
+        case EntryKind::LongNameSet: place(e, n); return;
+        // A broken set is dropped; its short entry follows on its own.
+        case EntryKind::BrokenLongName: return;
+        // The root's label entry is made anew below.
+        case EntryKind::Label:
             if (!is_root)
                 place(e, 1);
-            continue;
+            return;
+        case EntryKind::Item: renumber(place(e, 1)); return;
         }
-        renumber(place(e, 1));
-    }
+    });
 
     if (is_root && !IsBlank(label)) {
         if (out >= dst_count)

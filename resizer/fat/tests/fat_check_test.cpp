@@ -17,19 +17,6 @@ using namespace fattest;
 using testsupport::image_disk;
 namespace fs = std::filesystem;
 
-std::unique_ptr<FATProcessor> OpenKind(int bits, image_disk& disk)
-{
-    std::unique_ptr<FATProcessor> p;
-    if (bits == 32)
-        p = Bind<FAT32Processor>(disk, 0, static_cast<uint32_t>(disk.sectors()));
-    else
-        p = Bind<FAT16Processor>(disk, 0, static_cast<uint32_t>(disk.sectors()));
-    p->Open();
-    return p;
-}
-
-uint32_t KiB(int bits) { return bits == 12 ? 2048 : bits == 16 ? 65536 : 307200; }
-
 struct TreeCounts {
     uint32_t files = 0, dirs = 0;
     uint64_t bytes = 0;
@@ -78,7 +65,7 @@ TEST(FatCheck, TreeFigures)
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
-        std::string image = MakeFatImage(dir, "v.img", bits, KiB(bits), Contents::Fresh);
+        std::string image = MakeFatImage(dir, "v.img", bits, FixtureKiB(bits), Contents::Fresh);
         RunOk({"mlabel", "-i", image, "::TESTLABEL"});
         TreeCounts c = MakeRichTree(dir.file("t"), static_cast<uint32_t>(Fsck(image).bytes_per_cluster));
         CopyTreeIn(image, dir.file("t"));
@@ -105,7 +92,7 @@ TEST(FatCheck, QuickEstimates)
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
-        std::string image = MakeFatImage(dir, "v.img", bits, KiB(bits), Contents::Fresh);
+        std::string image = MakeFatImage(dir, "v.img", bits, FixtureKiB(bits), Contents::Fresh);
         uint64_t cluster = Fsck(image).bytes_per_cluster;
         fs::create_directories(dir.file("t/sub"));
         uint64_t chains = 0;

@@ -15,18 +15,9 @@
 namespace {
 
 using namespace resizer;
+using fattest::ErrorText;
 using namespace resizer::fat;
 using fattest::SetTables;
-
-std::string ErrorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return "no error";
-}
 
 using Entries = std::vector<std::array<uint8_t, 32>>;
 

@@ -15,19 +15,6 @@ using namespace fattest;
 using testsupport::image_disk;
 namespace fs = std::filesystem;
 
-uint32_t KiB(int bits) { return bits == 12 ? 2048 : bits == 16 ? 65536 : 307200; }
-
-std::unique_ptr<FATProcessor> OpenKind(int bits, image_disk& disk)
-{
-    std::unique_ptr<FATProcessor> p;
-    if (bits == 32)
-        p = Bind<FAT32Processor>(disk, 0, static_cast<uint32_t>(disk.sectors()));
-    else
-        p = Bind<FAT16Processor>(disk, 0, static_cast<uint32_t>(disk.sectors()));
-    p->Open();
-    return p;
-}
-
 FormatParameters LabelParameters(const std::string& text)
 {
     FormatParameters params;
@@ -61,7 +48,7 @@ TEST(FatLabel, ChangedInPlace)
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
-        std::string image = MakeFatImage(dir, "v.img", bits, KiB(bits), Contents::Tree);
+        std::string image = MakeFatImage(dir, "v.img", bits, FixtureKiB(bits), Contents::Tree);
         RunOk({"mlabel", "-i", image, "::OLDLABEL"});
         WriteFile(dir.file("x"), 10, 1);
         RunOk({"mcopy", "-i", image, dir.file("x"), "::A long name that will break.txt"});
@@ -125,7 +112,7 @@ TEST(FatLabel, FullRoot)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.bits);
         testsupport::temp_dir dir;
-        std::string image = MakeFatImage(dir, "v.img", r.bits, KiB(r.bits), Contents::Fresh);
+        std::string image = MakeFatImage(dir, "v.img", r.bits, FixtureKiB(r.bits), Contents::Fresh);
         fs::create_directories(dir.file("t"));
         std::vector<std::string> copy = {"mcopy", "-i", image};
         for (int i = 0; i < r.files; ++i) {
