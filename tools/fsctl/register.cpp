@@ -1,9 +1,13 @@
 #include "tools/fsctl/register.h"
 
+#include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
+    resizer::RegisterFAT16Processor();
+    resizer::RegisterFAT32Processor();
     resizer::SetEngineEnabled(true);
 }
