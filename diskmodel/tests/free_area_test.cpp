@@ -123,3 +123,16 @@ TEST(FreeAreas, CopiesFollowTheHolderList) {
     rebuild_free_area_copies();
     EXPECT_EQ(d->first_free->next, d->last_free);
 }
+
+// A computer that cannot be written is not synchronised.
+TEST(FreeAreas, NoSynchronisationWithoutWritableComputer) {
+    EXPECT_FALSE(sync_disk_tables(nullptr, 0, nullptr));
+    rig g;
+    stddisk* d = g.add_disk("label: dos\n,16MiB,83\n");
+    g.computer->writable = false;
+    EXPECT_FALSE(g.sync());
+    EXPECT_EQ(d->first_holder, nullptr);
+    g.computer->writable = true;
+    EXPECT_TRUE(g.sync());
+    EXPECT_NE(d->first_holder, nullptr);
+}
