@@ -1,11 +1,14 @@
 #include "tools/fsctl/register.h"
 
+#include "resizer/ext2fs/fs_ext2.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/swap/fs_swap.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
+    resizer::RegisterExt3fsProcessor();
+    resizer::RegisterExt2fsProcessor();
     resizer::RegisterLinuxSwapProcessor();
     resizer::SetEngineEnabled(true);
 }

@@ -81,6 +81,7 @@ uint64_t highest_file_block(const std::string& image) {
 
 TEST(Ext2Tree, FullCheckFiguresEqualTheTreeAndDumpe2fs) {
   if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+  if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
   testsupport::temp_dir dir;
   struct Row {
     const char* what;
