@@ -17,7 +17,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kRead = 2;
 
 // A processor over a logging disk over an image.

@@ -12,7 +12,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 // The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
 // volume may hold attributes and files above 2 GiB.
