@@ -25,7 +25,8 @@ struct walk_result {
 walk_result walk(stddisk& disk, uint32_t mode) {
     table_walker w(disk, mode);
     uint32_t visits = 0;
-    while (!w.load() && w.next())
+    // A walk that never ends shows up as too many visits, not as a hang.
+    while (!w.load() && w.next() && visits < 1000)
         ++visits;
     return {w.error, visits};
 }
