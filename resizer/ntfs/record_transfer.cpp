@@ -1,5 +1,5 @@
 #include <cstdint>
-#include <vector>
+#include <iterator>
 
 #include "resizer/generic/error.h"
 #include "resizer/ntfs/ntfs_layout.h"
@@ -50,8 +50,11 @@ void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t rec
         // Every cluster is looked up before any sector moves, so that a bad
         // reference writes nothing.
         const uint32_t clusters_per_record = sectors_per_record / block;
+        // A record holds at most 128 sectors.
+        uint32_t clusters[128];
+        if (clusters_per_record > std::size(clusters))
+            Throw(msg::FileRecordCorrupted);
         const uint64_t first_vcn = uint64_t{record} * clusters_per_record;
-        std::vector<uint32_t> clusters(clusters_per_record);
         for (uint32_t i = 0; i < clusters_per_record; ++i)
             clusters[i] = cluster_of(first_vcn + i);
         // Clusters that follow each other on disk go in one transfer.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "resizer/generic/error.h"
+#include "resizer/testsupport/failure.h"
 
 namespace ntfs_test {
 
@@ -10,12 +11,8 @@ namespace ntfs_test {
 template <typename Call>
 std::string ErrorText(Call&& call)
 {
-    try {
-        std::forward<Call>(call)();
-    } catch (const resizer::Error& e) {
-        return e.text();
-    }
-    return "no error";
+    const resizer::EngineMessage* message = resizer::testing::FailureOf(std::forward<Call>(call));
+    return message ? message->text : "no error";
 }
 
 // The same, when the error must be of the given class.
