@@ -2,8 +2,10 @@
 
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/swap/fs_swap.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
+    resizer::RegisterLinuxSwapProcessor();
     resizer::SetEngineEnabled(true);
 }
