@@ -1,11 +1,15 @@
 #include "tools/fsctl/register.h"
 
+#include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/swap/fs_swap.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
+    resizer::RegisterFAT16Processor();
+    resizer::RegisterFAT32Processor();
     resizer::RegisterLinuxSwapProcessor();
     resizer::SetEngineEnabled(true);
 }
