@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+class simpledisk;
+
+namespace resizer {
+
+class SnapshotSource;
+
+// What the engine asks of its drive, and nothing more: sector transfer,
+// sector size, last sector and geometry.
+enum : std::uint32_t { kDriveRead = 2, kDriveWrite = 3 };  // transfer operations
+
+bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer,
+                   std::uint32_t count, std::uint32_t& done);
+std::uint32_t DriveSectorSize(const simpledisk& drive);
+std::uint32_t DriveLastSector(const simpledisk& drive);
+// Heads (last head + 1, so up to 256) and sectors per track.
+void DriveGeometry(const simpledisk& drive, std::uint32_t& heads, std::uint32_t& sectors_per_track);
+
+// The drive's snapshot-source side, or null when it is an ordinary disk.
+SnapshotSource* DriveSnapshotSource(simpledisk& drive);
+
+}  // namespace resizer

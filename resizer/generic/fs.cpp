@@ -1,0 +1,188 @@
+#include "resizer/generic/fs.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "files/random_bytes.h"
+#include "resizer/generic/drive.h"
+#include "resizer/generic/snapshot_source.h"
+#include "resizer/library/bitmap.h"
+
+namespace resizer {
+
+namespace {
+
+// Polled in place of a cancel flag by processors that must not be cancelled.
+const std::uint8_t kNeverSet = 0;
+
+void NoProgress(std::uint32_t, std::uint32_t) {}
+
+std::uint32_t SystemClock() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+TimestampClock g_clock = &SystemClock;
+SerialSource g_serial_source = &random_bytes;
+
+ProcessorFactory g_factories[kKindCount] = {};
+
+}  // namespace
+
+TimestampClock SetTimestampClock(TimestampClock clock) {
+    TimestampClock old = g_clock;
+    g_clock = clock ? clock : &SystemClock;
+    return old;
+}
+
+SerialSource SetSerialSource(SerialSource source) {
+    SerialSource old = g_serial_source;
+    g_serial_source = source ? source : &random_bytes;
+    return old;
+}
+
+ProcessorFactory SetProcessorFactory(FileSystemKind kind, ProcessorFactory factory) {
+    if (kind < 0 || kind >= kKindCount) return nullptr;
+    ProcessorFactory old = g_factories[kind];
+    g_factories[kind] = factory;
+    return old;
+}
+
+ProcessorFactory GetProcessorFactory(FileSystemKind kind) {
+    if (kind < 0 || kind >= kKindCount) return nullptr;
+    return g_factories[kind];
+}
+
+FSProcessor::FSProcessor() : cancel(&kNeverSet), progress(&NoProgress) {
+    g_serial_source(serial, sizeof serial);
+}
+
+FSProcessor::~FSProcessor() = default;
+
+void FSProcessor::Snapshot() { Throw(msg::SnapshotFailed); }
+
+void FSProcessor::Fixup(const FormatParameters&, const PartitionDescriptor&) {}
+
+void FSProcessor::Fill(PartitionDescriptor& out) const {
+    std::memset(static_cast<void*>(&out), 0, sizeof out);
+    out.drive = drive;
+    out.sector_size = sector_size;
+    out.begin = start;
+    out.size = partition_size;
+    out.fs_size = fs_size;
+    out.fs = GetKind();
+    out.blocks_free = blocks_free;
+    out.blocks_bad = blocks_bad;
+    out.block = block;
+    out.blocks = blocks;
+    out.files = files;
+    out.dirs = dirs;
+    out.useful = useful;
+    std::memcpy(out.boot_copies, boot_copies, sizeof boot_copies);
+    out.fs_warnings = warnings;
+    out.cancel = cancel_given;
+    std::memcpy(out.sernum, serial, sizeof serial);
+    std::memcpy(out.label, label, sizeof label);
+}
+
+void FSProcessor::LoadDescriptor(const PartitionDescriptor& in) {
+    fs_size = in.fs_size;
+    sector_size = in.sector_size;
+    blocks_free = in.blocks_free;
+    blocks_bad = in.blocks_bad;
+    block = in.block;
+    blocks = in.blocks;
+    files = in.files;
+    dirs = in.dirs;
+    useful = in.useful;
+    warnings = in.fs_warnings;
+    std::memcpy(serial, in.sernum, sizeof serial);
+    std::memcpy(label, in.label, sizeof label);
+    if (sector_size == 0 || fs_size == 0 || blocks == 0 || blocks_bad > blocks ||
+        blocks_free > blocks - blocks_bad)
+        Throw(msg::InvalidPartitionInfo);
+}
+
+void FSProcessor::SetLabel(const FormatParameters&) { Throw(msg::UnableToSetLabel); }
+
+void FSProcessor::GetUsedBitmap(PackedArray&, Bitmap&) { Throw(msg::SnapshotNotSupported); }
+
+void FSProcessor::Init(simpledisk* drive_, std::uint32_t sector_size_, std::uint32_t start_,
+                       std::uint32_t size, std::uint8_t* cancel_, ProgressFn progress_,
+                       const std::uint32_t* boot_copies_) {
+    if (sector_size_ != 0) {
+        if (drive_ && DriveSectorSize(*drive_) != sector_size_) Throw(msg::SectorSizeMismatch);
+    } else {
+        if (!drive_) Throw(msg::SectorSizeNotSpecified);
+        sector_size_ = DriveSectorSize(*drive_);
+    }
+    sector_size = sector_size_;
+    cancel_given = cancel_;
+    partition_size = size;
+    fs_size = size;
+    drive = drive_;
+    start = start_;
+    cancel = cancel_ ? cancel_ : &kNeverSet;
+    progress = progress_ ? progress_ : &NoProgress;
+    if (boot_copies_) std::memcpy(boot_copies, boot_copies_, sizeof boot_copies);
+}
+
+void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count,
+                           void* buffer) {
+    const bool write = op == kDriveWrite;
+    // Never first + count in 32 bits: a wrapped sum would pass the bound.
+    // The run must also stay addressable on the drive.
+    if (count > fs_size || first > fs_size - count ||
+        std::uint64_t{start} + first + count > 0x100000000ull || !drive)
+        Throw(write ? msg::WriteOutsidePartition : msg::ReadOutsidePartition);
+    std::uint32_t done = 0;
+    if (!DriveTransfer(*drive, op, start + first, buffer, count, done))
+        Throw(write ? msg::WriteError : msg::ReadError);
+    if (write) sectors_written += count;
+    // Another thread may set the flag at any time; read it afresh.
+    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
+}
+
+void FSProcessor::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) {
+    Transfer(kDriveRead, first, count, buffer);
+}
+
+void FSProcessor::WriteSectors(std::uint32_t first, std::uint32_t count, const void* buffer) {
+    // The drive's transfer takes one buffer type for both directions; a
+    // write only reads from it.
+    Transfer(kDriveWrite, first, count, const_cast<void*>(buffer));
+}
+
+std::uint32_t FSProcessor::GetTimestamp() {
+    if (timestamp == 0) timestamp = g_clock();
+    return timestamp;
+}
+
+void FSProcessor::GetGeometry(std::uint16_t& heads, std::uint16_t& sectors_per_track) const {
+    std::uint32_t h = 0, s = 0;
+    if (drive) DriveGeometry(*drive, h, s);
+    heads = static_cast<std::uint16_t>(h);
+    sectors_per_track = static_cast<std::uint16_t>(s);
+}
+
+void FSProcessor::DisableCancel() { cancel = &kNeverSet; }
+
+SnapshotSource& FSProcessor::RequireSnapshotSource() const {
+    SnapshotSource* source = drive ? DriveSnapshotSource(*drive) : nullptr;
+    if (!source) Throw(msg::NotSnapshotSource);
+    return *source;
+}
+
+void FSProcessor::StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
+                                   const Bitmap& units) {
+    RequireSnapshotSource().StartSnapshot(first_unit, sectors_per_unit, units.count(),
+                                          units.data());
+}
+
+void FSProcessor::StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
+                                     std::uint32_t unit_count) {
+    RequireSnapshotSource().StartSnapshot(first_unit, sectors_per_unit, unit_count, nullptr);
+}
+
+std::uint32_t FSProcessor::SnapshotDriveLimit() {
+    return RequireSnapshotSource().NextChangedSector();
+}
+
+}  // namespace resizer

@@ -1,0 +1,146 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "resizer/generic/descriptor.h"
+#include "resizer/generic/error.h"
+
+class simpledisk;
+
+namespace resizer {
+
+class PackedArray;
+class Bitmap;
+class SnapshotSource;
+
+// The byte budget of every copy buffer; processors divide it by their
+// sector or block size (and copy at least 64 sectors at a time).
+constexpr std::uint32_t GetCopyBufferSize() { return 0x400000; }
+
+// The base of every file-system processor: the placement of one file system
+// on its drive, the figures every kind has, and the only road to its sectors.
+class FSProcessor {
+public:
+    FSProcessor();
+    virtual ~FSProcessor();
+    FSProcessor(const FSProcessor&) = delete;
+    FSProcessor& operator=(const FSProcessor&) = delete;
+
+    virtual FileSystemKind GetKind() const = 0;
+    // Reads and validates the superblock of the bound range; throws
+    // InvalidFileSystem when it is not this kind, ErrorInSuperblock when it
+    // is but cannot be used.
+    virtual void Open() = 0;
+    virtual void Check(bool quick, bool fast, const PartitionDescriptor* previous) = 0;
+    virtual void Snapshot();
+    // Lays out this processor's file system on its range: a new one, or the
+    // destination of source.
+    virtual void Plan(const FormatParameters& params, FSProcessor* source) = 0;
+    virtual void Copy(FSProcessor& source) = 0;
+    virtual void Format() = 0;
+    virtual void Backup(FSProcessor& backup) = 0;
+    // Adjusts the file system after its sectors were copied raw to a new place.
+    virtual void Fixup(const FormatParameters& params, const PartitionDescriptor& source);
+    virtual void Fill(PartitionDescriptor& out) const;
+    virtual void LoadDescriptor(const PartitionDescriptor& in);
+    virtual void SetLabel(const FormatParameters& params);
+    virtual void GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap);
+
+    // Binds the processor to its range. sector_size 0 takes the drive's.
+    void Init(simpledisk* drive, std::uint32_t sector_size, std::uint32_t start, std::uint32_t size,
+              std::uint8_t* cancel, ProgressFn progress, const std::uint32_t* boot_copies);
+
+    // Sectors relative to the file system's first sector, bounded by fs_size.
+    // The cancel byte is tested after each transfer.
+    void ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer);
+    void WriteSectors(std::uint32_t first, std::uint32_t count, const void* buffer);
+
+    // Seconds since 1970, taken on the first call and kept.
+    std::uint32_t GetTimestamp();
+    // Heads (the drive's last head + 1) and sectors per track, for boot sectors.
+    void GetGeometry(std::uint16_t& heads, std::uint16_t& sectors_per_track) const;
+    // The processor can no longer be cancelled (in-place copies, label writes).
+    void DisableCancel();
+
+    // Calls (object.*op)(first sector, sectors, buffer part) once for every
+    // run of consecutive block numbers, in blocks of this processor.
+    template <class Object, class Member, class Buffer>
+    void TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
+                           const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
+
+    // Pass-throughs to a snapshot source drive (see snapshot_source.h).
+    void StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
+                          const Bitmap& units);
+    void StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
+                            std::uint32_t unit_count);
+    std::uint32_t SnapshotDriveLimit();
+
+    void ReportProgress(std::uint32_t done, std::uint32_t total) const { progress(done, total); }
+
+    simpledisk* drive = nullptr;
+    std::uint32_t sector_size = 0;
+    std::uint32_t start = 0;           // absolute first sector on the drive
+    std::uint32_t partition_size = 1;
+    std::uint32_t fs_size = 1;         // bound of every sector read and write
+    std::uint32_t blocks_free = 0;
+    std::uint32_t blocks_bad = 0;
+    std::uint32_t block = 1;           // sectors per block
+    std::uint32_t blocks = 0;
+    std::uint32_t warnings = 0;
+    std::uint32_t progress_total = 0;
+    std::uint32_t sectors_written = 0; // tells whether a failed step already wrote
+    std::uint8_t label[64] = {};
+    std::uint8_t serial[16] = {};
+    std::uint32_t files = 0;
+    std::uint32_t dirs = 1;
+    std::uint64_t useful = 0;
+    std::uint32_t timestamp = 0;       // 0: not taken yet
+    std::uint32_t boot_copies[4] = {};
+    std::uint8_t* cancel_given = nullptr;
+    const std::uint8_t* cancel;        // the byte actually polled
+    ProgressFn progress;
+
+private:
+    void Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer);
+    SnapshotSource& RequireSnapshotSource() const;
+};
+
+template <class Object, class Member, class Buffer>
+void FSProcessor::TransferBlockList(Object& object,
+                                    void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
+                                    const std::uint32_t* blocks, std::uint32_t count,
+                                    Buffer* buffer) {
+    using Byte = std::conditional_t<std::is_const_v<Buffer>, const std::uint8_t, std::uint8_t>;
+    const std::size_t block_bytes = std::size_t{block} * sector_size;
+    std::uint32_t i = 0;
+    while (i < count) {
+        std::uint32_t run = 1;
+        while (i + run < count && blocks[i + run] == blocks[i] + run) ++run;
+        // A block number from a damaged volume must not wrap onto a valid sector.
+        const std::uint64_t first = std::uint64_t{blocks[i]} * block;
+        const std::uint64_t sectors = std::uint64_t{run} * block;
+        if (first > 0xFFFFFFFFu || sectors > 0xFFFFFFFFu) Throw(msg::InvalidBlockList);
+        (object.*op)(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
+                     static_cast<Byte*>(buffer) + i * block_bytes);
+        i += run;
+    }
+}
+
+// Factories of the processors by kind (0 to kKindCount - 1).
+using ProcessorFactory = std::unique_ptr<FSProcessor> (*)();
+// Stores the factory of a kind; returns the entry it replaced.
+ProcessorFactory SetProcessorFactory(FileSystemKind kind, ProcessorFactory factory);
+// The factory of a kind, or null for an empty entry or a kind outside the table.
+ProcessorFactory GetProcessorFactory(FileSystemKind kind);
+
+// Seams of the processor base, process-wide: the clock of GetTimestamp and
+// the source of the serial numbers. Each setter returns the previous one;
+// null restores the system's.
+using TimestampClock = std::uint32_t (*)();
+using SerialSource = void (*)(void* buffer, std::size_t count);
+TimestampClock SetTimestampClock(TimestampClock clock);
+SerialSource SetSerialSource(SerialSource source);
+
+}  // namespace resizer
