@@ -1,0 +1,27 @@
+#pragma once
+#include "resizer/generic/error.h"
+#include "resizer/generic/messages.h"
+
+namespace resizer {
+
+namespace msg {
+// fat/fs_fat
+extern const EngineMessage FatInvalidClusterSize;
+extern const EngineMessage FatCompactGetIndex;
+extern const EngineMessage FatCompactSetIndex;
+extern const EngineMessage FatCompactGetEmpty;
+extern const EngineMessage FatCompactSetEmpty;
+extern const EngineMessage FatDifferentCopies;
+// fat/fs_fat16, fat/fs_fat32
+extern const EngineMessage Fat16InvalidClusterValue;
+extern const EngineMessage Fat32InvalidClusterValue;
+}  // namespace msg
+
+// A further FAT copy differs from the active one; the check catches it and
+// records a warning.
+class DifferentFATCopies : public Error {
+public:
+    DifferentFATCopies() : Error(&msg::FatDifferentCopies) {}
+};
+
+}  // namespace resizer
