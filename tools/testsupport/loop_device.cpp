@@ -1,0 +1,66 @@
+#include "tools/testsupport/loop_device.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "tools/testsupport/command.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string sys_attribute(const std::string& device, const std::string& name) {
+    std::string base = device.substr(device.find_last_of('/') + 1);
+    std::ifstream in("/sys/block/" + base + "/" + name);
+    std::string value;
+    std::getline(in, value);
+    return value;
+}
+
+} // namespace
+
+std::string loop_device::unavailable_reason() {
+    if (geteuid() != 0)
+        return "loop devices need root";
+    if (access("/dev/loop-control", R_OK | W_OK) != 0)
+        return "no /dev/loop-control";
+    return "";
+}
+
+loop_device::loop_device(const std::string& image, uint32_t sector_size, bool read_only)
+    : image_(std::filesystem::canonical(image).string()) {
+    std::vector<std::string> argv{"losetup", "--find", "--show", "--sector-size",
+                                  std::to_string(sector_size)};
+    if (read_only)
+        argv.push_back("--read-only");
+    argv.push_back("--");
+    argv.push_back(image_);
+    command_result r = run_command(argv);
+    while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == ' '))
+        r.out.pop_back();
+    if (r.status != 0 || r.out.rfind("/dev/loop", 0) != 0)
+        throw std::runtime_error("loop_device: losetup failed for " + image_);
+    path_ = r.out;
+    if (!backed_by_image()) {
+        // Never detach what is not ours.
+        std::string p = path_;
+        path_.clear();
+        throw std::runtime_error("loop_device: " + p + " is not backed by " + image_);
+    }
+}
+
+loop_device::~loop_device() {
+    if (!path_.empty() && backed_by_image())
+        run_command({"losetup", "-d", path_});
+}
+
+bool loop_device::backed_by_image() const {
+    if (path_.empty())
+        return false;
+    std::string backing = sys_attribute(path_, "loop/backing_file");
+    return !backing.empty() && backing == image_;
+}
+
+} // namespace testsupport
