@@ -92,7 +92,7 @@ int journal(const Args& a)
     Superblock sb = img.sb();
     uint32_t size = sb.journal_size, first = sb.journal_first;
     uint32_t offset = static_cast<uint32_t>(a.num("offset", 0));
-    if (offset + 2 >= size)
+    if (offset >= size)
         throw std::invalid_argument("--offset beyond the journal");
     uint32_t trans = static_cast<uint32_t>(a.num("trans-id", 1));
     const uint32_t bs = img.block_size;
@@ -110,7 +110,7 @@ int journal(const Args& a)
     std::memcpy(buf.data() + bs - 12, kJournalDescMagic, 8);
     img.write(first + offset, buf.data());
     img.read(target, buf.data());
-    img.write(first + offset + 1, buf.data());
+    img.write(first + (offset + 1) % size, buf.data());
     std::fill(buf.begin(), buf.end(), 0);
     if (!a.has("no-commit")) {
         le32 w;
