@@ -1,5 +1,7 @@
 #include "diskmodel/computer.h"
 
+#include <cstdlib>
+
 #include "diskmodel/intrusive_list.h"
 
 namespace {
@@ -16,6 +18,11 @@ constexpr auto disk_prev = &stddisk::prev;
 } // namespace
 
 da_computer::da_computer() : number(g_next_computer_number++) {
+    // Computers still standing when the process ends are deleted with their
+    // disks. Registered on first use, so it runs before the model's static
+    // state (the shared sector buffer) is destroyed.
+    static const bool registered = std::atexit([] { delete_computers(); }) == 0;
+    (void)registered;
     list_push_back<computer_next, computer_prev>(g_first_computer, g_last_computer, this);
 }
 
@@ -116,4 +123,9 @@ stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number) {
         if (d->has_bios_number && d->bios_number == bios_number)
             return d;
     return nullptr;
+}
+
+void flush_all_disks() {
+    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
+        d->transfer(disk_flush, 0, nullptr, 1, transfer_scratch);
 }

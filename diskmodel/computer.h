@@ -70,3 +70,7 @@ stddisk* find_disk_by_number(uint32_t n);
 // has a BIOS number.
 stddisk* first_bios_disk(const stddisk* disk);
 stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number);
+
+// Asks every disk of every computer to flush its changes to the operating
+// system (transfer op 5).
+void flush_all_disks();

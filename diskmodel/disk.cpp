@@ -170,8 +170,6 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
 
 plain_disk::plain_disk() { writable = true; }
 
-plain_disk::~plain_disk() = default;
-
 void plain_disk::save_disk_flags() {
     saved_unsupported = unsupported;
     saved_lba = lba;

@@ -1,8 +1,11 @@
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "tools/testsupport/null_disk.h"
+#include "tools/testsupport/temp_dir.h"
 
 // Numbers are process-wide: each test runs in its own process, so the first
 // disk and computer made here are number 1.
@@ -59,6 +62,16 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(find_bios_disk(b, 0x81), d[3]);
     EXPECT_EQ(first_bios_disk(d[0]), nullptr);
 
+    // Every listed disk is flushed, and only that: no sector is counted.
+    for (auto* x : d)
+        x->modified = true;
+    flush_all_disks();
+    for (auto* x : d) {
+        EXPECT_FALSE(x->modified);
+        EXPECT_EQ(x->flushes, 1u);
+        EXPECT_EQ(x->read_counter + x->write_counter, 0u);
+    }
+
     // Removing a disk from a list it is not in changes nothing.
     EXPECT_FALSE(disk_list_remove(*a, d[2]));
     EXPECT_EQ(disk_list_count(*b), 2u);
@@ -89,4 +102,23 @@ TEST(DiskList, SectorBufferFollowsTheLargestSectorAndTheLastDisk) {
     delete small;
     EXPECT_EQ(sector_buffer_size(), 0u);
     EXPECT_EQ(sector_buffer(), nullptr);
+}
+
+TEST(DiskList, ComputersLeftStandingAreDeletedAtExit) {
+    testsupport::temp_dir dir;
+    const std::string marker = dir.file("deleted");
+    struct marking_disk : testsupport::null_disk {
+        std::string path;
+        ~marking_disk() override { std::ofstream(path) << number; }
+    };
+    EXPECT_EXIT(
+        {
+            auto* c = new da_computer;
+            auto* d = new marking_disk;
+            d->path = marker;
+            disk_list_push_back(*c, d);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(std::filesystem::exists(marker));
 }

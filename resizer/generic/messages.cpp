@@ -64,6 +64,9 @@ const EngineMessage InconsistentAlignment =
     InternalError<"inconsistent data alignment", "generic/iface">();
 const EngineMessage UnexpectedResizeRequired =
     InternalError<"unexpected ResizeRequired exception", "generic/iface">();
+const EngineMessage SourceNotOpened = InternalError<"source not opened", "generic/iface">();
+const EngineMessage MissingArgument =
+    InternalError<"missing engine call argument", "generic/iface">();
 
 const EngineMessage NoFsInvalidPartitionInfo =
     InternalError<"invalid partition information", "fsnone/fs_none">();

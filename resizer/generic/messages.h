@@ -117,6 +117,8 @@ extern const EngineMessage BackupUnchecked;
 extern const EngineMessage InvalidBitmapSize;
 extern const EngineMessage InconsistentAlignment;
 extern const EngineMessage UnexpectedResizeRequired;
+extern const EngineMessage SourceNotOpened;
+extern const EngineMessage MissingArgument;
 
 // fsnone/fs_none
 extern const EngineMessage NoFsInvalidPartitionInfo;

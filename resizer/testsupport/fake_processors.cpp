@@ -76,7 +76,7 @@ void FakeProcessor::Record(const std::string& op, const std::string& detail) con
 
 void FakeProcessor::Run(const std::string& op) const {
     auto it = owner_.actions_.find({kind_, op});
-    if (it != owner_.actions_.end()) it->second(const_cast<FakeProcessor&>(*this));
+    if (it != owner_.actions_.end() && it->second) it->second(const_cast<FakeProcessor&>(*this));
 }
 
 void FakeProcessor::Open() {
@@ -97,8 +97,12 @@ void FakeProcessor::Snapshot() {
 }
 
 void FakeProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
-    Record("Plan", "kind=" + std::to_string(params.kind) + " " + Flag("source", source != nullptr));
+    Record("Plan", "kind=" + std::to_string(params.kind) + " " + Flag("source", source != nullptr) +
+                       " block=" + std::to_string(params.block) +
+                       " hidden_base=" + std::to_string(params.hidden_base) + " " +
+                       Flag("label_given", params.label_given));
     blocks = fs_size;
+    if (params.label_given) std::memcpy(label, params.label, sizeof label);
     Run("Plan");
 }
 
@@ -114,6 +118,7 @@ void FakeProcessor::Format() {
 
 void FakeProcessor::Backup(FSProcessor& backup) {
     Record("Backup", "backup=" + std::to_string(backup.GetKind()));
+    backup_target = &backup;
     Run("Backup");
 }
 
@@ -145,6 +150,8 @@ void FakeProcessor::GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap) {
     used_map.Resize(1, 0);
     block_bitmap.Resize(blocks);
     block_bitmap.SetRange(0, blocks, true);
+    this->used_map = &used_map;
+    this->block_bitmap = &block_bitmap;
     Run("GetUsedBitmap");
 }
 

@@ -31,7 +31,8 @@ struct FakeEvent {
 // Recording, scriptable processors put into the factory table for a set of
 // kinds while the object lives (the old entries come back afterwards). Each
 // operation records itself, does a small default (Open: one block per
-// sector; Plan: the whole range; SetLabel: takes the label; GetUsedBitmap:
+// sector; Plan: the whole range and the label given; SetLabel: takes the
+// label; GetUsedBitmap:
 // one region start and every block used) and then runs the action scripted
 // for its kind and name, which may throw or write sectors.
 class FakeProcessors {
@@ -80,6 +81,12 @@ public:
     void GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap) override;
 
     unsigned instance() const { return instance_; }
+
+    // The maps of the GetUsedBitmap call running, for its scripted action.
+    PackedArray* used_map = nullptr;
+    Bitmap* block_bitmap = nullptr;
+    // The processor of the Backup call running.
+    FSProcessor* backup_target = nullptr;
 
 private:
     void Record(const std::string& op, const std::string& detail = "") const;

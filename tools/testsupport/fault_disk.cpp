@@ -47,8 +47,13 @@ bool fault_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
             break;
         }
     }
-    if (failing == faults_.end())
-        return inner_.io(op, lba, buffer, count, done);
+    if (failing == faults_.end()) {
+        bool ok = inner_.io(op, lba, buffer, count, done);
+        // A flush is this disk's own: it clears its modified flag too.
+        if (ok && op == disk_flush)
+            modified = false;
+        return ok;
+    }
 
     uint32_t before = failing->first.second - lba;
     if (failing->second != always)

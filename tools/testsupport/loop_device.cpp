@@ -59,8 +59,9 @@ loop_device::~loop_device() {
 bool loop_device::backed_by_image() const {
     if (path_.empty())
         return false;
+    // The kernel marks a backing file that was removed while attached.
     std::string backing = sys_attribute(path_, "loop/backing_file");
-    return !backing.empty() && backing == image_;
+    return !backing.empty() && (backing == image_ || backing == image_ + " (deleted)");
 }
 
 } // namespace testsupport

@@ -3,12 +3,22 @@
 
 namespace testsupport {
 
-// A disk without storage, for tests of fields, lists and arithmetic: io
-// moves no data and answers `io_result` (done = count when true).
+// A disk without storage, for tests of fields, lists and arithmetic: reads
+// and writes move no data and answer `io_result` (done = count when true);
+// a flush counts itself and clears the modified flag, as a device does.
 struct null_disk : plain_disk {
     bool io_result = false;
+    uint32_t flushes = 0;
 
-    bool io(uint32_t, uint32_t, void*, uint32_t count, uint32_t& done) override {
+    bool io(uint32_t op, uint32_t, void*, uint32_t count, uint32_t& done) override {
+        done = 0;
+        if (op == disk_flush) {
+            ++flushes;
+            modified = false;
+            return true;
+        }
+        if (op != disk_read && op != disk_write)
+            return false;
         done = io_result ? count : 0;
         return io_result;
     }

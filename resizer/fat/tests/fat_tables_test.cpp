@@ -98,12 +98,13 @@ TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
 {
     for (uint32_t size = 0; size <= 256; ++size) {
         bool power = size && (size & (size - 1)) == 0 && size <= 128;
-        if (power)
+        if (power) {
             EXPECT_EQ(1u << ClusterSizeCode(size), size);
-        else
+        } else {
             EXPECT_EQ(ErrorText([&] { ClusterSizeCode(size); }),
                       "Internal error: invalid cluster size in fat/fs_fat")
                 << size;
+        }
     }
 
     FAT16Processor fat16;
@@ -121,7 +122,7 @@ TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
         {&fat32, 76643, 599},
         {&fat32, 126, 1},
         {&fat32, 127, 2},
-        {&fat32, 0x0FFFFFEE, 2097153},
+        {&fat32, 0x0FFFFFEE, 2097152},
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.processor->FatSectors(r.clusters), r.sectors) << r.clusters;

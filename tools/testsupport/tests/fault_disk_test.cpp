@@ -25,8 +25,11 @@ TEST(FaultDisk, FailsChosenSectorsForAsManyCallsAsAsked) {
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(disk.io(disk_write, 0, buf.data(), 10, done));
     disk.clear_faults();
-    EXPECT_TRUE(disk.io(disk_write, 0, buf.data(), 10, done));
-    EXPECT_EQ(disk.log().size(), 8u);
+    EXPECT_TRUE(disk.transfer(disk_write, 0, buf.data(), 10, done));
+    EXPECT_TRUE(disk.modified);
+    EXPECT_TRUE(disk.transfer(disk_flush, 0, nullptr, 1, done));
+    EXPECT_FALSE(disk.modified);
+    EXPECT_EQ(disk.log().size(), 9u);
     EXPECT_EQ(disk.log()[0], (fault_disk::call{disk_read, 5, 4}));
 }
 

@@ -1,0 +1,158 @@
+// The ext2 and ext3 processors of the engine: open, describe, label, check,
+// raw backup and the rewrite of superblock copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "resizer/ext2fs/ext2_records.h"
+#include "resizer/fat/rank_index.h"
+#include "resizer/generic/fs.h"
+#include "resizer/library/array.h"
+#include "resizer/library/bitmap.h"
+
+namespace resizer {
+
+namespace ext2 {
+// Answers whether a block is set in either of two block maps; its size is the
+// larger of the two.
+class AnyUsedView {
+public:
+  AnyUsedView() = default;
+  AnyUsedView(const Bitmap* a, const Bitmap* b) : a_(a), b_(b) {}
+  uint32_t count() const;
+  bool Test(uint32_t block) const;
+
+private:
+  const Bitmap* a_ = nullptr;
+  const Bitmap* b_ = nullptr;
+};
+
+// What the walk of one inode's blocks has seen.
+struct BlockWalk {
+  uint32_t position = 0;  // logical block index reached, holes included
+  uint32_t end = 0;       // logical index after the last data block seen
+  uint32_t total = 0;     // every block of the inode: data, indirect, attribute
+  uint32_t data = 0;
+  uint32_t link_size = 0;
+  uint8_t quick = 0;      // counts are known from an earlier check
+  uint8_t type = 0;       // kWalkRegular, kWalkDirectory, kWalkSymlink or 0
+};
+inline constexpr uint8_t kWalkRegular = 1;
+inline constexpr uint8_t kWalkDirectory = 2;
+inline constexpr uint8_t kWalkSymlink = 7;
+
+// Warning bits of the descriptor's fs_warnings.
+inline constexpr uint32_t kWarnUnreferencedBlock = 0x08;
+inline constexpr uint32_t kWarnOddSymlink = 0x10;
+}  // namespace ext2
+
+class Ext2fsProcessor : public FSProcessor {
+public:
+  Ext2fsProcessor();
+  ~Ext2fsProcessor() override;
+
+  FileSystemKind GetKind() const override;
+  void Open() override;
+  void Check(bool quick, bool fast, const PartitionDescriptor* previous) override;
+  void Plan(const FormatParameters& params, FSProcessor* source) override;
+  void Copy(FSProcessor& source) override;
+  void Format() override;
+  void Backup(FSProcessor& backup) override;
+  void Fixup(const FormatParameters& params, const PartitionDescriptor& source) override;
+  void Fill(PartitionDescriptor& descriptor) const override;
+  void LoadDescriptor(const PartitionDescriptor& descriptor) override;
+  void SetLabel(const FormatParameters& params) override;
+
+  void ReadGroupDescriptors();
+  bool HasSuperblockCopy(uint32_t group) const;
+  uint32_t CountSuperblockCopies() const;
+  uint32_t MetadataBlocks() const;
+  uint32_t BlocksWithIndirect(uint32_t n) const;
+
+  uint32_t BlockSize() const { return block * sector_size; }
+  uint32_t GroupFirstBlock(uint32_t group) const { return FirstDataBlock + group * BlocksPerGroup; }
+  // End of a group: its first block plus the blocks per group, at most the block count.
+  uint32_t GroupEnd(uint32_t group) const;
+  ext2::GroupDesc GroupDescriptor(uint32_t group) const;
+  void ReadBlocks(uint32_t first, uint32_t count, uint8_t* buffer);
+  // Block number of an inode-table block by its ordinal over all groups.
+  uint32_t InodeTableBlock(uint32_t ordinal) const;
+
+  // Members, as the rest of the ext2 code knows them.
+  uint32_t BlockShift = 0;
+  ext2::Superblock Superblock{};
+  std::vector<uint8_t> GroupDescs;
+  uint32_t ReservedInodes = 0;
+  uint32_t ReservedInodeBlocks = 0;
+  uint32_t BlocksPerGroup = 0;
+  uint32_t InodesPerBlock = 0;
+  uint32_t InodesPerGroup = 0;
+  uint32_t InodeTableBlocks = 0;
+  uint32_t FirstDataBlock = 0;
+  uint32_t GroupCount = 0;
+  uint32_t DescBlocks = 0;
+  uint32_t InodeCount = 0;
+  uint32_t HardLinks = 0;
+  uint32_t Symlinks = 0;
+  uint32_t BlockDevices = 0;
+  uint32_t CharDevices = 0;
+  uint32_t Sockets = 0;
+  uint32_t Fifos = 0;
+  uint32_t FreeInodes = 0;
+  uint32_t PointersPerBlock = 0;
+  std::vector<uint8_t> ReservedInodeTable;
+  PackedArray LinkCounts;
+  Bitmap InodeBitmap;
+  std::unique_ptr<RankIndex> InodeRank;
+  uint32_t UsedDataBlocks = 0;
+  uint32_t NeededTableBlocks = 0;
+  uint32_t MinBlocks = 0;
+  uint8_t InodeRatioGiven = 0;
+  Ext2fsProcessor* Peer = nullptr;
+  Bitmap BlockBitmap;
+  Bitmap BlockBitmap2;
+  ext2::AnyUsedView AnyUsed;
+  Bitmap AttrBlocks;
+  uint32_t Options = 0;
+  uint8_t HasLargeFile = 0;
+  uint8_t FiletypeChanged = 0;
+  uint32_t JournalInode = 0xFFFFFFFF;
+  uint32_t JournalBlocks = 0;
+  uint32_t JournalTotalBlocks = 0;
+  std::vector<uint32_t> JournalBlockList;
+  uint32_t PeerJournalBlocks = 0;
+
+private:
+  bool IsExt3() const { return GetKind() == kKindExt3; }
+
+  void CheckLayout();
+  void ReadJournalSize();
+  void ScanInodes(const PartitionDescriptor* previous);
+  void CheckAttributeBlocks();
+  void CheckLinkBalances();
+  void ComputeSafeShrink();
+  void CompareBlockBitmaps();
+  void CheckInode(uint32_t index, const ext2::Inode& inode, bool counts_known);
+  void CheckBlockList(const ext2::Inode& inode, ext2::BlockWalk& walk, bool walk_pointers);
+  void CheckBlockRefs(uint32_t level, const uint32_t* pointers, uint32_t count, ext2::BlockWalk& walk);
+  void RegisterAttributeBlock(uint32_t attr_block, ext2::BlockWalk& walk);
+  void ParseDirectoryBlock(const uint8_t* data, bool first_block);
+  void AddReference(uint32_t inode_number);
+  bool SymlinkTargetOk(const uint8_t* text, uint32_t available, uint32_t size) const;
+  void WriteSuperblock();
+};
+
+class Ext3fsProcessor : public Ext2fsProcessor {
+public:
+  ~Ext3fsProcessor() override;
+  FileSystemKind GetKind() const override;
+};
+
+std::unique_ptr<FSProcessor> CreateExt2fsProcessor();
+std::unique_ptr<FSProcessor> CreateExt3fsProcessor();
+void RegisterExt2fsProcessor();
+void RegisterExt3fsProcessor();
+
+}  // namespace resizer

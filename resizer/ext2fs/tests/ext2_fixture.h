@@ -1,0 +1,186 @@
+// Fixtures of the ext2 tests: volumes made by mke2fs in the test's own
+// directory, changed with debugfs, filled through a loop mount, and opened
+// with the processors over an image disk.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resizer/ext2fs/fs_ext2.h"
+#include "resizer/generic/error.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/loop_device.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace ext2test {
+
+struct ShellResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a bash script; stderr joins stdout so that a failure explains itself.
+inline ShellResult shell(const std::string& script) {
+  const testsupport::command_result r = testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
+  return {r.status, r.out};
+}
+
+inline std::string quote(const std::string& s) { return "'" + s + "'"; }
+
+// Makes a volume of `bytes` bytes with the given mke2fs arguments. The
+// warning about 128-byte inodes on stderr is expected.
+inline void make_volume(const std::string& image, uint64_t bytes, const std::string& args) {
+  const ShellResult r = shell("rm -f " + quote(image) + " && truncate -s " + std::to_string(bytes) + " " +
+                              quote(image) + " && mke2fs -q -F " + args + " " + quote(image));
+  ASSERT_EQ(r.status, 0) << r.out;
+}
+
+// The usual fixture options: 128-byte inodes, no reserved descriptor blocks,
+// no hashed directories.
+inline std::string plain_options(uint32_t block_size) {
+  return "-I 128 -O ^resize_inode,^dir_index -b " + std::to_string(block_size);
+}
+
+inline std::string debugfs(const std::string& image, const std::string& request, bool write = false) {
+  return shell(std::string("debugfs ") + (write ? "-w " : "") + "-R " + quote(request) + " " + quote(image) +
+               " 2>/dev/null")
+      .out;
+}
+
+// Several debugfs requests on one image, written.
+inline void debugfs_write(const std::string& image, const std::vector<std::string>& requests) {
+  std::string script;
+  for (const auto& r : requests) script += r + "\n";
+  const ShellResult res =
+      shell("printf '%s' " + quote(script) + " | debugfs -w -f - " + quote(image) + " >/dev/null 2>&1");
+  ASSERT_EQ(res.status, 0) << res.out;
+}
+
+// "Name: value" lines of dumpe2fs -h.
+inline std::map<std::string, std::string> dumpe2fs(const std::string& image, const std::string& options = "") {
+  std::map<std::string, std::string> fields;
+  std::istringstream in(shell("dumpe2fs -h " + options + " " + quote(image) + " 2>/dev/null").out);
+  for (std::string line; std::getline(in, line);) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    auto value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    fields[line.substr(0, colon)] = value;
+  }
+  return fields;
+}
+
+inline uint64_t number(const std::map<std::string, std::string>& fields, const std::string& name) {
+  auto it = fields.find(name);
+  return it == fields.end() ? ~0ull : std::stoull(it->second);
+}
+
+// The inode number of a path, as debugfs finds it.
+inline uint32_t inode_of(const std::string& image, const std::string& path) {
+  const std::string out = debugfs(image, "stat " + path);
+  const auto at = out.find("Inode: ");
+  return at == std::string::npos ? 0 : uint32_t(std::stoul(out.substr(at + 7)));
+}
+
+// The block holding logical block n of a file.
+inline uint32_t block_of(const std::string& image, const std::string& path, uint32_t n = 0) {
+  const std::string out = debugfs(image, "bmap " + path + " " + std::to_string(n));
+  return out.empty() ? 0 : uint32_t(std::stoul(out));
+}
+
+// Overwrites bytes of an image in place.
+inline void poke(const std::string& image, uint64_t offset, const std::string& bytes) {
+  std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(std::streamoff(offset));
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+inline int e2fsck_status(const std::string& image) {
+  return shell("e2fsck -fn " + quote(image) + " >/dev/null 2>&1").status;
+}
+
+// An image attached to a loop device of its own and mounted on a directory
+// inside the test's temp dir; unmounted, then detached by name, when the
+// object goes away, also when the test fails.
+class loop_mount {
+public:
+  // Why loop mounts cannot be made here, or empty when they can.
+  static std::string unavailable_reason() { return testsupport::loop_device::unavailable_reason(); }
+
+  loop_mount(const std::string& image, const std::string& dir) : device_(image), dir_(dir) {
+    mkdir(dir.c_str(), 0755);
+    const ShellResult m = shell("mount " + quote(device_.path()) + " " + quote(dir_));
+    mounted_ = m.status == 0;
+    if (!mounted_) error_ = m.out;
+  }
+  ~loop_mount() { unmount(); }
+  loop_mount(const loop_mount&) = delete;
+  loop_mount& operator=(const loop_mount&) = delete;
+
+  void unmount() {
+    if (mounted_) shell("umount " + quote(dir_));
+    mounted_ = false;
+  }
+  bool ok() const { return mounted_; }
+  const std::string& error() const { return error_; }
+  const std::string& dir() const { return dir_; }
+
+private:
+  testsupport::loop_device device_;
+  std::string dir_, error_;
+  bool mounted_ = false;
+};
+
+// A processor bound to a whole image (or a range of it) through an image disk.
+template <class Processor = resizer::Ext2fsProcessor>
+struct Bound {
+  std::unique_ptr<testsupport::image_disk> disk;
+  std::unique_ptr<Processor> fs = std::make_unique<Processor>();
+
+  Bound(const std::string& image, uint32_t sector_size = 512, bool read_only = true, uint32_t begin = 0,
+        uint32_t size = 0) {
+    disk = testsupport::image_disk::open(image, sector_size, read_only);
+    const uint32_t sectors = size ? size : uint32_t(disk->sectors() - begin);
+    fs->Init(disk.get(), sector_size, begin, sectors, nullptr, nullptr, nullptr);
+  }
+};
+
+// The engine code of what a call threw (0 when it returned), and the error's
+// class: 'I' InvalidFileSystem, 'S' ErrorInSuperblock, 'E' another Error.
+struct Outcome {
+  int code = 0;
+  char cls = 0;
+  std::string text;
+};
+template <class F>
+Outcome outcome_of(F&& f) {
+  try {
+    f();
+    return {};
+  } catch (const resizer::InvalidFileSystem& e) {
+    return {e.code(), 'I', e.text()};
+  } catch (const resizer::ErrorInSuperblock& e) {
+    return {e.code(), 'S', e.text()};
+  } catch (const resizer::Error& e) {
+    return {e.code(), 'E', e.text()};
+  }
+}
+
+inline std::string read_file(const std::string& path, uint64_t offset, size_t length) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(std::streamoff(offset));
+  std::string bytes(length, '\0');
+  in.read(bytes.data(), std::streamsize(length));
+  return bytes;
+}
+
+}  // namespace ext2test

@@ -1,0 +1,190 @@
+// Volumes filled by the kernel through a loop mount, checked in full, and
+// the figures compared with what find and dumpe2fs say of the same volume.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "resizer/ext2fs/tests/ext2_fixture.h"
+
+using namespace ext2test;
+using resizer::Ext2fsProcessor;
+using resizer::Ext3fsProcessor;
+using resizer::PartitionDescriptor;
+
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+// The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
+// volume may hold attributes and files above 2 GiB.
+const char* kFill = R"(set -e
+cd "$1"; bs=$2; big=$3
+mkdir -p a/b/c; echo deep > a/b/c/deep
+mkdir wide; for i in $(seq 1 300); do echo $i > wide/entry_$i; done
+: > zero
+for n in 1 12 13 300 1100; do head -c $((n * bs)) /dev/urandom > blocks_$n; done
+dd if=/dev/urandom of=holes bs=$bs count=1 seek=30 status=none
+dd if=/dev/urandom of=holes bs=$bs count=2 seek=2000 conv=notrunc status=none
+echo two > h2; ln h2 a/h2b
+echo three > h3; ln h3 a/h3b; ln h3 a/b/h3c
+ln -s $(printf 'x%.0s' $(seq 59)) fast59
+ln -s $(printf 'y%.0s' $(seq 200)) slow200
+mknod bdev b 7 250; mknod cdev c 1 3; mkfifo fifo
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock
+if [ "$big" = 1 ]; then
+  truncate -s 5G sparse5g
+  printf x | dd of=sparse5g bs=1 seek=$((5 * 1024 * 1024 * 1024 - 1)) conv=notrunc status=none
+  setfattr -n user.color -v blue blocks_1; setfattr -n user.color -v blue a
+  setfattr -n user.other -v 1 h3
+  for f in fast59 fifo cdev bdev sock; do setfattr -h -n trusted.x -v 1 $f; done
+fi
+)";
+
+// The reference figures of the mounted tree.
+const char* kCount = R"(set -e
+cd "$1"
+echo files=$(find . -type f -printf '%i\n' | sort -u | wc -l)
+echo names=$(find . -type f | wc -l)
+echo dirs=$(find . -type d | wc -l)
+echo sym=$(find . -type l | wc -l)
+echo blk=$(find . -type b | wc -l)
+echo chr=$(find . -type c | wc -l)
+echo fifo=$(find . -type p | wc -l)
+echo sock=$(find . -type s | wc -l)
+echo useful=$(find . -type f -printf '%i %s\n' | sort -u | awk '{ s += $2 } END { printf "%.0f", s }')
+)";
+
+std::map<std::string, uint64_t> key_values(const std::string& text) {
+  std::map<std::string, uint64_t> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) out[line.substr(0, eq)] = std::stoull(line.substr(eq + 1));
+  }
+  return out;
+}
+
+// The highest block that a file uses: used, and neither free nor group
+// metadata, by dumpe2fs's listing of every group.
+uint64_t highest_file_block(const std::string& image) {
+  const std::string out = shell("dumpe2fs " + quote(image) + " 2>/dev/null").out;
+  std::vector<std::pair<uint64_t, uint64_t>> unused;  // inclusive ranges
+  const std::regex range("([0-9]+)(-([0-9]+))?");
+  std::istringstream in(out);
+  uint64_t group_first = 0, group_last = 0, highest = 0;
+  auto flush_group = [&] {
+    for (uint64_t b = group_last + 1; b-- > group_first;) {
+      bool skip = false;
+      for (const auto& r : unused) skip |= b >= r.first && b <= r.second;
+      if (!skip) {
+        highest = std::max(highest, b);
+        break;
+      }
+    }
+    unused.clear();
+  };
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_search(line, m, std::regex("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)"))) {
+      if (group_last) flush_group();
+      group_first = std::stoull(m[1]);
+      group_last = std::stoull(m[2]);
+      continue;
+    }
+    const bool free_line = line.find("  Free blocks: ") == 0;
+    const bool meta_line = line.find("superblock at") != std::string::npos ||
+                           line.find("Block bitmap at") != std::string::npos ||
+                           line.find("Inode bitmap at") != std::string::npos ||
+                           line.find("Inode table at") != std::string::npos;
+    if (!free_line && !meta_line) continue;
+    std::string rest = line.substr(line.find(free_line ? ':' : 'a'));
+    // Relative positions in parentheses are not block numbers.
+    rest = std::regex_replace(rest, std::regex("\\([^)]*\\)"), "");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator(); ++it) {
+      const uint64_t first = std::stoull((*it)[1]);
+      const uint64_t last = (*it)[3].matched ? std::stoull((*it)[3]) : first;
+      unused.push_back({first, last});
+    }
+  }
+  if (group_last) flush_group();
+  return highest;
+}
+
+}  // namespace
+
+TEST(Ext2Tree, FullCheckFiguresEqualTheTreeAndDumpe2fs) {
+  if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+  testsupport::temp_dir dir;
+  struct Row {
+    const char* what;
+    std::string mkfs;
+    uint64_t bytes;
+    uint32_t block_size;
+    bool ext3, big;
+  } rows[] = {
+      {"ext2, 1 KiB blocks", "-t ext2 " + plain_options(1024), 64 * kMiB, 1024, false, true},
+      {"ext2, 2 KiB blocks", "-t ext2 " + plain_options(2048), 64 * kMiB, 2048, false, true},
+      {"ext2, 4 KiB blocks", "-t ext2 " + plain_options(4096), 64 * kMiB, 4096, false, true},
+      {"ext3, 1 KiB blocks", "-t ext3 " + plain_options(1024), 64 * kMiB, 1024, true, true},
+      {"ext3, 4 KiB blocks", "-t ext3 " + plain_options(4096), 64 * kMiB, 4096, true, true},
+      {"ext2, 4 KiB blocks, sparse 1 GiB", "-t ext2 " + plain_options(4096), 1024 * kMiB, 4096, false, true},
+      {"revision 0", "-t ext2 -r 0 -b 1024", 64 * kMiB, 1024, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string image = dir.file("tree.img");
+    make_volume(image, r.bytes, r.mkfs);
+    std::map<std::string, uint64_t> tree;
+    {
+      loop_mount mount(image, dir.file("mnt"));
+      ASSERT_TRUE(mount.ok()) << mount.error();
+      const ShellResult fill =
+          shell(std::string("fill() {\n") + kFill + "\n}\nfill " + quote(mount.dir()) + " " +
+                std::to_string(r.block_size) + " " + (r.big ? "1" : "0"));
+      ASSERT_EQ(fill.status, 0) << fill.out;
+      const ShellResult count = shell(std::string("count() {\n") + kCount + "\n}\ncount " + quote(mount.dir()));
+      ASSERT_EQ(count.status, 0) << count.out;
+      tree = key_values(count.out);
+    }
+    ASSERT_EQ(e2fsck_status(image), 0) << "the kernel left the volume unclean";
+    auto ref = dumpe2fs(image);
+
+    PartitionDescriptor d;
+    Outcome got;
+    uint32_t min_blocks = 0;
+    if (r.ext3) {
+      Bound<Ext3fsProcessor> v(image);
+      got = outcome_of([&] { v.fs->Open(); v.fs->Check(false, false, nullptr); });
+      v.fs->Fill(d);
+      min_blocks = v.fs->MinBlocks;
+    } else {
+      Bound<Ext2fsProcessor> v(image);
+      got = outcome_of([&] { v.fs->Open(); v.fs->Check(false, false, nullptr); });
+      v.fs->Fill(d);
+      min_blocks = v.fs->MinBlocks;
+    }
+    ASSERT_EQ(got.code, 0) << got.text;
+    EXPECT_EQ(d.fs_warnings, 0u);
+    EXPECT_EQ(d.files, tree["files"]);
+    EXPECT_EQ(d.dirs, tree["dirs"]);
+    EXPECT_EQ(d.links_hard, tree["names"] - tree["files"]);
+    EXPECT_EQ(d.links_sym, tree["sym"]);
+    EXPECT_EQ(d.devs_blk, tree["blk"]);
+    EXPECT_EQ(d.devs_char, tree["chr"]);
+    EXPECT_EQ(d.fifos, tree["fifo"]);
+    EXPECT_EQ(d.sockets, tree["sock"]);
+    EXPECT_EQ(d.useful, tree["useful"]);
+    EXPECT_EQ(d.blocks, number(ref, "Block count"));
+    EXPECT_EQ(d.blocks_free, number(ref, "Free blocks"));
+    EXPECT_EQ(d.inodes, number(ref, "Inode count"));
+    EXPECT_EQ(d.inodes_free, number(ref, "Free inodes"));
+    EXPECT_EQ(uint64_t(d.block) * 512, number(ref, "Block size"));
+    EXPECT_EQ(d.journal, r.ext3 ? number(ref, "Total journal blocks") : 0);
+    EXPECT_EQ(d.inode_bytes, number(ref, "Blocks per group") * 128 / number(ref, "Inode blocks per group"));
+    EXPECT_EQ(d.kind_private[2], r.big ? 1u : 0u) << "a file above 4 GiB";
+    const uint32_t expected_options = r.big ? 0x1E : 0;
+    EXPECT_EQ(d.options, expected_options) << ref["Filesystem features"];
+    EXPECT_GT(min_blocks, highest_file_block(image));
+    EXPECT_EQ(d.safe_shrink_size, min_blocks * d.block);
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+#include "resizer/generic/fs.h"
+
+namespace resizer {
+
+// A partition as raw sectors: copied, moved and backed up sector for sector
+// (also between 512-byte and larger sectors), "formatted" by erasing the
+// areas where file systems keep their signatures. When the data is a
+// Windows boot volume, its boot sector's geometry and hidden-sector count
+// follow it to its new place. One block is one sector.
+class NoFSProcessor : public FSProcessor {
+public:
+    NoFSProcessor();
+
+    FileSystemKind GetKind() const override { return kKindNone; }
+    void Open() override;
+    void Check(bool quick, bool fast, const PartitionDescriptor* previous) override {}
+    void Snapshot() override {}
+    void Plan(const FormatParameters& params, FSProcessor* source) override;
+    void Copy(FSProcessor& source) override;
+    void Format() override;
+    void Backup(FSProcessor& backup) override;
+    void Fixup(const FormatParameters& params, const PartitionDescriptor& source) override;
+    void LoadDescriptor(const PartitionDescriptor& in) override;
+    void GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap) override;
+
+    // Sectors per track and heads of the drive, and `hidden`, into a boot
+    // sector's bytes 24-31, when patch_boot is set.
+    void PatchBootRecord(std::uint8_t* sector) const;
+    // The same on sector 0 of the range.
+    void PatchBootSector();
+
+    std::uint8_t patch_boot = 0;  // the first sector is a boot sector that follows the partition
+    std::uint32_t hidden = 0;     // hidden-sector count to write into it
+
+private:
+    void CopyBackwards(FSProcessor& source, std::uint32_t chunk);
+    void CopyForwards(FSProcessor& source, std::uint32_t chunk);
+    void FollowBootCopies(const FSProcessor& source);
+};
+
+void RegisterNoFSProcessor();
+
+}  // namespace resizer

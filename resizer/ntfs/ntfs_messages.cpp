@@ -1,0 +1,41 @@
+#include "resizer/ntfs/ntfs_messages.h"
+
+namespace resizer::msg {
+
+const EngineMessage RecordNotInitialized =
+    InternalError<"attempt to read non-initialized file record", "ntfs/fs_ntfs3">();
+const EngineMessage AttributesOfUnusedRecord =
+    InternalError<"FileRecord::Atributes called for unused record", "ntfs/fs_ntfs3">();
+const EngineMessage SaveInvalidRecord =
+    InternalError<"attempt to save invalid record", "ntfs/fs_ntfs3">();
+const EngineMessage RecordOverflowed =
+    InternalError<"file record has overflowed", "ntfs/fs_ntfs3">();
+const EngineMessage InvalidCheckFileRef =
+    InternalError<"invalid call of FileRecord::CheckFileRef", "ntfs/fs_ntfs3">();
+const EngineMessage FindAttrInvalidType =
+    InternalError<"invalid attribute type in FileRecord::FindAttr", "ntfs/fs_ntfs3">();
+const EngineMessage EnumAttrsInvalidType =
+    InternalError<"invalid attribute type in FileRecord::EnumAttrs", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistOfResident =
+    InternalError<"only non-resident attribute has runlist", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistAlreadyClosed =
+    InternalError<"runlist already closed", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistEmptyRun =
+    InternalError<"attempt to add empty run", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistOverflowed =
+    InternalError<"runlist has overflowed", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistClosedTwice =
+    InternalError<"runlist closed twice", "ntfs/fs_ntfs3">();
+const EngineMessage StoredRunlistInvalidAdd =
+    InternalError<"invalid call of StoredRunlist::Add", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistAlreadySorting =
+    InternalError<"runlist is already sorting", "ntfs/fs_ntfs3">();
+const EngineMessage RunlistNotSorting =
+    InternalError<"runlist is not sorting yet", "ntfs/fs_ntfs3">();
+
+const EngineMessage RemapInvalidBlock =
+    InternalError<"invalid block in RemapBlock", "ntfs/fs_ntfs">();
+const EngineMessage RemapFreeBlock =
+    InternalError<"free block in RemapBlock", "ntfs/fs_ntfs">();
+
+} // namespace resizer::msg

@@ -1,0 +1,28 @@
+#pragma once
+#include "resizer/generic/messages.h"
+
+// Internal errors of the NTFS record layer and of the record transfer.
+namespace resizer::msg {
+
+// ntfs/fs_ntfs3
+extern const EngineMessage RecordNotInitialized;
+extern const EngineMessage AttributesOfUnusedRecord;
+extern const EngineMessage SaveInvalidRecord;
+extern const EngineMessage RecordOverflowed;
+extern const EngineMessage InvalidCheckFileRef;
+extern const EngineMessage FindAttrInvalidType;
+extern const EngineMessage EnumAttrsInvalidType;
+extern const EngineMessage RunlistOfResident;
+extern const EngineMessage RunlistAlreadyClosed;
+extern const EngineMessage RunlistEmptyRun;
+extern const EngineMessage RunlistOverflowed;
+extern const EngineMessage RunlistClosedTwice;
+extern const EngineMessage StoredRunlistInvalidAdd;
+extern const EngineMessage RunlistAlreadySorting;
+extern const EngineMessage RunlistNotSorting;
+
+// ntfs/fs_ntfs
+extern const EngineMessage RemapInvalidBlock;
+extern const EngineMessage RemapFreeBlock;
+
+} // namespace resizer::msg

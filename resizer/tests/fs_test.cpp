@@ -1,0 +1,388 @@
+#include "resizer/generic/fs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resizer/library/array.h"
+#include "resizer/library/bitmap.h"
+#include "resizer/testsupport/failure.h"
+#include "resizer/testsupport/factory_override.h"
+#include "resizer/testsupport/fake_snapshot_source.h"
+#include "resizer/testsupport/minimal_processor.h"
+#include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace resizer {
+namespace {
+
+using testing::MinimalProcessor;
+
+using testing::FailureOf;
+
+// Every byte of sector s holds (s * 7 + byte index / 64) & 0xFF.
+std::vector<std::uint8_t> Pattern(std::uint32_t first, std::uint32_t count, std::uint32_t size) {
+    std::vector<std::uint8_t> out(std::size_t{count} * size);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::uint8_t>((first + i / size) * 7 + (i % size) / 64);
+    return out;
+}
+
+struct SectorIo : ::testing::Test {
+    void SetUp() override {
+        image = testsupport::image_disk::create(dir.file("disk.img"), 200);
+        auto pattern = Pattern(0, 200, 512);
+        std::uint32_t done = 0;
+        ASSERT_TRUE(image->transfer(disk_write, 0, pattern.data(), 200, done));
+        faulty = std::make_unique<testsupport::fault_disk>(*image);
+        proc.Init(faulty.get(), 512, 50, 100, &cancel, nullptr, nullptr);
+    }
+    testsupport::temp_dir dir;
+    std::unique_ptr<testsupport::image_disk> image;
+    std::unique_ptr<testsupport::fault_disk> faulty;
+    std::uint8_t cancel = 0;
+    MinimalProcessor proc;
+};
+
+TEST_F(SectorIo, BoundsAndFailures) {
+    std::vector<std::uint8_t> buf(512 * 256);
+    ASSERT_EQ(FailureOf([&] { proc.ReadSectors(99, 1, buf.data()); }), nullptr);
+    auto expected = Pattern(149, 1, 512);
+    EXPECT_EQ(0, std::memcmp(buf.data(), expected.data(), 512));
+
+    faulty->fail(disk_read, 60, testsupport::fault_disk::always);
+    faulty->fail(disk_write, 60, testsupport::fault_disk::always);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const EngineMessage* message;
+    } rows[] = {
+        {"read one past the end", [&] { proc.ReadSectors(99, 2, buf.data()); }, &msg::ReadOutsidePartition},
+        {"read more than fs_size", [&] { proc.ReadSectors(0, 101, buf.data()); }, &msg::ReadOutsidePartition},
+        {"read with a wrapping end", [&] { proc.ReadSectors(0xFFFFFFFF, 2, buf.data()); }, &msg::ReadOutsidePartition},
+        {"write at fs_size", [&] { proc.WriteSectors(100, 1, buf.data()); }, &msg::WriteOutsidePartition},
+        {"raw read fails, no hook", [&] { proc.ReadSectors(5, 10, buf.data()); }, &msg::ReadError},
+        {"raw write fails, no hook", [&] { proc.WriteSectors(9, 2, buf.data()); }, &msg::WriteError},
+    };
+    for (const auto& r : rows) {
+        faulty->clear_log();
+        const EngineMessage* m = FailureOf(r.call);
+        ASSERT_NE(m, nullptr) << r.name;
+        EXPECT_EQ(m, r.message) << r.name << ": " << m->text;
+        // Out-of-range calls never reach the drive.
+        if (r.message->code == 1) {
+            EXPECT_TRUE(faulty->log().empty()) << r.name;
+        }
+    }
+    EXPECT_STREQ(msg::ReadOutsidePartition.text,
+                 "Internal error: attempt to read outside partition in generic/fs");
+    EXPECT_STREQ(msg::WriteOutsidePartition.text,
+                 "Internal error: attempt to write outside partition in generic/fs");
+    EXPECT_EQ(msg::ReadError.code, 3);
+    EXPECT_EQ(msg::WriteError.code, 4);
+}
+
+TEST_F(SectorIo, CancelComesAfterTheTransfer) {
+    std::vector<std::uint8_t> buf(512 * 4);
+    faulty->cancel_after_calls(&cancel, 2);
+    proc.WriteSectors(0, 4, buf.data());
+    EXPECT_EQ(FailureOf([&] { proc.WriteSectors(4, 3, buf.data()); }), &msg::Canceled);
+    EXPECT_EQ(proc.sectors_written, 7u);  // the cancelled transfer counts
+    EXPECT_EQ(FailureOf([&] { proc.WriteSectors(7, 1, buf.data()); }), &msg::Canceled);
+    EXPECT_EQ(faulty->log().size(), 3u);  // ...and a set flag stops after each call
+    cancel = 0;
+
+    faulty->clear_log();
+    cancel = 1;  // set before a read: the read is still issued
+    EXPECT_EQ(FailureOf([&] { proc.ReadSectors(0, 1, buf.data()); }), &msg::Canceled);
+    EXPECT_EQ(faulty->log().size(), 1u);
+
+    proc.DisableCancel();
+    EXPECT_EQ(FailureOf([&] { proc.ReadSectors(0, 1, buf.data()); }), nullptr);
+    MinimalProcessor unhooked;
+    unhooked.Init(faulty.get(), 0, 0, 10, nullptr, nullptr, nullptr);
+    EXPECT_EQ(FailureOf([&] { unhooked.WriteSectors(0, 1, buf.data()); }), nullptr);
+}
+
+TEST(FSProcessorInit, SectorSizesAndDefaults) {
+    testsupport::temp_dir dir;
+    auto big = testsupport::image_disk::create(dir.file("big.img"), 64, 2048);
+    const struct {
+        const char* name;
+        simpledisk* drive;
+        std::uint32_t given;
+        const EngineMessage* error;
+        std::uint32_t taken;
+    } rows[] = {
+        {"drive of 2048 with 512 given", big.get(), 512, &msg::SectorSizeMismatch, 0},
+        {"0 with a drive", big.get(), 0, nullptr, 2048},
+        {"equal", big.get(), 2048, nullptr, 2048},
+        {"0 without a drive", nullptr, 0, &msg::SectorSizeNotSpecified, 0},
+        {"given without a drive", nullptr, 4096, nullptr, 4096},
+    };
+    for (const auto& r : rows) {
+        MinimalProcessor p;
+        const EngineMessage* m =
+            FailureOf([&] { p.Init(r.drive, r.given, 7, 30, nullptr, nullptr, nullptr); });
+        EXPECT_EQ(m, r.error) << r.name;
+        if (!r.error) {
+            EXPECT_EQ(p.sector_size, r.taken) << r.name;
+        }
+    }
+    EXPECT_STREQ(msg::SectorSizeMismatch.text,
+                 "Internal error: sector size does not match in generic/fs");
+    EXPECT_STREQ(msg::SectorSizeNotSpecified.text,
+                 "Internal error: sector size not specified in generic/fs");
+
+    MinimalProcessor fresh;
+    EXPECT_EQ(fresh.partition_size, 1u);
+    EXPECT_EQ(fresh.fs_size, 1u);
+    EXPECT_EQ(fresh.block, 1u);
+    EXPECT_EQ(fresh.dirs, 1u);
+    EXPECT_EQ(*fresh.cancel, 0);
+    fresh.ReportProgress(1, 2);  // the default callback does nothing
+
+    static std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+    std::uint8_t flag = 0;
+    const std::uint32_t copies[4] = {9, 0, 11, 12};
+    MinimalProcessor bound;
+    bound.Init(big.get(), 0, 100, 40, &flag, +[](std::uint32_t d, std::uint32_t t) { seen.push_back({d, t}); },
+               copies);
+    EXPECT_EQ(bound.cancel, &flag);
+    EXPECT_EQ(bound.cancel_given, &flag);
+    EXPECT_EQ(bound.start, 100u);
+    EXPECT_EQ(bound.partition_size, 40u);
+    EXPECT_EQ(bound.fs_size, 40u);
+    EXPECT_EQ(0, std::memcmp(bound.boot_copies, copies, sizeof copies));
+    bound.ReportProgress(3, 4);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 4}}));
+}
+
+TEST(FSProcessorDescriptor, FillWritesTheBaseFiguresAndLoadsBack) {
+    testsupport::temp_dir dir;
+    auto disk = testsupport::image_disk::create(dir.file("d.img"), 1000);
+    std::uint8_t flag = 0;
+    const std::uint32_t copies[4] = {120, 0, 0, 7};
+    MinimalProcessor a(6);
+    a.Init(disk.get(), 0, 100, 800, &flag, nullptr, copies);
+    a.fs_size = 790;
+    a.blocks = 98;
+    a.blocks_free = 40;
+    a.blocks_bad = 3;
+    a.block = 8;
+    a.files = 11;
+    a.dirs = 4;
+    a.useful = 0x123456789ull;
+    a.warnings = 2;
+    std::memcpy(a.label, "VOLUME", 6);
+
+    PartitionDescriptor d;
+    std::memset(static_cast<void*>(&d), 0xFF, sizeof d);
+    a.Fill(d);
+    PartitionDescriptor expected;  // zero, then exactly the listed fields
+    expected.drive = disk.get();
+    expected.sector_size = 512;
+    expected.begin = 100;
+    expected.size = 800;
+    expected.fs_size = 790;
+    expected.fs = 6;
+    expected.blocks_free = 40;
+    expected.blocks_bad = 3;
+    expected.block = 8;
+    expected.blocks = 98;
+    expected.files = 11;
+    expected.dirs = 4;
+    expected.useful = 0x123456789ull;
+    std::memcpy(expected.boot_copies, copies, sizeof copies);
+    expected.fs_warnings = 2;
+    expected.cancel = &flag;
+    std::memcpy(expected.sernum, a.serial, 16);
+    std::memcpy(expected.label, "VOLUME", 6);
+    EXPECT_EQ(0, std::memcmp(&d, &expected, sizeof d));
+
+    MinimalProcessor b(6);
+    b.Init(disk.get(), 0, 100, 800, &flag, nullptr, copies);
+    b.LoadDescriptor(d);
+    PartitionDescriptor again;
+    b.Fill(again);
+    EXPECT_EQ(0, std::memcmp(&d, &again, sizeof d));
+
+    // LoadDescriptor never reads drive, begin, size or boot_copies.
+    PartitionDescriptor moved = d;
+    moved.drive = nullptr;
+    moved.begin = 5;
+    moved.size = 1;
+    moved.boot_copies[0] = 77;
+    MinimalProcessor c(6);
+    c.LoadDescriptor(moved);
+    EXPECT_EQ(c.start, 0u);
+    EXPECT_EQ(c.partition_size, 1u);
+    EXPECT_EQ(c.boot_copies[0], 0u);
+    EXPECT_EQ(c.drive, nullptr);
+}
+
+TEST(FSProcessorDescriptor, LoadDescriptorInvariants) {
+    auto valid = [] {
+        PartitionDescriptor d;
+        d.sector_size = 512;
+        d.fs_size = 100;
+        d.blocks = 50;
+        d.blocks_free = 20;
+        d.blocks_bad = 5;
+        return d;
+    };
+    const struct {
+        const char* name;
+        std::function<void(PartitionDescriptor&)> change;
+        bool accepted;
+    } rows[] = {
+        {"valid", [](PartitionDescriptor&) {}, true},
+        {"sector_size 0", [](PartitionDescriptor& d) { d.sector_size = 0; }, false},
+        {"fs_size 0", [](PartitionDescriptor& d) { d.fs_size = 0; }, false},
+        {"blocks 0", [](PartitionDescriptor& d) { d.blocks = 0; d.blocks_free = 0; d.blocks_bad = 0; }, false},
+        {"blocks_bad = blocks + 1", [](PartitionDescriptor& d) { d.blocks_free = 0; d.blocks_bad = 51; }, false},
+        {"free + bad = blocks + 1", [](PartitionDescriptor& d) { d.blocks_free = 46; }, false},
+        {"free + bad = blocks", [](PartitionDescriptor& d) { d.blocks_free = 45; }, true},
+        {"free would wrap below bad", [](PartitionDescriptor& d) { d.blocks_bad = 50; d.blocks_free = 0xFFFFFFFF; }, false},
+    };
+    for (const auto& r : rows) {
+        PartitionDescriptor d = valid();
+        r.change(d);
+        MinimalProcessor p;
+        EXPECT_EQ(FailureOf([&] { p.LoadDescriptor(d); }),
+                  r.accepted ? nullptr : &msg::InvalidPartitionInfo)
+            << r.name;
+    }
+}
+
+TEST(FSProcessorDefaults, OptionalOperations) {
+    MinimalProcessor p;
+    PackedArray map;
+    Bitmap bits;
+    EXPECT_EQ(FailureOf([&] { p.Snapshot(); })->code, 33);
+    EXPECT_EQ(FailureOf([&] { p.SetLabel(FormatParameters()); })->code, 9);
+    EXPECT_STREQ(FailureOf([&] { p.GetUsedBitmap(map, bits); })->text,
+                 "Internal error: VistrelAPI is not supported for this filesystem in generic/fs");
+    EXPECT_EQ(FailureOf([&] { p.Fixup(FormatParameters(), PartitionDescriptor()); }), nullptr);
+}
+
+std::uint32_t g_now = 1000;
+std::uint32_t TestClock() { return g_now; }
+
+TEST(FSProcessorSeams, SerialsTimestampAndGeometry) {
+    MinimalProcessor a, b;
+    EXPECT_NE(0, std::memcmp(a.serial, b.serial, 16));
+
+    TimestampClock old = SetTimestampClock(&TestClock);
+    g_now = 1000;
+    EXPECT_EQ(a.GetTimestamp(), 1000u);
+    g_now = 2000;
+    EXPECT_EQ(a.GetTimestamp(), 1000u);  // taken once per processor
+    EXPECT_EQ(b.GetTimestamp(), 2000u);
+    SetTimestampClock(old);
+
+    SerialSource old_source = SetSerialSource(+[](void* buf, std::size_t n) { std::memset(buf, 0xAB, n); });
+    MinimalProcessor c;
+    SetSerialSource(old_source);
+    for (std::uint8_t byte : c.serial) EXPECT_EQ(byte, 0xAB);
+
+    testsupport::temp_dir dir;
+    auto disk = testsupport::image_disk::create(dir.file("g.img"), 100000);
+    const struct { std::uint8_t last_head, sectors; std::uint16_t heads; } rows[] = {
+        {15, 63, 16}, {255, 63, 256}, {254, 32, 255}};
+    for (const auto& r : rows) {
+        disk->geometry.head = r.last_head;
+        disk->geometry.sector = r.sectors;
+        MinimalProcessor p;
+        p.Init(disk.get(), 0, 0, 10, nullptr, nullptr, nullptr);
+        std::uint16_t heads = 0, spt = 0;
+        p.GetGeometry(heads, spt);
+        EXPECT_EQ(heads, r.heads);
+        EXPECT_EQ(spt, r.sectors);
+    }
+}
+
+TEST(FSProcessorBlocks, TransferBlockListJoinsRuns) {
+    testing::SectorCallRecorder r;
+    r.sector_size = 512;
+    r.block = 2;
+    std::vector<std::uint8_t> buf(6 * 2 * 512);
+    r.base = buf.data();
+    const std::uint32_t blocks[] = {5, 6, 7, 10, 11, 3};
+    r.TransferBlockList(r, &testing::SectorCallRecorder::Record, blocks, 6, static_cast<void*>(buf.data()));
+    using Call = testing::SectorCallRecorder::Call;
+    EXPECT_EQ(r.calls, (std::vector<Call>{{10, 6, 0}, {20, 4, 3 * 1024}, {6, 2, 5 * 1024}}));
+
+    // A block number whose sector would not fit in 32 bits is refused.
+    const std::uint32_t huge[] = {0x80000000u};
+    r.calls.clear();
+    EXPECT_EQ(FailureOf([&] {
+                  r.TransferBlockList(r, &testing::SectorCallRecorder::Record, huge, 1,
+                                      static_cast<void*>(buf.data()));
+              }),
+              &msg::InvalidBlockList);
+    EXPECT_TRUE(r.calls.empty());
+}
+
+TEST(FSProcessorSnapshot, PassThroughsReachTheSnapshotSource) {
+    testsupport::temp_dir dir;
+    auto image = testsupport::image_disk::create(dir.file("s.img"), 100);
+    testing::FakeSnapshotSource source(*image);
+    source.changed = {40, 7};
+    MinimalProcessor p;
+    p.Init(&source, 0, 0, 100, nullptr, nullptr, nullptr);
+    Bitmap units;
+    units.Resize(40);
+    units.SetRange(3, 9, true);
+    p.StartSnapshotMap(2, 8, units);
+    p.StartSnapshotRange(0, 1, 100);
+    using Start = testing::FakeSnapshotSource::Start;
+    EXPECT_EQ(source.starts,
+              (std::vector<Start>{{2, 8, 40, std::vector<std::uint32_t>{0x1F8, 0}}, {0, 1, 100, std::nullopt}}));
+    EXPECT_EQ(p.SnapshotDriveLimit(), 40u);
+    EXPECT_EQ(p.SnapshotDriveLimit(), 7u);
+    EXPECT_EQ(p.SnapshotDriveLimit(), 0xFFFFFFFFu);
+
+    MinimalProcessor plain;
+    plain.Init(image.get(), 0, 0, 100, nullptr, nullptr, nullptr);
+    MinimalProcessor unbound;
+    for (MinimalProcessor* q : {&plain, &unbound}) {
+        EXPECT_EQ(FailureOf([&] { q->StartSnapshotRange(0, 1, 100); })->code, 1);
+        EXPECT_EQ(FailureOf([&] { q->StartSnapshotMap(0, 1, units); })->code, 1);
+        EXPECT_EQ(FailureOf([&] { (void)q->SnapshotDriveLimit(); })->code, 1);
+    }
+}
+
+std::unique_ptr<FSProcessor> MakeKind3() { return std::make_unique<MinimalProcessor>(3); }
+
+TEST(FactoryTable, ScopedOverridePutsTheOldEntryBack) {
+    ProcessorFactory before = GetProcessorFactory(3);
+    {
+        testing::ScopedFactoryOverride o(3, &MakeKind3);
+        EXPECT_EQ(GetProcessorFactory(3)()->GetKind(), 3);
+    }
+    EXPECT_EQ(GetProcessorFactory(3), before);
+    EXPECT_EQ(GetProcessorFactory(9), nullptr);
+    EXPECT_EQ(GetProcessorFactory(-1), nullptr);
+    EXPECT_EQ(GetCopyBufferSize(), 0x400000u);
+}
+
+TEST(Records, ConstructorsZero) {
+    PartitionDescriptor d;
+    FormatParameters f;
+    const auto* db = reinterpret_cast<const unsigned char*>(&d);
+    const auto* fb = reinterpret_cast<const unsigned char*>(&f);
+    for (std::size_t i = 0; i < sizeof d; ++i) ASSERT_EQ(db[i], 0) << i;
+    for (std::size_t i = 0; i < sizeof f; ++i) ASSERT_EQ(fb[i], 0) << i;
+    static_assert(std::is_trivially_copyable_v<PartitionDescriptor>);
+    static_assert(std::is_trivially_copyable_v<FormatParameters>);
+    static_assert(sizeof(PartitionDescriptor::useful) == 8);
+    static_assert(kFat12ClusterLimit == 4085);
+}
+
+}  // namespace
+}  // namespace resizer

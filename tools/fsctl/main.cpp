@@ -1,0 +1,358 @@
+// fsctl: the file-system engine on image files.
+//
+//   fsctl info  VOL [--kind K]           analyse (quick check) and describe
+//   fsctl check VOL [--kind K]           analyse with a full check and describe
+//   fsctl copy  SRC DST [options]        copy, move or resize SRC into DST
+//   fsctl format VOL --kind K [options]  make a new file system
+//   fsctl label VOL TEXT                 set the volume label
+//
+// A volume is IMG[@BEGIN[+SIZE]] in sectors (default: the whole image).
+// Exit status: 0 done, 1 the engine failed (its message is printed), 2 usage.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "resizer/generic/iface.h"
+#include "resizer/generic/kinds.h"
+#include "tools/fsctl/disks.h"
+#include "tools/fsctl/register.h"
+
+using namespace resizer;
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+std::uint8_t g_cancel = 0;
+
+void on_interrupt(int) {
+    g_interrupted = 1;
+    g_cancel = 1;
+}
+
+void show_progress(std::uint32_t done, std::uint32_t total) {
+    std::fprintf(stderr, "progress %u/%u\n", done, total);
+}
+
+struct usage_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct kind_name {
+    const char* name;
+    FileSystemKind kind;
+};
+const kind_name kKindNames[] = {
+    {"none", kKindNone},  {"reiserfs", kKindReiserFS}, {"ext3", kKindExt3},
+    {"ext2", kKindExt2},  {"ntfs", kKindNTFS},         {"fat12", kKindFAT16},
+    {"fat16", kKindFAT16}, {"fat32", kKindFAT32},      {"swap", kKindSwap},
+};
+
+FileSystemKind parse_kind(const std::string& text) {
+    for (const kind_name& k : kKindNames)
+        if (text == k.name) return k.kind;
+    throw usage_error("unknown kind: " + text);
+}
+
+std::string kind_text(const PartitionDescriptor& d) {
+    if (d.fs == kKindFAT16) return (d.options & kOptionFat12) ? "fat12" : "fat16";
+    for (const kind_name& k : kKindNames)
+        if (k.kind == d.fs) return k.name;
+    return std::to_string(d.fs);
+}
+
+std::uint32_t parse_number(const std::string& text, const char* what) {
+    try {
+        std::size_t used = 0;
+        unsigned long long v = std::stoull(text, &used, 0);
+        if (used != text.size() || v > 0xFFFFFFFFull) throw std::out_of_range(text);
+        return static_cast<std::uint32_t>(v);
+    } catch (const std::logic_error&) {
+        throw usage_error(std::string("bad ") + what + ": " + text);
+    }
+}
+
+struct volume_spec {
+    std::string path;
+    std::uint32_t begin = 0;
+    std::optional<std::uint32_t> size;
+};
+
+volume_spec parse_volume(const std::string& text) {
+    volume_spec v;
+    const auto at = text.rfind('@');
+    v.path = text.substr(0, at);
+    if (at == std::string::npos) return v;
+    std::string rest = text.substr(at + 1);
+    const auto plus = rest.find('+');
+    v.begin = parse_number(rest.substr(0, plus), "begin");
+    if (plus != std::string::npos) v.size = parse_number(rest.substr(plus + 1), "size");
+    if (v.path.empty()) throw usage_error("no image in " + text);
+    return v;
+}
+
+struct options {
+    std::vector<std::string> args;
+    std::optional<FileSystemKind> kind, source_kind;
+    std::uint32_t sector_size = 512;
+    std::optional<std::uint32_t> dst_sector_size, size, block;
+    std::uint32_t hidden_base = 0;
+    bool minimal = false, new_identity = false;
+};
+
+options parse_options(int argc, char** argv) {
+    options o;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw usage_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--kind") o.kind = parse_kind(value());
+        else if (a == "--source-kind") o.source_kind = parse_kind(value());
+        else if (a == "--sector-size") o.sector_size = parse_number(value(), "sector size");
+        else if (a == "--dst-sector-size") o.dst_sector_size = parse_number(value(), "sector size");
+        else if (a == "--size") o.size = parse_number(value(), "size");
+        else if (a == "--block") o.block = parse_number(value(), "block");
+        else if (a == "--hidden-base") o.hidden_base = parse_number(value(), "hidden base");
+        else if (a == "--minimal") o.minimal = true;
+        else if (a == "--new-identity") o.new_identity = true;
+        else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
+        else o.args.push_back(a);
+    }
+    if (o.sector_size == 0 || (o.dst_sector_size && *o.dst_sector_size == 0))
+        throw usage_error("sector size 0");
+    if (o.block && *o.block > 0xFF) throw usage_error("block above 255");
+    return o;
+}
+
+PartitionDescriptor describe_volume(disk_set& disks, const volume_spec& v, std::uint32_t sector_size,
+                                    bool read_only) {
+    testsupport::image_disk& disk = disks.open(v.path, sector_size, read_only);
+    PartitionDescriptor d;
+    d.drive = &disk;
+    d.sector_size = sector_size;
+    d.begin = v.begin;
+    if (v.begin > disk.sectors()) throw usage_error("begin beyond the end of " + v.path);
+    const std::uint64_t rest = disk.sectors() - v.begin;
+    d.size = static_cast<std::uint32_t>(v.size ? *v.size : std::min<std::uint64_t>(rest, 0xFFFFFFFFu));
+    if (d.size > rest) throw usage_error("volume beyond the end of " + v.path);
+    d.cancel = &g_cancel;
+    return d;
+}
+
+std::string hex(const std::uint8_t* bytes, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string label_text(const PartitionDescriptor& d) {
+    std::string out;
+    if (IsUnicodeLabelKind(d.fs)) {
+        for (std::size_t i = 0; i + 1 < sizeof d.label; i += 2) {
+            std::uint32_t c = d.label[i] | (d.label[i + 1] << 8);
+            if (c == 0) break;
+            if (c < 0x80) out += char(c);
+            else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 63)); }
+            else { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 63)); out += char(0x80 | (c & 63)); }
+        }
+        return out;
+    }
+    for (std::uint8_t c : d.label) {
+        if (c == 0) break;
+        out += char(c);
+    }
+    return out;
+}
+
+void print_descriptor(const PartitionDescriptor& d) {
+    std::cout << "kind=" << kind_text(d) << "\n";
+    const struct { const char* name; std::uint64_t value; } figures[] = {
+        {"begin", d.begin}, {"size", d.size}, {"sector_size", d.sector_size},
+        {"fs_size", d.fs_size}, {"block", d.block}, {"blocks", d.blocks},
+        {"blocks_free", d.blocks_free}, {"blocks_bad", d.blocks_bad},
+        {"used", std::uint64_t{d.blocks} - d.blocks_free}, {"boot", d.boot},
+        {"options", d.options}, {"fat", d.fat}, {"fats", d.fats},
+        {"root_entries", d.root_entries}, {"root_used", d.root_used}, {"inode", d.inode},
+        {"inodes", d.inodes}, {"inode_bytes", d.inode_bytes}, {"inodes_free", d.inodes_free},
+        {"files", d.files}, {"dirs", d.dirs}, {"useful", d.useful},
+        {"links_hard", d.links_hard}, {"links_sym", d.links_sym}, {"devs_blk", d.devs_blk},
+        {"devs_char", d.devs_char}, {"sockets", d.sockets}, {"fifos", d.fifos},
+        {"journal", d.journal}, {"safe_shrink_size", d.safe_shrink_size},
+        {"fs_warnings", d.fs_warnings}, {"check", d.check}, {"align", d.align},
+        {"boot_copy", d.boot_copies[0]},
+    };
+    for (const auto& f : figures) std::cout << f.name << "=" << f.value << "\n";
+    std::cout << "label=" << label_text(d) << "\n";
+    std::cout << "sernum=" << hex(d.sernum, sizeof d.sernum) << "\n";
+    if (d.message) std::cout << "message=" << int(d.message->code) << " " << d.message->text << "\n";
+}
+
+int engine_failure(const EngineMessage* m) {
+    std::cout << "message=" << int(m->code) << " " << m->text << "\n";
+    std::cerr << "fsctl: " << m->text << "\n";
+    return 1;
+}
+
+int cmd_info(disk_set& disks, const options& o, bool full) {
+    if (o.args.size() != 1) throw usage_error("expects one volume");
+    PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, true);
+    d.fs = o.kind.value_or(kKindNone);
+    d.detect = o.kind ? 0 : 1;
+    const EngineMessage* m = full ? RepairPartition(&d) : CheckPartition(&d);
+    print_descriptor(d);
+    if (m) {
+        std::cerr << "fsctl: " << m->text << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+FormatParameters parameters(const options& o, FileSystemKind kind) {
+    FormatParameters p;
+    p.kind = kind;
+    if (o.block) p.block = static_cast<std::uint8_t>(*o.block);
+    p.minimal = o.minimal;
+    p.new_identity = o.new_identity;
+    p.hidden_base = o.hidden_base;
+    p.progress = &show_progress;
+    return p;
+}
+
+int cmd_copy(disk_set& disks, const options& o) {
+    if (o.args.size() != 2) throw usage_error("expects a source and a destination volume");
+    const volume_spec src_spec = parse_volume(o.args[0]);
+    volume_spec dst_spec = parse_volume(o.args[1]);
+    PartitionDescriptor source = describe_volume(disks, src_spec, o.sector_size, false);
+    if (o.source_kind) {
+        source.fs = *o.source_kind;  // recorded, not detected
+    } else {
+        source.detect = 1;
+        if (const EngineMessage* m = CheckPartition(&source)) return engine_failure(m);
+    }
+    const std::uint32_t dst_sector_size = o.dst_sector_size.value_or(o.sector_size);
+    if (!dst_spec.size && o.size) {
+        dst_spec.size = o.size;
+        disks.open_sized(dst_spec.path, dst_sector_size, std::uint64_t{dst_spec.begin} + *o.size);
+    }
+    PartitionDescriptor out = describe_volume(disks, dst_spec, dst_sector_size, false);
+    const FormatParameters p = parameters(o, o.kind.value_or(source.fs));
+    std::uint8_t changed = 0;
+    const EngineMessage* m = CopyPartition(&out, &source, &p, &changed);
+    if (m) {
+        if (changed) std::cout << "source_changed=1\n";
+        return engine_failure(m);
+    }
+    print_descriptor(out);
+    return 0;
+}
+
+int cmd_format(disk_set& disks, const options& o) {
+    if (o.args.size() != 1) throw usage_error("expects one volume");
+    if (!o.kind) throw usage_error("format needs --kind");
+    volume_spec spec = parse_volume(o.args[0]);
+    if (!spec.size && o.size) {
+        spec.size = o.size;
+        disks.open_sized(spec.path, o.sector_size, std::uint64_t{spec.begin} + *o.size);
+    }
+    PartitionDescriptor out = describe_volume(disks, spec, o.sector_size, false);
+    const FormatParameters p = parameters(o, *o.kind);
+    if (const EngineMessage* m = FormatPartition(&out, &p)) return engine_failure(m);
+    print_descriptor(out);
+    return 0;
+}
+
+// UTF-8 to UTF-16LE (characters of the basic plane).
+std::vector<std::uint8_t> utf16le(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t c = static_cast<std::uint8_t>(text[i]);
+        int extra = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c >= 0xF0) throw usage_error("label character outside the basic plane");
+        c &= extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+        if (i + extra >= text.size() + (extra ? 0 : 1)) throw usage_error("label is not UTF-8");
+        for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+        i += 1 + extra;
+        out.push_back(std::uint8_t(c));
+        out.push_back(std::uint8_t(c >> 8));
+    }
+    return out;
+}
+
+int cmd_label(disk_set& disks, const options& o) {
+    if (o.args.size() != 2) throw usage_error("expects a volume and a label");
+    PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, false);
+    d.fs = o.kind.value_or(kKindNone);
+    d.detect = o.kind ? 0 : 1;
+    if (const EngineMessage* m = CheckPartition(&d)) return engine_failure(m);
+    std::vector<std::uint8_t> bytes = IsUnicodeLabelKind(d.fs)
+                                          ? utf16le(o.args[1])
+                                          : std::vector<std::uint8_t>(o.args[1].begin(), o.args[1].end());
+    const std::uint32_t limit = LabelLength(d.fs);
+    if ((limit != 0 && bytes.size() > limit) || bytes.size() > 64)
+        throw usage_error("label longer than " + std::to_string(limit ? limit : 64) + " bytes");
+    FormatParameters p;
+    p.label_given = 1;
+    std::memcpy(p.label, bytes.data(), bytes.size());
+    std::uint8_t changed = 0;
+    const EngineMessage* m = SetPartitionLabel(&d, &p, &changed);
+    if (m) {
+        if (changed) std::cout << "source_changed=1\n";
+        return engine_failure(m);
+    }
+    print_descriptor(d);
+    return 0;
+}
+
+const char kUsage[] =
+    "usage: fsctl info|check VOL [--kind K]\n"
+    "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
+    "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
+    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N]\n"
+    "       fsctl label VOL TEXT [--kind K]\n"
+    "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
+    "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = &on_interrupt;
+    sigaction(SIGINT, &sa, nullptr);
+    register_processors();
+
+    const std::string command = argv[1];
+    disk_set disks;
+    int status = 2;
+    try {
+        const options o = parse_options(argc, argv);
+        if (command == "info") status = cmd_info(disks, o, false);
+        else if (command == "check") status = cmd_info(disks, o, true);
+        else if (command == "copy") status = cmd_copy(disks, o);
+        else if (command == "format") status = cmd_format(disks, o);
+        else if (command == "label") status = cmd_label(disks, o);
+        else throw usage_error("unknown command " + command);
+    } catch (const usage_error& e) {
+        std::cerr << "fsctl: " << e.what() << "\n" << kUsage;
+        status = 2;
+    } catch (const std::exception& e) {
+        std::cerr << "fsctl: " << e.what() << "\n";
+        status = 2;
+    }
+    std::cerr << disks.counters();
+    return status;
+}
