@@ -88,6 +88,8 @@ partition_holder::partition_holder(const holder& source) : holder(source.disk, s
         }
         for (uint32_t m = 0; m < numbering_modes; ++m)
             numbers[m] = source.partition_number(m);
+    } else {
+        numbers[0] = 0;
     }
 }
 

@@ -43,6 +43,8 @@ public:
     // The visited entry is a data entry (pass 0) with a holder.
     bool at_partition() const { return cur_type != 0 && pass == 0 && current() != nullptr; }
     bool in_mbr() const { return table == nullptr || table->is_mbr(); }
+    // Tables entered above the visited position (0 at the MBR itself).
+    uint32_t nesting() const { return uint32_t(depth_stack.size()); }
 
     bool first_logical = false;
     stddisk& disk;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,6 +24,17 @@ inline std::string run(const std::string& command) {
     while ((n = std::fread(buf.data(), 1, buf.size(), p.get())) > 0)
         out.append(buf.data(), n);
     return out;
+}
+
+// Runs a shell command in dir, its output discarded; true on success.
+inline bool sh(const std::string& dir, const std::string& command) {
+    return std::system(("cd '" + dir + "' && { " + command + "; } >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The message-file compiler of this build.
+inline std::string qmsgc() {
+    const char* dir = std::getenv("TOOLS_DIR");
+    return std::string(dir ? dir : ".") + "/qmsgc";
 }
 
 inline std::u16string wide(const std::string& bytes) {

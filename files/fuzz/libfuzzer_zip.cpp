@@ -1,0 +1,6 @@
+#include "files/fuzz/fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_zip_archive(data, size);
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Reads the partition tables of a disk image and prints the tree the table
+// walk built, one holder per line in walk order.
+#include <cstdio>
+#include <memory>
+
+#include "diskmodel/computer.h"
+#include "diskmodel/holder.h"
+#include "diskmodel/partition_types.h"
+#include "diskmodel/table_holder.h"
+#include "diskmodel/table_sync.h"
+#include "diskmodel/table_walker.h"
+#include "tools/testsupport/image_disk.h"
+
+namespace {
+
+void print_holder(const table_walker& w, const holder& h) {
+    int depth = int(w.nesting());
+    std::printf("%*s", 2 * depth, "");
+    if (h.is_table()) {
+        std::printf("%s at %u", h.parent ? "EMBR" : "MBR", h.start);
+    } else {
+        const char* name = partition_type_name(h.partition_type());
+        std::printf("partition %u: start=%u size=%u type=%02x (%s)", h.partition_number(0), h.start, h.size,
+                    h.partition_type(), name ? name : "?");
+        if (h.is_active())
+            std::printf(" active");
+        if (h.hidden_state())
+            std::printf(" hidden=%u", h.hidden_state());
+        std::printf(" id=%u", h.holder_id());
+    }
+    if (h.flags)
+        std::printf(" flags=0x%x", h.flags);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tabledemo IMAGE\n");
+        return 2;
+    }
+    auto image = testsupport::image_disk::open(argv[1], 512, true);
+    if (!image) {
+        std::fprintf(stderr, "tabledemo: cannot open %s\n", argv[1]);
+        return 1;
+    }
+    auto* computer = new da_computer;
+    stddisk* disk = image.release();
+    disk_list_push_back(*computer, disk);
+    disk->present = true;
+    sync_disk_tables(computer, 0, nullptr);
+
+    std::printf("NT signature 0x%08x\n", disk->nt_serial());
+    table_walker w(*disk, walk_quiet);
+    while (!w.load()) {
+        if (holder* h = w.current(); h && w.cur_type != 0)
+            print_holder(w, *h);
+        if (!w.next())
+            break;
+    }
+    delete computer;
+    return 0;
+}
