@@ -49,7 +49,7 @@ std::vector<uint8_t> ListBytes(const std::vector<Entry>& entries)
 
 // A small volume of 512-byte clusters whose MFT holds records 0-63 at
 // sector 32. File 20 has its $DATA in extension records 21 and 22.
-class AttributeEnumeratorTest : public testing::Test {
+class AttributeEnumeratorTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kBase = 20;
 

@@ -158,7 +158,7 @@ TEST(FileRecordRead, AttributeFlagsAgainstClusterSize)
         {0x4000, 128, kReads},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << std::hex << row.flags << " on " << std::dec << row.sectors_per_cluster);
+        SCOPED_TRACE(::testing::Message() << std::hex << row.flags << " on " << std::dec << row.sectors_per_cluster);
         Layout at{};
         EXPECT_EQ(ReadOutcome(SampleRecord(at, row.flags), row.sectors_per_cluster), row.outcome);
     }

@@ -223,7 +223,7 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
     };
     const Row rows[] = {{4096, 64, true}, {512, 64, false}, {65536, 128, false}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.cluster_bytes << "-byte clusters");
+        SCOPED_TRACE(::testing::Message() << row.cluster_bytes << "-byte clusters");
         testsupport::temp_dir dir;
         const std::string image = dir.file("volume.img");
         const uint64_t bytes = row.megabytes << 20;

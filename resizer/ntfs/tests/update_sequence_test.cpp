@@ -48,7 +48,7 @@ TEST(UpdateSequence, ApplyStampsEverySectorAndVerifyRestores)
         {8, 0x28, 0xFFFE, 0xFFFF}, {8, 0x28, 0xFFFF, 1}, {8, 0x28, 0, 1},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.sectors << " sectors, number " << row.before);
+        SCOPED_TRACE(::testing::Message() << row.sectors << " sectors, number " << row.before);
         Block b = MakeBlock(row.sectors, row.offset, row.before);
         const std::vector<uint8_t> original = b.bytes;
         resizer::ApplyUpdateSequence(b.bytes.data());
