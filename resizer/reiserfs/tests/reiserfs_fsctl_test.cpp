@@ -39,8 +39,6 @@ struct EntryCase {
 };
 void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
-void Text(const std::string& img, std::uint64_t at, const char* s) { Patch(img, at, s, std::strlen(s) + 1); }
-
 const EntryCase kEntryCases[] = {
     {"detected", [](auto&) {}, {}, "reiserfs", ""},
     {"jr_magic_detected", [](auto& i) { Text(i, 65536 + 52, "ReIsEr3Fs"); }, {}, "reiserfs",

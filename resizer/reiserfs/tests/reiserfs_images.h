@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -65,6 +66,11 @@ inline void Patch32(const std::string& path, std::uint64_t offset, std::uint32_t
 inline void Patch16(const std::string& path, std::uint64_t offset, std::uint16_t v) {
     std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
     Patch(path, offset, b, 2);
+}
+
+// A text and its terminating zero.
+inline void Text(const std::string& path, std::uint64_t offset, const char* s) {
+    Patch(path, offset, s, std::strlen(s) + 1);
 }
 
 // debugreiserfs's superblock report.

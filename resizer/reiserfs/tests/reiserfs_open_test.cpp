@@ -87,8 +87,6 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 // A 300 MiB volume: 76800 blocks, 3 bitmaps, first data block 8211.
 constexpr std::uint32_t kBlocks = 76800;
 
-void Text(const std::string& img, std::uint64_t at, const char* s) { Patch(img, at, s, std::strlen(s) + 1); }
-
 const RefusalCase kRefusals[] = {
     {"magic_jr", [](auto& i) { Text(i, kSb + 52, "ReIsEr3Fs"); }, 0, Outcome::Superblock, 10},
     {"old_superblock_at_8k",
