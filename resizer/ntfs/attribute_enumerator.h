@@ -7,7 +7,9 @@
 namespace resizer {
 
 // The attributes of a file wherever they live: in its base record or,
-// through its attribute list, in extension records.
+// through its attribute list, in extension records. A resident list is used
+// where it lies, so the base record must not be reloaded while the
+// enumerator is in use.
 class AttributeEnumerator {
 public:
     explicit AttributeEnumerator(FileRecord& base);

@@ -3,9 +3,11 @@
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/reiserfs/fs_reis.h"
+#include "resizer/swap/fs_swap.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
     resizer::RegisterReiserFSProcessor();
+    resizer::RegisterLinuxSwapProcessor();
     resizer::SetEngineEnabled(true);
 }
