@@ -1,5 +1,7 @@
 #include "tools/fsctl/register.h"
 
+#include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/reiserfs/fs_reis.h"
@@ -8,6 +10,8 @@
 void register_processors() {
     resizer::RegisterNoFSProcessor();
     resizer::RegisterReiserFSProcessor();
+    resizer::RegisterFAT16Processor();
+    resizer::RegisterFAT32Processor();
     resizer::RegisterLinuxSwapProcessor();
     resizer::SetEngineEnabled(true);
 }
