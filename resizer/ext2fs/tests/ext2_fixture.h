@@ -24,6 +24,8 @@
 
 namespace ext2test {
 
+inline constexpr uint64_t kMiB = 1024 * 1024;
+
 struct ShellResult {
   int status = -1;
   std::string out;
