@@ -15,7 +15,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 void register_kinds() {
   resizer::RegisterNoFSProcessor();

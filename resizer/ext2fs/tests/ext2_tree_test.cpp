@@ -12,7 +12,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 // The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
 // volume may hold attributes and files above 2 GiB.
@@ -81,6 +80,7 @@ uint64_t highest_file_block(const std::string& image) {
 
 TEST(Ext2Tree, FullCheckFiguresEqualTheTreeAndDumpe2fs) {
   if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+  if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
   testsupport::temp_dir dir;
   struct Row {
     const char* what;
