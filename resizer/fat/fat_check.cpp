@@ -19,6 +19,34 @@ constexpr uint32_t kBrokenLongNames = 0x4;
 
 constexpr uint32_t kQuickMode = 0;
 constexpr uint32_t kFullMode = 1;
+constexpr uint32_t kSnapshotMode = 2;
+
+// Consecutive cluster indexes gathered into runs.
+class ClusterRuns {
+public:
+    // Adds a cluster; hands a finished run to flush(first, count).
+    template <typename F>
+    void Add(uint32_t index, F flush)
+    {
+        if (count_ && index == first_ + count_) {
+            ++count_;
+            return;
+        }
+        Flush(flush);
+        first_ = index;
+        count_ = 1;
+    }
+    template <typename F>
+    void Flush(F flush)
+    {
+        if (count_)
+            flush(first_, count_);
+        count_ = 0;
+    }
+
+private:
+    uint32_t first_ = 0, count_ = 0;
+};
 
 uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
@@ -30,18 +58,49 @@ void FATProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previ
     LoadAndCheck(!quick && !fast && previous == nullptr);
 }
 
+void FATProcessor::Snapshot()
+{
+    check_mode = kSnapshotMode;
+    LoadAndCheck(false);
+}
+
+void FATProcessor::MarkClusters(uint32_t index, uint32_t count)
+{
+    ReadSectors(first_data_sector + index * block, count * block, nullptr);
+}
+
 void FATProcessor::LoadAndCheck(bool compare)
 {
+    if (check_mode == kSnapshotMode) {
+        StartSnapshotRange(first_data_sector, block, blocks);
+        // The system area besides the part of the active FAT that is loaded.
+        uint32_t active = reserved_sectors + active_fat * fat_sectors;
+        uint32_t active_end = active + FatSectors(blocks);
+        uint32_t fats_end = reserved_sectors + fat_count * fat_sectors;
+        ReadSectors(0, active, nullptr);
+        if (fats_end > active_end)
+            ReadSectors(active_end, fats_end - active_end, nullptr);
+    }
     LoadTables(compare);
+    if (check_mode == kSnapshotMode) {
+        ClusterRuns bad;
+        auto mark = [this](uint32_t first, uint32_t count) { MarkClusters(first, count); };
+        for (uint32_t r = 0; r < used_count; ++r)
+            if (FatValue(r) == kBad)
+                bad.Add(used_index->select(r), mark);
+        bad.Flush(mark);
+    }
     if (check_mode == kQuickMode) {
         WalkDirectories();
         ScanChains();
     } else {
-        if (block > 1)
-            sector_use.Resize(used_count, block - 1);
-        else
-            full_dir_clusters.Resize(used_count);
-        dir_clusters.Resize(used_count);
+        if (check_mode == kFullMode) {
+            if (block > 1)
+                sector_use.Resize(used_count, block - 1);
+            else
+                full_dir_clusters.Resize(used_count);
+            dir_clusters.Resize(used_count);
+        }
         WalkDirectories();
         // Allocated, yet reached from no file or directory and not bad: such
         // a cluster belongs to no chain, and a copy leaves it free.
@@ -143,27 +202,21 @@ uint32_t FATProcessor::ReadDirectoryChain(uint32_t first, uint32_t& last)
         dir_buffer_.resize(length * cluster_bytes);
 
     // Clusters that follow each other on disk are read in one request.
-    uint32_t run_first = 0, run_length = 0, at = 0;
-    auto flush = [&] {
-        if (run_length)
-            ReadSectors(first_data_sector + run_first * block, run_length * block,
-                        dir_buffer_.data() + (at - run_length) * cluster_bytes);
+    ClusterRuns runs;
+    uint32_t at = 0;
+    auto read = [&](uint32_t index, uint32_t count) {
+        ReadSectors(first_data_sector + index * block, count * block,
+                    dir_buffer_.data() + (at - count) * cluster_bytes);
     };
     for (int32_t r = static_cast<int32_t>(used_index->rank(first)); r >= 0; r = FatValue(r)) {
         uint32_t index = used_index->select(static_cast<uint32_t>(r));
         if (check_mode == kFullMode)
             dir_clusters.Set(static_cast<uint32_t>(r));
-        if (run_length && index == run_first + run_length) {
-            ++run_length;
-        } else {
-            flush();
-            run_first = index;
-            run_length = 1;
-        }
+        runs.Add(index, read);
         ++at;
         last = index;
     }
-    flush();
+    runs.Flush(read);
     return length;
 }
 
@@ -249,10 +302,17 @@ void FATProcessor::FollowFileChain(uint32_t first, uint32_t size)
         Throw(msg::FatCorrupted);
     const uint64_t needed = CeilDiv(size, uint64_t{block} * 512);
     uint32_t r = used_index->rank(first);
+    ClusterRuns runs;
+    auto mark = [this](uint32_t index, uint32_t count) { MarkClusters(index, count); };
     for (uint64_t k = 1;; ++k) {
         if (visited.Test(r))
             Throw(msg::FatCorrupted);
         visited.Set(r);
+        if (check_mode == kSnapshotMode) {
+            runs.Add(used_index->select(r), mark);
+            if (k == needed)
+                runs.Flush(mark);
+        }
         int32_t v = FatValue(r);
         if (k == needed) {
             if (v != kEndOfChain) {

@@ -34,6 +34,9 @@ public:
     ~FATProcessor() override;
 
     void Check(bool quick, bool fast, const PartitionDescriptor* previous) override;
+    // A full check that also reads every sector holding live data, so that
+    // a snapshot drive preserves it.
+    void Snapshot() override;
     void SetLabel(const FormatParameters& params) override;
     void Plan(const FormatParameters& params, FSProcessor* source) override;
     void Copy(FSProcessor& source) override;
@@ -150,6 +153,9 @@ private:
     uint32_t ReadDirectoryChain(uint32_t first, uint32_t& last);
     // Follows a file's chain over the clusters its size needs.
     void FollowFileChain(uint32_t first, uint32_t size);
+    // Snapshot mode: reads clusters without a buffer, so that the drive
+    // preserves them; consecutive clusters go in one request.
+    void MarkClusters(uint32_t index, uint32_t count);
 
     std::vector<uint8_t> dir_buffer_;
 };

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "resizer/fat/directory_entry.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
 #include "resizer/fat/tests/fat_images.h"
+#include "resizer/generic/snapshot_source.h"
 
 namespace {
 
@@ -282,6 +284,96 @@ TEST(FatCheck, InjectedFaults)
             EXPECT_EQ(p->files, 7u);  // the short entry of a broken set still counts
         }
     }
+}
+
+// A snapshot drive over an image disk that records every read, with or
+// without a buffer; a read without one only marks its sectors.
+class RecordingSource : public simpledisk, public SnapshotSource {
+public:
+    explicit RecordingSource(simpledisk& inner) : inner_(inner)
+    {
+        sector_size = inner.sector_size;
+        last_sector = inner.last_sector;
+        geometry = inner.geometry;
+    }
+    bool transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            (buffer ? read : marked).insert(lba + i);
+        if (!buffer) {
+            done = count;
+            return true;
+        }
+        return inner_.transfer(op, lba, buffer, count, done);
+    }
+    uint32_t StartSnapshot(uint32_t first_unit, uint32_t sectors_per_unit, uint32_t unit_count,
+                           const uint32_t*) override
+    {
+        start = {first_unit, sectors_per_unit, unit_count};
+        started_before_reads = read.empty() && marked.empty();
+        return 0;
+    }
+    uint32_t NextChangedSector() override { return 0xFFFFFFFF; }
+
+    std::set<uint32_t> read, marked;
+    std::vector<uint32_t> start;
+    bool started_before_reads = false;
+
+private:
+    simpledisk& inner_;
+};
+
+// A snapshot check requests exactly the sectors that hold live data: the
+// system area, the clusters of files up to their size, of directories and
+// of bad clusters; never a lost cluster nor the tail of a chain longer than
+// its file.
+TEST(FatCheck, SnapshotRequestsLiveData)
+{
+    testsupport::temp_dir dir;
+    FaultFixture fx(dir);
+    fx.FreshCopy();
+    uint32_t a = fx.Cluster(fx.RootEntry("A       BIN"));
+    fx.Put32(fx.RootEntry("A       BIN") + 28, 3 * fx.cluster_bytes);  // clusters 4 and 5 of A are a tail
+    fx.SetFat(30000, 0xFFFF);  // lost
+    fx.SetFat(30001, 0xFFF7);  // bad
+
+    std::set<uint32_t> clusters = {30001};
+    auto chain = [&](uint32_t first, uint32_t n) {
+        for (uint32_t k = 0; k < n; ++k)
+            clusters.insert(fx.Nth(first, k));
+    };
+    chain(a, 3);
+    chain(fx.Cluster(fx.RootEntry("B       BIN")), 3);
+    chain(fx.Cluster(fx.RootEntry("C       BIN")), 3);
+    chain(fx.Cluster(fx.RootEntry("ALONGF~1TXT")), 1);
+    chain(fx.Cluster(fx.RootEntry("SUB        ")), 1);
+    chain(fx.Cluster(fx.SubEntry("SUB        ", "D       BIN")), 2);
+    uint32_t inner = fx.Cluster(fx.SubEntry("SUB        ", "INNER      "));
+    chain(inner, 1);
+    chain(fx.Cluster(fx.EntryAt(fx.ClusterOffset(inner), fx.cluster_bytes, "E       BIN")), 1);
+
+    const uint32_t data_start = static_cast<uint32_t>(fx.data_offset / 512);
+    const uint32_t per_cluster = fx.cluster_bytes / 512;
+    std::set<uint32_t> expected;
+    for (uint32_t s = 0; s < data_start; ++s)
+        expected.insert(s);
+    for (uint32_t c : clusters)
+        for (uint32_t s = 0; s < per_cluster; ++s)
+            expected.insert(data_start + (c - 2) * per_cluster + s);
+
+    auto disk = image_disk::open(fx.image_copy, 512, true);
+    RecordingSource source(*disk);
+    auto p = Bind<FAT16Processor>(source, 0, static_cast<uint32_t>(disk->sectors()));
+    p->Open();
+    source.read.clear();
+    p->Snapshot();
+    EXPECT_TRUE(source.started_before_reads);
+    EXPECT_EQ(source.start, (std::vector<uint32_t>{data_start, per_cluster, p->blocks}));
+    std::set<uint32_t> requested = source.read;
+    requested.insert(source.marked.begin(), source.marked.end());
+    EXPECT_TRUE(requested == expected) << "requested " << requested.size() << ", expected " << expected.size();
+    EXPECT_EQ(p->warnings, 0x1u);
+    EXPECT_EQ(p->blocks_bad, 1u);
 }
 
 }  // namespace

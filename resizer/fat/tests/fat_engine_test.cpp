@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -69,6 +70,24 @@ TEST(FatEngine, InfoThroughFsctl)
         if (bits != 32) {
             EXPECT_EQ(Field(info, "root_entries") * 16, f.root_entries);
         }
+
+        // The full check counts the tree.
+        auto check = Fsctl({"check", image}, &status);
+        EXPECT_EQ(status, 0);
+        uint64_t files = 0, dirs = 1, bytes = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file("tree"))) {
+            if (e.is_directory()) {
+                ++dirs;
+            } else {
+                ++files;
+                bytes += e.file_size();
+            }
+        }
+        EXPECT_EQ(Field(check, "files"), files);
+        EXPECT_EQ(Field(check, "dirs"), dirs);
+        EXPECT_EQ(Field(check, "useful"), bytes);
+        EXPECT_EQ(Field(check, "check"), 1u);
+        EXPECT_EQ(Field(check, "fs_warnings"), 0u);
 
         auto wrong = Fsctl({"info", image, "--kind", bits == 32 ? "fat16" : "fat32"}, &status);
         EXPECT_EQ(status, 1);
