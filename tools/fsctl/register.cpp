@@ -5,10 +5,12 @@
 #include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/reiserfs/fs_reis.h"
 #include "resizer/swap/fs_swap.h"
 
 void register_processors() {
     resizer::RegisterNoFSProcessor();
+    resizer::RegisterReiserFSProcessor();
     resizer::RegisterExt3fsProcessor();
     resizer::RegisterExt2fsProcessor();
     resizer::RegisterFAT16Processor();
