@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resizer/testsupport/file_bytes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -25,10 +26,7 @@ testsupport::command_result Fsctl(std::vector<std::string> args) {
     return run_command(args);
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::vector<std::uint8_t> Bytes(const std::string& path) { return resizer::testing::FileBytes(path); }
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
