@@ -241,6 +241,14 @@ TEST_F(FsctlTest, ExitStatusesAndRawInfo) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Has(r.out, "check=1\n")) << r.out;
 
+    // A label longer than the kind holds is refused before anything is written.
+    const std::string fat = dir.file("fat.img");
+    if (run_command({"mkfs.fat", "-F", "16", "-C", fat, "20000"}).status == 0) {
+        const auto fat_before = Bytes(fat);
+        EXPECT_EQ(Fsctl({"label", fat, "TWELVE-CHARS"}).status, 2);
+        EXPECT_EQ(Bytes(fat), fat_before);
+    }
+
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {}, {"nonsense"}, {"info"}, {"info", a, "--kind", "xfs"}, {"copy", a},
              {"info", a + "@70"}, {"info", dir.file("missing.img")}, {"format", a}}) {
