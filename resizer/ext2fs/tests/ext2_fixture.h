@@ -37,7 +37,12 @@ inline ShellResult shell(const std::string& script) {
   return {r.status, r.out};
 }
 
-inline std::string quote(const std::string& s) { return "'" + s + "'"; }
+// A word for bash, whatever it holds.
+inline std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
 // Makes a volume of `bytes` bytes with the given mke2fs arguments. The
 // warning about 128-byte inodes on stderr is expected.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resizer/testsupport/file_bytes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -25,10 +26,7 @@ testsupport::command_result Fsctl(std::vector<std::string> args) {
     return run_command(args);
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::vector<std::uint8_t> Bytes(const std::string& path) { return resizer::testing::FileBytes(path); }
 
 void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -242,6 +240,14 @@ TEST_F(FsctlTest, ExitStatusesAndRawInfo) {
     r = Fsctl({"check", a + "@4+10", "--kind", "none"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(Has(r.out, "check=1\n")) << r.out;
+
+    // A label longer than the kind holds is refused before anything is written.
+    const std::string fat = dir.file("fat.img");
+    if (run_command({"mkfs.fat", "-F", "16", "-C", fat, "20000"}).status == 0) {
+        const auto fat_before = Bytes(fat);
+        EXPECT_EQ(Fsctl({"label", fat, "TWELVE-CHARS"}).status, 2);
+        EXPECT_EQ(Bytes(fat), fat_before);
+    }
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {}, {"nonsense"}, {"info"}, {"info", a, "--kind", "xfs"}, {"copy", a},
