@@ -96,8 +96,11 @@ partition_holder::partition_holder(const holder& source) : holder(source.disk, s
 partition_holder::partition_holder(stddisk* d, const holder& source, table_holder* p) : holder(d, source, p) {
     bool same_disk = source.disk == d;
     id = same_disk ? source.holder_id() : next_created_partition_id();
-    if (same_disk && source.volume_handler())
+    if (same_disk && source.volume_handler()) {
         handler = source.volume_handler()->clone();
+        if (handler && handler->partner != source.volume_handler())
+            handler->pair_with(*source.volume_handler());
+    }
     reset_letters();
     numbers[0] = 0;
 }
@@ -154,6 +157,13 @@ void partition_holder::attach_volume(bool write, vol_handler* h, uint8_t letter)
         handler->mount(this);
         volumes_changed();
     }
+}
+
+bool partition_holder::lock_volume(uint32_t mode) { return !handler || vol_handler_lock(*handler, mode, id, false); }
+
+void partition_holder::unlock_volume(uint32_t mode) {
+    if (handler)
+        vol_handler_unlock(*handler, mode);
 }
 
 void partition_holder::set_volume_letter(uint8_t letter, bool write) {

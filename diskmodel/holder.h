@@ -144,7 +144,9 @@ public:
     void attach_volume_handler(vol_handler* h) override;
     void release_volume_handler() override;
     void attach_volume(bool write, vol_handler* handler, uint8_t letter) override;
+    bool lock_volume(uint32_t mode) override;
     void set_volume_letter(uint8_t letter, bool write) override;
+    void unlock_volume(uint32_t mode) override;
     void reset_letters() override;
     void set_drive_letter(uint32_t mode, uint8_t letter) override;
     void set_partition_number(uint32_t mode, uint32_t value) override;

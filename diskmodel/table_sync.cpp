@@ -4,9 +4,53 @@
 
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
+#include "diskmodel/drive_letters.h"
+#include "diskmodel/free_areas.h"
 #include "diskmodel/holder.h"
+#include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
+#include "diskmodel/partition_types.h"
 #include "diskmodel/table_walker.h"
+#include "diskmodel/vol_handler.h"
+
+namespace {
+
+// Modes 0 and 5 letter the BIOS disks in BIOS order, in walk order: every
+// FAT partition in mode 0; in mode 5 the visible CHS FAT12/16 partitions
+// outside type-0F and hidden chains.
+void assign_walk_letters(const disk_list& bios_disks) {
+    uint8_t cursor0 = 'C';
+    uint8_t cursor5 = 'C';
+    for (stddisk* d : bios_disks) {
+        table_walker w(*d, walk_quiet);
+        while (!w.load()) {
+            if (w.at_partition()) {
+                holder* h = w.current();
+                uint8_t type = h->partition_type();
+                if (is_fat_type(type))
+                    h->take_next_letter(0, cursor0, letter_dos);
+                if (h->hidden_state() == 0 && is_fat16_chs_type(type) && w.depth_c == 0)
+                    h->take_next_letter(5, cursor5, letter_dos);
+            }
+            if (!w.next())
+                break;
+        }
+    }
+}
+
+// Letters of the volume-letter mode come from the volumes themselves.
+void take_volume_letters(const da_computer& computer) {
+    uint32_t mode = computer.volume_letter_mode;
+    for (holder* h = next_holder(nullptr, &computer); h; h = next_holder(h, &computer)) {
+        if (!h->is_partition())
+            continue;
+        vol_handler* v = h->volume_handler();
+        uint8_t letter = v ? v->volume_letter() : no_letter;
+        h->set_drive_letter(mode, is_drive_letter(letter) ? letter : no_letter);
+    }
+}
+
+}  // namespace
 
 bool walk_and_number_disk(stddisk& disk, uint32_t walk_flags) {
     detach_holders(disk);
@@ -67,7 +111,16 @@ bool sync_disk_tables(da_computer* computer, uint32_t flags, stddisk* disk) {
             f |= sync_write;
         if (!walk_and_number_disk(*d, f))
             written = false;
+        free_area_summary free = insert_free_areas(*d);
+        set_creatable_flags(*d, free);
+        if (d->primary_creatable() || d->logical_creatable())
+            computer->can_create = true;
     }
+    disk_list bios_disks = collect_bios_disks(*computer);
+    assign_walk_letters(bios_disks);
+    assign_all_letter_modes(*computer, bios_disks);
+    if (computer->volume_letter_mode < letter_modes)
+        take_volume_letters(*computer);
     rebuild_sorted_list();
     return written;
 }

@@ -4,6 +4,7 @@
 
 #include "diskmodel/boot_pointer.h"
 #include "diskmodel/little_endian.h"
+#include "diskmodel/mbr_sector.h"
 #include "diskmodel/mbr_template.h"
 #include "diskmodel/tests/table_fixture.h"
 
@@ -101,4 +102,30 @@ TEST(BootPointer, RemovingThePartitionClearsAndWritesThePointer) {
     EXPECT_EQ(mbr[0x1B2], 0);
     EXPECT_EQ(le32(mbr.data() + 0x1B8), 0x12345678u);
     EXPECT_TRUE(sfdisk_clean(m.image));
+}
+
+TEST(BootPointer, ClearingTheFirstDisksPointer) {
+    machine m(fixture_f);
+    ASSERT_TRUE(m.read());
+    make_bios_disk(*m.disk, 0x80);
+    *m.disk->boot_pointer() = boot_pointer_record{2048, 0x80, {0, 0}, 0};
+
+    // Without the extension record there is nothing to clear.
+    clear_first_boot_pointer(m.computer);
+    EXPECT_EQ(m.disk->boot_pointer()->sector, 2048u);
+    EXPECT_EQ(le16(read_sector(m.image, 0).data() + 0x1B6), 0);
+
+    m.disk->set_mbr_ext(true);
+    clear_first_boot_pointer(m.computer);
+    EXPECT_EQ(m.disk->boot_pointer()->sector, 0u);
+    std::vector<uint8_t> mbr = read_sector(m.image, 0);
+    EXPECT_EQ(le16(mbr.data() + 0x1B6), 14);
+    EXPECT_EQ(le32(mbr.data() + 0x1AA), 0u);
+    EXPECT_EQ(mbr[0x1B2], 0);
+
+    // Read back, the record says the MBR carries the extension, no pointer.
+    m.reopen();
+    ASSERT_TRUE(m.read());
+    EXPECT_TRUE(m.disk->is_mbr_ext());
+    EXPECT_EQ(m.disk->boot_pointer()->bios_drive, 0);
 }

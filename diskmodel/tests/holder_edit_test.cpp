@@ -4,6 +4,7 @@
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/vol_handler.h"
 #include "diskmodel/tests/table_fixture.h"
+#include "tools/testsupport/hook_recorder.h"
 
 using namespace tables_test;
 
@@ -159,4 +160,78 @@ TEST(HolderEdits, IdentifiersAndFinders) {
 
     for (int c = 0; c < 256; ++c)
         EXPECT_EQ(is_drive_letter(uint8_t(c)), c >= 'C' && c <= 'Z') << c;
+}
+
+namespace {
+
+// Records what the model asks of a volume.
+struct recording_handler : vol_handler {
+    std::vector<std::string>* log;
+    uint8_t letter = 0;
+    bool has_volume = false;
+    explicit recording_handler(std::vector<std::string>* l) : log(l) {}
+    vol_handler* clone() override { return new recording_handler(log); }
+    void* volume() override { return has_volume ? this : nullptr; }
+    uint32_t volume_id() override { return 0; }
+    uint8_t volume_letter() override { return letter; }
+    void set_letter(uint8_t l) override { letter = l; }
+    uint32_t volume_status() override { return 0; }
+    void close_volume() override {}
+    void mount(partition_holder*) override { log->push_back("mount"); }
+    void dismount() override { log->push_back("dismount"); }
+    uint64_t write_counter() override { return 0; }
+    bool lock_variant() override { return false; }
+    bool try_lock() override { return true; }
+    bool try_lock_exclusive() override { return true; }
+    void apply_letter() override { log->push_back(std::string("apply ") + char(letter)); }
+    void close_open_handles() override {}
+    void release_lock() override {}
+    void detach_volume() override {}
+};
+
+}  // namespace
+
+TEST(HolderEdits, VolumesAndHiddenStates) {
+    machine m(fixture_f);
+    ASSERT_TRUE(m.read());
+    std::vector<holder*> parts = m.partitions();
+    EXPECT_EQ(parts[0]->volume_state(), 2u);
+
+    std::vector<std::string> log;
+    testsupport::hook_recorder hooks;
+    auto* handler = new recording_handler(&log);
+    parts[0]->attach_volume(true, handler, 'C');
+    EXPECT_EQ(parts[0]->volume_handler(), handler);
+    EXPECT_EQ(handler->letter, 'C');
+    handler->state = 5;
+    EXPECT_EQ(parts[0]->volume_state(), 5u);
+    // A second handler is not taken.
+    parts[0]->attach_volume_handler(new recording_handler(&log));
+    EXPECT_EQ(parts[0]->volume_handler(), handler);
+
+    set_hidden_state(*parts[0], 2, true);
+    set_hidden_state(*parts[0], 1, true);
+    set_hidden_state(*parts[0], 0, true);
+    handler->has_volume = true;
+    parts[0]->set_volume_letter('D', true);
+    parts[0]->set_volume_letter('d', false);  // not a drive letter: none
+    EXPECT_EQ(handler->letter, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"mount", "dismount", "mount", "apply D"}));
+    EXPECT_EQ(hooks.calls_of("volumes_changed").size(), 2u);
+
+    // Every partition of the disk hidden at once: each takes the form its
+    // type and table allow.
+    set_all_hidden_states(m.computer, m.disk, 1, true);
+    for (holder* h : m.partitions())
+        EXPECT_EQ(h->hidden_state(), 1u);
+    std::vector<uint32_t> types;
+    for (const dumped_partition& p : sfdisk_dump(m.image).parts)
+        types.push_back(p.type);
+    EXPECT_EQ(types, (std::vector<uint32_t>{0x16, 0x83, 0x05, 0x1B, 0xBB}));
+    EXPECT_TRUE(sfdisk_clean(m.image));
+
+    // Refreshing a table forgets a missing signature.
+    m.root()->flags |= holder_no_signature_flag;
+    m.root()->refresh();
+    EXPECT_EQ(m.root()->flags, 0u);
 }

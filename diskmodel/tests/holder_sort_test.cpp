@@ -10,7 +10,13 @@ using namespace tables_test;
 TEST(HolderSort, EveryMethod) {
     machine m(fixture_f);
     ASSERT_TRUE(m.read());
-    holder_list_insert_sorted(*m.disk, new holder(m.disk, 1, 2047, 0, nullptr));
+    // Of the synchronisation's free areas, the one after the MBR stays.
+    for (holder* h : m.listed()) {
+        if (h->is_free() && h->start != 1) {
+            holder_list_remove(*m.disk, h);
+            delete h;
+        }
+    }
     std::vector<holder*> parts = m.partitions();
     ASSERT_EQ(parts.size(), 4u);
     // Letters of mode 7: P1 E, L5 C, the others none; numbers of mode 1:

@@ -69,8 +69,12 @@ TEST(TableRead, FixtureFAsSfdiskSeesIt) {
     }
     // Walk order: the MBR, its data entries, then each EMBR before its
     // logical partition.
-    std::vector<uint32_t> walk_starts(all.size());
+    std::vector<holder*> walked;
     for (holder* h : all)
+        if (!h->is_free())
+            walked.push_back(h);
+    std::vector<uint32_t> walk_starts(walked.size());
+    for (holder* h : walked)
         walk_starts.at(h->walk_position) = h->start;
     EXPECT_EQ(walk_starts, (std::vector<uint32_t>{0, 2048, 133120, 264192, 266240, 364544, 366592}));
 

@@ -158,4 +158,10 @@ public:
     // Holds its place among the operations; nothing implements it.
     virtual rio_file* open_rw_spare(const char16_t* name);
     ro_file* open_write(const char16_t* name) override = 0;
+
+protected:
+    // open_parent for a directory whose paths are cut at the units cut
+    // answers true for: opens the text up to and including the last such
+    // unit and moves the cursor past it; without one, opens ".".
+    rio_dir* open_parent_cut_at(const char16_t*& path, bool (*cut)(char16_t));
 };

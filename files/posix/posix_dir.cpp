@@ -129,17 +129,8 @@ posix_dir* posix_dir::open_dir(i_dir::iterator* entry) {
 }
 
 posix_dir* posix_dir::open_parent(const char16_t*& path) {
-    const char16_t* last = nullptr;
-    for (const char16_t* p = path; p && *p; ++p)
-        if (*p == u'/')
-            last = p;
-    if (!last)
-        return open_dir(u".");
-    std::u16string head(path, last + 1);
-    posix_dir* dir = open_dir(head.c_str());
-    if (dir)
-        path = last + 1;
-    return dir;
+    // Every directory this one opens is a posix_dir.
+    return static_cast<posix_dir*>(open_parent_cut_at(path, [](char16_t u) { return u == u'/'; }));
 }
 
 i_dir::iterator* posix_dir::entries() {

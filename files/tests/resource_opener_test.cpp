@@ -188,7 +188,7 @@ TEST(ResourceOpener, MessageFileFaultsStopTheProgram) {
         outcome o = p.run("--message 0");
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.signal, SIGABRT);
-        std::string name = c.probe == RESOURCE_PROBE_RECOVER ? "recover.msg: " : "scourwell.msg: ";
+        std::string name = std::string(c.probe) == RESOURCE_PROBE_RECOVER ? "recover.msg: " : "scourwell.msg: ";
         EXPECT_EQ(o.err.rfind(name, 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

@@ -21,7 +21,11 @@ void Ext2fsProcessor::Backup(FSProcessor& backup) {
   std::vector<uint32_t> list;
   list.reserve(capacity);
 
-  backup.progress_total = uint32_t(std::min<uint64_t>(uint64_t(blocks - blocks_free) * block, 0xFFFFFFFF));
+  // The copies of the superblock and descriptors beyond group 0 are used
+  // but not copied: the total leaves them out so that progress ends at it.
+  const uint64_t skipped = uint64_t(CountSuperblockCopies() - 1) * (DescBlocks + 1);
+  const uint64_t used = blocks > uint64_t(blocks_free) + skipped ? blocks - blocks_free - skipped : 0;
+  backup.progress_total = uint32_t(std::min<uint64_t>(used * block, 0xFFFFFFFF));
   backup.ReportProgress(0, backup.progress_total);
   auto flush = [&] {
     if (list.empty()) return;

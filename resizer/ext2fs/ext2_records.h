@@ -9,25 +9,20 @@
 #include <cstring>
 #include <type_traits>
 
+#include "diskmodel/little_endian.h"
+
 namespace resizer::ext2 {
 
 struct U16le {
   uint8_t b[2];
-  uint16_t get() const { return uint16_t(b[0] | b[1] << 8); }
-  void set(uint16_t v) {
-    b[0] = uint8_t(v);
-    b[1] = uint8_t(v >> 8);
-  }
+  uint16_t get() const { return ::le16(b); }
+  void set(uint16_t v) { ::put_le16(b, v); }
 };
 
 struct U32le {
   uint8_t b[4];
-  uint32_t get() const {
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  }
-  void set(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(v >> (8 * i));
-  }
+  uint32_t get() const { return ::le32(b); }
+  void set(uint32_t v) { ::put_le32(b, v); }
 };
 
 inline constexpr uint16_t kSuperMagic = 0xEF53;

@@ -12,6 +12,22 @@ const EngineMessage FatCompactGetEmpty =
 const EngineMessage FatCompactSetEmpty =
     InternalError<"attempt to set element in empty compact array", "fat/fs_fat">();
 const EngineMessage FatDifferentCopies = InternalError<"different FAT copies", "fat/fs_fat">();
+const EngineMessage FatFreeBlockInQueue =
+    InternalError<"free block in directory queue", "fat/fs_fat">();
+const EngineMessage FatCycleInFat = InternalError<"cycle in internal FAT", "fat/fs_fat">();
+const EngineMessage FatParseInFastMode =
+    InternalError<"attempt to parse non-root directory in fast mode", "fat/fs_fat">();
+const EngineMessage FatZeroSize = InternalError<"zero size in StoreFileSize", "fat/fs_fat">();
+const EngineMessage FatCopyNonDirectory =
+    InternalError<"attempt to copy non-directory as directory", "fat/fs_fat">();
+const EngineMessage FatNoSpaceToConvert =
+    InternalError<"not enough space to convert directory", "fat/fs_fat">();
+const EngineMessage FatDirectoryBecameCorrupted =
+    InternalError<"directory became corrupted", "fat/fs_fat">();
+const EngineMessage FatInvalidBlockMapValue =
+    InternalError<"invalid value in block map", "fat/fs_fat">();
+const EngineMessage FatNoSpaceForLabel =
+    InternalError<"not enough space to place volume label", "fat/fs_fat">();
 const EngineMessage Fat16InvalidClusterValue =
     InternalError<"invalid internal cluster value", "fat/fs_fat16">();
 const EngineMessage Fat32InvalidClusterValue =

@@ -12,6 +12,15 @@ extern const EngineMessage FatCompactSetIndex;
 extern const EngineMessage FatCompactGetEmpty;
 extern const EngineMessage FatCompactSetEmpty;
 extern const EngineMessage FatDifferentCopies;
+extern const EngineMessage FatFreeBlockInQueue;
+extern const EngineMessage FatCycleInFat;
+extern const EngineMessage FatParseInFastMode;
+extern const EngineMessage FatZeroSize;
+extern const EngineMessage FatCopyNonDirectory;
+extern const EngineMessage FatNoSpaceToConvert;
+extern const EngineMessage FatDirectoryBecameCorrupted;
+extern const EngineMessage FatInvalidBlockMapValue;
+extern const EngineMessage FatNoSpaceForLabel;
 // fat/fs_fat16, fat/fs_fat32
 extern const EngineMessage Fat16InvalidClusterValue;
 extern const EngineMessage Fat32InvalidClusterValue;

@@ -13,13 +13,6 @@ namespace resizer {
 
 using fat::FatWidth;
 
-namespace {
-
-// Warning bits of a check.
-constexpr uint32_t kCopiesDiffer = 0x2;
-
-}  // namespace
-
 uint32_t ClusterSizeCode(uint32_t sectors)
 {
     for (uint32_t code = 0; code < 8; ++code)
@@ -47,55 +40,6 @@ void FATProcessor::Plan(const FormatParameters&, FSProcessor* source)
 void FATProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
 void FATProcessor::Format() { Throw(msg::FormatImpossible); }
 void FATProcessor::Backup(FSProcessor&) { Throw(msg::ResizeImpossible); }
-
-void FATProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previous)
-{
-    check_mode = quick ? 0 : 1;
-    LoadAndCheck(!quick && !fast && previous == nullptr);
-}
-
-void FATProcessor::LoadAndCheck(bool compare)
-{
-    used.Resize(blocks);
-    used_index.reset();
-    raw_fat.Init(blocks, -3);
-    loaded_count = 0;
-    LoadFat(active_fat);
-    used_index = std::make_unique<RankIndex>(used);
-    used_count = loaded_count;
-    blocks_free = blocks - used_count;
-    if (root >= 0)
-        root_rank = used_index->rank(static_cast<uint32_t>(root));
-
-    if (compare && mirrored) {
-        for (uint32_t copy = 0; copy < fat_count; ++copy) {
-            if (copy == active_fat)
-                continue;
-            try {
-                loaded_count = 0;
-                LoadFat(copy);
-                if (loaded_count != used_count)
-                    throw DifferentFATCopies();
-            } catch (const DifferentFATCopies&) {
-                // The active copy stays the reference; the difference is a warning.
-                warnings |= kCopiesDiffer;
-                break;
-            }
-        }
-    }
-
-    BuildInternalFat();
-    raw_fat.Clear();
-    std::fill(std::begin(cluster_need), std::end(cluster_need), 0u);
-    dirs = 0;
-    visited.Resize(used_count);
-    blocks_bad = 0;
-    for (uint32_t r = 0; r < used_count; ++r)
-        if (FatValue(r) == kBad) {
-            visited.Set(r);
-            ++blocks_bad;
-        }
-}
 
 void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)
 {

@@ -17,10 +17,15 @@ public:
     uint64_t FirstDataSector() const override;
     void LoadFat(uint32_t copy) override;
     void WriteFat(uint32_t copy) override;
+    uint32_t MinimumClusters() const override;
+    void LoadRootDirectory() override;
+    int32_t EntryFirstCluster(const uint8_t* entry) const override;
+    void RewriteRootInPlace() override;
 
     fat::FatWidth Width() const { return fat::WidthForClusters(blocks); }
 
     uint32_t root_sectors = 0;
+    std::vector<uint8_t> root_area;  // the fixed root directory while it is worked on
 };
 
 void RegisterFAT16Processor();

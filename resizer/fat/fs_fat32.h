@@ -12,6 +12,12 @@ public:
     uint32_t FatSectors(uint32_t clusters) const override;
     void LoadFat(uint32_t copy) override;
     void WriteFat(uint32_t copy) override;
+    void LoadRootDirectory() override;
+    int32_t EntryFirstCluster(const uint8_t* entry) const override;
+    void RewriteRootInPlace() override;
+    // Writes a boot sector as the backup at sector 6, when the reserved
+    // area holds one.
+    void WriteBackupBootSector(const uint8_t* sector);
 };
 
 void RegisterFAT32Processor();

@@ -14,6 +14,7 @@
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
 #include "resizer/testsupport/failure.h"
+#include "resizer/testsupport/file_bytes.h"
 #include "resizer/testsupport/factory_override.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "tools/testsupport/command.h"
@@ -30,10 +31,7 @@ std::unique_ptr<FSProcessor> MakeRaw() { return std::make_unique<NoFSProcessor>(
 
 using testing::FailureOf;
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::vector<std::uint8_t> Bytes(const std::string& path) { return resizer::testing::FileBytes(path); }
 
 // Fills sectors [first, first + count) of a disk with bytes that differ per
 // sector and per position, never zero.

@@ -27,11 +27,9 @@ using namespace resizer;
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
 std::uint8_t g_cancel = 0;
 
 void on_interrupt(int) {
-    g_interrupted = 1;
     g_cancel = 1;
 }
 

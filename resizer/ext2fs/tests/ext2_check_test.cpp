@@ -11,7 +11,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 struct Checked {
   Outcome outcome;

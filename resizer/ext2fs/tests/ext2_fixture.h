@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 
 namespace ext2test {
 
+inline constexpr uint64_t kMiB = 1024 * 1024;
+
 struct ShellResult {
   int status = -1;
   std::string out;
@@ -34,7 +37,12 @@ inline ShellResult shell(const std::string& script) {
   return {r.status, r.out};
 }
 
-inline std::string quote(const std::string& s) { return "'" + s + "'"; }
+// A word for bash, whatever it holds.
+inline std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
 // Makes a volume of `bytes` bytes with the given mke2fs arguments. The
 // warning about 128-byte inodes on stderr is expected.
@@ -139,6 +147,43 @@ private:
   std::string dir_, error_;
   bool mounted_ = false;
 };
+
+// Block ranges (inclusive) that dumpe2fs lists for every group.
+struct GroupRanges {
+  std::vector<std::pair<uint64_t, uint64_t>> groups, free, metadata;
+};
+inline GroupRanges group_ranges(const std::string& image) {
+  GroupRanges out;
+  const std::regex group_line("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)");
+  const std::regex range("([0-9]+)(-([0-9]+))?");
+  const std::regex relative("\\([^)]*\\)");
+  std::istringstream in(shell("dumpe2fs " + quote(image) + " 2>/dev/null").out);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_search(line, m, group_line)) {
+      out.groups.push_back({std::stoull(m[1]), std::stoull(m[2])});
+      continue;
+    }
+    const bool free_line = line.rfind("  Free blocks: ", 0) == 0;
+    const bool meta_line = line.find("superblock at") != std::string::npos ||
+                           line.find("bitmap at") != std::string::npos ||
+                           line.find("Inode table at") != std::string::npos;
+    if (!free_line && !meta_line) continue;
+    // Positions in parentheses are relative to the group, not block numbers.
+    const std::string rest =
+        std::regex_replace(line.substr(free_line ? line.find(':') : line.find(" at ")), relative, "");
+    auto& into = free_line ? out.free : out.metadata;
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator(); ++it)
+      into.push_back({std::stoull((*it)[1]), (*it)[3].matched ? std::stoull((*it)[3]) : std::stoull((*it)[1])});
+  }
+  return out;
+}
+
+inline bool in_ranges(const std::vector<std::pair<uint64_t, uint64_t>>& ranges, uint64_t b) {
+  for (const auto& r : ranges)
+    if (b >= r.first && b <= r.second) return true;
+  return false;
+}
 
 // A processor bound to a whole image (or a range of it) through an image disk.
 template <class Processor = resizer::Ext2fsProcessor>

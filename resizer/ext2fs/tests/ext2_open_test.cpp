@@ -11,7 +11,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 template <class P>
 Outcome open_as(const std::string& image, uint32_t sector_size = 512, uint32_t size = 0) {

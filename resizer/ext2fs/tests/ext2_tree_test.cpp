@@ -2,7 +2,6 @@
 // the figures compared with what find and dumpe2fs say of the same volume.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
 
@@ -13,7 +12,6 @@ using resizer::PartitionDescriptor;
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 
 // The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
 // volume may hold attributes and files above 2 GiB.
@@ -64,49 +62,17 @@ std::map<std::string, uint64_t> key_values(const std::string& text) {
   return out;
 }
 
-// The highest block that a file uses: used, and neither free nor group
-// metadata, by dumpe2fs's listing of every group.
+// The highest block that a file uses: neither free nor group metadata, by
+// dumpe2fs's listing of every group.
 uint64_t highest_file_block(const std::string& image) {
-  const std::string out = shell("dumpe2fs " + quote(image) + " 2>/dev/null").out;
-  std::vector<std::pair<uint64_t, uint64_t>> unused;  // inclusive ranges
-  const std::regex range("([0-9]+)(-([0-9]+))?");
-  std::istringstream in(out);
-  uint64_t group_first = 0, group_last = 0, highest = 0;
-  auto flush_group = [&] {
-    for (uint64_t b = group_last + 1; b-- > group_first;) {
-      bool skip = false;
-      for (const auto& r : unused) skip |= b >= r.first && b <= r.second;
-      if (!skip) {
+  const GroupRanges ranges = group_ranges(image);
+  uint64_t highest = 0;
+  for (const auto& g : ranges.groups)
+    for (uint64_t b = g.second + 1; b-- > g.first;)
+      if (!in_ranges(ranges.free, b) && !in_ranges(ranges.metadata, b)) {
         highest = std::max(highest, b);
         break;
       }
-    }
-    unused.clear();
-  };
-  std::smatch m;
-  for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, std::regex("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)"))) {
-      if (group_last) flush_group();
-      group_first = std::stoull(m[1]);
-      group_last = std::stoull(m[2]);
-      continue;
-    }
-    const bool free_line = line.find("  Free blocks: ") == 0;
-    const bool meta_line = line.find("superblock at") != std::string::npos ||
-                           line.find("Block bitmap at") != std::string::npos ||
-                           line.find("Inode bitmap at") != std::string::npos ||
-                           line.find("Inode table at") != std::string::npos;
-    if (!free_line && !meta_line) continue;
-    std::string rest = line.substr(line.find(free_line ? ':' : 'a'));
-    // Relative positions in parentheses are not block numbers.
-    rest = std::regex_replace(rest, std::regex("\\([^)]*\\)"), "");
-    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator(); ++it) {
-      const uint64_t first = std::stoull((*it)[1]);
-      const uint64_t last = (*it)[3].matched ? std::stoull((*it)[3]) : first;
-      unused.push_back({first, last});
-    }
-  }
-  if (group_last) flush_group();
   return highest;
 }
 
@@ -114,6 +80,7 @@ uint64_t highest_file_block(const std::string& image) {
 
 TEST(Ext2Tree, FullCheckFiguresEqualTheTreeAndDumpe2fs) {
   if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+  if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
   testsupport::temp_dir dir;
   struct Row {
     const char* what;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -17,6 +18,9 @@
 #include "diskmodel/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_entries.h"
+#include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fs_fat32.h"
+#include "resizer/testsupport/failure.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -290,6 +294,53 @@ std::unique_ptr<P> Bind(simpledisk& disk, uint32_t begin, uint32_t size)
     auto p = std::make_unique<P>();
     p->Init(&disk, 0, begin, size, nullptr, nullptr, nullptr);
     return p;
+}
+
+// The processor of a FAT width (12, 16 or 32 bits) over [begin, begin + size).
+inline std::unique_ptr<resizer::FATProcessor> BindKind(int bits, simpledisk& disk, uint32_t begin,
+                                                       uint32_t size)
+{
+    if (bits == 32)
+        return Bind<resizer::FAT32Processor>(disk, begin, size);
+    return Bind<resizer::FAT16Processor>(disk, begin, size);
+}
+
+// The processor of a FAT width over a whole image, opened.
+inline std::unique_ptr<resizer::FATProcessor> OpenKind(int bits, testsupport::image_disk& disk)
+{
+    auto p = BindKind(bits, disk, 0, static_cast<uint32_t>(disk.sectors()));
+    p->Open();
+    return p;
+}
+
+// Sizes of the mkfs.fat fixtures: 2 MiB FAT12, 64 MiB FAT16, 300 MiB FAT32.
+inline uint32_t FixtureKiB(int bits) { return bits == 12 ? 2048 : bits == 16 ? 65536 : 307200; }
+
+// The text of the engine error a call throws, or "no error".
+inline std::string ErrorText(const std::function<void()>& call)
+{
+    const resizer::EngineMessage* m = resizer::testing::FailureOf(call);
+    return m ? m->text : "no error";
+}
+
+
+// Tables set by the test, without a disk: successor (cluster index, or an
+// internal marker) of every used cluster index.
+inline void SetTables(resizer::FATProcessor& p, uint32_t clusters,
+                      const std::vector<std::pair<uint32_t, int32_t>>& successors)
+{
+    p.blocks = clusters;
+    p.used.Resize(clusters);
+    for (auto [index, next] : successors)
+        p.used.Set(index);
+    p.used_index = std::make_unique<resizer::RankIndex>(p.used);
+    p.used_count = p.used_index->total();
+    p.blocks_free = clusters - p.used_count;
+    p.fat.Resize(p.used_count, p.used_count + 2);
+    for (auto [index, next] : successors)
+        p.SetFatValue(p.used_index->rank(index),
+                      next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
+    p.visited.Resize(p.used_count);
 }
 
 }  // namespace fattest

@@ -13,20 +13,6 @@ using namespace fattest;
 using fat::FatWidth;
 using testsupport::image_disk;
 
-std::unique_ptr<FATProcessor> BindKind(bool fat32, simpledisk& disk, uint32_t size)
-{
-    if (fat32)
-        return Bind<FAT32Processor>(disk, 0, size);
-    return Bind<FAT16Processor>(disk, 0, size);
-}
-
-std::unique_ptr<FATProcessor> OpenImage(bool fat32, image_disk& disk)
-{
-    auto p = BindKind(fat32, disk, static_cast<uint32_t>(disk.sectors()));
-    p->Open();
-    return p;
-}
-
 // One small volume per entry width holds every kind of FAT value; the
 // internal FAT and the table written back from it are checked entry by entry.
 TEST(FatLoad, ValuesOfEachWidth)
@@ -75,8 +61,8 @@ TEST(FatLoad, ValuesOfEachWidth)
         testsupport::temp_dir dir;
         std::string image = MakeLayoutImage(dir, "v.img", l, on_disk);
         auto disk = image_disk::open(image);
-        auto p = OpenImage(l.fat32, *disk);
-        p->Check(false, false, nullptr);
+        auto p = OpenKind(l.fat32 ? 32 : 16, *disk);
+        p->LoadTables(true);
 
         EXPECT_EQ(p->used_count, std::size(entries));
         EXPECT_EQ(p->blocks_free, c - std::size(entries));
@@ -113,8 +99,8 @@ TEST(FatLoad, EmptyTables)
     testsupport::temp_dir dir;
     std::string image = MakeLayoutImage(dir, "v.img", l);
     auto disk = image_disk::open(image);
-    auto p = OpenImage(false, *disk);
-    p->Check(false, false, nullptr);
+    auto p = OpenKind(16, *disk);
+    p->LoadTables(true);
     EXPECT_EQ(p->used_count, 0u);
     EXPECT_EQ(p->blocks_free, 20u);
     EXPECT_EQ(p->fat.count(), 0u);
@@ -170,7 +156,7 @@ TEST(FatLoad, CopiesCompared)
                                          Contents::Tree);
         uint32_t used = static_cast<uint32_t>(Fsck(image).used_clusters);
         auto disk = image_disk::open(image);
-        auto probe = OpenImage(bits == 32, *disk);
+        auto probe = OpenKind(bits, *disk);
         FatWidth width = bits == 12 ? FatWidth::Fat12 : bits == 16 ? FatWidth::Fat16 : FatWidth::Fat32;
         uint64_t copy1 = (uint64_t{probe->reserved_sectors} + probe->fat_sectors) * 512;
         std::vector<uint8_t> original = ReadAt(image, copy1, size_t{probe->fat_sectors} * 512 + 2);
@@ -187,7 +173,7 @@ TEST(FatLoad, CopiesCompared)
                 c.patch(patched, width, last);
                 WriteAt(image, copy1, patched.data(), patched.size() - 2);
                 PartitionDescriptor previous;
-                auto p = OpenImage(bits == 32, *disk);
+                auto p = OpenKind(bits, *disk);
                 p->Check(m.quick, m.fast, m.previous ? &previous : nullptr);
                 EXPECT_EQ(p->warnings, m.warnings);
                 EXPECT_EQ(p->blocks - p->blocks_free, used);
@@ -206,14 +192,14 @@ TEST(FatLoad, UnmirroredActiveCopy)
     put_le16(boot.data() + 40, 0x81);
     WriteAt(image, 0, boot.data(), 512);
     auto disk = image_disk::open(image);
-    auto probe = OpenImage(true, *disk);
+    auto probe = OpenKind(32, *disk);
     // Garble the used part of copy 0.
     std::vector<uint8_t> garbage(size_t{probe->FatSectors(probe->blocks)} * 512);
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<uint8_t>(i * 7 + 3);
     WriteAt(image, uint64_t{probe->reserved_sectors} * 512, garbage.data(), garbage.size());
 
-    auto p = OpenImage(true, *disk);
+    auto p = OpenKind(32, *disk);
     EXPECT_EQ(p->active_fat, 1u);
     EXPECT_EQ(p->mirrored, 0u);
     p->Check(false, false, nullptr);
@@ -235,7 +221,7 @@ TEST(FatLoad, RoundTrip)
         std::string image = dir.file("v.img");
         RunOk({"cp", "--sparse=always", source, image});
         auto disk = image_disk::open(image);
-        auto p = OpenImage(bits == 32, *disk);
+        auto p = OpenKind(bits, *disk);
         p->Check(true, false, nullptr);
         FatWidth width = bits == 12 ? FatWidth::Fat12 : bits == 16 ? FatWidth::Fat16 : FatWidth::Fat32;
         size_t table_bytes = size_t{p->fat_sectors} * 512;

@@ -12,13 +12,6 @@ using namespace resizer;
 using namespace fattest;
 using testsupport::image_disk;
 
-std::unique_ptr<FATProcessor> BindKind(int bits, simpledisk& disk, uint32_t begin, uint32_t size)
-{
-    if (bits == 32)
-        return Bind<FAT32Processor>(disk, begin, size);
-    return Bind<FAT16Processor>(disk, begin, size);
-}
-
 // Open and a quick check report what fsck.fat and mdir see, fresh and
 // populated; the full volume's last chain crosses the first FAT chunk.
 TEST(FatOpen, FiguresEqualTheCheckersOwn)

@@ -11,21 +11,13 @@
 #include "resizer/fat/fs_fat.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
+#include "resizer/fat/tests/fat_images.h"
 
 namespace {
 
 using namespace resizer;
+using fattest::ErrorText;
 using fat::FatWidth;
-
-std::string ErrorText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return "no error";
-}
 
 TEST(CompactArray, ChunksAppearOnFirstWrite)
 {

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+class stddisk;
+
+struct free_area_summary {
+    bool any = false;             // some free area was created
+    bool cylinder_start = false;  // some free area contains a cylinder start
+};
+
+// Inserts the free areas between the listed holders into the disk's holder
+// list. A gap becomes a free area when it holds a track start and a whole
+// cylinder end after it; the area starts where the gap starts and ends at
+// that cylinder end. Ranges that only touch leave no gap.
+free_area_summary insert_free_areas(stddisk& disk);
+// The disk's primary-creatable, logical-creatable and FAT-or-full flags,
+// from its MBR and the free areas just inserted.
+void set_creatable_flags(stddisk& disk, const free_area_summary& free);
+
+// Every disk's free-area copies := copies of the free areas of its holder
+// list.
+void rebuild_free_area_copies();

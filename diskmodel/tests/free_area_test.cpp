@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "diskmodel/free_areas.h"
+#include "diskmodel/holder_finders.h"
+#include "diskmodel/tests/sync_fixture.h"
+
+using namespace sync_test;
+
+namespace {
+
+struct area {
+    uint32_t first, last;
+    friend bool operator==(const area&, const area&) = default;
+};
+
+std::vector<area> free_areas(const stddisk& d) {
+    std::vector<area> v;
+    for (const holder* h = d.first_holder; h; h = h->next)
+        if (h->is_free())
+            v.push_back({h->start, h->start + h->size - 1});
+    return v;
+}
+
+}  // namespace
+
+// 256 MiB image: last sector 524287; 63 x 16 geometry, so the last whole
+// cylinder ends at 524159.
+TEST(FreeAreas, GapsAndCreatableFlags) {
+    struct row {
+        const char* name;
+        const char* script;
+        std::vector<area> areas;
+        bool primary, logical, fat_or_full;
+    };
+    const row rows[] = {
+        {"empty MBR", "label: dos\n", {{1, 524159}}, true, true, false},
+        {"whole disk", "label: dos\nstart=63, size=524225, type=83\n", {}, false, false, false},
+        // The gap holds no track start.
+        {"a few sectors short", "label: dos\nstart=63, size=524094, type=83\n", {}, false, false, false},
+        // A track start but no cylinder start: primaries only.
+        {"part of a cylinder", "label: dos\nstart=63, size=523997, type=83\n", {{524060, 524159}}, true, false,
+         false},
+        {"four primaries", "label: dos\n,16MiB,83\n,16MiB,83\n,16MiB,83\n,16MiB,83\n", {{1, 2015}, {133120, 524159}}, false,
+         false, true},
+        {"FAT primary beside an empty entry", "label: dos\n,16MiB,6\n", {{1, 2015}, {34816, 524159}}, true, true, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        rig g;
+        stddisk* d = g.add_disk(r.script);
+        ASSERT_TRUE(g.sync());
+        EXPECT_EQ(free_areas(*d), r.areas);
+        EXPECT_EQ(d->primary_creatable(), r.primary);
+        EXPECT_EQ(d->logical_creatable(), r.logical);
+        EXPECT_EQ(d->fat_or_full(), r.fat_or_full);
+        EXPECT_EQ(g.computer->can_create, r.primary || r.logical);
+        // The list stays sorted by start.
+        for (const holder* h = d->first_holder; h && h->next; h = h->next)
+            EXPECT_LE(h->start, h->next->start);
+    }
+}
+
+// Ranges that only touch leave no gap; a holder of size 0 still occupies its
+// sector, and overlapping ranges are joined.
+TEST(FreeAreas, TouchingOverlappingAndEmptyHolders) {
+    rig g;
+    stddisk* d = g.add_disk("");
+    auto* a = new holder(d, 0, 1008, 0, nullptr);
+    auto* b = new holder(d, 1008, 1008, 0, nullptr);  // touches a
+    auto* c = new holder(d, 3024, 0, 0, nullptr);     // size 0 at a cylinder start
+    auto* e = new holder(d, 5000, 3000, 0, nullptr);
+    auto* f = new holder(d, 6000, 4000, 0, nullptr);  // overlaps e: used up to 9999
+    for (holder* h : {a, b, c, e, f})
+        holder_list_insert_sorted(*d, h);
+    free_area_summary s = insert_free_areas(*d);
+    EXPECT_TRUE(s.any);
+    EXPECT_TRUE(s.cylinder_start);
+    std::vector<area> expected = {{2016, 3023}, {3025, 4031}, {10000, 524159}};
+    std::vector<area> got;
+    for (const holder* h = d->first_holder; h; h = h->next)
+        if (h->size != 0 && h != a && h != b && h != e && h != f)
+            got.push_back({h->start, h->start + h->size - 1});
+    EXPECT_EQ(got, expected);
+}
+
+// A removed partition's entry counts as empty for creation; an extended
+// entry whose only logical is removed does too.
+TEST(FreeAreas, RemovedEntriesCountAsEmpty) {
+    rig g;
+    stddisk* d = g.add_disk("label: dos\n,16MiB,83\n,16MiB,83\n,16MiB,83\n,32MiB,5\n,16MiB,83\n");
+    ASSERT_TRUE(g.sync());
+    EXPECT_FALSE(d->primary_creatable());
+    EXPECT_TRUE(d->logical_creatable());
+    std::vector<holder*> parts = rig::partitions(*d);
+    ASSERT_EQ(parts.size(), 4u);
+    holder* free_area = d->last_holder;
+    ASSERT_TRUE(free_area->is_free());
+    EXPECT_FALSE(is_creatable_pri(*free_area));
+    EXPECT_TRUE(is_creatable_log(*free_area));
+
+    parts[3]->set_removed(true);
+    EXPECT_TRUE(d->primary_creatable());
+    EXPECT_TRUE(g.computer->can_create);
+    parts[3]->set_removed(false);
+    EXPECT_FALSE(d->primary_creatable());
+    parts[1]->set_removed(true);
+    EXPECT_TRUE(d->primary_creatable());
+}
+
+// The copies are independent holders, rebuilt on demand.
+TEST(FreeAreas, CopiesFollowTheHolderList) {
+    rig g;
+    stddisk* d = g.add_disk("label: dos\n,16MiB,83\n");
+    ASSERT_TRUE(g.sync());
+    rebuild_free_area_copies();
+    ASSERT_NE(d->first_free, nullptr);
+    // Before the partition and after it.
+    EXPECT_EQ(d->first_free->start, 1u);
+    EXPECT_EQ(d->last_free->start, 34816u);
+    EXPECT_EQ(d->last_free->size, 524159u - 34816 + 1);
+    EXPECT_NE(d->last_free, d->last_holder);
+    EXPECT_EQ(d->first_free->next, d->last_free);
+    rebuild_free_area_copies();
+    EXPECT_EQ(d->first_free->next, d->last_free);
+}
+
+// A computer that cannot be written is not synchronised.
+TEST(FreeAreas, NoSynchronisationWithoutWritableComputer) {
+    EXPECT_FALSE(sync_disk_tables(nullptr, 0, nullptr));
+    rig g;
+    stddisk* d = g.add_disk("label: dos\n,16MiB,83\n");
+    g.computer->writable = false;
+    EXPECT_FALSE(g.sync());
+    EXPECT_EQ(d->first_holder, nullptr);
+    g.computer->writable = true;
+    EXPECT_TRUE(g.sync());
+    EXPECT_NE(d->first_holder, nullptr);
+}

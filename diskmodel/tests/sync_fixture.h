@@ -1,0 +1,135 @@
+#pragma once
+// A test computer for the synchronisation: several image disks laid out by
+// sfdisk, settable computer answers and a scripted volume handler.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diskmodel/computer.h"
+#include "diskmodel/holder.h"
+#include "diskmodel/table_holder.h"
+#include "diskmodel/table_sync.h"
+#include "diskmodel/tests/table_fixture.h"
+#include "diskmodel/vol_handler.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace sync_test {
+
+// A volume handler whose lock attempts answer from a script (the last
+// answer repeats), with or without a volume, and that logs what the model
+// asks of it. Clones share the log and the script.
+struct fake_handler : vol_handler {
+    struct shared_state {
+        std::vector<std::string> log;
+        std::deque<bool> locks{true};
+    };
+    std::shared_ptr<shared_state> shared = std::make_shared<shared_state>();
+    bool has_volume = true;
+    uint8_t letter = 0;
+    int volume_object = 0;
+
+    fake_handler() = default;
+    fake_handler(fake_handler& source)
+        : vol_handler(source), shared(source.shared), has_volume(source.has_volume), letter(source.letter) {}
+
+    // Scripted lock answers: each attempt takes the next; the last repeats.
+    void script_locks(std::initializer_list<bool> answers) { shared->locks = answers; }
+    const std::vector<std::string>& log() const { return shared->log; }
+
+    vol_handler* clone() override { return new fake_handler(*this); }
+    void* volume() override { return has_volume ? &volume_object : nullptr; }
+    uint32_t volume_id() override { return 0; }
+    uint8_t volume_letter() override { return letter; }
+    void set_letter(uint8_t l) override { letter = l; }
+    uint32_t volume_status() override { return 7; }
+    void close_volume() override {}
+    void mount(partition_holder*) override { shared->log.push_back("mount"); }
+    void dismount() override { shared->log.push_back("dismount"); }
+    uint64_t write_counter() override { return 0; }
+    bool lock_variant() override { return false; }
+    bool try_lock() override { return take_lock(); }
+    bool try_lock_exclusive() override { return take_lock(); }
+    void apply_letter() override { shared->log.push_back("apply_letter"); }
+    void close_open_handles() override { shared->log.push_back("close_open_handles"); }
+    void release_lock() override { shared->log.push_back("release_lock"); }
+    void detach_volume() override { has_volume = false; }
+
+private:
+    bool take_lock() {
+        bool ok = shared->locks.front();
+        if (shared->locks.size() > 1)
+            shared->locks.pop_front();
+        return ok;
+    }
+};
+
+// A computer whose writability is settable and whose new volume handlers
+// come from a factory (none by default).
+struct test_computer : da_computer {
+    bool writable = true;
+    std::function<vol_handler*()> make_handler;
+
+    vol_handler* create_vol_handler() override { return make_handler ? make_handler() : nullptr; }
+    bool is_writable() const override { return writable; }
+};
+
+// A test computer with image disks in the test's own directory.
+struct rig {
+    testsupport::temp_dir dir;
+    test_computer* computer = new test_computer;
+    std::vector<std::string> images;
+    std::vector<stddisk*> disks;
+
+    ~rig() { delete computer; }
+
+    // Adds a present disk laid out by the sfdisk script (none: left zero).
+    stddisk* add_disk(const std::string& script, uint64_t sectors = tables_test::image_sectors) {
+        std::string image = dir.file("disk" + std::to_string(images.size()) + ".img");
+        auto d = testsupport::image_disk::create(image, sectors);
+        if (!script.empty()) {
+            EXPECT_TRUE(tables_test::sfdisk_apply(image, script)) << script;
+        }
+        stddisk* disk = d.release();
+        disk->present = true;
+        disk_list_push_back(*computer, disk);
+        images.push_back(image);
+        disks.push_back(disk);
+        return disk;
+    }
+    stddisk* add_bios_disk(const std::string& script, uint8_t bios_number) {
+        stddisk* d = add_disk(script);
+        d->bios_number = bios_number;
+        d->has_bios_number = true;
+        return d;
+    }
+
+    bool sync(uint32_t flags = 0, stddisk* disk = nullptr) { return sync_disk_tables(computer, flags, disk); }
+
+    // The partitions of a disk in walk order.
+    static std::vector<holder*> partitions(const stddisk& d) {
+        std::vector<holder*> v;
+        collect(d.root_table(), v);
+        return v;
+    }
+
+private:
+    static void collect(table_holder* t, std::vector<holder*>& out) {
+        if (!t)
+            return;
+        for (int pass = 0; pass < 2; ++pass)
+            for (table_entry& e : t->entries) {
+                if (!e.child)
+                    continue;
+                bool table = e.child->is_table();
+                if (pass == 0 && !table)
+                    out.push_back(e.child);
+                if (pass == 1 && table)
+                    collect(static_cast<table_holder*>(e.child), out);
+            }
+    }
+};
+
+}  // namespace sync_test

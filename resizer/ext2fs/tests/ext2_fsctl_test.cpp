@@ -1,0 +1,60 @@
+// The ext2 and ext3 processors as fsctl drives them: exit codes, the kind it
+// names and the figures it prints.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "resizer/ext2fs/tests/ext2_fixture.h"
+
+using namespace ext2test;
+
+namespace {
+
+std::string fsctl() {
+  const char* dir = std::getenv("TOOLS_DIR");
+  return std::string(dir ? dir : ".") + "/fsctl";
+}
+
+// field=value lines of fsctl's report.
+std::map<std::string, std::string> report(const std::string& out) {
+  std::map<std::string, std::string> fields;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (const auto eq = line.find('='); eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
+  return fields;
+}
+
+}  // namespace
+
+TEST(Ext2Fsctl, CommandsNameTheKindAndExitByTheOutcome) {
+  testsupport::temp_dir dir;
+  const std::string ext2 = dir.file("e2.img"), ext3 = dir.file("e3.img");
+  make_volume(ext2, 64 * kMiB, "-t ext2 -L before " + plain_options(1024));
+  make_volume(ext3, 64 * kMiB, "-t ext3 " + plain_options(4096));
+  auto ref3 = dumpe2fs(ext3);
+  struct Row {
+    std::string args;
+    int status;
+    std::map<std::string, std::string> fields;
+  } rows[] = {
+      {"check " + ext2, 0, {{"kind", "ext2"}, {"check", "1"}, {"dirs", "2"}, {"fs_warnings", "0"}}},
+      {"check " + ext3, 0, {{"kind", "ext3"}, {"journal", ref3["Total journal blocks"]}}},
+      {"info " + ext3, 0, {{"kind", "ext3"}, {"files", "0"}, {"journal", ref3["Total journal blocks"]}}},
+      {"check " + ext3 + " --kind ext2", 1, {{"message", "5 Invalid format"}}},
+      {"check " + ext2 + " --kind ext3", 1, {{"message", "5 Invalid format"}}},
+      {"check " + ext2 + "@0+131071", 1, {{"kind", "ext2"}, {"message", "6 Invalid partition size"}}},
+      {"check " + ext2 + " --kind ext2 --sector-size 2048", 1, {{"message", "5 Invalid format"}}},
+      {"check " + ext3 + " --sector-size 4096", 0, {{"kind", "ext3"}, {"block", "1"}}},
+      {"label " + ext2 + " 12345678901234567", 2, {}},
+      {"label " + ext2 + " after", 0, {{"label", "after"}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    const ShellResult res = shell(fsctl() + " " + r.args + " 2>/dev/null");
+    EXPECT_EQ(res.status, r.status) << res.out;
+    auto fields = report(res.out);
+    for (const auto& [name, value] : r.fields) EXPECT_EQ(fields[name], value) << name;
+  }
+  EXPECT_EQ(dumpe2fs(ext2)["Filesystem volume name"], "after");
+  EXPECT_EQ(e2fsck_status(ext2), 0);
+}

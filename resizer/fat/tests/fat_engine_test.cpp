@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "resizer/fat/tests/fat_images.h"
+#include "resizer/fsnone/fs_none.h"
+#include "resizer/generic/iface.h"
+
+namespace {
+
+using namespace resizer;
+using namespace fattest;
+using testsupport::image_disk;
+
+void RegisterKinds()
+{
+    RegisterNoFSProcessor();
+    RegisterFAT16Processor();
+    RegisterFAT32Processor();
+}
+
+std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr)
+{
+    std::vector<std::string> argv = {std::string(std::getenv("TOOLS_DIR")) + "/fsctl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testsupport::command_result r = RunCommand(argv);
+    if (status)
+        *status = r.status;
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (auto eq = line.find('='); eq != std::string::npos)
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+    return fields;
+}
+
+uint64_t Field(std::map<std::string, std::string>& f, const std::string& name)
+{
+    return std::stoull(f[name]);
+}
+
+// fsctl info detects each kind and reports the checkers' figures.
+TEST(FatEngine, InfoThroughFsctl)
+{
+    for (int bits : {12, 16, 32}) {
+        SCOPED_TRACE(bits);
+        testsupport::temp_dir dir;
+        std::string image = MakeFatImage(dir, "v.img", bits, FixtureKiB(bits), Contents::Tree);
+        FsckFigures f = Fsck(image);
+        MdirFigures m = Mdir(image);
+        int status = -1;
+        auto info = Fsctl({"info", image}, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(info["kind"], "fat" + std::to_string(bits));
+        EXPECT_EQ(Field(info, "block") * 512, f.bytes_per_cluster);
+        EXPECT_EQ(Field(info, "blocks"), f.data_clusters);
+        EXPECT_EQ(Field(info, "fat"), f.bytes_per_fat / 512);
+        EXPECT_EQ(Field(info, "fats"), f.fats);
+        EXPECT_EQ(Field(info, "boot"), f.reserved);
+        EXPECT_EQ(Field(info, "fs_size") - Field(info, "blocks") * Field(info, "block"), f.data_start);
+        EXPECT_EQ(Field(info, "used"), f.used_clusters);
+        EXPECT_EQ(Field(info, "blocks_free") * Field(info, "block") * 512, m.bytes_free);
+        char serial[9];
+        std::snprintf(serial, sizeof serial, "%02x%02x%02x%02x", m.serial & 0xFF, m.serial >> 8 & 0xFF,
+                      m.serial >> 16 & 0xFF, m.serial >> 24);
+        EXPECT_EQ(info["sernum"].substr(0, 8), serial);
+        if (bits != 32) {
+            EXPECT_EQ(Field(info, "root_entries") * 16, f.root_entries);
+        }
+
+        // The full check counts the tree.
+        auto check = Fsctl({"check", image}, &status);
+        EXPECT_EQ(status, 0);
+        uint64_t files = 0, dirs = 1, bytes = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file("tree"))) {
+            if (e.is_directory()) {
+                ++dirs;
+            } else {
+                ++files;
+                bytes += e.file_size();
+            }
+        }
+        EXPECT_EQ(Field(check, "files"), files);
+        EXPECT_EQ(Field(check, "dirs"), dirs);
+        EXPECT_EQ(Field(check, "useful"), bytes);
+        EXPECT_EQ(Field(check, "check"), 1u);
+        EXPECT_EQ(Field(check, "fs_warnings"), 0u);
+
+        auto wrong = Fsctl({"info", image, "--kind", bits == 32 ? "fat16" : "fat32"}, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(wrong["message"], "5 Invalid format");
+    }
+}
+
+// An analysis with the other FAT kind recorded as a guess finds the real
+// one; a recognised volume that cannot be used names its kind.
+TEST(FatEngine, DetectionAndSuperblockErrors)
+{
+    RegisterKinds();
+    testsupport::temp_dir dir;
+    std::string images[2] = {MakeFatImage(dir, "16.img", 16, FixtureKiB(16), Contents::Fresh),
+                             MakeFatImage(dir, "32.img", 32, FixtureKiB(32), Contents::Fresh)};
+    struct Row {
+        int image;
+        FileSystemKind recorded;
+        uint8_t detect;
+        bool oversized;  // the partition one sector short of the volume
+        FileSystemKind kind;
+        const char* message;  // null: none
+    } rows[] = {
+        {0, kKindFAT32, 1, false, kKindFAT16, nullptr},
+        {1, kKindFAT16, 1, false, kKindFAT32, nullptr},
+        {0, kKindFAT32, 0, false, kKindNone, "Invalid format"},
+        {1, kKindFAT32, 0, true, kKindFAT32, "Invalid partition size"},
+        {1, kKindFAT16, 1, true, kKindFAT32, "Invalid partition size"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.image) + " recorded " + std::to_string(r.recorded));
+        auto disk = image_disk::open(images[r.image], 512, true);
+        PartitionDescriptor d;
+        d.drive = disk.get();
+        // mkfs.fat made these volumes of whole clusters.
+        uint32_t volume = le32(ReadAt(images[r.image], 0, 512).data() + 32);
+        d.size = r.oversized ? volume - 1 : volume;
+        d.fs = r.recorded;
+        d.detect = r.detect;
+        const EngineMessage* m = CheckPartition(&d);
+        EXPECT_STREQ(m ? m->text : nullptr, r.message);
+        EXPECT_EQ(d.fs, r.kind);
+    }
+}
+
+// A label that does not fit the root cannot be placed without rebuilding the
+// volume: the engine says so and the image stays as it was.
+TEST(FatEngine, LabelOnFullRoot)
+{
+    RegisterKinds();
+    testsupport::temp_dir dir;
+    std::string image = MakeFatImage(dir, "v.img", 16, FixtureKiB(16), Contents::Fresh);
+    std::vector<std::string> copy = {"mcopy", "-i", image};
+    for (int i = 0; i < 512; ++i) {
+        std::string name = dir.file("F" + std::to_string(i));
+        WriteFile(name, 0, 0);
+        copy.push_back(name);
+    }
+    copy.push_back("::");
+    RunOk(copy);
+    RunOk({"cp", "--sparse=always", image, dir.file("saved.img")});
+    int status = -1;
+    auto out = Fsctl({"label", image, "NEWLABEL"}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out["message"], "9 Unable to set volume label");
+    RunOk({"cmp", image, dir.file("saved.img")});
+
+    // With room, the same command places it.
+    RunOk({"mdel", "-i", image, "::F0"});
+    out = Fsctl({"label", image, "NEWLABEL"}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunOk({"fatlabel", image}), "NEWLABEL\n");
+    EXPECT_EQ(RunCommand({"fsck.fat", "-n", image}).status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// fsctl on images made here, judged by cmp, the disk counters and the
+// file systems' own tools.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "resizer/testsupport/file_bytes.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::run_command;
+
+std::string Tool() {
+    const char* dir = std::getenv("TOOLS_DIR");
+    return std::string(dir ? dir : ".") + "/fsctl";
+}
+
+testsupport::command_result Fsctl(std::vector<std::string> args) {
+    args.insert(args.begin(), Tool());
+    return run_command(args);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) { return resizer::testing::FileBytes(path); }
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Bytes that differ per sector and per position, never zero.
+std::vector<std::uint8_t> Pattern(std::size_t bytes, std::uint8_t salt) {
+    std::vector<std::uint8_t> out(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        out[i] = static_cast<std::uint8_t>(((i / 512) * 29 + i % 253 + salt) % 255 + 1);
+    return out;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Sectors (of `sector` bytes) in which two images differ.
+std::vector<std::size_t> ChangedSectors(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                                        std::size_t sector) {
+    std::vector<std::size_t> out;
+    for (std::size_t s = 0; s * sector < a.size(); ++s)
+        if (!std::equal(a.begin() + s * sector, a.begin() + (s + 1) * sector, b.begin() + s * sector))
+            out.push_back(s);
+    return out;
+}
+
+struct FsctlTest : ::testing::Test {
+    testsupport::temp_dir dir;
+    std::string a = dir.file("a.img"), b = dir.file("b.img");
+};
+
+TEST_F(FsctlTest, RawCopiesBetweenImagesAndSectorSizes) {
+    Write(a, Pattern(1001 * 512, 1));
+    Write(b, Pattern(2000 * 512, 2));
+    const auto a0 = Bytes(a);
+    const auto b0 = Bytes(b);
+
+    auto r = Fsctl({"copy", a + "@0+1000", b + "@0+2000", "--kind", "none"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "fs_size=1000\n")) << r.out;
+    auto b1 = Bytes(b);
+    EXPECT_TRUE(std::equal(a0.begin(), a0.begin() + 1000 * 512, b1.begin()));
+    EXPECT_TRUE(std::equal(b0.begin() + 1000 * 512, b0.end(), b1.begin() + 1000 * 512));
+
+    r = Fsctl({"copy", a + "@0+1000", b + "@0+999", "--kind", "none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "message=8 Resize impossible")) << r.out;
+    EXPECT_EQ(Bytes(b), b1);
+
+    // 1001 sectors of 512 bytes into 2048-byte sectors: 251, the last with
+    // one sector of data and three of zeros.
+    const std::string big = dir.file("big.img");
+    r = Fsctl({"copy", a, big, "--kind", "none", "--dst-sector-size", "2048", "--size", "300"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "fs_size=251\n")) << r.out;
+    auto packed = Bytes(big);
+    ASSERT_EQ(packed.size(), 300u * 2048);
+    EXPECT_TRUE(std::equal(a0.begin(), a0.end(), packed.begin()));
+    EXPECT_TRUE(std::all_of(packed.begin() + 1001 * 512, packed.begin() + 251 * 2048, [](auto c) { return c == 0; }));
+
+    // And back: four sectors per source sector; too small a destination fails.
+    const std::string back = dir.file("back.img");
+    r = Fsctl({"copy", big + "@0+251", back, "--sector-size", "2048", "--dst-sector-size", "512",
+               "--kind", "none", "--size", "1004"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto unpacked = Bytes(back);
+    EXPECT_TRUE(std::equal(unpacked.begin(), unpacked.end(), packed.begin()));
+    r = Fsctl({"copy", big + "@0+251", back + "@0+1003", "--sector-size", "2048", "--dst-sector-size",
+               "512", "--kind", "none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "Resize impossible"));
+
+    r = Fsctl({"copy", a, b, "--kind", "none", "--block", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "message=7 Format impossible")) << r.out;
+}
+
+TEST_F(FsctlTest, RawMovesInsideOneImage) {
+    const std::size_t sectors = 20 * 2048;  // 20 MiB
+    Write(a, Pattern((sectors + 20000) * 512, 3));
+    const struct { std::size_t from, to; } rows[] = {{100, 110}, {110, 110 + 8193}, {8303, 8293}};
+    for (const auto& row : rows) {
+        const auto before = Bytes(a);
+        // The same image spelt two ways is one disk: an in-place move.
+        auto r = Fsctl({"copy", a + "@" + std::to_string(row.from) + "+" + std::to_string(sectors),
+                        dir.path() + "/./a.img@" + std::to_string(row.to) + "+" + std::to_string(sectors),
+                        "--kind", "none"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto after = Bytes(a);
+        EXPECT_TRUE(std::equal(before.begin() + row.from * 512, before.begin() + (row.from + sectors) * 512,
+                               after.begin() + row.to * 512))
+            << row.from << "->" << row.to;
+        const std::size_t low = std::min(row.from, row.to) * 512, high = (std::max(row.from, row.to) + sectors) * 512;
+        EXPECT_TRUE(std::equal(before.begin(), before.begin() + low, after.begin()));
+        EXPECT_TRUE(std::equal(before.begin() + high, before.end(), after.begin() + high));
+    }
+}
+
+// A FAT volume moved raw from sector 0 to 4096: its boot sector gets the
+// disk's geometry and its new hidden-sector count, and nothing else changes.
+TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
+    const struct {
+        const char* fat;
+        const char* kind;
+        const char* hidden_base;
+        const char* hidden;
+    } rows[] = {
+        {"16", "fat16", "0", "4096 hidden sectors"},
+        {"32", "fat32", "0", "4096 hidden sectors"},
+        {"16", "fat16", "2048", "2048 hidden sectors"},
+        {"16", "none", "0", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.fat) + " " + row.kind + " " + row.hidden_base);
+        const std::string vol = dir.file("vol.img");
+        std::remove(vol.c_str());
+        auto mk = run_command({"mkfs.fat", "-F", row.fat, "-C", vol, "40000"});
+        if (mk.status != 0) GTEST_SKIP() << "mkfs.fat unavailable";
+        const auto original = Bytes(vol);
+        std::vector<std::uint8_t> disk(original);
+        disk.resize((4096 + 80000) * 512, 0);
+        Write(a, disk);
+        auto r = Fsctl({"copy", a + "@0+80000", a + "@4096+80000", "--kind", "none", "--source-kind", row.kind,
+                        "--hidden-base", row.hidden_base});
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string cut = dir.file("cut.img");
+        ASSERT_EQ(run_command({"dd", "if=" + a, "of=" + cut, "bs=512", "skip=4096", "count=80000", "status=none"}).status, 0);
+        auto moved = Bytes(cut);
+        ASSERT_EQ(moved.size(), original.size());
+        std::vector<std::size_t> differing;
+        for (std::size_t i = 0; i < moved.size(); ++i)
+            if (moved[i] != original[i]) differing.push_back(i);
+        for (std::size_t i : differing) EXPECT_TRUE(i >= 24 && i < 32) << "byte " << i;
+        auto fsck = run_command({"fsck.fat", "-vn", cut});
+        if (!row.hidden) {
+            EXPECT_TRUE(differing.empty());
+            continue;
+        }
+        EXPECT_TRUE(Has(fsck.out, "63 sectors/track, 16 heads")) << fsck.out;
+        EXPECT_TRUE(Has(fsck.out, row.hidden)) << fsck.out;
+        if (std::string(row.fat) == "16") {
+            EXPECT_EQ(fsck.status, 0) << fsck.out;
+        }
+    }
+}
+
+TEST_F(FsctlTest, FormatAsNoneErasesEverySignature) {
+    const struct {
+        const char* name;
+        std::vector<std::string> make;
+        std::size_t mib;
+        std::string sector;
+        std::size_t head;  // sectors erased at the start
+        bool minimal;
+    } rows[] = {
+        {"fat", {"mkfs.fat", "-F", "16", "IMG"}, 20, "512", 136, false},
+        {"ext2", {"mke2fs", "-q", "-F", "IMG"}, 20, "512", 136, false},
+        {"ntfs", {"mkntfs", "-F", "-Q", "-q", "IMG"}, 20, "512", 136, false},
+        {"reiserfs", {"mkreiserfs", "-f", "-q", "IMG"}, 40, "512", 136, false},
+        {"swap", {"mkswap", "IMG"}, 20, "512", 136, false},
+        {"ext2 in 2048-byte sectors", {"mke2fs", "-q", "-F", "-b", "2048", "IMG"}, 20, "2048", 34, false},
+        {"minimal", {"mke2fs", "-q", "-F", "IMG"}, 20, "512", 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string img = dir.file("fmt.img");
+        std::remove(img.c_str());
+        ASSERT_EQ(run_command({"truncate", "-s", std::to_string(row.mib) + "M", img}).status, 0);
+        std::vector<std::string> make = row.make;
+        for (auto& arg : make)
+            if (arg == "IMG") arg = img;
+        if (run_command(make).status != 0) GTEST_SKIP() << make[0] << " unavailable";
+        ASSERT_EQ(run_command({"blkid", "-p", img}).status, 0);
+        const auto before = Bytes(img);
+        std::vector<std::string> args = {"format", img, "--kind", "none", "--sector-size", row.sector};
+        if (row.minimal) args.push_back("--minimal");
+        auto r = Fsctl(args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        if (!row.minimal) {
+            EXPECT_EQ(run_command({"blkid", "-p", img}).status, 2);
+        }
+        const std::size_t size = std::stoul(row.sector);
+        const std::size_t last = before.size() / size - 1;
+        const auto after = Bytes(img);
+        for (std::size_t s : ChangedSectors(before, after, size))
+            EXPECT_TRUE(s < row.head || (!row.minimal && s == last)) << "sector " << s;
+        for (std::size_t s = 0; s < row.head; ++s)
+            ASSERT_TRUE(std::all_of(after.begin() + s * size, after.begin() + (s + 1) * size, [](auto c) { return c == 0; }));
+    }
+    // A region of 100 sectors is zero throughout.
+    Write(a, Pattern(300 * 512, 4));
+    ASSERT_EQ(Fsctl({"format", a + "@100+100", "--kind", "none"}).status, 0);
+    const auto region = Bytes(a);
+    EXPECT_TRUE(std::all_of(region.begin() + 100 * 512, region.begin() + 200 * 512, [](auto c) { return c == 0; }));
+    EXPECT_TRUE(std::none_of(region.begin() + 200 * 512, region.end(), [](auto c) { return c == 0; }));
+}
+
+TEST_F(FsctlTest, ExitStatusesAndRawInfo) {
+    Write(a, Pattern(64 * 512, 5));
+    const auto before = Bytes(a);
+    auto r = Fsctl({"label", a, "NAME"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.out, "message=9 Unable to set volume label")) << r.out;
+    EXPECT_EQ(Bytes(a), before);
+
+    r = Fsctl({"info", a});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r.out, "kind=none\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "fs_size=64\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "used=64\n")) << r.out;
+    EXPECT_FALSE(Has(r.out, "message="));
+    r = Fsctl({"check", a + "@4+10", "--kind", "none"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(Has(r.out, "check=1\n")) << r.out;
+
+    // A label longer than the kind holds is refused before anything is written.
+    const std::string fat = dir.file("fat.img");
+    if (run_command({"mkfs.fat", "-F", "16", "-C", fat, "20000"}).status == 0) {
+        const auto fat_before = Bytes(fat);
+        EXPECT_EQ(Fsctl({"label", fat, "TWELVE-CHARS"}).status, 2);
+        EXPECT_EQ(Bytes(fat), fat_before);
+    }
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {}, {"nonsense"}, {"info"}, {"info", a, "--kind", "xfs"}, {"copy", a},
+             {"info", a + "@70"}, {"info", dir.file("missing.img")}, {"format", a}}) {
+        EXPECT_EQ(Fsctl(bad).status, 2) << (bad.empty() ? "" : bad[0]);
+    }
+    EXPECT_EQ(Bytes(a), before);
+}
+
+}  // namespace
