@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the file-layer tests share.
+// Small functions and a bare directory that the file-layer tests share.
 #include "files/layer/dir.h"
 #include "files/text/name_conversion.h"
 

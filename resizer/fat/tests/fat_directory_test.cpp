@@ -300,4 +300,39 @@ TEST(LongNames, SetChecks)
     }
 }
 
+// Quick mode: a chain nothing reached is counted in stretches of at most
+// 0x7FFFFF / cluster size clusters.
+TEST(ScanChains, LongChainInStretches)
+{
+    FAT32Processor p;
+    std::vector<std::pair<uint32_t, int32_t>> chain;
+    for (uint32_t i = 0; i < 70000; ++i)
+        chain.push_back({i, i + 1 < 70000 ? static_cast<int32_t>(i + 1) : -1});
+    SetTables(p, 70001, chain);
+    p.block = 128;
+    p.root = 70000;  // free: nothing reached
+    std::fill(std::begin(p.cluster_need), std::end(p.cluster_need), 0u);
+    p.ScanChains();
+    EXPECT_EQ(p.files, 2u);  // 65,535 clusters, then 4,465
+    EXPECT_EQ(p.useful, 70000ull * 128 * 512);
+    EXPECT_EQ(p.cluster_need[7], 70000u);
+}
+
+TEST(LongNames, LabelText)
+{
+    struct Row {
+        std::string text;
+        std::string label;
+    } rows[] = {
+        {std::string("AB\0\0\0\0\0\0\0\0\0", 11), "AB         "},
+        {"\xE5" "BC        ", "xBC        "},
+        {"NO NAME    ", "NO NAME    "},
+    };
+    for (const Row& r : rows) {
+        uint8_t label[11];
+        CopyLabelText(label, reinterpret_cast<const uint8_t*>(r.text.data()));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(label), 11), r.label);
+    }
+}
+
 }  // namespace
