@@ -37,11 +37,7 @@ protected:
     // The descriptor of a whole image after a quick or full analysis.
     PartitionDescriptor Analyse(testsupport::image_disk& disk, bool full, const EngineMessage** message)
     {
-        PartitionDescriptor d;
-        d.drive = &disk;
-        d.sector_size = 512;
-        d.size = static_cast<uint32_t>(disk.sectors());
-        d.fs = kKindNTFS;
+        PartitionDescriptor d = WholeNtfsVolume(disk);
         *message = full ? RepairPartition(&d) : CheckPartition(&d);
         return d;
     }
@@ -136,9 +132,7 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
 struct BoundVolume {
     explicit BoundVolume(const std::string& image) : disk(testsupport::image_disk::open(image))
     {
-        p.Init(disk.get(), 512, 0, static_cast<uint32_t>(disk->sectors()), nullptr, nullptr, nullptr);
-        p.Open();
-        p.LoadMft();
+        OpenWithMft(p, *disk);
     }
 
     // Replaces the runs of a record's unnamed attribute and stores it.
