@@ -5,6 +5,7 @@
 
 #include "resizer/ext2fs/ext2_layout.h"
 #include "resizer/ext2fs/ext2_messages.h"
+#include "resizer/ext2fs/ext2_relocation.h"
 #include "resizer/generic/error.h"
 
 namespace resizer {
@@ -257,8 +258,6 @@ void Ext2fsProcessor::WriteSuperblock() {
   store(sectors.data() + place.offset, Superblock);
   WriteSectors(place.first, place.count, sectors.data());
 }
-
-void Ext2fsProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 std::unique_ptr<FSProcessor> CreateExt2fsProcessor() { return std::make_unique<Ext2fsProcessor>(); }
 std::unique_ptr<FSProcessor> CreateExt3fsProcessor() { return std::make_unique<Ext3fsProcessor>(); }

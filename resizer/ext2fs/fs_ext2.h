@@ -43,6 +43,16 @@ inline constexpr uint8_t kWalkRegular = 1;
 inline constexpr uint8_t kWalkDirectory = 2;
 inline constexpr uint8_t kWalkSymlink = 7;
 
+struct Relocation;
+
+// Set sizes of the last relocation, for tests and measurements.
+struct RelocationFigures {
+  uint32_t su = 0, di = 0, du = 0, td = 0, fd = 0, ft = 0, m = 0;
+};
+RelocationFigures LastRelocationFigures();
+// Lowers the relocation's copy buffer (never below 8200 bytes); 0 restores it.
+void SetRelocationBufferLimit(uint32_t bytes);
+
 // Warning bits of the descriptor's fs_warnings.
 inline constexpr uint32_t kWarnUnreferencedBlock = 0x08;
 inline constexpr uint32_t kWarnOddSymlink = 0x10;
@@ -75,6 +85,22 @@ public:
   void WriteJournalAndSuperblocks();
   // Where a group's block bitmap goes in a layout this processor makes.
   uint32_t NewBlockBitmapBlock(uint32_t group) const;
+
+  // Relocation of a checked volume into the layout planned by a destination.
+  void Relocate(Ext2fsProcessor& destination);
+  uint32_t RemapBlock(uint32_t block) const;
+  uint32_t RemapInode(uint32_t index) const;
+  uint32_t InodeSrc2Int(uint32_t index) const;
+  uint32_t InodeInt2Src(uint32_t internal) const;
+  bool DestInodeIsUsed(uint32_t index) const;
+  bool DestBlockIsUsed(uint32_t block) const;
+  void CopyBlocks(const uint32_t* list, uint32_t count, uint8_t* buffer);
+  // Handles inodes from the front of the list until the output is full;
+  // removes the handled ones.
+  void WriteInodeTables(std::vector<uint32_t>& list, uint8_t* buffer, uint32_t capacity);
+  void DropJournalBlocks(uint32_t level, const uint32_t* pointers, uint32_t count);
+  // Keeps a copy of a journal inode's pointers and size in the superblock.
+  void SetJournalBackup(const ext2::Inode& inode);
 
   void ReadGroupDescriptors();
   bool HasSuperblockCopy(uint32_t group) const;
@@ -134,6 +160,7 @@ public:
   uint32_t JournalTotalBlocks = 0;
   std::vector<uint32_t> JournalBlockList;
   uint32_t PeerJournalBlocks = 0;
+  std::unique_ptr<ext2::Relocation> Reloc;  // the working set of a relocation
 
 private:
   bool IsExt3() const { return GetKind() == kKindExt3; }
@@ -160,9 +187,17 @@ private:
   void PlanMinimal(const FormatParameters& params, uint32_t bytes_per_inode);
   void GrowNewJournal();
   void LayOutJournal();
+  void BuildRelocationSets(Ext2fsProcessor& dst);
+  void NumberInodes(Ext2fsProcessor& dst);
+  void FillTypeTable();
+  void RewriteBlock(uint32_t source_block, uint8_t* data) const;
+  void RewriteInode(uint32_t source_index, uint32_t dest_index, ext2::Inode& inode);
+  void WriteDestinationGroups(std::vector<uint8_t>& buffer);
+  void RemoveFixedMetadata();
+  uint32_t SourceTableReadBlock(uint32_t ordinal, bool& through_destination) const;
+  bool SourceInodeUsed(uint32_t index) const;
   void SetGroupDescriptor(uint32_t group, const ext2::GroupDesc& desc);
   void WriteGroup(uint32_t group, std::vector<uint8_t>& buffer, uint32_t used_inodes);
-  void SetJournalBackup(const ext2::Inode& inode);
   void ProgressNow() { ReportProgress(sectors_written, progress_total); }
 };
 

@@ -1,0 +1,50 @@
+// The working set of one relocation of an ext2 volume: block sets over the
+// common numbering of source and destination, and the internal numbering of
+// inode-table blocks that carries inodes to their new places.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "resizer/ext2fs/ext2_block_set.h"
+
+namespace resizer {
+class Ext2fsProcessor;
+}
+
+namespace resizer::ext2 {
+
+struct Relocation {
+  explicit Relocation(uint32_t positions)
+      : SU(positions), ST(positions), DD(positions), DT(positions), DI(positions), DU(positions),
+        TT(positions), TD(positions), TO(positions), FD(positions), FT(positions) {}
+
+  Ext2fsProcessor* dst = nullptr;
+  uint32_t src_shift = 0, dst_shift = 0;
+
+  BlockSet SU;  // source blocks used by files
+  BlockSet ST;  // source inode-table blocks (beyond the reserved ones) with used inodes
+  BlockSet DD;  // destination data positions
+  BlockSet DT;  // destination inode-table positions beyond the reserved ones
+  BlockSet DI, DU, TT, TD, TO, FD, FT;
+  uint32_t m = 0;  // min(|DI|, |FD|)
+
+  // Internal blocks: source table ordinals in internal order (reserved blocks,
+  // then TT, TD, TO), and back.
+  std::vector<uint32_t> int_to_src_ord, src_ord_to_int;
+  // Destination table ordinals of internal blocks below the destination's
+  // table count, and back.
+  std::vector<uint32_t> int_to_dst_ord, dst_ord_to_int;
+  // Internal numbers of inodes beyond the destination, and the free slots
+  // they take, both ascending.
+  std::vector<uint32_t> moved_from, moved_to;
+  uint32_t first_unfilled_slot = 0;  // L
+
+  // File type of every source inode (directory-entry codes), when entries
+  // gain the type byte.
+  std::vector<uint8_t> types;
+  bool types_on = false;
+  bool types_off = false;
+};
+
+}  // namespace resizer::ext2
