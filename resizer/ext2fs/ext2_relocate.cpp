@@ -496,7 +496,7 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
   }
 }
 
-void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
+void Ext2fsProcessor::PrepareRelocation(Ext2fsProcessor& dst) {
   const uint32_t block_size = BlockSize();
   // 1. Journals: a new one on the destination, or the source's dropped.
   PeerJournalBlocks = 0;
@@ -574,6 +574,12 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     std::sort(dst.JournalBlockList.begin(), dst.JournalBlockList.end());
     if (dst.JournalBlockList.back() >= dst.blocks) Throw(msg::InvalidBlockJournal);
   }
+}
+
+void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
+  PrepareRelocation(dst);
+  Relocation& r = *Reloc;
+  const uint32_t block_size = BlockSize();
   uint32_t stay_rewritten = 0;  // X
   for (uint32_t b = 0; b < blocks; ++b)
     if (BlockBitmap2.Test(b) && r.DD.Has(b + r.src_shift)) ++stay_rewritten;

@@ -88,6 +88,9 @@ public:
 
   // Relocation of a checked volume into the layout planned by a destination.
   void Relocate(Ext2fsProcessor& destination);
+  // The first steps of a relocation, which write nothing: journal figures,
+  // block shifts, the destination's superblock, the sets and the numbering.
+  void PrepareRelocation(Ext2fsProcessor& destination);
   uint32_t RemapBlock(uint32_t block) const;
   uint32_t RemapInode(uint32_t index) const;
   uint32_t InodeSrc2Int(uint32_t index) const;
