@@ -632,6 +632,9 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
       if (SourceInodeUsed(i)) inodes.push_back(i);
       else if (n < r.first_unfilled_slot && next_moved < r.moved_from.size())
         inodes.push_back(InodeInt2Src(r.moved_from[next_moved++]));
+      // Only whole table blocks go out: a block written from part of its
+      // inodes would lose the others.
+      if ((n + 1) % InodesPerBlock != 0) continue;
       while (inodes.size() > size_t(capacity - 1) * InodesPerBlock)
         WriteInodeTables(inodes, buffer.data(), capacity);
     }
