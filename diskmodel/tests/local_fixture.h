@@ -16,12 +16,17 @@ namespace local_fixture {
 // unless given.
 inline device_discovery empty_setting() { return device_discovery{}; }
 
-// Each image (512-byte sectors unless the name is in sizes) becomes a
-// present disk of the local computer.
-inline device_discovery image_setting(const std::vector<std::string>& images, uint32_t sector_size = 512) {
+// Each image becomes a present disk of the local computer, with 512-byte
+// sectors unless sizes gives another for its place in the list.
+inline device_discovery image_setting(const std::vector<std::string>& images,
+                                      const std::vector<uint32_t>& sizes = {}) {
     device_discovery s;
     s.disks = images;
-    s.open_disk = [sector_size](const std::string& path) -> stddisk* {
+    s.open_disk = [images, sizes](const std::string& path) -> stddisk* {
+        uint32_t sector_size = 512;
+        for (size_t i = 0; i < images.size() && i < sizes.size(); ++i)
+            if (images[i] == path)
+                sector_size = sizes[i];
         auto image = testsupport::image_disk::open(path, sector_size);
         if (!image)
             return nullptr;
