@@ -13,9 +13,31 @@
 #include <string>
 #include <vector>
 
+#include "resizer/generic/descriptor.h"
+#include "resizer/ntfs/ntfs_processor.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/image_disk.h"
 
 namespace ntfs_test {
+
+// A descriptor of a whole image recorded as NTFS.
+inline resizer::PartitionDescriptor WholeNtfsVolume(testsupport::image_disk& disk)
+{
+    resizer::PartitionDescriptor d;
+    d.drive = &disk;
+    d.sector_size = 512;
+    d.size = static_cast<uint32_t>(disk.sectors());
+    d.fs = resizer::kKindNTFS;
+    return d;
+}
+
+// A processor bound to a whole image with its MFT loaded.
+inline void OpenWithMft(resizer::NTFSProcessor& p, testsupport::image_disk& disk)
+{
+    p.Init(&disk, 512, 0, static_cast<uint32_t>(disk.sectors()), nullptr, nullptr, nullptr);
+    p.Open();
+    p.LoadMft();
+}
 
 // Whether mkntfs, the ntfs-3g mount and the judging tools can run here.
 inline bool NtfsToolsPresent()
