@@ -6,6 +6,7 @@
 #include "resizer/generic/fs.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/stored_runlist.h"
 
 namespace resizer {
@@ -74,6 +75,14 @@ public:
 
     uint32_t RecordBytes() const { return sectors_per_record * 512; }
 
+    // The check of a volume that stays mounted, read through a snapshot
+    // source drive: metadata units the drive reports as about to change are
+    // scanned at once, every other unit in turn, each exactly once.
+    void Snapshot() override;
+    void ScanRecordLive(const ntfs::FileReference& reference, bool base_lookup);
+    // The runs of a bitmap attribute that cover its bits, sorted by LCN.
+    void LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record, uint32_t type, uint32_t bits);
+
     uint32_t mft_start = 0;            // boot sector 0x30
     uint32_t mirror_start = 0;         // boot sector 0x38
     uint32_t sectors_per_record = 0;
@@ -101,8 +110,13 @@ public:
     uint32_t log_clusters = 0;
     uint64_t creation_time = 0;
     uint8_t middle_backup = 0;         // backup boot sector in the middle cluster
+    Bitmap bitmap_free;                // during a snapshot scan: clusters $Bitmap marks free
 
 private:
+    struct LiveScanRuns;
+    LiveScanRuns* live_runs_ = nullptr;  // while a snapshot scan runs
+    void ScanBitmapCluster(uint32_t type, uint32_t index);
+    uint32_t UnitOfSector(uint32_t sector) const;
     void WalkRecords();
     void CompareClusterMaps(const Bitmap& referenced);
     void TakePreviousCounters(const PartitionDescriptor& previous);
