@@ -56,7 +56,9 @@ bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buf
         for (std::uint64_t u = from; u < to; ++u) read_units_[u] = true;
     }
     if (begin_ + lba > 0xFFFFFFFFull) return false;
-    return inner_.transfer(op, static_cast<std::uint32_t>(begin_ + lba), buffer, count, done);
+    const bool ok = inner_.transfer(op, static_cast<std::uint32_t>(begin_ + lba), buffer, count, done);
+    if (after_read) after_read();
+    return ok;
 }
 
 std::uint32_t FakeSnapshotSource::StartSnapshot(std::uint32_t first_unit,

@@ -63,6 +63,7 @@ public:
     std::deque<std::uint32_t> changed;  // scripted: answered in order, then 0xFFFFFFFF
     std::vector<Read> reads;
     std::uint32_t writes_refused = 0;
+    std::function<void()> after_read;  // e.g. to set a cancel byte after n reads
 
 private:
     void PlanReports(const Start& start);
