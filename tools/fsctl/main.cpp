@@ -101,6 +101,7 @@ struct options {
     std::optional<std::uint32_t> dst_sector_size, size, block;
     std::uint32_t hidden_base = 0;
     bool minimal = false, new_identity = false;
+    std::optional<std::string> label;
 };
 
 options parse_options(int argc, char** argv) {
@@ -120,6 +121,7 @@ options parse_options(int argc, char** argv) {
         else if (a == "--hidden-base") o.hidden_base = parse_number(value(), "hidden base");
         else if (a == "--minimal") o.minimal = true;
         else if (a == "--new-identity") o.new_identity = true;
+        else if (a == "--label") o.label = value();
         else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
         else o.args.push_back(a);
     }
@@ -223,6 +225,14 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.minimal = o.minimal;
     p.new_identity = o.new_identity;
     p.hidden_base = o.hidden_base;
+    // As a partition's run does: 128-sector clusters unless FAT16 chooses
+    // its own cluster size.
+    p.block128 = (kind == kKindFAT16 && !o.block) ? 0 : 1;
+    if (o.label) {
+        if (o.label->size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
+        p.label_given = 1;
+        std::memcpy(p.label, o.label->data(), o.label->size());
+    }
     p.progress = &show_progress;
     return p;
 }
@@ -316,7 +326,7 @@ const char kUsage[] =
     "usage: fsctl info|check VOL [--kind K]\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
-    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N]\n"
+    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N] [--label TEXT]\n"
     "       fsctl label VOL TEXT [--kind K]\n"
     "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
     "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n";
