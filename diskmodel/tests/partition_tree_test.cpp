@@ -52,6 +52,7 @@ TEST(PartitionTrees, LoadCommitAndRevert) {
     rig g;
     stddisk* d = g.add_disk(tables_test::fixture_f);
     ASSERT_TRUE(load_computer_disks(*g.computer));
+    EXPECT_EQ(g.computer->scans, 1);
     table_holder* base = *d->baseline_table_ref();
     ASSERT_NE(base, nullptr);
 
@@ -121,4 +122,17 @@ TEST(PartitionTrees, CopiedHandlersArePartners) {
     release_all_volume_handlers(*g.computer);
     EXPECT_EQ(rig::partitions(*d).front()->volume_handler(), nullptr);
     EXPECT_EQ((*d->baseline_table_ref())->entries[0].child->volume_handler(), nullptr);
+}
+
+// One disk loaded on its own: read, baseline and listing, no volume scan.
+TEST(PartitionTrees, LoadOneDisk) {
+    rig g;
+    stddisk* first = g.add_disk(tables_test::fixture_f);
+    stddisk* second = g.add_disk("label: dos\n,16MiB,83\n");
+    ASSERT_TRUE(load_disk_tables(*second));
+    EXPECT_EQ(g.computer->scans, 0);
+    EXPECT_NE(*second->baseline_table_ref(), nullptr);
+    EXPECT_EQ(*first->baseline_table_ref(), nullptr);
+    EXPECT_EQ(listed_ids(*second).size(), 1u);
+    EXPECT_EQ(listed_ids(*first).size(), 4u);
 }

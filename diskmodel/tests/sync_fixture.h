@@ -71,9 +71,11 @@ private:
 struct test_computer : da_computer {
     bool writable = true;
     std::function<vol_handler*()> make_handler;
+    int scans = 0;
 
     vol_handler* create_vol_handler() override { return make_handler ? make_handler() : nullptr; }
     bool is_writable() const override { return writable; }
+    void scan_os_volumes() override { ++scans; }
 };
 
 // A test computer with image disks in the test's own directory.

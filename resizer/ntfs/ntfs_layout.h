@@ -20,6 +20,17 @@ constexpr uint32_t kAttrIndexAllocation = 0xA0;
 constexpr uint32_t kAttrBitmap = 0xB0;
 constexpr uint32_t kAttrEnd = 0xFFFFFFFF;
 
+// Records of the system files every volume has at fixed numbers; the
+// files of the volume's users start at kFirstUserRecord.
+constexpr uint32_t kMftRecord = 0;
+constexpr uint32_t kMirrorRecord = 1;
+constexpr uint32_t kLogFileRecord = 2;
+constexpr uint32_t kVolumeRecord = 3;
+constexpr uint32_t kBitmapRecord = 6;
+constexpr uint32_t kBootRecord = 7;
+constexpr uint32_t kBadClusRecord = 8;
+constexpr uint32_t kFirstUserRecord = 16;
+
 constexpr uint16_t kRecordInUse = 0x0001;
 constexpr uint16_t kRecordIsDirectory = 0x0002;
 

@@ -37,5 +37,11 @@ const EngineMessage RemapInvalidBlock =
     InternalError<"invalid block in RemapBlock", "ntfs/fs_ntfs">();
 const EngineMessage RemapFreeBlock =
     InternalError<"free block in RemapBlock", "ntfs/fs_ntfs">();
+const EngineMessage NtfsBackupBootNotUsed =
+    InternalError<"backup boot sector is not marked as used", "ntfs/fs_ntfs">();
+const EngineMessage NtfsInvalidSectorSize =
+    InternalError<"invalid sector size", "ntfs/fs_ntfs">();
+const EngineMessage NtfsInvalidPartitionInfo =
+    InternalError<"invalid partition information", "ntfs/fs_ntfs">();
 
 } // namespace resizer::msg

@@ -24,5 +24,8 @@ extern const EngineMessage RunlistNotSorting;
 // ntfs/fs_ntfs
 extern const EngineMessage RemapInvalidBlock;
 extern const EngineMessage RemapFreeBlock;
+extern const EngineMessage NtfsBackupBootNotUsed;
+extern const EngineMessage NtfsInvalidSectorSize;
+extern const EngineMessage NtfsInvalidPartitionInfo;
 
 } // namespace resizer::msg

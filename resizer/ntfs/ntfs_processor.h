@@ -11,6 +11,14 @@
 namespace resizer {
 
 class RankIndex;
+class AttributeEnumerator;
+class FileRecord;
+
+// A cluster bitmap that does not agree with the volume, or cannot be read.
+class CorruptBitmap : public Error {
+public:
+    CorruptBitmap() : Error(&msg::BlockBitmapCorrupted) {}
+};
 
 // The processor of NTFS volumes (kind 4). Sectors are always 512 bytes and
 // cluster numbers 32-bit.
@@ -33,6 +41,30 @@ public:
     ~NTFSProcessor() override;
 
     FileSystemKind GetKind() const override { return kKindNTFS; }
+    void Open() override;
+    void Check(bool quick, bool fast, const PartitionDescriptor* previous) override;
+    void Plan(const FormatParameters& params, FSProcessor* source) override;
+    void Copy(FSProcessor& source) override;
+    void Format() override;
+    void Backup(FSProcessor& backup) override;
+    void Fixup(const FormatParameters& params, const PartitionDescriptor& source) override;
+    void Fill(PartitionDescriptor& out) const override;
+    void LoadDescriptor(const PartitionDescriptor& in) override;
+    void SetLabel(const FormatParameters& params) override;
+    void GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap) override;
+
+    // Reads the MFT's own description: its runlist and record count, the
+    // mirror, $Boot and the volume label.
+    void LoadMft();
+    // Fills a bitmap (its bit count set by the caller) from the bitmap
+    // attribute of the given type of the enumerated file.
+    void LoadBitmap(Bitmap& bitmap, AttributeEnumerator& attributes, uint32_t type);
+    // The clusters of a file's unnamed $DATA; unless quick, they leave the
+    // cluster map. Used clusters decrease by the sum, which is returned.
+    uint32_t ExcludeFileClusters(uint32_t record, bool quick);
+    // Stores a new volume name (64 bytes of UTF-16) in $Volume; false when
+    // the record has no resident name or no room for it.
+    bool WriteVolumeName(const uint8_t* label);
 
     // Reads or writes one whole MFT record through the MFT's runlist; while
     // copying, to the destination at the remapped clusters.
@@ -69,6 +101,15 @@ public:
     uint32_t log_clusters = 0;
     uint64_t creation_time = 0;
     uint8_t middle_backup = 0;         // backup boot sector in the middle cluster
+
+private:
+    void WalkRecords();
+    void CompareClusterMaps(const Bitmap& referenced);
+    void TakePreviousCounters(const PartitionDescriptor& previous);
+    void StoreRecordWithMirror(FileRecord& record);
 };
+
+// Puts the NTFS processor into the factory table (kind 4).
+void RegisterNTFSProcessor();
 
 } // namespace resizer

@@ -17,6 +17,13 @@ StoredRunlist::StoredRunlist() : pairs_(new Pair[2])
     pairs_[0] = {0, kNoCluster};
 }
 
+void StoredRunlist::Clear()
+{
+    sort_index_.reset();
+    count_ = 0;
+    pairs_[0] = {0, kNoCluster};
+}
+
 void StoredRunlist::Add(uint32_t vcn, uint32_t lcn, uint32_t length)
 {
     if (vcn != EndVcn() || length == 0 || Sorted())

@@ -14,6 +14,8 @@ public:
     StoredRunlist(const StoredRunlist&) = delete;
     StoredRunlist& operator=(const StoredRunlist&) = delete;
 
+    // Back to the empty list (0, 0xFFFFFFFF), unsorted.
+    void Clear();
     // Appends a run at the end VCN; lcn 0xFFFFFFFF is a sparse run.
     void Add(uint32_t vcn, uint32_t lcn, uint32_t length);
     // The LCN of a VCN, or 0xFFFFFFFF when sparse or past the end.

@@ -8,6 +8,7 @@
 //
 // A volume is IMG[@BEGIN[+SIZE]] in sectors (default: the whole image).
 // Exit status: 0 done, 1 the engine failed (its message is printed), 2 usage.
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -100,9 +101,39 @@ struct options {
     std::uint32_t sector_size = 512;
     std::optional<std::uint32_t> dst_sector_size, size, block;
     std::uint32_t hidden_base = 0;
-    bool minimal = false, new_identity = false;
+    bool minimal = false, new_identity = false, nofit = false;
+    std::uint32_t inode_bytes = 0;
+    std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
 };
+
+// "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
+// sets; every named option joins the mask of the options given.
+void parse_ext2_options(const std::string& text, options& o) {
+    static const struct { const char* name; std::uint32_t bit; } kNames[] = {
+        {"sparse_super", kOptionExt2SparseSuper},
+        {"filetype", kOptionExt2Filetype},
+        {"large_file", kOptionExt2LargeFile},
+    };
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        std::string item = text.substr(at, comma - at);
+        at = comma + 1;
+        bool on = true;
+        if (!item.empty() && (item[0] == '+' || item[0] == '-')) {
+            on = item[0] == '+';
+            item.erase(0, 1);
+        }
+        std::uint32_t bit = 0;
+        for (const auto& n : kNames)
+            if (item == n.name) bit = n.bit;
+        if (bit == 0) throw usage_error("unknown ext2 option: " + item);
+        o.ext2_options_mask |= bit;
+        if (on) o.ext2_options |= bit;
+        else o.ext2_options &= ~bit;
+    }
+}
 
 options parse_options(int argc, char** argv) {
     options o;
@@ -121,6 +152,9 @@ options parse_options(int argc, char** argv) {
         else if (a == "--hidden-base") o.hidden_base = parse_number(value(), "hidden base");
         else if (a == "--minimal") o.minimal = true;
         else if (a == "--new-identity") o.new_identity = true;
+        else if (a == "--nofit") o.nofit = true;
+        else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
+        else if (a == "--ext2") parse_ext2_options(value(), o);
         else if (a == "--label") o.label = value();
         else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
         else o.args.push_back(a);
@@ -228,6 +262,10 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     // As a partition's run does: 128-sector clusters unless FAT16 chooses
     // its own cluster size.
     p.block128 = (kind == kKindFAT16 && !o.block) ? 0 : 1;
+    p.nofit = o.nofit;
+    p.inode_bytes = o.inode_bytes;
+    p.ext2_options = o.ext2_options;
+    p.ext2_options_mask = o.ext2_options_mask;
     if (o.label) {
         if (o.label->size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
         p.label_given = 1;
@@ -326,7 +364,10 @@ const char kUsage[] =
     "usage: fsctl info|check VOL [--kind K]\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
-    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N] [--label TEXT]\n"
+    "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT]\n"
+    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N] [--inode-bytes N]\n"
+    "                             [--ext2 OPTS] [--label TEXT]\n"
+    "OPTS: [+|-]filetype,[+|-]large_file,[+|-]sparse_super (ext2 and ext3 options)\n"
     "       fsctl label VOL TEXT [--kind K]\n"
     "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
     "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n";

@@ -5,6 +5,7 @@
 #include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/swap/fs_swap.h"
 
@@ -13,6 +14,7 @@ void register_processors() {
     resizer::RegisterReiserFSProcessor();
     resizer::RegisterExt3fsProcessor();
     resizer::RegisterExt2fsProcessor();
+    resizer::RegisterNTFSProcessor();
     resizer::RegisterFAT16Processor();
     resizer::RegisterFAT32Processor();
     resizer::RegisterLinuxSwapProcessor();

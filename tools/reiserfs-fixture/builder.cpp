@@ -191,6 +191,11 @@ std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t 
             if (p.type == kIndirect || p.type == kDirectory) {
                 while (n < left && len + p.unit_size(first + n) <= room)
                     len += p.unit_size(first + n++);
+                // "." and ".." never part: a directory's first item holds both.
+                if (p.type == kDirectory && first == 0 && n == 1 && left > 1) {
+                    n = 0;
+                    len = 0;
+                }
             } else if (p.unit_size(0) <= room) {
                 n = 1;
                 len = p.unit_size(0);

@@ -11,6 +11,7 @@
 
 #include "resizer/ntfs/attribute_enumerator.h"
 #include "resizer/ntfs/tests/ntfs_fixtures.h"
+#include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -56,50 +57,6 @@ mountpoint -q "$mnt"
   fi
 )
 )script";
-
-struct AttributeRuns {
-    uint32_t type;
-    std::vector<std::array<int64_t, 3>> runs;  // VCN, LCN (-1 sparse), length
-    bool operator==(const AttributeRuns&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const AttributeRuns& a)
-{
-    out << std::hex << "0x" << a.type << std::dec << ":";
-    for (const auto& r : a.runs)
-        out << " (" << r[0] << "," << r[1] << "," << r[2] << ")";
-    return out;
-}
-
-// The non-resident attributes of "ntfscluster -I N", with their tables.
-std::vector<AttributeRuns> FromTool(const std::string& out)
-{
-    std::vector<AttributeRuns> attributes;
-    std::istringstream lines(out);
-    std::string line;
-    bool in_table = false;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string first, dash, kind;
-        words >> first;
-        if (first.rfind("0x", 0) == 0) {
-            words >> dash >> kind;
-            in_table = kind == "non-resident";
-            if (in_table)
-                attributes.push_back({static_cast<uint32_t>(std::stoul(first, nullptr, 16)), {}});
-            continue;
-        }
-        if (!in_table || first == "VCN")
-            continue;
-        std::istringstream row(line);
-        std::array<int64_t, 3> run{};
-        if (row >> run[0] >> run[1] >> run[2])
-            attributes.back().runs.push_back(run);
-        else
-            in_table = false;
-    }
-    return attributes;
-}
 
 // The same, as the record layer sees the file through its attribute list.
 std::vector<AttributeRuns> FromRecords(NTFSProcessor& p, FileRecord& base)
@@ -180,7 +137,7 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
         } catch (const Error& e) {
             ADD_FAILURE() << "record " << n << ": " << e.text();
         }
-        EXPECT_EQ(ours, FromTool(tool.out)) << "record " << n;
+        EXPECT_EQ(ours, RunsFromTool(tool.out)) << "record " << n;
         ++found.compared;
     }
     return found;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 
 #include "resizer/generic/error.h"
@@ -167,6 +168,48 @@ INSTANTIATE_TEST_SUITE_P(Reiser, CheckFaults,
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// Random damage to tree nodes ends in success or an engine error, never in
+// a read outside a buffer (the sanitizers watch) or another exception.
+TEST(ReiserCheck, DamagedNodesEndInEngineErrors) {
+    testsupport::temp_dir dir;
+    const std::string img = dir.file("v.img");
+    Populated(img, false, {"--seed", "8", "--files", "150", "--dirs", "8", "--max-size", "20000", "--height", "3"});
+    const std::string listing = RunFixture({"manifest", img, "--blocks"});
+    std::vector<std::uint32_t> nodes;
+    std::regex node("(leaf |internal [0-9] )([0-9]+)");
+    for (std::sregex_iterator it(listing.begin(), listing.end(), node), end; it != end; ++it)
+        nodes.push_back(std::stoul((*it)[2]));
+    ASSERT_GT(nodes.size(), 2u);
+
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::uint64_t at = std::uint64_t{nodes[next() % nodes.size()]} * 4096 + next() % 4096;
+        std::uint8_t old = 0;
+        {
+            std::ifstream f(img, std::ios::binary);
+            f.seekg(static_cast<std::streamoff>(at));
+            f.read(reinterpret_cast<char*>(&old), 1);
+        }
+        const std::uint8_t damaged = static_cast<std::uint8_t>(old ^ (1u << (next() % 8)) ^ (next() % 2 ? 0xF0 : 0));
+        Patch(img, at, &damaged, 1);
+        try {
+            Bound b = OpenVolume(img);
+            b.fs->Check(false, false, nullptr);
+        } catch (const Error&) {
+            ++refused;
+        }
+        Patch(img, at, &old, 1);
+    }
+    EXPECT_GT(refused, 0);
+}
 
 struct JournalCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resizer/generic/error.h"
+#include "resizer/reiserfs/reiserfs_records.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 
 namespace resizer::reiserfs_test {
@@ -147,6 +148,23 @@ TEST(ReiserFormat, TwoFormatsGetTwoSerials) {
     PartitionDescriptor da = FormatImage(a, Params()), db = FormatImage(b, Params());
     EXPECT_NE(std::memcmp(da.sernum, db.sernum, 16), 0);
     EXPECT_NE(DebugLine(Debug(a), "UUID: "), DebugLine(Debug(b), "UUID: "));
+}
+
+// The root directory's times come from the processor's clock.
+TEST(ReiserFormat, RootTimesComeFromTheClock) {
+    testsupport::temp_dir dir;
+    const std::string img = dir.file("v.img");
+    MakeSparse(img, 64ull << 20);
+    const TimestampClock old = SetTimestampClock([]() -> std::uint32_t { return 1234567890; });
+    FormatImage(img, Params());
+    SetTimestampClock(old);
+    const auto image = ReadFile(img);
+    const std::size_t sd = std::size_t{8211} * 4096 + 4096 - 44;
+    const auto stat = reiserfs::load<reiserfs::StatData>(image.data(), sd);
+    EXPECT_EQ(stat.atime, 1234567890u);
+    EXPECT_EQ(stat.mtime, 1234567890u);
+    EXPECT_EQ(stat.ctime, 1234567890u);
+    EXPECT_EQ(stat.blocks, 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the ReiserFS tests: volumes made by the format's own tools or by
+// What the ReiserFS tests share: volumes made by the format's own tools or by
 // the fixture tool, processors bound to them, and the figures the format's
 // debugger prints.
 #include <gtest/gtest.h>

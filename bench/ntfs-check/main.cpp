@@ -1,0 +1,153 @@
+// The engine's full check of an NTFS volume beside "ntfsls -R -l", which
+// also reads every file record, on a 4 GiB sparse volume of 100,000 files
+// written through an ntfs-3g mount. Both run with a warm page cache; the
+// median of three runs is printed with the bytes each read (the engine's
+// disk counters, /proc/PID/io of ntfsls) and the engine's transfer count.
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "resizer/generic/iface.h"
+#include "resizer/ntfs/ntfs_processor.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+constexpr int kDirectories = 1000;
+constexpr int kFilesPerDirectory = 100;
+
+// Files of 0 to 2999 bytes: the small ones stay in their records, the
+// others get a cluster. The mount is taken down by its path.
+constexpr const char* kFillScript = R"script(
+set -eu
+img=$1; mnt=$2; dirs=$3; files=$4
+truncate -s 4G "$img"
+mkntfs -F -Q -q "$img" >/dev/null 2>&1
+mkdir -p "$mnt"
+ntfs-3g -o no_detach "$img" "$mnt" >/dev/null 2>&1 &
+daemon=$!
+trap 'cd /; umount "$mnt" 2>/dev/null || true; wait $daemon || true' EXIT
+for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
+mountpoint -q "$mnt"
+text=$(head -c 3000 /dev/zero | tr '\0' t)
+for d in $(seq "$dirs"); do
+  mkdir "$mnt/d$d"
+  for f in $(seq "$files"); do printf '%s' "${text:0:$(( (d * 37 + f * 101) % 3000 ))}" > "$mnt/d$d/f$f"; done
+done
+)script";
+
+struct Sample {
+    double seconds;
+    uint64_t bytes;
+    uint64_t transfers;
+};
+
+Sample engine_check(const std::string& image)
+{
+    auto disk = testsupport::image_disk::open(image, 512, true);
+    testsupport::fault_disk counted(*disk);
+    resizer::PartitionDescriptor d;
+    d.drive = &counted;
+    d.size = static_cast<uint32_t>(disk->sectors());
+    d.fs = resizer::kKindNTFS;
+    auto t0 = clock_type::now();
+    if (const resizer::EngineMessage* m = resizer::RepairPartition(&d))
+        throw std::runtime_error(std::string("bench-ntfs-check: engine: ") + m->text);
+    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    // mkntfs adds $Quota, $ObjId and $Reparse to the files.
+    if (d.files != kDirectories * kFilesPerDirectory + 3)
+        throw std::runtime_error("bench-ntfs-check: the engine counted " + std::to_string(d.files) + " files");
+    return {s, uint64_t{counted.read_counter} * 512, counted.log().size()};
+}
+
+// rchar of a finished child, read while it waits to be reaped.
+Sample tool_listing(const std::string& image)
+{
+    auto t0 = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("ntfsls", "ntfsls", "-R", "-l", image.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
+    uint64_t bytes = 0;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; io >> key;) {
+        uint64_t value;
+        io >> value;
+        if (key == "rchar:")
+            bytes = value;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
+    return {s, bytes, 0};
+}
+
+Sample median(std::vector<Sample> v)
+{
+    std::sort(v.begin(), v.end(), [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
+    return v[v.size() / 2];
+}
+
+int run()
+{
+    if (geteuid() != 0)
+        throw std::runtime_error("bench-ntfs-check: needs root for the ntfs-3g mount");
+    resizer::RegisterNTFSProcessor();
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("ntfs.img");
+    std::printf("making a 4 GiB NTFS volume with %d files in %d directories...\n",
+                kDirectories * kFilesPerDirectory, kDirectories);
+    std::fflush(stdout);
+    if (testsupport::run_command({"bash", "-c", kFillScript, "-", image, dir.file("mnt"),
+                                  std::to_string(kDirectories), std::to_string(kFilesPerDirectory)})
+            .status != 0)
+        throw std::runtime_error("bench-ntfs-check: the volume could not be made");
+    // Warm the page cache for both.
+    engine_check(image);
+    tool_listing(image);
+    std::vector<Sample> engine, tool;
+    for (int i = 0; i < 3; ++i) {
+        engine.push_back(engine_check(image));
+        tool.push_back(tool_listing(image));
+    }
+    const Sample e = median(engine);
+    const Sample t = median(tool);
+    std::printf("%-14s %8.3f s  %10.1f MB read  %8llu transfers\n", "engine check", e.seconds, double(e.bytes) / 1e6,
+                static_cast<unsigned long long>(e.transfers));
+    std::printf("%-14s %8.3f s  %10.1f MB read\n", "ntfsls -R -l", t.seconds, double(t.bytes) / 1e6);
+    return 0;
+}
+
+}  // namespace
+
+int main()
+{
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Timing of the ReiserFS benchmarks: a command's median wall time over three
+// runs after one warm-up, the bytes the kernel counted for its reads and
+// writes, and what it printed.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/testsupport/command.h"
+
+namespace reiserfs_bench {
+
+struct Timed {
+    double seconds = 0;
+    unsigned long long read_bytes = 0, written_bytes = 0;  // rchar / wchar
+    std::string out;
+};
+
+inline Timed run_once(const std::string& command) {
+    const std::string script = "out=$(" + command + " 2>&1); s=$?; "
+                               "grep -E '^(rchar|wchar)' /proc/$$/io | cut -d' ' -f2; "
+                               "printf '%s\\n' \"$out\"; exit $s";
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto r = testsupport::run_command({"bash", "-c", script});
+    Timed t;
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::istringstream in(r.out);
+    in >> t.read_bytes >> t.written_bytes;
+    std::getline(in, t.out, '\0');
+    if (r.status != 0) throw std::runtime_error(command + " failed:\n" + t.out);
+    return t;
+}
+
+// `prepare` runs before each run and is not timed.
+inline Timed median(const std::string& command, const std::string& prepare = "") {
+    std::vector<Timed> runs;
+    for (int i = 0; i < 4; ++i) {
+        if (!prepare.empty()) run_once(prepare);
+        Timed t = run_once(command);
+        if (i > 0) runs.push_back(t);  // the first one warms the cache
+    }
+    std::sort(runs.begin(), runs.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
+    return runs[1];
+}
+
+// A figure fsctl printed as `name=value` (its disk counters use the same form).
+inline unsigned long long figure(const std::string& out, const std::string& name) {
+    const auto at = out.find(name + "=");
+    return at == std::string::npos ? 0 : std::stoull(out.substr(at + name.size() + 1));
+}
+
+inline std::string tool(const std::string& name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+}  // namespace reiserfs_bench

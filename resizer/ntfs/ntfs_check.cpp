@@ -1,0 +1,235 @@
+// The check of an NTFS volume: the cluster map from $Bitmap and, in full,
+// a walk over every MFT record that counts files and finds clusters
+// claimed twice or used but marked free.
+#include <bit>
+#include <cstring>
+
+#include "resizer/library/bitmap.h"
+#include "resizer/ntfs/attribute_enumerator.h"
+#include "resizer/ntfs/file_record.h"
+#include "resizer/ntfs/ntfs_layout.h"
+#include "resizer/ntfs/ntfs_messages.h"
+#include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/ntfs/runlist.h"
+
+namespace resizer {
+
+using namespace ntfs;
+
+namespace {
+
+// Warning bit: clusters marked used that no file uses were found.
+constexpr uint32_t kWarningLostClusters = 0x8;
+
+// $FILE_NAME value: the name length at 0x40, the namespace at 0x41, the
+// UTF-16 name from 0x42.
+constexpr uint32_t kFileNameHeader = 0x42;
+constexpr uint8_t kNamespaceDos = 2;
+
+uint32_t CountSetBits(const Bitmap& bitmap)
+{
+    uint32_t set = 0;
+    for (uint32_t w = 0; w < bitmap.words(); ++w)
+        set += std::popcount(bitmap.data()[w]);
+    return set;
+}
+
+// Counts the names of a file; a DOS-only name is the short twin of another.
+bool CountFileNames(AttributeHeader* a, uint32_t& names)
+{
+    if (a->non_resident)
+        Throw(msg::FileRecordCorrupted);
+    const ResidentAttribute* r = AsResident(a);
+    const uint8_t* value = reinterpret_cast<const uint8_t*>(a) + r->value_offset;
+    if (r->value_length < kFileNameHeader || r->value_length < kFileNameHeader + 2u * value[0x40])
+        Throw(msg::FileRecordCorrupted);
+    if (value[0x41] != kNamespaceDos)
+        ++names;
+    return true;
+}
+
+// Bytes of file data: every stream, named or not, counted once by the
+// extent that starts it.
+bool SumDataSize(AttributeHeader* a, uint64_t& useful)
+{
+    if (!a->non_resident)
+        useful += AsResident(a)->value_length;
+    else if (AsNonResident(a)->lowest_vcn == 0)
+        useful += AsNonResident(a)->data_size;
+    return true;
+}
+
+bool IsBase(FileRecord& record)
+{
+    const FileReference& base = record.Header()->base_record;
+    return base.record == 0 && base.record_high == 0 && base.sequence == 0;
+}
+
+} // namespace
+
+void NTFSProcessor::Check(bool quick, bool, const PartitionDescriptor* previous)
+{
+    LoadMft();
+
+    cluster_map.Resize(blocks);
+    {
+        FileRecord record(*this);
+        record.Read(kBitmapRecord);
+        AttributeEnumerator attributes(record);
+        LoadBitmap(cluster_map, attributes, kAttrData);
+    }
+    used_clusters = CountSetBits(cluster_map);
+    blocks_free = blocks - used_clusters;
+
+    if (!quick) {
+        record_map.Resize(record_count);
+        {
+            FileRecord record(*this);
+            record.Read(kMftRecord);
+            AttributeEnumerator attributes(record);
+            try {
+                LoadBitmap(record_map, attributes, kAttrBitmap);
+            } catch (const CorruptBitmap&) {
+                Throw(msg::MftBitmapCorrupted);
+            }
+        }
+        if (previous == nullptr || (previous->fs_warnings & kWarningLostClusters) != 0)
+            WalkRecords();
+        else
+            TakePreviousCounters(*previous);
+    }
+
+    log_clusters = ExcludeFileClusters(kLogFileRecord, quick);
+    ExcludeFileClusters(kBitmapRecord, quick);
+}
+
+void NTFSProcessor::WalkRecords()
+{
+    Bitmap referenced;
+    referenced.Resize(blocks);
+    dirs = 0;
+    files = 0;
+    useful = 0;
+    extra_links = 0;
+    blocks_bad = 0;
+    free_records = 0;
+
+    FileRecord record(*this);
+    for (uint32_t n = 0; n < record_count; ++n) {
+        try {
+            record.Read(n);
+        } catch (const NoFileRecordMagic&) {
+            // An empty or torn slot is a free record, unless the MFT bitmap
+            // says a file lives there.
+            if (record_map.Test(n))
+                throw;
+            ++free_records;
+            continue;
+        }
+        if (!record.InUse()) {
+            if (record_map.Test(n))
+                Throw(msg::MftBitmapCorrupted);
+            ++free_records;
+            continue;
+        }
+        if (!record_map.Test(n))
+            Throw(msg::MftBitmapCorrupted);
+
+        const bool base = IsBase(record);
+        if (base) {
+            if (record.Header()->flags & kRecordIsDirectory) {
+                ++dirs;
+            } else if (n >= kFirstUserRecord) {
+                ++files;
+                // Names and sizes may live in extension records; the
+                // enumerator reads those into its own record object.
+                AttributeEnumerator attributes(record);
+                uint32_t names = 0;
+                attributes.EnumAttrs(kAttrFileName, [&](AttributeHeader* a) { return CountFileNames(a, names); });
+                if (names > 1)
+                    extra_links += names - 1;
+                attributes.EnumAttrs(kAttrData, [&](AttributeHeader* a) { return SumDataSize(a, useful); });
+            }
+        }
+
+        const uint32_t owner = base ? n : static_cast<uint32_t>(record.Header()->base_record.record);
+        bool has_non_resident = false;
+        bool has_file_name = false;
+        for (AttributeHeader* a = record.Atributes(); a->type != kAttrEnd;
+             a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
+            has_file_name |= a->type == kAttrFileName && !a->non_resident;
+            if (!a->non_resident)
+                continue;
+            has_non_resident = true;
+            RunlistReader runs(*this, a);
+            uint32_t lcn = 0, length = 0;
+            while (runs.Next(lcn, length)) {
+                // Holes have no clusters: $BadClus's $Bad is one hole over
+                // the whole volume until a bad cluster is found.
+                if (lcn == kNoCluster)
+                    continue;
+                for (uint32_t c = lcn; c < lcn + length; ++c) {
+                    if (referenced.Test(c))
+                        Throw(msg::RunlistCorrupted);
+                    referenced.Set(c);
+                }
+                if (owner == kBadClusRecord && a->type == kAttrData)
+                    blocks_bad += length;
+            }
+        }
+        // After the check the record map names the records a copy must
+        // rewrite: those that point at clusters, and those of $LogFile and
+        // $Bitmap whose file names carry sizes that change in a copy.
+        const bool sized_file_name = (owner == kLogFileRecord || owner == kBitmapRecord) && has_file_name;
+        if (!has_non_resident && !sized_file_name)
+            record_map.Clear(n);
+    }
+    CompareClusterMaps(referenced);
+}
+
+void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced)
+{
+    const uint32_t middle = blocks / 2;
+    for (uint32_t w = 0; w < cluster_map.words(); ++w) {
+        if (cluster_map.data()[w] == referenced.data()[w])
+            continue;
+        const uint32_t first = w * 32;
+        const uint32_t end = std::min<uint64_t>(uint64_t{first} + 32, blocks);
+        for (uint32_t c = first; c < end; ++c) {
+            const bool marked = cluster_map.Test(c);
+            const bool used = referenced.Test(c);
+            if (used && !marked)
+                throw CorruptBitmap();
+            if (marked && !used) {
+                cluster_map.Clear(c);
+                --used_clusters;
+                // An older layout keeps the backup boot sector in the
+                // middle cluster, which no file owns.
+                if (c == middle)
+                    middle_backup = 1;
+                else
+                    warnings |= kWarningLostClusters;
+            }
+        }
+    }
+}
+
+void NTFSProcessor::TakePreviousCounters(const PartitionDescriptor& previous)
+{
+    dirs = previous.dirs;
+    files = previous.files;
+    extra_links = previous.links_hard;
+    useful = previous.useful;
+    blocks_bad = previous.blocks_bad;
+    free_records = previous.inodes_free;
+    if ((previous.kind_private[1] & 0xFF) != 0) {
+        const uint32_t middle = blocks / 2;
+        if (!cluster_map.Test(middle))
+            Throw(msg::NtfsBackupBootNotUsed);
+        cluster_map.Clear(middle);
+        --used_clusters;
+        middle_backup = 1;
+    }
+}
+
+} // namespace resizer
