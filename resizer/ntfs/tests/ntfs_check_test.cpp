@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -124,6 +125,16 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
         // writes anew ($LogFile, $Bitmap).
         EXPECT_EQ(full.kind_private[0], quick.kind_private[0]);
         EXPECT_EQ(full.kind_private[0], full.blocks - full.blocks_free - ClustersOf(image, 2) - ClustersOf(image, 6));
+
+        // The command-line tool takes the same road.
+        const char* tools = std::getenv("TOOLS_DIR");
+        const std::string fsctl = std::string(tools ? tools : ".") + "/fsctl";
+        if (access(fsctl.c_str(), X_OK) == 0) {
+            const auto r = run_command({fsctl, "check", image});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_NE(r.out.find("\nfiles=" + std::to_string(full.files) + "\n"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("\nfs_warnings=0\n"), std::string::npos) << r.out;
+        }
     }
 }
 
