@@ -227,6 +227,12 @@ void print_descriptor(const PartitionDescriptor& d) {
         {"boot_copy", d.boot_copies[0]},
     };
     for (const auto& f : figures) std::cout << f.name << "=" << f.value << "\n";
+    if (d.fs == kKindNTFS) {
+        // NTFS keeps its used-cluster count and the middle-cluster backup flag in the
+        // kind's private words.
+        std::cout << "used_clusters=" << d.kind_private[0] << "\n";
+        std::cout << "middle_backup=" << (d.kind_private[1] & 0xFF) << "\n";
+    }
     std::cout << "label=" << label_text(d) << "\n";
     std::cout << "sernum=" << hex(d.sernum, sizeof d.sernum) << "\n";
     if (d.message) std::cout << "message=" << int(d.message->code) << " " << d.message->text << "\n";
@@ -266,7 +272,7 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     if (o.label) {
         if (o.label->size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
         p.label_given = 1;
-        std::memcpy(p.label, o.label->data(), o.label->size());
+        if (!o.label->empty()) std::memcpy(p.label, o.label->data(), o.label->size());
     }
     p.progress = &show_progress;
     return p;
@@ -346,7 +352,7 @@ int cmd_label(disk_set& disks, const options& o) {
         throw usage_error("label longer than " + std::to_string(limit ? limit : 64) + " bytes");
     FormatParameters p;
     p.label_given = 1;
-    std::memcpy(p.label, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
     std::uint8_t changed = 0;
     const EngineMessage* m = SetPartitionLabel(&d, &p, &changed);
     if (m) {
