@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
 #include "diskmodel/local_computer.h"
@@ -23,19 +24,9 @@ namespace {
 constexpr uint64_t device_mib = 256;
 constexpr uint32_t run_kib = 256;
 
-using clock_type = std::chrono::steady_clock;
-
-double mb_per_s(uint64_t bytes, clock_type::time_point t0) {
-    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
-    return double(bytes) / 1e6 / s;
-}
-
-double timed_command(const std::vector<std::string>& argv, uint64_t bytes) {
-    auto t0 = clock_type::now();
-    if (testsupport::run_command(argv).status != 0)
-        throw std::runtime_error("bench-device: " + argv[0] + " failed");
-    return mb_per_s(bytes, t0);
-}
+using bench::clock_type;
+using bench::mb_per_s;
+using bench::timed_command;
 
 int run() {
     if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) {
