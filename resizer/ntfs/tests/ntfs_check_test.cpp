@@ -229,21 +229,9 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
 TEST_F(NtfsCheck, BackupBootSectorInTheMiddleClusterIsRecognised)
 {
     const std::string image = dir.file("middle.img");
-    ASSERT_TRUE(MakeEmptyNtfs(image, 64u << 20, 4096));
-    BootSector boot;
-    ASSERT_TRUE(ReadImage(image, 0, &boot, sizeof boot));
-    // Two clusters fewer: the middle cluster moves below the mirror that
-    // mkntfs put in the old middle.
-    boot.total_sectors = boot.total_sectors - 16;
-    ASSERT_TRUE(WriteImage(image, 0, &boot, sizeof boot));
-    const uint32_t clusters = boot.total_sectors / 8;
-    const uint32_t middle = clusters / 2;
-    const auto bitmap_runs = ToolRuns(image, 6, kAttrData);
-    ASSERT_FALSE(bitmap_runs.empty());
-    const uint64_t bitmap_at = bitmap_runs[0][1] * 4096;
-    ASSERT_FALSE(BitmapBit(image, bitmap_at, middle));
-    SetBitmapBit(image, bitmap_at, middle, true);
-    ASSERT_TRUE(WriteImage(image, uint64_t{middle} * 4096, &boot, sizeof boot));
+    const auto made = MakeOldLayoutNtfs(image);
+    ASSERT_TRUE(made);
+    const uint32_t clusters = *made;
 
     const EngineMessage* message = nullptr;
     const PartitionDescriptor full = Analyse(image, true, &message);

@@ -170,18 +170,7 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
 
     // The older layout: the backup boot sector in the middle cluster.
     const std::string middle = dir.file("middle.img");
-    ASSERT_TRUE(MakeEmptyNtfs(middle, 64u << 20, 4096));
-    {
-        BootSector boot;
-        ASSERT_TRUE(ReadImage(middle, 0, &boot, sizeof boot));
-        boot.total_sectors = boot.total_sectors - 16;
-        ASSERT_TRUE(WriteImage(middle, 0, &boot, sizeof boot));
-        const uint32_t centre = boot.total_sectors / 8 / 2;
-        const auto bitmap_runs = ToolRuns(middle, 6, kAttrData);
-        ASSERT_FALSE(bitmap_runs.empty());
-        SetBitmapBit(middle, bitmap_runs[0][1] * 4096, centre, true);
-        ASSERT_TRUE(WriteImage(middle, uint64_t{centre} * 4096, &boot, sizeof boot));
-    }
+    ASSERT_TRUE(MakeOldLayoutNtfs(middle));
     cases.push_back({"old layout", middle, "middle_backup=1\n"});
 
     for (const Case& c : cases) {
