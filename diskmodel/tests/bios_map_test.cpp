@@ -5,9 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include "diskmodel/little_endian.h"
 #include "diskmodel/tests/devfs_tree.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/command.h"
@@ -15,45 +13,11 @@
 
 namespace {
 
-// CRC-32 of the first 512 bytes, as python's zlib computes it.
-std::string python_crc(const std::string& image) {
-    auto r = testsupport::run_command(
-        {"python3", "-c", "import sys,zlib;print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read(512)))", image});
-    EXPECT_EQ(r.status, 0);
-    return r.out.substr(0, 8);
-}
-
 // A sector 0 without a partition table, told apart by its first bytes.
 void make_image(const std::string& path, uint32_t sector_size, const char* mark) {
     std::vector<char> bytes(size_t(sector_size) * 20480, 0);
     std::memcpy(bytes.data(), mark, std::strlen(mark));
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Two entries: drive 0x80 with 255 heads, 63 sectors and 1024 cylinders;
-// drive 0x81 with both blocks valid and 16 heads, 32 sectors.
-std::vector<uint8_t> bios_table(uint8_t count, bool good_crc = true) {
-    std::vector<uint8_t> t(sizeof(bios_table_header) + size_t(count) * sizeof(bios_table_entry), 0);
-    std::memcpy(t.data(), "BIOS", 4);
-    t[4] = count;
-    if (count > 0) {
-        uint8_t* e0 = t.data() + 9;
-        e0[1] = 254;
-        e0[2] = 63 | 0xC0;
-        e0[3] = 0xFF;
-    }
-    if (count > 1) {
-        uint8_t* e1 = t.data() + 9 + 53;
-        e1[0] = 0x0C;
-        e1[1] = 15;
-        e1[2] = 32;
-        e1[3] = 100;
-        e1[4] = 0xEE;   // first byte of the extended block
-        e1[37] = 0xDD;  // first byte of the EDD block
-    }
-    uint32_t crc = uint32_t(crc32(0L, t.data(), uInt(t.size())));
-    put_le32(t.data() + 5, good_crc ? crc : crc ^ 1);
-    return t;
 }
 
 TEST(BiosMap, DisksMatchedToBiosNumbers) {
@@ -63,7 +27,7 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
     make_image(dir.file("same"), 512, "disk A");
     // Its first 512 bytes are A's sector 0, but it has 4096-byte sectors.
     make_image(dir.file("wide"), 4096, "disk A");
-    const std::string a = python_crc(dir.file("a")), b = python_crc(dir.file("b"));
+    const std::string a = devfs_test::python_crc(dir.file("a")), b = devfs_test::python_crc(dir.file("b"));
 
     struct Row {
         const char* name;
@@ -74,17 +38,17 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
         std::vector<int> numbers;    // per disk, -1: none
     };
     const Row rows[] = {
-        {"lower-case key", {"a", "b"}, {}, "quiet mbrcrcs=" + b + "," + a + "\n", bios_table(2), {0x81, 0x80}},
-        {"upper-case key", {"a", "b"}, {}, "MBRCRCS=" + a + "," + b, bios_table(2), {0x80, 0x81}},
-        {"table CRC wrong", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, bios_table(2, false), {-1, -1}},
-        {"count 0", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, bios_table(0), {-1, -1}},
-        {"no key", {"a", "b"}, {}, "quiet mbrcrc=" + b + "," + a, bios_table(2), {-1, -1}},
+        {"lower-case key", {"a", "b"}, {}, "quiet mbrcrcs=" + b + "," + a + "\n", devfs_test::bios_table(2), {0x81, 0x80}},
+        {"upper-case key", {"a", "b"}, {}, "MBRCRCS=" + a + "," + b, devfs_test::bios_table(2), {0x80, 0x81}},
+        {"table CRC wrong", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, devfs_test::bios_table(2, false), {-1, -1}},
+        {"count 0", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, devfs_test::bios_table(0), {-1, -1}},
+        {"no key", {"a", "b"}, {}, "quiet mbrcrc=" + b + "," + a, devfs_test::bios_table(2), {-1, -1}},
         {"no memory", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, {}, {-1, -1}},
-        {"first value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b.substr(1) + "," + a, bios_table(2), {-1, -1}},
-        {"second value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a.substr(1), bios_table(2), {-1, 0x80}},
-        {"identical sector 0", {"a", "same"}, {}, "mbrcrcs=" + a + "," + a, bios_table(2), {0x80, 0x81}},
-        {"identical, one value", {"a", "same"}, {}, "mbrcrcs=" + a + "," + b, bios_table(2), {0x80, -1}},
-        {"4096-byte disk", {"wide", "a"}, {4096, 512}, "mbrcrcs=" + a, bios_table(1), {-1, 0x80}},
+        {"first value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b.substr(1) + "," + a, devfs_test::bios_table(2), {-1, -1}},
+        {"second value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a.substr(1), devfs_test::bios_table(2), {-1, 0x80}},
+        {"identical sector 0", {"a", "same"}, {}, "mbrcrcs=" + a + "," + a, devfs_test::bios_table(2), {0x80, 0x81}},
+        {"identical, one value", {"a", "same"}, {}, "mbrcrcs=" + a + "," + b, devfs_test::bios_table(2), {0x80, -1}},
+        {"4096-byte disk", {"wide", "a"}, {4096, 512}, "mbrcrcs=" + a, devfs_test::bios_table(1), {-1, 0x80}},
     };
     int i = 0;
     for (const Row& r : rows) {
@@ -124,8 +88,8 @@ TEST(BiosMap, EntryGeometryAppliedSizeKept) {
     make_image(dir.file("a"), 512, "disk A");
     make_image(dir.file("b"), 512, "disk B");
     devfs_test::devfs_tree tree(dir.file("T"));
-    tree.cmdline("mbrcrcs=" + python_crc(dir.file("a")) + "," + python_crc(dir.file("b")));
-    tree.memory(bios_table(2));
+    tree.cmdline("mbrcrcs=" + devfs_test::python_crc(dir.file("a")) + "," + devfs_test::python_crc(dir.file("b")));
+    tree.memory(devfs_test::bios_table(2));
     device_discovery s = local_fixture::image_setting({dir.file("a"), dir.file("b")});
     s.proc_root = tree.setting().proc_root;
     s.bios_memory = tree.setting().bios_memory;

@@ -4,6 +4,8 @@
 // with a "disc" link to a device the test made, and the kernel files beside
 // them ("proc/ide/hdX/media", "proc/cmdline", "mem").
 #include <cstdint>
+#include <cstring>
+#include <zlib.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
+#include "diskmodel/little_endian.h"
+#include "tools/testsupport/command.h"
 
 namespace devfs_test {
 
@@ -80,5 +85,39 @@ public:
 private:
     std::string root_;
 };
+
+// CRC-32 of the first 512 bytes, as python's zlib computes it.
+inline std::string python_crc(const std::string& image) {
+    auto r = testsupport::run_command(
+        {"python3", "-c", "import sys,zlib;print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read(512)))", image});
+    EXPECT_EQ(r.status, 0);
+    return r.out.substr(0, 8);
+}
+
+// Two entries: drive 0x80 with 255 heads, 63 sectors and 1024 cylinders;
+// drive 0x81 with both blocks valid and 16 heads, 32 sectors.
+inline std::vector<uint8_t> bios_table(uint8_t count, bool good_crc = true) {
+    std::vector<uint8_t> t(sizeof(bios_table_header) + size_t(count) * sizeof(bios_table_entry), 0);
+    std::memcpy(t.data(), "BIOS", 4);
+    t[4] = count;
+    if (count > 0) {
+        uint8_t* e0 = t.data() + 9;
+        e0[1] = 254;
+        e0[2] = 63 | 0xC0;
+        e0[3] = 0xFF;
+    }
+    if (count > 1) {
+        uint8_t* e1 = t.data() + 9 + 53;
+        e1[0] = 0x0C;
+        e1[1] = 15;
+        e1[2] = 32;
+        e1[3] = 100;
+        e1[4] = 0xEE;   // first byte of the extended block
+        e1[37] = 0xDD;  // first byte of the EDD block
+    }
+    uint32_t crc = uint32_t(crc32(0L, t.data(), uInt(t.size())));
+    put_le32(t.data() + 5, good_crc ? crc : crc ^ 1);
+    return t;
+}
 
 } // namespace devfs_test

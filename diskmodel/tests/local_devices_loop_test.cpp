@@ -268,6 +268,41 @@ TEST(LocalDevices, ReadOnlyDeviceFailsWritesThroughTheQuestion) {
     destroy_local_computer();
 }
 
+// BIOS numbers on the devices found: the command line lists B's sector-0
+// CRC first, so B is drive 0x80 and A drive 0x81.
+TEST(LocalDevices, BiosNumbersOfLoopDisks) {
+    SKIP_WITHOUT_LOOP_DEVICES();
+    testsupport::temp_dir dir;
+    std::string a = sparse_image(dir, "a.img", 8ull << 20), b = sparse_image(dir, "b.img", 8ull << 20);
+    std::vector<uint8_t> sector0(512, 0);
+    sector0[0] = 'A';
+    tables_test::write_sector(a, 0, sector0);
+    sector0[0] = 'B';
+    tables_test::write_sector(b, 0, sector0);
+    testsupport::loop_device la(a), lb(b);
+    devfs_tree tree(dir.file("T"));
+    tree.add({"disc0", link_kind::scsi, 0, 0, 0, 0, la.path()});
+    tree.add({"disc1", link_kind::scsi, 0, 0, 1, 0, lb.path()});
+    tree.cmdline("quiet mbrcrcs=" + devfs_test::python_crc(b) + "," + devfs_test::python_crc(a) + "\n");
+    tree.memory(devfs_test::bios_table(2));
+    local_computer* c = local_fixture::open_local(tree.setting());
+    ASSERT_TRUE(c);
+    stddisk* da = disk_named(*c, "target0");
+    stddisk* db = disk_named(*c, "target1");
+    ASSERT_TRUE(da && db);
+    EXPECT_TRUE(da->has_bios_number && db->has_bios_number);
+    EXPECT_EQ(db->bios_number, 0x80);
+    EXPECT_EQ(da->bios_number, 0x81);
+    // The BIOS geometry comes in; the size stays the device's.
+    EXPECT_EQ(head_count(db->geometry), 255u);
+    EXPECT_EQ(db->geometry.sector, 63u);
+    EXPECT_EQ(uint64_t(db->last_sector) + 1, getsz(lb.path()));
+    EXPECT_EQ(head_count(da->geometry), 16u);
+    EXPECT_EQ(da->geometry.sector, 32u);
+    EXPECT_EQ(uint64_t(da->last_sector) + 1, getsz(la.path()));
+    destroy_local_computer();
+}
+
 // A 32-bit last sector names at most 2^32 sectors: larger devices stop there
 // and are marked as beyond the model's reach.
 TEST(LocalDevices, DevicesBeyondAThirtyTwoBitLastSector) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -59,7 +61,12 @@ stddisk* open_disk(const std::vector<disk_argument>& disks, const std::string& e
                 std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
             return d;
         }
-        auto image = testsupport::image_disk::open(a.path, a.sector_size);
+        std::unique_ptr<testsupport::image_disk> image;
+        try {
+            image = testsupport::image_disk::open(a.path, a.sector_size);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "dactl: %s\n", e.what());
+        }
         if (!image) {
             std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
             return nullptr;
@@ -148,6 +155,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dactl: no disk found\n");
         return 1;
     }
+    if (!disks.empty() && disk_list_count(*c) != disks.size())
+        return 1;  // each disk that failed has been reported
     if (want_dump)
         dump(*c);
     destroy_local_computer();

@@ -267,6 +267,9 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.minimal = o.minimal;
     p.new_identity = o.new_identity;
     p.hidden_base = o.hidden_base;
+    // As a partition's run does: 128-sector clusters unless FAT16 chooses
+    // its own cluster size.
+    p.block128 = (kind == kKindFAT16 && !o.block) ? 0 : 1;
     p.nofit = o.nofit;
     p.inode_bytes = o.inode_bytes;
     p.ext2_options = o.ext2_options;
