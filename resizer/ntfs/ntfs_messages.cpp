@@ -54,4 +54,15 @@ const EngineMessage NtfsBitmapBlockProcessed =
 const EngineMessage NtfsSnapshotInvalidSector =
     InternalError<"sector outside the watched units for snapshot check", "ntfs/fs_ntfs">();
 
+const EngineMessage NtfsFirstBlockInvalidRecord =
+    InternalError<"invalid FILE record number in FileFirstBlock", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsFileNameInvalidRecord =
+    InternalError<"invalid FILE record number in GetFileNameStream", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsZeroSizeNonResident =
+    InternalError<"non-resident attribute can't have zero size", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsRootIndexOverflowed =
+    InternalError<"root directory has overflowed", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsWrittenSectorsDiffer =
+    InternalError<"number of copied sectors differs from counted", "ntfs/fs_ntfs2">();
+
 } // namespace resizer::msg

@@ -33,4 +33,11 @@ extern const EngineMessage NtfsMftBitmapBlockProcessed;
 extern const EngineMessage NtfsBitmapBlockProcessed;
 extern const EngineMessage NtfsSnapshotInvalidSector;
 
+// ntfs/fs_ntfs2
+extern const EngineMessage NtfsFirstBlockInvalidRecord;
+extern const EngineMessage NtfsFileNameInvalidRecord;
+extern const EngineMessage NtfsZeroSizeNonResident;
+extern const EngineMessage NtfsRootIndexOverflowed;
+extern const EngineMessage NtfsWrittenSectorsDiffer;
+
 } // namespace resizer::msg
