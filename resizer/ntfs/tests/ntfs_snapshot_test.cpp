@@ -157,6 +157,18 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
     ASSERT_TRUE(MakeEmptyNtfs(fresh, 50u << 20, 4096));
     cases.push_back({"fresh volume", fresh, "fs_warnings=0\n"});
 
+    // A volume of our own format after ntfs-3g wrote files into it.
+    const std::string ours = dir.file("ours.img");
+    ASSERT_EQ(run_command({"truncate", "-s", "100M", ours}).status, 0);
+    ASSERT_EQ(run_command({fsctl, "format", ours, "--kind", "ntfs"}).status, 0);
+    ASSERT_EQ(InMount(ours, dir.file("rw"),
+                      "mkdir -p a/b && for i in $(seq 300); do echo $i > a/f$i; done && "
+                      "head -c 3M /dev/urandom > a/b/big && ln a/f1 a/b/second && truncate -s 20M grown",
+                      "rw")
+                  .status,
+              0);
+    cases.push_back({"engine-formatted volume", ours, "fs_warnings=0\n"});
+
     // A cluster marked used that no file uses.
     const std::string lost = CopyOf(Tree4k(), "lost.img");
     {
