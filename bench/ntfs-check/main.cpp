@@ -3,19 +3,16 @@
 // written through an ntfs-3g mount. Both run with a warm page cache; the
 // median of three runs is printed with the bytes each read (the engine's
 // disk counters, /proc/PID/io of ntfsls) and the engine's transfer count.
-#include <fcntl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ntfs-common/child_io.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "tools/testsupport/command.h"
@@ -74,34 +71,12 @@ Sample engine_check(const std::string& image)
     return {s, uint64_t{counted.read_counter} * 512, counted.log().size()};
 }
 
-// rchar of a finished child, read while it waits to be reaped.
 Sample tool_listing(const std::string& image)
 {
-    auto t0 = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("ntfsls", "ntfsls", "-R", "-l", image.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
-    uint64_t bytes = 0;
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        uint64_t value;
-        io >> value;
-        if (key == "rchar:")
-            bytes = value;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bench_ntfs::ChildRun run = bench_ntfs::run_child({"ntfsls", "-R", "-l", image});
+    if (!run.ok)
         throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
-    return {s, bytes, 0};
+    return {run.seconds, run.read_bytes, 0};
 }
 
 Sample median(std::vector<Sample> v)

@@ -44,4 +44,15 @@ const EngineMessage NtfsInvalidSectorSize =
 const EngineMessage NtfsInvalidPartitionInfo =
     InternalError<"invalid partition information", "ntfs/fs_ntfs">();
 
+const EngineMessage NtfsFirstBlockInvalidRecord =
+    InternalError<"invalid FILE record number in FileFirstBlock", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsFileNameInvalidRecord =
+    InternalError<"invalid FILE record number in GetFileNameStream", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsZeroSizeNonResident =
+    InternalError<"non-resident attribute can't have zero size", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsRootIndexOverflowed =
+    InternalError<"root directory has overflowed", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsWrittenSectorsDiffer =
+    InternalError<"number of copied sectors differs from counted", "ntfs/fs_ntfs2">();
+
 } // namespace resizer::msg

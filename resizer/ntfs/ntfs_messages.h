@@ -28,4 +28,11 @@ extern const EngineMessage NtfsBackupBootNotUsed;
 extern const EngineMessage NtfsInvalidSectorSize;
 extern const EngineMessage NtfsInvalidPartitionInfo;
 
+// ntfs/fs_ntfs2
+extern const EngineMessage NtfsFirstBlockInvalidRecord;
+extern const EngineMessage NtfsFileNameInvalidRecord;
+extern const EngineMessage NtfsZeroSizeNonResident;
+extern const EngineMessage NtfsRootIndexOverflowed;
+extern const EngineMessage NtfsWrittenSectorsDiffer;
+
 } // namespace resizer::msg

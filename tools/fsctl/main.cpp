@@ -258,6 +258,8 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     return 0;
 }
 
+std::vector<std::uint8_t> utf16le(const std::string& text);
+
 FormatParameters parameters(const options& o, FileSystemKind kind) {
     FormatParameters p;
     p.kind = kind;
@@ -265,14 +267,21 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.minimal = o.minimal;
     p.new_identity = o.new_identity;
     p.hidden_base = o.hidden_base;
+    // As a partition's run does: 128-sector clusters unless FAT16 chooses
+    // its own cluster size.
+    p.block128 = (kind == kKindFAT16 && !o.block) ? 0 : 1;
     p.nofit = o.nofit;
     p.inode_bytes = o.inode_bytes;
     p.ext2_options = o.ext2_options;
     p.ext2_options_mask = o.ext2_options_mask;
     if (o.label) {
-        if (o.label->size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
+        // Unicode labels are stored as UTF-16.
+        const std::vector<std::uint8_t> bytes = IsUnicodeLabelKind(kind)
+                                                    ? utf16le(*o.label)
+                                                    : std::vector<std::uint8_t>(o.label->begin(), o.label->end());
+        if (bytes.size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
         p.label_given = 1;
-        if (!o.label->empty()) std::memcpy(p.label, o.label->data(), o.label->size());
+        if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
     }
     p.progress = &show_progress;
     return p;

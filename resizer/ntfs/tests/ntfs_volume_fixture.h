@@ -241,18 +241,24 @@ inline void SetBitmapBit(const std::string& image, uint64_t data_offset, uint32_
     WriteImage(image, data_offset + bit / 8, &byte, 1);
 }
 
-// Mounts a volume read-only in a directory of the test, runs a command in
-// it and takes the mount down by its path.
-inline testsupport::command_result InReadOnlyMount(const std::string& image, const std::string& mount_dir,
-                                                   const std::string& command)
+// Mounts a volume in a directory of the test with the given ntfs-3g
+// options, runs a command in it and takes the mount down by its path.
+inline testsupport::command_result InMount(const std::string& image, const std::string& mount_dir,
+                                           const std::string& command, const std::string& options)
 {
     return testsupport::run_command(
         {"bash", "-c",
-         "set -eu; mkdir -p \"$2\"; ntfs-3g -o ro,no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
+         "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
          "trap 'cd /; umount \"$2\" 2>/dev/null || true; wait $d || true' EXIT; "
          "for i in $(seq 200); do mountpoint -q \"$2\" && break; sleep 0.05; done; mountpoint -q \"$2\"; "
          "cd \"$2\"; eval \"$3\"",
-         "-", image, mount_dir, command});
+         "-", image, mount_dir, command, options});
+}
+
+inline testsupport::command_result InReadOnlyMount(const std::string& image, const std::string& mount_dir,
+                                                   const std::string& command)
+{
+    return InMount(image, mount_dir, command, "ro");
 }
 
 } // namespace ntfs_test
