@@ -75,6 +75,19 @@ TEST_F(NtfsVolumeCopies, DescriptorFiguresComeBackUnchanged)
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
     EXPECT_EQ(loaded.fs_size, first.size);
 
+    // A volume that fills its partition to the last sector has no backup
+    // boot sector behind its clusters to count.
+    disk.reset();
+    BootSector boot;
+    ASSERT_TRUE(ReadImage(image, 0, &boot, sizeof boot));
+    boot.total_sectors = first.size;
+    ASSERT_TRUE(WriteImage(image, 0, &boot, sizeof boot));
+    disk = testsupport::image_disk::open(image);
+    PartitionDescriptor whole = Region(*disk, 0, first.size);
+    ASSERT_EQ(CheckPartition(&whole), nullptr);
+    EXPECT_EQ(whole.fs_size, first.size);
+    EXPECT_EQ(whole.blocks * whole.block, first.size);
+
     PartitionDescriptor odd_sectors = first;
     odd_sectors.sector_size = 1024;
     EXPECT_EQ(ErrorText([&] { NTFSProcessor().LoadDescriptor(odd_sectors); }),
