@@ -48,10 +48,13 @@ inline void must(const std::vector<std::string>& argv) {
   if (r.status != 0) throw std::runtime_error(argv[0] + " failed");
 }
 
-// A figure "name=N" of fsctl's output, 0 when absent.
+// The sum of the figures "name=N" of fsctl's output (one per disk for the
+// sector counters), 0 when absent.
 inline unsigned long long figure(const std::string& out, const std::string& name) {
-  const auto at = out.find(name + "=");
-  return at == std::string::npos ? 0 : std::stoull(out.substr(at + name.size() + 1));
+  unsigned long long sum = 0;
+  for (auto at = out.find(name + "="); at != std::string::npos; at = out.find(name + "=", at + 1))
+    sum += std::stoull(out.substr(at + name.size() + 1));
+  return sum;
 }
 
 }  // namespace ext2bench
