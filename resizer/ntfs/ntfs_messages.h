@@ -27,6 +27,10 @@ extern const EngineMessage RemapFreeBlock;
 extern const EngineMessage NtfsBackupBootNotUsed;
 extern const EngineMessage NtfsInvalidSectorSize;
 extern const EngineMessage NtfsInvalidPartitionInfo;
+extern const EngineMessage NtfsMftFragmented;
+extern const EngineMessage NtfsRemapIncorrect;
+extern const EngineMessage NtfsUpdateUnusedRecord;
+extern const EngineMessage NtfsCopiedSectorsDiffer;
 
 // ntfs/fs_ntfs2
 extern const EngineMessage NtfsFirstBlockInvalidRecord;
