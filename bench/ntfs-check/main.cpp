@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/ntfs-common/child_io.h"
+#include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "tools/testsupport/command.h"
@@ -24,28 +25,8 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr int kDirectories = 1000;
-constexpr int kFilesPerDirectory = 100;
-
-// Files of 0 to 2999 bytes: the small ones stay in their records, the
-// others get a cluster. The mount is taken down by its path.
-constexpr const char* kFillScript = R"script(
-set -eu
-img=$1; mnt=$2; dirs=$3; files=$4
-truncate -s 4G "$img"
-mkntfs -F -Q -q "$img" >/dev/null 2>&1
-mkdir -p "$mnt"
-ntfs-3g -o no_detach "$img" "$mnt" >/dev/null 2>&1 &
-daemon=$!
-trap 'cd /; umount "$mnt" 2>/dev/null || true; wait $daemon || true' EXIT
-for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
-mountpoint -q "$mnt"
-text=$(head -c 3000 /dev/zero | tr '\0' t)
-for d in $(seq "$dirs"); do
-  mkdir "$mnt/d$d"
-  for f in $(seq "$files"); do printf '%s' "${text:0:$(( (d * 37 + f * 101) % 3000 ))}" > "$mnt/d$d/f$f"; done
-done
-)script";
+using bench_ntfs::kDirectories;
+using bench_ntfs::kFilesPerDirectory;
 
 struct Sample {
     double seconds;
@@ -95,9 +76,7 @@ int run()
     std::printf("making a 4 GiB NTFS volume with %d files in %d directories...\n",
                 kDirectories * kFilesPerDirectory, kDirectories);
     std::fflush(stdout);
-    if (testsupport::run_command({"bash", "-c", kFillScript, "-", image, dir.file("mnt"),
-                                  std::to_string(kDirectories), std::to_string(kFilesPerDirectory)})
-            .status != 0)
+    if (!bench_ntfs::make_files_volume(image, dir.file("mnt")))
         throw std::runtime_error("bench-ntfs-check: the volume could not be made");
     // Warm the page cache for both.
     engine_check(image);

@@ -50,6 +50,16 @@ const EngineMessage NtfsUpdateUnusedRecord =
     InternalError<"attempt to update unused FILE record", "ntfs/fs_ntfs">();
 const EngineMessage NtfsCopiedSectorsDiffer =
     InternalError<"number of copied sectors differs from counted", "ntfs/fs_ntfs">();
+const EngineMessage NtfsSnapshotInvalidRecord =
+    InternalError<"invalid record number for snapshot check", "ntfs/fs_ntfs">();
+const EngineMessage NtfsRecordAlreadyProcessed =
+    InternalError<"MFT record already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsMftBitmapBlockProcessed =
+    InternalError<"MFT bitmap block already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsBitmapBlockProcessed =
+    InternalError<"block bitmap block already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsSnapshotInvalidSector =
+    InternalError<"sector outside the watched units for snapshot check", "ntfs/fs_ntfs">();
 
 const EngineMessage NtfsFirstBlockInvalidRecord =
     InternalError<"invalid FILE record number in FileFirstBlock", "ntfs/fs_ntfs2">();

@@ -31,6 +31,11 @@ extern const EngineMessage NtfsMftFragmented;
 extern const EngineMessage NtfsRemapIncorrect;
 extern const EngineMessage NtfsUpdateUnusedRecord;
 extern const EngineMessage NtfsCopiedSectorsDiffer;
+extern const EngineMessage NtfsSnapshotInvalidRecord;
+extern const EngineMessage NtfsRecordAlreadyProcessed;
+extern const EngineMessage NtfsMftBitmapBlockProcessed;
+extern const EngineMessage NtfsBitmapBlockProcessed;
+extern const EngineMessage NtfsSnapshotInvalidSector;
 
 // ntfs/fs_ntfs2
 extern const EngineMessage NtfsFirstBlockInvalidRecord;

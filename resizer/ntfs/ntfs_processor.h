@@ -76,6 +76,14 @@ public:
 
     uint32_t RecordBytes() const { return sectors_per_record * 512; }
 
+    // The check of a volume that stays mounted, read through a snapshot
+    // source drive: metadata units the drive reports as about to change are
+    // scanned at once, every other unit in turn, each exactly once.
+    void Snapshot() override;
+    void ScanRecordLive(const ntfs::FileReference& reference, bool base_lookup);
+    // The runs of a bitmap attribute that cover its bits, sorted by LCN.
+    void LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record, uint32_t type, uint32_t bits);
+
     // The layout of a new volume from the cluster size on: the system area
     // in front of $LogFile.
     void PlanFormatLayout(const FormatParameters& params);
@@ -136,9 +144,15 @@ public:
     uint32_t log_clusters = 0;
     uint64_t creation_time = 0;
     uint8_t middle_backup = 0;         // backup boot sector in the middle cluster
+    Bitmap bitmap_free;                // during a snapshot scan: clusters $Bitmap marks free
     uint32_t bitmap_clusters = 0;      // $Bitmap of a new volume
 
 private:
+    struct LiveScanRuns;
+    LiveScanRuns* live_runs_ = nullptr;  // while a snapshot scan runs
+    void ScanBitmapCluster(uint32_t type, uint32_t index);
+    uint32_t UnitOfSector(uint32_t sector) const;
+
     void PlanNewVolume(const FormatParameters& params);
     void PlanCopy(const FormatParameters& params, FSProcessor& source);
     void SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small);

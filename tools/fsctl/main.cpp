@@ -2,6 +2,7 @@
 //
 //   fsctl info  VOL [--kind K]           analyse (quick check) and describe
 //   fsctl check VOL [--kind K]           analyse with a full check and describe
+//   fsctl check VOL --snapshot[=ORDER]   the same through a snapshot drive
 //   fsctl copy  SRC DST [options]        copy, move or resize SRC into DST
 //   fsctl format VOL --kind K [options]  make a new file system
 //   fsctl label VOL TEXT                 set the volume label
@@ -23,6 +24,7 @@
 #include "resizer/generic/kinds.h"
 #include "tools/fsctl/disks.h"
 #include "tools/fsctl/register.h"
+#include "tools/fsctl/snapshot_check.h"
 
 using namespace resizer;
 
@@ -105,6 +107,7 @@ struct options {
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
+    std::optional<resizer::testing::SnapshotOrder> snapshot;
 };
 
 // "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
@@ -156,6 +159,10 @@ options parse_options(int argc, char** argv) {
         else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
         else if (a == "--ext2") parse_ext2_options(value(), o);
         else if (a == "--label") o.label = value();
+        else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
+            o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
+            if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
+        }
         else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
         else o.args.push_back(a);
     }
@@ -249,7 +256,10 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, true);
     d.fs = o.kind.value_or(kKindNone);
     d.detect = o.kind ? 0 : 1;
-    const EngineMessage* m = full ? RepairPartition(&d) : CheckPartition(&d);
+    if (o.snapshot && !full) throw usage_error("--snapshot goes with check");
+    const EngineMessage* m = o.snapshot ? check_through_snapshot(d, *o.snapshot)
+                             : full     ? RepairPartition(&d)
+                                        : CheckPartition(&d);
     print_descriptor(d);
     if (m) {
         std::cerr << "fsctl: " << m->text << "\n";
@@ -374,6 +384,8 @@ int cmd_label(disk_set& disks, const options& o) {
 
 const char kUsage[] =
     "usage: fsctl info|check VOL [--kind K]\n"
+    "       fsctl check VOL --snapshot[=ORDER]  through a snapshot drive; ORDER none (default),\n"
+    "                          mft-first, bitmaps-first, reverse or random:N\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
     "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT]\n"
