@@ -37,7 +37,7 @@ uint32_t NTFSProcessor::RemapBlock(uint32_t cluster)
 {
     if (cluster >= blocks)
         Throw(msg::RemapInvalidBlock);
-    if (!cluster_map.Test(cluster) || !rank_index)
+    if (cluster >= cluster_map.count() || !cluster_map.Test(cluster) || !rank_index)
         Throw(msg::RemapFreeBlock);
     if (cluster < zone_start || zone_end == 0)
         return PlaceAfterZone(rank_index->rank(cluster));
