@@ -161,8 +161,6 @@ const Operation kOperations[] = {
      }},
 };
 
-void PrintTo(const FixtureSpec& f, std::ostream* os) { *os << f.name; }
-
 class ReiserOperations : public ::testing::TestWithParam<FixtureSpec> {};
 
 TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {

@@ -39,6 +39,8 @@ struct FixtureSpec {
     const char* operations;  // names of the operations run on it; "all" for every one
 };
 
+inline void PrintTo(const FixtureSpec& f, std::ostream* os) { *os << f.name; }
+
 // A populated volume in an image of its own, its listing and its full check.
 struct Source {
     std::string image, manifest;
