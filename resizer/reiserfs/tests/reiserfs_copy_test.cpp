@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "resizer/reiserfs/tests/reiserfs_relocation.h"
+#include "tools/testsupport/fault_disk.h"
 
 namespace resizer::reiserfs_test {
 namespace {
@@ -247,6 +248,127 @@ INSTANTIATE_TEST_SUITE_P(
                     "move_right,move_by_three_sectors"},
         FixtureSpec{"v35_300M_height3_half", "3.5", 300, "3", "half", "950", "600000", "24",
                     "copy_alone_to_larger_image,shrink_in_place_below_safe_size,move_left,move_by_three_sectors_nofit"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace resizer::reiserfs_test
+
+namespace resizer::reiserfs_test {
+namespace {
+
+// A logged disk that sets the cancel byte when the first write comes: the
+// check and the plan are done, nothing is written yet.
+class CancelAtFirstWrite : public testsupport::fault_disk {
+public:
+    CancelAtFirstWrite(stddisk& inner, std::uint8_t* flag) : fault_disk(inner), flag_(flag) {}
+    bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
+        if (op == disk_write) *flag_ = 1;
+        return fault_disk::io(op, lba, buffer, count, done);
+    }
+
+private:
+    std::uint8_t* flag_;
+};
+
+// Refusals and interruptions: what each ends with, and what it leaves alone.
+struct FailureCase {
+    const char* name;
+    bool same_disk;         // the destination is 64 MiB up on the source's disk
+    bool pending_journal;   // a transaction waits in the source's journal
+    bool checked_before;    // the source comes with figures checked before that
+    std::uint32_t dst_blocks;  // 0: as many as the source
+    FileSystemKind source_kind;
+    std::uint8_t block;
+    bool cancel;            // the cancel byte is set just before the first write
+    int code;                    // 0: the run succeeds
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ReiserCopyFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReiserCopyFailures, EndAsExpectedAndLeaveTheRestAlone) {
+    const FailureCase& c = GetParam();
+    RegisterReiserKinds();
+    testsupport::temp_dir dir;
+    const Source src =
+        BuildSource(dir, FixtureSpec{"small", "3.6", 300, "3", "half", "300", "400000", "41", ""});
+    const std::uint32_t sectors = src.checked.blocks * 8;
+    const std::string disk_img = dir.file("disk.img"), other_img = dir.file("other.img");
+    PartitionedDisk(disk_img, kPart + sectors + 131072 + kPart, sectors + 131072);
+    CopyRange(src.image, 0, disk_img, kPart, sectors);
+    if (c.pending_journal) {
+        // A transaction newer than the last flushed one, committed: a mount would replay it.
+        const std::string alone = dir.file("alone.img");
+        MakeSparse(alone, std::uint64_t{sectors} * 512);
+        CopyRange(disk_img, kPart, alone, 0, sectors);
+        RunFixture({"journal", alone, "--last-flushed", "3", "--trans-id", "4", "--offset", "10"});
+        CopyRange(alone, 0, disk_img, kPart, sectors);
+    }
+    const std::uint32_t dst_sectors = c.dst_blocks ? c.dst_blocks * 8 : sectors;
+    if (!c.same_disk) MakeSparse(other_img, (std::uint64_t{dst_sectors} + 64) * 512);
+    const std::string dst_img = c.same_disk ? disk_img : other_img;
+    const std::string src_before = Digest(disk_img), dst_before = Digest(dst_img);
+
+    std::uint8_t cancel = 0, never = 0;
+    auto inner = testsupport::image_disk::open(disk_img);
+    auto other_inner = c.same_disk ? nullptr : testsupport::image_disk::open(other_img);
+    // Every sector, on either disk, goes through one watched disk.
+    CancelAtFirstWrite watched(c.same_disk ? *inner : *other_inner, c.cancel ? &cancel : &never);
+    std::unique_ptr<CancelAtFirstWrite> watched_source =
+        c.same_disk ? nullptr : std::make_unique<CancelAtFirstWrite>(*inner, c.cancel ? &cancel : &never);
+    stddisk& source_disk = c.same_disk ? static_cast<stddisk&>(watched) : *watched_source;
+    PartitionDescriptor source;
+    source.drive = &source_disk;
+    source.sector_size = 512;
+    source.begin = kPart;
+    source.size = sectors;
+    source.fs = kKindReiserFS;
+    source.cancel = &cancel;
+    if (c.checked_before) {
+        source = src.checked;
+        source.drive = &source_disk;
+        source.begin = kPart;
+        source.size = sectors;
+        source.cancel = &cancel;
+        source.check = 1;
+    }
+    source.fs = c.source_kind;
+    PartitionDescriptor out = source;
+    out.drive = &watched;
+    out.begin = c.same_disk ? kPart + 131072 : 0;
+    out.size = dst_sectors;
+    FormatParameters params;
+    params.kind = kKindReiserFS;
+    params.block = c.block;
+    std::uint8_t changed = 0;
+    const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+    watched_source.reset();
+
+    if (c.code == 0) {
+        ASSERT_EQ(m, nullptr) << m->text;
+        ExpectSameVolume(dir, src, dst_img, out);
+        return;
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->code, c.code) << m->text;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(Digest(disk_img), src_before) << "the source's disk changed";
+    if (!c.cancel) {
+        EXPECT_EQ(Digest(dst_img), dst_before) << "the destination was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reiser, ReiserCopyFailures,
+    ::testing::Values(
+        FailureCase{"destination_too_small", false, false, false, 10000, kKindReiserFS, 0, false, 8},
+        FailureCase{"source_of_another_kind", false, false, false, 0, kKindNone, 0, false, 8},
+        FailureCase{"block_code_unlike_the_source", false, false, false, 0, kKindReiserFS, 4, false, 8},
+        FailureCase{"cancelled_copy_to_another_disk", false, false, false, 0, kKindReiserFS, 0, true, 34},
+        FailureCase{"cancel_before_an_overlapping_move", true, false, false, 0, kKindReiserFS, 0, true, 0},
+        FailureCase{"pending_transaction_check_of_a_move", true, true, false, 0, kKindReiserFS, 0, false, 30},
+        FailureCase{"pending_transaction_found_by_the_copy", false, true, true, 0, kKindReiserFS, 0, false, 30},
+        FailureCase{"pending_transaction_found_by_the_plan", true, true, true, 0, kKindReiserFS, 0, false, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
