@@ -159,6 +159,9 @@ public:
     uint32_t iface_kind = iface_unknown;
     std::optional<std::string> model_text;
     bool writable = false;
+    // The device has more sectors than a 32-bit last sector names: the
+    // last sector stops at 0xFFFFFFFF and whole-disk work cannot cover it.
+    bool size_beyond_reach = false;
     uint32_t speed = 1;  // bytes per second
     uint32_t data = 0;   // free for callers
     uint8_t mark = 0;    // free for callers

@@ -13,46 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/ext2-common/bench_timing.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-struct Run {
-  double seconds = 0;
-  unsigned long long syscall_bytes = 0;  // rchar of the command and its children
-  std::string out;
-};
-
-// Runs a shell command and reads back what the kernel counted for it.
-Run timed(const std::string& command) {
-  const std::string script = "out=$(" + command + " 2>&1); s=$?; "
-                             "grep '^rchar' /proc/$$/io | cut -d' ' -f2; printf '%s\\n' \"$out\"; exit $s";
-  const auto t0 = clock_type::now();
-  const testsupport::command_result r = testsupport::run_command({"bash", "-c", script});
-  Run run;
-  run.seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
-  std::istringstream in(r.out);
-  in >> run.syscall_bytes;
-  std::getline(in, run.out, '\0');
-  if (r.status > 1) throw std::runtime_error(command + " failed:\n" + run.out);
-  return run;
-}
-
-Run median_of_three(const std::string& command) {
-  timed(command);  // warm the cache
-  std::vector<Run> runs{timed(command), timed(command), timed(command)};
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-  return runs[1];
-}
-
-void must(const std::vector<std::string>& argv) {
-  const auto r = testsupport::run_command(argv);
-  if (r.status != 0) throw std::runtime_error(argv[0] + " failed");
-}
+using ext2bench::must;
+using ext2bench::median_of_three;
+using ext2bench::Run;
 
 const char* kFill = R"(import os, sys
 root = sys.argv[1]
@@ -100,8 +70,8 @@ int main() {
     std::printf("files counted by the check: %llu\n", files);
     std::printf("volume: 4 GiB sparse, 4 KiB blocks, 100,000 files in 1,000 directories, 4 x 64 MiB\n");
     std::printf("%-22s %10s %16s %16s\n", "", "wall s", "engine bytes", "syscall bytes");
-    std::printf("%-22s %10.3f %16llu %16llu\n", "fsctl check", ours.seconds, sectors * 512, ours.syscall_bytes);
-    std::printf("%-22s %10.3f %16s %16llu\n", "e2fsck -fn", theirs.seconds, "-", theirs.syscall_bytes);
+    std::printf("%-22s %10.3f %16llu %16llu\n", "fsctl check", ours.seconds, sectors * 512, ours.syscall_read);
+    std::printf("%-22s %10.3f %16s %16llu\n", "e2fsck -fn", theirs.seconds, "-", theirs.syscall_read);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench-ext2-check: %s\n", e.what());

@@ -3,10 +3,6 @@
 // few large files, written by mcopy. Both run with a warm page cache; the
 // median of three runs is printed with the bytes each read (the engine's
 // disk counters, /proc/PID/io of fsck.fat).
-#include <fcntl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fat-common/bench_support.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
@@ -78,10 +75,7 @@ std::string make_volume(const testsupport::temp_dir& dir)
     return image;
 }
 
-struct Sample {
-    double seconds;
-    uint64_t bytes;
-};
+using fatbench::Sample;
 
 Sample engine_check(const std::string& image)
 {
@@ -99,40 +93,12 @@ Sample engine_check(const std::string& image)
     return {s, uint64_t{disk->read_counter} * 512};
 }
 
-// rchar of a finished child, read while it waits to be reaped.
 Sample fsck_check(const std::string& image)
 {
-    auto t0 = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("fsck.fat", "fsck.fat", "-n", image.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
-    uint64_t bytes = 0;
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        uint64_t value;
-        io >> value;
-        if (key == "rchar:")
-            bytes = value;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    fatbench::PeerRun run = fatbench::run_peer({"fsck.fat", "-n", image});
+    if (run.status != 0)
         throw std::runtime_error("bench-fat-check: fsck.fat -n did not pass the volume");
-    return {s, bytes};
-}
-
-Sample median(std::vector<Sample> v)
-{
-    std::sort(v.begin(), v.end(), [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    return v[v.size() / 2];
+    return {run.seconds, run.read};
 }
 
 void report(const char* name, const Sample& s)
@@ -158,19 +124,11 @@ int run()
         engine.push_back(engine_check(image));
         fsck.push_back(fsck_check(image));
     }
-    report("engine check", median(engine));
-    report("fsck.fat -n", median(fsck));
+    report("engine check", fatbench::median(engine));
+    report("fsck.fat -n", fatbench::median(fsck));
     return 0;
 }
 
 }  // namespace
 
-int main()
-{
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return fatbench::guarded(run); }

@@ -34,6 +34,10 @@ inline constexpr uint32_t kDirectPointers = 12;
 inline constexpr uint32_t kBlockPointers = 15;
 inline constexpr uint32_t kFirstInodeRev0 = 11;
 inline constexpr uint32_t kMaxLinks = 32000;
+inline constexpr uint32_t kJournalBackupWords = 17;
+inline constexpr uint8_t kJournalBackupBlocks = 1;
+inline constexpr uint32_t kRootIndex = 1;     // inode 2
+inline constexpr uint32_t kJournalIndex = 7;  // inode 8
 
 // Feature words of the superblock.
 inline constexpr uint32_t kCompatHasJournal = 0x4;
@@ -105,9 +109,22 @@ struct Superblock {
   U32le journal_inode;        // 0xE0
   U32le journal_device;       // 0xE4
   U32le last_orphan;          // 0xE8
-  uint8_t rest[1024 - 0xEC];
+  uint8_t hash_seed[16];     // 0xEC
+  uint8_t def_hash_version;  // 0xFC
+  uint8_t journal_backup_type;  // 0xFD: kJournalBackupBlocks when journal_blocks holds a copy
+  U16le desc_size;            // 0xFE
+  U32le default_mount_opts;   // 0x100
+  U32le first_meta_bg;        // 0x104
+  U32le mkfs_time;            // 0x108
+  // A copy of the journal inode's 15 block pointers, its high size word and
+  // its size, for a checker to rebuild a damaged journal inode from.
+  U32le journal_blocks[kJournalBackupWords];  // 0x10C
+  uint8_t rest[1024 - 0x150];
 };
 static_assert(sizeof(Superblock) == 1024);
+static_assert(offsetof(Superblock, journal_uuid) == 0xD0);
+static_assert(offsetof(Superblock, journal_backup_type) == 0xFD);
+static_assert(offsetof(Superblock, journal_blocks) == 0x10C);
 static_assert(offsetof(Superblock, volume_name) == 0x78);
 static_assert(offsetof(Superblock, journal_inode) == 0xE0);
 
@@ -177,6 +194,43 @@ struct AttrEntry {
   U32le hash;
 };
 static_assert(sizeof(AttrEntry) == 16);
+
+// The journal's own superblock (version 2), the journal's first block. Its
+// fields are big-endian, unlike everything else of the volume.
+struct U32be {
+  uint8_t b[4];
+  uint32_t get() const { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; }
+  void set(uint32_t v) {
+    b[0] = uint8_t(v >> 24);
+    b[1] = uint8_t(v >> 16);
+    b[2] = uint8_t(v >> 8);
+    b[3] = uint8_t(v);
+  }
+};
+
+inline constexpr uint32_t kJournalMagic = 0xC03B3998;
+inline constexpr uint32_t kJournalSuperblockV2 = 4;
+
+struct JournalSuperblock {
+  U32be magic;           // 0x00
+  U32be block_type;      // 0x04
+  U32be sequence;        // 0x08
+  U32be block_size;      // 0x0C
+  U32be max_length;      // 0x10
+  U32be first;           // 0x14
+  U32be first_sequence;  // 0x18
+  U32be start;           // 0x1C: 0 for an empty journal
+  U32be error;           // 0x20
+  U32be feature_compat;  // 0x24
+  U32be feature_incompat;
+  U32be feature_ro_compat;
+  uint8_t uuid[16];      // 0x30
+  U32be users;           // 0x40
+  uint8_t rest[1024 - 0x44];
+};
+static_assert(sizeof(JournalSuperblock) == 1024);
+static_assert(offsetof(JournalSuperblock, uuid) == 0x30);
+static_assert(offsetof(JournalSuperblock, users) == 0x40);
 
 static_assert(std::is_trivially_copyable_v<Superblock> && alignof(Superblock) == 1);
 static_assert(alignof(Inode) == 1 && alignof(GroupDesc) == 1 && alignof(AttrEntry) == 1);

@@ -258,13 +258,7 @@ void Ext2fsProcessor::WriteSuperblock() {
   WriteSectors(place.first, place.count, sectors.data());
 }
 
-void Ext2fsProcessor::Plan(const FormatParameters&, FSProcessor* source) {
-  Throw(source ? msg::ResizeImpossible : msg::FormatImpossible);
-}
-
 void Ext2fsProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
-
-void Ext2fsProcessor::Format() { Throw(msg::FormatImpossible); }
 
 std::unique_ptr<FSProcessor> CreateExt2fsProcessor() { return std::make_unique<Ext2fsProcessor>(); }
 std::unique_ptr<FSProcessor> CreateExt3fsProcessor() { return std::make_unique<Ext3fsProcessor>(); }

@@ -65,6 +65,17 @@ public:
   void LoadDescriptor(const PartitionDescriptor& descriptor) override;
   void SetLabel(const FormatParameters& params) override;
 
+  // Layout planning and new volumes.
+  // Fits the inode tables and the group count to the block count in `blocks`;
+  // false (group and block counts as on entry) when the volume cannot hold them.
+  bool DoCalculateParameters(const FormatParameters& params, uint32_t bytes_per_inode);
+  void BuildSuperblock();
+  void BlockBitmapTemplate(uint32_t group, uint8_t* buffer) const;
+  void MakeJournalInode(uint8_t* inode);
+  void WriteJournalAndSuperblocks();
+  // Where a group's block bitmap goes in a layout this processor makes.
+  uint32_t NewBlockBitmapBlock(uint32_t group) const;
+
   void ReadGroupDescriptors();
   bool HasSuperblockCopy(uint32_t group) const;
   uint32_t CountSuperblockCopies() const;
@@ -142,6 +153,17 @@ private:
   void AddReference(uint32_t inode_number);
   bool SymlinkTargetOk(const uint8_t* text, uint32_t available, uint32_t size) const;
   void WriteSuperblock();
+  uint32_t DefaultBlockSize(const FormatParameters& params) const;
+  void PlanBlockSize(const FormatParameters& params, const Ext2fsProcessor* source);
+  void PlanFromSource(const FormatParameters& params, Ext2fsProcessor& source, uint32_t& used_inodes,
+                      uint32_t& bytes_per_inode);
+  void PlanMinimal(const FormatParameters& params, uint32_t bytes_per_inode);
+  void GrowNewJournal();
+  void LayOutJournal();
+  void SetGroupDescriptor(uint32_t group, const ext2::GroupDesc& desc);
+  void WriteGroup(uint32_t group, std::vector<uint8_t>& buffer, uint32_t used_inodes);
+  void SetJournalBackup(const ext2::Inode& inode);
+  void ProgressNow() { ReportProgress(sectors_written, progress_total); }
 };
 
 class Ext3fsProcessor : public Ext2fsProcessor {

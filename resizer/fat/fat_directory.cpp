@@ -36,9 +36,7 @@ void FATProcessor::SetLabel(const FormatParameters& params)
 void FATProcessor::WriteBootLabel(uint32_t offset, uint8_t (&sector)[512])
 {
     ReadSectors(0, 1, sector);
-    // Eleven blanks are no valid label to checkers; a volume without a label
-    // says so in the boot sector.
-    std::memcpy(sector + offset, IsBlank(label) ? "NO NAME    " : reinterpret_cast<const char*>(label), 11);
+    PutBootLabel(sector + offset);
     WriteSectors(0, 1, sector);
 }
 

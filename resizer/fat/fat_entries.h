@@ -17,6 +17,9 @@ inline constexpr uint32_t kFirstEndOfChain = 0x0FFFFFF8;
 inline constexpr uint32_t kMaxFat12Clusters = 4084;
 inline constexpr uint32_t kMaxFat16Clusters = 65525;
 inline constexpr uint32_t kMaxFat32Clusters = 0x0FFFFFEE;
+// New or rewritten volumes stay below the values some readers reserve.
+inline constexpr uint32_t kMaxNewFat16Clusters = 65518;
+inline constexpr uint32_t kMinNewFat32Clusters = 65536;
 
 inline FatWidth WidthForClusters(uint32_t clusters)
 {

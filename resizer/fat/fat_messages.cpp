@@ -33,4 +33,23 @@ const EngineMessage Fat16InvalidClusterValue =
 const EngineMessage Fat32InvalidClusterValue =
     InternalError<"invalid internal cluster value", "fat/fs_fat32">();
 
+const EngineMessage FatUnableToInvert = InternalError<"unable to invert FAT", "fat/fs_fat">();
+const EngineMessage FatInvalidSectorSize = InternalError<"invalid sector size", "fat/fs_fat">();
+const EngineMessage FatInvalidPartitionInfo =
+    InternalError<"invalid partition information", "fat/fs_fat">();
+const EngineMessage FatNonFirstBlock =
+    InternalError<"non-first block in GetFirstBlockIndex", "fat/fs_fat">();
+const EngineMessage FatNextOfNonFirst =
+    InternalError<"attempt to get next of non-first block", "fat/fs_fat">();
+const EngineMessage FatNoNextBlock1 = InternalError<"can't get next block #1", "fat/fs_fat">();
+const EngineMessage FatNoNextBlock2 = InternalError<"can't get next block #2", "fat/fs_fat">();
+const EngineMessage Fat16CopiedSectors =
+    InternalError<"number of copied sectors differs from counted", "fat/fs_fat16">();
+const EngineMessage Fat32CopiedSectors =
+    InternalError<"number of copied sectors differs from counted", "fat/fs_fat32">();
+const EngineMessage Fat16InvalidPartitionInfo =
+    InternalError<"invalid partition information", "fat/fs_fat16">();
+const EngineMessage Fat32InvalidPartitionInfo =
+    InternalError<"invalid partition information", "fat/fs_fat32">();
+
 }  // namespace resizer::msg

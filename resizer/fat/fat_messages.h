@@ -21,7 +21,18 @@ extern const EngineMessage FatNoSpaceToConvert;
 extern const EngineMessage FatDirectoryBecameCorrupted;
 extern const EngineMessage FatInvalidBlockMapValue;
 extern const EngineMessage FatNoSpaceForLabel;
+extern const EngineMessage FatUnableToInvert;
+extern const EngineMessage FatInvalidSectorSize;
+extern const EngineMessage FatInvalidPartitionInfo;
+extern const EngineMessage FatNonFirstBlock;
+extern const EngineMessage FatNextOfNonFirst;
+extern const EngineMessage FatNoNextBlock1;
+extern const EngineMessage FatNoNextBlock2;
 // fat/fs_fat16, fat/fs_fat32
+extern const EngineMessage Fat16CopiedSectors;
+extern const EngineMessage Fat32CopiedSectors;
+extern const EngineMessage Fat16InvalidPartitionInfo;
+extern const EngineMessage Fat32InvalidPartitionInfo;
 extern const EngineMessage Fat16InvalidClusterValue;
 extern const EngineMessage Fat32InvalidClusterValue;
 }  // namespace msg

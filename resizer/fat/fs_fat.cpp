@@ -30,15 +30,9 @@ FATProcessor::FATProcessor()
 
 FATProcessor::~FATProcessor() = default;
 
-// Layout planning and the copy passes are not available for FAT volumes yet:
-// refuse them before anything is written.
-void FATProcessor::Plan(const FormatParameters&, FSProcessor* source)
-{
-    Throw(source ? msg::ResizeImpossible : msg::FormatImpossible);
-}
-
+// The copy passes are not available for FAT volumes yet: refuse them before
+// anything is written.
 void FATProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
-void FATProcessor::Format() { Throw(msg::FormatImpossible); }
 void FATProcessor::Backup(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)

@@ -43,6 +43,7 @@ public:
     void Format() override;
     void Backup(FSProcessor& backup) override;
     void Fill(PartitionDescriptor& out) const override;
+    void LoadDescriptor(const PartitionDescriptor& in) override;
 
     // Sectors one FAT copy needs for the given number of clusters.
     virtual uint32_t FatSectors(uint32_t clusters) const = 0;
@@ -63,6 +64,54 @@ public:
     // Writes the root directory back compacted, with the label entry, and
     // the label into the boot sector.
     virtual void RewriteRootInPlace() = 0;
+
+    // Layout planning. Whether the automatic choice should keep a larger
+    // cluster size than the current candidate.
+    virtual bool PrefersLargerCluster() const { return false; }
+    // Sizes the fixed root area (FAT12/16) for the planned volume.
+    virtual void SetRootSize(const FormatParameters&) {}
+    // Fits the cluster count (blocks) of the current cluster size into the
+    // partition; 0 when nothing fits. True when the count was cut to the
+    // variant's maximum.
+    virtual bool ComputeClusters(const FormatParameters& params, bool keep_used) = 0;
+    // Moves the data area so that source blocks can stay where they lie.
+    virtual void AlignDataArea(FATProcessor* source) = 0;
+    // Empty tables and the system area of a volume about to be written.
+    virtual void PrepareDestination();
+    // Boot sector, FSInfo, FAT copies and the root area of a new volume.
+    virtual void WriteSystemArea() = 0;
+    // Writes a boot sector as the backup copy, where the variant keeps one.
+    virtual void WriteBackupBootSector(const uint8_t*) {}
+
+    // Data-area shift (sectors, below one cluster) that lets most source
+    // blocks stay in place; 0 without a source on this drive.
+    uint32_t ChooseDataShift(FATProcessor* source, uint32_t limit);
+    // On the source: the cluster-size ratio to the destination.
+    void SetCrossRatio(const FATProcessor& dest);
+    // On the source, once: chain heads and the copy blocks.
+    void InvertFat();
+    // Flags of what [abs_start, abs_start + count) of the drive holds in
+    // this volume (the kClass* bits).
+    uint32_t ClassifyRange(uint64_t abs_start, uint64_t count) const;
+    struct BlockFacts {
+        uint32_t first;         // rank of the unit's first cluster
+        uint32_t clusters;      // source clusters of the unit
+        uint64_t data_sectors;  // sectors of it that hold data
+        bool file_piece;
+    };
+    BlockFacts BlockInfo(uint32_t rank) const;
+    int64_t GetFirstBlockIndex(uint32_t piece_or_rank) const;
+    int64_t GetNextBlock(int64_t block_number) const;
+    // Sectors of a used cluster (rank) that hold data.
+    uint32_t DataSectors(uint32_t rank) const;
+    // Live sectors of the directory whose chain starts at rank.
+    uint64_t DirectorySectors(uint32_t first_rank) const;
+
+    static constexpr uint32_t kClassData = 0x1;
+    static constexpr uint32_t kClassUnread = 0x2;
+    static constexpr uint32_t kClassBad = 0x4;
+    static constexpr uint32_t kClassExact = 0x8;
+    static constexpr uint32_t kClassFree = 0x10;
 
     // The tables, then the directory walk and what it repairs in the model.
     void LoadAndCheck(bool compare);
@@ -128,8 +177,45 @@ public:
     PackedArray block_map;
     // Directories waiting to be parsed: first cluster index -> parent.
     std::multimap<uint32_t, int32_t> dir_queue;
+    uint32_t hidden_sectors = 0;
+    std::vector<uint8_t> system_area;  // reserved sectors of a volume being written
+    uint32_t clusters_to_copy = 0;
+    uint32_t dest_per_source = 1;
+    uint32_t source_per_dest = 1;
+    uint8_t copying = 0;
+    uint8_t root_emitted = 0;
+    Bitmap partial_blocks;
+    std::unique_ptr<RankIndex> block_index;
+    bool fat_inverted = false;
 
 protected:
+    // The cluster size and count of the automatic choice, or of the given
+    // size; throws when none fits.
+    void ChooseClusterSize(const FormatParameters& params, FATProcessor* source);
+    // Clusters of the current size that fit into `available` sectors
+    // together with their FAT copies.
+    uint64_t FitClusters(uint64_t available) const;
+    // Common part of AlignDataArea: shifts by ChooseDataShift and returns
+    // the sectors the variant's area in front of the data grows by.
+    uint32_t DataShiftGrowth(FATProcessor* source, uint32_t limit);
+    // Fields every boot sector shares (bytes 11-35); the variant fills the rest.
+    void PutBiosParameters(uint8_t* sector, uint16_t root_entries, uint16_t total16,
+                           uint16_t fat_sectors16) const;
+    // Writes every reserved sector and every FAT copy.
+    void WriteReservedAndFats(bool progress_per_copy);
+    // Refreshes the boot-manager copy of the boot sector after a rewrite.
+    void UpdateBootManagerCopy(const uint8_t* loader, uint32_t bpb_end);
+    // Label for the boot sector: a blank label is written as "NO NAME".
+    void PutBootLabel(uint8_t* at) const;
+    // Drive number, signature, serial number, label and type name of the
+    // extended boot record that starts at `at`.
+    void PutExtendedBootRecord(uint8_t* at, const char* fs_type) const;
+    // Whether the figures taken from a descriptor form a consistent layout.
+    bool DescribesLayout() const;
+    void TakeDescribedLayout();
+    // Sum check of what a new system area wrote.
+    void CheckWrittenCount(const EngineMessage& mismatch) const;
+
     // Sector 0 with a boot signature and a jump opcode, else InvalidFileSystem.
     void ReadBootSector(uint8_t (&sector)[512]);
     // Cluster size, reserved sectors and FAT count of the boot sector.

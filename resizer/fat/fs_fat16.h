@@ -22,6 +22,13 @@ public:
     int32_t EntryFirstCluster(const uint8_t* entry) const override;
     void RewriteRootInPlace() override;
 
+    void SetRootSize(const FormatParameters& params) override;
+    bool ComputeClusters(const FormatParameters& params, bool keep_used) override;
+    void AlignDataArea(FATProcessor* source) override;
+    void PrepareDestination() override;
+    void WriteSystemArea() override;
+    void LoadDescriptor(const PartitionDescriptor& in) override;
+
     fat::FatWidth Width() const { return fat::WidthForClusters(blocks); }
 
     uint32_t root_sectors = 0;

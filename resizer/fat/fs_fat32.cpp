@@ -1,11 +1,13 @@
 #include "resizer/fat/fs_fat32.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "diskmodel/little_endian.h"
 #include "resizer/fat/boot_sector.h"
+#include "resizer/fat/boot_templates.h"
 #include "resizer/fat/directory_entry.h"
 #include "resizer/fat/fat_messages.h"
 
@@ -15,6 +17,13 @@ namespace {
 
 constexpr uint16_t kActiveCopyMask = 0x000F;
 constexpr uint16_t kNotMirrored = 0x0080;
+constexpr uint16_t kFsInfoSector = 1;
+constexpr uint32_t kBackupSector = 6;
+constexpr uint32_t kContinuationSector = 2;
+constexpr uint32_t kBackupContinuationSector = 8;
+constexpr uint32_t kNtContinuationSector = 12;
+// Above this many clusters a larger cluster size is preferred up to 64 sectors.
+constexpr uint32_t kManyClusters = 0x200000;
 
 }  // namespace
 
@@ -104,10 +113,121 @@ void FAT32Processor::RewriteRootInPlace()
 void FAT32Processor::WriteBackupBootSector(const uint8_t* sector)
 {
     // Only where the boot sector itself names sector 6 as its backup.
-    constexpr uint32_t kBackupSector = 6;
     if (reserved_sectors > kBackupSector &&
         le16(sector + offsetof(fat::Fat32BootSector, backup_boot_sector)) == kBackupSector)
         WriteSectors(kBackupSector, 1, sector);
+}
+
+void FAT32Processor::Plan(const FormatParameters& params, FSProcessor* source)
+{
+    FATProcessor::Plan(params, source);
+    if (!source) {
+        // A new volume's root directory is cluster 2, written with the system area.
+        root = 0;
+        progress_total += block;
+    }
+}
+
+bool FAT32Processor::PrefersLargerCluster() const
+{
+    return block < 8 || (block < 64 && blocks > kManyClusters);
+}
+
+bool FAT32Processor::ComputeClusters(const FormatParameters& params, bool keep_used)
+{
+    uint64_t clusters = FitClusters(partition_size > reserved_sectors ? partition_size - reserved_sectors : 0);
+    const uint64_t minimum = keep_used ? std::max(MinimumClusters(), fat::kMinNewFat32Clusters)
+                                       : fat::kMinNewFat32Clusters;
+    if (minimum > clusters || minimum > fat::kMaxFat32Clusters) {
+        blocks = 0;
+        return false;
+    }
+    if (params.minimal)
+        clusters = minimum;
+    bool clamped = clusters > fat::kMaxFat32Clusters;
+    if (clamped)
+        clusters = fat::kMaxFat32Clusters;
+    blocks = static_cast<uint32_t>(clusters);
+    return clamped;
+}
+
+void FAT32Processor::AlignDataArea(FATProcessor* source)
+{
+    const uint32_t minimum = source ? MinimumClusters() : 1u;
+    const uint64_t end = FirstDataSector() + uint64_t{blocks} * block;
+    const uint32_t unused = partition_size > end ? static_cast<uint32_t>(partition_size - end) : 0;
+    const uint32_t limit = blocks == minimum ? unused : block;
+    reserved_sectors += DataShiftGrowth(source, limit);
+}
+
+void FAT32Processor::PrepareDestination()
+{
+    FATProcessor::PrepareDestination();
+    if (const fat::BootTemplate* os = fat::OsTemplate(os_type, true))
+        std::copy(os->begin(), os->end(), system_area.begin());
+    // The continuation sectors go wherever the reserved area reaches, so that
+    // a family's code can be installed later over the first sector alone.
+    auto put = [this](uint32_t sector, const fat::BootTemplate& t) {
+        if (reserved_sectors > sector)
+            std::copy(t.begin(), t.end(), system_area.begin() + size_t{sector} * 512);
+    };
+    put(kContinuationSector, fat::Fat32ContinuationTemplate());
+    put(kBackupContinuationSector, fat::Fat32ContinuationTemplate());
+    put(kNtContinuationSector, fat::Fat32NtContinuationTemplate());
+    if (peer_kind == 0) {
+        used.Set(static_cast<uint32_t>(root));
+        fat.Resize(1, 3);
+        SetFatValue(0, kEndOfChain);
+    }
+}
+
+void FAT32Processor::WriteSystemArea()
+{
+    ReportProgress(sectors_written, progress_total);
+    uint8_t* boot = system_area.data();
+    PutBiosParameters(boot, 0, 0, 0);
+    fat::Fat32BootSector bs;
+    std::memcpy(&bs, boot, sizeof bs);
+    put_le32(bs.fat_sectors32, fat_sectors);
+    put_le16(bs.extended_flags, 0);
+    put_le16(bs.version, 0);
+    put_le32(bs.root_cluster, static_cast<uint32_t>(root) + 2);
+    put_le16(bs.fsinfo_sector, kFsInfoSector);
+    // The backup is named only where the reserved area holds more than it.
+    put_le16(bs.backup_boot_sector, reserved_sectors > 8 ? kBackupSector : 0);
+    std::memcpy(boot, &bs, sizeof bs);
+    PutExtendedBootRecord(boot + offsetof(fat::Fat32BootSector, drive_number), "FAT32   ");
+    put_le16(boot + 510, fat::kBootSignature);
+
+    if (reserved_sectors >= 2) {
+        fat::FsInfoSector info{};
+        std::memcpy(info.lead_signature, "RRaA", 4);
+        std::memcpy(info.struct_signature, "rrAa", 4);
+        put_le32(info.free_clusters, blocks_free);
+        put_le16(info.signature, fat::kBootSignature);
+        std::memcpy(system_area.data() + 512, &info, sizeof info);
+    }
+    if (reserved_sectors > kBackupSector)
+        std::memcpy(system_area.data() + kBackupSector * 512, boot, 512);
+    if (reserved_sectors > kBackupSector + 1)
+        std::memcpy(system_area.data() + (kBackupSector + 1) * 512, system_area.data() + 512, 512);
+    WriteReservedAndFats(true);
+
+    if (peer_kind == 0) {
+        std::vector<uint8_t> cluster(size_t{block} * 512, 0);
+        ConvertDirectory(cluster.data(), 0, cluster.data(), 16, nullptr, true);
+        WriteSectors(first_data_sector + static_cast<uint32_t>(root) * block, block, cluster.data());
+    }
+    CheckWrittenCount(msg::Fat32CopiedSectors);
+    UpdateBootManagerCopy(fat::Fat32LoaderTemplate().data(), offsetof(fat::Fat32BootSector, boot_code));
+}
+
+void FAT32Processor::LoadDescriptor(const PartitionDescriptor& in)
+{
+    FATProcessor::LoadDescriptor(in);
+    if (!DescribesLayout())
+        Throw(msg::Fat32InvalidPartitionInfo);
+    TakeDescribedLayout();
 }
 
 void RegisterFAT32Processor()

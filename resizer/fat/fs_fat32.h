@@ -17,7 +17,15 @@ public:
     void RewriteRootInPlace() override;
     // Writes a boot sector as the backup at sector 6, when the reserved
     // area holds one.
-    void WriteBackupBootSector(const uint8_t* sector);
+    void WriteBackupBootSector(const uint8_t* sector) override;
+
+    void Plan(const FormatParameters& params, FSProcessor* source) override;
+    bool PrefersLargerCluster() const override;
+    bool ComputeClusters(const FormatParameters& params, bool keep_used) override;
+    void AlignDataArea(FATProcessor* source) override;
+    void PrepareDestination() override;
+    void WriteSystemArea() override;
+    void LoadDescriptor(const PartitionDescriptor& in) override;
 };
 
 void RegisterFAT32Processor();

@@ -2,12 +2,14 @@
 //
 //   fsctl info  VOL [--kind K]           analyse (quick check) and describe
 //   fsctl check VOL [--kind K]           analyse with a full check and describe
+//   fsctl check VOL --snapshot[=ORDER]   the same through a snapshot drive
 //   fsctl copy  SRC DST [options]        copy, move or resize SRC into DST
 //   fsctl format VOL --kind K [options]  make a new file system
 //   fsctl label VOL TEXT                 set the volume label
 //
 // A volume is IMG[@BEGIN[+SIZE]] in sectors (default: the whole image).
 // Exit status: 0 done, 1 the engine failed (its message is printed), 2 usage.
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "resizer/generic/kinds.h"
 #include "tools/fsctl/disks.h"
 #include "tools/fsctl/register.h"
+#include "tools/fsctl/snapshot_check.h"
 
 using namespace resizer;
 
@@ -100,8 +103,40 @@ struct options {
     std::uint32_t sector_size = 512;
     std::optional<std::uint32_t> dst_sector_size, size, block;
     std::uint32_t hidden_base = 0;
-    bool minimal = false, new_identity = false;
+    bool minimal = false, new_identity = false, nofit = false;
+    std::uint32_t inode_bytes = 0;
+    std::uint32_t ext2_options = 0, ext2_options_mask = 0;
+    std::optional<std::string> label;
+    std::optional<resizer::testing::SnapshotOrder> snapshot;
 };
+
+// "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
+// sets; every named option joins the mask of the options given.
+void parse_ext2_options(const std::string& text, options& o) {
+    static const struct { const char* name; std::uint32_t bit; } kNames[] = {
+        {"sparse_super", kOptionExt2SparseSuper},
+        {"filetype", kOptionExt2Filetype},
+        {"large_file", kOptionExt2LargeFile},
+    };
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        std::string item = text.substr(at, comma - at);
+        at = comma + 1;
+        bool on = true;
+        if (!item.empty() && (item[0] == '+' || item[0] == '-')) {
+            on = item[0] == '+';
+            item.erase(0, 1);
+        }
+        std::uint32_t bit = 0;
+        for (const auto& n : kNames)
+            if (item == n.name) bit = n.bit;
+        if (bit == 0) throw usage_error("unknown ext2 option: " + item);
+        o.ext2_options_mask |= bit;
+        if (on) o.ext2_options |= bit;
+        else o.ext2_options &= ~bit;
+    }
+}
 
 options parse_options(int argc, char** argv) {
     options o;
@@ -120,6 +155,14 @@ options parse_options(int argc, char** argv) {
         else if (a == "--hidden-base") o.hidden_base = parse_number(value(), "hidden base");
         else if (a == "--minimal") o.minimal = true;
         else if (a == "--new-identity") o.new_identity = true;
+        else if (a == "--nofit") o.nofit = true;
+        else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
+        else if (a == "--ext2") parse_ext2_options(value(), o);
+        else if (a == "--label") o.label = value();
+        else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
+            o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
+            if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
+        }
         else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
         else o.args.push_back(a);
     }
@@ -191,6 +234,12 @@ void print_descriptor(const PartitionDescriptor& d) {
         {"boot_copy", d.boot_copies[0]},
     };
     for (const auto& f : figures) std::cout << f.name << "=" << f.value << "\n";
+    if (d.fs == kKindNTFS) {
+        // NTFS keeps its used-cluster count and the middle-cluster backup flag in the
+        // kind's private words.
+        std::cout << "used_clusters=" << d.kind_private[0] << "\n";
+        std::cout << "middle_backup=" << (d.kind_private[1] & 0xFF) << "\n";
+    }
     std::cout << "label=" << label_text(d) << "\n";
     std::cout << "sernum=" << hex(d.sernum, sizeof d.sernum) << "\n";
     if (d.message) std::cout << "message=" << int(d.message->code) << " " << d.message->text << "\n";
@@ -207,7 +256,10 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, true);
     d.fs = o.kind.value_or(kKindNone);
     d.detect = o.kind ? 0 : 1;
-    const EngineMessage* m = full ? RepairPartition(&d) : CheckPartition(&d);
+    if (o.snapshot && !full) throw usage_error("--snapshot goes with check");
+    const EngineMessage* m = o.snapshot ? check_through_snapshot(d, *o.snapshot)
+                             : full     ? RepairPartition(&d)
+                                        : CheckPartition(&d);
     print_descriptor(d);
     if (m) {
         std::cerr << "fsctl: " << m->text << "\n";
@@ -216,6 +268,8 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     return 0;
 }
 
+std::vector<std::uint8_t> utf16le(const std::string& text);
+
 FormatParameters parameters(const options& o, FileSystemKind kind) {
     FormatParameters p;
     p.kind = kind;
@@ -223,6 +277,22 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.minimal = o.minimal;
     p.new_identity = o.new_identity;
     p.hidden_base = o.hidden_base;
+    // As a partition's run does: 128-sector clusters unless FAT16 chooses
+    // its own cluster size.
+    p.block128 = (kind == kKindFAT16 && !o.block) ? 0 : 1;
+    p.nofit = o.nofit;
+    p.inode_bytes = o.inode_bytes;
+    p.ext2_options = o.ext2_options;
+    p.ext2_options_mask = o.ext2_options_mask;
+    if (o.label) {
+        // Unicode labels are stored as UTF-16.
+        const std::vector<std::uint8_t> bytes = IsUnicodeLabelKind(kind)
+                                                    ? utf16le(*o.label)
+                                                    : std::vector<std::uint8_t>(o.label->begin(), o.label->end());
+        if (bytes.size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
+        p.label_given = 1;
+        if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
+    }
     p.progress = &show_progress;
     return p;
 }
@@ -301,7 +371,7 @@ int cmd_label(disk_set& disks, const options& o) {
         throw usage_error("label longer than " + std::to_string(limit ? limit : 64) + " bytes");
     FormatParameters p;
     p.label_given = 1;
-    std::memcpy(p.label, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
     std::uint8_t changed = 0;
     const EngineMessage* m = SetPartitionLabel(&d, &p, &changed);
     if (m) {
@@ -314,9 +384,14 @@ int cmd_label(disk_set& disks, const options& o) {
 
 const char kUsage[] =
     "usage: fsctl info|check VOL [--kind K]\n"
+    "       fsctl check VOL --snapshot[=ORDER]  through a snapshot drive; ORDER none (default),\n"
+    "                          mft-first, bitmaps-first, reverse or random:N\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
-    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N]\n"
+    "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT]\n"
+    "       fsctl format VOL --kind K [--minimal] [--block N] [--size N] [--inode-bytes N]\n"
+    "                             [--ext2 OPTS] [--label TEXT]\n"
+    "OPTS: [+|-]filetype,[+|-]large_file,[+|-]sparse_super (ext2 and ext3 options)\n"
     "       fsctl label VOL TEXT [--kind K]\n"
     "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
     "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "resizer/ext2fs/fs_ext2.h"
+#include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/error.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -25,6 +26,13 @@
 namespace ext2test {
 
 inline constexpr uint64_t kMiB = 1024 * 1024;
+
+// The engine's entry finds processors through its factory table.
+inline void register_ext2_kinds() {
+  resizer::RegisterNoFSProcessor();
+  resizer::RegisterExt2fsProcessor();
+  resizer::RegisterExt3fsProcessor();
+}
 
 struct ShellResult {
   int status = -1;
@@ -226,6 +234,61 @@ inline std::string read_file(const std::string& path, uint64_t offset, size_t le
   std::string bytes(length, '\0');
   in.read(bytes.data(), std::streamsize(length));
   return bytes;
+}
+
+// The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
+// volume may hold attributes and files above 2 GiB.
+inline const char* kFill = R"(set -e
+cd "$1"; bs=$2; big=$3
+mkdir -p a/b/c; echo deep > a/b/c/deep
+mkdir wide; for i in $(seq 1 300); do echo $i > wide/entry_$i; done
+: > zero
+for n in 1 12 13 300 1100; do head -c $((n * bs)) /dev/urandom > blocks_$n; done
+dd if=/dev/urandom of=holes bs=$bs count=1 seek=30 status=none
+dd if=/dev/urandom of=holes bs=$bs count=2 seek=2000 conv=notrunc status=none
+echo two > h2; ln h2 a/h2b
+echo three > h3; ln h3 a/h3b; ln h3 a/b/h3c
+ln -s $(printf 'x%.0s' $(seq 59)) fast59
+ln -s $(printf 'y%.0s' $(seq 200)) slow200
+mknod bdev b 7 250; mknod cdev c 1 3; mkfifo fifo
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock
+if [ "$big" = 1 ]; then
+  truncate -s 5G sparse5g
+  printf x | dd of=sparse5g bs=1 seek=$((5 * 1024 * 1024 * 1024 - 1)) conv=notrunc status=none
+  setfattr -n user.color -v blue blocks_1; setfattr -n user.color -v blue a
+  setfattr -n user.other -v 1 h3
+  for f in fast59 fifo cdev bdev sock; do setfattr -h -n trusted.x -v 1 $f; done
+fi
+)";
+
+// The reference figures of the mounted tree.
+inline const char* kCount = R"(set -e
+cd "$1"
+echo files=$(find . -type f -printf '%i\n' | sort -u | wc -l)
+echo names=$(find . -type f | wc -l)
+echo dirs=$(find . -type d | wc -l)
+echo sym=$(find . -type l | wc -l)
+echo blk=$(find . -type b | wc -l)
+echo chr=$(find . -type c | wc -l)
+echo fifo=$(find . -type p | wc -l)
+echo sock=$(find . -type s | wc -l)
+echo useful=$(find . -type f -printf '%i %s\n' | sort -u | awk '{ s += $2 } END { printf "%.0f", s }')
+)";
+
+inline std::map<std::string, uint64_t> key_values(const std::string& text) {
+  std::map<std::string, uint64_t> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) out[line.substr(0, eq)] = std::stoull(line.substr(eq + 1));
+  }
+  return out;
+}
+
+// Fills a mounted volume with the tree above; big: attributes and a 5 GiB file.
+inline ShellResult fill_tree(const std::string& dir, uint32_t block_size, bool big) {
+  return shell(std::string("fill() {\n") + kFill + "\n}\nfill " + quote(dir) + " " + std::to_string(block_size) +
+               " " + (big ? "1" : "0"));
 }
 
 }  // namespace ext2test

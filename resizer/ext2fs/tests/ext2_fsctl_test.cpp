@@ -58,3 +58,33 @@ TEST(Ext2Fsctl, CommandsNameTheKindAndExitByTheOutcome) {
   EXPECT_EQ(dumpe2fs(ext2)["Filesystem volume name"], "after");
   EXPECT_EQ(e2fsck_status(ext2), 0);
 }
+
+TEST(Ext2Fsctl, FormatOptions) {
+  testsupport::temp_dir dir;
+  const std::string image = dir.file("f.img");
+  struct Row {
+    std::string args;
+    int status;
+    std::map<std::string, std::string> fields;  // fsctl's report
+    const char* features;                       // dumpe2fs, or null
+  } rows[] = {
+      {"--kind ext3 --ext2 -filetype,+large_file --inode-bytes 16384 --label vol", 0,
+       {{"kind", "ext3"}, {"inodes", "6656"}, {"label", "vol"}, {"options", "10"}},
+       "has_journal sparse_super large_file"},
+      {"--kind ext2 --ext2 sparse_super,-sparse_super", 0, {{"options", "4"}}, "filetype"},
+      {"--kind ext2 --minimal", 0, {{"blocks", "9"}, {"blocks_free", "0"}}, "filetype sparse_super"},
+      {"--kind ext2 --ext2 +ext_attr", 2, {}, nullptr},
+      {"--kind ext2 --block 3", 1, {{"message", "7 Format impossible"}}, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    shell("rm -f " + quote(image) + " && truncate -s 100M " + quote(image));
+    const ShellResult res = shell(fsctl() + " format " + quote(image) + " " + r.args + " 2>/dev/null");
+    EXPECT_EQ(res.status, r.status) << res.out;
+    auto fields = report(res.out);
+    for (const auto& [name, value] : r.fields) EXPECT_EQ(fields[name], value) << name;
+    if (!r.features) continue;
+    EXPECT_EQ(dumpe2fs(image)["Filesystem features"], r.features);
+    EXPECT_EQ(e2fsck_status(image), 0);
+  }
+}

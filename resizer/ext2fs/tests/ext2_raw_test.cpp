@@ -16,11 +16,7 @@ using resizer::PartitionDescriptor;
 namespace {
 
 
-void register_kinds() {
-  resizer::RegisterNoFSProcessor();
-  resizer::RegisterExt2fsProcessor();
-  resizer::RegisterExt3fsProcessor();
-}
+void register_kinds() { register_ext2_kinds(); }
 
 PartitionDescriptor whole(testsupport::image_disk& disk, resizer::FileSystemKind kind) {
   PartitionDescriptor d;

@@ -22,26 +22,6 @@ void RegisterKinds()
     RegisterFAT32Processor();
 }
 
-std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr)
-{
-    std::vector<std::string> argv = {std::string(std::getenv("TOOLS_DIR")) + "/fsctl"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    testsupport::command_result r = RunCommand(argv);
-    if (status)
-        *status = r.status;
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (auto eq = line.find('='); eq != std::string::npos)
-            fields[line.substr(0, eq)] = line.substr(eq + 1);
-    return fields;
-}
-
-uint64_t Field(std::map<std::string, std::string>& f, const std::string& name)
-{
-    return std::stoull(f[name]);
-}
-
 // fsctl info detects each kind and reports the checkers' figures.
 TEST(FatEngine, InfoThroughFsctl)
 {

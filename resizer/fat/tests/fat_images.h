@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -341,6 +343,49 @@ inline void SetTables(resizer::FATProcessor& p, uint32_t clusters,
         p.SetFatValue(p.used_index->rank(index),
                       next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
     p.visited.Resize(p.used_count);
+}
+
+// A descriptor of [begin, begin + size) of a disk, as the model hands one in.
+inline resizer::PartitionDescriptor Volume(simpledisk* disk, uint32_t begin, uint32_t size,
+                                           resizer::FileSystemKind kind = 0)
+{
+    resizer::PartitionDescriptor d;
+    d.drive = disk;
+    d.sector_size = 512;
+    d.begin = begin;
+    d.size = size;
+    d.fs = kind;
+    return d;
+}
+
+// A sparse image of the given size in bytes.
+inline std::string SparseImage(const testsupport::temp_dir& dir, const std::string& name, uint64_t bytes)
+{
+    std::string image = dir.file(name);
+    { std::ofstream create(image, std::ios::binary); }
+    std::filesystem::resize_file(image, bytes);
+    return image;
+}
+
+// Runs fsctl with the arguments; its key=value lines.
+inline std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr)
+{
+    std::vector<std::string> argv = {std::string(std::getenv("TOOLS_DIR")) + "/fsctl"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    testsupport::command_result r = RunCommand(argv);
+    if (status)
+        *status = r.status;
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (auto eq = line.find('='); eq != std::string::npos)
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+    return fields;
+}
+
+inline uint64_t Field(std::map<std::string, std::string>& f, const std::string& name)
+{
+    return std::stoull(f[name]);
 }
 
 }  // namespace fattest

@@ -1,0 +1,47 @@
+#pragma once
+// A local computer for tests, made from what the test hands it: an empty
+// discovery setting (nothing of the machine is looked at) or image files
+// that stand as the machine's disks.
+#include <string>
+#include <vector>
+
+#include "diskmodel/bios_map.h"
+#include "diskmodel/device_discovery.h"
+#include "diskmodel/local_computer.h"
+#include "tools/testsupport/image_disk.h"
+
+namespace local_fixture {
+
+// A setting that enumerates nothing; proc_root and memory stay empty
+// unless given.
+inline device_discovery empty_setting() { return device_discovery{}; }
+
+// Each image becomes a present disk of the local computer, with 512-byte
+// sectors unless sizes gives another for its place in the list.
+inline device_discovery image_setting(const std::vector<std::string>& images,
+                                      const std::vector<uint32_t>& sizes = {}) {
+    device_discovery s;
+    s.disks = images;
+    s.open_disk = [images, sizes](const std::string& path) -> stddisk* {
+        uint32_t sector_size = 512;
+        for (size_t i = 0; i < images.size() && i < sizes.size(); ++i)
+            if (images[i] == path)
+                sector_size = sizes[i];
+        auto image = testsupport::image_disk::open(path, sector_size);
+        if (!image)
+            return nullptr;
+        stddisk* d = image.release();
+        d->present = true;
+        disk_list_push_back(*local_computer::instance(), d);
+        return d;
+    };
+    return s;
+}
+
+inline local_computer* open_local(device_discovery s) {
+    bios_map_testing::reset();
+    set_device_discovery(std::move(s));
+    return local_computer::get_or_create(0);
+}
+
+} // namespace local_fixture
