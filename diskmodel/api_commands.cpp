@@ -177,16 +177,11 @@ bool selection_command(OperationContext& c, api_call& call) {
         holder* h = reinterpret_cast<holder*>(uintptr_t(value));
         bool known = h && (h == c.locked_holder || h == c.context_holder || api_holder_exists(h));
         select_holder(c, known ? h : nullptr);
-        if (!known)
-            s.current_holder = nullptr;
         return true;
     }
     case api_id: {
         uint32_t id = number(value);
-        holder* h = id == 0 ? nullptr : id == context_holder_id ? c.context_holder : find_holder_by_id(id);
-        select_holder(c, h);
-        if (!h)
-            s.current_holder = nullptr;
+        select_holder(c, id == 0 ? nullptr : id == context_holder_id ? c.context_holder : find_holder_by_id(id));
         return true;
     }
     case api_path: {
@@ -197,8 +192,6 @@ bool selection_command(OperationContext& c, api_call& call) {
         auto* path = reinterpret_cast<const wchar_t*>(uintptr_t(value));
         holder* h = path ? find_holder_by_path(s.computer, path) : nullptr;
         select_holder(c, h);
-        if (!h)
-            s.current_holder = nullptr;
         record_as_id(c, call, h);
         return true;
     }
