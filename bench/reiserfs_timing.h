@@ -53,8 +53,24 @@ inline unsigned long long figure(const std::string& out, const std::string& name
     return at == std::string::npos ? 0 : std::stoull(out.substr(at + name.size() + 1));
 }
 
+// The sum of every `name=value` figure fsctl printed (one per disk).
+inline unsigned long long figure_sum(const std::string& out, const std::string& name) {
+    unsigned long long sum = 0;
+    const std::string key = " " + name + "=";
+    for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+        sum += std::stoull(out.substr(at + key.size()));
+    return sum;
+}
+
 inline std::string tool(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// A sparse 4 GiB volume about half full: 50,000 files in 500 directories.
+inline void make_half_full_volume(const std::string& image) {
+    run_once("rm -f " + image + " && truncate -s 4G " + image + " && mkreiserfs -f -q " + image +
+             " >/dev/null 2>&1 && " + tool("reiserfs-fixture") + " build " + image +
+             " --seed 7 --files 50000 --dirs 500 --max-size 84000 --height 4 --scatter half >/dev/null");
 }
 
 }  // namespace reiserfs_bench
