@@ -4,6 +4,7 @@
 // writes, and what it printed.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,22 @@ inline unsigned long long figure_sum(const std::string& out, const std::string& 
 
 inline std::string tool(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// One line of a table: wall time, the engine's counted bytes (fsctl runs
+// only) and the kernel's.
+inline void print_row(const char* name, const Timed& t, bool engine) {
+    if (engine)
+        std::printf("%-36s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds, figure_sum(t.out, "read") * 512,
+                    figure_sum(t.out, "written") * 512, t.read_bytes, t.written_bytes);
+    else
+        std::printf("%-36s %8.3f %14s %14s %14llu %14llu\n", name, t.seconds, "-", "-", t.read_bytes,
+                    t.written_bytes);
+}
+
+inline void print_header() {
+    std::printf("%-36s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written", "syscall read",
+                "syscall write");
 }
 
 // A sparse 4 GiB volume about half full: 50,000 files in 500 directories.

@@ -10,19 +10,6 @@
 
 using namespace reiserfs_bench;
 
-namespace {
-
-void row(const char* name, const Timed& t, bool engine) {
-    if (engine)
-        std::printf("%-32s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds, figure_sum(t.out, "read") * 512,
-                    figure_sum(t.out, "written") * 512, t.read_bytes, t.written_bytes);
-    else
-        std::printf("%-32s %8.3f %14s %14s %14llu %14llu\n", name, t.seconds, "-", "-", t.read_bytes,
-                    t.written_bytes);
-}
-
-}  // namespace
-
 int main() {
     try {
         testsupport::temp_dir dir;
@@ -33,15 +20,14 @@ int main() {
         const std::string fresh_work = "cp --sparse=always " + base + " " + work + " && truncate -s 4160M " + work;
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");
-        std::printf("%-32s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written",
-                    "syscall read", "syscall write");
-        row("copy: fsctl copy", median(tool("fsctl") + " copy " + base + " " + other, fresh_other), true);
-        row("copy: dd bs=4M", median("dd if=" + base + " of=" + other + " bs=4M status=none", fresh_other), false);
-        row("move up 64 MiB: fsctl copy",
+        print_header();
+        print_row("copy: fsctl copy", median(tool("fsctl") + " copy " + base + " " + other, fresh_other), true);
+        print_row("copy: dd bs=4M", median("dd if=" + base + " of=" + other + " bs=4M status=none", fresh_other), false);
+        print_row("move up 64 MiB: fsctl copy",
             median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@" + moved + "+" + four,
                    fresh_work),
             true);
-        row("move up 64 MiB: dd (reference)",
+        print_row("move up 64 MiB: dd (reference)",
             median("dd if=" + work + " of=" + other + " bs=4M count=1024 status=none", fresh_work + " && " + fresh_other),
             false);
         return 0;

@@ -9,19 +9,6 @@
 
 using namespace reiserfs_bench;
 
-namespace {
-
-void row(const char* name, const Timed& t, bool engine) {
-    if (engine)
-        std::printf("%-36s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds, figure_sum(t.out, "read") * 512,
-                    figure_sum(t.out, "written") * 512, t.read_bytes, t.written_bytes);
-    else
-        std::printf("%-36s %8.3f %14s %14s %14llu %14llu\n", name, t.seconds, "-", "-", t.read_bytes,
-                    t.written_bytes);
-}
-
-}  // namespace
-
 int main() {
     try {
         testsupport::temp_dir dir;
@@ -31,16 +18,15 @@ int main() {
         const std::string four = "8388608", six = "12582912", three = "6291456";  // sectors
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");
-        std::printf("%-36s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written",
-                    "syscall read", "syscall write");
-        row("grow to 6 GiB: fsctl copy", median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work +
+        print_header();
+        print_row("grow to 6 GiB: fsctl copy", median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work +
                                                     "@0+" + six, fresh + " && truncate -s 6G " + work),
             true);
-        row("grow to 6 GiB: resize_reiserfs", median("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work),
+        print_row("grow to 6 GiB: resize_reiserfs", median("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work),
             false);
-        row("shrink to 3 GiB: fsctl copy",
+        print_row("shrink to 3 GiB: fsctl copy",
             median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh), true);
-        row("shrink to 3 GiB: resize_reiserfs -s",
+        print_row("shrink to 3 GiB: resize_reiserfs -s",
             median("echo y | resize_reiserfs -s 3G " + work, fresh), false);
         return 0;
     } catch (const std::exception& e) {
