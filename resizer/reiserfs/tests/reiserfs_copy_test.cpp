@@ -373,3 +373,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace resizer::reiserfs_test
+
+namespace resizer::reiserfs_test {
+namespace {
+
+// Planning from recorded figures, as the model asks for the smallest size a
+// volume can be given and for a size too small to hold it.
+TEST(ReiserPlanResize, MinimalIsTheUsedBlocksAndTooSmallIsRefused) {
+    RegisterReiserKinds();
+    testsupport::temp_dir dir;
+    const Source src =
+        BuildSource(dir, FixtureSpec{"small", "3.6", 300, "3", "random", "200", "300000", "51", ""});
+    const std::uint32_t used = src.checked.blocks - src.checked.blocks_free;
+    const std::uint32_t bitmaps = (src.checked.blocks - 1) / kBitmapSpan + 1;
+
+    PartitionDescriptor out;
+    out.sector_size = 512;
+    out.size = src.checked.blocks * 8;
+    FormatParameters params;
+    params.kind = kKindReiserFS;
+    params.minimal = 1;
+    const EngineMessage* m = PlanResize(&out, &src.checked, &params);
+    ASSERT_EQ(m, nullptr) << m->text;
+    EXPECT_EQ(out.blocks, used - bitmaps + 1);
+    EXPECT_EQ(out.blocks_free, 0u);
+    EXPECT_EQ(out.fs_size, out.blocks * 8);
+
+    PartitionDescriptor small;
+    small.sector_size = 512;
+    small.size = (used - bitmaps) * 8;
+    params.minimal = 0;
+    m = PlanResize(&small, &src.checked, &params);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->code, 8) << m->text;
+}
+
+}  // namespace
+}  // namespace resizer::reiserfs_test
