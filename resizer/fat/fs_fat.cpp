@@ -30,9 +30,6 @@ FATProcessor::FATProcessor()
 
 FATProcessor::~FATProcessor() = default;
 
-// The copy passes are not available for FAT volumes yet: refuse them before
-// anything is written.
-void FATProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
 void FATProcessor::Backup(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)

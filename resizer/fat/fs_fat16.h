@@ -27,6 +27,8 @@ public:
     void AlignDataArea(FATProcessor* source) override;
     void PrepareDestination() override;
     void WriteSystemArea() override;
+    void ReadRootArea(uint8_t* dst, uint32_t dst_entries, const PackedArray* map) override;
+    void WriteRootArea(const uint8_t* entries, uint32_t count) override;
     void LoadDescriptor(const PartitionDescriptor& in) override;
 
     fat::FatWidth Width() const { return fat::WidthForClusters(blocks); }
