@@ -284,12 +284,16 @@ void FATProcessor::ReadBlocks(CopyState& state, size_t from)
             } else {
                 const uint32_t first = static_cast<uint32_t>(g.unit);
                 const uint32_t length = ReadChainInto(first, state.chain);
+                for (int64_t b = FirstBlockOf(first); b >= 0; b = GetNextBlock(b))
+                    read_done.Set(static_cast<uint32_t>(b));
                 ConvertDirectory(state.chain.data(), length * block * 16, slot(i), entries, &state.block_map,
                                  root >= 0 && first == root_rank);
             }
             i += n;
             continue;
         }
+        if (g.key >= 0)
+            read_done.Set(static_cast<uint32_t>(g.key));
         if (g.key < 0) {
             std::memset(slot(i), 0, group_bytes);
             ++i;
@@ -316,6 +320,7 @@ void FATProcessor::ReadBlocks(CopyState& state, size_t from)
             const CopyGroup& n = state.list[i + run];
             if (n.kind != CopyGroup::kBlock || n.head || n.key < 0 || sector_of(n) != first + run * d)
                 break;
+            read_done.Set(static_cast<uint32_t>(n.key));
             ++run;
         }
         ReadSectors(static_cast<uint32_t>(first), static_cast<uint32_t>(run * d), slot(i));
@@ -490,11 +495,6 @@ void FATProcessor::PlaceAndCopyBlocks(FATProcessor& source, CopyState& state)
                     state.list.erase(state.list.begin(), state.list.begin() + static_cast<std::ptrdiff_t>(done));
                 } else {
                     source.ReadBlocks(state, before);
-                    for (size_t i = before; i < state.list.size(); ++i) {
-                        const CopyGroup& g = state.list[i];
-                        if (g.kind != CopyGroup::kFixedRoot && g.key >= 0)
-                            source.read_done.Set(static_cast<uint32_t>(g.key));
-                    }
                     ReportProgress(sectors_written, progress_total);
                     done = WriteReady(source, state);
                 }
