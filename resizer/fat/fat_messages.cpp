@@ -58,6 +58,10 @@ const EngineMessage FatTooManyExactBlocks =
     InternalError<"too many exact mapped blocks", "fat/fs_fat">();
 const EngineMessage FatInvalidDirectoryChain =
     InternalError<"invalid directory FAT chain", "fat/fs_fat">();
+const EngineMessage Fat16SectorNotTriple =
+    InternalError<"sector % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
+const EngineMessage Fat16SizeNotTriple =
+    InternalError<"size % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
 const EngineMessage Fat32RootNotSpecialRead =
     InternalError<"root directory is not special (read)", "fat/fs_fat32">();
 const EngineMessage Fat32RootNotSpecialWrite =

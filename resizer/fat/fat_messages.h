@@ -39,6 +39,8 @@ extern const EngineMessage FatUsedCountWrong;
 extern const EngineMessage FatTooManyExactBlocks;
 extern const EngineMessage FatInvalidDirectoryChain;
 // fat/fs_fat16, fat/fs_fat32
+extern const EngineMessage Fat16SectorNotTriple;
+extern const EngineMessage Fat16SizeNotTriple;
 extern const EngineMessage Fat32RootNotSpecialRead;
 extern const EngineMessage Fat32RootNotSpecialWrite;
 extern const EngineMessage Fat16CopiedSectors;

@@ -30,7 +30,6 @@ FATProcessor::FATProcessor()
 
 FATProcessor::~FATProcessor() = default;
 
-void FATProcessor::Backup(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)
 {

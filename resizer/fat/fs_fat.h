@@ -42,6 +42,13 @@ public:
     void Copy(FSProcessor& source) override;
     void Format() override;
     void Backup(FSProcessor& backup) override;
+    void Fixup(const FormatParameters& params, const PartitionDescriptor& source) override;
+    void GetUsedBitmap(PackedArray& regions, Bitmap& bitmap) override;
+    // Marks in `used` the clusters whose entries lie in the raw FAT sectors
+    // [sector, sector + count) held in buffer and are neither free nor bad.
+    void UpdateBlockBitmap(uint32_t sector, uint32_t count, const uint8_t* buffer);
+    // Entry width of the allocation table.
+    virtual fat::FatWidth TableWidth() const = 0;
     void Fill(PartitionDescriptor& out) const override;
     void LoadDescriptor(const PartitionDescriptor& in) override;
 

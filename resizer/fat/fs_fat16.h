@@ -32,6 +32,7 @@ public:
     void LoadDescriptor(const PartitionDescriptor& in) override;
 
     fat::FatWidth Width() const { return fat::WidthForClusters(blocks); }
+    fat::FatWidth TableWidth() const override { return Width(); }
 
     uint32_t root_sectors = 0;
     std::vector<uint8_t> root_area;  // the fixed root directory while it is worked on

@@ -7,6 +7,7 @@ namespace resizer {
 class FAT32Processor : public FATProcessor {
 public:
     FileSystemKind GetKind() const override { return kKindFAT32; }
+    fat::FatWidth TableWidth() const override { return fat::FatWidth::Fat32; }
     void Open() override;
 
     uint32_t FatSectors(uint32_t clusters) const override;
