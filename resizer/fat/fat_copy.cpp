@@ -26,7 +26,7 @@ uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 struct FATProcessor::CopyGroup {
     enum Kind : uint8_t {
         kBlock,      // a block (or piece) number of the source
-        kFixedRoot,  // a slot of a FAT12/16 source's root area
+        kFixedRoot,  // a slot of a root going by position: a FAT12/16 root area, a FAT32 root chain
         kRootEntry,  // a block of a FAT32 source's root going into a fixed root area
     };
     Kind kind;
@@ -135,17 +135,24 @@ int32_t FATProcessor::GetBlocks(FATProcessor* dest, std::vector<CopyGroup>& list
             }
             // A directory is handed out whole: its groups are the first n
             // blocks of its chain; every block of the chain counts as read.
-            const bool to_fixed_root = root >= 0 && f.first == root_rank &&
-                                       destination.GetKind() == kKindFAT16;
+            // The root goes by position: into a fixed root area, or onto a
+            // chain of its own, which may grow by the label's entry.
+            const bool is_root = root >= 0 && f.first == root_rank;
+            const CopyGroup::Kind kind = !is_root                                  ? CopyGroup::kBlock
+                                         : destination.GetKind() == kKindFAT16 ? CopyGroup::kRootEntry
+                                                                                : CopyGroup::kFixedRoot;
             uint32_t j = 0;
             for (int64_t b = first_block; b >= 0; b = GetNextBlock(b), ++j) {
                 if (j < n)
-                    list.push_back({to_fixed_root ? CopyGroup::kRootEntry : CopyGroup::kBlock, b,
-                                    j == 0 ? static_cast<int32_t>(f.first) : -1, j == 0 ? n : 1, j == 0});
+                    list.push_back({kind, is_root ? j : b, j == 0 ? static_cast<int32_t>(f.first) : -1,
+                                    j == 0 ? n : 1, j == 0});
                 MarkRead(b);
             }
-            for (; j < n; ++j)
-                list.push_back({to_fixed_root ? CopyGroup::kRootEntry : CopyGroup::kBlock, -1, -1, 1, false});
+            for (; j < n; ++j) {
+                if (!is_root)
+                    Throw(msg::FatNoSpaceToRead);
+                list.push_back({kind, j, -1, 1, false});
+            }
             added += n;
             continue;
         }
@@ -279,7 +286,7 @@ void FATProcessor::ReadBlocks(CopyState& state, size_t from)
             // A directory or root unit: converted as a whole into its groups.
             const uint32_t n = g.count;
             const uint32_t entries = n * d * 16;
-            if (g.kind == CopyGroup::kFixedRoot) {
+            if (g.kind == CopyGroup::kFixedRoot && g.unit < 0) {
                 ReadRootArea(slot(i), entries, &state.block_map);
             } else {
                 const uint32_t first = static_cast<uint32_t>(g.unit);
@@ -292,7 +299,7 @@ void FATProcessor::ReadBlocks(CopyState& state, size_t from)
             i += n;
             continue;
         }
-        if (g.key >= 0)
+        if (g.kind == CopyGroup::kBlock && g.key >= 0)
             read_done.Set(static_cast<uint32_t>(g.key));
         if (g.key < 0) {
             std::memset(slot(i), 0, group_bytes);
@@ -427,12 +434,6 @@ bool FATProcessor::PlaceGroup(FATProcessor& source, CopyState& state, size_t i)
         }
         state.root_map.push_back(c);
         return true;
-    }
-    if (g.head && source.root >= 0 && static_cast<uint32_t>(g.unit) == source.root_rank) {
-        if (root_placed_)
-            Throw(msg::FatTooManyRootBlocks);
-        root = static_cast<int32_t>(c);
-        root_placed_ = true;
     }
     state.block_map.Set(static_cast<uint32_t>(g.key), c + 3);
     return true;

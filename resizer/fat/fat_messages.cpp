@@ -62,6 +62,8 @@ const EngineMessage Fat16SectorNotTriple =
     InternalError<"sector % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
 const EngineMessage Fat16SizeNotTriple =
     InternalError<"size % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
+const EngineMessage FatNoSpaceToRead =
+    InternalError<"not enough space to read directory", "fat/fs_fat">();
 const EngineMessage Fat32RootNotSpecialRead =
     InternalError<"root directory is not special (read)", "fat/fs_fat32">();
 const EngineMessage Fat32RootNotSpecialWrite =

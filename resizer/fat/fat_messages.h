@@ -38,6 +38,7 @@ extern const EngineMessage FatSecondPass;
 extern const EngineMessage FatUsedCountWrong;
 extern const EngineMessage FatTooManyExactBlocks;
 extern const EngineMessage FatInvalidDirectoryChain;
+extern const EngineMessage FatNoSpaceToRead;
 // fat/fs_fat16, fat/fs_fat32
 extern const EngineMessage Fat16SectorNotTriple;
 extern const EngineMessage Fat16SizeNotTriple;

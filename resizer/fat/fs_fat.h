@@ -275,7 +275,6 @@ private:
 
     std::vector<uint8_t> exact_;  // destination clusters whose source block stays
     std::vector<uint8_t> bad_;    // destination clusters over bad source clusters
-    bool root_placed_ = false;
     bool classify_read_done_ = false;  // the unread flag follows the reads
 
     // Reads a directory's chain into dir_buffer_; returns its length.

@@ -104,7 +104,7 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
     // Label, counters and serial come from the source; a fresh serial only
     // for a second volume beside it.
     ASSERT_EQ(plan(s16, kKindFAT16, s16.size, nullptr, out), "none");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.label), 11), "SOURCE     ");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.label)), "SOURCE");
     EXPECT_EQ(out.files, s16.files);
     EXPECT_EQ(out.dirs, s16.dirs);
     EXPECT_EQ(out.useful, s16.useful);
