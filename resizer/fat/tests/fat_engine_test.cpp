@@ -15,13 +15,6 @@ using namespace resizer;
 using namespace fattest;
 using testsupport::image_disk;
 
-void RegisterKinds()
-{
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
-}
-
 // fsctl info detects each kind and reports the checkers' figures.
 TEST(FatEngine, InfoThroughFsctl)
 {

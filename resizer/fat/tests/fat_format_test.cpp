@@ -217,9 +217,7 @@ TEST(FatFormat, SmallestVolumes)
 
 TEST(FatFormat, Refusals)
 {
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
+    RegisterKinds();
     const struct {
         const char* what;
         FileSystemKind kind;

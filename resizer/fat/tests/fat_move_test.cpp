@@ -19,13 +19,6 @@ using namespace resizer;
 using namespace fattest;
 using testsupport::image_disk;
 
-void RegisterKinds()
-{
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
-}
-
 // A FAT volume made by mkfs.fat at `begin` of a disk image of `disk_sectors`,
 // holding the small tree, a 300 KiB file and fragmented chains.
 struct Placed {
@@ -402,6 +395,44 @@ TEST(FatMove, Cancel)
         EXPECT_EQ(cancel, 1);
     }
     p.ExpectClean(p.begin + 999, size);
+}
+
+}  // namespace
+
+namespace {
+
+// A lost cluster and the tail of a chain longer than its file stay behind.
+TEST(FatMove, LostClusterAndCutTailEndFree)
+{
+    RegisterKinds();
+    testsupport::temp_dir dir;
+    const std::string image = MakeFatImage(dir, "v.img", 16, FixtureKiB(16), Contents::Fresh);
+    WriteFile(dir.file("TAIL.BIN"), 100, 3);
+    RunOk({"mcopy", "-i", image, dir.file("TAIL.BIN"), "::TAIL.BIN"});  // cluster 2
+    RunOk({"mcopy", "-s", "-i", image, MakeTree(dir), "::"});
+    const FsckFigures clean = Fsck(image);
+    const uint32_t fat_start = static_cast<uint32_t>(clean.reserved * 512);
+    const uint32_t fat_bytes = static_cast<uint32_t>(clean.bytes_per_fat);
+    auto put = [&](uint32_t entry, uint16_t value) {
+        uint8_t bytes[2];
+        put_le16(bytes, value);
+        for (uint32_t c = 0; c < clean.fats; ++c)
+            WriteAt(image, fat_start + c * uint64_t{fat_bytes} + entry * 2ull, bytes, 2);
+    };
+    put(2, 30000);
+    put(30000, 0xFFFF);
+    put(30100, 0xFFFF);
+    int status = -1;
+    auto source = Fsctl({"info", image}, &status);
+    ASSERT_EQ(status, 0);
+    const std::string dst = dir.file("dst.img");
+    auto out = Fsctl({"copy", image, dst, "--size", std::to_string(FixtureKiB(16) * 2), "--block",
+                      std::to_string(Field(source, "block"))},
+                     &status);
+    ASSERT_EQ(status, 0) << out["message"];
+    EXPECT_EQ(RunCommand({"fsck.fat", "-n", dst}).status, 0);
+    EXPECT_EQ(Field(out, "blocks"), Field(source, "blocks"));
+    EXPECT_EQ(Mdir(dst).bytes_free, (Field(source, "blocks_free") + 2) * Field(source, "block") * 512);
 }
 
 }  // namespace

@@ -17,13 +17,6 @@ using testsupport::image_disk;
 
 constexpr uint64_t MiB = 1ull << 20;
 
-void RegisterKinds()
-{
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
-}
-
 // n files of a few bytes with 8.3 upper-case names: one root entry each.
 void CopyManySmallFiles(const testsupport::temp_dir& dir, const std::string& image, int n)
 {
