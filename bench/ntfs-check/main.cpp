@@ -3,19 +3,17 @@
 // written through an ntfs-3g mount. Both run with a warm page cache; the
 // median of three runs is printed with the bytes each read (the engine's
 // disk counters, /proc/PID/io of ntfsls) and the engine's transfer count.
-#include <fcntl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ntfs-common/child_io.h"
+#include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "tools/testsupport/command.h"
@@ -27,28 +25,8 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-constexpr int kDirectories = 1000;
-constexpr int kFilesPerDirectory = 100;
-
-// Files of 0 to 2999 bytes: the small ones stay in their records, the
-// others get a cluster. The mount is taken down by its path.
-constexpr const char* kFillScript = R"script(
-set -eu
-img=$1; mnt=$2; dirs=$3; files=$4
-truncate -s 4G "$img"
-mkntfs -F -Q -q "$img" >/dev/null 2>&1
-mkdir -p "$mnt"
-ntfs-3g -o no_detach "$img" "$mnt" >/dev/null 2>&1 &
-daemon=$!
-trap 'cd /; umount "$mnt" 2>/dev/null || true; wait $daemon || true' EXIT
-for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
-mountpoint -q "$mnt"
-text=$(head -c 3000 /dev/zero | tr '\0' t)
-for d in $(seq "$dirs"); do
-  mkdir "$mnt/d$d"
-  for f in $(seq "$files"); do printf '%s' "${text:0:$(( (d * 37 + f * 101) % 3000 ))}" > "$mnt/d$d/f$f"; done
-done
-)script";
+using bench_ntfs::kDirectories;
+using bench_ntfs::kFilesPerDirectory;
 
 struct Sample {
     double seconds;
@@ -74,34 +52,12 @@ Sample engine_check(const std::string& image)
     return {s, uint64_t{counted.read_counter} * 512, counted.log().size()};
 }
 
-// rchar of a finished child, read while it waits to be reaped.
 Sample tool_listing(const std::string& image)
 {
-    auto t0 = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("ntfsls", "ntfsls", "-R", "-l", image.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
-    uint64_t bytes = 0;
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        uint64_t value;
-        io >> value;
-        if (key == "rchar:")
-            bytes = value;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bench_ntfs::ChildRun run = bench_ntfs::run_child({"ntfsls", "-R", "-l", image});
+    if (!run.ok)
         throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
-    return {s, bytes, 0};
+    return {run.seconds, run.read_bytes, 0};
 }
 
 Sample median(std::vector<Sample> v)
@@ -120,9 +76,7 @@ int run()
     std::printf("making a 4 GiB NTFS volume with %d files in %d directories...\n",
                 kDirectories * kFilesPerDirectory, kDirectories);
     std::fflush(stdout);
-    if (testsupport::run_command({"bash", "-c", kFillScript, "-", image, dir.file("mnt"),
-                                  std::to_string(kDirectories), std::to_string(kFilesPerDirectory)})
-            .status != 0)
+    if (!bench_ntfs::make_files_volume(image, dir.file("mnt")))
         throw std::runtime_error("bench-ntfs-check: the volume could not be made");
     // Warm the page cache for both.
     engine_check(image);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/device_fence.h"
+#include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
 
@@ -13,12 +14,17 @@ std::string dactl() {
     return std::string(tools ? tools : ".") + "/dactl";
 }
 
+// A 64 MiB image laid out by the sfdisk script, in the test's directory.
+std::string fixture_image(testsupport::temp_dir& dir, const std::string& script) {
+    std::string img = dir.file("a.img");
+    testsupport::image_disk::create(img, api_test::fixture_sectors);
+    EXPECT_TRUE(tables_test::sfdisk_apply(img, script));
+    return img;
+}
+
 TEST(Dactl, DumpAndRefusals) {
     testsupport::temp_dir dir;
-    std::string img = dir.file("a.img");
-    testsupport::image_disk::create(img, 131072);
-    ASSERT_TRUE(tables_test::sfdisk_apply(img, "start=2048,size=20480,type=6,bootable\nsize=20480,type=83\ntype=5\n"
-                                               "size=8192,type=b\ntype=82\n"));
+    std::string img = fixture_image(dir, api_test::fixture);
     struct Row {
         std::vector<std::string> args;
         int status;
@@ -27,12 +33,12 @@ TEST(Dactl, DumpAndRefusals) {
     const std::string dump =
         "disk 1 sectors=131072 sector_size=512 heads=16 spt=63\n"
         "free disk=1 begin=1 size=2015\n"
-        "part disk=1 id=219 begin=2048 size=20480 type=0x06 fs=- active=1 hidden=0 number=1 letter=C\n"
-        "part disk=1 id=221 begin=22528 size=20480 type=0x83 fs=- active=0 hidden=0 number=2 letter=-\n"
+        "part disk=1 id=219 begin=2048 size=20480 type=0x06 fs=0 active=1 hidden=0 number=1 letter=C\n"
+        "part disk=1 id=221 begin=22528 size=20480 type=0x83 fs=0 active=0 hidden=0 number=2 letter=-\n"
         "free disk=1 begin=43009 size=1343\n"
-        "part disk=1 id=223 begin=45056 size=8192 type=0x0b fs=- active=0 hidden=0 number=5 letter=D\n"
+        "part disk=1 id=223 begin=45056 size=8192 type=0x0b fs=0 active=0 hidden=0 number=5 letter=D\n"
         "free disk=1 begin=53249 size=1183\n"
-        "part disk=1 id=225 begin=55296 size=75776 type=0x82 fs=- active=0 hidden=0 number=6 letter=-\n";
+        "part disk=1 id=225 begin=55296 size=75776 type=0x82 fs=0 active=0 hidden=0 number=6 letter=-\n";
     const Row rows[] = {
         {{"--disk", img, "--dump"}, 0, dump},
         {{"--disk", img + ":512", "--dump"}, 0, dump},
@@ -60,3 +66,90 @@ TEST(Dactl, DumpAndRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs dactl over the image with the script on its standard input; answers
+// the exit status and standard error without the progress lines.
+testsupport::command_result run_script(const std::string& image, const std::string& script,
+                                       const std::vector<std::string>& extra) {
+    std::string cmd = "'" + dactl() + "' --disk '" + image + "'";
+    for (const std::string& e : extra)
+        cmd += " " + e;
+    std::string err = image + ".err";
+    cmd += " - 2>'" + err + "' >/dev/null; s=$?; grep -v '^progress' '" + err + "'; exit $s";
+    return testsupport::run_command({"sh", "-c", cmd}, script);
+}
+
+TEST(Dactl, ScriptReading) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, "start=2048,size=20480,type=6\n");
+    const std::string long_word(300, 'w');
+    struct Row {
+        std::string script;
+        std::vector<std::string> extra;
+        int status;
+        std::string err;
+    } rows[] = {
+        // next_disk fails without a current disk: each form selects disk 1.
+        {"disk_num=1 next_disk", {}, 0, ""},
+        {"disk_num = 1 next_disk", {}, 0, ""},
+        {"disk_num 1\nnext_disk", {}, 0, ""},
+        {"disk_num==1 next_disk", {}, 0, ""},
+        {"disk_num==9 next_disk", {}, 1, "error 3 at line 1: next_disk\n"},
+        {"# disk_num 1\nnext_disk # more", {}, 1, "error 3 at line 2: next_disk\n"},
+        // Setting the last error shows how numbers convert.
+        {"error 0x10", {}, 1, "error 16 at line 1: error 0x10\n"},
+        {"error 010", {}, 1, "error 8 at line 1: error 010\n"},
+        {"error 12abc", {}, 1, "error 12 at line 1: error 12abc\n"},
+        // check takes no argument; push takes a keyword; label letters.
+        {"disk_num 1 check", {}, 1, "error 7 at line 1: check\n"},
+        {"push cur_disk", {}, 1, "error 6 at line 1: push cur_disk\n"},
+        {"label abc", {}, 1, "error 6 at line 1: label abc\n"},
+        // A long token is cut; the cut part is read as the argument.
+        {long_word, {}, 1, "error 6 at line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + "\n"},
+        {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5\n"},
+        {"foo 5\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5\nerror 6 at line 2: bar 6\n"},
+        // Codes whose value is an address are refused before anything runs.
+        {"foo 5 holder 1", {}, 2, "dactl: line 1: holder takes an address\n"},
+        {"open_archive 1", {}, 2, "dactl: line 1: open_archive takes an address\n"},
+        {"path 1", {}, 2, "dactl: line 1: path takes an address\n"},
+        {"backup_commit 1", {}, 2, "dactl: line 1: backup_commit takes an address\n"},
+        {"backup_params 1", {}, 2, "dactl: line 1: backup_params takes an address\n"},
+        {"backup_target 1", {}, 2, "dactl: line 1: backup_target takes an address\n"},
+        {"check_archive 1", {}, 2, "dactl: line 1: check_archive takes an address\n"},
+        {"trace_disk 1", {}, 2, "dactl: line 1: trace_disk takes an address\n"},
+        {"disk_num 1 commit", {}, 2, "dactl: line 1: commit is not supported\n"},
+        {"disk_num", {}, 2, "dactl: line 1: disk_num needs an argument\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        auto got = run_script(img, r.script, r.extra);
+        EXPECT_EQ(got.status, r.status);
+        EXPECT_EQ(got.out, r.err);
+    }
+    // A script from a file, and the dump after it.
+    std::string file = dir.file("s.txt");
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("disk_num 1 next_disk\n", f);
+    std::fclose(f);
+    auto r = testsupport::run_command({dactl(), "--disk", img, file, "--dump"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("part disk=1 id=219 begin=2048"), std::string::npos) << r.out;
+}
+
+// The dump agrees with sfdisk through the comparison script, and reading
+// leaves the image as it was.
+TEST(Dactl, DumpAgreesWithSfdisk) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, api_test::fixture);
+    std::string copy = dir.file("copy.img");
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
+    std::string script = std::string(SOURCE_DIR) + "/tools/dactl/compare-sfdisk";
+    auto r = testsupport::run_command({"env", "DACTL=" + dactl(), script, img});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(testsupport::run_command({"cmp", img, copy}).status, 0);
+}
+
+}  // namespace

@@ -137,7 +137,7 @@ TEST(LocalDevices, DumpOfADevfsTree) {
             continue;
         }
         unsigned disk, id, begin, size, type, active;
-        if (std::sscanf(line.c_str(), "part disk=%u id=%u begin=%u size=%u type=%x fs=- active=%u", &disk, &id, &begin,
+        if (std::sscanf(line.c_str(), "part disk=%u id=%u begin=%u size=%u type=%x fs=%*u active=%u", &disk, &id, &begin,
                         &size, &type, &active) == 6 &&
             disk == l1_number)
             parts.push_back({0, begin, size, type, active == 1});

@@ -6,6 +6,7 @@
 
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/attribute_enumerator.h"
+#include "resizer/ntfs/file_counts.h"
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/ntfs_messages.h"
@@ -21,48 +22,12 @@ namespace {
 // Warning bit: clusters marked used that no file uses were found.
 constexpr uint32_t kWarningLostClusters = 0x8;
 
-// $FILE_NAME value: the name length at 0x40, the namespace at 0x41, the
-// UTF-16 name from 0x42.
-constexpr uint32_t kFileNameHeader = 0x42;
-constexpr uint8_t kNamespaceDos = 2;
-
 uint32_t CountSetBits(const Bitmap& bitmap)
 {
     uint32_t set = 0;
     for (uint32_t w = 0; w < bitmap.words(); ++w)
         set += std::popcount(bitmap.data()[w]);
     return set;
-}
-
-// Counts the names of a file; a DOS-only name is the short twin of another.
-bool CountFileNames(AttributeHeader* a, uint32_t& names)
-{
-    if (a->non_resident)
-        Throw(msg::FileRecordCorrupted);
-    const ResidentAttribute* r = AsResident(a);
-    const uint8_t* value = reinterpret_cast<const uint8_t*>(a) + r->value_offset;
-    if (r->value_length < kFileNameHeader || r->value_length < kFileNameHeader + 2u * value[0x40])
-        Throw(msg::FileRecordCorrupted);
-    if (value[0x41] != kNamespaceDos)
-        ++names;
-    return true;
-}
-
-// Bytes of file data: every stream, named or not, counted once by the
-// extent that starts it.
-bool SumDataSize(AttributeHeader* a, uint64_t& useful)
-{
-    if (!a->non_resident)
-        useful += AsResident(a)->value_length;
-    else if (AsNonResident(a)->lowest_vcn == 0)
-        useful += AsNonResident(a)->data_size;
-    return true;
-}
-
-bool IsBase(FileRecord& record)
-{
-    const FileReference& base = record.Header()->base_record;
-    return base.record == 0 && base.record_high == 0 && base.sequence == 0;
 }
 
 } // namespace
@@ -135,7 +100,7 @@ void NTFSProcessor::WalkRecords()
         if (!record_map.Test(n))
             Throw(msg::MftBitmapCorrupted);
 
-        const bool base = IsBase(record);
+        const bool base = IsBaseRecord(record);
         if (base) {
             if (record.Header()->flags & kRecordIsDirectory) {
                 ++dirs;

@@ -43,5 +43,26 @@ const EngineMessage NtfsInvalidSectorSize =
     InternalError<"invalid sector size", "ntfs/fs_ntfs">();
 const EngineMessage NtfsInvalidPartitionInfo =
     InternalError<"invalid partition information", "ntfs/fs_ntfs">();
+const EngineMessage NtfsSnapshotInvalidRecord =
+    InternalError<"invalid record number for snapshot check", "ntfs/fs_ntfs">();
+const EngineMessage NtfsRecordAlreadyProcessed =
+    InternalError<"MFT record already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsMftBitmapBlockProcessed =
+    InternalError<"MFT bitmap block already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsBitmapBlockProcessed =
+    InternalError<"block bitmap block already processed", "ntfs/fs_ntfs">();
+const EngineMessage NtfsSnapshotInvalidSector =
+    InternalError<"sector outside the watched units for snapshot check", "ntfs/fs_ntfs">();
+
+const EngineMessage NtfsFirstBlockInvalidRecord =
+    InternalError<"invalid FILE record number in FileFirstBlock", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsFileNameInvalidRecord =
+    InternalError<"invalid FILE record number in GetFileNameStream", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsZeroSizeNonResident =
+    InternalError<"non-resident attribute can't have zero size", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsRootIndexOverflowed =
+    InternalError<"root directory has overflowed", "ntfs/fs_ntfs2">();
+const EngineMessage NtfsWrittenSectorsDiffer =
+    InternalError<"number of copied sectors differs from counted", "ntfs/fs_ntfs2">();
 
 } // namespace resizer::msg

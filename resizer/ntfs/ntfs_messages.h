@@ -27,5 +27,17 @@ extern const EngineMessage RemapFreeBlock;
 extern const EngineMessage NtfsBackupBootNotUsed;
 extern const EngineMessage NtfsInvalidSectorSize;
 extern const EngineMessage NtfsInvalidPartitionInfo;
+extern const EngineMessage NtfsSnapshotInvalidRecord;
+extern const EngineMessage NtfsRecordAlreadyProcessed;
+extern const EngineMessage NtfsMftBitmapBlockProcessed;
+extern const EngineMessage NtfsBitmapBlockProcessed;
+extern const EngineMessage NtfsSnapshotInvalidSector;
+
+// ntfs/fs_ntfs2
+extern const EngineMessage NtfsFirstBlockInvalidRecord;
+extern const EngineMessage NtfsFileNameInvalidRecord;
+extern const EngineMessage NtfsZeroSizeNonResident;
+extern const EngineMessage NtfsRootIndexOverflowed;
+extern const EngineMessage NtfsWrittenSectorsDiffer;
 
 } // namespace resizer::msg

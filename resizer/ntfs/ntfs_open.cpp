@@ -6,6 +6,7 @@
 
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/attribute_enumerator.h"
+#include "resizer/ntfs/bitmap_extent.h"
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_boot_sector.h"
 #include "resizer/ntfs/ntfs_layout.h"
@@ -182,12 +183,7 @@ void NTFSProcessor::LoadBitmap(Bitmap& bitmap, AttributeEnumerator& attributes, 
     uint32_t filled = 0;
     uint32_t vcn = 0;
     while (filled < bits) {
-        const AttributeHeader* extent = attributes.Find(type, vcn);
-        if (extent == nullptr || !extent->non_resident || extent->flags != 0)
-            throw CorruptBitmap();
-        const NonResidentAttribute* data = AsNonResident(extent);
-        if (vcn == 0 && (data->data_size >> 32) == 0 && data->data_size < (uint64_t{bits} + 7) / 8)
-            throw CorruptBitmap();
+        const AttributeHeader* extent = BitmapExtent(attributes, type, vcn, bits);
         RunlistReader runs(*this, extent);
         uint32_t lcn = 0, length = 0;
         uint32_t extent_clusters = 0;

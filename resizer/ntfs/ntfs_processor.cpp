@@ -18,16 +18,16 @@ uint32_t NTFSProcessor::RemapBlock(uint32_t cluster)
     Throw(msg::RemapFreeBlock);
 }
 
-// This processor does not lay out new volumes or copies yet: planning
-// refuses, so that nothing is ever written by the two steps below.
-void NTFSProcessor::Plan(const FormatParameters&, FSProcessor* source)
+// Copies are not laid out by this processor yet: planning one refuses, so
+// that Copy never runs.
+void NTFSProcessor::Plan(const FormatParameters& params, FSProcessor* source)
 {
-    Throw(source ? msg::ResizeImpossible : msg::FormatImpossible);
+    if (source)
+        Throw(msg::ResizeImpossible);
+    PlanNewVolume(params);
 }
 
 void NTFSProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
-
-void NTFSProcessor::Format() { Throw(msg::FormatImpossible); }
 
 void RegisterNTFSProcessor()
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "resizer/generic/error.h"
 #include "resizer/generic/fs.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/stored_runlist.h"
 
 namespace resizer {
@@ -74,6 +76,30 @@ public:
 
     uint32_t RecordBytes() const { return sectors_per_record * 512; }
 
+    // The check of a volume that stays mounted, read through a snapshot
+    // source drive: metadata units the drive reports as about to change are
+    // scanned at once, every other unit in turn, each exactly once.
+    void Snapshot() override;
+    void ScanRecordLive(const ntfs::FileReference& reference, bool base_lookup);
+    // The runs of a bitmap attribute that cover its bits, sorted by LCN.
+    void LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record, uint32_t type, uint32_t bits);
+
+    // The layout of a new volume from the cluster size on: the system area
+    // in front of $LogFile.
+    void PlanFormatLayout(const FormatParameters& params);
+    // First cluster and data size of the system files with data (records
+    // 0-10); the $FILE_NAME value of a system file into out (when given),
+    // answering its length.
+    uint32_t FileFirstBlock(uint32_t record) const;
+    uint64_t SystemFileSize(uint32_t record) const;
+    uint32_t GetFileNameStream(uint32_t record, uint8_t* out) const;
+    // Appends a non-resident attribute of one run at the cursor, which then
+    // points behind it.
+    void AddNonResidentAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type,
+                                 const char* name, uint32_t first_cluster, uint64_t size);
+    // Records the new root directory lists, in the index's order.
+    virtual std::vector<uint32_t> RootIndexRecords() const;
+
     uint32_t mft_start = 0;            // boot sector 0x30
     uint32_t mirror_start = 0;         // boot sector 0x38
     uint32_t sectors_per_record = 0;
@@ -101,13 +127,41 @@ public:
     uint32_t log_clusters = 0;
     uint64_t creation_time = 0;
     uint8_t middle_backup = 0;         // backup boot sector in the middle cluster
+    Bitmap bitmap_free;                // during a snapshot scan: clusters $Bitmap marks free
+    uint32_t bitmap_clusters = 0;      // $Bitmap of a new volume
 
 private:
+    struct LiveScanRuns;
+    LiveScanRuns* live_runs_ = nullptr;  // while a snapshot scan runs
+    void ScanBitmapCluster(uint32_t type, uint32_t index);
+    uint32_t UnitOfSector(uint32_t sector) const;
+
+    void PlanNewVolume(const FormatParameters& params);
+    uint32_t MftClusters() const;
+    uint32_t MirrorClusters() const;
+    void WriteBootArea();
+    void WriteRecords();
+    void WriteMirror();
+    void WriteSystemFileData();
+    void WriteLogAndBitmap();
+    void WriteRootIndexBlock();
+    void AddResidentAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type, const char* name,
+                              const uint8_t* value, uint32_t length, bool indexed);
+    // A zeroed attribute of the type and length at the cursor, with the
+    // record's next instance number.
+    ntfs::AttributeHeader* AddAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type,
+                                        uint32_t length);
     void WalkRecords();
     void CompareClusterMaps(const Bitmap& referenced);
     void TakePreviousCounters(const PartitionDescriptor& previous);
     void StoreRecordWithMirror(FileRecord& record);
 };
+
+// The boot sector's clusters-per-record byte: a count of clusters, or the
+// negative log2 of the bytes when a record is smaller than a cluster.
+uint8_t EncodeClustersPerRecord(uint32_t sectors, uint32_t sectors_per_cluster);
+// What v lacks to a multiple of m.
+uint32_t PadToMultiple(uint32_t v, uint32_t m);
 
 // Puts the NTFS processor into the factory table (kind 4).
 void RegisterNTFSProcessor();

@@ -4,7 +4,11 @@
 //   --devroot DIR              finds the disks in the devfs tree DIR, with
 //                              the kernel files DIR/proc and DIR/mem
 //   --dump                     prints a "disk" line per disk and a "free"
-//                              or "part" line per holder
+//                              or "part" line per holder, after the script
+//   --option N                 the model's start option word
+//   --keep-going               runs the whole script past failing commands
+//   SCRIPT                     keyword/argument pairs run through da_set
+//                              ('-': standard input); '#' starts a comment
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,16 +18,19 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "diskmodel/api.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
 #include "diskmodel/holder.h"
+#include "diskmodel/hooks.h"
 #include "diskmodel/local_computer.h"
+#include "tools/dactl/script.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump]\n");
+    std::fprintf(stderr, "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--option N] [--keep-going] [SCRIPT]\n");
     return 2;
 }
 
@@ -79,30 +86,81 @@ stddisk* open_disk(const std::vector<disk_argument>& disks, const std::string& e
     return nullptr;
 }
 
-char letter_or_dash(uint8_t l) { return is_drive_letter(l) ? char(l) : '-'; }
+char letter_or_dash(uint64_t l) { return is_drive_letter(uint8_t(l)) ? char(l) : '-'; }
 
-void dump(const da_computer& c) {
-    for (stddisk* d = c.first_disk; d; d = d->next) {
-        uint32_t n = disk_position(c, d);
+uint32_t get32(uint32_t code) { return uint32_t(da_get(code)); }
+
+// Everything is read through the API, with recording off so that the
+// selections made here never enter the history.
+void dump() {
+    da_set(api_tmp, 1);
+    uint32_t disks = get32(api_disks);
+    for (uint32_t n = 1; n <= disks; ++n) {
+        da_set(api_disk_num, n);
+        da_set(api_id, 0);
         std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u\n", n,
-                    static_cast<unsigned long long>(d->last_sector) + 1, d->sector_size, head_count(d->geometry),
-                    d->geometry.sector);
-        for (const holder* h = d->first_holder; h; h = h->next) {
-            if (h->is_free()) {
-                std::printf("free disk=%u begin=%u size=%u\n", n, h->start, h->size);
-            } else if (h->is_partition()) {
-                std::printf("part disk=%u id=%u begin=%u size=%u type=0x%02x fs=- active=%d hidden=%u number=", n,
-                            h->holder_id(), h->start, h->size, h->partition_type(), h->is_active() ? 1 : 0,
-                            h->hidden_state());
-                uint32_t number = h->partition_number(0);
+                    static_cast<unsigned long long>(get32(api_disk_size1)) + 1, get32(api_sector_size),
+                    get32(api_max_head) + 1, get32(api_max_sect));
+        for (;;) {
+            da_set(api_next_disk, 0);
+            if (!da_get(api_holder))
+                break;
+            if (da_get(api_is_free)) {
+                std::printf("free disk=%u begin=%u size=%u\n", n, get32(api_begin), get32(api_size));
+            } else if (da_get(api_is_partition)) {
+                std::printf("part disk=%u id=%u begin=%u size=%u type=0x%02x fs=%u active=%u hidden=%u number=", n,
+                            get32(api_id), get32(api_begin), get32(api_size), get32(api_type), get32(api_fs),
+                            get32(api_active), get32(api_hidden));
+                uint32_t number = get32(api_number);
                 if (number == no_number)
                     std::printf("-");
                 else
                     std::printf("%u", number);
-                std::printf(" letter=%c\n", letter_or_dash(h->drive_letter(c.os_letter_mode)));
+                std::printf(" letter=%c\n", letter_or_dash(da_get(api_letter)));
             }
         }
     }
+}
+
+// Runs the commands; each error is reported with its line. Answers false
+// when any command failed.
+bool run(const script_program& p, bool keep_going) {
+    bool ok = true;
+    for (const script_command& cmd : p.commands) {
+        da_set(cmd.code, cmd.value);
+        uint32_t error = get32(api_error);
+        if (error == 0)
+            continue;
+        std::fprintf(stderr, "error %u at line %u: %s\n", error, cmd.line, cmd.text.c_str());
+        ok = false;
+        if (!keep_going)
+            break;
+    }
+    return ok;
+}
+
+bool read_text(const std::string& path, std::string& text) {
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    bool ok = !std::ferror(f);
+    if (f != stdin)
+        std::fclose(f);
+    return ok;
+}
+
+// Hooks: progress and engine messages go to stderr.
+void print_progress(uint32_t id, uint8_t phase, uint32_t done, uint32_t total) {
+    std::fprintf(stderr, "progress %u phase %u: %u/%u\n", id, phase, done, total);
+}
+
+uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text, uint8_t flag) {
+    std::fprintf(stderr, "engine: %s (message %u, holder %u, code %u)\n", text ? text : "", message, id, code);
+    return flag;
 }
 
 } // namespace
@@ -110,7 +168,10 @@ void dump(const da_computer& c) {
 int main(int argc, char** argv) {
     std::vector<disk_argument> disks;
     std::string devroot;
+    std::string script_path;
     bool want_dump = false;
+    bool keep_going = false;
+    uint32_t options = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--disk" && i + 1 < argc) {
@@ -124,6 +185,18 @@ int main(int argc, char** argv) {
             devroot = argv[++i];
         } else if (a == "--dump") {
             want_dump = true;
+        } else if (a == "--keep-going") {
+            keep_going = true;
+        } else if (a == "--option" && i + 1 < argc) {
+            char* end = nullptr;
+            unsigned long v = std::strtoul(argv[++i], &end, 0);
+            if (!*argv[i] || *end || v > 0xFFFFFFFFul) {
+                std::fprintf(stderr, "dactl: bad option word: %s\n", argv[i]);
+                return 2;
+            }
+            options = uint32_t(v);
+        } else if ((a == "-" || a.rfind("--", 0) != 0) && script_path.empty()) {
+            script_path = a;
         } else {
             return usage();
         }
@@ -131,6 +204,20 @@ int main(int argc, char** argv) {
     if (!disks.empty() && !devroot.empty()) {
         std::fprintf(stderr, "dactl: --disk and --devroot exclude each other\n");
         return 2;
+    }
+
+    script_program program;
+    if (!script_path.empty()) {
+        std::string text;
+        if (!read_text(script_path, text)) {
+            std::fprintf(stderr, "dactl: cannot read %s\n", script_path.c_str());
+            return 2;
+        }
+        program = read_script(text);
+        if (!program.error.empty()) {
+            std::fprintf(stderr, "dactl: %s\n", program.error.c_str());
+            return 2;
+        }
     }
 
     if (!disks.empty()) {
@@ -150,15 +237,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    local_computer* c = local_computer::get_or_create(0);
-    if (!c || !c->first_disk) {
+    phase_progress_hook_set(print_progress);
+    error_report_hook_set(print_error);
+    da_init();
+    da_start(options & ~start_no_local);
+    int status = 0;
+    if (get32(api_disks) == 0) {
         std::fprintf(stderr, "dactl: no disk found\n");
-        return 1;
+        status = 1;
+    } else if (!disks.empty() && get32(api_disks) != disks.size()) {
+        status = 1;  // each disk that failed has been reported
+    } else {
+        // Commands are recorded from here on, as in an operation script.
+        da_set(api_tmp, 0);
+        if (!run(program, keep_going))
+            status = 1;
+        if (want_dump)
+            dump();
     }
-    if (!disks.empty() && disk_list_count(*c) != disks.size())
-        return 1;  // each disk that failed has been reported
-    if (want_dump)
-        dump(*c);
-    destroy_local_computer();
-    return 0;
+    da_stop();
+    return status;
 }

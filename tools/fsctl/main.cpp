@@ -2,6 +2,7 @@
 //
 //   fsctl info  VOL [--kind K]           analyse (quick check) and describe
 //   fsctl check VOL [--kind K]           analyse with a full check and describe
+//   fsctl check VOL --snapshot[=ORDER]   the same through a snapshot drive
 //   fsctl copy  SRC DST [options]        copy, move or resize SRC into DST
 //   fsctl format VOL --kind K [options]  make a new file system
 //   fsctl label VOL TEXT                 set the volume label
@@ -23,6 +24,7 @@
 #include "resizer/generic/kinds.h"
 #include "tools/fsctl/disks.h"
 #include "tools/fsctl/register.h"
+#include "tools/fsctl/snapshot_check.h"
 
 using namespace resizer;
 
@@ -105,6 +107,7 @@ struct options {
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
+    std::optional<resizer::testing::SnapshotOrder> snapshot;
 };
 
 // "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
@@ -156,6 +159,10 @@ options parse_options(int argc, char** argv) {
         else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
         else if (a == "--ext2") parse_ext2_options(value(), o);
         else if (a == "--label") o.label = value();
+        else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
+            o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
+            if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
+        }
         else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
         else o.args.push_back(a);
     }
@@ -249,7 +256,10 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, true);
     d.fs = o.kind.value_or(kKindNone);
     d.detect = o.kind ? 0 : 1;
-    const EngineMessage* m = full ? RepairPartition(&d) : CheckPartition(&d);
+    if (o.snapshot && !full) throw usage_error("--snapshot goes with check");
+    const EngineMessage* m = o.snapshot ? check_through_snapshot(d, *o.snapshot)
+                             : full     ? RepairPartition(&d)
+                                        : CheckPartition(&d);
     print_descriptor(d);
     if (m) {
         std::cerr << "fsctl: " << m->text << "\n";
@@ -257,6 +267,8 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     }
     return 0;
 }
+
+std::vector<std::uint8_t> utf16le(const std::string& text);
 
 FormatParameters parameters(const options& o, FileSystemKind kind) {
     FormatParameters p;
@@ -273,9 +285,13 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.ext2_options = o.ext2_options;
     p.ext2_options_mask = o.ext2_options_mask;
     if (o.label) {
-        if (o.label->size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
+        // Unicode labels are stored as UTF-16.
+        const std::vector<std::uint8_t> bytes = IsUnicodeLabelKind(kind)
+                                                    ? utf16le(*o.label)
+                                                    : std::vector<std::uint8_t>(o.label->begin(), o.label->end());
+        if (bytes.size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
         p.label_given = 1;
-        if (!o.label->empty()) std::memcpy(p.label, o.label->data(), o.label->size());
+        if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
     }
     p.progress = &show_progress;
     return p;
@@ -368,6 +384,8 @@ int cmd_label(disk_set& disks, const options& o) {
 
 const char kUsage[] =
     "usage: fsctl info|check VOL [--kind K]\n"
+    "       fsctl check VOL --snapshot[=ORDER]  through a snapshot drive; ORDER none (default),\n"
+    "                          mft-first, bitmaps-first, reverse or random:N\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
     "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT]\n"

@@ -14,6 +14,7 @@
 #include "resizer/ntfs/ntfs_boot_sector.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/ntfs/runlist.h"
+#include "resizer/ntfs/tests/ntfs_bound_volume.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -138,58 +139,6 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
     }
 }
 
-// A processor bound to an image and its MFT loaded, to patch records the
-// way the volume stores them.
-struct BoundVolume {
-    explicit BoundVolume(const std::string& image) : disk(testsupport::image_disk::open(image))
-    {
-        OpenWithMft(p, *disk);
-    }
-
-    // Replaces the runs of a record's unnamed attribute and stores it.
-    void RewriteRuns(uint32_t record, uint32_t type, const std::vector<std::pair<uint32_t, uint32_t>>& runs)
-    {
-        FileRecord r(p);
-        r.Read(record);
-        AttributeEnumerator attributes(r);
-        FileRecord* holder = nullptr;
-        AttributeHeader* a = attributes.Find(type, 0, holder);
-        ASSERT_TRUE(a && a->non_resident);
-        RunlistWriter writer(p.RecordBytes());
-        for (const auto& [lcn, length] : runs)
-            writer.AddRun(lcn, length);
-        writer.Close();
-        const uint32_t offset = AsNonResident(a)->mapping_pairs_offset;
-        holder->ResizeAttribute(a, offset + writer.Size());
-        std::memcpy(reinterpret_cast<uint8_t*>(a) + offset, writer.Data(), writer.Size());
-        holder->Store();
-    }
-
-    // The first run of a record's $DATA one cluster further on.
-    void MoveFirstRun(uint32_t record)
-    {
-        auto runs = Runs(record, kAttrData);
-        runs[0].first += 1;
-        RewriteRuns(record, kAttrData, runs);
-    }
-
-    std::vector<std::pair<uint32_t, uint32_t>> Runs(uint32_t record, uint32_t type)
-    {
-        FileRecord r(p);
-        r.Read(record);
-        AttributeEnumerator attributes(r);
-        std::vector<std::pair<uint32_t, uint32_t>> runs;
-        RunlistReader reader(p, attributes.Find(type, 0));
-        uint32_t lcn = 0, length = 0;
-        while (reader.Next(lcn, length))
-            runs.push_back({lcn, length});
-        return runs;
-    }
-
-    std::unique_ptr<testsupport::image_disk> disk;
-    NTFSProcessor p;
-};
-
 TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
 {
     const std::string pristine = dir.file("pristine.img");
@@ -280,21 +229,9 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
 TEST_F(NtfsCheck, BackupBootSectorInTheMiddleClusterIsRecognised)
 {
     const std::string image = dir.file("middle.img");
-    ASSERT_TRUE(MakeEmptyNtfs(image, 64u << 20, 4096));
-    BootSector boot;
-    ASSERT_TRUE(ReadImage(image, 0, &boot, sizeof boot));
-    // Two clusters fewer: the middle cluster moves below the mirror that
-    // mkntfs put in the old middle.
-    boot.total_sectors = boot.total_sectors - 16;
-    ASSERT_TRUE(WriteImage(image, 0, &boot, sizeof boot));
-    const uint32_t clusters = boot.total_sectors / 8;
-    const uint32_t middle = clusters / 2;
-    const auto bitmap_runs = ToolRuns(image, 6, kAttrData);
-    ASSERT_FALSE(bitmap_runs.empty());
-    const uint64_t bitmap_at = bitmap_runs[0][1] * 4096;
-    ASSERT_FALSE(BitmapBit(image, bitmap_at, middle));
-    SetBitmapBit(image, bitmap_at, middle, true);
-    ASSERT_TRUE(WriteImage(image, uint64_t{middle} * 4096, &boot, sizeof boot));
+    const auto made = MakeOldLayoutNtfs(image);
+    ASSERT_TRUE(made);
+    const uint32_t clusters = *made;
 
     const EngineMessage* message = nullptr;
     const PartitionDescriptor full = Analyse(image, true, &message);

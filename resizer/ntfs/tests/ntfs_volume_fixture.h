@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resizer/generic/descriptor.h"
+#include "resizer/ntfs/ntfs_boot_sector.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -241,18 +242,48 @@ inline void SetBitmapBit(const std::string& image, uint64_t data_offset, uint32_
     WriteImage(image, data_offset + bit / 8, &byte, 1);
 }
 
-// Mounts a volume read-only in a directory of the test, runs a command in
-// it and takes the mount down by its path.
-inline testsupport::command_result InReadOnlyMount(const std::string& image, const std::string& mount_dir,
-                                                   const std::string& command)
+// Mounts a volume in a directory of the test with the given ntfs-3g
+// options, runs a command in it and takes the mount down by its path.
+inline testsupport::command_result InMount(const std::string& image, const std::string& mount_dir,
+                                           const std::string& command, const std::string& options)
 {
     return testsupport::run_command(
         {"bash", "-c",
-         "set -eu; mkdir -p \"$2\"; ntfs-3g -o ro,no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
+         "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
          "trap 'cd /; umount \"$2\" 2>/dev/null || true; wait $d || true' EXIT; "
          "for i in $(seq 200); do mountpoint -q \"$2\" && break; sleep 0.05; done; mountpoint -q \"$2\"; "
          "cd \"$2\"; eval \"$3\"",
-         "-", image, mount_dir, command});
+         "-", image, mount_dir, command, options});
+}
+
+inline testsupport::command_result InReadOnlyMount(const std::string& image, const std::string& mount_dir,
+                                                   const std::string& command)
+{
+    return InMount(image, mount_dir, command, "ro");
+}
+
+// A 64 MiB volume of 4 KiB clusters in the older layout, which keeps the
+// backup boot sector in the middle cluster, marked used and owned by no
+// file; answers its cluster count, none when a step failed.
+inline std::optional<uint32_t> MakeOldLayoutNtfs(const std::string& image)
+{
+    if (!MakeEmptyNtfs(image, 64u << 20, 4096))
+        return std::nullopt;
+    resizer::ntfs::BootSector boot;
+    if (!ReadImage(image, 0, &boot, sizeof boot))
+        return std::nullopt;
+    // Two clusters fewer: the middle cluster moves below the mirror that
+    // mkntfs put in the old middle.
+    boot.total_sectors = boot.total_sectors - 16;
+    const uint32_t clusters = static_cast<uint32_t>(boot.total_sectors / 8);
+    const uint32_t middle = clusters / 2;
+    const auto bitmap_runs = ToolRuns(image, 6, 0x80);
+    if (bitmap_runs.empty() || BitmapBit(image, bitmap_runs[0][1] * 4096, middle))
+        return std::nullopt;
+    SetBitmapBit(image, bitmap_runs[0][1] * 4096, middle, true);
+    if (!WriteImage(image, 0, &boot, sizeof boot) || !WriteImage(image, uint64_t{middle} * 4096, &boot, sizeof boot))
+        return std::nullopt;
+    return clusters;
 }
 
 } // namespace ntfs_test

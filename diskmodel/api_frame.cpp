@@ -1,0 +1,128 @@
+// The operations API's entry points and what runs around every call.
+#include "diskmodel/api.h"
+
+#include "diskmodel/analysis_pass.h"
+#include "diskmodel/api_internal.h"
+#include "diskmodel/computer.h"
+#include "diskmodel/disk_locks.h"
+#include "diskmodel/holder.h"
+#include "diskmodel/holder_sort.h"
+#include "diskmodel/local_computer.h"
+#include "diskmodel/operation_context.h"
+#include "diskmodel/partition_record.h"
+#include "diskmodel/partition_trees.h"
+#include "diskmodel/pending_operations.h"
+#include "resizer/ext2fs/fs_ext2.h"
+#include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fs_fat32.h"
+#include "resizer/fsnone/fs_none.h"
+#include "resizer/generic/kinds.h"
+#include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/reiserfs/fs_reis.h"
+#include "resizer/swap/fs_swap.h"
+
+namespace {
+
+// Unlock modes of the disk-wide unlocks.
+constexpr uint32_t unlock_on_stop = 3;
+constexpr uint32_t unlock_on_reload = 7;
+
+// The handler and what later steps of the frame add; a replay calls this
+// directly, so it must leave the cancel request alone.
+uint64_t set_inner(OperationContext& c, uint32_t code, uint64_t value) {
+    api_call call{code, value};
+    api_command(c, call);
+    return call.result;
+}
+
+void forget_model_state(OperationContext& c) {
+    clear_pending_operations();
+    c.selection = computer_selection{};
+    c.locked_holder = nullptr;
+    c.context_open = false;
+    c.context_holder = nullptr;
+    c.current_operation = nullptr;
+    c.trace_disk = nullptr;
+}
+
+}  // namespace
+
+void da_init() {
+    resizer::RegisterFAT16Processor();
+    resizer::RegisterFAT32Processor();
+    resizer::RegisterNTFSProcessor();
+    resizer::RegisterExt3fsProcessor();
+    resizer::RegisterExt2fsProcessor();
+    resizer::RegisterReiserFSProcessor();
+    resizer::RegisterLinuxSwapProcessor();
+    resizer::SetEngineEnabled(true);
+}
+
+void da_start(uint32_t options) {
+    OperationContext& c = operation_context();
+    da_stop();
+    reset_sort_parameters(sort_params());
+    c.fat32_mountable = 1;
+    c.ntfs_mountable = 0;
+    resizer::RegisterNoFSProcessor();
+    if (!(options & start_no_local))
+        local_computer::get_or_create(options);
+    save_letter_masks();
+    save_partition_id_checkpoint();
+    c.default_tmp = (options & start_record) ? 0 : 1;
+    c.tmp = c.default_tmp;
+    c.start_options = options;
+    context_analyze(true);
+    context_reset(false, 0, false);
+}
+
+void da_stop() {
+    OperationContext& c = operation_context();
+    forget_model_state(c);
+    unlock_all_disks(unlock_on_stop, nullptr);
+    restore_partition_id_checkpoint();
+    analysis_records_delete_all();
+    free_sorted_list(sorted_holders());
+    // A model started again must not sort by a computer that is gone.
+    sort_params().computer = nullptr;
+    sort_params().disk = nullptr;
+    delete_computers();
+}
+
+void model_rebuild() {
+    revert_all_disks();
+    restore_letter_masks();
+    restore_partition_id_checkpoint();
+    context_analyze(false);
+}
+
+void da_reload() {
+    OperationContext& c = operation_context();
+    clear_pending_operations();
+    model_rebuild();
+    unlock_all_disks(unlock_on_reload, nullptr);
+    context_reset(false, 0, false);
+    c.tmp = c.default_tmp;
+}
+
+uint64_t da_get(uint32_t code) {
+    OperationContext& c = operation_context();
+    if (code != api_error)
+        c.last_error = 0;
+    return api_query(c, code);
+}
+
+uint64_t da_set(uint32_t code, uint64_t value) {
+    OperationContext& c = operation_context();
+    if (code != api_cancel_flag)
+        c.last_error = 0;
+    c.cancel_flag = 0;
+    if (c.consistency && code != api_consistency) {
+        // Only compares: the answer is the mismatch or nothing, never the
+        // query's own error.
+        uint64_t current = api_query(c, code);
+        c.last_error = current != value ? uint32_t(api_mismatch) : 0u;
+        return 0;
+    }
+    return set_inner(c, code, value);
+}

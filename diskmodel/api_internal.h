@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+class holder;
+struct OperationContext;
+
+// The parts of da_get and da_set behind the frame.
+uint64_t api_query(OperationContext& c, uint32_t code);
+
+// What a handler tells the frame about the call it ran.
+struct api_call {
+    uint32_t code;
+    uint64_t value;
+    bool unrecorded = false;  // the handler decided not to record it
+    uint64_t result = 0;
+};
+// Runs the code's handler; it may rewrite the code and value recorded.
+void api_command(OperationContext& c, api_call& call);
+
+// Codes that da_get does not answer.
+bool api_has_no_query(uint32_t code);
+// Any holder of the model's live trees or lists.
+bool api_holder_exists(const holder* h);
