@@ -197,6 +197,15 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
             EXPECT_EQ(Normalised(snap.out), Normalised(full.out));
         }
     }
+    // A kind without a snapshot scan: the failure leaves the description as
+    // it was before the engine ran.
+    const std::string swap = dir.file("swap.img");
+    ASSERT_EQ(run_command({"bash", "-c", "truncate -s 20M \"$1\" && mkswap -q \"$1\"", "-", swap}).status, 0);
+    const auto refused = run_command({fsctl, "check", "--snapshot=random:1", swap});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("kind=none\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("message="), std::string::npos) << refused.out;
+
     EXPECT_EQ(run_command({fsctl, "check", "--snapshot=random:0", fresh}).status, 2);
     EXPECT_EQ(run_command({fsctl, "info", "--snapshot", fresh}).status, 2);
 }
