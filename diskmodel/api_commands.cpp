@@ -5,6 +5,7 @@
 #include "diskmodel/analysis_pass.h"
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/command_history.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
@@ -12,7 +13,9 @@
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
+#include "diskmodel/parameter_stack.h"
 #include "diskmodel/partition_record.h"
+#include "diskmodel/pending_operations.h"
 #include "diskmodel/table_holder.h"
 
 namespace {
@@ -174,16 +177,11 @@ bool selection_command(OperationContext& c, api_call& call) {
         holder* h = reinterpret_cast<holder*>(uintptr_t(value));
         bool known = h && (h == c.locked_holder || h == c.context_holder || api_holder_exists(h));
         select_holder(c, known ? h : nullptr);
-        if (!known)
-            s.current_holder = nullptr;
         return true;
     }
     case api_id: {
         uint32_t id = number(value);
-        holder* h = id == 0 ? nullptr : id == context_holder_id ? c.context_holder : find_holder_by_id(id);
-        select_holder(c, h);
-        if (!h)
-            s.current_holder = nullptr;
+        select_holder(c, id == 0 ? nullptr : id == context_holder_id ? c.context_holder : find_holder_by_id(id));
         return true;
     }
     case api_path: {
@@ -194,8 +192,6 @@ bool selection_command(OperationContext& c, api_call& call) {
         auto* path = reinterpret_cast<const wchar_t*>(uintptr_t(value));
         holder* h = path ? find_holder_by_path(s.computer, path) : nullptr;
         select_holder(c, h);
-        if (!h)
-            s.current_holder = nullptr;
         record_as_id(c, call, h);
         return true;
     }
@@ -234,6 +230,38 @@ bool property_command(OperationContext& c, const api_call& call) {
     }
 }
 
+bool history_command(OperationContext& c, api_call& call) {
+    switch (call.code) {
+    case api_flush_resizes: deferred_flush(); return true;
+    case api_store_resizes: deferred_start(flag(call.value)); return true;
+    case api_push_sort: parameter_push_sort(c); return true;
+    case api_op_mark: return true;
+    case api_push: parameter_push(c, call); return true;
+    case api_pop: parameter_pop(c, call); return true;
+    case api_discard_redo:
+        if (history_redo_position() || flag(call.value)) {
+            history_discard_redo();
+            da_rebuild();
+            clear_pending_operations();
+        }
+        return true;
+    case api_op_mode:
+        // The rebuild ends with a context reset, which clears the flag.
+        if (flag(call.value))
+            da_rebuild();
+        else
+            clear_pending_operations();
+        c.op_mode = flag(call.value);
+        return true;
+    case api_op_next: {
+        auto* op = static_cast<PendingOperation*>(c.current_operation);
+        c.current_operation = !flag(call.value) ? first_pending_operation() : op ? op->next : nullptr;
+        return true;
+    }
+    default: return false;
+    }
+}
+
 }  // namespace
 
 bool api_holder_exists(const holder* h) {
@@ -244,7 +272,8 @@ bool api_holder_exists(const holder* h) {
 }
 
 void api_command(OperationContext& c, api_call& call) {
-    if (selection_command(c, call) || property_command(c, call) || flag_command(c, call.code, call.value))
+    if (selection_command(c, call) || property_command(c, call) || history_command(c, call) ||
+        flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;
 }

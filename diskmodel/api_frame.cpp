@@ -3,12 +3,14 @@
 
 #include "diskmodel/analysis_pass.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/command_history.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
+#include "diskmodel/parameter_stack.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/partition_trees.h"
 #include "diskmodel/pending_operations.h"
@@ -27,15 +29,16 @@ namespace {
 constexpr uint32_t unlock_on_stop = 3;
 constexpr uint32_t unlock_on_reload = 7;
 
-// The handler and what later steps of the frame add; a replay calls this
-// directly, so it must leave the cancel request alone.
-uint64_t set_inner(OperationContext& c, uint32_t code, uint64_t value) {
-    api_call call{code, value};
-    api_command(c, call);
-    return call.result;
-}
+// Calls of these codes change API state or lists, not the model: they are
+// never recorded.
+bool never_recorded(uint32_t code) { return (code >= 16 && code <= 23) || (code >= 78 && code <= 114); }
+
+// The mode every disk is unlocked with before the first record.
+constexpr uint32_t unlock_before_recording = 2;
 
 void forget_model_state(OperationContext& c) {
+    history_clear();
+    parameter_stack_clear();
     clear_pending_operations();
     c.selection = computer_selection{};
     c.locked_holder = nullptr;
@@ -46,6 +49,23 @@ void forget_model_state(OperationContext& c) {
 }
 
 }  // namespace
+
+uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
+    deferred_store(code, value);
+    api_call call{code, value};
+    api_command(c, call);
+    if (never_recorded(call.code) || c.replay_mode || c.tmp || c.execute || call.unrecorded)
+        return call.result;
+    history_discard_redo();
+    if (history_length() == 0 && !c.no_relock)
+        unlock_all_disks(unlock_before_recording, nullptr);
+    return history_append(call.code, call.value);
+}
+
+void api_replay_call(OperationContext& c, uint32_t code, uint64_t value) {
+    c.last_error = 0;
+    api_set_inner(c, code, value);
+}
 
 void da_init() {
     resizer::RegisterFAT16Processor();
@@ -98,6 +118,8 @@ void model_rebuild() {
 
 void da_reload() {
     OperationContext& c = operation_context();
+    history_clear();
+    parameter_stack_clear();
     clear_pending_operations();
     model_rebuild();
     unlock_all_disks(unlock_on_reload, nullptr);
@@ -124,5 +146,5 @@ uint64_t da_set(uint32_t code, uint64_t value) {
         c.last_error = current != value ? uint32_t(api_mismatch) : 0u;
         return 0;
     }
-    return set_inner(c, code, value);
+    return api_set_inner(c, code, value);
 }

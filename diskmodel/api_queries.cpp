@@ -13,7 +13,10 @@
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
+#include "diskmodel/command_history.h"
+#include "diskmodel/parameter_stack.h"
 #include "diskmodel/partition_record.h"
+#include "diskmodel/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/descriptor.h"
@@ -46,6 +49,7 @@ bool any_backup_mark() {
 
 bool state_query(OperationContext& c, uint32_t code, uint64_t& v) {
     const sort_parameters& s = sort_params();
+    auto* op = static_cast<const PendingOperation*>(c.current_operation);
     switch (code) {
     case api_backup_commit: v = any_backup_mark(); return true;
     case api_backup_op_mode: v = 0; return true;
@@ -74,14 +78,15 @@ bool state_query(OperationContext& c, uint32_t code, uint64_t& v) {
     case api_trace_disk: v = ptr(c.trace_disk); return true;
     case api_trace_sector: v = c.trace_sector; return true;
     case api_fs_len: v = analysis_record_count(); return true;
-    case api_history_len: v = 0; return true;
+    case api_history_len: v = history_length(); return true;
     case api_need_reboot_before: v = forced_lock_count(); return true;
-    case api_op_code: case api_op_duration: v = 0; return true;
-    case api_op_len: v = 0; return true;
+    case api_op_code: v = op ? op->code : 0; return true;
+    case api_op_duration: v = op ? op->weight : 0; return true;
+    case api_op_len: v = pending_operation_count(); return true;
     case api_resizer_error: v = message_code(c.last_message); return true;
     case api_resizer_error_text: v = message_text(c.last_message); return true;
     case api_sort_size: v = sorted_holders().count; return true;
-    case api_stack_len: v = 0; return true;
+    case api_stack_len: v = parameter_stack_depth(); return true;
     case api_can_create: v = any_computer_can_create(); return true;
     default: return false;
     }
@@ -246,7 +251,9 @@ bool is_descriptor_query(uint32_t code) {
 
 uint64_t ext2_option(const resizer::PartitionDescriptor& d, uint32_t bit) { return (d.options & bit) ? 2 : 1; }
 
-uint64_t descriptor_value(OperationContext& c, const resizer::PartitionDescriptor& d, uint32_t code) {
+}  // namespace
+
+uint64_t api_descriptor_value(OperationContext& c, const resizer::PartitionDescriptor& d, uint32_t code) {
     uint32_t kind = uint32_t(d.fs);
     switch (code) {
     case api_check: return d.check;
@@ -300,16 +307,18 @@ uint64_t descriptor_value(OperationContext& c, const resizer::PartitionDescripto
     }
 }
 
+namespace {
+
 uint64_t descriptor_query(OperationContext& c, holder* h, uint32_t code) {
     PartitionRecord* r = holder_descriptor(h);
     if (c.original) {
         if (!r || !r->analysis)
             return fail(c, api_no_holder);
-        return descriptor_value(c, r->analysis->descriptor, code);
+        return api_descriptor_value(c, r->analysis->descriptor, code);
     }
     if (!r)
         return 0;
-    return descriptor_value(c, r->descriptor, code);
+    return api_descriptor_value(c, r->descriptor, code);
 }
 
 bool undelete_possible(const holder& h) {
@@ -446,9 +455,9 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
         return fail(c, api_unknown_code);
     if (state_query(c, code, v) || computer_query(c, code, v) || disk_query(c, code, v))
         return v;
+    if (c.op_mode)
+        return pending_operation_query(c, code);
     bool holder_code = is_holder_query(code) || is_descriptor_query(code);
-    if (c.op_mode && holder_code)
-        return fail(c, api_no_holder);  // no current pending operation
     if (is_context_query(code))
         return context_query(c, code);
     holder* h = c.selection.current_holder;

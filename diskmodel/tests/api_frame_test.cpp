@@ -7,6 +7,7 @@
 
 #include "diskmodel/api.h"
 #include "diskmodel/holder.h"
+#include "diskmodel/holder_sort.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
@@ -162,6 +163,73 @@ TEST(ApiFrame, OriginalReadsTheAnalysis) {
     EXPECT_EQ(da_get(api_begin), 0u);
     EXPECT_EQ(da_get(api_error), 7u);
     EXPECT_EQ(da_get(api_type), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// Selection and navigation: which holder, disk and computer each call
+// leaves current.
+TEST(ApiFrame, SelectionAndNavigation) {
+    api_test::rig rig({api_test::fixture, api_test::fixture});
+    da_start(start_record);
+    da_set(api_disk_num, 1);
+    uint64_t d1 = da_get(api_cur_disk);
+    da_set(api_disk_num, 2);
+    uint64_t d2 = da_get(api_cur_disk);
+    da_set(api_disk_num, 1);
+    da_set(api_current, 1);
+    uint64_t p219 = da_get(api_holder);
+    int stray = 0;
+    struct Row {
+        const char* name;
+        uint32_t code;
+        uint64_t value;
+        uint32_t error;
+        uint64_t id, disk, computer;  // after the call
+    } rows[] = {
+        {"id on the second disk", api_id, 227, 0, 227, d2, 1},
+        {"find_interior", api_find_interior, 22600, 0, 229, d2, 1},
+        {"find_interior past the holders", api_find_interior, 200000, 0, 0, d2, 1},
+        {"cur_disk keeps the holder", api_cur_disk, d1, 0, 0, d1, 1},
+        {"current by number", api_current, 5, 0, 223, d1, 1},
+        {"sup_index of a logical's table", api_sup_index, 0, 0, 223, d1, 1},
+        {"sup_index 4", api_sup_index, 4, 7, 223, d1, 1},
+        {"holder of the model", api_holder, p219, 0, 219, d1, 1},
+        {"sup_index 1 of the MBR", api_sup_index, 1, 0, 221, d1, 1},
+        {"next_disk", api_next_disk, 0, 0, 0, d1, 1},  // the free area after it
+        {"holder not of the model", api_holder, reinterpret_cast<uintptr_t>(&stray), 0, 0, d1, 1},
+        {"id 0", api_id, 0, 0, 0, d1, 1},
+        {"unknown id", api_id, 9999, 0, 0, d1, 1},
+        {"next_full from none", api_next_full, 0, 0, 0, d1, 1},
+        {"disk_num 2", api_disk_num, 2, 0, 0, d2, 1},
+        {"disk_next past the last", api_disk_next, 0, 0, 0, 0, 1},
+        {"disk_next from none", api_disk_next, 0, 0, 0, d1, 1},
+        {"computer 99", api_computer, 99, 0, 0, d1, 0},
+        {"disk_num without a computer", api_disk_num, 1, 19, 0, d1, 0},
+        {"computer_local", api_computer_local, 0, 0, 0, d1, 1},
+        {"computer_archive: none", api_computer_archive, 0, 0, 0, d1, 0},
+        {"computer 1", api_computer, 1, 0, 0, d1, 1},
+        {"cur_disk 0", api_cur_disk, 0, 0, 0, 0, 1},
+        {"next_disk without a disk", api_next_disk, 0, 3, 0, 0, 1},
+        {"find_interior without a disk", api_find_interior, 5, 3, 0, 0, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        da_set(r.code, r.value);
+        EXPECT_EQ(da_get(api_error), r.error);
+        const OperationContext& c = operation_context();
+        EXPECT_EQ(c.selection.current_holder ? c.selection.current_holder->holder_id() : 0, r.id);
+        EXPECT_EQ(c.selection.disk ? c.selection.disk->number : 0, r.disk);
+        EXPECT_EQ(c.selection.computer ? c.selection.computer->number : 0, r.computer);
+    }
+    // next_sort walks the sorted list from its first holder.
+    da_set(api_id, 0);
+    da_set(api_next_sort, 0);
+    EXPECT_EQ(operation_context().selection.current_holder, sorted_holders().first);
+    da_set(api_next_sort, 0);
+    EXPECT_EQ(operation_context().selection.current_holder, sorted_holders().first->sort_next);
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST(Dactl, ScriptReading) {
         {"error 12abc", {}, 1, "error 12 at line 1: error 12abc\n"},
         // check takes no argument; push takes a keyword; label letters.
         {"disk_num 1 check", {}, 1, "error 7 at line 1: check\n"},
-        {"push cur_disk", {}, 1, "error 6 at line 1: push cur_disk\n"},
+        {"pop unknown", {}, 1, "error 14 at line 1: pop unknown\n"},
+        {"push_sort sort_method 4 pop stack_mark", {}, 0, ""},
         {"label abc", {}, 1, "error 6 at line 1: label abc\n"},
         // A long token is cut; the cut part is read as the argument.
         {long_word, {}, 1, "error 6 at line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + "\n"},
@@ -128,6 +129,12 @@ TEST(Dactl, ScriptReading) {
         EXPECT_EQ(got.status, r.status);
         EXPECT_EQ(got.out, r.err);
     }
+    // The sort parameters come back from the stack: the dump is unchanged.
+    auto plain = testsupport::run_command({dactl(), "--disk", img, "--dump"});
+    auto sorted = testsupport::run_command({dactl(), "--disk", img, "--dump", "-"},
+                                           "push_sort sort_method 4 sort_descending 1 pop stack_mark");
+    EXPECT_EQ(sorted.status, 0);
+    EXPECT_EQ(sorted.out, plain.out);
     // A script from a file, and the dump after it.
     std::string file = dir.file("s.txt");
     FILE* f = std::fopen(file.c_str(), "w");

@@ -124,10 +124,12 @@ void dump() {
 
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
-bool run(const script_program& p, bool keep_going) {
+bool run(script_program& p, bool keep_going) {
     bool ok = true;
     for (const script_command& cmd : p.commands) {
-        da_set(cmd.code, cmd.value);
+        // A recorded call answers its serial; its record owns the label.
+        if (da_set(cmd.code, cmd.value) != 0 && cmd.label >= 0)
+            p.labels[cmd.label].release();
         uint32_t error = get32(api_error);
         if (error == 0)
             continue;

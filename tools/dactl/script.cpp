@@ -63,6 +63,7 @@ script_program read_script(const std::string& text) {
                 auto buffer = std::make_unique<uint8_t[]>(label_buffer_size);
                 script_label(t.token(), buffer.get());
                 cmd.value = reinterpret_cast<uintptr_t>(buffer.get());
+                cmd.label = int(p.labels.size());
                 p.labels.push_back(std::move(buffer));
                 break;
             }

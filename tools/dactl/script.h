@@ -10,11 +10,13 @@ struct script_command {
     uint64_t value = 0;
     uint32_t line = 0;
     std::string text;  // the keyword and its argument as written
+    int label = -1;    // the label buffer it hands over, an index into labels
 };
 
 struct script_program {
     std::vector<script_command> commands;
-    std::vector<std::unique_ptr<uint8_t[]>> labels;  // buffers handed to da_set
+    // Label buffers: the history takes over each one whose call it records.
+    std::vector<std::unique_ptr<uint8_t[]>> labels;
     std::string error;  // why the script is refused; empty when it is not
 };
 
