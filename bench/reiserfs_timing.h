@@ -4,6 +4,7 @@
 // writes, and what it printed.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -53,8 +54,40 @@ inline unsigned long long figure(const std::string& out, const std::string& name
     return at == std::string::npos ? 0 : std::stoull(out.substr(at + name.size() + 1));
 }
 
+// The sum of every `name=value` figure fsctl printed (one per disk).
+inline unsigned long long figure_sum(const std::string& out, const std::string& name) {
+    unsigned long long sum = 0;
+    const std::string key = " " + name + "=";
+    for (auto at = out.find(key); at != std::string::npos; at = out.find(key, at + 1))
+        sum += std::stoull(out.substr(at + key.size()));
+    return sum;
+}
+
 inline std::string tool(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// One line of a table: wall time, the engine's counted bytes (fsctl runs
+// only) and the kernel's.
+inline void print_row(const char* name, const Timed& t, bool engine) {
+    if (engine)
+        std::printf("%-36s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds, figure_sum(t.out, "read") * 512,
+                    figure_sum(t.out, "written") * 512, t.read_bytes, t.written_bytes);
+    else
+        std::printf("%-36s %8.3f %14s %14s %14llu %14llu\n", name, t.seconds, "-", "-", t.read_bytes,
+                    t.written_bytes);
+}
+
+inline void print_header() {
+    std::printf("%-36s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written", "syscall read",
+                "syscall write");
+}
+
+// A sparse 4 GiB volume about half full: 50,000 files in 500 directories.
+inline void make_half_full_volume(const std::string& image) {
+    run_once("rm -f " + image + " && truncate -s 4G " + image + " && mkreiserfs -f -q " + image +
+             " >/dev/null 2>&1 && " + tool("reiserfs-fixture") + " build " + image +
+             " --seed 7 --files 50000 --dirs 500 --max-size 84000 --height 4 --scatter half >/dev/null");
 }
 
 }  // namespace reiserfs_bench

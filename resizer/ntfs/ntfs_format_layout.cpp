@@ -106,6 +106,44 @@ void NTFSProcessor::PlanNewVolume(const FormatParameters& params)
     if (sector_size != kSectorBytes)
         Throw(msg::FormatImpossible);
     PlanFormatLayout(params);
+    std::memset(label, 0, sizeof label);
+    files = 0;
+    dirs = 1;
+    useful = 0;
+    SizeSystemFiles(params, msg::FormatImpossible);
+}
+
+void NTFSProcessor::PlanCopy(const FormatParameters& params, FSProcessor& source_base)
+{
+    if (sector_size != kSectorBytes)
+        Throw(msg::FormatImpossible);
+    if (source_base.GetKind() != kKindNTFS || source_base.blocks_bad != 0)
+        Throw(msg::ResizeImpossible);
+    const auto& source = static_cast<const NTFSProcessor&>(source_base);
+    // Clusters keep their size: every runlist counts in them.
+    if (params.block != 0 && params.block != source.block)
+        Throw(msg::ResizeImpossible);
+    block = source.block;
+    sectors_per_record = source.sectors_per_record;
+    record_count = source.record_count;
+    mirror_record_count = source.mirror_record_count;
+    free_records = source.free_records;
+    extra_links = source.extra_links;
+    files = source.files;
+    dirs = source.dirs;
+    useful = source.useful;
+    used_clusters = source.used_clusters;
+    boot_clusters = source.boot_clusters;
+    std::memcpy(label, source.label, sizeof label);
+    nofit = params.nofit;
+    if (!params.new_identity)
+        std::memcpy(serial, source.serial, 8);
+    SizeSystemFiles(params, msg::ResizeImpossible);
+}
+
+// $LogFile and $Bitmap at this volume's size, and the volume's figures.
+void NTFSProcessor::SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small)
+{
     if (fs_size <= block)
         Throw(msg::FormatImpossible);
     log_clusters = kLogSectors / block;
@@ -113,9 +151,10 @@ void NTFSProcessor::PlanNewVolume(const FormatParameters& params)
     blocks = (fs_size - 1) / block;
     bitmap_clusters = (blocks - 1) / block / 4096 + 1;
     if (blocks < bitmap_clusters || uint64_t{used_clusters} + log_clusters > blocks - bitmap_clusters)
-        Throw(msg::FormatImpossible);
+        Throw(too_small);
     if (!params.minimal) {
         blocks_free = blocks - used_clusters - log_clusters - bitmap_clusters;
+        // $LogFile grows by half a percent of the volume.
         const uint32_t share = std::min((blocks - 1) / 200 + 1, blocks_free);
         log_clusters += share;
         blocks_free -= share;
@@ -133,12 +172,8 @@ void NTFSProcessor::PlanNewVolume(const FormatParameters& params)
         fs_size = total * block + 1;
     }
     hidden_sectors = start - params.hidden_base;
-    std::memset(label, 0, sizeof label);
     if (params.label_given)
         std::memcpy(label, params.label, sizeof label);
-    files = 0;
-    dirs = 1;
-    useful = 0;
 }
 
 uint32_t NTFSProcessor::FileFirstBlock(uint32_t record) const

@@ -43,6 +43,13 @@ const EngineMessage NtfsInvalidSectorSize =
     InternalError<"invalid sector size", "ntfs/fs_ntfs">();
 const EngineMessage NtfsInvalidPartitionInfo =
     InternalError<"invalid partition information", "ntfs/fs_ntfs">();
+const EngineMessage NtfsMftFragmented = InternalError<"MFT is fragmented", "ntfs/fs_ntfs">();
+const EngineMessage NtfsRemapIncorrect =
+    InternalError<"block remap function is incorrect", "ntfs/fs_ntfs">();
+const EngineMessage NtfsUpdateUnusedRecord =
+    InternalError<"attempt to update unused FILE record", "ntfs/fs_ntfs">();
+const EngineMessage NtfsCopiedSectorsDiffer =
+    InternalError<"number of copied sectors differs from counted", "ntfs/fs_ntfs">();
 const EngineMessage NtfsSnapshotInvalidRecord =
     InternalError<"invalid record number for snapshot check", "ntfs/fs_ntfs">();
 const EngineMessage NtfsRecordAlreadyProcessed =

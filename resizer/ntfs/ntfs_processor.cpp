@@ -9,25 +9,15 @@ NTFSProcessor::NTFSProcessor() = default;
 
 NTFSProcessor::~NTFSProcessor() = default;
 
-uint32_t NTFSProcessor::RemapBlock(uint32_t cluster)
-{
-    // The cluster map of a checked source and the copy plan decide new
-    // places; without them no cluster has one.
-    if (cluster >= blocks)
-        Throw(msg::RemapInvalidBlock);
-    Throw(msg::RemapFreeBlock);
-}
-
-// Copies are not laid out by this processor yet: planning one refuses, so
-// that Copy never runs.
 void NTFSProcessor::Plan(const FormatParameters& params, FSProcessor* source)
 {
     if (source)
-        Throw(msg::ResizeImpossible);
-    PlanNewVolume(params);
+        PlanCopy(params, *source);
+    else
+        PlanNewVolume(params);
 }
 
-void NTFSProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
+void NTFSProcessor::Copy(FSProcessor& source) { static_cast<NTFSProcessor&>(source).Relocate(*this); }
 
 void RegisterNTFSProcessor()
 {

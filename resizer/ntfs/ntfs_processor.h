@@ -100,6 +100,23 @@ public:
     // Records the new root directory lists, in the index's order.
     virtual std::vector<uint32_t> RootIndexRecords() const;
 
+    // Copying, on the source: carries every used cluster to the destination.
+    void Relocate(NTFSProcessor& target);
+    // The destination cluster of a packed position (the n-th cluster that
+    // does not keep its place).
+    uint32_t PlaceAfterZone(uint32_t position);
+    // The q-th clear cluster of the map from the zone start on; clusters
+    // past the map count as clear.
+    uint32_t SelectClearInZone(uint32_t q) const;
+    // The records from first on must stay contiguous at their new place.
+    void CheckRunContiguous(uint32_t first_cluster, uint32_t records);
+    // Rewrites a record's runs and sizes for the destination; true when
+    // anything changed.
+    bool UpdateRecord(FileRecord& record);
+    void CopyClusters();
+    void CopyClusterBatch(uint32_t* clusters, uint32_t count, uint8_t* buffer);
+    void UpdateRecordBatch(const uint32_t* records, uint32_t count, uint8_t* buffer);
+
     uint32_t mft_start = 0;            // boot sector 0x30
     uint32_t mirror_start = 0;         // boot sector 0x38
     uint32_t sectors_per_record = 0;
@@ -137,6 +154,14 @@ private:
     uint32_t UnitOfSector(uint32_t sector) const;
 
     void PlanNewVolume(const FormatParameters& params);
+    void PlanCopy(const FormatParameters& params, FSProcessor& source);
+    void SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small);
+    uint32_t TryZone(NTFSProcessor& target, uint32_t used_records);
+    void WriteCopiedBootSectors();
+    void UpdateMarkedRecords();
+    void WriteCopiedMirror();
+    void WriteNewLogAndBitmap();
+    void UpdateRecordsInBatch(const uint32_t* clusters, uint32_t count, uint8_t* buffer);
     uint32_t MftClusters() const;
     uint32_t MirrorClusters() const;
     void WriteBootArea();

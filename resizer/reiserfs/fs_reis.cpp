@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resizer/fat/rank_index.h"
+#include "resizer/reiserfs/reiserfs_messages.h"
 #include "resizer/reiserfs/reiserfs_records.h"
 
 namespace resizer {
@@ -24,6 +25,7 @@ bool Starts(const std::uint8_t* p, const char* magic, std::size_t n) { return st
 }  // namespace
 
 CorruptNodeError::CorruptNodeError() : Error(&msg::NodeCorrupted) {}
+FittingImpossible::FittingImpossible() : Error(&msg::ReiserFittingImpossible) {}
 
 ReiserFSProcessor::ReiserFSProcessor() = default;
 ReiserFSProcessor::~ReiserFSProcessor() = default;
@@ -169,8 +171,12 @@ void ReiserFSProcessor::UpdateSuperblock(std::uint8_t* raw) const {
 }
 
 void ReiserFSProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
-    // Copies, moves and resizes of existing volumes are not laid out here.
-    if (source) Throw(msg::ResizeImpossible);
+    if (source) {
+        auto* reiser = source->GetKind() == kKindReiserFS ? dynamic_cast<ReiserFSProcessor*>(source) : nullptr;
+        if (!reiser) Throw(msg::ResizeImpossible);
+        PlanCopy(params, *reiser);
+        return;
+    }
     const std::uint32_t block_size = kNewBlockSize;
     if (block_size % sector_size != 0 || (params.block != 0 && params.block != block_size / sector_size))
         Throw(msg::FormatImpossible);
@@ -189,21 +195,24 @@ void ReiserFSProcessor::Plan(const FormatParameters& params, FSProcessor* source
         std::memset(label, 0, sizeof label);
         std::memcpy(label, params.label, kLabelBytes);
     }
+    FitBlocks(needed, params.minimal, msg::FormatImpossible);
+    root = first_data_block;
+    fs_size = blocks * block;
+}
+
+void ReiserFSProcessor::FitBlocks(std::uint32_t needed, bool minimal, const EngineMessage& refusal) {
     blocks_free = 0;
     std::uint32_t usable = GetUsableBlocks();
-    if (usable < needed) Throw(msg::FormatImpossible);
-    if (params.minimal) {
+    if (usable < needed) Throw(refusal);
+    // Each step drops the surplus; fewer bitmap blocks may leave a smaller one.
+    if (minimal) {
         while (usable > needed) {
             blocks -= usable - needed;
             usable = GetUsableBlocks();
         }
     }
     blocks_free = usable - needed;
-    root = first_data_block;
-    fs_size = blocks * block;
 }
-
-void ReiserFSProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 void RegisterReiserFSProcessor() {
     SetProcessorFactory(kKindReiserFS, []() -> std::unique_ptr<FSProcessor> {

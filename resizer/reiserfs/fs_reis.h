@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "resizer/generic/fs.h"
 #include "resizer/library/bitmap.h"
@@ -13,6 +14,12 @@ class RankIndex;
 class CorruptNodeError : public Error {
 public:
     CorruptNodeError();
+};
+
+// A zone that cannot be kept in place; the plan falls back to a full packing.
+class FittingImpossible : public Error {
+public:
+    FittingImpossible();
 };
 
 // ReiserFS volumes: 3.6 (magic "ReIsEr2Fs") and, for checking and copying,
@@ -69,8 +76,29 @@ public:
 
     // Checks one tree node held in `node` (a whole block), claims the blocks
     // it points to and counts its stat data. True when it holds at least one
-    // block pointer.
-    bool CheckNode(const std::uint8_t* node);
+    // block pointer. With `rewrite` it only replaces every block pointer by
+    // its place in the destination.
+    bool CheckNode(std::uint8_t* node, bool rewrite = false);
+
+    // The relocation, on the source processor with `destination` set. Source
+    // blocks that move are numbered (used blocks before the zone, zone blocks
+    // standing where the destination needs a bitmap block, used blocks after
+    // the zone) and packed into the destination's data slots before the
+    // zone, the zone's usable free slots and the slots from the zone end on.
+    std::uint32_t RemapBlock(std::uint32_t b);
+    bool BlockIsCopied(std::uint32_t b) const;
+    std::uint32_t PackedToBlock(std::uint32_t p);
+    // The source block of the j-th usable free slot of the zone.
+    std::uint32_t ZoneSlot(std::uint32_t j);
+    // The block of data-slot index i: bitmap positions are skipped.
+    std::uint32_t LinearToBlock(std::uint32_t i) const;
+    // Data slots between first_data_block and block x (x >= first_data_block).
+    std::uint32_t DataSlotsBelow(std::uint32_t x) const;
+    // Reads the listed source blocks into `buffer`, then WriteBlockBatch.
+    void CopyBlockBatch(std::uint32_t* list, std::uint32_t n, std::uint8_t* buffer);
+    // Rewrites the pointers of the tree nodes among them, renames every entry
+    // to its destination block and writes them to the destination.
+    void WriteBlockBatch(std::uint32_t* list, std::uint32_t n, std::uint8_t* buffer);
 
 private:
     void ReadBytes(std::uint64_t offset, std::uint32_t count, std::uint8_t* out);
@@ -78,6 +106,23 @@ private:
     void FullCheck();
     void CountStatData(const std::uint8_t* body, bool newer);
     std::uint32_t RankOf(std::uint32_t block) const;
+    // blocks_free for `needed` blocks in use; with `minimal` blocks shrinks to fit.
+    void FitBlocks(std::uint32_t needed, bool minimal, const EngineMessage& refusal);
+    void EnsureScanned();
+    void PlanCopy(const FormatParameters& params, ReiserFSProcessor& source);
+    void PlanZone(ReiserFSProcessor& source, std::uint32_t shift, std::uint32_t needed);
+    void ClearZone();
+    void Relocate();
+    void ResizeInPlace();
+    void Repack();
+    std::uint32_t CopyBatchBlocks() const;
+    void PrepareZoneMaps();
+    // Source blocks of the zone that stand where the destination needs a
+    // bitmap block, and the zone's usable free slots; built on first use.
+    std::vector<std::uint32_t> zone_movers_;
+    Bitmap zone_slots_;
+    std::unique_ptr<RankIndex> zone_slots_rank_;
+    bool zone_maps_ready_ = false;
 };
 
 void RegisterReiserFSProcessor();

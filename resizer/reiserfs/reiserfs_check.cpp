@@ -165,7 +165,10 @@ void ReiserFSProcessor::CountStatData(const std::uint8_t* body, bool newer) {
     }
 }
 
-bool ReiserFSProcessor::CheckNode(const std::uint8_t* node) {
+// The rewrite of a copy trusts the node as the full check found it and only
+// replaces pointers; the bounds are still kept, so that a node that changed
+// since ends the copy instead of reaching outside its block.
+bool ReiserFSProcessor::CheckNode(std::uint8_t* node, bool rewrite) {
     const std::uint32_t bs = BlockBytes();
     const BlockHead head = load<BlockHead>(node, 0);
     const std::uint32_t count = head.item_count;
@@ -185,6 +188,18 @@ bool ReiserFSProcessor::CheckNode(const std::uint8_t* node) {
         }
         has_pointer = true;
     };
+    auto pointer = [&](std::size_t at, bool child) {
+        const std::uint32_t b = load<le32>(node, at);
+        if (b == 0 && !child) return;
+        if (rewrite) {
+            le32 moved;
+            moved = RemapBlock(b);
+            store(node, at, moved);
+            has_pointer = true;
+        } else {
+            claim(b, child);
+        }
+    };
 
     if (head.level == 1) {
         if (count > (bs - sizeof(BlockHead)) / sizeof(ItemHead)) throw CorruptNodeError();
@@ -200,11 +215,8 @@ bool ReiserFSProcessor::CheckNode(const std::uint8_t* node) {
             const std::uint32_t word = ih.key.type;
             const bool newer = ih.form == 1, older = ih.form == 0;
             if ((newer && (word >> 28) == kIndirect) || (older && word == kOldIndirect)) {
-                for (std::uint32_t p = 0; p + 4 <= len; p += 4) {
-                    const std::uint32_t b = load<le32>(node, at + p);
-                    if (b != 0) claim(b, false);
-                }
-            } else if ((newer && (word >> 28) == kStat) || (older && word == kOldStat)) {
+                for (std::uint32_t p = 0; p + 4 <= len; p += 4) pointer(at + p, false);
+            } else if (!rewrite && ((newer && (word >> 28) == kStat) || (older && word == kOldStat))) {
                 if (len < (newer ? sizeof(StatData) : sizeof(StatDataOld))) throw CorruptNodeError();
                 CountStatData(node + at, newer);
             }
@@ -215,10 +227,7 @@ bool ReiserFSProcessor::CheckNode(const std::uint8_t* node) {
         if (count > (bs - sizeof(BlockHead) - sizeof(DiskChild)) / (sizeof(Key) + sizeof(DiskChild)))
             throw CorruptNodeError();
         const std::uint32_t children_at = sizeof(BlockHead) + sizeof(Key) * count;
-        for (std::uint32_t i = 0; i <= count; ++i) {
-            const DiskChild dc = load<DiskChild>(node, children_at + sizeof(DiskChild) * i);
-            claim(dc.block, true);
-        }
+        for (std::uint32_t i = 0; i <= count; ++i) pointer(children_at + sizeof(DiskChild) * i, true);
         return true;
     }
     throw CorruptNodeError();

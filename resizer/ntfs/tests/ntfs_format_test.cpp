@@ -17,6 +17,7 @@
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/ntfs/ntfs_system_files.h"
+#include "resizer/ntfs/tests/fsctl_output.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "resizer/ntfs/upcase_table.h"
 #include "tools/testsupport/command.h"
@@ -29,34 +30,6 @@ using namespace resizer;
 using namespace ntfs_test;
 using testsupport::run_command;
 
-std::string Fsctl()
-{
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/fsctl";
-}
-
-// The key=value lines fsctl prints.
-std::map<std::string, std::string> Figures(const std::string& out)
-{
-    std::map<std::string, std::string> figures;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos)
-            figures[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return figures;
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string Sh(const std::string& script, const std::vector<std::string>& args = {})
-{
-    std::vector<std::string> argv = {"bash", "-c", script, "-"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_command(argv).out;
-}
 
 // The tree written onto each new volume, kept beside it for diff -r.
 constexpr const char* kTree = R"script(

@@ -1,0 +1,253 @@
+// Moves and resizes over the source's own sectors, watched through the
+// transfer log: what is written, in which order, and what is left alone.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "resizer/fat/rank_index.h"
+#include "resizer/reiserfs/tests/reiserfs_relocation.h"
+#include "tools/testsupport/fault_disk.h"
+
+namespace resizer::reiserfs_test {
+namespace {
+
+constexpr std::uint32_t kPart = 2048;
+
+// A populated 300 MiB volume at 1 MiB inside a partitioned disk image with
+// room to move, and what the fixture tool lists of it.
+struct Placed {
+    std::string disk;
+    Source src;
+    std::uint32_t sectors = 0;
+};
+
+Placed Place(const testsupport::temp_dir& dir, std::uint32_t at, const FixtureSpec& spec) {
+    Placed p;
+    p.src = BuildSource(dir, spec);
+    p.sectors = p.src.checked.blocks * 8;
+    p.disk = dir.file("disk.img");
+    PartitionedDisk(p.disk, 2'000'000, 2'000'000 - kPart);
+    CopyRange(p.src.image, 0, p.disk, at, p.sectors);
+    return p;
+}
+
+const FixtureSpec kHalfFull{"half_full", "3.6", 300, "3", "half", "600", "600000", "31", ""};
+
+// Processors over one logged disk: the source checked, the destination planned.
+struct LoggedCopy {
+    std::unique_ptr<testsupport::image_disk> inner;
+    std::unique_ptr<testsupport::fault_disk> disk;
+    ReiserFSProcessor src, dst;
+    std::vector<std::uint32_t> used_before;  // the source's used blocks
+
+    LoggedCopy(const std::string& image, std::uint32_t src_begin, std::uint32_t src_size, std::uint32_t dst_begin,
+        std::uint32_t dst_size, const FormatParameters& params) {
+        inner = testsupport::image_disk::open(image);
+        disk = std::make_unique<testsupport::fault_disk>(*inner);
+        src.Init(disk.get(), 0, src_begin, src_size, nullptr, nullptr, nullptr);
+        src.Open();
+        src.Check(false, false, nullptr);
+        for (std::uint32_t b = 0; b < src.blocks; ++b)
+            if (src.used.Test(b)) used_before.push_back(b);
+        dst.Init(disk.get(), 0, dst_begin, dst_size, nullptr, nullptr, nullptr);
+        dst.Plan(params, &src);
+        disk->clear_log();
+    }
+    void Copy() { dst.Copy(src); }
+
+    std::vector<testsupport::fault_disk::call> Calls(std::uint32_t op) const {
+        std::vector<testsupport::fault_disk::call> out;
+        for (const auto& c : disk->log())
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+    // For every source block, the index in the log of the first call of `op`
+    // that touched one of its sectors (-1: none).
+    std::vector<long> FirstTouch(std::uint32_t op) const {
+        std::vector<long> first(src.blocks, -1);
+        const auto& log = disk->log();
+        const std::uint64_t begin = src.start, end = begin + std::uint64_t{src.blocks} * 8;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            const std::uint64_t lo = std::max<std::uint64_t>(log[i].lba, begin);
+            const std::uint64_t hi = std::min<std::uint64_t>(std::uint64_t{log[i].lba} + log[i].count, end);
+            if (log[i].op != op || lo >= hi) continue;
+            for (std::uint64_t b = (lo - begin) / 8; b <= (hi - 1 - begin) / 8; ++b)
+                if (first[b] < 0) first[b] = static_cast<long>(i);
+        }
+        return first;
+    }
+    // Every used source block is read before anything is written over it.
+    void ExpectReadBeforeOverwritten() const {
+        const auto reads = FirstTouch(2), writes = FirstTouch(3);
+        for (std::uint32_t b : used_before)
+            if (writes[b] >= 0) {
+                ASSERT_TRUE(reads[b] >= 0 && reads[b] < writes[b]) << "block " << b << " overwritten unread";
+            }
+    }
+};
+
+FormatParameters Params(bool nofit = false) {
+    FormatParameters p;
+    p.kind = kKindReiserFS;
+    p.nofit = nofit;
+    return p;
+}
+
+void ExpectResult(const testsupport::temp_dir& dir, const Placed& placed, const ReiserFSProcessor& dst) {
+    PartitionDescriptor out;
+    dst.Fill(out);
+    ExpectSameVolume(dir, placed.src, placed.disk, out);
+}
+
+struct InPlaceCase {
+    const char* name;
+    bool grow;  // else: shrink to just above the used end
+};
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReiserResizeInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(ReiserResizeInPlace, WritesOnlyTheSuperblockAndTheChangedBitmaps) {
+    RegisterReiserKinds();
+    testsupport::temp_dir dir;
+    const Placed placed = Place(dir, kPart, kHalfFull);
+    const std::uint32_t size = GetParam().grow ? placed.sectors / 10 * 19 : placed.src.checked.safe_shrink_size + 8 * 9;
+    ASSERT_LT(placed.src.checked.safe_shrink_size, placed.sectors);
+    LoggedCopy run(placed.disk, kPart, placed.sectors, kPart, size, Params());
+    EXPECT_NE(run.dst.used_end, 0u) << "planned as a resize in place";
+    EXPECT_EQ(run.dst.zone_end, 0u);
+    run.Copy();
+
+    const std::uint32_t old_last = (run.src.blocks - 1) / kBitmapSpan, new_last = (run.dst.blocks - 1) / kBitmapSpan;
+    std::vector<testsupport::fault_disk::call> expected{{3, kPart + 16 * 8, 8}};
+    for (std::uint32_t i = std::min(old_last, new_last); i <= new_last; ++i)
+        expected.push_back({3, kPart + (i == 0 ? 17 : i * kBitmapSpan) * 8, 8});
+    EXPECT_EQ(run.Calls(3), expected);
+    EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
+
+    ExpectResult(dir, placed, run.dst);
+    const std::string report = Debug(dir.file("result.img"));
+    EXPECT_EQ(DebugNumber(report, "Count of blocks on the device:"), run.dst.blocks);
+    EXPECT_EQ(DebugNumber(report, "Number of bitmaps:"), new_last + 1);
+    EXPECT_EQ(DebugNumber(report, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"),
+              run.dst.blocks_free);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reiser, ReiserResizeInPlace,
+                         ::testing::Values(InPlaceCase{"grow", true}, InPlaceCase{"shrink", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ZoneCase {
+    const char* name;
+    std::uint32_t src_begin, dst_begin;
+    double factor;
+    bool nodes_stay;  // tree nodes among the blocks that keep their place
+};
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
+
+class ReiserZoneMove : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(ReiserZoneMove, LeavesStayingDataUnwrittenAndRewritesNodesInPlace) {
+    RegisterReiserKinds();
+    const ZoneCase& c = GetParam();
+    testsupport::temp_dir dir;
+    const Placed placed = Place(dir, c.src_begin, kHalfFull);
+    LoggedCopy run(placed.disk, c.src_begin, placed.sectors, c.dst_begin,
+            static_cast<std::uint32_t>(placed.sectors * c.factor), Params());
+    ASSERT_EQ(run.dst.used_end, 0u);
+    ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
+    EXPECT_EQ(run.dst.zone_end - run.dst.zone_start, run.src.zone_end - run.src.zone_start);
+    EXPECT_EQ(std::uint64_t{run.dst.zone_start} * 8 + run.dst.start,
+              std::uint64_t{run.src.zone_start} * 8 + run.src.start) << "the zone is the same sectors";
+    run.Copy();
+
+    std::uint32_t stayed = 0, nodes_rewritten = 0;
+    const auto writes = run.FirstTouch(3);
+    for (std::uint32_t b : run.used_before) {
+        if (b < run.src.zone_start || b >= run.src.zone_end) continue;
+        if ((b - run.src.zone_start + run.dst.zone_start) % kBitmapSpan == 0) continue;
+        const bool node = run.src.nodes.Test(run.src.used_rank->rank(b));
+        if (node) {
+            EXPECT_GE(writes[b], 0) << "node " << b << " rewritten in place";
+            ++nodes_rewritten;
+        } else {
+            EXPECT_LT(writes[b], 0) << "data block " << b << " left alone";
+            ++stayed;
+        }
+    }
+    EXPECT_GT(stayed, 0u);
+    EXPECT_EQ(nodes_rewritten > 0, c.nodes_stay);
+    run.ExpectReadBeforeOverwritten();
+    EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
+    ExpectResult(dir, placed, run.dst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reiser, ReiserZoneMove,
+    ::testing::Values(ZoneCase{"right_by_64MiB", kPart, kPart + 131072, 1.0, true},
+                      ZoneCase{"left_by_64MiB", kPart + 131072, kPart, 1.0, true},
+                      ZoneCase{"right_by_three_sectors", kPart, kPart + 3, 1.0, true},
+                      ZoneCase{"shrink_below_the_used_end", kPart, kPart, 0.55, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a zone an overlapping copy orders its writes so that nothing is
+// overwritten before it is read: upwards it copies from the top down.
+struct OrderCase {
+    const char* name;
+    FixtureSpec spec;
+    std::int32_t move;  // sectors; 0: past the source's used end
+    bool nofit;
+    bool descending;
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class ReiserOverlapOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ReiserOverlapOrder, ReadsEveryBlockBeforeItsSectorIsWritten) {
+    RegisterReiserKinds();
+    const OrderCase& c = GetParam();
+    testsupport::temp_dir dir;
+    const std::uint32_t at = kPart + 4096;
+    const Placed placed = Place(dir, at, c.spec);
+    const std::int64_t move = c.move ? c.move : std::int64_t{placed.src.checked.safe_shrink_size} + 8 * 1000;
+    const std::uint32_t dst_begin = static_cast<std::uint32_t>(at + move);
+    const std::uint32_t dst_size = placed.sectors;
+    FormatParameters params = Params(c.nofit);
+    LoggedCopy run(placed.disk, at, placed.sectors, dst_begin, dst_size, params);
+    // No zone: the plan is a full packing on the destination's own grid.
+    EXPECT_EQ(run.dst.zone_end, 0u);
+    EXPECT_EQ(run.src.zone_end, 0u);
+    EXPECT_EQ(run.src.zone_start | run.src.used_before_zone | run.src.free_in_zone | run.src.zone_must_move |
+                  run.src.zone_first_bitmap | run.dst.slots_before_zone | run.dst.linear_at_zone_end,
+              0u);
+    EXPECT_EQ(run.dst.start, dst_begin);
+    EXPECT_EQ(run.dst.blocks, dst_size / 8 / 8 * 8) << "figures from before the zone was tried";
+    run.Copy();
+
+    // The data writes come before the superblock's; their order follows the move.
+    const auto writes = run.Calls(3);
+    const std::uint32_t sb_lba = dst_begin + 16 * 8;
+    std::size_t data_end = 0;
+    while (data_end < writes.size() && writes[data_end].lba != sb_lba) ++data_end;
+    ASSERT_GT(data_end, 2u);
+    for (std::size_t i = 1; i < data_end; ++i) {
+        if (c.descending)
+            EXPECT_LT(writes[i].lba, writes[i - 1].lba) << i;
+        else
+            EXPECT_GT(writes[i].lba, writes[i - 1].lba) << i;
+    }
+    run.ExpectReadBeforeOverwritten();
+    ExpectResult(dir, placed, run.dst);
+}
+
+const FixtureSpec kFrontOnly{"front_only", "3.6", 300, "3", "none", "300", "300000", "32", ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reiser, ReiserOverlapOrder,
+    ::testing::Values(OrderCase{"zone_without_data_falls_back", kFrontOnly, 0, false, true},
+                      OrderCase{"up_three_sectors_nofit", kFrontOnly, 3, true, true},
+                      OrderCase{"down_three_sectors_nofit", kHalfFull, -3, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace resizer::reiserfs_test
