@@ -105,7 +105,12 @@ void check(OperationContext& c) {
         c.last_error = api_no_holder;
         return;
     }
-    if (const resizer::EngineMessage* m = check_partition(*r, h, false, false)) {
+    const resizer::EngineMessage* m = check_partition(*r, h, false, false);
+    // A volume whose analysis or earlier check failed is not checked again:
+    // its stored verdict is the answer, never a pass.
+    if (!m && r->analysis && !r->analysis->descriptor.check)
+        m = r->analysis->descriptor.message;
+    if (m) {
         c.last_message = m;
         c.last_error = api_check_failed;
     }

@@ -3,7 +3,6 @@
 // rates are printed in MB/s (10^6 bytes). Both writers start from a fresh
 // sparse file and include the final data sync; both readers read from the
 // page cache after the write.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate.h"
 #include "diskmodel/disk.h"
-#include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -21,21 +20,6 @@ namespace {
 
 constexpr uint64_t image_mib = 256;
 constexpr uint32_t run_kib = 256;
-
-using clock_type = std::chrono::steady_clock;
-
-double mb_per_s(uint64_t bytes, clock_type::time_point t0) {
-    double s = std::chrono::duration<double>(clock_type::now() - t0).count();
-    return double(bytes) / 1e6 / s;
-}
-
-// Times a command that moves `bytes`.
-double timed_command(const std::vector<std::string>& argv, uint64_t bytes) {
-    auto t0 = clock_type::now();
-    if (testsupport::run_command(argv).status != 0)
-        throw std::runtime_error("bench-transfer: " + argv[0] + " failed");
-    return mb_per_s(bytes, t0);
-}
 
 void fresh_sparse_file(const std::string& path, uint64_t bytes) {
     std::filesystem::remove(path);
@@ -57,26 +41,26 @@ int run() {
     double write_rate, read_rate;
     {
         auto disk = testsupport::image_disk::create(path, sectors);
-        auto t0 = clock_type::now();
+        auto t0 = bench::clock_type::now();
         for (uint64_t lba = 0; lba < sectors; lba += per_run)
             if (!disk->transfer(disk_write, uint32_t(lba), buf.data(), per_run, done))
                 return 1;
         disk->transfer(disk_flush, 0, nullptr, 1, done);
-        write_rate = mb_per_s(bytes, t0);
-        t0 = clock_type::now();
+        write_rate = bench::mb_per_s(bytes, t0);
+        t0 = bench::clock_type::now();
         for (uint64_t lba = 0; lba < sectors; lba += per_run)
             if (!disk->transfer(disk_read, uint32_t(lba), buf.data(), per_run, done))
                 return 1;
-        read_rate = mb_per_s(bytes, t0);
+        read_rate = bench::mb_per_s(bytes, t0);
     }
 
     const std::string count = std::to_string(image_mib * 1024 / run_kib);
     const std::string bs = "bs=" + std::to_string(run_kib) + "K";
     fresh_sparse_file(path, bytes);
-    double dd_write = timed_command(
+    double dd_write = bench::timed_command(
         {"dd", "if=/dev/zero", "of=" + path, bs, "count=" + count, "conv=notrunc,fdatasync", "status=none"},
         bytes);
-    double dd_read = timed_command({"dd", "if=" + path, "of=/dev/null", bs, "status=none"}, bytes);
+    double dd_read = bench::timed_command({"dd", "if=" + path, "of=/dev/null", bs, "status=none"}, bytes);
 
     std::printf("%llu MiB in %u KiB runs     write MB/s   read MB/s\n", (unsigned long long)image_mib, run_kib);
     std::printf("transfer                  %10.1f  %10.1f\n", write_rate, read_rate);

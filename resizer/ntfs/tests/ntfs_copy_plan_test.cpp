@@ -15,6 +15,7 @@
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/ntfs/runlist.h"
 #include "resizer/ntfs/tests/error_capture.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "tools/testsupport/command.h"
@@ -250,6 +251,44 @@ TEST_F(NtfsCopyEngine, RefusalsLeaveTheDestinationAlone)
     const EngineMessage* m = CopyPartition(&wide_out, &source, &p, &changed);
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m->text, "Format impossible");
+
+    // A source with a bad cluster: $Bad holds a free cluster, now marked used.
+    const uint32_t bad = 15000;
+    {
+        NTFSProcessor patch;
+        OpenWithMft(patch, *source_disk);
+        FileRecord record(patch);
+        record.Read(ntfs::kBadClusRecord);
+        ntfs::AttributeHeader* found = nullptr;
+        record.EnumAttrs(ntfs::kAttrData, [&](ntfs::AttributeHeader* a) {
+            if (a->non_resident && a->name_length == 4)
+                found = a;
+            return found == nullptr;
+        });
+        ASSERT_NE(found, nullptr);
+        RunlistWriter runs(patch.RecordBytes());
+        runs.AddRun(ntfs::kNoCluster, bad);
+        runs.AddRun(bad, 1);
+        runs.AddRun(ntfs::kNoCluster, patch.blocks - bad - 1);
+        runs.Close();
+        const uint32_t pairs = ntfs::AsNonResident(found)->mapping_pairs_offset;
+        record.ResizeAttribute(found, pairs + runs.Size());
+        std::memcpy(reinterpret_cast<uint8_t*>(found) + pairs, runs.Data(), runs.Size());
+        record.Store();
+    }
+    const auto bitmap_runs = ToolRuns(image, ntfs::kBitmapRecord, ntfs::kAttrData);
+    ASSERT_FALSE(bitmap_runs.empty());
+    ASSERT_FALSE(BitmapBit(image, uint64_t(bitmap_runs[0][1]) * 4096, bad));
+    SetBitmapBit(image, uint64_t(bitmap_runs[0][1]) * 4096, bad, true);
+    const PartitionDescriptor damaged = Checked(source_disk.get(), 0, 131072);
+    EXPECT_EQ(damaged.blocks_bad, 1u);
+    PartitionDescriptor bad_out;
+    bad_out.drive = target_disk.get();
+    bad_out.sector_size = 512;
+    bad_out.size = 200000;
+    m = CopyPartition(&bad_out, &damaged, &p, &changed);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->text, "Resize impossible");
 }
 
 TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "diskmodel/mbr_template.h"
 #include "resizer/generic/fs.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/attribute_enumerator.h"
@@ -294,6 +295,61 @@ TEST_F(NtfsFormat, SmallestVolumeIsFullAndPassesCutOut)
     EXPECT_EQ(write.status, 0);
     const auto full = InMount(cut, dir.file("rw"), "{ head -c 1M /dev/zero > x; } 2>&1 || true", "rw");
     EXPECT_TRUE(Has(full.out, "No space left on device")) << full.out;
+}
+
+// Boots a disk image headless and prints its text screen.
+constexpr const char* kBoot = R"script(
+set -u
+img=$1; dump=$2
+rm -f "$dump"
+(sleep 4; echo "pmemsave 0xb8000 4000 \"$dump\""; sleep 1; echo quit) |
+  timeout 30 qemu-system-i386 -drive file="$img",format=raw -display none -monitor stdio >/dev/null 2>&1
+[ -f "$dump" ] && python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(d[0::2].decode("latin1"))' "$dump"
+)script";
+
+// Writes a file into the root of the partition at sector 2048 through a
+// loop device of the test, detached by its name.
+constexpr const char* kPutFile = R"script(
+set -eu
+img=$1; mnt=$2; file=$3; sectors=$4
+loop=$(losetup -o $((2048 * 512)) --sizelimit $((sectors * 512)) --find --show "$img")
+mkdir -p "$mnt"
+trap 'cd /; umount "$mnt" 2>/dev/null || true; losetup -d "$loop"' EXIT
+ntfs-3g "$loop" "$mnt"
+for i in $(seq 200); do echo "$i" > "$mnt/file_$i"; done
+cp "$file" "$mnt/NTLDR"
+)script";
+
+TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
+{
+    if (run_command({"bash", "-c", "command -v qemu-system-i386 && command -v losetup && command -v python3"}).status != 0)
+        GTEST_SKIP() << "needs qemu-system-i386";
+    // A disk with our MBR code and one active NTFS partition at 1 MiB.
+    const std::string disk = dir.file("boot.img");
+    const uint32_t sectors = 129024;
+    ASSERT_EQ(run_command({"bash", "-c", "truncate -s 64M \"$1\" && echo 'start=2048, type=7, bootable' | sfdisk -q \"$1\"",
+                           "-", disk})
+                  .status,
+              0);
+    ASSERT_TRUE(WriteImage(disk, 0, mbr_template().data(), 440));
+    ASSERT_EQ(run_command({Fsctl(), "format", disk + "@2048+" + std::to_string(sectors), "--kind", "ntfs"}).status, 0);
+    const std::string screen = Sh(kBoot, {disk, dir.file("screen.bin")});
+    EXPECT_TRUE(Has(screen, "NTLDR is missing")) << screen;
+    EXPECT_TRUE(Has(screen, "Press Ctrl+Alt+Del to restart")) << screen;
+
+    // A loader of its own: prints a line, then halts. 40 KiB long, so that
+    // its data spans several runs of clusters.
+    std::vector<uint8_t> loader = {0x8c, 0xc8, 0x8e, 0xd8, 0xbe, 0x18, 0x00, 0xac, 0x08, 0xc0, 0x74, 0x09,
+                                   0xb4, 0x0e, 0xbb, 0x07, 0x00, 0xcd, 0x10, 0xeb, 0xf2, 0xf4, 0xeb, 0xfd};
+    for (char ch : std::string("OUR LOADER RUNS"))
+        loader.push_back(static_cast<uint8_t>(ch));
+    loader.resize(40001, 0);
+    const std::string file = dir.file("NTLDR");
+    Sh("truncate -s 0 \"$1\"", {file});
+    ASSERT_TRUE(WriteImage(file, 0, loader.data(), loader.size()));
+    ASSERT_EQ(run_command({"bash", "-c", kPutFile, "-", disk, dir.file("mnt"), file, std::to_string(sectors)}).status, 0);
+    const std::string started = Sh(kBoot, {disk, dir.file("screen.bin")});
+    EXPECT_TRUE(Has(started, "OUR LOADER RUNS")) << started;
 }
 
 } // namespace
