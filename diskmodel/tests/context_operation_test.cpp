@@ -10,6 +10,7 @@
 #include "diskmodel/api.h"
 #include "diskmodel/api_codes.h"
 #include "diskmodel/command_history.h"
+#include "diskmodel/local_computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
@@ -193,6 +194,33 @@ TEST(ContextOperation, UnchangedContextQueuesNothingAndResizeQueuesBothSnapshots
     ASSERT_NE(op->second, nullptr);
     EXPECT_EQ(op->first->copy.size, 20097u);
     EXPECT_EQ(op->second->copy.holder_id(), 219u);
+}
+
+// On a computer that keeps volume letters a new visible FAT16 partition takes
+// the first free letter; a preview gives it back.
+TEST(ContextOperation, VolumeLetters) {
+    constexpr uint32_t f_bit = 1u << ('F' - 'C');
+    struct row {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> calls;
+        bool f_free;
+    } const rows[] = {
+        {"a planned FAT16 takes F", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}}, false},
+        {"deleting the planned partition gives F back",
+         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_delete, 0}}, true},
+        {"a preview's flush gives F back", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_flush, 0}}, true},
+        {"a created partition keeps F", {{api_create, 0}, {api_primary, 1}, {api_flush, 0}}, false},
+    };
+    for (const row& r : rows) {
+        context_rig rig;
+        da_computer* local = local_computer::instance();
+        local->volume_letter_mode = 7;
+        local->free_letters = 0x00FFFFFFu & ~((1u << ('F' - 'C')) - 1);
+        for (auto [code, value] : r.calls)
+            da_set(code, value);
+        EXPECT_EQ((local->free_letters & f_bit) != 0, r.f_free) << r.name;
+        EXPECT_EQ(local->free_letters & ~f_bit, 0x00FFFFFFu & ~((1u << ('G' - 'C')) - 1)) << r.name;
+    }
 }
 
 }  // namespace
