@@ -79,8 +79,7 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
                     Throw(msg::FatDirectoryBecameCorrupted);
                 uint32_t index = static_cast<uint32_t>(c);
                 if (map) {
-                    uint32_t block_number = block_map.Get(used_index->rank(index)) - 3;
-                    index = map->Get(block_number) - 3;
+                    index = map->Get(FirstBlockOf(used_index->rank(index))) - 3;
                     if (index > (dest_fat32 ? kMaxFat32Clusters : kMaxFat16Clusters))
                         Throw(msg::FatInvalidBlockMapValue);
                 }

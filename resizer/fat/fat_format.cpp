@@ -116,6 +116,7 @@ void FATProcessor::LoadDescriptor(const PartitionDescriptor& in)
         Throw(msg::FatInvalidSectorSize);
     static_assert(sizeof in.kind_private == sizeof cluster_need);
     std::memcpy(cluster_need, in.kind_private, sizeof cluster_need);
+    fat::CopyLabelText(label, in.label);
     reserved_sectors = in.boot;
     fat_sectors = in.fat;
     fat_count = in.fats;

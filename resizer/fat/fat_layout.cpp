@@ -391,6 +391,13 @@ int64_t FATProcessor::GetFirstBlockIndex(uint32_t piece_or_rank) const
     return block_index->rank(piece_or_rank);
 }
 
+uint32_t FATProcessor::FirstBlockOf(uint32_t rank) const
+{
+    if (source_per_dest == 1)
+        return rank * dest_per_source;
+    return block_map.Get(rank) - 3;
+}
+
 int64_t FATProcessor::GetNextBlock(int64_t block_number) const
 {
     if (source_per_dest == 1) {
@@ -465,14 +472,15 @@ uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const
         if (lo < hi) {
             flags |= kClassData;
             if (copying) {
+                const Bitmap& read = classify_read_done_ ? read_done : visited;
                 if (source_per_dest > 1) {
                     uint32_t number = block_map.Get(r) - 3;
-                    if (!visited.Test(number))
+                    if (!read.Test(number))
                         flags |= kClassUnread;
                 } else {
                     const uint32_t piece = block / dest_per_source;
                     for (uint64_t k = (lo - cs) / piece; k * piece + cs < hi; ++k)
-                        if (!visited.Test(r * dest_per_source + static_cast<uint32_t>(k)))
+                        if (!read.Test(r * dest_per_source + static_cast<uint32_t>(k)))
                             flags |= kClassUnread;
                 }
             }

@@ -43,6 +43,31 @@ const EngineMessage FatNextOfNonFirst =
     InternalError<"attempt to get next of non-first block", "fat/fs_fat">();
 const EngineMessage FatNoNextBlock1 = InternalError<"can't get next block #1", "fat/fs_fat">();
 const EngineMessage FatNoNextBlock2 = InternalError<"can't get next block #2", "fat/fs_fat">();
+const EngineMessage FatInvalidDestDrive =
+    InternalError<"invalid dest drive in StartCoping", "fat/fs_fat">();
+const EngineMessage FatNotEnoughDestBlocks =
+    InternalError<"not enough blocks on destination", "fat/fs_fat">();
+const EngineMessage FatUnexpectedFreeBlock = InternalError<"unexpected free block", "fat/fs_fat">();
+const EngineMessage FatTooManyRootBlocks = InternalError<"too many root blocks", "fat/fs_fat">();
+const EngineMessage FatNoRootBlock = InternalError<"no root block", "fat/fs_fat">();
+const EngineMessage FatExactBlockFree = InternalError<"exact block can't be free", "fat/fs_fat">();
+const EngineMessage FatSecondPass = InternalError<"error during second pass", "fat/fs_fat">();
+const EngineMessage FatUsedCountWrong =
+    InternalError<"used block count precalculated incorrectly", "fat/fs_fat">();
+const EngineMessage FatTooManyExactBlocks =
+    InternalError<"too many exact mapped blocks", "fat/fs_fat">();
+const EngineMessage FatInvalidDirectoryChain =
+    InternalError<"invalid directory FAT chain", "fat/fs_fat">();
+const EngineMessage Fat16SectorNotTriple =
+    InternalError<"sector % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
+const EngineMessage Fat16SizeNotTriple =
+    InternalError<"size % 3 != 0 in UpdateBlockBitmap", "fat/fs_fat16">();
+const EngineMessage FatNoSpaceToRead =
+    InternalError<"not enough space to read directory", "fat/fs_fat">();
+const EngineMessage Fat32RootNotSpecialRead =
+    InternalError<"root directory is not special (read)", "fat/fs_fat32">();
+const EngineMessage Fat32RootNotSpecialWrite =
+    InternalError<"root directory is not special (write)", "fat/fs_fat32">();
 const EngineMessage Fat16CopiedSectors =
     InternalError<"number of copied sectors differs from counted", "fat/fs_fat16">();
 const EngineMessage Fat32CopiedSectors =

@@ -30,10 +30,6 @@ FATProcessor::FATProcessor()
 
 FATProcessor::~FATProcessor() = default;
 
-// The copy passes are not available for FAT volumes yet: refuse them before
-// anything is written.
-void FATProcessor::Copy(FSProcessor&) { Throw(msg::ResizeImpossible); }
-void FATProcessor::Backup(FSProcessor&) { Throw(msg::ResizeImpossible); }
 
 void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)
 {
@@ -198,6 +194,10 @@ void FATProcessor::TakeIdentity(const uint8_t* serial_number, const uint8_t* boo
 void FATProcessor::Fill(PartitionDescriptor& out) const
 {
     FSProcessor::Fill(out);
+    // The descriptor holds the label as text: the blanks that fill it on
+    // disk are not part of it.
+    for (int i = 10; i >= 0 && out.label[i] == ' '; --i)
+        out.label[i] = 0;
     static_assert(sizeof out.kind_private == sizeof cluster_need);
     std::memcpy(out.kind_private, cluster_need, sizeof cluster_need);
     out.boot = reserved_sectors;

@@ -42,6 +42,13 @@ public:
     void Copy(FSProcessor& source) override;
     void Format() override;
     void Backup(FSProcessor& backup) override;
+    void Fixup(const FormatParameters& params, const PartitionDescriptor& source) override;
+    void GetUsedBitmap(PackedArray& regions, Bitmap& bitmap) override;
+    // Marks in `used` the clusters whose entries lie in the raw FAT sectors
+    // [sector, sector + count) held in buffer and are neither free nor bad.
+    void UpdateBlockBitmap(uint32_t sector, uint32_t count, const uint8_t* buffer);
+    // Entry width of the allocation table.
+    virtual fat::FatWidth TableWidth() const = 0;
     void Fill(PartitionDescriptor& out) const override;
     void LoadDescriptor(const PartitionDescriptor& in) override;
 
@@ -101,11 +108,30 @@ public:
     };
     BlockFacts BlockInfo(uint32_t rank) const;
     int64_t GetFirstBlockIndex(uint32_t piece_or_rank) const;
+    // Number of the block (or first piece) that starts the chain at rank.
+    uint32_t FirstBlockOf(uint32_t rank) const;
     int64_t GetNextBlock(int64_t block_number) const;
     // Sectors of a used cluster (rank) that hold data.
     uint32_t DataSectors(uint32_t rank) const;
     // Live sectors of the directory whose chain starts at rank.
     uint64_t DirectorySectors(uint32_t first_rank) const;
+
+    // The copy passes.
+    struct CopyGroup;
+    struct CopyState;
+    // Root area of a FAT12/16 volume: converted into a destination's slots,
+    // and taken from converted entries.
+    virtual void ReadRootArea(uint8_t* dst, uint32_t dst_entries, const PackedArray* map) = 0;
+    virtual void WriteRootArea(const uint8_t* entries, uint32_t count) = 0;
+    void StartCoping(FATProcessor* dest);
+    int32_t GetBlocks(FATProcessor* dest, std::vector<CopyGroup>& list, uint32_t capacity, uint32_t& cursor,
+                      const FATProcessor& destination);
+    void ReadBlocks(CopyState& state, size_t from);
+    void WriteBlocks(const uint8_t* data, const std::vector<uint32_t>& clusters);
+    int64_t ExactBlockAt(uint64_t abs_sector) const;
+    uint32_t MapBootCopy(uint32_t sector, const CopyState& state) const;
+    void BuildDestinationFat(FATProcessor& source, const CopyState& state);
+    void PlaceAndCopyBlocks(FATProcessor& source, CopyState& state);
 
     static constexpr uint32_t kClassData = 0x1;
     static constexpr uint32_t kClassUnread = 0x2;
@@ -187,6 +213,7 @@ public:
     Bitmap partial_blocks;
     std::unique_ptr<RankIndex> block_index;
     bool fat_inverted = false;
+    Bitmap read_done;  // copying pass: blocks whose data has been read
 
 protected:
     // The cluster size and count of the automatic choice, or of the given
@@ -235,6 +262,21 @@ protected:
     void WriteFatCopy(uint32_t copy, fat::FatWidth width, const EngineMessage& invalid_value);
 
 private:
+    bool BlockRead(int64_t number) const;
+    void MarkRead(int64_t number);
+    uint32_t CursorCluster(uint32_t cursor) const;
+    uint32_t FindDestinationCluster(FATProcessor& source, CopyState& state);
+    void ReadFileBlock(int64_t number, uint8_t* into);
+    uint32_t ReadChainInto(uint32_t first_rank, std::vector<uint8_t>& out);
+    uint32_t DestinationOf(const CopyGroup& g, const CopyState& state) const;
+    bool PlaceGroup(FATProcessor& source, CopyState& state, size_t i);
+    bool WriteSafe(const FATProcessor& source, const CopyState& state, uint32_t c) const;
+    size_t WriteReady(FATProcessor& source, CopyState& state);
+
+    std::vector<uint8_t> exact_;  // destination clusters whose source block stays
+    std::vector<uint8_t> bad_;    // destination clusters over bad source clusters
+    bool classify_read_done_ = false;  // the unread flag follows the reads
+
     // Reads a directory's chain into dir_buffer_; returns its length.
     uint32_t ReadDirectoryChain(uint32_t first, uint32_t& last);
     // Follows a file's chain over the clusters its size needs.

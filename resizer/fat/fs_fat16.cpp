@@ -189,6 +189,18 @@ void FAT16Processor::LoadDescriptor(const PartitionDescriptor& in)
     TakeDescribedLayout();
 }
 
+void FAT16Processor::ReadRootArea(uint8_t* dst, uint32_t dst_entries, const PackedArray* map)
+{
+    ConvertDirectory(root_area.data(), root_sectors * 16, dst, dst_entries, map, true);
+}
+
+void FAT16Processor::WriteRootArea(const uint8_t* entries, uint32_t count)
+{
+    const size_t bytes = size_t{std::min(count / 16, root_sectors)} * 512;
+    std::memcpy(root_area.data(), entries, bytes);
+    std::memset(root_area.data() + bytes, 0, root_area.size() - bytes);
+}
+
 void RegisterFAT16Processor()
 {
     SetProcessorFactory(kKindFAT16, []() -> std::unique_ptr<FSProcessor> {

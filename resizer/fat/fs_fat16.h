@@ -27,9 +27,12 @@ public:
     void AlignDataArea(FATProcessor* source) override;
     void PrepareDestination() override;
     void WriteSystemArea() override;
+    void ReadRootArea(uint8_t* dst, uint32_t dst_entries, const PackedArray* map) override;
+    void WriteRootArea(const uint8_t* entries, uint32_t count) override;
     void LoadDescriptor(const PartitionDescriptor& in) override;
 
     fat::FatWidth Width() const { return fat::WidthForClusters(blocks); }
+    fat::FatWidth TableWidth() const override { return Width(); }
 
     uint32_t root_sectors = 0;
     std::vector<uint8_t> root_area;  // the fixed root directory while it is worked on

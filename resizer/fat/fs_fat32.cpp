@@ -230,6 +230,16 @@ void FAT32Processor::LoadDescriptor(const PartitionDescriptor& in)
     TakeDescribedLayout();
 }
 
+void FAT32Processor::ReadRootArea(uint8_t*, uint32_t, const PackedArray*)
+{
+    Throw(msg::Fat32RootNotSpecialRead);
+}
+
+void FAT32Processor::WriteRootArea(const uint8_t*, uint32_t)
+{
+    Throw(msg::Fat32RootNotSpecialWrite);
+}
+
 void RegisterFAT32Processor()
 {
     SetProcessorFactory(kKindFAT32, []() -> std::unique_ptr<FSProcessor> {

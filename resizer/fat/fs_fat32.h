@@ -7,6 +7,7 @@ namespace resizer {
 class FAT32Processor : public FATProcessor {
 public:
     FileSystemKind GetKind() const override { return kKindFAT32; }
+    fat::FatWidth TableWidth() const override { return fat::FatWidth::Fat32; }
     void Open() override;
 
     uint32_t FatSectors(uint32_t clusters) const override;
@@ -25,6 +26,8 @@ public:
     void AlignDataArea(FATProcessor* source) override;
     void PrepareDestination() override;
     void WriteSystemArea() override;
+    void ReadRootArea(uint8_t* dst, uint32_t dst_entries, const PackedArray* map) override;
+    void WriteRootArea(const uint8_t* entries, uint32_t count) override;
     void LoadDescriptor(const PartitionDescriptor& in) override;
 };
 

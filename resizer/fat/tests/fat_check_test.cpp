@@ -81,7 +81,7 @@ TEST(FatCheck, TreeFigures)
         EXPECT_EQ(d.files, c.files);
         EXPECT_EQ(d.dirs, c.dirs);
         EXPECT_EQ(d.useful, c.bytes);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.label), 11), "TESTLABEL  ");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.label)), "TESTLABEL");
         EXPECT_EQ(d.fs_warnings, 0u);
         EXPECT_EQ(d.blocks - d.blocks_free, Fsck(image).used_clusters);
     }

@@ -15,13 +15,6 @@ using namespace resizer;
 using namespace fattest;
 using testsupport::image_disk;
 
-void RegisterKinds()
-{
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
-}
-
 // fsctl info detects each kind and reports the checkers' figures.
 TEST(FatEngine, InfoThroughFsctl)
 {
@@ -115,32 +108,54 @@ TEST(FatEngine, DetectionAndSuperblockErrors)
 
 // A label that does not fit the root cannot be placed without rebuilding the
 // volume: the engine says so and the image stays as it was.
+// A label that does not fit into a full root rebuilds the volume in place
+// with the same kind and cluster size: only the root grows.
 TEST(FatEngine, LabelOnFullRoot)
 {
     RegisterKinds();
-    testsupport::temp_dir dir;
-    std::string image = MakeFatImage(dir, "v.img", 16, FixtureKiB(16), Contents::Fresh);
-    std::vector<std::string> copy = {"mcopy", "-i", image};
-    for (int i = 0; i < 512; ++i) {
-        std::string name = dir.file("F" + std::to_string(i));
-        WriteFile(name, 0, 0);
-        copy.push_back(name);
-    }
-    copy.push_back("::");
-    RunOk(copy);
-    RunOk({"cp", "--sparse=always", image, dir.file("saved.img")});
-    int status = -1;
-    auto out = Fsctl({"label", image, "NEWLABEL"}, &status);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out["message"], "9 Unable to set volume label");
-    RunOk({"cmp", image, dir.file("saved.img")});
+    for (int bits : {16, 32}) {
+        SCOPED_TRACE(bits);
+        testsupport::temp_dir dir;
+        std::string image = MakeFatImage(dir, "v.img", bits, FixtureKiB(bits), Contents::Fresh);
+        const int files = bits == 16 ? 512 : 128;  // every root slot used
+        std::vector<std::string> copy = {"mcopy", "-i", image};
+        std::filesystem::create_directories(dir.file("t"));
+        for (int i = 0; i < files; ++i) {
+            std::string name = dir.file("t/F" + std::to_string(i));
+            WriteFile(name, i % 3 ? 700 : 0, static_cast<uint32_t>(i));
+            copy.push_back(name);
+        }
+        copy.push_back("::");
+        RunOk(copy);
+        const FsckFigures before = Fsck(image);
+        const MdirFigures mdir_before = Mdir(image);
 
-    // With room, the same command places it.
-    RunOk({"mdel", "-i", image, "::F0"});
-    out = Fsctl({"label", image, "NEWLABEL"}, &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(RunOk({"fatlabel", image}), "NEWLABEL\n");
-    EXPECT_EQ(RunCommand({"fsck.fat", "-n", image}).status, 0);
+        int status = -1;
+        auto out = Fsctl({"label", image, "NEWLABEL"}, &status);
+        EXPECT_EQ(status, 0) << out["message"];
+        EXPECT_NE(RunOk({"mlabel", "-s", "-i", image, "::"}).find("Volume label is NEWLABEL"), std::string::npos);
+        const FsckFigures after = Fsck(image);
+        EXPECT_EQ(after.status, 0) << after.output;
+        EXPECT_EQ(after.entry_bits, before.entry_bits);
+        EXPECT_EQ(after.bytes_per_cluster, before.bytes_per_cluster);
+        EXPECT_EQ(Number(after.output, R"((\d+) hidden sectors)"), Number(before.output, R"((\d+) hidden sectors)"));
+        EXPECT_EQ(Mdir(image).serial, mdir_before.serial);
+        if (bits == 16) {
+            EXPECT_GE(after.root_entries, 528u);
+        } else {
+            // The root chain is two clusters long now.
+            const std::vector<uint8_t> boot = ReadAt(image, 0, 512);
+            const uint32_t root = le32(boot.data() + 44);
+            const uint64_t fat = le16(boot.data() + 14) * 512ull;
+            const uint32_t next = le32(ReadAt(image, fat + root * 4ull, 4).data()) & 0x0FFFFFFF;
+            ASSERT_GE(next, 2u);
+            EXPECT_GE(le32(ReadAt(image, fat + next * 4ull, 4).data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
+        }
+        const std::string back = dir.file("back");
+        std::filesystem::create_directories(back);
+        RunOk({"mcopy", "-s", "-n", "-i", image, "::", back});
+        EXPECT_EQ(RunCommand({"diff", "-r", dir.file("t"), back}).status, 0);
+    }
 }
 
 }  // namespace

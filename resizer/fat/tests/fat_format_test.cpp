@@ -63,8 +63,9 @@ void CheckNewVolume(const NewVolume& row)
     EXPECT_NE(f.output.find("Media byte 0xf8"), std::string::npos);
     EXPECT_NE(f.output.find("63 sectors/track, 16 heads"), std::string::npos);
     EXPECT_EQ(Number(f.output, R"((\d+) hidden sectors)"), 0u);
-    if (row.total)
+    if (row.total) {
         EXPECT_EQ(Number(f.output, R"((\d+) sectors total)"), row.total);
+    }
 
     const uint32_t free_clusters = row.clusters - (fat32 ? 1 : 0);
     EXPECT_EQ(Field(out, "blocks_free"), free_clusters);
@@ -216,9 +217,7 @@ TEST(FatFormat, SmallestVolumes)
 
 TEST(FatFormat, Refusals)
 {
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
+    RegisterKinds();
     const struct {
         const char* what;
         FileSystemKind kind;
@@ -252,10 +251,12 @@ TEST(FatFormat, Refusals)
         EXPECT_STREQ(m ? m->text : "none", row.message);
         if (!m) {
             EXPECT_EQ(RunCommand({"fsck.fat", "-n", disk->path()}).status, 0);
-            if (row.block)
+            if (row.block) {
                 EXPECT_EQ(out.block, row.block);
-            if (row.root)
+            }
+            if (row.root) {
                 EXPECT_EQ(out.root_entries, row.root);
+            }
         } else {
             EXPECT_EQ(disk->write_counter, 0u);
         }

@@ -22,6 +22,7 @@
 #include "resizer/fat/fat_entries.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
+#include "resizer/fsnone/fs_none.h"
 #include "resizer/testsupport/failure.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -343,6 +344,14 @@ inline void SetTables(resizer::FATProcessor& p, uint32_t clusters,
         p.SetFatValue(p.used_index->rank(index),
                       next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
     p.visited.Resize(p.used_count);
+}
+
+// The processors the engine tries on a FAT volume.
+inline void RegisterKinds()
+{
+    resizer::RegisterNoFSProcessor();
+    resizer::RegisterFAT16Processor();
+    resizer::RegisterFAT32Processor();
 }
 
 // A descriptor of [begin, begin + size) of a disk, as the model hands one in.

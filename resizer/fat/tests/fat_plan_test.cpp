@@ -17,13 +17,6 @@ using testsupport::image_disk;
 
 constexpr uint64_t MiB = 1ull << 20;
 
-void RegisterKinds()
-{
-    RegisterNoFSProcessor();
-    RegisterFAT16Processor();
-    RegisterFAT32Processor();
-}
-
 // n files of a few bytes with 8.3 upper-case names: one root entry each.
 void CopyManySmallFiles(const testsupport::temp_dir& dir, const std::string& image, int n)
 {
@@ -104,7 +97,7 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
     // Label, counters and serial come from the source; a fresh serial only
     // for a second volume beside it.
     ASSERT_EQ(plan(s16, kKindFAT16, s16.size, nullptr, out), "none");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.label), 11), "SOURCE     ");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out.label)), "SOURCE");
     EXPECT_EQ(out.files, s16.files);
     EXPECT_EQ(out.dirs, s16.dirs);
     EXPECT_EQ(out.useful, s16.useful);

@@ -136,12 +136,80 @@ TEST(NtfsCopyPlan, OverlappingCopyRefusesACrossingRemap)
     EXPECT_EQ(target.sectors_written, 0u);
 }
 
-TEST(NtfsCopyPlan, UnusedRecordsAreNotUpdated)
+// A resident $FILE_NAME of the given value length at the cursor.
+void AddFileName(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t length)
+{
+    record.ResizeAttribute(cursor, 0x18 + length);
+    cursor->type = ntfs::kAttrFileName;
+    ntfs::AsResident(cursor)->value_offset = 0x18;
+    ntfs::AsResident(cursor)->value_length = length;
+    cursor = RecordAt<ntfs::AttributeHeader>(reinterpret_cast<uint8_t*>(cursor), cursor->length);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Runs(NTFSProcessor& p, FileRecord& record, uint32_t skip = 0)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    for (ntfs::AttributeHeader* a = record.Atributes(); a->type != ntfs::kAttrEnd;
+         a = RecordAt<ntfs::AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
+        if (!a->non_resident || skip-- > 0)
+            continue;
+        RunlistReader reader(0xFFFFFFFF, a);
+        uint32_t lcn = 0, length = 0;
+        while (reader.Next(lcn, length))
+            runs.emplace_back(lcn, length);
+        break;
+    }
+    return runs;
+}
+
+TEST(NtfsCopyPlan, RecordsAreRewrittenForTheDestination)
 {
     SmallCopy copy;
-    copy.source.sectors_per_record = 2;
+    copy.source.used_clusters = 130;
+    copy.target.blocks = 500;
+    copy.target.log_clusters = 10;
     FileRecord record(copy.source);
+    ntfs::AttributeHeader* cursor = nullptr;
+
+    // $Bitmap: its names' sizes and one cluster behind the new log.
+    record.Create(ntfs::kBitmapRecord);
+    cursor = record.Atributes();
+    AddFileName(record, cursor, 0x30);
+    EXPECT_EQ(ErrorText([&] { copy.source.UpdateRecord(record); }), "File record corrupted");
+    record.Create(ntfs::kBitmapRecord);
+    cursor = record.Atributes();
+    AddFileName(record, cursor, 0x42);
+    copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, nullptr, 250, 4 * 512);
+    EXPECT_TRUE(copy.source.UpdateRecord(record));
+    const uint8_t* name = record.Data() + record.Header()->first_attribute + 0x18;
+    EXPECT_EQ(static_cast<uint64_t>(*RecordAt<le64>(name, 0x28)), 512u);
+    EXPECT_EQ(static_cast<uint64_t>(*RecordAt<le64>(name, 0x30)), 64u);
+    EXPECT_EQ(Runs(copy.source, record), (std::vector<std::pair<uint32_t, uint32_t>>{{140, 1}}));
+
+    // $LogFile: all its clusters from the packed end of the data on.
+    record.Create(ntfs::kLogFileRecord);
+    cursor = record.Atributes();
+    copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, nullptr, 250, 2 * 512);
+    EXPECT_TRUE(copy.source.UpdateRecord(record));
+    EXPECT_EQ(Runs(copy.source, record), (std::vector<std::pair<uint32_t, uint32_t>>{{130, 10}}));
+
+    // $BadClus: one hole over the new volume.
+    record.Create(ntfs::kBadClusRecord);
+    cursor = record.Atributes();
+    copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, "$Bad", 250, 512);
+    EXPECT_TRUE(copy.source.UpdateRecord(record));
+    EXPECT_EQ(Runs(copy.source, record), (std::vector<std::pair<uint32_t, uint32_t>>{{ntfs::kNoCluster, 500}}));
+
+    // A file: its clusters go to their ranks; one that stays is untouched.
     record.Create(20);
+    cursor = record.Atributes();
+    copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, nullptr, 290, 10 * 512);
+    EXPECT_TRUE(copy.source.UpdateRecord(record));
+    EXPECT_EQ(Runs(copy.source, record), (std::vector<std::pair<uint32_t, uint32_t>>{{120, 10}}));
+    record.Create(21);
+    cursor = record.Atributes();
+    copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, nullptr, 5, 10 * 512);
+    EXPECT_FALSE(copy.source.UpdateRecord(record));
     record.Header()->flags = 0;
     EXPECT_EQ(ErrorText([&] { copy.source.UpdateRecord(record); }),
               "Internal error: attempt to update unused FILE record in ntfs/fs_ntfs");
