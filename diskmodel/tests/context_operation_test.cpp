@@ -139,6 +139,13 @@ TEST(ContextOperation, FormatAndKindTransitions) {
     da_set(api_flush, 0);
     EXPECT_EQ(get(api_context_op), 0u);
     EXPECT_EQ(get(api_error), 1u);
+    // p1 holds no file system the engine knows: its copy is formatted.
+    da_set(api_id, 219);
+    da_set(api_copy, 0);
+    EXPECT_EQ(get(api_context_op), 8u);
+    da_set(api_format, 0);
+    EXPECT_EQ(get(api_context_op), 8u);
+    EXPECT_EQ(get(api_error), 0u);
 }
 
 TEST(ContextOperation, FourPrimariesWithoutExtendedLeaveNoTableRoom) {
