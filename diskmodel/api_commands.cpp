@@ -7,6 +7,7 @@
 #include "diskmodel/api_internal.h"
 #include "diskmodel/command_history.h"
 #include "diskmodel/computer.h"
+#include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
@@ -14,6 +15,7 @@
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/parameter_stack.h"
+#include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/table_holder.h"
@@ -65,6 +67,8 @@ void find_interior(OperationContext& c, uint32_t sector) {
         c.last_error = api_no_disk;
         return;
     }
+    if (!c.tmp)
+        context_flush(c);
     holder* found = nullptr;
     for (holder* h = d->first_holder; h && !found; h = h->next)
         if (sector >= h->start && uint64_t(sector) < uint64_t(h->start) + (h->size ? h->size : 1))
@@ -235,6 +239,26 @@ bool property_command(OperationContext& c, const api_call& call) {
     }
 }
 
+bool context_command(OperationContext& c, api_call& call) {
+    uint32_t code = call.code;
+    if (code >= api_clone && code <= api_undelete) {
+        context_parameter(c, code, call.value);
+        return true;
+    }
+    switch (code) {
+    case api_context:
+        context_begin(c, context_kind_context);
+        context_recompute(c);
+        return true;
+    case api_copy:
+    case api_copy_create:
+    case api_create: call.code = context_begin(c, code); return true;
+    case api_flush: context_flush(c); return true;
+    case api_delete: partition_delete(c, false); return true;
+    default: return false;
+    }
+}
+
 bool history_command(OperationContext& c, api_call& call) {
     switch (call.code) {
     case api_flush_resizes: deferred_flush(); return true;
@@ -277,7 +301,8 @@ bool api_holder_exists(const holder* h) {
 }
 
 void api_command(OperationContext& c, api_call& call) {
-    if (selection_command(c, call) || property_command(c, call) || history_command(c, call) ||
+    if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
+        history_command(c, call) ||
         flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;

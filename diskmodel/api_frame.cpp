@@ -42,8 +42,7 @@ void forget_model_state(OperationContext& c) {
     clear_pending_operations();
     c.selection = computer_selection{};
     c.locked_holder = nullptr;
-    c.context_open = false;
-    c.context_holder = nullptr;
+    context_let_go(c);
     c.current_operation = nullptr;
     c.trace_disk = nullptr;
 }

@@ -211,11 +211,20 @@ uint64_t tri_state(const resizer::FormatParameters& p, uint32_t bit) {
     return (p.ext2_options & bit) ? 2 : 1;
 }
 
+// A computed figure of the open operation: 1 without one, 18 before the
+// figure is computed.
+uint64_t context_figure(OperationContext& c, bool valid, uint64_t v) {
+    if (!c.op.record)
+        return fail(c, api_no_context);
+    return valid ? v : fail(c, api_not_computed);
+}
+
 uint64_t context_query(OperationContext& c, uint32_t code) {
     const resizer::FormatParameters& p = c.params;
+    const ContextOperation& o = c.op;
     switch (code) {
     case api_user_property: return c.user_property;
-    case api_clone: return 0;
+    case api_clone: return o.clone;
     case api_desired_block: return p.block;
     case api_desired_fats: return p.fats;
     case api_desired_fs: return uint32_t(p.kind);
@@ -224,11 +233,16 @@ uint64_t context_query(OperationContext& c, uint32_t code) {
     case api_desired_opt_ext2_large_file: return tri_state(p, 8);
     case api_desired_opt_ext2_sparse_super: return tri_state(p, 2);
     case api_desired_root: return uint64_t(p.root_entries) * 16;
-    case api_is_context: return c.context_open && c.context_holder == c.selection.current_holder;
-    case api_is_context_filled: return c.context_open ? 0 : fail(c, api_no_context);
-    default:
-        // The figures of a context operation; none is open.
-        return c.context_open ? fail(c, api_not_computed) : fail(c, api_no_context);
+    case api_is_context: return context_is_open_here(c);
+    case api_context_op: return context_figure(c, true, o.kind);
+    case api_is_context_filled: return context_figure(c, true, o.filled);
+    case api_free_begin: return context_figure(c, o.free_valid, o.free_begin);
+    case api_free_size: return context_figure(c, o.free_valid, o.free_size);
+    case api_is_primary_locked: return context_figure(c, o.free_valid, o.primary_locked);
+    case api_full_begin: return context_figure(c, o.full_valid, o.full_begin);
+    case api_full_size: return context_figure(c, o.full_valid, o.full_size);
+    case api_minimum: return context_figure(c, o.limits_valid, o.minimum);
+    default: return context_figure(c, o.limits_valid, o.maximum);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "diskmodel/computer_selection.h"
+#include "diskmodel/context_operation.h"
 #include "resizer/generic/descriptor.h"
 
 class holder;
@@ -49,6 +50,7 @@ struct OperationContext {
     // open, or when it creates a partition that has no holder yet).
     bool context_open = false;
     holder* context_holder = nullptr;
+    ContextOperation op;
 
     uint8_t default_tmp = 1;
     uint8_t no_relock = 0;

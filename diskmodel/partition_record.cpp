@@ -257,3 +257,15 @@ void analysis_records_delete_all() {
         delete r;
     }
 }
+
+void analysis_record_unlink_free(AnalysisRecord* record) {
+    if (!record)
+        return;
+    if (record->prev)
+        record->prev->next = record->next;
+    else if (g_first == record)
+        g_first = record->next;
+    if (record->next)
+        record->next->prev = record->prev;
+    delete record;
+}

@@ -88,3 +88,5 @@ void analysis_records_drop_range(const stddisk* disk, uint32_t start, uint32_t c
 void analysis_records_clear_seen();
 void analysis_records_clear_checked();
 void analysis_records_delete_all();
+// Takes the record out of the list and frees it.
+void analysis_record_unlink_free(AnalysisRecord* record);

@@ -110,6 +110,12 @@ TEST(Dactl, ScriptReading) {
         // A long token is cut; the cut part is read as the argument.
         {long_word, {}, 1, "error 6 at line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + "\n"},
         {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5\n"},
+        // A context operation is judged after its last parameter: a fault
+        // that a later parameter mends is no error.
+        {"disk_num 1 create fs 0 flush", {}, 0, ""},
+        {"disk_num 1 create fs 9\nfs 0 flush", {}, 0, ""},
+        {"disk_num 1 create fs 9 size 100\nflush", {}, 1, "error 5 at line 1: size 100\n"},
+        {"disk_num 1 find_interior 30000\nbegin 5\nflush", {}, 1, "error 7 at line 2: begin 5\n"},
         {"foo 5\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5\nerror 6 at line 2: bar 6\n"},
         // Codes whose value is an address are refused before anything runs.
         {"foo 5 holder 1", {}, 2, "dactl: line 1: holder takes an address\n"},

@@ -13,6 +13,7 @@
 
 #include "diskmodel/api.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/command.h"
 
 namespace {
@@ -114,9 +115,11 @@ TEST(ModelAnalysisFs, DumpNamesEveryKind) {
 }
 
 // fsctl's "name=value" words for the region.
-std::map<std::string, std::string> engine_words(const std::string& verb, const std::string& image, const Region& r) {
-    auto out = testsupport::run_command(
-        {tool("fsctl"), verb, image + "@" + std::to_string(r.begin) + "+" + std::to_string(r.size)});
+std::map<std::string, std::string> engine_words(const std::string& verb, const std::string& image, const Region& r,
+                                                uint32_t sector_size) {
+    auto out = testsupport::run_command({tool("fsctl"), verb,
+                                         image + "@" + std::to_string(r.begin) + "+" + std::to_string(r.size),
+                                         "--sector-size", std::to_string(sector_size)});
     EXPECT_EQ(out.status, 0) << verb << " " << r.number;
     std::map<std::string, std::string> words;
     std::istringstream in(out.out);
@@ -147,29 +150,33 @@ void expect_figures(const std::map<std::string, std::string>& words, const Regio
 
 // The analysis reports what the engine's quick check reads, and `check`
 // brings the full check's figures; both equal fsctl on the same region.
-TEST(ModelAnalysisFs, AnalysisAndCheckGiveTheEnginesFigures) {
-    api_test::rig rig({layout}, layout_sectors);
-    make_volumes(rig.dir, rig.images[0]);
+void analyse_and_check(const std::string& image, uint32_t sector_size, const Region* parts, size_t count,
+                       const uint64_t* kinds) {
     da_start(start_no_local);
     da_set(api_open_local, 0);
     ASSERT_EQ(da_get(api_error), 0u);
-    const uint64_t kinds[] = {5, 6, 4, 3, 2, 1, 7};
-    for (size_t i = 0; i < std::size(regions); ++i) {
-        const Region& r = regions[i];
+    for (size_t i = 0; i < count; ++i) {
+        const Region& r = parts[i];
         SCOPED_TRACE("partition " + std::to_string(r.number));
         api_test::rig::select_partition(r.number);
         ASSERT_EQ(da_get(api_error), 0u);
         EXPECT_EQ(da_get(api_fs), kinds[i]);
         EXPECT_EQ(da_get(api_fs_error), 0u);
         EXPECT_EQ(da_get(api_check), 0u);
-        expect_figures(engine_words("info", rig.images[0], r), r, "analysis");
+        expect_figures(engine_words("info", image, r, sector_size), r, "analysis");
         da_set(api_check, 0);
         EXPECT_EQ(da_get(api_error), 0u);
         EXPECT_EQ(da_get(api_check), 1u);
         EXPECT_EQ(da_get(api_fs), kinds[i]);
-        auto full = engine_words("check", rig.images[0], r);
-        expect_figures(full, r, "check");
+        expect_figures(engine_words("check", image, r, sector_size), r, "check");
     }
+}
+
+TEST(ModelAnalysisFs, AnalysisAndCheckGiveTheEnginesFigures) {
+    api_test::rig rig({layout}, layout_sectors);
+    make_volumes(rig.dir, rig.images[0]);
+    const uint64_t kinds[] = {5, 6, 4, 3, 2, 1, 7};
+    ASSERT_NO_FATAL_FAILURE(analyse_and_check(rig.images[0], 512, regions, std::size(regions), kinds));
     // The tree's three files are counted on the four volumes holding it.
     for (uint32_t number : {1u, 2u, 5u, 6u}) {
         api_test::rig::select_partition(number);
@@ -180,6 +187,46 @@ TEST(ModelAnalysisFs, AnalysisAndCheckGiveTheEnginesFigures) {
     api_test::rig::select_partition(8);
     EXPECT_EQ(da_get(api_blocks), 4096u);
     EXPECT_EQ(da_get(api_blocks_free), 4095u);
+}
+
+// A disk of 4096-byte sectors: the table counts 4 KiB units. ext3 with 4 KiB
+// blocks, ReiserFS and swap then have one sector per block; the FAT
+// processors read 512-byte sectors only, so the FAT16 volume is no kind.
+TEST(ModelAnalysisFs, FourKiBSectors) {
+    api_test::rig rig({"start=256,size=16384,type=6\nstart=16640,size=16384,type=83\n"
+                       "start=33024,size=16384,type=83\nstart=49408,size=8192,type=82\n"},
+                      1048576);
+    set_device_discovery(local_fixture::image_setting(rig.images, {4096}));
+    shell(rig.dir, rig.images[0], tree_script);
+    shell(rig.dir, rig.images[0],
+          "set -e\n"
+          "put() { dd if=\"$1\" of=\"$IMG\" bs=4096 seek=$2 conv=notrunc,sparse status=none; rm \"$1\"; }\n"
+          "mkfs.fat -F 16 -S 4096 --offset 256 \"$IMG\" 65536 >/dev/null 2>&1\n"
+          "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext3 -b 4096 -d \"$T\" -E offset=68157440 \"$IMG\" "
+          "16384 2>/dev/null\n"
+          "truncate -s 64M \"$D/r.img\" && mkreiserfs -f -q \"$D/r.img\" >/dev/null 2>&1 && put \"$D/r.img\" 33024\n"
+          "truncate -s 32M \"$D/s.img\" && mkswap -q \"$D/s.img\" >/dev/null && put \"$D/s.img\" 49408\n");
+    auto dump = testsupport::run_command({tool("dactl"), "--disk", rig.images[0] + ":4096", "--dump"});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.out,
+              "disk 1 sectors=131072 sector_size=4096 heads=16 spt=63\n"
+              "part disk=1 id=219 begin=256 size=16384 type=0x06 fs=0 active=0 hidden=0 number=1 letter=C\n"
+              "part disk=1 id=221 begin=16640 size=16384 type=0x83 fs=2 active=0 hidden=0 number=2 letter=-\n"
+              "part disk=1 id=223 begin=33024 size=16384 type=0x83 fs=1 active=0 hidden=0 number=3 letter=-\n"
+              "part disk=1 id=225 begin=49408 size=8192 type=0x82 fs=7 active=0 hidden=0 number=4 letter=-\n"
+              "free disk=1 begin=57600 size=73440\n");
+    const Region parts[] = {{2, 16640, 16384}, {3, 33024, 16384}, {4, 49408, 8192}};
+    const uint64_t kinds[] = {2, 1, 7};
+    ASSERT_NO_FATAL_FAILURE(analyse_and_check(rig.images[0], 4096, parts, std::size(parts), kinds));
+    for (uint32_t number : {2u, 3u, 4u}) {
+        api_test::rig::select_partition(number);
+        EXPECT_EQ(da_get(api_block), 1u) << number;
+    }
+    api_test::rig::select_partition(2);
+    EXPECT_EQ(da_get(api_files), 3u);
+    api_test::rig::select_partition(1);
+    EXPECT_EQ(da_get(api_fs), 0u);
+    EXPECT_EQ(da_get(api_fs_error), 5u);
 }
 
 // Copies the filled image over the rig's disk, applies the change, starts

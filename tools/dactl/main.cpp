@@ -124,20 +124,45 @@ void dump() {
 
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
+// A context operation is judged as a whole: the codes that open or fill
+// one recompute it, so only the state after its last call counts.
+bool context_call(uint32_t code) {
+    return (code >= api_context && code <= api_create) || (code >= api_clone && code <= api_undelete);
+}
+
+bool report(uint32_t error, const script_command& cmd) {
+    std::fprintf(stderr, "error %u at line %u: %s\n", error, cmd.line, cmd.text.c_str());
+    return false;
+}
+
 bool run(script_program& p, bool keep_going) {
     bool ok = true;
+    const script_command* open_call = nullptr;
+    uint32_t open_error = 0;
     for (const script_command& cmd : p.commands) {
         // A recorded call answers its serial; its record owns the label.
         if (da_set(cmd.code, cmd.value) != 0 && cmd.label >= 0)
             p.labels[cmd.label].release();
         uint32_t error = get32(api_error);
+        if (context_call(cmd.code)) {
+            open_call = &cmd;
+            open_error = error;
+            continue;
+        }
+        if (open_call && open_error) {
+            ok = report(open_error, *open_call);
+            if (!keep_going)
+                return ok;
+        }
+        open_call = nullptr;
         if (error == 0)
             continue;
-        std::fprintf(stderr, "error %u at line %u: %s\n", error, cmd.line, cmd.text.c_str());
-        ok = false;
+        ok = report(error, cmd);
         if (!keep_going)
             break;
     }
+    if (open_call && open_error)
+        ok = report(open_error, *open_call);
     return ok;
 }
 

@@ -351,6 +351,48 @@ TEST(FatMove, BadClustersAndRefusals)
     }
 }
 
+// The smallest volume has no free cluster to give up for one over a bad
+// source cluster: refused before anything is written.
+TEST(FatMove, NoFreeClusterForABadOne)
+{
+    RegisterKinds();
+    const uint32_t size = 65536;
+    Placed p(16, 64, size, 64 + size);
+    RunOk({"mdel", "-i", p.At(), "::frag5.bin"});
+    uint32_t hole = 0;
+    {
+        auto image = image_disk::open(p.image);
+        auto src = BindKind(16, *image, p.begin, size);
+        src->Open();
+        src->Check(false, false, nullptr);
+        // A free cluster below used ones: the deleted file's.
+        const uint32_t last = src->used_index->select(src->used_count - 1);
+        for (uint32_t c = 1; c < last && !hole; ++c)
+            if (!src->used.Test(c))
+                hole = c;
+        ASSERT_NE(hole, 0u);
+        for (uint32_t c = 0; c < src->fat_count; ++c) {
+            uint8_t value[2];
+            put_le16(value, 0xFFF7);
+            WriteAt(p.image, (p.begin + src->reserved_sectors + c * src->fat_sectors) * 512ull + (hole + 2) * 2, value, 2);
+        }
+    }
+    const std::string saved = p.dir.file("saved.img");
+    RunOk({"cp", "--sparse=always", p.image, saved});
+    auto image = image_disk::open(p.image);
+    PartitionDescriptor src = Volume(image.get(), p.begin, size, kKindFAT16);
+    PartitionDescriptor out = Volume(image.get(), p.begin, size);
+    FormatParameters params;
+    params.kind = kKindFAT16;
+    params.minimal = 1;
+    params.block = 4;
+    uint8_t changed = 0;
+    EXPECT_EQ(Text(CopyPartition(&out, &src, &params, &changed)), "Resize impossible");
+    EXPECT_EQ(changed, 0);
+    image.reset();
+    RunOk({"cmp", p.image, saved});
+}
+
 TEST(FatMove, Cancel)
 {
     RegisterKinds();

@@ -18,6 +18,7 @@
 #include "resizer/ntfs/tests/error_capture.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
+#include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -152,12 +153,13 @@ TEST_F(NtfsVolumeCopies, BackupCarriesTheUsedClustersAtTheirPlaces)
     EXPECT_NE(verdict.find("$MFT and $MFTMirr completed successfully"), std::string::npos) << verdict;
     const auto same_tree = run_command(
         {"bash", "-c",
+         testsupport::with_release_mount(
          "set -eu; mkdir -p \"$3\" \"$4\"; "
          "ntfs-3g -o ro,no_detach \"$1\" \"$3\" >/dev/null 2>&1 & a=$!; "
          "ntfs-3g -o ro,no_detach \"$2\" \"$4\" >/dev/null 2>&1 & b=$!; "
-         "trap 'cd /; umount \"$3\" 2>/dev/null || true; umount \"$4\" 2>/dev/null || true; wait $a $b || true' EXIT; "
+         "trap 'cd /; release_mount \"$3\" $a; release_mount \"$4\" $b' EXIT; "
          "for i in $(seq 200); do mountpoint -q \"$3\" && mountpoint -q \"$4\" && break; sleep 0.05; done; "
-         "test -s \"$4/eins/zwei/zwanzig\"; diff -r \"$3\" \"$4\"",
+         "test -s \"$4/eins/zwei/zwanzig\"; diff -r \"$3\" \"$4\""),
          "-", image, target, dir.file("m1"), dir.file("m2")});
     EXPECT_EQ(same_tree.status, 0) << same_tree.out;
 }

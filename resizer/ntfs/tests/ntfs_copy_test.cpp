@@ -14,6 +14,7 @@
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/ntfs/tests/fsctl_output.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
+#include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -35,7 +36,7 @@ a=$1; b=$2; m=$3
 mkdir -p "$m/a" "$m/b"
 ntfs-3g -o ro,no_detach "$a" "$m/a" >/dev/null 2>&1 & da=$!
 ntfs-3g -o ro,no_detach "$b" "$m/b" >/dev/null 2>&1 & db=$!
-trap 'cd /; umount "$m/a" 2>/dev/null; umount "$m/b" 2>/dev/null; wait $da $db' EXIT
+trap 'cd /; release_mount "$m/a" $da; release_mount "$m/b" $db' EXIT
 for i in $(seq 200); do mountpoint -q "$m/a" && mountpoint -q "$m/b" && break; sleep 0.05; done
 if diff -r "$m/a" "$m/b" >/dev/null 2>&1; then echo "diff=same"; else echo "diff=differs"; fi
 echo "stream=$(getfattr --only-values -n user.s "$m/b/streams" 2>/dev/null)"
@@ -96,7 +97,7 @@ protected:
            {image, cut, std::to_string(begin), std::to_string(sectors)});
         const auto fix = run_command({"ntfsfix", "-n", cut});
         EXPECT_EQ(fix.status, 0) << fix.out;
-        auto seen = Figures(run_command({"bash", "-c", kCompare, "-", source.image, cut, dir.file("cmp")}).out);
+        auto seen = Figures(run_command({"bash", "-c", testsupport::with_release_mount(kCompare), "-", source.image, cut, dir.file("cmp")}).out);
         EXPECT_EQ(seen["diff"], "same");
         EXPECT_EQ(seen["stream"], "12345");
         EXPECT_LT(std::stoul(seen["sparse_blocks"]), 1000u);

@@ -12,6 +12,7 @@
 #include "resizer/ntfs/attribute_enumerator.h"
 #include "resizer/ntfs/tests/ntfs_fixtures.h"
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
+#include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -29,7 +30,7 @@ mkntfs -F -Q -q -c "$cluster" -L fixture "$img" >/dev/null 2>&1
 mkdir -p "$mnt"
 ntfs-3g -o no_detach "$img" "$mnt" >/dev/null 2>&1 &
 daemon=$!
-trap 'umount "$mnt" 2>/dev/null || true; wait $daemon || true' EXIT
+trap 'cd /; release_mount "$mnt" $daemon' EXIT
 for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
 mountpoint -q "$mnt"
 (
@@ -185,7 +186,7 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
         const std::string image = dir.file("volume.img");
         const uint64_t bytes = row.megabytes << 20;
         testsupport::image_disk::create(image, bytes / 512);
-        const auto filled = testsupport::run_command({"bash", "-c", kFillScript, "fill", image, dir.file("mnt"),
+        const auto filled = testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kFillScript), "fill", image, dir.file("mnt"),
                                                       std::to_string(row.cluster_bytes),
                                                       row.compressed_directory ? "1" : "0"});
         ASSERT_EQ(filled.status, 0);

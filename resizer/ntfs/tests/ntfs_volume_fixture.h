@@ -16,6 +16,7 @@
 #include "resizer/generic/descriptor.h"
 #include "resizer/ntfs/ntfs_boot_sector.h"
 #include "resizer/ntfs/ntfs_processor.h"
+#include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 
@@ -87,7 +88,7 @@ opts=no_detach
 if [ "$cluster" -le 4096 ]; then opts=$opts,compression; fi
 ntfs-3g -o "$opts" "$img" "$mnt" >/dev/null 2>&1 &
 daemon=$!
-trap 'cd /; umount "$mnt" 2>/dev/null || true; wait $daemon || true' EXIT
+trap 'cd /; release_mount "$mnt" $daemon' EXIT
 for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
 mountpoint -q "$mnt"
 (
@@ -127,7 +128,7 @@ mountpoint -q "$mnt"
 inline std::optional<TreeFigures> MakeNtfsTree(const std::string& image, const std::string& mount_dir,
                                                uint32_t cluster_bytes, uint64_t image_bytes)
 {
-    const auto r = testsupport::run_command({"bash", "-c", kTreeScript, "-", image, mount_dir,
+    const auto r = testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kTreeScript), "-", image, mount_dir,
                                              std::to_string(cluster_bytes), std::to_string(image_bytes)});
     if (r.status != 0)
         return std::nullopt;
@@ -249,10 +250,11 @@ inline testsupport::command_result InMount(const std::string& image, const std::
 {
     return testsupport::run_command(
         {"bash", "-c",
+         testsupport::with_release_mount(
          "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
-         "trap 'cd /; umount \"$2\" 2>/dev/null || true; wait $d || true' EXIT; "
+         "trap 'cd /; release_mount \"$2\" $d' EXIT; "
          "for i in $(seq 200); do mountpoint -q \"$2\" && break; sleep 0.05; done; mountpoint -q \"$2\"; "
-         "cd \"$2\"; eval \"$3\"",
+         "cd \"$2\"; eval \"$3\""),
          "-", image, mount_dir, command, options});
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "resizer/reiserfs/tests/reiserfs_relocation.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/fault_disk.h"
 
 namespace resizer::reiserfs_test {
@@ -171,7 +172,13 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
     const std::uint32_t src_sectors = Sectors(src.checked);
     const std::string disk_img = dir.file("disk.img"), other_img = dir.file("other.img");
 
-    const std::string chosen = std::string(",") + GetParam().operations + ",";
+    std::string chosen = std::string(",") + GetParam().operations + ",";
+    if (!testsupport::long_tests_enabled()) {
+        if (GetParam().mib > 300) GTEST_SKIP() << "large volume: run by make test-long";
+        if (chosen == ",all,")
+            chosen = ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
+                     "move_right,copy_to_4096_byte_sectors,";
+    }
     for (const Operation& op : kOperations) {
         if (chosen != ",all," && chosen.find(std::string(",") + op.name + ",") == std::string::npos) continue;
         SCOPED_TRACE(op.name);

@@ -1,0 +1,233 @@
+// Planning partitions through the context operation: placement and figures,
+// the live model, replays and deletion.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "diskmodel/api.h"
+#include "diskmodel/api_codes.h"
+#include "diskmodel/command_history.h"
+#include "diskmodel/local_computer.h"
+#include "diskmodel/disk.h"
+#include "diskmodel/holder.h"
+#include "diskmodel/holder_finders.h"
+#include "diskmodel/pending_operations.h"
+#include "diskmodel/tests/api_fixture.h"
+
+namespace {
+
+// 128 MiB with one FAT16 primary ending at the third cylinder of 16 x 63.
+const char* const small_primary = "start=63,size=20097,type=6,bootable\n";
+constexpr uint64_t small_sectors = 262144;
+
+struct context_rig : api_test::rig {
+    context_rig(const std::string& script = small_primary) : rig({script}, small_sectors) {
+        da_start(0x100);
+        da_set(api_tmp, 0);
+        da_set(api_disk_num, 1);
+        disk = uint32_t(da_get(api_cur_disk));
+        EXPECT_NE(disk, 0u);
+    }
+    static inline uint32_t disk = 0;
+};
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
+
+// begin+size of every listed holder of the disk; partitions as "p" with
+// their identifier less first_id (every rig of one process reads new
+// identifiers).
+std::string layout(uint32_t first_id = 0) {
+    std::string out;
+    for (const holder* h = find_disk_by_number(context_rig::disk)->first_holder; h; h = h->next)
+        out += (h->is_partition() ? "p" + std::to_string(h->holder_id() - first_id)
+                                  : std::string(h->is_free() ? "free" : "t")) +
+               "@" + std::to_string(h->start) + "+" + std::to_string(h->size) + " ";
+    return out;
+}
+
+TEST(ContextOperation, CreatePlacesOnCylindersAndChangesOnlyTheModel) {
+    context_rig r;
+    std::string before = bytes_of(r.images[0]);
+    EXPECT_EQ(da_get(api_context_op), 0u);
+    EXPECT_EQ(get(api_error), 1u);  // nothing open
+    da_set(api_create, 0);
+    da_set(api_primary, 1);
+    da_set(api_fs, 0);
+    da_set(api_size, 40000);
+    EXPECT_EQ(get(api_error), 0u);
+    struct {
+        uint32_t code, value;
+    } const figures[] = {{api_context_op, 9},   {api_free_begin, 20160}, {api_free_size, 241920},
+                         {api_minimum, 1008},   {api_maximum, 241920},   {api_full_begin, 20160},
+                         {api_full_size, 40320}, {api_is_context_filled, 1}};
+    for (const auto& f : figures) {
+        EXPECT_EQ(get(f.code), f.value) << f.code;
+        EXPECT_EQ(get(api_error), 0u) << f.code;
+    }
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(layout(), "t@0+1 p219@63+20097 p220@20160+40320 free@60480+201600 ");
+    EXPECT_EQ(find_holder_by_id(220)->partition_type(), 0xBB);
+    EXPECT_EQ(bytes_of(r.images[0]), before);
+}
+
+TEST(ContextOperation, LiveModelTmpAndDelete) {
+    struct step {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> calls;
+        uint32_t error;
+        std::string layout;
+    };
+    const std::string untouched = "t@0+1 p0@63+20097 free@20160+241920 ";
+    const std::vector<step> steps = {
+        {"move keeps the identifier", {{api_context, 0}, {api_begin, 30240}, {api_flush, 0}}, 0,
+         "t@0+1 free@1+30239 p0@30240+20160 free@50400+211680 "},
+        {"delete merges the free areas", {{api_delete, 0}}, 0, "t@0+1 free@1+262079 "},
+        {"tmp counts the edited partition as removed", {{api_tmp, 1}, {api_begin, 30240}}, 0,
+         "t@0+1 free@1+262079 "},
+        {"tmp computes only", {{api_tmp, 1}, {api_begin, 30240}, {api_flush, 0}}, 0, untouched},
+        {"a free area is no partition", {{api_find_interior, 30000}, {api_context, 0}}, 7, untouched},
+        {"delete of a free area", {{api_find_interior, 30000}, {api_delete, 0}}, 7, untouched},
+        {"target naming the edited partition", {{api_target, 0xFFFF}}, 2, untouched},
+    };
+    for (const step& s : steps) {
+        context_rig r;
+        da_set(api_current, 1);
+        uint32_t first = get(api_id);
+        for (auto [code, value] : s.calls) {
+            if (code == api_target)
+                value = first;
+            da_set(code, value);
+        }
+        EXPECT_EQ(get(api_error), s.error) << s.name;
+        EXPECT_EQ(layout(first), s.layout) << s.name;
+    }
+}
+
+TEST(ContextOperation, TmpCreateAndDeleteUsesTheIdentifier) {
+    context_rig r;
+    da_set(api_tmp, 1);
+    da_set(api_create, 0);
+    da_set(api_fs, 0);
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(find_holder_by_id(220), nullptr);  // only figures
+    da_set(api_delete, 0);
+    da_set(api_tmp, 0);
+    da_set(api_create, 0);
+    da_set(api_fs, 0);
+    da_set(api_flush, 0);
+    EXPECT_NE(find_holder_by_id(222), nullptr);
+    EXPECT_EQ(find_holder_by_id(220), nullptr);
+}
+
+TEST(ContextOperation, FormatAndKindTransitions) {
+    context_rig r;
+    da_set(api_id, 219);
+    da_set(api_context, 0);
+    EXPECT_EQ(get(api_context_op), 6u);
+    da_set(api_format, 0);
+    EXPECT_EQ(get(api_context_op), 56u);
+    EXPECT_EQ(get(api_format), 1u);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_context_op), 0u);
+    EXPECT_EQ(get(api_error), 1u);
+    // p1 holds no file system the engine knows: its copy is formatted.
+    da_set(api_id, 219);
+    da_set(api_copy, 0);
+    EXPECT_EQ(get(api_context_op), 8u);
+    da_set(api_format, 0);
+    EXPECT_EQ(get(api_context_op), 8u);
+    EXPECT_EQ(get(api_error), 0u);
+}
+
+TEST(ContextOperation, FourPrimariesWithoutExtendedLeaveNoTableRoom) {
+    context_rig r("start=63,size=20097,type=6\nsize=20160,type=83\nsize=20160,type=83\nsize=20160,type=83\n");
+    da_set(api_create, 0);
+    da_set(api_fs, 0);
+    EXPECT_EQ(get(api_error), 12u);
+}
+
+TEST(ContextOperation, ReplayQueuesTheCreationAndUndoRemovesIt) {
+    context_rig r;
+    da_set(api_op_mark, 1);
+    da_set(api_create, 0);
+    da_set(api_primary, 1);
+    da_set(api_fs, 0);
+    da_set(api_size, 40000);
+    da_set(api_flush, 0);
+    da_set(api_op_mode, 1);
+    ASSERT_EQ(pending_operation_count(), 1u);
+    const PendingOperation* op = first_pending_operation();
+    EXPECT_EQ(op->code, 9u);
+    EXPECT_EQ(op->first, nullptr);
+    ASSERT_NE(op->second, nullptr);
+    EXPECT_EQ(op->second->copy.start, 20160u);
+    EXPECT_EQ(op->second->copy.size, 40320u);
+    EXPECT_EQ(uint32_t(op->second->descriptor.fs), 0u);
+    da_set(api_op_mode, 0);
+
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(find_holder_by_id(220), nullptr);
+    da_undo_redo(true, false, 0);
+    ASSERT_NE(find_holder_by_id(220), nullptr);
+    EXPECT_EQ(find_holder_by_id(220)->start, 20160u);
+}
+
+TEST(ContextOperation, UnchangedContextQueuesNothingAndResizeQueuesBothSnapshots) {
+    context_rig r;
+    da_set(api_id, 219);
+    da_set(api_context, 0);
+    da_set(api_flush, 0);
+    da_set(api_op_mode, 1);
+    EXPECT_EQ(pending_operation_count(), 0u);
+    da_set(api_op_mode, 0);
+    da_set(api_id, 219);
+    da_set(api_size, 30240);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 0u);
+    da_set(api_op_mode, 1);
+    ASSERT_EQ(pending_operation_count(), 1u);
+    const PendingOperation* op = first_pending_operation();
+    EXPECT_EQ(op->code, 6u);
+    ASSERT_NE(op->first, nullptr);
+    ASSERT_NE(op->second, nullptr);
+    EXPECT_EQ(op->first->copy.size, 20097u);
+    EXPECT_EQ(op->second->copy.holder_id(), 219u);
+}
+
+// On a computer that keeps volume letters a new visible FAT16 partition takes
+// the first free letter; a preview gives it back.
+TEST(ContextOperation, VolumeLetters) {
+    constexpr uint32_t f_bit = 1u << ('F' - 'C');
+    struct row {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> calls;
+        bool f_free;
+    } const rows[] = {
+        {"a planned FAT16 takes F", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}}, false},
+        {"deleting the planned partition gives F back",
+         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_delete, 0}}, true},
+        {"a preview's flush gives F back", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_flush, 0}}, true},
+        {"a created partition keeps F", {{api_create, 0}, {api_primary, 1}, {api_flush, 0}}, false},
+    };
+    for (const row& r : rows) {
+        context_rig rig;
+        da_computer* local = local_computer::instance();
+        local->volume_letter_mode = 7;
+        local->free_letters = 0x00FFFFFFu & ~((1u << ('F' - 'C')) - 1);
+        for (auto [code, value] : r.calls)
+            da_set(code, value);
+        EXPECT_EQ((local->free_letters & f_bit) != 0, r.f_free) << r.name;
+        EXPECT_EQ(local->free_letters & ~f_bit, 0x00FFFFFFu & ~((1u << ('G' - 'C')) - 1)) << r.name;
+    }
+}
+
+}  // namespace
