@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate.h"
+
 namespace fatbench {
 
 struct Sample {
@@ -63,21 +65,11 @@ inline PeerRun run_peer(const std::vector<std::string>& argv)
         execvp(args[0], args.data());
         _exit(127);
     }
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        uint64_t value = 0;
-        io >> value;
-        if (key == "rchar:")
-            run.read = value;
-        else if (key == "wchar:")
-            run.written = value;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const bench::child_figures f = bench::reap_child(pid, t0);
+    run.seconds = f.seconds;
+    run.read = f.read;
+    run.written = f.written;
+    run.status = f.status;
     return run;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/rate.h"
+
 namespace bench_ntfs {
 
 struct ChildRun {
@@ -37,21 +39,11 @@ inline ChildRun run_child(const std::vector<std::string>& argv)
         _exit(127);
     }
     ChildRun run;
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        uint64_t value = 0;
-        io >> value;
-        if (key == "rchar:")
-            run.read_bytes = value;
-        else if (key == "wchar:")
-            run.written_bytes = value;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bench::child_figures f = bench::reap_child(pid, t0);
+    run.seconds = f.seconds;
+    run.read_bytes = f.read;
+    run.written_bytes = f.written;
+    run.ok = f.status == 0;
     return run;
 }
 
