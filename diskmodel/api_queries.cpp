@@ -4,6 +4,7 @@
 
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/backup_run.h"
 #include "diskmodel/chs.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
@@ -36,26 +37,15 @@ uint64_t fail(OperationContext& c, uint32_t error) {
 uint64_t message_code(const resizer::EngineMessage* m) { return m ? m->code : 0; }
 uint64_t message_text(const resizer::EngineMessage* m) { return ptr(m ? m->text : no_error_text); }
 
-bool any_backup_mark() {
-    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
-        if (d->backup_mark())
-            return true;
-        for (holder* h = d->first_holder; h; h = h->next)
-            if (h->backup_selection())
-                return true;
-    }
-    return false;
-}
-
 bool state_query(OperationContext& c, uint32_t code, uint64_t& v) {
     const sort_parameters& s = sort_params();
     auto* op = static_cast<const PendingOperation*>(c.current_operation);
     switch (code) {
-    case api_backup_commit: v = any_backup_mark(); return true;
-    case api_backup_op_mode: v = 0; return true;
-    case api_backup_params: v = 0; return true;
+    case api_backup_commit: v = backup_marked(); return true;
+    case api_backup_op_mode: v = backup_context().mode; return true;
+    case api_backup_params: v = backup_context().parameters ? ptr(backup_context().parameters->c_str()) : 0; return true;
     case api_backup_speed: v = c.backup_speed; return true;
-    case api_backup_target: v = 0; return true;
+    case api_backup_target: v = backup_context().target; return true;
     case api_cancel_flag: v = c.cancel_flag; return true;
     case api_consistency: v = c.consistency; return true;
     case api_error: v = c.last_error; return true;
@@ -469,7 +459,7 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
         return fail(c, api_unknown_code);
     if (state_query(c, code, v) || computer_query(c, code, v) || disk_query(c, code, v))
         return v;
-    if (c.op_mode)
+    if (c.op_mode || backup_context().mode)
         return pending_operation_query(c, code);
     bool holder_code = is_holder_query(code) || is_descriptor_query(code);
     if (is_context_query(code))

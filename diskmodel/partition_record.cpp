@@ -90,10 +90,7 @@ AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_
     r->descriptor.detect = 1;
     analyse_partition(*r, h);
     r->descriptor.cancel = cancel;
-    r->next = g_first;
-    if (g_first)
-        g_first->prev = r;
-    g_first = r;
+    analysis_record_push_front(r);
     if (fill_identity && h) {
         r->identity.disk = disk->number;
         for (uint32_t m = 0; m < letter_modes; ++m) {
@@ -214,6 +211,14 @@ const resizer::EngineMessage* check_partition(PartitionRecord& record, holder* h
         partition_record_apply_label(record);
     }
     return m;
+}
+
+void analysis_record_push_front(AnalysisRecord* record) {
+    record->prev = nullptr;
+    record->next = g_first;
+    if (g_first)
+        g_first->prev = record;
+    g_first = record;
 }
 
 bool partition_record_check_needed(PartitionRecord& record, holder* h) {

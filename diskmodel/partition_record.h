@@ -90,3 +90,5 @@ void analysis_records_clear_checked();
 void analysis_records_delete_all();
 // Takes the record out of the list and frees it.
 void analysis_record_unlink_free(AnalysisRecord* record);
+// Links a record of its own at the head of the list, which then owns it.
+void analysis_record_push_front(AnalysisRecord* record);
