@@ -8,6 +8,7 @@
 #include "diskmodel/chs.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
+#include "diskmodel/disk_commands.h"
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
@@ -109,13 +110,6 @@ bool computer_query(OperationContext& c, uint32_t code, uint64_t& v) {
     return true;
 }
 
-bool disk_has_unchecked(stddisk& d) {
-    for (holder* h = d.first_holder; h; h = h->next)
-        if (PartitionRecord* r = holder_descriptor(h); r && partition_record_check_needed(*r, h))
-            return true;
-    return false;
-}
-
 bool is_disk_query(uint32_t code) {
     switch (code) {
     case api_disk_check: case api_disk_num: case api_disk_data: case api_lba_flag: case api_backup_disk:
@@ -140,7 +134,7 @@ bool disk_query(OperationContext& c, uint32_t code, uint64_t& v) {
         return true;
     }
     switch (code) {
-    case api_disk_check: v = !disk_has_unchecked(*d); break;
+    case api_disk_check: v = count_checks_needed(*d) == 0; break;
     case api_disk_num: v = d->computer ? disk_position(*d->computer, d) : 0; break;
     case api_disk_data: v = d->data; break;
     case api_lba_flag: v = d->lba_flag(); break;
