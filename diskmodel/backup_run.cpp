@@ -7,7 +7,6 @@
 
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
-#include "diskmodel/archive_registry.h"
 #include "diskmodel/archive_writer.h"
 #include "diskmodel/boot_pointer.h"
 #include "diskmodel/computer.h"
@@ -17,7 +16,6 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/hooks.h"
-#include "diskmodel/little_endian.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_record.h"
@@ -71,34 +69,36 @@ PartitionRecord* analysed_record(holder& h) {
 }
 
 void fill_disk_info(DiskInfo& info, const stddisk& d) {
-    std::memset(&info, 0, sizeof info);
-    put_le32(info.position, d.disk_num());
-    put_le32(info.last_sector, d.last_sector);
-    info.sectors_per_track = d.geometry.sector;
-    info.last_head = d.geometry.head;
-    put_le32(info.last_cylinder, d.geometry.cylinder);
-    put_le32(info.sector_size, d.sector_size);
-    info.has_bios_number = d.has_bios_number ? 1 : 0;
-    info.bios_number = d.bios_number;
-    put_le32(info.iface_kind, d.iface_kind);
-    put_le32(info.iface_host, d.iface_host);
-    put_le32(info.iface_bus, d.iface_bus);
-    put_le32(info.iface_target, d.iface_target);
+    disk_info_fields f;
+    f.position = d.disk_num();
+    f.last_sector = d.last_sector;
+    f.sectors_per_track = d.geometry.sector;
+    f.last_head = d.geometry.head;
+    f.last_cylinder = d.geometry.cylinder;
+    f.sector_size = d.sector_size;
+    f.has_bios_number = d.has_bios_number;
+    f.bios_number = d.bios_number;
+    f.iface_kind = d.iface_kind;
+    f.iface_host = d.iface_host;
+    f.iface_bus = d.iface_bus;
+    f.iface_target = d.iface_target;
     if (d.model_text)
-        std::strncpy(info.model, d.model_text->c_str(), sizeof info.model - 1);
+        f.model = *d.model_text;
+    write_disk_info(info, f);
 }
 
 void fill_partition_info(PartitionInfo& info, holder& h, const PartitionRecord& r, uint32_t mark) {
-    std::memset(&info, 0, sizeof info);
-    info.check = (mark > mark_marked || (h.volume_state() != 0 && !r.descriptor.check)) ? 1 : 0;
-    info.primary = h.in_primary_table() ? 1 : 0;
-    info.active = h.is_active() ? 1 : 0;
-    put_le32(info.hidden, h.hidden_state());
-    info.type = h.partition_type();
+    partition_info_fields f;
+    f.flag = (mark > mark_marked || (h.volume_state() != 0 && !r.descriptor.check)) ? 1 : 0;
+    f.in_primary_table = h.in_primary_table();
+    f.active = h.is_active();
+    f.hidden_state = h.hidden_state();
+    f.type = h.partition_type();
     for (uint32_t m = 0; m < letter_modes; ++m)
-        info.letters[m] = h.drive_letter(m);
+        f.letters[m] = h.drive_letter(m);
     for (uint32_t m = 0; m < numbering_modes; ++m)
-        put_le32(info.numbers[m], h.partition_number(m));
+        f.numbers[m] = h.partition_number(m);
+    write_partition_info(info, f);
 }
 
 // The boot manager's pointer into the partition, as the writer must carry
@@ -188,7 +188,7 @@ write_result write_marked(OperationContext& c, holder* target, archive_writer& w
                 operation_notice(api_backup_disk);
                 map = used_sector_map(d, d.backup_mark() > mark_marked);
             }
-            out.message = writer.add_disk(&info, &d, map.empty() ? nullptr : map.data(), uint32_t(map.size() / 2),
+            out.message = writer.add_disk(info, d, map.empty() ? nullptr : map.data(), uint32_t(map.size() / 2),
                                           &c.cancel_flag, progress_hook_get(), on_target_disk);
             if (out.message) {
                 out.disk = d.number;
@@ -202,7 +202,7 @@ write_result write_marked(OperationContext& c, holder* target, archive_writer& w
             note_boot_pointer(*r, h);
             PartitionInfo info;
             fill_partition_info(info, h, *r, mark);
-            out.message = writer.add_partition(r, &info, progress_hook_get(), on_target_disk);
+            out.message = writer.add_partition(*r, info, progress_hook_get(), on_target_disk);
             if (out.message) {
                 out.holder = h.holder_id();
                 return false;
@@ -239,7 +239,7 @@ bool backup_marked() {
 }
 
 void backup_commit_run(OperationContext& c, BackupContext& b, archive_writer* writer) {
-    if (!writer || !archive_registered(archive_role::writer, writer)) {
+    if (!is_live_archive_writer(writer)) {
         c.last_error = api_no_archive_writer;
         return;
     }
@@ -262,7 +262,6 @@ void backup_commit_run(OperationContext& c, BackupContext& b, archive_writer* wr
         m = unless_canceled(writer->finish());
     }
     m = keep_message(m);
-    unregister_archive(archive_role::writer, writer);
     writer->release();
     unlock_all_disks(backup_unlock_mode, nullptr);
     if (m) {

@@ -9,7 +9,7 @@
 
 #include "diskmodel/api.h"
 #include "diskmodel/api_codes.h"
-#include "diskmodel/archive_registry.h"
+#include "diskmodel/live_objects.h"
 #include "diskmodel/backup_run.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
@@ -91,7 +91,7 @@ TEST(BackupRun, NoWriterOrAnUnregisteredOneCallsNothing) {
     testsupport::hook_recorder hooks;
     da_set(api_backup_commit, 0);
     EXPECT_EQ(error(), 4u);
-    unregister_archive(archive_role::writer, b.writer);
+    live_object_leave(b.writer);
     da_set(api_backup_commit, b.writer_value());
     EXPECT_EQ(error(), 4u);
     EXPECT_TRUE(b.journal->calls.empty());

@@ -1,6 +1,5 @@
 #include "tools/testsupport/fake_archive_writer.h"
 
-#include "diskmodel/archive_registry.h"
 #include "diskmodel/disk.h"
 
 namespace testsupport {
@@ -12,11 +11,7 @@ std::string fake_archive_writer::journal::ops() const {
     return out;
 }
 
-fake_archive_writer::fake_archive_writer(std::shared_ptr<journal> j) : journal_(std::move(j)) {
-    register_archive(archive_role::writer, this);
-}
-
-fake_archive_writer::~fake_archive_writer() { unregister_archive(archive_role::writer, this); }
+fake_archive_writer::fake_archive_writer(std::shared_ptr<journal> j) : journal_(std::move(j)) {}
 
 int fake_archive_writer::slot(const std::string& op) {
     if (op == "add_disk")
@@ -40,7 +35,7 @@ const resizer::EngineMessage* fake_archive_writer::respond(int s) {
     return &messages_.back();
 }
 
-void fake_archive_writer::release() {
+void fake_archive_writer::on_release() {
     journal_->calls.push_back({"release"});
     journal_->released = true;
     delete this;
@@ -52,15 +47,13 @@ void fake_archive_writer::set_parameters(const char* text) {
     journal_->calls.push_back(c);
 }
 
-const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo* info, stddisk* disk, const uint32_t* map,
-                                                            uint32_t pairs, const uint8_t* cancel,
-                                                            resizer::ProgressFn progress, bool is_target_disk) {
+const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
+                                                            uint32_t pairs, const uint8_t* cancel, progress_fn progress,
+                                                            bool is_target_disk) {
     call c{"add_disk"};
-    if (info) {
-        auto* p = reinterpret_cast<const uint8_t*>(info);
-        c.info.assign(p, p + sizeof *info);
-    }
-    c.disk = disk ? disk->number : 0;
+    auto* p = reinterpret_cast<const uint8_t*>(&info);
+    c.info.assign(p, p + sizeof info);
+    c.disk = disk.number;
     if (map)
         c.map.assign(map, map + 2 * uint64_t(pairs));
     c.cancel = cancel;
@@ -71,14 +64,12 @@ const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo* info
     return respond(0);
 }
 
-const resizer::EngineMessage* fake_archive_writer::add_partition(PartitionRecord* record, const PartitionInfo* info,
-                                                                 resizer::ProgressFn progress, bool is_target_disk) {
+const resizer::EngineMessage* fake_archive_writer::add_partition(PartitionRecord& record, const PartitionInfo& info,
+                                                                 progress_fn progress, bool is_target_disk) {
     call c{"add_partition"};
-    if (info) {
-        auto* p = reinterpret_cast<const uint8_t*>(info);
-        c.info.assign(p, p + sizeof *info);
-    }
-    c.record = record;
+    auto* p = reinterpret_cast<const uint8_t*>(&info);
+    c.info.assign(p, p + sizeof info);
+    c.record = &record;
     c.progress = progress;
     c.is_target_disk = is_target_disk;
     journal_->calls.push_back(c);

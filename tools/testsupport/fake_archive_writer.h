@@ -11,9 +11,8 @@
 namespace testsupport {
 
 // An archive writer that writes nothing: it records every call in a journal
-// that outlives it (release deletes the writer, as the model expects) and
-// answers each operation from a script of messages. It registers itself
-// with the model when made and unregisters when released or destroyed.
+// that outlives it (release deletes the writer) and answers each operation
+// from a script of messages.
 class fake_archive_writer : public archive_writer {
 public:
     struct call {
@@ -23,7 +22,7 @@ public:
         uint32_t disk = 0;               // add_disk: the disk's number
         std::vector<uint32_t> map;       // add_disk: the {start, length} pairs
         const uint8_t* cancel = nullptr;
-        resizer::ProgressFn progress = nullptr;
+        progress_fn progress = nullptr;
         bool is_target_disk = false;
         PartitionRecord* record = nullptr;  // add_partition
     };
@@ -43,22 +42,21 @@ public:
     };
 
     explicit fake_archive_writer(std::shared_ptr<journal> j);
-    ~fake_archive_writer() override;
+    ~fake_archive_writer() override = default;
 
     // The next answers of one operation ("add_disk", "add_partition",
     // "finish"); once used up it answers null.
     void script(const std::string& op, const answer& a) { answers_[slot(op)].push_back(a); }
 
-    void release() override;
     void set_parameters(const char* text) override;
-    const resizer::EngineMessage* add_disk(const DiskInfo* info, stddisk* disk, const uint32_t* map, uint32_t pairs,
-                                           const uint8_t* cancel, resizer::ProgressFn progress,
-                                           bool is_target_disk) override;
-    const resizer::EngineMessage* add_partition(PartitionRecord* record, const PartitionInfo* info,
-                                                resizer::ProgressFn progress, bool is_target_disk) override;
+    const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map, uint32_t pairs,
+                                           const uint8_t* cancel, progress_fn progress, bool is_target_disk) override;
+    const resizer::EngineMessage* add_partition(PartitionRecord& record, const PartitionInfo& info,
+                                                progress_fn progress, bool is_target_disk) override;
     const resizer::EngineMessage* finish() override;
 
 private:
+    void on_release() override;
     static int slot(const std::string& op);
     const resizer::EngineMessage* respond(int slot);
 
