@@ -352,7 +352,7 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
             }
             if (q && run) {
                 if (own_run)
-                    analysis_record_push_front(run);
+                    analysis_record_link(run);
                 adopt_copy(c, *p, *q, t, run);
             } else if (own_run) {
                 delete run;
