@@ -134,6 +134,16 @@ TEST(ClearDisk, RefusesPassesOnADiskBeyondReach) {
     EXPECT_TRUE(partitions(*d).empty());
 }
 
+TEST(ClearDisk, FailedTableWriteFailsTheOperation) {
+    rig r({four_partitions}, true);
+    r.faults[0]->fail(disk_write, 0, testsupport::fault_disk::always);
+    rig::execute(api_clear_disk, 1);
+    EXPECT_EQ(error(), 8u);
+    // Nothing was wiped after the table could not be written.
+    for (const auto& w : r.faults[0]->writes)
+        EXPECT_EQ(w.count, 1u);
+}
+
 TEST(ClearDisk, LiveChangeAndReplay) {
     rig r({four_partitions});
     stddisk* d = rig::disk_object(1);
