@@ -87,6 +87,8 @@ public:
     Bitmap* block_bitmap = nullptr;
     // The processor of the Backup call running.
     FSProcessor* backup_target = nullptr;
+    // The source of the Copy call running.
+    FSProcessor* copy_source = nullptr;
 
 private:
     void Record(const std::string& op, const std::string& detail = "") const;

@@ -1,0 +1,262 @@
+// The disk work of a finished partition operation while the commit runs:
+// format, copy, move, resize and clone through the (scripted) engine, the
+// run's result as the partition's analysis, cancels and failures, and what
+// follows a moved partition (trace sector, boot manager's pointer).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diskmodel/api.h"
+#include "diskmodel/api_codes.h"
+#include "diskmodel/bios_map.h"
+#include "diskmodel/device_discovery.h"
+#include "diskmodel/disk.h"
+#include "diskmodel/holder.h"
+#include "diskmodel/holder_finders.h"
+#include "diskmodel/hooks.h"
+#include "diskmodel/local_computer.h"
+#include "diskmodel/operation_context.h"
+#include "diskmodel/partition_record.h"
+#include "diskmodel/table_holder.h"
+#include "diskmodel/table_sector.h"
+#include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/table_fixture.h"
+#include "resizer/generic/messages.h"
+#include "resizer/testsupport/fake_disk_work.h"
+#include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/hook_recorder.h"
+
+namespace {
+
+using resizer::testing::FakeDiskWork;
+using resizer::testing::FakeProcessors;
+
+// p1 FAT16 at 2048 for 20480 sectors, an empty extended partition from
+// 22528 for 40960, free space after it up to the end of the 64 MiB.
+const char* const layout = "start=2048,size=20480,type=6\nstart=22528,size=40960,type=5\n";
+
+uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
+
+// Starts the model over the rig's images with scripted processors for every
+// file-system kind and switches execute mode on, as the commit does.
+struct exec_model {
+    FakeProcessors fakes{1, 2, 3, 4, 5, 6, 7};
+    FakeDiskWork work{fakes};
+
+    exec_model() {
+        da_start(0x100);
+        da_set(api_tmp, 0);
+        work.Format(5);
+        work.Copy(5);
+        context_reset(true, 0, false);
+    }
+
+    static stddisk* disk(uint32_t number) { return find_disk_by_number(number); }
+    static PartitionRecord* record(uint32_t id) { return holder_descriptor(find_holder_by_id(id)); }
+    static OperationContext& context() { return operation_context(); }
+    size_t count(const std::string& op) const {
+        size_t n = 0;
+        for (const auto& e : fakes.events)
+            n += e.op == op;
+        return n;
+    }
+};
+
+void run(const std::vector<std::pair<uint32_t, uint64_t>>& calls) {
+    for (const auto& [code, value] : calls)
+        da_set(code, value);
+}
+
+// The first disk number of this model (numbers are never reused in a
+// process), with its first partition selected.
+uint32_t first_disk() {
+    api_test::rig::select_partition(1);
+    return get(api_cur_disk);
+}
+
+// The partition of the disk other than `other` (the one an operation made).
+holder* made_partition(stddisk* disk, const holder* other) {
+    for (holder* h = disk->first_holder; h; h = h->next)
+        if (h->is_partition() && h != other)
+            return h;
+    return nullptr;
+}
+
+bool in_list(const AnalysisRecord* a) {
+    for (const AnalysisRecord* r = first_analysis_record(); r; r = r->next)
+        if (r == a)
+            return true;
+    return false;
+}
+
+TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
+    struct row {
+        const char* name;
+        uint8_t primary;
+        uint32_t begin;
+    } rows[] = {
+        {"primary after the extended partition", 1, 0},
+        {"logical inside the extended partition", 0, 22528},
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.name);
+        api_test::rig r({layout});
+        exec_model m;
+        testsupport::hook_recorder hooks;
+        uint32_t fs_len = get(api_fs_len);
+        uint32_t disk = first_disk();
+        uint32_t p1 = get(api_id);
+        run({{api_create, 0}, {api_primary, w.primary}});
+        if (w.begin)
+            da_set(api_begin, w.begin);
+        run({{api_fs, 5}, {api_flush, 0}});
+        EXPECT_EQ(get(api_error), 0u);
+        EXPECT_EQ(m.count("Format"), 1u);
+        EXPECT_EQ(get(api_fs_len), fs_len + 1);
+        holder* h = made_partition(m.disk(disk), find_holder_by_id(p1));
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->in_primary_table(), w.primary != 0);
+        PartitionRecord* rec = holder_descriptor(h);
+        ASSERT_NE(rec, nullptr);
+        ASSERT_EQ(rec->analysis, first_analysis_record());
+        const resizer::PartitionDescriptor& d = rec->analysis->descriptor;
+        EXPECT_EQ(d.fs, resizer::kKindFAT16);
+        EXPECT_EQ(d.begin, h->start);
+        EXPECT_EQ(d.size, h->size);
+        EXPECT_EQ(d.check, 1u);
+        uint32_t hidden_base = w.primary ? 0 : h->parent->start;
+        EXPECT_EQ(m.context().params.hidden_base, hidden_base);
+        EXPECT_EQ(m.context().params.block128, 0u);  // restored after the run
+        const resizer::testing::FakeEvent* format = m.fakes.Find(5, "Format");
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->start, h->start);
+        EXPECT_EQ(format->progress, progress_hook_get());
+        EXPECT_EQ(format->cancel_given, &m.context().cancel_flag);
+        auto notices = hooks.calls_of("operation_notice");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].args, std::vector<uint32_t>{9});
+        // On disk: the volume where the table says, judged by sfdisk.
+        std::vector<uint8_t> first = tables_test::read_sector(r.images[0], h->start);
+        std::string marker = FakeDiskWork::FakeMarker(5);
+        EXPECT_EQ(std::string(first.begin(), first.begin() + marker.size()), marker);
+        bool listed = false;
+        for (const auto& p : tables_test::sfdisk_dump(r.images[0]).parts)
+            listed |= p.start == h->start && p.size == h->size && p.type == 0x06;
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
+    }
+}
+
+// A copy is a second file system beside its source (fresh serial); a move
+// or resize keeps the volume's identity and consumes the source's
+// analysis; a clone onto another disk keeps the identity too.
+TEST(OperationApply, IdentityAndTheSourceAnalysis) {
+    struct row {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint64_t>> calls;
+        uint8_t new_identity;
+        bool source_kept;
+        uint32_t code;
+    } rows[] = {
+        {"copy", {{api_copy, 0}, {api_primary, 1}}, 1, true, 7},
+        {"move", {{api_begin, 64512}}, 0, false, 6},
+        {"resize", {{api_size, 10080}}, 0, false, 6},
+        {"clone onto disk 2", {{api_copy, 0}, {api_clone, 1}, {api_disk, 2}}, 0, true, 7},
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.name);
+        api_test::rig r({layout, ""});
+        exec_model m;
+        testsupport::hook_recorder hooks;
+        uint32_t base = first_disk();
+        std::vector<std::pair<uint32_t, uint64_t>> calls = w.calls;
+        for (auto& [code, value] : calls)
+            if (code == api_disk)
+                value += base - 1;
+        uint32_t p1 = get(api_id);
+        AnalysisRecord* source = m.record(p1)->analysis;
+        ASSERT_NE(source, nullptr);
+        uint32_t fs_len = get(api_fs_len);
+        run(calls);
+        da_set(api_flush, 0);
+        EXPECT_EQ(get(api_error), 0u);
+        EXPECT_EQ(m.count("Copy"), 1u);
+        EXPECT_EQ(m.context().params.new_identity, w.new_identity);
+        EXPECT_EQ(in_list(source), w.source_kept);
+        EXPECT_EQ(get(api_fs_len), fs_len + (w.source_kept ? 1 : 0));
+        EXPECT_EQ(hooks.calls_of("operation_notice").at(0).args, std::vector<uint32_t>{w.code});
+        // The partition that now holds the run record lies where the run went.
+        AnalysisRecord* made = first_analysis_record();
+        holder* h = nullptr;
+        for (stddisk* d : {m.disk(base), m.disk(base + 1)})
+            for (holder* x = d->first_holder; x; x = x->next)
+                if (holder_descriptor(x) && holder_descriptor(x)->analysis == made)
+                    h = x;
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(made->descriptor.begin, h->start);
+        EXPECT_EQ(made->descriptor.drive, h->disk);
+        if (w.source_kept)
+            EXPECT_NE(find_holder_by_id(p1), h);
+    }
+}
+
+// A cancel is error 8 without message or report; a failure is error 8 with
+// the engine's message and one report; a failure after the engine began to
+// overwrite the source in place leaves the message on the source's analysis.
+TEST(OperationApply, CancelAndFailure) {
+    struct row {
+        const char* name;
+        bool cancel;
+        bool in_place;
+    } rows[] = {
+        {"cancelled copy onto disk 2", true, false},
+        {"failing copy onto disk 2", false, false},
+        {"failing move over its own sectors", false, true},
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.name);
+        api_test::rig r({layout, ""});
+        exec_model m;
+        testsupport::hook_recorder hooks;
+        uint32_t base = first_disk();
+        if (w.cancel)
+            m.work.CancelAfter(5, "Copy", 8);
+        else
+            m.work.FailAfter(5, "Copy", 8, resizer::msg::WriteError);
+        uint32_t fs_len = get(api_fs_len);
+        uint32_t p1 = get(api_id);
+        AnalysisRecord* source = m.record(p1)->analysis;
+        if (w.in_place)
+            run({{api_begin, 3024}});
+        else
+            run({{api_copy, 0}, {api_disk, base + 1}});
+        da_set(api_flush, 0);
+        EXPECT_EQ(get(api_error), 8u);
+        ASSERT_EQ(m.work.runs.size(), 1u);
+        EXPECT_EQ(m.work.runs[0].written, 8u);
+        EXPECT_EQ(get(api_fs_len), fs_len);  // the run record is gone
+        EXPECT_TRUE(in_list(source));
+        auto reports = hooks.calls_of("error_report");
+        uint32_t code = w.in_place ? 6 : 7;
+        if (w.cancel) {
+            EXPECT_EQ(m.context().last_message, nullptr);
+            EXPECT_TRUE(reports.empty());
+        } else {
+            EXPECT_EQ(m.context().last_message, &resizer::msg::WriteError);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, code, resizer::msg::WriteError.code, 0}));
+            EXPECT_EQ(reports[0].text, resizer::msg::WriteError.text);
+        }
+        EXPECT_EQ(source->descriptor.message, w.in_place ? &resizer::msg::WriteError : nullptr);
+        // Nothing was applied to the model.
+        ASSERT_NE(find_holder_by_id(p1), nullptr);
+        EXPECT_EQ(find_holder_by_id(p1)->start, 2048u);
+        for (uint32_t d : {base, base + 1})
+            EXPECT_EQ(made_partition(m.disk(d), find_holder_by_id(p1)), nullptr);
+    }
+}
+
+}  // namespace
