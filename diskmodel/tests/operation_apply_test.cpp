@@ -51,6 +51,7 @@ struct exec_model {
         da_set(api_tmp, 0);
         work.Format(5);
         work.Copy(5);
+        work.PlanSize(5, 20160);  // 20 cylinders: moves keep their size
         context_reset(true, 0, false);
     }
 
@@ -144,7 +145,7 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         EXPECT_EQ(std::string(first.begin(), first.begin() + marker.size()), marker);
         bool listed = false;
         for (const auto& p : tables_test::sfdisk_dump(r.images[0]).parts)
-            listed |= p.start == h->start && p.size == h->size && p.type == 0x06;
+            listed |= p.start == h->start && p.size == h->size && p.type == 0x04;
         EXPECT_TRUE(listed);
         EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
     }
@@ -160,11 +161,12 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
         uint8_t new_identity;
         bool source_kept;
         uint32_t code;
+        uint32_t start, size;  // where the result lies; 0 anywhere
     } rows[] = {
-        {"copy", {{api_copy, 0}, {api_primary, 1}}, 1, true, 7},
-        {"move", {{api_begin, 64512}}, 0, false, 6},
-        {"resize", {{api_size, 10080}}, 0, false, 6},
-        {"clone onto disk 2", {{api_copy, 0}, {api_clone, 1}, {api_disk, 2}}, 0, true, 7},
+        {"copy", {{api_copy, 0}, {api_primary, 1}}, 1, true, 7, 0, 0},
+        {"move", {{api_begin, 64512}}, 0, false, 6, 64512, 20160},
+        {"resize (shrink to the file system)", {{api_size, 20160}}, 0, false, 6, 2016, 20160},
+        {"clone onto disk 2", {{api_copy, 0}, {api_clone, 1}, {api_disk, 2}}, 0, true, 7, 0, 0},
     };
     for (const row& w : rows) {
         SCOPED_TRACE(w.name);
@@ -198,6 +200,11 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(made->descriptor.begin, h->start);
         EXPECT_EQ(made->descriptor.drive, h->disk);
+        if (w.start) {
+            EXPECT_EQ(h->start, w.start);
+            EXPECT_EQ(h->size, w.size);
+        }
+        EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
         if (w.source_kept)
             EXPECT_NE(find_holder_by_id(p1), h);
     }
@@ -257,6 +264,126 @@ TEST(OperationApply, CancelAndFailure) {
         for (uint32_t d : {base, base + 1})
             EXPECT_EQ(made_partition(m.disk(d), find_holder_by_id(p1)), nullptr);
     }
+}
+
+// Moving the partition that holds the trace sector and the sector the boot
+// manager's pointer names: both follow the data to its new place, also when
+// the engine moves the start of the volume.
+TEST(OperationApply, MovedPartitionTakesTraceSectorAndBootPointerAlong) {
+    for (uint32_t shift : {0u, 63u}) {
+        SCOPED_TRACE(shift);
+        api_test::rig r({layout});
+        std::vector<uint8_t> mbr = tables_test::read_sector(r.images[0], 0);
+        boot_pointer_record pointer;
+        pointer.sector = 2048 + 5;
+        pointer.bios_drive = 0x80;
+        write_extension_record(mbr.data(), {}, pointer);
+        tables_test::write_sector(r.images[0], 0, mbr);
+        tables_test::write_sector(r.images[0], 2048 + 100, std::vector<uint8_t>(512, 0x5A));
+        exec_model m;
+        uint32_t base = first_disk();
+        uint32_t p1 = get(api_id);
+        stddisk* d = m.disk(base);
+        d->has_bios_number = true;  // the first BIOS disk
+        d->bios_number = 0x80;
+        ASSERT_TRUE(d->is_mbr_ext());
+        ASSERT_EQ(d->boot_pointer()->sector, 2048u + 5);
+        m.work.Copy(5, shift);
+        m.context().trace_disk = d;
+        m.context().trace_sector = 2048 + 100;
+
+        run({{api_begin, 64512}, {api_flush, 0}});
+        EXPECT_EQ(get(api_error), 0u);
+        ASSERT_EQ(m.work.runs.size(), 1u);
+        const FakeDiskWork::Run& moved = m.work.runs[0];
+        holder* h = find_holder_by_id(p1);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->start, 64512u + shift);
+        EXPECT_EQ(h->start, moved.start);
+        EXPECT_EQ(h->size, moved.size);
+        EXPECT_EQ(m.context().trace_disk, d);
+        EXPECT_EQ(m.context().trace_sector, h->start + 100);
+        EXPECT_EQ(tables_test::read_sector(r.images[0], h->start + 100), std::vector<uint8_t>(512, 0x5A));
+        std::vector<uint8_t> after = tables_test::read_sector(r.images[0], 0);
+        extension_record e = parse_extension_record(after.data(), *d);
+        ASSERT_TRUE(e.has_pointer);
+        EXPECT_EQ(e.pointer.sector, h->start + 5);
+        EXPECT_EQ(e.pointer.bios_drive, 0x80u);
+        bool listed = false;
+        for (const auto& p : tables_test::sfdisk_dump(r.images[0]).parts)
+            listed |= p.start == h->start && p.size == h->size;
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
+    }
+}
+
+// A pointer into a partition that is only copied stays where it is; a
+// failed run leaves the trace where it was.
+TEST(OperationApply, PointerAndTraceStayWhenNothingMoves) {
+    api_test::rig r({layout});
+    std::vector<uint8_t> mbr = tables_test::read_sector(r.images[0], 0);
+    boot_pointer_record pointer;
+    pointer.sector = 2048 + 5;
+    pointer.bios_drive = 0x80;
+    write_extension_record(mbr.data(), {}, pointer);
+    tables_test::write_sector(r.images[0], 0, mbr);
+    exec_model m;
+    uint32_t base = first_disk();
+    stddisk* d = m.disk(base);
+    d->has_bios_number = true;
+    d->bios_number = 0x80;
+    m.context().trace_disk = d;
+    m.context().trace_sector = 2048 + 100;
+    m.work.FailAfter(5, "Copy", 8, resizer::msg::ReadError);
+    run({{api_begin, 64512}, {api_flush, 0}});
+    EXPECT_EQ(get(api_error), 8u);
+    EXPECT_EQ(m.context().trace_sector, 2048u + 100);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector, 2048u + 5);
+
+    first_disk();
+    run({{api_copy, 0}, {api_primary, 1}, {api_flush, 0}});
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(m.context().params.new_identity, 1u);
+    EXPECT_EQ(d->boot_pointer()->sector, 2048u + 5);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector, 2048u + 5);
+}
+
+// The table write that ends the apply fails: the commit must stop (error
+// 8), and the table stays marked changed with its write failure flagged.
+TEST(OperationApply, FailedTableWriteIsError8) {
+    testsupport::temp_dir dir;
+    std::string image = dir.file("disk.img");
+    testsupport::image_disk::create(image, api_test::fixture_sectors);
+    ASSERT_TRUE(tables_test::sfdisk_apply(image, layout));
+    std::unique_ptr<testsupport::image_disk> inner;
+    testsupport::fault_disk* faults = nullptr;
+    device_discovery s;
+    s.disks = {image};
+    s.open_disk = [&](const std::string& path) -> stddisk* {
+        inner = testsupport::image_disk::open(path);
+        faults = new testsupport::fault_disk(*inner);
+        faults->present = true;
+        disk_list_push_back(*local_computer::instance(), faults);
+        return faults;
+    };
+    bios_map_testing::reset();
+    set_device_discovery(s);
+    da_init();
+    {
+        exec_model m;
+        ASSERT_NE(faults, nullptr);
+        uint32_t base = first_disk();
+        faults->fail(disk_write, 0, testsupport::fault_disk::always);
+        run({{api_create, 0}, {api_primary, 1}, {api_fs, 5}, {api_flush, 0}});
+        EXPECT_EQ(get(api_error), 8u);
+        EXPECT_EQ(m.count("Format"), 1u);
+        table_holder* root = m.disk(base)->root_table();
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->changed);
+        EXPECT_EQ(root->flags & holder_write_failed_flag, uint32_t(holder_write_failed_flag));
+    }
+    da_stop();
+    set_device_discovery(local_fixture::empty_setting());
 }
 
 }  // namespace

@@ -71,6 +71,15 @@ void FakeDiskWork::SetLabel(FileSystemKind kind, std::uint32_t label_length) {
     Install(kind, "SetLabel").label_length = label_length;
 }
 
+void FakeDiskWork::PlanSize(FileSystemKind kind, std::uint32_t sectors) {
+    Script& s = scripts_[{kind, "Plan"}];
+    s.plan_size = sectors;
+    fakes_.On(kind, "Plan", [&s](FakeProcessor& p) {
+        p.fs_size = std::min(p.partition_size, s.plan_size);
+        p.blocks = p.fs_size;
+    });
+}
+
 void FakeDiskWork::CancelAfter(FileSystemKind kind, const std::string& op, std::uint32_t sectors) {
     Script& s = Install(kind, op);
     s.has_stop = true;

@@ -21,7 +21,9 @@ namespace resizer::testing {
 //   scripted shift, and carries the source's boot copies along as the
 //   engine does: each that lies inside the source goes to the same offset;
 // - SetLabel keeps only as many label bytes as the kind holds and rewrites
-//   the first sector.
+//   the first sector;
+// - with PlanSize, every plan of the kind lays out a file system of a fixed
+//   size (at most its range), so that it can be moved without growing.
 // A run can be scripted to be cancelled (the cancel byte is set just before
 // the write that completes the count, as if the user pressed cancel) or to
 // fail with a message once a number of sectors were written.
@@ -34,6 +36,7 @@ public:
     void Format(FileSystemKind kind);
     void Copy(FileSystemKind kind, std::uint32_t shift = 0);
     void SetLabel(FileSystemKind kind, std::uint32_t label_length);
+    void PlanSize(FileSystemKind kind, std::uint32_t sectors);
     // The next run of op ("Format", "Copy" or "SetLabel") of the kind.
     void CancelAfter(FileSystemKind kind, const std::string& op, std::uint32_t sectors);
     void FailAfter(FileSystemKind kind, const std::string& op, std::uint32_t sectors,
@@ -62,6 +65,7 @@ private:
     struct Script {
         std::uint32_t shift = 0;
         std::uint32_t label_length = 64;
+        std::uint32_t plan_size = 0;
         bool has_stop = false;
         Stop stop;
     };
