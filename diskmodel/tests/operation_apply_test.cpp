@@ -93,6 +93,17 @@ bool in_list(const AnalysisRecord* a) {
     return false;
 }
 
+// The boot manager's extension record in the image's MBR, its pointer
+// naming the sector on BIOS disk 0x80.
+void put_boot_pointer(const std::string& image, uint32_t sector) {
+    std::vector<uint8_t> mbr = tables_test::read_sector(image, 0);
+    boot_pointer_record pointer;
+    pointer.sector = sector;
+    pointer.bios_drive = 0x80;
+    write_extension_record(mbr.data(), {}, pointer);
+    tables_test::write_sector(image, 0, mbr);
+}
+
 TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
     struct row {
         const char* name;
@@ -273,12 +284,7 @@ TEST(OperationApply, MovedPartitionTakesTraceSectorAndBootPointerAlong) {
     for (uint32_t shift : {0u, 63u}) {
         SCOPED_TRACE(shift);
         api_test::rig r({layout});
-        std::vector<uint8_t> mbr = tables_test::read_sector(r.images[0], 0);
-        boot_pointer_record pointer;
-        pointer.sector = 2048 + 5;
-        pointer.bios_drive = 0x80;
-        write_extension_record(mbr.data(), {}, pointer);
-        tables_test::write_sector(r.images[0], 0, mbr);
+        put_boot_pointer(r.images[0], 2048 + 5);
         tables_test::write_sector(r.images[0], 2048 + 100, std::vector<uint8_t>(512, 0x5A));
         exec_model m;
         uint32_t base = first_disk();
@@ -321,12 +327,7 @@ TEST(OperationApply, MovedPartitionTakesTraceSectorAndBootPointerAlong) {
 // failed run leaves the trace where it was.
 TEST(OperationApply, PointerAndTraceStayWhenNothingMoves) {
     api_test::rig r({layout});
-    std::vector<uint8_t> mbr = tables_test::read_sector(r.images[0], 0);
-    boot_pointer_record pointer;
-    pointer.sector = 2048 + 5;
-    pointer.bios_drive = 0x80;
-    write_extension_record(mbr.data(), {}, pointer);
-    tables_test::write_sector(r.images[0], 0, mbr);
+    put_boot_pointer(r.images[0], 2048 + 5);
     exec_model m;
     uint32_t base = first_disk();
     stddisk* d = m.disk(base);
