@@ -11,6 +11,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/command_history.h"
@@ -416,7 +417,7 @@ bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
     case api_backup_part: v = h->backup_selection(); return true;
     case api_lock: v = h->volume_state(); return true;
     case api_adv_boot: v = r ? r->boot_pointer : fail(c, api_no_holder); return true;
-    case api_archive_index: v = 0; return true;
+    case api_archive_index: v = archive_item_index(h); return true;
     case api_is_creatable: v = is_creatable_log(*h) || is_creatable_pri(*h); return true;
     case api_is_creatable_log: v = is_creatable_log(*h); return true;
     case api_is_creatable_pri: v = is_creatable_pri(*h); return true;

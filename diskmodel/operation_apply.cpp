@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "diskmodel/archive_object.h"
 #include "diskmodel/boot_pointer.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/table_write_check.h"
@@ -14,8 +16,6 @@
 #include "resizer/generic/messages.h"
 
 namespace {
-
-image_item_restore_fn g_image_restore = nullptr;
 
 bool found(const boot_pointer_search& s) { return s.pointer.sector != 0 || s.pointer.bios_drive != 0; }
 
@@ -89,10 +89,9 @@ const resizer::EngineMessage* copy_run(OperationContext& c, AnalysisRecord& run,
 
 const resizer::EngineMessage* engine_run(OperationContext& c, AnalysisRecord& run, pointer_carry& carry) {
     ContextOperation& o = c.op;
-    const resizer::EngineMessage* m = nullptr;
-    if (g_image_restore && o.source && g_image_restore(o.source, run, c.params, &m)) {
+    if (archive_object* archive = archive_object_of_holder(o.source)) {
         carry.image = true;
-        return m;
+        return archive->restore_item(archive_item_index(o.source), run, c.params);
     }
     if (!o.record->analysis)
         return resizer::FormatPartition(&run.descriptor, &c.params);
@@ -138,12 +137,6 @@ void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_
 
 }  // namespace
 
-image_item_restore_fn image_item_restore_set(image_item_restore_fn fn) {
-    image_item_restore_fn old = g_image_restore;
-    g_image_restore = fn;
-    return old;
-}
-
 void operation_apply_execute(OperationContext& c) {
     ContextOperation& o = c.op;
     operation_notice(o.kind);
@@ -184,7 +177,7 @@ void operation_apply_execute(OperationContext& c) {
     }
 
     AnalysisRecord* made = run.release();
-    analysis_record_insert(made);
+    analysis_record_link(made);
     o.record->analysis = made;
     if (made->descriptor.boot_copies[1]) {
         c.trace_sector = made->descriptor.boot_copies[1];

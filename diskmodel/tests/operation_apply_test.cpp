@@ -86,13 +86,6 @@ holder* made_partition(stddisk* disk, const holder* other) {
     return nullptr;
 }
 
-bool in_list(const AnalysisRecord* a) {
-    for (const AnalysisRecord* r = first_analysis_record(); r; r = r->next)
-        if (r == a)
-            return true;
-    return false;
-}
-
 // The boot manager's extension record in the image's MBR, its pointer
 // naming the sector on BIOS disk 0x80.
 void put_boot_pointer(const std::string& image, uint32_t sector) {
@@ -198,7 +191,7 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
         EXPECT_EQ(get(api_error), 0u);
         EXPECT_EQ(m.count("Copy"), 1u);
         EXPECT_EQ(m.context().params.new_identity, w.new_identity);
-        EXPECT_EQ(in_list(source), w.source_kept);
+        EXPECT_EQ(analysis_record_listed(source), w.source_kept);
         EXPECT_EQ(get(api_fs_len), fs_len + (w.source_kept ? 1 : 0));
         EXPECT_EQ(hooks.calls_of("operation_notice").at(0).args, std::vector<uint32_t>{w.code});
         // The partition that now holds the run record lies where the run went.
@@ -256,7 +249,7 @@ TEST(OperationApply, CancelAndFailure) {
         ASSERT_EQ(m.work.runs.size(), 1u);
         EXPECT_EQ(m.work.runs[0].written, 8u);
         EXPECT_EQ(get(api_fs_len), fs_len);  // the run record is gone
-        EXPECT_TRUE(in_list(source));
+        EXPECT_TRUE(analysis_record_listed(source));
         auto reports = hooks.calls_of("error_report");
         uint32_t code = w.in_place ? 6 : 7;
         if (w.cancel) {
