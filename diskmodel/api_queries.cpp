@@ -331,6 +331,9 @@ uint64_t descriptor_query(OperationContext& c, holder* h, uint32_t code) {
             return fail(c, api_no_holder);
         return api_descriptor_value(c, r->analysis->descriptor, code);
     }
+    // The open operation's figures are what the partition will hold.
+    if (context_is_open_here(c))
+        return api_descriptor_value(c, c.op.descriptor, code);
     if (!r)
         return 0;
     return api_descriptor_value(c, r->descriptor, code);
@@ -481,6 +484,16 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
     if (!h) {
         if (code == api_current || code == api_holder)
             return 0;
+        // A partition being planned that has no holder yet answers from the
+        // operation.
+        if (c.op.record && !c.context_holder) {
+            if (code == api_type)
+                return context_default_type(c);
+            if (code == api_primary)
+                return c.op.primary;
+            if (is_descriptor_query(code))
+                return api_descriptor_value(c, c.op.descriptor, code);
+        }
         return fail(c, api_no_holder);
     }
     if (is_holder_query(code) && holder_query(c, h, code, v))

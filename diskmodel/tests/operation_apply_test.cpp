@@ -16,6 +16,7 @@
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/hooks.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
@@ -26,6 +27,7 @@
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/generic/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
+#include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
 
@@ -378,6 +380,87 @@ TEST(OperationApply, FailedTableWriteIsError8) {
     }
     da_stop();
     set_device_discovery(local_fixture::empty_setting());
+}
+
+// A partition copied out of an image is restored by the image's archive
+// object into the run's range; no engine run takes part, and the restored
+// file system becomes the new partition's analysis.
+TEST(OperationApply, CopyOfAnImageItemIsRestoredByItsArchive) {
+    api_test::rig r({layout});
+    std::string item_file = r.dir.file("item.img");
+    testsupport::image_disk::create(item_file, 20160);
+    tables_test::write_sector(item_file, 7, std::vector<uint8_t>(512, 0xC3));
+    exec_model m;
+    uint32_t base = first_disk();
+    auto log = std::make_shared<testsupport::fake_archive_log>();
+    testsupport::fake_item item;
+    item.image = item_file;
+    item.size = 20160;
+    item.fs = resizer::kKindFAT16;
+    item.info.type = 0x06;
+    item.info.in_primary_table = true;
+    da_set(api_open_archive, uint64_t(uintptr_t(testsupport::fake_archive::create({item}, log))));
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_disk_num, 1);  // of the image computer
+    ASSERT_NE(m.context().selection.disk, nullptr);
+    holder* image_holder = m.context().selection.disk->first_holder;
+    while (image_holder && !is_archive_holder(image_holder))
+        image_holder = image_holder->next;
+    ASSERT_NE(image_holder, nullptr);
+    // As a real archive describes its items: blocks counted.
+    AnalysisRecord* described = holder_descriptor(image_holder)->analysis;
+    ASSERT_NE(described, nullptr);
+    described->descriptor.sector_size = 512;
+    described->descriptor.blocks = 20160;
+    described->descriptor.block = 1;
+    context_reset(true, 0, true);
+    testsupport::hook_recorder hooks;
+
+    da_set(api_holder, uint64_t(uintptr_t(image_holder)));
+    run({{api_copy, 0}, {api_disk, base}, {api_primary, 1}, {api_flush, 0}});
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(log->restore_calls, 1);
+    EXPECT_EQ(log->restored_item, 0u);
+    EXPECT_EQ(log->restore_progress, progress_hook_get());
+    EXPECT_EQ(m.count("Copy") + m.count("Format"), 0u);
+    holder* h = nullptr;
+    for (holder* x = m.disk(base)->first_holder; x; x = x->next)
+        if (x->is_partition() && x->start != 2048)  // not p1
+            h = x;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(log->restore_drive, h->disk);
+    EXPECT_EQ(log->restore_begin, h->start);
+    ASSERT_NE(holder_descriptor(h), nullptr);
+    EXPECT_EQ(holder_descriptor(h)->analysis, first_analysis_record());
+    EXPECT_EQ(first_analysis_record()->descriptor.fs, resizer::kKindFAT16);
+    EXPECT_EQ(tables_test::read_sector(r.images[0], h->start + 7), std::vector<uint8_t>(512, 0xC3));
+    EXPECT_EQ(hooks.calls_of("operation_notice").at(0).args, std::vector<uint32_t>{7});
+}
+
+// An undelete copies the file system found at the requested begin onto
+// itself unchanged (raw, keeping its identity) and makes its figures the
+// new partition's analysis; the analysis of the bare range is consumed.
+TEST(OperationApply, UndeleteKeepsTheFoundFileSystem) {
+    api_test::rig r({layout});
+    exec_model m;
+    testsupport::hook_recorder hooks;
+    uint32_t base = first_disk();
+    uint32_t fs_len = get(api_fs_len);
+    run({{api_create, 0}, {api_primary, 1}, {api_undelete, 1}, {api_begin, 64512}});
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(hooks.calls_of("operation_notice").at(0).args, std::vector<uint32_t>{74});
+    EXPECT_EQ(m.context().params.new_identity, 0u);
+    EXPECT_EQ(m.context().params.kind, resizer::kKindNone);
+    holder* h = nullptr;
+    for (holder* x = m.disk(base)->first_holder; x; x = x->next)
+        if (x->is_partition() && x->start == 64512)
+            h = x;
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(holder_descriptor(h), nullptr);
+    AnalysisRecord* a = holder_descriptor(h)->analysis;
+    EXPECT_EQ(a, first_analysis_record());
+    EXPECT_NE(a->descriptor.fs, resizer::kKindNone);  // the found kind, not the raw copy's
+    EXPECT_EQ(get(api_fs_len), fs_len + 1);  // the range's analysis gave way to the run's
 }
 
 }  // namespace
