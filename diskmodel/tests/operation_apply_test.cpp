@@ -52,6 +52,7 @@ struct exec_model {
         da_start(0x100);
         da_set(api_tmp, 0);
         work.Format(5);
+        work.Format(6);
         work.Copy(5);
         work.PlanSize(5, 20160);  // 20 cylinders: moves keep their size
         context_reset(true, 0, false);
@@ -104,9 +105,13 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         const char* name;
         uint8_t primary;
         uint32_t begin;
+        resizer::FileSystemKind fs;
+        uint8_t block128;  // during the run: not for FAT16 without a block code
+        uint8_t type;
     } rows[] = {
-        {"primary after the extended partition", 1, 0},
-        {"logical inside the extended partition", 0, 22528},
+        {"FAT16 primary after the extended partition", 1, 0, 5, 0, 0x04},
+        {"FAT16 logical inside the extended partition", 0, 22528, 5, 0, 0x04},
+        {"FAT32 primary", 1, 0, 6, 1, 0x0B},
     };
     for (const row& w : rows) {
         SCOPED_TRACE(w.name);
@@ -119,7 +124,7 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         run({{api_create, 0}, {api_primary, w.primary}});
         if (w.begin)
             da_set(api_begin, w.begin);
-        run({{api_fs, 5}, {api_flush, 0}});
+        run({{api_fs, uint64_t(w.fs)}, {api_flush, 0}});
         EXPECT_EQ(get(api_error), 0u);
         EXPECT_EQ(m.count("Format"), 1u);
         EXPECT_EQ(get(api_fs_len), fs_len + 1);
@@ -130,14 +135,17 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         ASSERT_NE(rec, nullptr);
         ASSERT_EQ(rec->analysis, first_analysis_record());
         const resizer::PartitionDescriptor& d = rec->analysis->descriptor;
-        EXPECT_EQ(d.fs, resizer::kKindFAT16);
+        EXPECT_EQ(d.fs, w.fs);
         EXPECT_EQ(d.begin, h->start);
         EXPECT_EQ(d.size, h->size);
         EXPECT_EQ(d.check, 1u);
         uint32_t hidden_base = w.primary ? 0 : h->parent->start;
         EXPECT_EQ(m.context().params.hidden_base, hidden_base);
-        EXPECT_EQ(m.context().params.block128, 0u);  // restored after the run
-        const resizer::testing::FakeEvent* format = m.fakes.Find(5, "Format");
+        ASSERT_EQ(m.work.runs.size(), 1u);
+        EXPECT_EQ(m.work.runs[0].block128, w.block128);
+        EXPECT_EQ(m.work.runs[0].hidden_base, hidden_base);
+        EXPECT_EQ(m.context().params.block128, 0u);  // restored at once
+        const resizer::testing::FakeEvent* format = m.fakes.Find(w.fs, "Format");
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(format->start, h->start);
         EXPECT_EQ(format->progress, progress_hook_get());
@@ -147,11 +155,11 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         EXPECT_EQ(notices[0].args, std::vector<uint32_t>{9});
         // On disk: the volume where the table says, judged by sfdisk.
         std::vector<uint8_t> first = tables_test::read_sector(r.images[0], h->start);
-        std::string marker = FakeDiskWork::FakeMarker(5);
+        std::string marker = FakeDiskWork::FakeMarker(w.fs);
         EXPECT_EQ(std::string(first.begin(), first.begin() + marker.size()), marker);
         bool listed = false;
         for (const auto& p : tables_test::sfdisk_dump(r.images[0]).parts)
-            listed |= p.start == h->start && p.size == h->size && p.type == 0x04;
+            listed |= p.start == h->start && p.size == h->size && p.type == w.type;
         EXPECT_TRUE(listed);
         EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
     }
