@@ -27,6 +27,7 @@
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/generic/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
@@ -469,6 +470,56 @@ TEST(OperationApply, UndeleteKeepsTheFoundFileSystem) {
     EXPECT_EQ(a, first_analysis_record());
     EXPECT_NE(a->descriptor.fs, resizer::kKindNone);  // the found kind, not the raw copy's
     EXPECT_EQ(get(api_fs_len), fs_len + 1);  // the range's analysis gave way to the run's
+}
+
+// With the real engine: a FAT16 volume made in execute mode, then moved,
+// passes the file system's own checker at each place.
+TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
+    api_test::rig r({layout});
+    da_start(0x100);
+    da_set(api_tmp, 0);
+    context_reset(true, 0, false);
+    uint32_t base = first_disk();
+    uint32_t p1 = get(api_id);
+    auto check = [&](const holder* h, uint32_t hidden_expected) {
+        std::string volume = r.dir.file("volume.img");
+        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=512",
+                                              "skip=" + std::to_string(h->start),
+                                              "count=" + std::to_string(h->size), "status=none"});
+        EXPECT_EQ(copy.status, 0);
+        auto fsck = testsupport::run_command({"fsck.fat", "-n", volume});
+        EXPECT_EQ(fsck.status, 0) << fsck.out;
+        std::vector<uint8_t> boot = tables_test::read_sector(r.images[0], h->start);
+        uint32_t hidden = boot[28] | boot[29] << 8 | boot[30] << 16 | uint32_t(boot[31]) << 24;
+        EXPECT_EQ(hidden, hidden_expected);
+    };
+    run({{api_create, 0}, {api_primary, 1}, {api_size, 20160}, {api_fs, 5}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    holder* h = made_partition(find_disk_by_number(base), find_holder_by_id(p1));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(holder_descriptor(h)->analysis->descriptor.fs, resizer::kKindFAT16);
+    check(h, h->start);  // a primary counts from the start of the disk
+    uint32_t id = h->holder_id();
+
+    da_set(api_id, id);
+    run({{api_begin, 100800}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    h = find_holder_by_id(id);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->start, 100800u);
+    check(h, h->start);
+
+    // A logical one counts from its extended boot record.
+    first_disk();
+    run({{api_create, 0}, {api_primary, 0}, {api_begin, 22528}, {api_size, 20160}, {api_fs, 5}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    holder* logical = nullptr;
+    for (holder* x = find_disk_by_number(base)->first_holder; x; x = x->next)
+        if (x->is_partition() && !x->in_primary_table())
+            logical = x;
+    ASSERT_NE(logical, nullptr);
+    check(logical, logical->start - logical->parent->start);
+    EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
 }
 
 }  // namespace
