@@ -39,7 +39,7 @@ TEST(CommitEndToEnd, DISABLED_PlanOnAnImageFile) {
 // Logical partitions on an empty label: the first create is a logical one
 // (the MBR's first empty entry tried is 1, and with no data entry there the
 // first non-empty entry, the extended one, is made active).
-TEST(CommitEndToEnd, DISABLED_LogicalPath) {
+TEST(CommitEndToEnd, LogicalPath) {
     testsupport::temp_dir dir;
     std::string img = dir.file("disk.img");
     commit_test::make_pattern_image(img, 128);

@@ -20,6 +20,10 @@
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
+#include "resizer/generic/messages.h"
+#include "resizer/testsupport/fake_disk_work.h"
+#include "resizer/testsupport/fake_planning.h"
+#include "resizer/testsupport/fake_processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
@@ -305,6 +309,86 @@ TEST(Commit, DISABLED_RefusedUserPropertyStops) {
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 4u);
     EXPECT_EQ(hooks.calls_of("user_property_apply").size(), 1u);
     EXPECT_EQ(hooks.calls_of("user_property_release").size(), 1u);
+}
+
+// Scripted file systems of kinds 4 and 5 that plan any size from 1000
+// sectors and whose formats write their first sectors.
+struct engine_rig {
+    resizer::testing::FakeProcessors fakes{1, 2, 3, 4, 5, 6, 7};
+    resizer::testing::FakePlanning planning;
+    resizer::testing::FakeDiskWork work{fakes};
+    engine_rig() {
+        planning.minimum = 1000;
+        for (resizer::FileSystemKind kind : {4, 5}) {
+            resizer::testing::ScriptPlanning(fakes, kind, planning);
+            work.Format(kind);
+        }
+    }
+};
+
+// Three operations: a partition of kind 4 and one of kind 5 after the
+// first partition, then the first partition deleted.
+void plan_three_operations() {
+    da_set(api_disk_num, 1);
+    for (uint32_t kind : {4u, 5u}) {
+        da_set(api_create, 0);
+        da_set(api_primary, 1);
+        da_set(api_fs, kind);
+        da_set(api_size, 10000);
+        da_set(api_flush, 0);
+    }
+    da_set(api_current, 1);
+    da_set(api_delete, 0);
+}
+
+// A failing operation ends the commit: what went before stays written, what
+// follows does not run; error 8 and the engine's message stay readable, the
+// history is gone and the model is analysed again.
+TEST(Commit, FailedOperationStopsTheRest) {
+    api_test::rig rig({"start=2048,size=20480,type=6\n"});
+    engine_rig engine;
+    da_start(start_record);
+    plan_three_operations();
+    ASSERT_EQ(da_get(api_error), 0u);
+    ASSERT_EQ(model_partitions().size(), 2u);
+    engine.work.FailAfter(5, "Format", 1, resizer::msg::WriteError);
+    da_commit();
+    EXPECT_EQ(da_get(api_error), uint64_t(api_engine_failed));
+    EXPECT_EQ(da_get(api_resizer_error), uint64_t(resizer::msg::WriteError.code));
+    ASSERT_EQ(engine.work.runs.size(), 2u);
+    EXPECT_EQ(engine.work.runs[0].outcome, "done");
+    std::vector<part> on_disk = disk_partitions(rig.images[0]);
+    ASSERT_EQ(on_disk.size(), 2u);
+    EXPECT_EQ(on_disk[0].start, 2048u);
+    EXPECT_EQ(on_disk[1].start, engine.work.runs[0].start);
+    EXPECT_TRUE(tables_test::sfdisk_clean(rig.images[0]));
+    EXPECT_EQ(history_length(), 0u);
+    bool analysed = false;
+    EXPECT_EQ(model_partitions(&analysed), on_disk);
+    EXPECT_TRUE(analysed);
+}
+
+// The front end's cancel, pressed while an operation's engine run works
+// (the run still succeeds), stops the commit before the next operation; the
+// request stays set.
+TEST(Commit, CancelDuringAnEngineRun) {
+    api_test::rig rig({"start=2048,size=20480,type=6\n"});
+    engine_rig engine;
+    resizer::testing::FakeProcessors& fakes = engine.fakes;
+    fakes.On(4, "Format", [](resizer::testing::FakeProcessor&) { operation_context().cancel_flag = 1; });
+    da_start(start_record);
+    plan_three_operations();
+    ASSERT_EQ(da_get(api_error), 0u);
+    fakes.Clear();
+    da_commit();
+    EXPECT_EQ(da_get(api_cancel_flag), 1u);
+    EXPECT_EQ(da_get(api_error), 0u);
+    size_t formats = 0;
+    for (const auto& e : fakes.events)
+        formats += e.op == "Format";
+    EXPECT_EQ(formats, 1u);
+    EXPECT_EQ(disk_partitions(rig.images[0]).size(), 2u);
+    EXPECT_EQ(history_length(), 0u);
 }
 
 }  // namespace
