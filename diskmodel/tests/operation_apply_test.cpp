@@ -522,4 +522,22 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
     EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
 }
 
+// An operation whose last recompute failed has no placement to write to:
+// its flush runs no engine and stops the commit.
+TEST(OperationApply, UnplacedOperationWritesNothing) {
+    api_test::rig r({layout});
+    exec_model m;
+    testsupport::hook_recorder hooks;
+    uint32_t p1 = (first_disk(), get(api_id));
+    run({{api_copy, 0}, {api_primary, 1}});
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_target, p1);  // its own source: no place
+    EXPECT_EQ(get(api_error), 2u);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 8u);
+    EXPECT_EQ(m.count("Copy"), 0u);
+    EXPECT_TRUE(m.work.runs.empty());
+    EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
+}
+
 }  // namespace
