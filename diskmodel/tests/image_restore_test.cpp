@@ -19,12 +19,14 @@
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/disk_rig.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/hook_recorder.h"
 
 namespace {
 
+using disk_rig_test::bytes_of;
 using testsupport::fake_answer;
 using testsupport::fake_archive;
 using testsupport::fake_archive_log;
@@ -32,15 +34,6 @@ using testsupport::fake_item;
 
 uint64_t address(const void* p) { return uint64_t(uintptr_t(p)); }
 uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
-
-std::string bytes_of(const std::string& path, uint64_t sector, uint64_t count) {
-    std::string out(count * 512, '\0');
-    int fd = ::open(path.c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::pread(fd, out.data(), out.size(), off_t(sector * 512)), ssize_t(out.size()));
-    ::close(fd);
-    return out;
-}
 
 // Fills sectors of a file with a pattern that differs from sector to sector.
 void put_pattern(const std::string& path, uint64_t sector, uint64_t count) {
