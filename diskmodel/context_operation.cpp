@@ -11,6 +11,7 @@
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/intrusive_list.h"
+#include "diskmodel/operation_apply.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_create.h"
@@ -617,8 +618,11 @@ void context_apply(OperationContext& c) {
         queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
         return;
     }
-    // The disk work of the commit is not done here yet.
+    if (c.execute)
+        operation_apply_execute(c);
 }
+
+void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
 
 void context_flush(OperationContext& c) {
     ContextOperation& o = c.op;
