@@ -101,6 +101,21 @@ TEST(ImageRestore, ReplayQueuesTheRestoreFlag) {
     }
 }
 
+TEST(ImageRestore, ARestoreThatAnswersAMessageFailsTheOperation) {
+    // A cancel ends the operation with error 8 too, without a message.
+    for (fake_answer a : {fake_answer::fail, fake_answer::cancel}) {
+        SCOPED_TRACE(int(a));
+        partition_restore r(a);
+        context_reset(true, 0, true);
+        r.copy();
+        EXPECT_EQ(get(api_error), 8u);
+        EXPECT_EQ(r.log->restore_calls, 1);
+        EXPECT_EQ(operation_context().last_message,
+                  a == fake_answer::fail ? &testsupport::fake_archive_failure() : nullptr);
+        context_reset(false, 0, true);
+    }
+}
+
 // A whole-disk item over the sfdisk image F and a local disk as large.
 struct disk_restore {
     api_test::rig rig{{""}, tables_test::image_sectors};
