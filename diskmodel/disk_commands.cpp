@@ -25,6 +25,7 @@
 #include "diskmodel/sector_wipe.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
+#include "diskmodel/table_write_check.h"
 #include "diskmodel/used_sectors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/messages.h"
@@ -226,11 +227,6 @@ void report_failure(OperationContext& c, const resizer::EngineMessage* m, uint32
     c.last_error = api_engine_failed;
 }
 
-bool table_write_failed(const stddisk& d) {
-    const table_holder* root = d.root_table();
-    return root && (root->flags & holder_write_failed_flag);
-}
-
 }  // namespace
 
 stddisk& transfer_disk(stddisk& disk) {
@@ -314,11 +310,8 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
         if (!quiet)
             operation_notice(api_clear_disk);
         rewrite_mbr(*d);
-        if (table_write_failed(*d)) {
-            c.last_error = api_engine_failed;
-        } else if (!wipe_sectors(d, 0, uint64_t(last) + 1, passes)) {
+        if (execute_tables_written(c, d) && !wipe_sectors(d, 0, uint64_t(last) + 1, passes))
             c.last_error = error_wipe_failed;
-        }
         read_nt_signature(*d);
     }
     if (!quiet && c.replay_mode)

@@ -522,4 +522,43 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
     EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
 }
 
+// An operation whose last recompute failed has no placement to write to:
+// its flush runs no engine and stops the commit.
+TEST(OperationApply, UnplacedOperationWritesNothing) {
+    api_test::rig r({layout});
+    exec_model m;
+    testsupport::hook_recorder hooks;
+    uint32_t p1 = (first_disk(), get(api_id));
+    run({{api_copy, 0}, {api_primary, 1}});
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_target, p1);  // its own source: no place
+    EXPECT_EQ(get(api_error), 2u);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 8u);
+    EXPECT_EQ(m.count("Copy"), 0u);
+    EXPECT_TRUE(m.work.runs.empty());
+    EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
+}
+
+// A clone onto another disk takes the disk's own pointer into the source
+// along to the target disk; the source disk keeps its pointer.
+TEST(OperationApply, CloneOntoAnotherDiskCarriesTheDisksOwnPointer) {
+    api_test::rig r({layout, ""});
+    put_boot_pointer(r.images[0], 2048 + 5);
+    exec_model m;
+    uint32_t base = first_disk();
+    run({{api_copy, 0}, {api_clone, 1}, {api_disk, base + 1}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    stddisk* target = m.disk(base + 1);
+    holder* h = made_partition(target, nullptr);
+    ASSERT_NE(h, nullptr);
+    extension_record e = parse_extension_record(tables_test::read_sector(r.images[1], 0).data(), *target);
+    ASSERT_TRUE(e.has_pointer);
+    EXPECT_EQ(e.pointer.sector, h->start + 5);
+    EXPECT_EQ(e.pointer.bios_drive, 0x80u);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *m.disk(base)).pointer.sector,
+              2048u + 5);
+    EXPECT_TRUE(tables_test::sfdisk_clean(r.images[1]));
+}
+
 }  // namespace
