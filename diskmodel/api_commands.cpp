@@ -12,6 +12,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
+#include "diskmodel/image_commands.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/parameter_stack.h"
@@ -237,8 +238,6 @@ bool property_command(OperationContext& c, const api_call& call) {
         else
             s.disk->data = number(call.value);
         return true;
-    // Until image computers exist no archive object can be opened.
-    case api_open_archive: case api_check_archive: c.last_error = api_no_computer; return true;
     case api_user_data:
         if (!s.current_holder || !s.current_holder->is_partition())
             c.last_error = api_no_holder;
@@ -312,7 +311,7 @@ bool api_holder_exists(const holder* h) {
 
 void api_command(OperationContext& c, api_call& call) {
     if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
-        history_command(c, call) ||
+        history_command(c, call) || image_command(c, call) ||
         partition_command(c, call) ||
         flag_command(c, call.code, call.value))
         return;

@@ -46,6 +46,6 @@ void partition_wipe(OperationContext& c, uint32_t passes);
 bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes);
 
 struct api_call;
-// The partition commands and the lock and speed settings through da_set;
+// The partition commands and the lock settings through da_set;
 // false for other codes.
 bool partition_command(OperationContext& c, api_call& call);

@@ -1,12 +1,9 @@
-// da_set rows of the partition commands, the volume and disk locks and the
-// archive speed.
+// da_set rows of the partition commands and of the volume and disk locks.
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
-#include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_record.h"
@@ -48,18 +45,6 @@ void lock_current_disk(OperationContext& c, api_call& call) {
         call.result = lock_disk(*d, lock_mode_disk, &c.cancel_flag, false);
 }
 
-void archive_speed(OperationContext& c, uint32_t speed) {
-    da_computer* k = c.selection.computer;
-    if (!k) {
-        c.last_error = api_no_computer;
-        return;
-    }
-    if (!is_image_computer(k) || speed == 0)
-        return;
-    for (stddisk* d = k->first_disk; d; d = d->next)
-        d->speed = speed;
-}
-
 }  // namespace
 
 bool partition_command(OperationContext& c, api_call& call) {
@@ -77,7 +62,6 @@ bool partition_command(OperationContext& c, api_call& call) {
     case api_wipe: partition_wipe(c, v); return true;
     case api_lock: lock_holder(c, call); return true;
     case api_disk_lock: lock_current_disk(c, call); return true;
-    case api_archive_speed: archive_speed(c, v); return true;
     default: return false;
     }
 }

@@ -45,7 +45,7 @@ std::map<uint32_t, code_row> code_table() {
         rows[code].value = 0;
     // The current partition is p2 (Linux, fs 0): it has no label kind.
     rows[api_label].error = 13;
-    // No image computer is built yet: both archive codes find no object.
+    // Both archive codes are given no object.
     rows[api_open_archive].error = 19;
     rows[api_check_archive].error = 19;
     for (uint32_t code = api_context; code <= api_create; ++code)
