@@ -40,12 +40,11 @@ std::map<uint32_t, code_row> code_table() {
     for (uint32_t code : {16, 19, 27, 29, 30, 79, 80, 81, 82, 83, 84, 85, 86, 232})
         rows[code].joins_later = true;
     // Pointers are given as null: no object, no text.
-    for (uint32_t code : {api_open_archive, api_check_archive, api_path, api_backup_commit, api_backup_params,
-                          api_backup_target, api_holder})
+    for (uint32_t code : {api_path, api_backup_commit, api_backup_params, api_backup_target, api_holder})
         rows[code].value = 0;
     // The current partition is p2 (Linux, fs 0): it has no label kind.
     rows[api_label].error = 13;
-    // Both archive codes are given no object.
+    // Both archive codes are given a value that names no live archive object.
     rows[api_open_archive].error = 19;
     rows[api_check_archive].error = 19;
     for (uint32_t code = api_context; code <= api_create; ++code)
