@@ -8,7 +8,7 @@
 #include "diskmodel/hooks.h"
 #include "diskmodel/lba_types.h"
 #include "diskmodel/operation_context.h"
-#include "diskmodel/partition_edit.h"
+#include "diskmodel/table_write_check.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/vol_handler.h"
@@ -172,8 +172,8 @@ void partition_delete(OperationContext& c, bool quiet) {
         c.selection.current_holder = nullptr;
         reapply_lba_types(c, disk);
         // A table the synchronisation could not write stops the commit.
-        if (c.execute && !quiet && !disk_tables_written(*disk))
-            c.last_error = api_engine_failed;
+        if (c.execute && !quiet)
+            execute_tables_written(c, disk);
         da_computer* k = disk->computer;
         if (keeps_letters(k))
             letter_release(letter, k);

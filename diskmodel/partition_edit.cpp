@@ -9,23 +9,7 @@
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
-#include "diskmodel/table_holder.h"
-
-namespace {
-
-bool tables_written(const holder* h) {
-    if (!h || !h->is_table())
-        return true;
-    if (h->table_changed())
-        return false;
-    const auto* t = static_cast<const table_holder*>(h);
-    for (const table_entry& e : t->entries)
-        if (!tables_written(e.child))
-            return false;
-    return true;
-}
-
-}  // namespace
+#include "diskmodel/table_write_check.h"
 
 command_target partition_target(OperationContext& c, uint32_t checks) {
     command_target t;
@@ -63,10 +47,8 @@ void holder_edit(OperationContext& c, uint32_t code, holder* shown, stddisk* dis
     edit();
     // The synchronisation keeps a table it could not write marked changed;
     // the commit must stop here rather than go on as if it were written.
-    if (c.execute && disk && !disk_tables_written(*disk))
-        c.last_error = api_engine_failed;
+    if (c.execute)
+        execute_tables_written(c, disk);
     if (c.replay_mode)
         queue_operation(code, std::move(before), shown ? std::make_unique<HolderSnapshot>(*shown) : nullptr, 0, 0);
 }
-
-bool disk_tables_written(const stddisk& disk) { return tables_written(disk.root_table()); }

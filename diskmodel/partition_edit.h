@@ -41,6 +41,3 @@ void context_choice_changed(OperationContext& c);
 // not be written.
 void holder_edit(OperationContext& c, uint32_t code, holder* shown, stddisk* disk,
                  const std::function<void()>& edit);
-
-// No table of the disk's live tree is left changed, that is unwritten.
-bool disk_tables_written(const stddisk& disk);
