@@ -79,6 +79,7 @@ TEST(ApiCodeTable, EveryCodeReachesItsHandlerOrSetsSix) {
         da_set(api_tmp, 0);
         da_set(api_no_relock, 0);
         da_set(api_store_resizes, 0);
+        da_set(api_backup_op_mode, 0);
         api_test::rig::select_partition(2);
         ASSERT_EQ(da_get(api_type), 0x83u);
         uint64_t before = da_get(api_history_len);
