@@ -41,9 +41,6 @@ void partition_set_label(OperationContext& c, uint64_t value);
 void set_user_property(OperationContext& c, uint32_t value);
 // Overwrites the current partition or free area; passes 0 does nothing.
 void partition_wipe(OperationContext& c, uint32_t passes);
-// Writes passes patterns over count sectors, the last pass zeros. False
-// when a write failed or the cancel flag was set.
-bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes);
 
 struct api_call;
 // The partition commands and the lock settings through da_set;

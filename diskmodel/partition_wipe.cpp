@@ -1,8 +1,5 @@
 // Overwriting a partition or a free area with patterns.
-#include <algorithm>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "diskmodel/api_codes.h"
 #include "diskmodel/context_operation.h"
@@ -14,11 +11,10 @@
 #include "diskmodel/partition_edit.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
+#include "diskmodel/sector_wipe.h"
 #include "resizer/generic/iface.h"
 
 namespace {
-
-constexpr uint32_t wipe_buffer_bytes = 262144;
 
 // After a whole wipe the range holds an empty partition. After a wipe that
 // stopped part-way nobody knows what is left: the range stays, with no file
@@ -43,38 +39,6 @@ void describe_wiped(resizer::PartitionDescriptor& d, const holder& h, bool whole
 }
 
 }  // namespace
-
-bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes) {
-    if (!disk)
-        return false;
-    if (count == 0 || passes == 0)
-        return true;
-    const uint8_t& cancel = operation_context().cancel_flag;
-    uint32_t half = uint32_t(count / 2);
-    progress(0, half);
-    uint32_t block = std::max<uint32_t>(1, wipe_buffer_bytes / disk->sector_size);
-    std::vector<uint8_t> buffer(size_t(block) * disk->sector_size);
-    // The last pass always writes zeros.
-    uint8_t pattern = (passes & 1) ? 0x00 : 0xFF;
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-        std::memset(buffer.data(), pattern, buffer.size());
-        for (uint64_t done = 0; done < count;) {
-            uint32_t n = uint32_t(std::min<uint64_t>(block, count - done));
-            // A cancelled wipe has left the data half-overwritten: it is a
-            // failure, never a finished wipe.
-            if (cancel)
-                return false;
-            uint32_t written = 0;
-            if (!disk->transfer(disk_write, uint32_t(first + done), buffer.data(), n, written))
-                return false;
-            done += n;
-            unsigned __int128 total = (unsigned __int128)count * pass + done;
-            progress(uint32_t(total / passes / 2), half);
-        }
-        pattern = uint8_t(~pattern);
-    }
-    return true;
-}
 
 void partition_wipe(OperationContext& c, uint32_t passes) {
     if (passes == 0)
