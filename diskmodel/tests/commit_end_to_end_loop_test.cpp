@@ -31,7 +31,7 @@ std::string dump_without_names(const std::string& device, const std::string& par
     return out;
 }
 
-TEST(CommitEndToEnd, DISABLED_LoopDeviceDirectAndThroughDevfs) {
+TEST(CommitEndToEnd, LoopDeviceDirectAndThroughDevfs) {
     if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
         GTEST_SKIP() << why;
     testsupport::temp_dir dir;

@@ -11,7 +11,7 @@ namespace {
 
 using tables_test::dumped_partition;
 
-TEST(CommitEndToEnd, DISABLED_PlanOnAnImageFile) {
+TEST(CommitEndToEnd, PlanOnAnImageFile) {
     testsupport::temp_dir dir;
     std::string img = dir.file("disk.img");
     std::string copy = dir.file("copy.img");

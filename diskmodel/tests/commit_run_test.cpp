@@ -297,8 +297,7 @@ TEST(Commit, FailedTableWriteStopsAndRereads) {
 
 // A user property that the front end refuses in execute mode stops the
 // commit with 23.
-// Waits for the execute-mode user_property command.
-TEST(Commit, DISABLED_RefusedUserPropertyStops) {
+TEST(Commit, RefusedUserPropertyStops) {
     fault_rig rig;
     on(225, api_user_property, 7);
     on(221, api_delete);
