@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diskmodel/api.h"
+#include "diskmodel/commit_run.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
 #include "diskmodel/image_computer.h"
@@ -212,6 +213,32 @@ TEST(ImageRestore, CopyMbrReadsThroughTheFileBackedDisk) {
     EXPECT_EQ(get(api_error), 0u);
     EXPECT_EQ(r.log->open_calls, 1);
     EXPECT_EQ(bytes_of(r.rig.images[0], 0, 1).substr(0, 446), bytes_of(r.f, 0, 1).substr(0, 446));
+}
+
+// Recorded restores do their disk work when the plan is committed.
+TEST(ImageRestore, CommittedRestores) {
+    {
+        partition_restore r;
+        r.copy();
+        ASSERT_EQ(get(api_error), 0u);
+        EXPECT_EQ(r.log->restore_calls, 0);  // the live call plans only
+        da_commit();
+        EXPECT_EQ(get(api_error), 0u);
+        ASSERT_EQ(r.log->restore_calls, 1);
+        EXPECT_EQ(r.log->restore_drive, find_disk_by_number(r.local_disk));
+        EXPECT_EQ(bytes_of(r.rig.images[0], r.log->restore_begin, 4096), bytes_of(r.item_file, 2048, 4096));
+        EXPECT_TRUE(tables_test::sfdisk_clean(r.rig.images[0]));
+    }
+    disk_restore r;
+    da_set(api_copy_disk, r.image_disk);
+    ASSERT_EQ(get(api_error), 0u);
+    EXPECT_EQ(r.log->restore_disk_calls, 0);
+    da_commit();
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(r.log->restore_disk_calls, 1);
+    EXPECT_EQ(r.log->restore_calls, 2);
+    EXPECT_EQ(tables_test::sfdisk_dump(r.rig.images[0]), tables_test::sfdisk_dump(r.f));
+    EXPECT_EQ(bytes_of(r.rig.images[0], 2048, 64), bytes_of(r.f, 2048, 64));
 }
 
 }  // namespace
