@@ -83,11 +83,12 @@ inline void print_header() {
                 "syscall write");
 }
 
-// A sparse 4 GiB volume about half full: 50,000 files in 500 directories.
+// A sparse 4 GiB volume about half full: 50,000 files in 500 directories
+// (the fixture draws sizes up to --max-size, a few files empty).
 inline void make_half_full_volume(const std::string& image) {
     run_once("rm -f " + image + " && truncate -s 4G " + image + " && mkreiserfs -f -q " + image +
              " >/dev/null 2>&1 && " + tool("reiserfs-fixture") + " build " + image +
-             " --seed 7 --files 50000 --dirs 500 --max-size 84000 --height 4 --scatter half >/dev/null");
+             " --seed 7 --files 50000 --dirs 500 --max-size 170000 --height 4 --scatter half >/dev/null");
 }
 
 }  // namespace reiserfs_bench
