@@ -1,7 +1,7 @@
 #pragma once
-// Timing of the ReiserFS benchmarks: a command's median wall time over three
-// runs after one warm-up, the bytes the kernel counted for its reads and
-// writes, and what it printed.
+// Timing of the ReiserFS benchmarks: a command's wall time (the median over
+// three runs after one warm-up, or one run after its fresh copy was made),
+// the bytes the kernel counted for its reads and writes, and what it printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +46,14 @@ inline Timed median(const std::string& command, const std::string& prepare = "")
     }
     std::sort(runs.begin(), runs.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
     return runs[1];
+}
+
+// `prepare` runs first and is not timed; it also warms the cache. One run
+// each: a fresh copy of the 4 GiB volume costs minutes on a busy disk, more
+// than the runs themselves.
+inline Timed prepared(const std::string& command, const std::string& prepare = "") {
+    if (!prepare.empty()) run_once(prepare);
+    return run_once(command);
 }
 
 // A figure fsctl printed as `name=value` (its disk counters use the same form).
