@@ -12,6 +12,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
+#include "diskmodel/image_commands.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/parameter_stack.h"
@@ -302,7 +303,7 @@ bool api_holder_exists(const holder* h) {
 
 void api_command(OperationContext& c, api_call& call) {
     if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
-        history_command(c, call) ||
+        history_command(c, call) || image_command(c, call) ||
         flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;

@@ -11,6 +11,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/command_history.h"
@@ -330,6 +331,9 @@ uint64_t descriptor_query(OperationContext& c, holder* h, uint32_t code) {
             return fail(c, api_no_holder);
         return api_descriptor_value(c, r->analysis->descriptor, code);
     }
+    // The open operation's figures are what the partition will hold.
+    if (context_is_open_here(c))
+        return api_descriptor_value(c, c.op.descriptor, code);
     if (!r)
         return 0;
     return api_descriptor_value(c, r->descriptor, code);
@@ -416,7 +420,7 @@ bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
     case api_backup_part: v = h->backup_selection(); return true;
     case api_lock: v = h->volume_state(); return true;
     case api_adv_boot: v = r ? r->boot_pointer : fail(c, api_no_holder); return true;
-    case api_archive_index: v = 0; return true;
+    case api_archive_index: v = archive_item_index(h); return true;
     case api_is_creatable: v = is_creatable_log(*h) || is_creatable_pri(*h); return true;
     case api_is_creatable_log: v = is_creatable_log(*h); return true;
     case api_is_creatable_pri: v = is_creatable_pri(*h); return true;
@@ -480,6 +484,16 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
     if (!h) {
         if (code == api_current || code == api_holder)
             return 0;
+        // A partition being planned that has no holder yet answers from the
+        // operation.
+        if (c.op.record && !c.context_holder) {
+            if (code == api_type)
+                return context_default_type(c);
+            if (code == api_primary)
+                return c.op.primary;
+            if (is_descriptor_query(code))
+                return api_descriptor_value(c, c.op.descriptor, code);
+        }
         return fail(c, api_no_holder);
     }
     if (is_holder_query(code) && holder_query(c, h, code, v))

@@ -260,6 +260,8 @@ void context_set_record(OperationContext& c, PartitionRecord* record) {
 void context_let_go(OperationContext& c) {
     context_set_record(c, nullptr);
     c.context_holder = nullptr;
+    // The target belongs to the operation: a later rebuild frees the holder.
+    c.op.target = nullptr;
 }
 
 uint32_t context_begin(OperationContext& c, uint32_t kind) {
@@ -453,9 +455,12 @@ void context_undelete(OperationContext& c) {
         analysis_record_for_holder(nullptr, false, &c.cancel_flag, d, o.place_begin, o.place_size);
     if (!a)
         return;
+    // A place the engine could not read or make sense of holds no file
+    // system to restore.
+    const resizer::EngineMessage* m = a->descriptor.message;
+    if (m && m->code >= 1 && m->code <= 6)
+        a->descriptor.fs = resizer::kKindNone;
     o.record->analysis = a;
-    const resizer::EngineMessage* m = c.last_message;
-    (void)m;
     partition_record_refresh(*o.record);
     o.descriptor = a->descriptor;
     bool found = a->descriptor.fs != resizer::kKindNone;
@@ -474,6 +479,8 @@ void context_undelete(OperationContext& c) {
     if (c.tmp) {
         o.type = context_default_type(c);
         o.record->analysis = nullptr;
+        if (!found)
+            analysis_record_unlink_free(a);
         return;
     }
     context_take_letter(c);
@@ -613,12 +620,13 @@ void context_flush(OperationContext& c) {
     context_apply(c);
     if (o.record && o.changed && o.full_valid && o.target_disk)
         replace_free_copy(*o.target_disk, o.full_begin, o.full_size);
+    holder* target = o.target;
     context_let_go(c);
     if (c.tmp) {
         if (c.locked_holder)
             c.locked_holder->set_removed(false);
-        if (o.target)
-            o.target->set_removed(false);
+        if (target)
+            target->set_removed(false);
         c.locked_holder = nullptr;
     }
 }

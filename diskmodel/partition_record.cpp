@@ -5,6 +5,7 @@
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"
@@ -187,9 +188,10 @@ const resizer::EngineMessage* check_partition_record(AnalysisRecord& record, hol
         *c = {0, 1};
     uint32_t id = h ? h->holder_id() : 0;
     phase_progress(id, 0, c->done, c->total);
-    // Image items are checked by their archive object; that computer kind
-    // comes with the image-backed model.
-    const resizer::EngineMessage* m = resizer::RepairPartition(&record.descriptor);
+    // Image items are checked by their archive object, never by the engine.
+    const resizer::EngineMessage* m = nullptr;
+    if (!archive_check_item(record, m))
+        m = resizer::RepairPartition(&record.descriptor);
     c->done += 1;
     if (c->done >= c->total) {
         phase_progress(0, 0, c->total, c->total);
@@ -268,4 +270,19 @@ void analysis_record_unlink_free(AnalysisRecord* record) {
     if (record->next)
         record->next->prev = record->prev;
     delete record;
+}
+
+void analysis_record_link(AnalysisRecord* record) {
+    record->prev = nullptr;
+    record->next = g_first;
+    if (g_first)
+        g_first->prev = record;
+    g_first = record;
+}
+
+bool analysis_record_listed(const AnalysisRecord* record) {
+    for (const AnalysisRecord* r = g_first; r; r = r->next)
+        if (r == record)
+            return true;
+    return false;
 }

@@ -90,3 +90,7 @@ void analysis_records_clear_checked();
 void analysis_records_delete_all();
 // Takes the record out of the list and frees it.
 void analysis_record_unlink_free(AnalysisRecord* record);
+// Puts a record made outside the analysis at the head of the list.
+void analysis_record_link(AnalysisRecord* record);
+// The record is in the list (it is not dereferenced).
+bool analysis_record_listed(const AnalysisRecord* record);

@@ -2,6 +2,7 @@
 // A local computer for tests, made from what the test hands it: an empty
 // discovery setting (nothing of the machine is looked at) or image files
 // that stand as the machine's disks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,20 @@ namespace local_fixture {
 inline device_discovery empty_setting() { return device_discovery{}; }
 
 // Each image becomes a present disk of the local computer, with 512-byte
-// sectors unless sizes gives another for its place in the list.
+// sectors unless sizes gives another for its place in the list; the images
+// listed in read_only open as disks that cannot be written.
 inline device_discovery image_setting(const std::vector<std::string>& images,
-                                      const std::vector<uint32_t>& sizes = {}) {
+                                      const std::vector<uint32_t>& sizes = {},
+                                      const std::vector<std::string>& read_only = {}) {
     device_discovery s;
     s.disks = images;
-    s.open_disk = [images, sizes](const std::string& path) -> stddisk* {
+    s.open_disk = [images, sizes, read_only](const std::string& path) -> stddisk* {
         uint32_t sector_size = 512;
         for (size_t i = 0; i < images.size() && i < sizes.size(); ++i)
             if (images[i] == path)
                 sector_size = sizes[i];
-        auto image = testsupport::image_disk::open(path, sector_size);
+        bool fixed = std::find(read_only.begin(), read_only.end(), path) != read_only.end();
+        auto image = testsupport::image_disk::open(path, sector_size, fixed);
         if (!image)
             return nullptr;
         stddisk* d = image.release();

@@ -103,6 +103,8 @@ void FakeProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
                        Flag("label_given", params.label_given));
     blocks = fs_size;
     if (params.label_given) std::memcpy(label, params.label, sizeof label);
+    plan_params = &params;
+    plan_source = source;
     Run("Plan");
 }
 

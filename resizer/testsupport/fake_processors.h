@@ -87,6 +87,9 @@ public:
     Bitmap* block_bitmap = nullptr;
     // The processor of the Backup call running.
     FSProcessor* backup_target = nullptr;
+    // The parameters and source of the Plan call running.
+    const FormatParameters* plan_params = nullptr;
+    FSProcessor* plan_source = nullptr;
 
 private:
     void Record(const std::string& op, const std::string& detail = "") const;
