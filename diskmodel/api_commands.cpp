@@ -5,9 +5,11 @@
 #include "diskmodel/analysis_pass.h"
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/backup_run.h"
 #include "diskmodel/command_history.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/context_operation.h"
+#include "diskmodel/disk_commands.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
@@ -304,6 +306,7 @@ bool api_holder_exists(const holder* h) {
 void api_command(OperationContext& c, api_call& call) {
     if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
         history_command(c, call) || image_command(c, call) ||
+        disk_command(c, call) || backup_command(c, call) ||
         flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;

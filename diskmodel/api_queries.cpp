@@ -4,9 +4,11 @@
 
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/backup_run.h"
 #include "diskmodel/chs.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
+#include "diskmodel/disk_commands.h"
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
@@ -37,26 +39,15 @@ uint64_t fail(OperationContext& c, uint32_t error) {
 uint64_t message_code(const resizer::EngineMessage* m) { return m ? m->code : 0; }
 uint64_t message_text(const resizer::EngineMessage* m) { return ptr(m ? m->text : no_error_text); }
 
-bool any_backup_mark() {
-    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
-        if (d->backup_mark())
-            return true;
-        for (holder* h = d->first_holder; h; h = h->next)
-            if (h->backup_selection())
-                return true;
-    }
-    return false;
-}
-
 bool state_query(OperationContext& c, uint32_t code, uint64_t& v) {
     const sort_parameters& s = sort_params();
     auto* op = static_cast<const PendingOperation*>(c.current_operation);
     switch (code) {
-    case api_backup_commit: v = any_backup_mark(); return true;
-    case api_backup_op_mode: v = 0; return true;
-    case api_backup_params: v = 0; return true;
+    case api_backup_commit: v = backup_marked(); return true;
+    case api_backup_op_mode: v = backup_context().mode; return true;
+    case api_backup_params: v = backup_context().parameters ? ptr(backup_context().parameters->c_str()) : 0; return true;
     case api_backup_speed: v = c.backup_speed; return true;
-    case api_backup_target: v = 0; return true;
+    case api_backup_target: v = backup_context().target; return true;
     case api_cancel_flag: v = c.cancel_flag; return true;
     case api_consistency: v = c.consistency; return true;
     case api_error: v = c.last_error; return true;
@@ -120,13 +111,6 @@ bool computer_query(OperationContext& c, uint32_t code, uint64_t& v) {
     return true;
 }
 
-bool disk_has_unchecked(stddisk& d) {
-    for (holder* h = d.first_holder; h; h = h->next)
-        if (PartitionRecord* r = holder_descriptor(h); r && partition_record_check_needed(*r, h))
-            return true;
-    return false;
-}
-
 bool is_disk_query(uint32_t code) {
     switch (code) {
     case api_disk_check: case api_disk_num: case api_disk_data: case api_lba_flag: case api_backup_disk:
@@ -151,7 +135,7 @@ bool disk_query(OperationContext& c, uint32_t code, uint64_t& v) {
         return true;
     }
     switch (code) {
-    case api_disk_check: v = !disk_has_unchecked(*d); break;
+    case api_disk_check: v = count_checks_needed(*d) == 0; break;
     case api_disk_num: v = d->computer ? disk_position(*d->computer, d) : 0; break;
     case api_disk_data: v = d->data; break;
     case api_lba_flag: v = d->lba_flag(); break;
@@ -473,7 +457,7 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
         return fail(c, api_unknown_code);
     if (state_query(c, code, v) || computer_query(c, code, v) || disk_query(c, code, v))
         return v;
-    if (c.op_mode)
+    if (c.op_mode || backup_context().mode)
         return pending_operation_query(c, code);
     bool holder_code = is_holder_query(code) || is_descriptor_query(code);
     if (is_context_query(code))

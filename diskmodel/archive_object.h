@@ -50,7 +50,7 @@ public:
     // on success the run record's descriptor describes the restored file
     // system. The parameters carry the progress callback.
     virtual const resizer::EngineMessage* restore_item(uint32_t item, AnalysisRecord& run,
-                                                       resizer::FormatParameters& params) = 0;
+                                                       const resizer::FormatParameters& params) = 0;
     virtual const resizer::EngineMessage* verify(uint8_t* cancel, progress_fn progress) = 0;
 
 protected:

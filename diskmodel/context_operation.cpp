@@ -10,6 +10,7 @@
 #include "diskmodel/holder_edits.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/intrusive_list.h"
+#include "diskmodel/operation_apply.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_create.h"
@@ -612,8 +613,11 @@ void context_apply(OperationContext& c) {
         queue_operation(o.kind, std::move(o.before), std::move(after), 0, 0);
         return;
     }
-    // The disk work of the commit is not done here yet.
+    if (c.execute)
+        operation_apply_execute(c);
 }
+
+void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
 
 void context_flush(OperationContext& c) {
     ContextOperation& o = c.op;

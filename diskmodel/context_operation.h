@@ -79,6 +79,9 @@ void context_flush(OperationContext& c);
 // the model already.
 void context_apply(OperationContext& c);
 void context_set_target(OperationContext& c, holder* h);
+// Makes the planned partition part of the model: the old one leaves its
+// table, the new one is created (written when the execute flag is set).
+void context_apply_to_model(OperationContext& c);
 // The record the context works on; a record of its own is freed first.
 void context_set_record(OperationContext& c, PartitionRecord* record);
 void context_let_go(OperationContext& c);

@@ -59,7 +59,7 @@ void check_archive(OperationContext& c, uint64_t value) {
         c.last_error = api_no_computer;
         return;
     }
-    const resizer::EngineMessage* m = a->verify(&c.cancel_flag, progress);
+    const resizer::EngineMessage* m = a->verify(&c.cancel_flag, progress_hook_get());
     a->release();
     if (m && m->code == message_canceled)
         m = nullptr;

@@ -91,10 +91,7 @@ AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_
     r->descriptor.detect = 1;
     analyse_partition(*r, h);
     r->descriptor.cancel = cancel;
-    r->next = g_first;
-    if (g_first)
-        g_first->prev = r;
-    g_first = r;
+    analysis_record_link(r);
     if (fill_identity && h) {
         r->identity.disk = disk->number;
         for (uint32_t m = 0; m < letter_modes; ++m) {

@@ -335,8 +335,8 @@ TEST(ImageComputer, CheckArchiveVerifiesAndReleases) {
         EXPECT_EQ(r.log->verify_calls, n);
         EXPECT_EQ(r.log->releases, n);
         EXPECT_EQ(r.log->verify_cancel, &operation_context().cancel_flag);
-        // Progress reaches the installed hook.
-        ASSERT_NE(r.log->verify_progress, nullptr);
+        // The installed progress hook, which the object reports through.
+        EXPECT_EQ(r.log->verify_progress, progress_hook_get());
         EXPECT_EQ(hooks.calls_of("progress").size(), 2u);
         auto errors = hooks.calls_of("error_report");
         if (row.message) {

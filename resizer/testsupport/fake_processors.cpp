@@ -110,6 +110,7 @@ void FakeProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
 
 void FakeProcessor::Copy(FSProcessor& source) {
     Record("Copy", "source=" + std::to_string(source.GetKind()));
+    copy_source = &source;
     Run("Copy");
 }
 

@@ -90,6 +90,8 @@ public:
     // The parameters and source of the Plan call running.
     const FormatParameters* plan_params = nullptr;
     FSProcessor* plan_source = nullptr;
+    // The source of the Copy call running.
+    FSProcessor* copy_source = nullptr;
 
 private:
     void Record(const std::string& op, const std::string& detail = "") const;

@@ -156,7 +156,7 @@ const resizer::EngineMessage* fake_archive::restore_disk_item(uint32_t item, std
 }
 
 const resizer::EngineMessage* fake_archive::restore_item(uint32_t item, AnalysisRecord& run,
-                                                         resizer::FormatParameters& params) {
+                                                         const resizer::FormatParameters& params) {
     ++log_->restore_calls;
     log_->restored_item = item;
     log_->restore_drive = run.descriptor.drive;

@@ -81,7 +81,7 @@ public:
     const resizer::EngineMessage* restore_disk_item(uint32_t item, stddisk& target, uint32_t reserved,
                                                     progress_fn progress) override;
     const resizer::EngineMessage* restore_item(uint32_t item, AnalysisRecord& run,
-                                               resizer::FormatParameters& params) override;
+                                               const resizer::FormatParameters& params) override;
     const resizer::EngineMessage* verify(uint8_t* cancel, progress_fn progress) override;
 
 protected:
