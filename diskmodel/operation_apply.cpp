@@ -140,6 +140,13 @@ void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_
 void operation_apply_execute(OperationContext& c) {
     ContextOperation& o = c.op;
     operation_notice(o.kind);
+    // The placement figures are those of the last successful recompute; after
+    // a failed one they may be stale, and writing there could destroy data
+    // the model does not see as free. The operation fails instead.
+    if (!o.filled || !o.target_disk) {
+        c.last_error = api_engine_failed;
+        return;
+    }
     holder* reported = o.source ? o.source : c.context_holder;
     uint32_t reported_id = reported ? reported->holder_id() : 0;
     stddisk* old_disk = c.context_holder ? c.context_holder->disk : nullptr;

@@ -27,6 +27,7 @@
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/generic/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
@@ -52,6 +53,7 @@ struct exec_model {
         da_start(0x100);
         da_set(api_tmp, 0);
         work.Format(5);
+        work.Format(6);
         work.Copy(5);
         work.PlanSize(5, 20160);  // 20 cylinders: moves keep their size
         context_reset(true, 0, false);
@@ -104,9 +106,13 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         const char* name;
         uint8_t primary;
         uint32_t begin;
+        resizer::FileSystemKind fs;
+        uint8_t block128;  // during the run: not for FAT16 without a block code
+        uint8_t type;
     } rows[] = {
-        {"primary after the extended partition", 1, 0},
-        {"logical inside the extended partition", 0, 22528},
+        {"FAT16 primary after the extended partition", 1, 0, 5, 0, 0x04},
+        {"FAT16 logical inside the extended partition", 0, 22528, 5, 0, 0x04},
+        {"FAT32 primary", 1, 0, 6, 1, 0x0B},
     };
     for (const row& w : rows) {
         SCOPED_TRACE(w.name);
@@ -119,7 +125,7 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         run({{api_create, 0}, {api_primary, w.primary}});
         if (w.begin)
             da_set(api_begin, w.begin);
-        run({{api_fs, 5}, {api_flush, 0}});
+        run({{api_fs, uint64_t(w.fs)}, {api_flush, 0}});
         EXPECT_EQ(get(api_error), 0u);
         EXPECT_EQ(m.count("Format"), 1u);
         EXPECT_EQ(get(api_fs_len), fs_len + 1);
@@ -130,14 +136,17 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         ASSERT_NE(rec, nullptr);
         ASSERT_EQ(rec->analysis, first_analysis_record());
         const resizer::PartitionDescriptor& d = rec->analysis->descriptor;
-        EXPECT_EQ(d.fs, resizer::kKindFAT16);
+        EXPECT_EQ(d.fs, w.fs);
         EXPECT_EQ(d.begin, h->start);
         EXPECT_EQ(d.size, h->size);
         EXPECT_EQ(d.check, 1u);
         uint32_t hidden_base = w.primary ? 0 : h->parent->start;
         EXPECT_EQ(m.context().params.hidden_base, hidden_base);
-        EXPECT_EQ(m.context().params.block128, 0u);  // restored after the run
-        const resizer::testing::FakeEvent* format = m.fakes.Find(5, "Format");
+        ASSERT_EQ(m.work.runs.size(), 1u);
+        EXPECT_EQ(m.work.runs[0].block128, w.block128);
+        EXPECT_EQ(m.work.runs[0].hidden_base, hidden_base);
+        EXPECT_EQ(m.context().params.block128, 0u);  // restored at once
+        const resizer::testing::FakeEvent* format = m.fakes.Find(w.fs, "Format");
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(format->start, h->start);
         EXPECT_EQ(format->progress, progress_hook_get());
@@ -147,11 +156,11 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         EXPECT_EQ(notices[0].args, std::vector<uint32_t>{9});
         // On disk: the volume where the table says, judged by sfdisk.
         std::vector<uint8_t> first = tables_test::read_sector(r.images[0], h->start);
-        std::string marker = FakeDiskWork::FakeMarker(5);
+        std::string marker = FakeDiskWork::FakeMarker(w.fs);
         EXPECT_EQ(std::string(first.begin(), first.begin() + marker.size()), marker);
         bool listed = false;
         for (const auto& p : tables_test::sfdisk_dump(r.images[0]).parts)
-            listed |= p.start == h->start && p.size == h->size && p.type == 0x04;
+            listed |= p.start == h->start && p.size == h->size && p.type == w.type;
         EXPECT_TRUE(listed);
         EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
     }
@@ -461,6 +470,74 @@ TEST(OperationApply, UndeleteKeepsTheFoundFileSystem) {
     EXPECT_EQ(a, first_analysis_record());
     EXPECT_NE(a->descriptor.fs, resizer::kKindNone);  // the found kind, not the raw copy's
     EXPECT_EQ(get(api_fs_len), fs_len + 1);  // the range's analysis gave way to the run's
+}
+
+// With the real engine: a FAT16 volume made in execute mode, then moved,
+// passes the file system's own checker at each place.
+TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
+    api_test::rig r({layout});
+    da_start(0x100);
+    da_set(api_tmp, 0);
+    context_reset(true, 0, false);
+    uint32_t base = first_disk();
+    uint32_t p1 = get(api_id);
+    auto check = [&](const holder* h, uint32_t hidden_expected) {
+        std::string volume = r.dir.file("volume.img");
+        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=512",
+                                              "skip=" + std::to_string(h->start),
+                                              "count=" + std::to_string(h->size), "status=none"});
+        EXPECT_EQ(copy.status, 0);
+        auto fsck = testsupport::run_command({"fsck.fat", "-n", volume});
+        EXPECT_EQ(fsck.status, 0) << fsck.out;
+        std::vector<uint8_t> boot = tables_test::read_sector(r.images[0], h->start);
+        uint32_t hidden = boot[28] | boot[29] << 8 | boot[30] << 16 | uint32_t(boot[31]) << 24;
+        EXPECT_EQ(hidden, hidden_expected);
+    };
+    run({{api_create, 0}, {api_primary, 1}, {api_size, 20160}, {api_fs, 5}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    holder* h = made_partition(find_disk_by_number(base), find_holder_by_id(p1));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(holder_descriptor(h)->analysis->descriptor.fs, resizer::kKindFAT16);
+    check(h, h->start);  // a primary counts from the start of the disk
+    uint32_t id = h->holder_id();
+
+    da_set(api_id, id);
+    run({{api_begin, 100800}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    h = find_holder_by_id(id);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->start, 100800u);
+    check(h, h->start);
+
+    // A logical one counts from its extended boot record.
+    first_disk();
+    run({{api_create, 0}, {api_primary, 0}, {api_begin, 22528}, {api_size, 20160}, {api_fs, 5}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    holder* logical = nullptr;
+    for (holder* x = find_disk_by_number(base)->first_holder; x; x = x->next)
+        if (x->is_partition() && !x->in_primary_table())
+            logical = x;
+    ASSERT_NE(logical, nullptr);
+    check(logical, logical->start - logical->parent->start);
+    EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
+}
+
+// An operation whose last recompute failed has no placement to write to:
+// its flush runs no engine and stops the commit.
+TEST(OperationApply, UnplacedOperationWritesNothing) {
+    api_test::rig r({layout});
+    exec_model m;
+    testsupport::hook_recorder hooks;
+    uint32_t p1 = (first_disk(), get(api_id));
+    run({{api_copy, 0}, {api_primary, 1}});
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_target, p1);  // its own source: no place
+    EXPECT_EQ(get(api_error), 2u);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 8u);
+    EXPECT_EQ(m.count("Copy"), 0u);
+    EXPECT_TRUE(m.work.runs.empty());
+    EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
 }
 
 }  // namespace

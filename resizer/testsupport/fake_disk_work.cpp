@@ -104,7 +104,9 @@ void FakeDiskWork::Work(FakeProcessor& p, const std::string& op) {
         p.partition_size -= script.shift;
         p.fs_size -= script.shift;
     }
-    runs.push_back(Run{p.GetKind(), op, p.start, p.partition_size, 0, {}, "done"});
+    const FormatParameters* planned = p.plan_params;
+    runs.push_back(Run{p.GetKind(), op, p.start, p.partition_size, 0, {}, "done",
+                       planned ? planned->block128 : std::uint8_t(0), planned ? planned->hidden_base : 0});
     const std::size_t index = runs.size() - 1;
     auto finish = [&](const std::string& outcome) {
         Run& r = runs[index];

@@ -50,6 +50,8 @@ public:
         std::uint32_t written;         // sectors written by the run
         std::uint32_t boot_copies[4];  // after the carry
         std::string outcome;           // "done", "canceled" or the failure's text
+        std::uint8_t block128;         // of the parameters the destination was planned with
+        std::uint32_t hidden_base;
     };
     std::vector<Run> runs;
 
