@@ -9,6 +9,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_edits.h"
 #include "diskmodel/holder_finders.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/intrusive_list.h"
 #include "diskmodel/operation_apply.h"
 #include "diskmodel/operation_context.h"
@@ -324,6 +325,10 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
                 if (kind == context_kind_copy_create || !s->analysis) {
                     o.kind = context_kind_copy_create;
                     r->analysis = nullptr;
+                } else {
+                    // A copy from an image is a restore of its item.
+                    o.restore = is_archive_disk(h->disk) ? 1 : 0;
+                    r->restore_from_image = o.restore;
                 }
             }
             if (!s)
@@ -610,7 +615,7 @@ void context_apply(OperationContext& c) {
             after = std::make_unique<HolderSnapshot>(*c.context_holder);
             after->descriptor.fs = c.params.kind;
         }
-        queue_operation(o.kind, std::move(o.before), std::move(after), 0, 0);
+        queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
         return;
     }
     if (c.execute)

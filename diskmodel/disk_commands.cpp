@@ -6,13 +6,16 @@
 
 #include "diskmodel/api_codes.h"
 #include "diskmodel/api_internal.h"
+#include "diskmodel/archive_object.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/free_areas.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
+#include "diskmodel/image_computer.h"
 #include "diskmodel/disk_locks.h"
+#include "diskmodel/file_backed_disk.h"
 #include "diskmodel/mbr_sector.h"
 #include "diskmodel/operation_context.h"
 #include "diskmodel/partition_commands.h"
@@ -22,6 +25,7 @@
 #include "diskmodel/sector_wipe.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
+#include "diskmodel/table_write_check.h"
 #include "diskmodel/used_sectors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/messages.h"
@@ -90,6 +94,16 @@ bool source_fits(const stddisk& source, const stddisk& target) {
     return true;
 }
 
+// The sectors of a whole-disk item outside its partitions, as its archive
+// object describes the item.
+uint32_t image_item_used_sectors(stddisk& d) {
+    archive_object* archive = archive_object_of_computer(d.computer);
+    DiskInfo info{};
+    if (!archive || archive->disk_info(archive_disk_item_index(&d), info))
+        return 0;
+    return read_disk_info(info).used_sectors;
+}
+
 holder* last_partition(const stddisk& d) {
     for (holder* h = d.last_holder; h; h = h->prev)
         if (h->is_partition())
@@ -148,6 +162,8 @@ const resizer::EngineMessage* copy_partition_work(OperationContext& c, stddisk& 
     resizer::FormatParameters params;
     params.keep_boot = 1;
     params.progress = progress_hook_get();
+    if (archive_object* archive = archive_object_of_holder(&p))
+        return archive->restore_item(archive_item_index(&p), *run, params);
     // A volume the analysis could not read is copied sector by sector.
     params.kind = from.message ? resizer::kKindNone : from.fs;
     uint8_t changed = 0;
@@ -211,19 +227,18 @@ void report_failure(OperationContext& c, const resizer::EngineMessage* m, uint32
     c.last_error = api_engine_failed;
 }
 
-bool table_write_failed(const stddisk& d) {
-    const table_holder* root = d.root_table();
-    return root && (root->flags & holder_write_failed_flag);
-}
-
 }  // namespace
 
-stddisk& transfer_disk(stddisk& disk) { return disk; }
+stddisk& transfer_disk(stddisk& disk) {
+    if (arc_pln_disk* file = archive_file_disk(&disk))
+        return *file;
+    return disk;
+}
 
 uint32_t count_checks_needed(stddisk& disk) {
     uint32_t n = 0;
     for (holder* h = disk.first_holder; h; h = h->next)
-        if (PartitionRecord* r = h->is_partition() ? holder_descriptor(h) : nullptr;
+        if (PartitionRecord* r = h->is_partition() && !is_archive_holder(h) ? holder_descriptor(h) : nullptr;
             r && partition_record_check_needed(*r, h))
             ++n;
     return n;
@@ -242,7 +257,8 @@ bool disk_check(OperationContext& c, stddisk& disk, bool stop_on_cancel) {
     *counters = {0, total};
     bool failed = false;
     for (holder* h = disk.first_holder; h; h = h->next) {
-        PartitionRecord* r = h->is_partition() ? holder_descriptor(h) : nullptr;
+        // Image items are checked by their archive object alone.
+        PartitionRecord* r = h->is_partition() && !is_archive_holder(h) ? holder_descriptor(h) : nullptr;
         if (r && check_partition(*r, h, true, false))
             failed = true;
         if (c.cancel_flag && stop_on_cancel)
@@ -294,11 +310,8 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
         if (!quiet)
             operation_notice(api_clear_disk);
         rewrite_mbr(*d);
-        if (table_write_failed(*d)) {
-            c.last_error = api_engine_failed;
-        } else if (!wipe_sectors(d, 0, uint64_t(last) + 1, passes)) {
+        if (execute_tables_written(c, d) && !wipe_sectors(d, 0, uint64_t(last) + 1, passes))
             c.last_error = error_wipe_failed;
-        }
         read_nt_signature(*d);
     }
     if (!quiet && c.replay_mode)
@@ -310,7 +323,9 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
         return;
     stddisk& s = *source;
     stddisk& t = *c.selection.disk;
-    if (!s.root_table_ref() || !*s.root_table_ref() || !t.root_table_ref() || !source_fits(s, t)) {
+    // An image disk's tables are those read through its file-backed disk.
+    stddisk& from = transfer_disk(s);
+    if (!from.root_table_ref() || !*from.root_table_ref() || !t.root_table_ref() || !source_fits(s, t)) {
         c.last_error = error_cannot_copy;
         return;
     }
@@ -327,12 +342,14 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     if (c.locked_holder && c.locked_holder->disk == &t)
         c.locked_holder = nullptr;
     t.destroy_holders();
-    *t.root_table_ref() = build_holder_tree(t, transfer_disk(s), s.root_table_ref());
+    *t.root_table_ref() = build_holder_tree(t, from, from.root_table_ref());
     sync_disk_tables(t.computer, 0, nullptr);
     disk_check(c, s, false);
 
     const resizer::EngineMessage* message = nullptr;
     uint32_t failed_holder = 0;
+    // A whole-disk item of an image is restored whole, not only its tables.
+    const bool whole_item = archive_disk_is_item(&s) && archive_object_of_computer(s.computer);
     if (!(c.execute && c.cancel_flag)) {
         for (holder* p = s.first_holder; p; p = p->next) {
             if (!p->is_partition())
@@ -363,17 +380,22 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     if (c.replay_mode) {
         for (holder* p = s.first_holder; p; p = p->next)
             if (p->is_partition())
-                queue_operation(partition_copy_code, snapshot_of(p), snapshot_of(copy_of(t, *p, false)), 0, 0);
+                queue_operation(partition_copy_code, snapshot_of(p), snapshot_of(copy_of(t, *p, false)), 0,
+                                archive_restore_flag(p));
     }
     if (!(c.execute && c.cancel_flag) && !message) {
         if (c.replay_mode) {
-            uint64_t weight = used_sector_count(s, false);
+            uint64_t weight = whole_item ? image_item_used_sectors(s) : used_sector_count(s, false);
             queue_operation(api_copy_disk, source_snapshot(s), root_snapshot(t),
                             uint32_t(std::min<uint64_t>(weight, UINT32_MAX)), 0);
         }
         if (c.execute) {
             operation_notice(api_copy_disk);
-            message = copy_table_sectors(s, t);
+            if (whole_item)
+                message = archive_object_of_computer(s.computer)
+                              ->restore_disk_item(archive_disk_item_index(&s), t, 0, progress_hook_get());
+            else
+                message = copy_table_sectors(s, t);
             read_nt_signature(t);
         }
     }

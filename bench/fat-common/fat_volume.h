@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_copy.h"
+#include "bench/pattern_file.h"
 #include "bench/fat-common/bench_support.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
@@ -33,19 +35,6 @@ inline void run_ok(const std::vector<std::string>& argv, const std::string& inpu
         throw std::runtime_error("bench: " + argv[0] + " failed");
 }
 
-inline void write_file(const std::string& path, uint64_t size, uint32_t seed)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::string chunk(1 << 20, '\0');
-    for (uint64_t done = 0; done < size;) {
-        for (size_t i = 0; i < chunk.size(); i += 64)
-            chunk[i] = static_cast<char>((done + i) * 13 + seed);
-        size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
-        out.write(chunk.data(), static_cast<std::streamsize>(n));
-        done += n;
-    }
-}
-
 inline std::string make_half_full_disk(const testsupport::temp_dir& dir)
 {
     const char* env = std::getenv("FAT_BENCH_FILES");
@@ -60,10 +49,10 @@ inline std::string make_half_full_disk(const testsupport::temp_dir& dir)
     for (int i = 0; i < files; ++i) {
         const std::string sub = tree + "/dir" + std::to_string(i % 100);
         std::filesystem::create_directories(sub);
-        write_file(sub + "/file" + std::to_string(i) + ".dat", static_cast<uint64_t>(i * 7919 % 60000), i);
+        bench::write_pattern_file(sub + "/file" + std::to_string(i) + ".dat", static_cast<uint64_t>(i * 7919 % 60000), i);
     }
     for (int i = 0; i < 4; ++i)
-        write_file(tree + "/large" + std::to_string(i) + ".bin", 400ull << 20, static_cast<uint32_t>(i));
+        bench::write_pattern_file(tree + "/large" + std::to_string(i) + ".bin", 400ull << 20, static_cast<uint32_t>(i));
     std::vector<std::string> copy = {"mcopy", "-s", "-i", disk + "@@" + std::to_string(kBegin * 512ull)};
     for (const auto& e : std::filesystem::directory_iterator(tree))
         copy.push_back(e.path().string());
@@ -101,33 +90,8 @@ struct EngineRun {
 inline EngineRun engine_copy(const std::string& src, uint32_t begin, uint32_t size, const std::string& dst,
                              uint32_t dst_begin, uint32_t dst_size)
 {
-    auto source_disk = testsupport::image_disk::open(src);
-    std::unique_ptr<testsupport::image_disk> other;
-    simpledisk* target = source_disk.get();
-    if (dst != src) {
-        other = testsupport::image_disk::open(dst);
-        target = other.get();
-    }
-    resizer::PartitionDescriptor s, d;
-    s.drive = source_disk.get();
-    s.sector_size = 512;
-    s.begin = begin;
-    s.size = size;
-    s.fs = resizer::kKindFAT32;
-    d.drive = target;
-    d.sector_size = 512;
-    d.begin = dst_begin;
-    d.size = dst_size;
-    resizer::FormatParameters p;
-    p.kind = resizer::kKindFAT32;
-    p.block128 = 1;
-    auto t0 = std::chrono::steady_clock::now();
-    if (const resizer::EngineMessage* m = resizer::CopyPartition(&d, &s, &p, nullptr))
-        throw std::runtime_error(std::string("bench: engine: ") + m->text);
-    EngineRun r{std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0, 0};
-    r.read = uint64_t{source_disk->read_counter} * 512 + (other ? uint64_t{other->read_counter} * 512 : 0);
-    r.written = uint64_t{source_disk->write_counter} * 512 + (other ? uint64_t{other->write_counter} * 512 : 0);
-    return r;
+    const bench::engine_figures f = bench::engine_copy(src, begin, size, dst, dst_begin, dst_size, resizer::kKindFAT32);
+    return {f.seconds, f.read, f.written};
 }
 
 inline void report(const char* name, double seconds, uint64_t read, uint64_t written)

@@ -540,4 +540,25 @@ TEST(OperationApply, UnplacedOperationWritesNothing) {
     EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
 }
 
+// A clone onto another disk takes the disk's own pointer into the source
+// along to the target disk; the source disk keeps its pointer.
+TEST(OperationApply, CloneOntoAnotherDiskCarriesTheDisksOwnPointer) {
+    api_test::rig r({layout, ""});
+    put_boot_pointer(r.images[0], 2048 + 5);
+    exec_model m;
+    uint32_t base = first_disk();
+    run({{api_copy, 0}, {api_clone, 1}, {api_disk, base + 1}, {api_flush, 0}});
+    ASSERT_EQ(get(api_error), 0u);
+    stddisk* target = m.disk(base + 1);
+    holder* h = made_partition(target, nullptr);
+    ASSERT_NE(h, nullptr);
+    extension_record e = parse_extension_record(tables_test::read_sector(r.images[1], 0).data(), *target);
+    ASSERT_TRUE(e.has_pointer);
+    EXPECT_EQ(e.pointer.sector, h->start + 5);
+    EXPECT_EQ(e.pointer.bios_drive, 0x80u);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *m.disk(base)).pointer.sector,
+              2048u + 5);
+    EXPECT_TRUE(tables_test::sfdisk_clean(r.images[1]));
+}
+
 }  // namespace

@@ -295,11 +295,14 @@ void FATProcessor::InvertFat()
             });
         block_index = std::make_unique<RankIndex>(block_heads);
         block_map.Resize(used_count, block_index->total() + 2);
+        // A cluster belongs to the run its chain last started, wherever the
+        // run's head lies: a chain may go down or jump over other chains.
         for (uint32_t h : heads) {
             const bool dir = is_directory(h);
-            const uint32_t first_block = block_index->rank(h);
-            walk(h, [&](uint32_t r, uint32_t) {
-                uint32_t number = dir ? first_block : block_index->rank(r + 1) - 1;
+            uint32_t number = block_index->rank(h);
+            walk(h, [&](uint32_t r, uint32_t k) {
+                if (!dir && k % n == 0)
+                    number = block_index->rank(r);
                 block_map.Set(r, number + 3);
             });
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "diskmodel/little_endian.h"
 #include "resizer/fat/boot_sector.h"
@@ -20,7 +21,14 @@ constexpr uint32_t kDefaultRootSectors = 32;  // 512 entries
 
 }  // namespace
 
-FAT16Processor::FAT16Processor() { root = kFixedRoot; }
+FAT16Processor::FAT16Processor()
+{
+    root = kFixedRoot;
+    // A new FAT16 volume keeps its root in the fixed area and needs no
+    // cluster at all (the base's one is FAT32's root cluster); a check or a
+    // source replaces these counts.
+    std::fill(std::begin(cluster_need), std::end(cluster_need), 0u);
+}
 
 void FAT16Processor::Open()
 {

@@ -37,11 +37,28 @@ void FillImage(const std::string& image, uint64_t bytes, uint8_t value)
         WriteAt(image, at, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), bytes - at)));
 }
 
+// What planning a format of the whole image gives, as the model asks
+// before it formats: the figures of the volume that will be written.
+PartitionDescriptor Planned(const std::string& image, const NewVolume& row)
+{
+    RegisterKinds();
+    auto disk = image_disk::open(image);
+    PartitionDescriptor d = Volume(disk.get(), 0, static_cast<uint32_t>(disk->sectors()));
+    FormatParameters p;
+    p.kind = std::string(row.kind) == "fat32" ? kKindFAT32 : kKindFAT16;
+    p.block = static_cast<uint8_t>(row.block_option);
+    p.block128 = (p.kind == kKindFAT16 && !row.block_option) ? 0 : 1;
+    const EngineMessage* m = PlanFormat(&d, &p);
+    EXPECT_EQ(m, nullptr) << m->text;
+    return d;
+}
+
 void CheckNewVolume(const NewVolume& row)
 {
     SCOPED_TRACE(row.name);
     testsupport::temp_dir dir;
     const std::string image = SparseImage(dir, "v.img", row.bytes);
+    const PartitionDescriptor planned = Planned(image, row);
     // Small images are filled first: a format writes nothing into the data
     // area but the FAT32 root cluster.
     const bool filled = row.bytes <= 40 * MiB;
@@ -69,6 +86,10 @@ void CheckNewVolume(const NewVolume& row)
 
     const uint32_t free_clusters = row.clusters - (fat32 ? 1 : 0);
     EXPECT_EQ(Field(out, "blocks_free"), free_clusters);
+    EXPECT_EQ(planned.blocks_free, free_clusters);
+    EXPECT_EQ(planned.blocks, row.clusters);
+    EXPECT_EQ(planned.block, row.cluster);
+    EXPECT_EQ(planned.fs_size, Field(out, "fs_size"));
     const MdirFigures m = Mdir(image);
     EXPECT_NE(m.output.find("No files"), std::string::npos) << m.output;
     EXPECT_EQ(m.bytes_free, uint64_t{free_clusters} * row.cluster * 512);

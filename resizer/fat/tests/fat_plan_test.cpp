@@ -358,6 +358,28 @@ TEST(FatBlocks, InversionAndBlocks)
         EXPECT_EQ(src.BlockInfo(6).clusters, 3u);
         EXPECT_FALSE(src.BlockInfo(6).file_piece);
     }
+    // Doubling chains that go down or jump over another chain: each cluster
+    // belongs to the run its own chain started (a volume whose last chain
+    // wraps around to cluster 2, as a move leaves it, stopped a later copy
+    // with new cluster sizes in an internal error).
+    {
+        FAT16Processor src;
+        src.block = 1;
+        SetTables(src, 20, {{0, 2}, {2, -1}, {1, -1}, {4, 3}, {3, -1}});
+        FAT16Processor dest;
+        dest.block = 2;
+        src.SetCrossRatio(dest);
+        src.InvertFat();
+        const struct {
+            uint32_t rank, head, clusters;
+        } rows[] = {{0, 0, 2}, {2, 0, 2}, {1, 1, 1}, {4, 4, 2}, {3, 4, 2}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.rank);
+            EXPECT_EQ(src.block_map.Get(row.rank) - 3, src.block_index->rank(row.head));
+            EXPECT_EQ(src.BlockInfo(row.rank).first, row.head);
+            EXPECT_EQ(src.BlockInfo(row.rank).clusters, row.clusters);
+        }
+    }
     // Halving: pieces are numbered rank x 2 + k along the chain.
     {
         FAT16Processor src;
