@@ -47,6 +47,14 @@ bool flag(uint64_t v) { return v != 0; }
 uint32_t number(uint64_t v) { return uint32_t(v); }
 uint8_t byte(uint64_t v) { return uint8_t(v); }
 
+// A disk object handed in by address, when it is one of the model's.
+stddisk* model_disk(uint64_t v) {
+    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
+        if (reinterpret_cast<uintptr_t>(d) == v)
+            return d;
+    return nullptr;
+}
+
 // Recorded as the identifier of what was selected, so that a replay finds
 // the same holder whatever its number has become.
 void record_as_id(OperationContext& c, api_call& call, holder* h) {
@@ -147,7 +155,7 @@ bool flag_command(OperationContext& c, uint32_t code, uint64_t value) {
     case api_op_part: c.op_part = flag(value); return true;
     case api_original: c.original = flag(value); return true;
     case api_tmp: c.tmp = flag(value); return true;
-    case api_trace_disk: c.trace_disk = reinterpret_cast<stddisk*>(uintptr_t(value)); return true;
+    case api_trace_disk: c.trace_disk = model_disk(value); return true;
     case api_trace_sector: c.trace_sector = number(value); return true;
     default: return sort_command(code, value);
     }
@@ -307,6 +315,7 @@ void api_command(OperationContext& c, api_call& call) {
     if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
         history_command(c, call) || image_command(c, call) ||
         disk_command(c, call) || backup_command(c, call) ||
+        partition_command(c, call) ||
         flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;

@@ -181,7 +181,7 @@ void da_rebuild() {
     context_reset(false, 1, false);
     c.tmp = 0;
     for (HistoryRecord* r = g_head; r && r != g_redo; r = r->next) {
-        c.user_property = r->serial;
+        c.user_property_id = r->serial;
         api_replay_call(c, r->code, r->value);
         if (c.last_error == api_mismatch)
             break;

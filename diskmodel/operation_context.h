@@ -39,6 +39,9 @@ struct OperationContext {
     computer_selection selection;
     holder* locked_holder = nullptr;
     uint32_t user_property = 0;
+    // The serial of the history record being replayed: the property the
+    // user-property hooks are asked about.
+    uint32_t user_property_id = 0;
     uint8_t cancel_flag = 0;  // polled through its address by long runs
     uint32_t start_options = 0;
     uint8_t consistency = 0;

@@ -8,6 +8,7 @@
 #include "diskmodel/hooks.h"
 #include "diskmodel/lba_types.h"
 #include "diskmodel/operation_context.h"
+#include "diskmodel/table_write_check.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/vol_handler.h"
@@ -170,6 +171,9 @@ void partition_delete(OperationContext& c, bool quiet) {
         h->remove(c.execute && !quiet, c.execute, nullptr);
         c.selection.current_holder = nullptr;
         reapply_lba_types(c, disk);
+        // A table the synchronisation could not write stops the commit.
+        if (c.execute && !quiet)
+            execute_tables_written(c, disk);
         da_computer* k = disk->computer;
         if (keeps_letters(k))
             letter_release(letter, k);

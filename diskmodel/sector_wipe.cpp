@@ -31,7 +31,7 @@ bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes
             uint32_t n = uint32_t(std::min<uint64_t>(block, count - done));
             uint32_t written = 0;
             if (cancel || !disk->transfer(disk_write, uint32_t(first + done), buffer.data(), n, written))
-                return cancel != 0;
+                return false;
             done += n;
             progress(uint32_t(std::min<uint64_t>((count * pass + done) / passes / 2, UINT32_MAX)), half);
         }

@@ -106,7 +106,7 @@ TEST(Dactl, ScriptReading) {
         {"disk_num 1 check", {}, 1, "error 7 at line 1: check\n"},
         {"pop unknown", {}, 1, "error 14 at line 1: pop unknown\n"},
         {"push_sort sort_method 4 pop stack_mark", {}, 0, ""},
-        {"label abc", {}, 1, "error 6 at line 1: label abc\n"},
+        {"label abc", {}, 1, "error 7 at line 1: label abc\n"},
         // A long token is cut; the cut part is read as the argument.
         {long_word, {}, 1, "error 6 at line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + "\n"},
         {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5\n"},

@@ -141,7 +141,10 @@ bool run(script_program& p, bool keep_going) {
     uint32_t open_error = 0;
     for (const script_command& cmd : p.commands) {
         // A recorded call answers its serial; its record owns the label.
-        if (da_set(cmd.code, cmd.value) != 0 && cmd.label >= 0)
+        // Outside the history (tmp set) the model frees the label after use,
+        // unless the consistency mode only compared it.
+        bool model_frees = cmd.label >= 0 && get32(api_tmp) && !get32(api_consistency);
+        if ((da_set(cmd.code, cmd.value) != 0 || model_frees) && cmd.label >= 0)
             p.labels[cmd.label].release();
         uint32_t error = get32(api_error);
         if (context_call(cmd.code)) {

@@ -121,6 +121,29 @@ TEST(FatMove, OverlappingMoveReadsBeforeItWrites)
     }
 }
 
+// A move to the right leaves chains that wrap round to the first data
+// cluster (the ordered copy's search wraps once per sweep); a later copy
+// into larger clusters must still find every cluster's run.
+TEST(FatMove, MovedVolumeTakesLargerClusters)
+{
+    RegisterKinds();
+    Placed p(16, 64, 65536, 70000, 16);
+    auto image = image_disk::open(p.image);
+    FormatParameters params;
+    params.kind = kKindFAT16;
+    PartitionDescriptor source = Volume(image.get(), p.begin, p.size, kKindFAT16);
+    PartitionDescriptor moved = Volume(image.get(), p.begin + 8, p.size);
+    ASSERT_EQ(Text(CopyPartition(&moved, &source, &params, nullptr)), "none");
+    PartitionDescriptor again = Volume(image.get(), moved.begin, moved.size, kKindFAT16);
+    PartitionDescriptor doubled = Volume(image.get(), moved.begin, moved.size);
+    params.block = 32;
+    params.block128 = 1;
+    ASSERT_EQ(Text(CopyPartition(&doubled, &again, &params, nullptr)), "none");
+    EXPECT_EQ(doubled.block, 32u);
+    image.reset();
+    p.ExpectClean(doubled.begin, doubled.size);
+}
+
 TEST(FatMove, GrowingInPlaceLeavesFileClustersAlone)
 {
     RegisterKinds();
