@@ -117,6 +117,20 @@ void history_clear() {
     history_discard_redo();
 }
 
+void history_drop_head() {
+    HistoryRecord* r = g_head;
+    if (!r)
+        return;
+    if (g_redo == r)
+        g_redo = r->next;
+    g_head = r->next;
+    if (g_head)
+        g_head->prev = nullptr;
+    else
+        g_tail = nullptr;
+    release(r);
+}
+
 uint32_t history_length() {
     uint32_t n = 0;
     for (HistoryRecord* r = g_head; r; r = r->next)

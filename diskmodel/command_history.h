@@ -19,6 +19,8 @@ uint32_t history_append(uint32_t code, uint64_t value);
 void history_discard_redo();
 // Drops every record.
 void history_clear();
+// Drops the oldest record (the commit consumes the history as it goes).
+void history_drop_head();
 uint32_t history_length();
 HistoryRecord* history_head();
 HistoryRecord* history_redo_position();  // null: nothing undone

@@ -5,10 +5,13 @@
 //                              the kernel files DIR/proc and DIR/mem
 //   --dump                     prints a "disk" line per disk and a "free"
 //                              or "part" line per holder, after the script
+//   --plan                     prints an "op" line per pending operation,
+//                              before `commit` (or after the script)
 //   --option N                 the model's start option word
 //   --keep-going               runs the whole script past failing commands
 //   SCRIPT                     keyword/argument pairs run through da_set
-//                              ('-': standard input); '#' starts a comment
+//                              ('-': standard input); '#' starts a comment;
+//                              `commit` performs the plan and ends it
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +22,12 @@
 #include <vector>
 
 #include "diskmodel/api.h"
+#include "diskmodel/commit_run.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
+#include "diskmodel/keyword_table.h"
 #include "diskmodel/local_computer.h"
 #include "tools/dactl/script.h"
 #include "tools/testsupport/image_disk.h"
@@ -30,7 +35,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--option N] [--keep-going] [SCRIPT]\n");
+    std::fprintf(stderr, "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--plan] [--option N] [--keep-going] [SCRIPT]\n");
     return 2;
 }
 
@@ -122,6 +127,29 @@ void dump() {
     }
 }
 
+const char* keyword_name(uint32_t code) {
+    for (const keyword_entry* k = keyword_table(); k->name; ++k)
+        if (k->code == code)
+            return k->name;
+    return "?";
+}
+
+// The pending operations a commit would perform, each with the partition
+// it leaves (or the one it works on when it leaves none). Nothing is
+// recorded and the list is emptied again.
+void print_plan() {
+    da_set(api_tmp, 1);
+    da_set(api_op_mode, 1);
+    uint32_t n = 0;
+    for (da_set(api_op_next, 0); da_get(api_op_next); da_set(api_op_next, 1)) {
+        da_set(api_op_part, 1);
+        std::printf("op %u %s id=%u disk=%u begin=%u size=%u type=0x%02x\n", ++n, keyword_name(get32(api_op_code)),
+                    get32(api_id), get32(api_disk), get32(api_begin), get32(api_size), get32(api_type));
+    }
+    da_set(api_op_mode, 0);
+    da_set(api_tmp, 0);
+}
+
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
 // A context operation is judged as a whole: the codes that open or fill
@@ -135,17 +163,31 @@ bool report(uint32_t error, const script_command& cmd) {
     return false;
 }
 
-bool run(script_program& p, bool keep_going) {
+bool run(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     const script_command* open_call = nullptr;
     uint32_t open_error = 0;
     for (const script_command& cmd : p.commands) {
-        // A recorded call answers its serial; its record owns the label.
-        // Outside the history (tmp set) the model frees the label after use,
-        // unless the consistency mode only compared it.
-        bool model_frees = cmd.label >= 0 && get32(api_tmp) && !get32(api_consistency);
-        if ((da_set(cmd.code, cmd.value) != 0 || model_frees) && cmd.label >= 0)
-            p.labels[cmd.label].release();
+        if (cmd.code == api_commit) {
+            // An operation that failed is judged before anything is written.
+            if (open_call && open_error) {
+                ok = report(open_error, *open_call);
+                if (!keep_going)
+                    return ok;
+            }
+            open_call = nullptr;
+            if (want_plan)
+                print_plan();
+            want_plan = false;
+            da_commit();
+        } else {
+            // A recorded call answers its serial; its record owns the label.
+            // Outside the history (tmp set) the model frees the label after
+            // use, unless the consistency mode only compared it.
+            bool model_frees = cmd.label >= 0 && get32(api_tmp) && !get32(api_consistency);
+            if ((da_set(cmd.code, cmd.value) != 0 || model_frees) && cmd.label >= 0)
+                p.labels[cmd.label].release();
+        }
         uint32_t error = get32(api_error);
         if (context_call(cmd.code)) {
             open_call = &cmd;
@@ -166,6 +208,8 @@ bool run(script_program& p, bool keep_going) {
     }
     if (open_call && open_error)
         ok = report(open_error, *open_call);
+    if (want_plan)
+        print_plan();
     return ok;
 }
 
@@ -200,6 +244,7 @@ int main(int argc, char** argv) {
     std::string devroot;
     std::string script_path;
     bool want_dump = false;
+    bool want_plan = false;
     bool keep_going = false;
     uint32_t options = 0;
     for (int i = 1; i < argc; ++i) {
@@ -215,6 +260,8 @@ int main(int argc, char** argv) {
             devroot = argv[++i];
         } else if (a == "--dump") {
             want_dump = true;
+        } else if (a == "--plan") {
+            want_plan = true;
         } else if (a == "--keep-going") {
             keep_going = true;
         } else if (a == "--option" && i + 1 < argc) {
@@ -280,7 +327,7 @@ int main(int argc, char** argv) {
     } else {
         // Commands are recorded from here on, as in an operation script.
         da_set(api_tmp, 0);
-        if (!run(program, keep_going))
+        if (!run(program, keep_going, want_plan))
             status = 1;
         if (want_dump)
             dump();

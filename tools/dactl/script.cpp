@@ -41,8 +41,11 @@ script_program read_script(const std::string& text) {
         script_command cmd;
         cmd.line = t.line();
         cmd.text = t.token();
+        // The closing keyword: the plan is committed and nothing after it
+        // is read.
         if (cmd.text == "commit") {
-            p.error = "line " + std::to_string(cmd.line) + ": commit is not supported";
+            cmd.code = api_commit;
+            p.commands.push_back(std::move(cmd));
             return p;
         }
         cmd.code = find_keyword(table, t.token());

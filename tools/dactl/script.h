@@ -21,6 +21,7 @@ struct script_program {
 };
 
 // Reads keyword/argument pairs ('#' comments run to the end of the line)
-// and refuses, before anything runs, codes whose value would be an address
-// and `commit`.
+// and refuses, before anything runs, codes whose value would be an address.
+// `commit` ends the script: it becomes the last command (code api_commit,
+// run through da_commit) and what follows it is not read.
 script_program read_script(const std::string& text);
