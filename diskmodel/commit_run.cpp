@@ -50,7 +50,7 @@ bool replay_stops(const OperationContext& c) {
 // Replays the active records in execute mode, consuming each one.
 void replay_history(OperationContext& c) {
     for (HistoryRecord* r = history_head(); r && r != history_redo_position(); r = history_head()) {
-        c.user_property = r->serial;
+        c.user_property_id = r->serial;
         api_replay_call(c, r->code, r->value);
         history_drop_head();
         // A table that could not be written stops the plan even when the

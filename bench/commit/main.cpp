@@ -98,7 +98,7 @@ int run() {
     for (int i = 0; i < runs; ++i) {
         lay_out(dev);
         clear.push_back(timed_commit(dev, [] {
-            da_set(api_cur_disk, 1);
+            da_set(api_disk_num, 1);
             da_set(api_clear_disk, 1);
         }));
         clear_dd.push_back(timed({"dd", "if=/dev/zero", "of=" + dev, "bs=256K",
@@ -106,7 +106,7 @@ int run() {
 
         lay_out(dev);
         move.push_back(timed_commit(dev, [] {
-            da_set(api_cur_disk, 1);
+            da_set(api_disk_num, 1);
             da_set(api_current, 1);
             da_set(api_begin, part_start + shift_sectors);
             da_set(api_flush, 0);

@@ -299,14 +299,17 @@ TEST(Commit, FailedTableWriteStopsAndRereads) {
 // commit with 23.
 TEST(Commit, RefusedUserPropertyStops) {
     fault_rig rig;
-    on(225, api_user_property, 7);
+    da_set(api_id, 225);
+    uint32_t property = uint32_t(da_set(api_user_property, 7));
     on(221, api_delete);
     testsupport::hook_recorder hooks;
     hooks.script("user_property_apply", {0});
     da_commit();
     EXPECT_EQ(da_get(api_error), uint64_t(api_property_refused));
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 4u);
-    EXPECT_EQ(hooks.calls_of("user_property_apply").size(), 1u);
+    // The front end is asked about the property it registered.
+    ASSERT_EQ(hooks.calls_of("user_property_apply").size(), 1u);
+    EXPECT_EQ(hooks.calls_of("user_property_apply")[0].args.at(0), property);
     EXPECT_EQ(hooks.calls_of("user_property_release").size(), 1u);
 }
 
