@@ -1,7 +1,7 @@
 #pragma once
-// Timing of the ReiserFS benchmarks: a command's median wall time over three
-// runs after one warm-up, the bytes the kernel counted for its reads and
-// writes, and what it printed.
+// Timing of the ReiserFS benchmarks: a command's wall time (the median over
+// three runs after one warm-up, or one run after its fresh copy was made),
+// the bytes the kernel counted for its reads and writes, and what it printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +48,14 @@ inline Timed median(const std::string& command, const std::string& prepare = "")
     return runs[1];
 }
 
+// `prepare` runs first and is not timed; it also warms the cache. One run
+// each: a fresh copy of the 4 GiB volume costs minutes on a busy disk, more
+// than the runs themselves.
+inline Timed prepared(const std::string& command, const std::string& prepare = "") {
+    if (!prepare.empty()) run_once(prepare);
+    return run_once(command);
+}
+
 // A figure fsctl printed as `name=value` (its disk counters use the same form).
 inline unsigned long long figure(const std::string& out, const std::string& name) {
     const auto at = out.find(name + "=");
@@ -83,11 +91,12 @@ inline void print_header() {
                 "syscall write");
 }
 
-// A sparse 4 GiB volume about half full: 50,000 files in 500 directories.
+// A sparse 4 GiB volume about half full: 50,000 files in 500 directories
+// (the fixture draws sizes up to --max-size, a few files empty).
 inline void make_half_full_volume(const std::string& image) {
     run_once("rm -f " + image + " && truncate -s 4G " + image + " && mkreiserfs -f -q " + image +
              " >/dev/null 2>&1 && " + tool("reiserfs-fixture") + " build " + image +
-             " --seed 7 --files 50000 --dirs 500 --max-size 84000 --height 4 --scatter half >/dev/null");
+             " --seed 7 --files 50000 --dirs 500 --max-size 170000 --height 4 --scatter half >/dev/null");
 }
 
 }  // namespace reiserfs_bench

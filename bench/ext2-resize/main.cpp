@@ -37,9 +37,12 @@ int main() {
     std::printf("%-24s %-10s %10s %14s %14s %14s %14s\n", "", "", "wall s", "engine read", "engine written",
                 "syscall read", "syscall written");
     for (const Pair& p : pairs) {
-      timed(fresh(image, work) + "true");  // warm the cache
-      const Run ours = timed(fresh(image, work) + p.ours);
-      const Run theirs = timed(fresh(image, work) + p.theirs);
+      // The fresh copy is made before the timing starts (it also warms the
+      // cache): the figures are the tool's alone.
+      timed(fresh(image, work) + "true");
+      const Run ours = timed(p.ours);
+      timed(fresh(image, work) + "true");
+      const Run theirs = timed(p.theirs);
       std::printf("%-24s %-10s %10.3f %14llu %14llu %14llu %14llu\n", p.what, "fsctl", ours.seconds,
                   figure(ours.out, "read") * 512, figure(ours.out, "written") * 512, ours.syscall_read,
                   ours.syscall_written);

@@ -1,7 +1,8 @@
 // Resizing a ReiserFS volume in place: the engine beside the format's own
 // resizer, each on a fresh sparse copy of one half-full 4 GiB volume. Grows
-// to 6 GiB and shrinks by a quarter; prints the median wall time of three
-// runs, the engine's sector counters and the bytes the kernel counted.
+// to 6 GiB and shrinks by a quarter; prints the wall time of one run after
+// the fresh copy, the engine's sector counters and the bytes the kernel
+// counted.
 #include <cstdio>
 
 #include "bench/reiserfs_timing.h"
@@ -19,15 +20,15 @@ int main() {
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");
         print_header();
-        print_row("grow to 6 GiB: fsctl copy", median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work +
+        print_row("grow to 6 GiB: fsctl copy", prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work +
                                                     "@0+" + six, fresh + " && truncate -s 6G " + work),
             true);
-        print_row("grow to 6 GiB: resize_reiserfs", median("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work),
+        print_row("grow to 6 GiB: resize_reiserfs", prepared("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work),
             false);
         print_row("shrink to 3 GiB: fsctl copy",
-            median(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh), true);
+            prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh), true);
         print_row("shrink to 3 GiB: resize_reiserfs -s",
-            median("echo y | resize_reiserfs -s 3G " + work, fresh), false);
+            prepared("echo y | resize_reiserfs -s 3G " + work, fresh), false);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench-reiserfs-resize: %s\n", e.what());
