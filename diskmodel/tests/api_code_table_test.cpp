@@ -18,9 +18,6 @@ struct code_row {
     bool planned = false;
     bool recorded = true;
     uint64_t value = 1;
-    // Handled by the disk commands, the backup run and the commit, which
-    // join in their own time: until then only the recording is checked.
-    bool joins_later = false;
 };
 
 // Codes 16-23 and 78-114 change API state or lists and are never recorded.
@@ -37,13 +34,18 @@ std::map<uint32_t, code_row> code_table() {
             r.error = 6;
         rows[code] = r;
     }
-    for (uint32_t code : {16, 19, 27, 29, 30, 79, 80, 81, 82, 83, 84, 85, 86, 232})
-        rows[code].joins_later = true;
+    // The model has one disk: copying disk 1 onto the current disk copies
+    // it onto itself.
+    rows[api_copy_disk].error = 11;
+    rows[api_copy_mbr].error = 11;
+    // The commit is no command of da_set (232 stays without meaning there).
     // Pointers are given as null: no object, no text.
     for (uint32_t code : {api_path, api_backup_commit, api_backup_params, api_backup_target, api_holder})
         rows[code].value = 0;
     // The current partition is p2 (Linux, fs 0): it has no label kind.
     rows[api_label].error = 13;
+    // A backup without an archive writer.
+    rows[api_backup_commit].error = 4;
     // Both archive codes are given a value that names no live archive object.
     rows[api_open_archive].error = 19;
     rows[api_check_archive].error = 19;
@@ -92,7 +94,7 @@ TEST(ApiCodeTable, EveryCodeReachesItsHandlerOrSetsSix) {
         uint64_t after = da_get(api_history_len);
         if (row.planned)
             EXPECT_NE(error, 6u);
-        else if (!row.joins_later)
+        else
             EXPECT_EQ(error, row.error);
         EXPECT_EQ(after - before, row.recorded ? 1u : 0u);
     }
