@@ -10,9 +10,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diskmodel/api.h"
+#include "diskmodel/tests/api_fixture.h"
 #include "tools/testsupport/command.h"
 
 namespace model_plan {
@@ -52,6 +54,72 @@ inline void expect_rounded_up(uint32_t offered, uint32_t range_begin, uint32_t b
     EXPECT_GE(offered, needed);
     EXPECT_EQ((range_begin + offered) % cylinder_sectors, 0u) << range_begin << "+" << offered;
     EXPECT_LT(offered - needed, cylinder_sectors);
+}
+
+// A new partition of the given kind and size planned on an empty 1 GiB
+// disk: its planned figures are the ones a format of its range gives, and
+// its smallest size holds the smallest volume, to its cylinder's end.
+struct new_partition {
+    uint32_t fs;
+    const char* kind;
+    uint32_t size;
+};
+
+inline void expect_planned_as_formatted(const new_partition& row,
+                                        const std::vector<std::pair<const char*, api_code>>& figures) {
+    SCOPED_TRACE(row.kind);
+    api_test::rig rig({"label: dos\n"}, 2097152);
+    da_start(start_no_local);
+    da_set(api_open_local, 0);
+    da_set(api_tmp, 0);
+    da_set(api_disk_num, 1);
+    da_set(api_create, 0);
+    da_set(api_fs, row.fs);
+    da_set(api_size, row.size);
+    ASSERT_EQ(get(api_error), 0u);
+    const uint32_t minimum = get(api_minimum), maximum = get(api_maximum);
+    const uint32_t range_begin = get(api_full_begin);
+    const uint32_t last = range_begin + get(api_full_size) - 1;
+    da_set(api_flush, 0);
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_find_interior, last);
+    ASSERT_EQ(get(api_error), 0u);
+    const uint32_t begin = get(api_begin), size = get(api_size);
+    EXPECT_EQ(get(api_fs), row.fs);
+
+    auto made = fsctl_words({"format", "--kind", row.kind, range(rig.images[0], begin, size)});
+    for (const auto& [name, code] : figures)
+        EXPECT_EQ(std::to_string(da_get(code)), made[name]) << name;
+
+    auto smallest = fsctl_words({"format", "--kind", row.kind, "--minimal", range(rig.images[0], begin, size)});
+    expect_rounded_up(minimum, range_begin, begin, uint32_t(std::stoul(smallest["fs_size"])), cylinder());
+    EXPECT_GE(maximum, size);
+    EXPECT_LE(uint64_t(begin) + maximum, 2097152u);
+}
+
+// A filled partition of the rig's first image: the smallest size the model
+// offers, counted from its free area's start, holds the engine's smallest
+// copy of the volume. Gives that minimum back through `minimum_out`.
+struct filled_partition {
+    uint32_t number, begin, size, fs;
+};
+
+inline void expect_smallest_holds_copy(api_test::rig& rig, const filled_partition& p,
+                                       uint32_t* minimum_out = nullptr) {
+    SCOPED_TRACE(p.number);
+    api_test::rig::select_partition(p.number);
+    ASSERT_EQ(get(api_fs), p.fs);
+    da_set(api_context, 0);
+    ASSERT_EQ(get(api_error), 0u);
+    const uint32_t minimum = get(api_minimum), free_begin = get(api_free_begin);
+    ASSERT_EQ(get(api_error), 0u);
+    if (minimum_out)
+        *minimum_out = minimum;
+    const std::string out = rig.dir.file("smallest.img");
+    testsupport::image_disk::create(out, p.size);
+    auto copy = fsctl_words({"copy", "--minimal", range(rig.images[0], p.begin, p.size), range(out, 0, p.size)});
+    expect_rounded_up(minimum, free_begin, free_begin, uint32_t(std::stoul(copy["fs_size"])), cylinder());
+    da_set(api_flush, 0);
 }
 
 }  // namespace model_plan
