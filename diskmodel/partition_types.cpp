@@ -180,6 +180,8 @@ bool is_fat16_chs_or_ntfs_type(uint8_t t) { return is_fat16_chs_type(t) || t == 
 bool is_lba_type(uint8_t t) { return t == 0x0C || t == 0x0E || t == 0x0F; }
 bool is_unsupported_type(uint8_t t) { return t == 0x42 || t == 0x44 || t == 0x54 || t == 0x55; }
 
+bool is_gpt_protective_type(uint8_t t) { return t == 0xEE; }
+
 bool is_data_type(uint8_t t, bool check_unsupported) {
     return t != 0 && !is_extended_type(t) && !(check_unsupported && is_unsupported_type(t));
 }

@@ -3,8 +3,10 @@
 //                              or a block device; may be repeated
 //   --devroot DIR              finds the disks in the devfs tree DIR, with
 //                              the kernel files DIR/proc and DIR/mem
-//   --dump                     prints a "disk" line per disk and a "free"
-//                              or "part" line per holder, after the script
+//   --dump                     prints a "disk" line per disk (ending in
+//                              gpt=1 for a GUID-partitioned disk, which
+//                              the model never changes) and a "free" or
+//                              "part" line per holder, after the script
 //   --plan                     prints an "op" line per pending operation,
 //                              before `commit` (or after the script)
 //   --option N                 the model's start option word
@@ -23,8 +25,10 @@
 
 #include "diskmodel/api.h"
 #include "diskmodel/commit_run.h"
+#include "diskmodel/computer.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
+#include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
 #include "diskmodel/keyword_table.h"
@@ -103,9 +107,12 @@ void dump() {
     for (uint32_t n = 1; n <= disks; ++n) {
         da_set(api_disk_num, n);
         da_set(api_id, 0);
-        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u\n", n,
+        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u", n,
                     static_cast<unsigned long long>(get32(api_disk_size1)) + 1, get32(api_sector_size),
                     get32(api_max_head) + 1, get32(api_max_sect));
+        // A GUID-partitioned disk: shown as read, never changed.
+        const stddisk* d = disk_list_nth(*local_computer::instance(), n);
+        std::printf("%s\n", d && d->gpt ? " gpt=1" : "");
         for (;;) {
             da_set(api_next_disk, 0);
             if (!da_get(api_holder))
