@@ -25,14 +25,13 @@
 
 #include "diskmodel/api.h"
 #include "diskmodel/commit_run.h"
-#include "diskmodel/computer.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
-#include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/hooks.h"
 #include "diskmodel/keyword_table.h"
 #include "diskmodel/local_computer.h"
+#include "diskmodel/partition_types.h"
 #include "tools/dactl/script.h"
 #include "tools/testsupport/image_disk.h"
 
@@ -106,13 +105,18 @@ void dump() {
     uint32_t disks = get32(api_disks);
     for (uint32_t n = 1; n <= disks; ++n) {
         da_set(api_disk_num, n);
+        // A GUID-partitioned disk: its protective entry is shown, and the
+        // model keeps the disk read-only.
+        bool protective = false;
         da_set(api_id, 0);
-        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u", n,
+        for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+            if (da_get(api_is_partition) && is_gpt_protective_type(uint8_t(get32(api_type))))
+                protective = true;
+        const bool gpt = protective && !da_get(api_disk_is_read_write);
+        da_set(api_id, 0);
+        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u%s\n", n,
                     static_cast<unsigned long long>(get32(api_disk_size1)) + 1, get32(api_sector_size),
-                    get32(api_max_head) + 1, get32(api_max_sect));
-        // A GUID-partitioned disk: shown as read, never changed.
-        const stddisk* d = disk_list_nth(*local_computer::instance(), n);
-        std::printf("%s\n", d && d->gpt ? " gpt=1" : "");
+                    get32(api_max_head) + 1, get32(api_max_sect), gpt ? " gpt=1" : "");
         for (;;) {
             da_set(api_next_disk, 0);
             if (!da_get(api_holder))
