@@ -180,11 +180,8 @@ void GrRegion::sweep(const GrRegion& other, Rule rule) {
         const int32_t y1 = w.reader().y1;
         const int32_t y2 = w.reader().y2;
         if (top > y1) {
-            // Rows of this band above the other's current band keep their spans.
-            if (y2 <= top) {
-                w.moveReader();
-                continue;
-            }
+            // Rows of this band above the other's first band keep their
+            // spans (only the first band read can start above it).
             GrRegionBand& above = w.open(y1, top);
             gr_band::copySpans(above, w.reader());
             w.commit(true);

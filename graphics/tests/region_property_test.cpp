@@ -330,7 +330,7 @@ TEST_P(RegionProperty, RandomSequencesMatchABitmap) {
     for (int s = 0; s < sequences; ++s) {
         Sequence seq(20261213u + uint32_t(GetParam() * sequences + s));
         std::string report = seq.run(steps);
-        ASSERT_EQ(report, "");
+        ASSERT_TRUE(report.empty()) << report;
     }
 }
 

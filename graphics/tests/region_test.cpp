@@ -185,6 +185,24 @@ const Case cases[] = {
          r.intersect(g);
      },
      gridArea(4, 1, 80, 70), std::nullopt, rect(4, 1, 80, 70), 4, 1},
+    {"every span of a full band cut in two",
+     [](GrRegion& r) {
+         GrRegion cuts;
+         for (int32_t i = 0; i < 10; ++i) {
+             r.uniteRect(rect(10 * i, 0, 10 * i + 8, 10));
+             cuts.uniteRect(rect(10 * i + 3, -5, 10 * i + 5, 15));
+         }
+         r.subtract(cuts);
+     },
+     [] {
+         std::vector<GrRect> out;
+         for (int32_t i = 0; i < 10; ++i) {
+             out.push_back(rect(10 * i, 0, 10 * i + 3, 10));
+             out.push_back(rect(10 * i + 5, 0, 10 * i + 8, 10));
+         }
+         return out;
+     }(),
+     std::nullopt, rect(0, 0, 98, 10), 0, 0},
     {"a grid subtracted from one rectangle, twice",
      [](GrRegion& r) {
          GrRegion g;
