@@ -78,14 +78,6 @@ void stripes(GrRegion& r) {
     }
 }
 
-std::vector<int32_t> spanCapacities(const GrRegion& r) {
-    std::vector<int32_t> c;
-    for (int32_t i = 0; i < r.bandCapacity(); ++i)
-        c.push_back(r.bands()[i].spanCapacity);
-    std::sort(c.rbegin(), c.rend());
-    return c;
-}
-
 std::string sameArea(const GrRegion& a, const GrRegion& b) {
     for (int32_t y = -5; y < 205; ++y)
         for (int32_t x = -5; x < 305; ++x)
@@ -113,18 +105,14 @@ TEST_P(ClipStorage, ReusedClipStopsAllocatingAndNeverShrinks) {
     clip.uniteRect(rect(0, 0, 1, 1)); // the shared scratch region is made on first use
     std::vector<long> perRound;
     std::vector<int32_t> lastCapacities;
-    int32_t lastBandCapacity = 0;
     for (int round = 0; round < 100; ++round) {
         Watch watch;
         clip.assign(vis);
         GetParam().narrow(clip, area);
         perRound.push_back(watch.count());
-        ASSERT_GE(clip.bandCapacity(), lastBandCapacity) << "round " << round;
-        std::vector<int32_t> caps = spanCapacities(clip);
-        for (size_t i = 0; i < lastCapacities.size(); ++i)
-            ASSERT_GE(caps[i], lastCapacities[i]) << "round " << round;
-        lastCapacities = caps;
-        lastBandCapacity = clip.bandCapacity();
+        std::vector<int32_t> capacities = region_check::spanCapacities(clip);
+        ASSERT_TRUE(region_check::noneShrunk(lastCapacities, capacities)) << "round " << round;
+        lastCapacities = capacities;
     }
     EXPECT_GT(perRound[0], 0);
     for (int round = 50; round < 100; ++round)

@@ -37,6 +37,25 @@ inline std::string invariantFault(const GrRegion& r) {
     return out.str();
 }
 
+// Sorted span capacities of all band slots. Slots trade span arrays as bands
+// move, so storage that never shrinks shows as this list never losing ground.
+inline std::vector<int32_t> spanCapacities(const GrRegion& r) {
+    std::vector<int32_t> c;
+    for (int32_t i = 0; i < r.bandCapacity(); ++i)
+        c.push_back(r.bands()[i].spanCapacity);
+    std::sort(c.rbegin(), c.rend());
+    return c;
+}
+
+inline bool noneShrunk(const std::vector<int32_t>& before, const std::vector<int32_t>& after) {
+    if (after.size() < before.size())
+        return false;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (after[i] < before[i])
+            return false;
+    return true;
+}
+
 inline bool inRects(const std::vector<GrRect>& rects, int64_t x, int64_t y) {
     for (const GrRect& r : rects)
         if (r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2)

@@ -146,25 +146,6 @@ std::string pictures(const GrRegion& r, const Bitmap& m) {
     return out;
 }
 
-// Sorted span capacities of all band slots; they may move between slots but
-// none may be lost.
-std::vector<int32_t> capacities(const GrRegion& r) {
-    std::vector<int32_t> c;
-    for (int32_t i = 0; i < r.bandCapacity(); ++i)
-        c.push_back(r.bands()[i].spanCapacity);
-    std::sort(c.rbegin(), c.rend());
-    return c;
-}
-
-bool noneShrunk(const std::vector<int32_t>& before, const std::vector<int32_t>& after) {
-    if (after.size() < before.size())
-        return false;
-    for (size_t i = 0; i < before.size(); ++i)
-        if (after[i] < before[i])
-            return false;
-    return true;
-}
-
 class Sequence {
 public:
     explicit Sequence(uint32_t seed) : seed_(seed), rng_(seed) {}
@@ -265,7 +246,7 @@ private:
     }
 
     std::string step() {
-        const std::vector<int32_t> before = capacities(region_);
+        const std::vector<int32_t> before = region_check::spanCapacities(region_);
         bool released = false;
         std::string f;
         switch (pick(0, 11)) {
@@ -298,7 +279,7 @@ private:
             copyModel_ = model_;
             break;
         }
-        if (f.empty() && !released && !noneShrunk(before, capacities(region_)))
+        if (f.empty() && !released && !region_check::noneShrunk(before, region_check::spanCapacities(region_)))
             f = "storage shrank";
         if (!f.empty())
             return f;
