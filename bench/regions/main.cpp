@@ -1,9 +1,9 @@
 // Region operations beside pixman's 32-bit regions: one seeded sequence of
 // 10,000 operations (rectangles and regions united, subtracted and
-// intersected, copies and offsets) on four working regions of up to about
-// 200 rectangles, run on both. The two areas are compared once before the
-// timing; the best of several runs of the whole sequence is reported for
-// each, with the ratio (aim: within 2x).
+// intersected, copies and offsets) on four working regions, each set back
+// to one rectangle once it has passed 200 rectangles, run on both. The two
+// areas are compared once before the timing; the best of several runs of the
+// whole sequence is reported for each, with the ratio (aim: within 2x).
 #include <pixman.h>
 
 #include <algorithm>

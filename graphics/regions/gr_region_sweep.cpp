@@ -63,18 +63,11 @@ public:
             ++write_;
     }
 
-    // The unread bands stay, moved down behind the written ones; once the
-    // writer has caught up with the reader they are already in place.
+    // The unread bands stay, moved down behind the written ones and merged
+    // like every band written.
     void keepRest() {
-        while (more()) {
-            if (write_ == read_ &&
-                (write_ == first_ || !gr_band::sameSpans(r_.bands_[write_ - 1], r_.bands_[read_]))) {
-                write_ = end_;
-                read_ = end_;
-                break;
-            }
+        while (more())
             moveReader();
-        }
     }
 
     void finish() { r_.bandCount_ = write_; }
