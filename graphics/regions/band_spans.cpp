@@ -147,7 +147,7 @@ void addSpans(GrRegionBand& band, const GrRegionBand& other) {
     if (count == 0)
         return;
     const GrRegionSpan* add = other.spans;
-    // Spans that end before the other's first one stays as they are.
+    // Spans that end before the other's first one starts stay as they are.
     int32_t start = firstSpanEndingAfter(band, add[0].x1);
     if (start == band.spanCount) {
         reserveSpans(band, band.spanCount + count);

@@ -28,7 +28,6 @@ public:
 
     bool more() const { return read_ < end_; }
     GrRegionBand& reader() { return r_.bands_[read_]; }
-    int32_t written() const { return write_; }
     const GrRegionBand& lastWritten() const { return r_.bands_[write_ - 1]; }
 
     // A new band for rows [y1, y2) at the writer's slot, with no spans yet;
