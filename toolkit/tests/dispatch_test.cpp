@@ -129,7 +129,7 @@ struct DispatchCase {
     FXint answer;
 };
 
-TEST(Dispatch, HandlerByClassAndSelector) {
+TEST(MessageDispatch, HandlerByClassAndSelector) {
     const DispatchCase cases[] = {
         // C's own range sits between B's two, cutting both.
         {&TkC::metaClass, FXSEL(SEL_COMMAND, 5), 101},
@@ -193,7 +193,7 @@ TEST(Dispatch, HandlerByClassAndSelector) {
     }
 }
 
-TEST(Dispatch, HandlerGetsSenderSelectorAndData) {
+TEST(MessageDispatch, HandlerGetsSenderSelectorAndData) {
     TkC target;
     TkB sender;
     int data = 0;
@@ -207,7 +207,7 @@ TEST(Dispatch, HandlerGetsSenderSelectorAndData) {
     EXPECT_EQ(d.defaultSel, FXSEL(SEL_CLICKED, 3));
 }
 
-TEST(Dispatch, SelectorKeepsLowSixteenBitsOfIdentifier) {
+TEST(MessageDispatch, SelectorKeepsLowSixteenBitsOfIdentifier) {
     // A window's 32-bit message number contributes only its low half.
     const FXuint message = 0x12345;
     EXPECT_EQ(FXSEL(SEL_COMMAND, message), 0x00212345u);
@@ -240,7 +240,7 @@ class TkL3 : public TkL2 {
 };
 FXIMPLEMENT(TkL3, TkL2, NULL, 0)
 
-TEST(Dispatch, LookupSetsAreBuiltOnceBaseFirst) {
+TEST(MessageDispatch, LookupSetsAreBuiltOnceBaseFirst) {
     EXPECT_EQ(TkL1::metaClass.lookupBuildCount(), 0u);
     EXPECT_EQ(TkL2::metaClass.lookupBuildCount(), 0u);
     EXPECT_EQ(TkL3::metaClass.lookupBuildCount(), 0u);

@@ -30,7 +30,7 @@ static FXObject* makeSecond() { return new TkRegDerived; }
 static const FXMetaClass twiceFirst("TkRegTwice", sizeof("TkRegTwice"), makeFirst, &FXObject::metaClass, NULL, 0);
 static const FXMetaClass twiceSecond("TkRegTwice", sizeof("TkRegTwice"), makeSecond, &FXObject::metaClass, NULL, 0);
 
-TEST(Registry, LookupByExactName) {
+TEST(ClassRegistry, LookupByExactName) {
     struct {
         const char* name;
         const FXMetaClass* found;
@@ -54,7 +54,7 @@ TEST(Registry, LookupByExactName) {
     EXPECT_NE(registryPeerClass(), nullptr);
 }
 
-TEST(Registry, FXObjectRecord) {
+TEST(ClassRegistry, FXObjectRecord) {
     const FXMetaClass& mc = FXObject::metaClass;
     EXPECT_STREQ(mc.getClassName(), "FXObject");
     EXPECT_EQ(mc.getNameLength(), 9u);
@@ -66,7 +66,7 @@ TEST(Registry, FXObjectRecord) {
     EXPECT_EQ(TkRegDerived::metaClass.getNameLength(), std::strlen("TkRegDerived") + 1);
 }
 
-TEST(Registry, FirstRecordOfANameStays) {
+TEST(ClassRegistry, FirstRecordOfANameStays) {
     std::unique_ptr<FXObject> made(FXMetaClass::getMetaClassFromName("TkRegTwice")->makeInstance());
     EXPECT_STREQ(made->getClassName(), "TkRegBase");
     // A record made after main under a taken name is not entered either.
@@ -74,7 +74,7 @@ TEST(Registry, FirstRecordOfANameStays) {
     EXPECT_EQ(FXMetaClass::getMetaClassFromName("FXObject"), &FXObject::metaClass);
 }
 
-TEST(Registry, FactoriesMakeTheirClass) {
+TEST(ClassRegistry, FactoriesMakeTheirClass) {
     EXPECT_EQ(TkRegAbstract::metaClass.makeInstance(), nullptr);
     for (const FXMetaClass* mc : {&TkRegBase::metaClass, &TkRegDerived::metaClass, registryPeerClass()}) {
         std::unique_ptr<FXObject> obj(mc->makeInstance());
@@ -83,7 +83,7 @@ TEST(Registry, FactoriesMakeTheirClass) {
     }
 }
 
-TEST(Registry, ClassRelations) {
+TEST(ClassRegistry, ClassRelations) {
     struct {
         const FXMetaClass* cls;
         const FXMetaClass* other;

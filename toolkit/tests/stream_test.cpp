@@ -39,7 +39,7 @@ void expectPrimitive(T v, const bytes& little) {
     }
 }
 
-TEST(Stream, PrimitivesLittleEndianUnlessSwapped) {
+TEST(StreamPrimitives, PrimitivesLittleEndianUnlessSwapped) {
     expectPrimitive(FXuchar(0xAB), {0xab});
     expectPrimitive(FXchar(-2), {0xfe});
     expectPrimitive(FXushort(0x0102), {0x02, 0x01});
@@ -77,7 +77,7 @@ void expectArrayRoundTrip(FXuint n) {
     }
 }
 
-TEST(Stream, ArraysRoundTrip) {
+TEST(StreamPrimitives, ArraysRoundTrip) {
     // Lengths around the stream's internal chunk of 512 bytes.
     for (FXuint n : {0u, 1u, 3u, 127u, 128u, 129u, 1000u}) {
         expectArrayRoundTrip<FXuchar>(n);
