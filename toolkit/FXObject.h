@@ -99,7 +99,8 @@ public:
 
     // Whether an FXObject lives at this address now: constructed and not yet
     // destroyed. Never reads the memory it is given, so a pointer to a
-    // deleted object may be asked about. Safe from any thread.
+    // deleted object may be asked about. Safe from any thread. An address
+    // freed and taken again by a new object answers TRUE for that object.
     static FXbool isLive(const void* p);
 };
 
