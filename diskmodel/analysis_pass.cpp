@@ -4,6 +4,7 @@
 #include <new>
 #include <random>
 
+#include "base/partition_types.h"
 #include "diskmodel/boot_pointer.h"
 #include "diskmodel/clock.h"
 #include "diskmodel/computer.h"
@@ -63,11 +64,11 @@ speed_test_random set_speed_test_random(const speed_test_random& r) {
 bool type_gets_letter(uint8_t type) {
     const OperationContext& c = operation_context();
     switch (type) {
-    case 0x01: case 0x04: case 0x06: case 0x0E:
+    case ptype::fat12: case ptype::fat16_small: case ptype::fat16: case ptype::fat16_lba:
         return true;
-    case 0x0B: case 0x0C:
+    case ptype::fat32: case ptype::fat32_lba:
         return c.fat32_mountable != 0;
-    case 0x07:
+    case ptype::ntfs:
         return c.ntfs_mountable != 0;
     default:
         return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 disk_info_fields read_disk_info(const DiskInfo& info) {
     disk_info_fields f;

@@ -8,7 +8,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/local_computer.h"
 #include "diskmodel/mbr_sector.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/partition_types.h"
 #include "diskmodel/api_codes.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
@@ -29,8 +30,6 @@ constexpr uint32_t error_cannot_plan = 5;
 constexpr uint32_t error_no_table_room = 12;
 constexpr uint32_t error_cannot_place = 16;
 
-bool is_fat_type(uint8_t t) { return t == 0x01 || t == 0x04 || t == 0x06 || t == 0x0E || t == 0x0B || t == 0x0C; }
-bool is_lba_type(uint8_t t) { return t == 0x0E || t == 0x0C || t == 0x0F; }
 
 // The whole range of a partition: a logical one begins with the track of
 // its extended boot record.

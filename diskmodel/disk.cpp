@@ -6,7 +6,7 @@
 #include "diskmodel/clock.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/hooks.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 namespace {
 

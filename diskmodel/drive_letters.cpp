@@ -6,7 +6,7 @@
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 
 bool letter_mode_accepts(uint32_t mode, uint8_t t) {
@@ -16,12 +16,12 @@ bool letter_mode_accepts(uint32_t mode, uint8_t t) {
     case 2:
         return fat16_chs;
     case 3:
-        return fat16_chs || t == 0x0E || is_fat32_type(t);
+        return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t);
     case 4:
     case 6:
-        return fat16_chs || t == 0x07;
+        return fat16_chs || t == ptype::ntfs;
     case 7:
-        return fat16_chs || t == 0x0E || is_fat32_type(t) || t == 0x07;
+        return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t) || t == ptype::ntfs;
     default:
         return false;
     }
@@ -184,14 +184,14 @@ void assign_letters(uint32_t mode, uint8_t& cursor, const disk_list& disks, bool
         while (t) {
             table_entry* link = nullptr;
             for (table_entry& e : t->entries) {
-                if (e.hidden != 0 || !is_extended_type(e.type()) || (e.type() == 0x0F && !follow_0f))
+                if (e.hidden != 0 || !is_extended_type(e.type()) || (e.type() == ptype::extended_lba && !follow_0f))
                     continue;
                 link = &e;
                 break;
             }
             if (!link || !link->child || !link->child->is_table())
                 break;
-            if (link->type() == 0x0F) {
+            if (link->type() == ptype::extended_lba) {
                 if (t->is_mbr())
                     in_lba_chain = true;
                 else if (flags & letter_dos)

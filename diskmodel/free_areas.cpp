@@ -8,7 +8,7 @@
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/intrusive_list.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "diskmodel/archive_object.h"
 #include "diskmodel/file_backed_disk.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
 
 // ---- archive_computer ----

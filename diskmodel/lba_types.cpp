@@ -5,7 +5,7 @@
 #include "diskmodel/drive_letters.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_edits.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
 
@@ -21,9 +21,9 @@ uint8_t chs_form(uint8_t type, uint32_t sectors) {
     if (is_fat16_type(type))
         return chs_fat_type(type, sectors);
     if (is_fat32_type(type))
-        return 0x0B;
+        return ptype::fat32;
     if (is_extended_type(type))
-        return 0x05;
+        return ptype::extended;
     return type;
 }
 
@@ -83,26 +83,26 @@ void give_lba_forms(stddisk& d, bool write) {
         t = t->parent;
     }
     if (beyond && t->parent)
-        set_entry_type(*t->parent, t->parent->entries[t->index], 0x0F, write);
+        set_entry_type(*t->parent, t->parent->entries[t->index], ptype::extended_lba, write);
 }
 
 }  // namespace
 
 uint8_t chs_fat_type(uint8_t type, uint32_t sectors) {
-    if (type == 0x01)
-        return 0x01;
-    return sectors <= 0xFFFF ? 0x04 : 0x06;
+    if (type == ptype::fat12)
+        return ptype::fat12;
+    return sectors <= 0xFFFF ? ptype::fat16_small : ptype::fat16;
 }
 
 void set_lba_type(holder& h, bool lba, bool write) {
     uint8_t type = h.partition_type();
     uint8_t wanted = type;
     if (h.is_table())
-        wanted = lba ? 0x0F : 0x05;
+        wanted = lba ? ptype::extended_lba : ptype::extended;
     else if (is_fat16_type(type))
-        wanted = lba ? 0x0E : chs_fat_type(type, h.size);
+        wanted = lba ? ptype::fat16_lba : chs_fat_type(type, h.size);
     else if (is_fat32_type(type))
-        wanted = lba ? 0x0C : 0x0B;
+        wanted = lba ? ptype::fat32_lba : ptype::fat32;
     set_type(h, wanted, write);
 }
 

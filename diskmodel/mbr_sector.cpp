@@ -8,8 +8,8 @@
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/hooks.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/partition_types.h"
+#include "base/little_endian.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
 

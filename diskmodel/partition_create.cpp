@@ -3,7 +3,7 @@
 #include "diskmodel/chs.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
 
@@ -56,14 +56,14 @@ table_holder* insert_embr(stddisk& disk, uint32_t sector, table_holder& linking,
         // The new EMBR goes into the chain: the old link moves below it.
         table_entry& moved = embr->entries[1];
         moved = link;
-        moved.set_type(0x05);
+        moved.set_type(ptype::extended);
         if (moved.child) {
             moved.child->index = 1;
             moved.child->parent = embr;
         }
     }
     link.clear();
-    link.set_type(0x05);
+    link.set_type(ptype::extended);
     link.child = embr;
     link.set_start(sector - (linking.is_mbr() ? 0 : chain_start(linking)));
     link.set_count(1);

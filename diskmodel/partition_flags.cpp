@@ -11,7 +11,7 @@
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_edit.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 
 namespace {

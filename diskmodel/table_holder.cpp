@@ -1,6 +1,6 @@
 #include "diskmodel/table_holder.h"
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 uint32_t table_entry::start() const { return le32(raw.data() + entry_start); }
 void table_entry::set_start(uint32_t v) { put_le32(raw.data() + entry_start, v); }

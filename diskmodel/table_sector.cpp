@@ -1,7 +1,7 @@
 #include "diskmodel/table_sector.h"
 
 #include "diskmodel/chs.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 namespace {
 

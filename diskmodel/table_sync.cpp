@@ -9,7 +9,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_walker.h"
 #include "diskmodel/vol_handler.h"
 

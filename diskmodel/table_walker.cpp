@@ -7,10 +7,10 @@
 #include "diskmodel/chs.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder_finders.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/mbr_sector.h"
 #include "diskmodel/mbr_template.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 
 namespace {
 
@@ -122,9 +122,9 @@ void table_walker::read_table(table_holder& t) {
         uint8_t type = e.type();
         uint8_t mapped = rec.found ? rec.types[i] : 0;
         if (mapped == 0) {
-            if ((type & 0x10) && is_hideable_type(type & ~0x10)) {
+            if ((type & ptype::hidden_bit) && is_hideable_type(type & ~ptype::hidden_bit)) {
                 e.hidden = 1;
-                e.set_type(type & ~0x10);
+                e.set_type(type & ~ptype::hidden_bit);
             }
         } else if (type == 0xBB) {
             e.set_type(mapped);
@@ -187,10 +187,10 @@ table_walker::depth_step table_walker::depth_for_link() const {
         if (p.hidden != 0 || !is_extended_type(p.type()))
             continue;
         visible_extended_before = true;
-        if (p.type() == 0x05)
+        if (p.type() == ptype::extended)
             visible_05_before = true;
     }
-    bool is_0f = e.type() == 0x0F;
+    bool is_0f = e.type() == ptype::extended_lba;
     return {(is_0f || visible_05_before) ? 1 : 0, visible_extended_before ? 1 : 0, is_0f ? 1 : 0};
 }
 
@@ -373,7 +373,7 @@ void table_walker::write_table(table_holder& t) {
         std::memcpy(out, e.raw.data(), 16);
         uint8_t type = e.type();
         if (e.hidden == 1 && is_hideable_type(type)) {
-            out[entry_type] = type | 0x10;
+            out[entry_type] = type | ptype::hidden_bit;
         } else if (e.hidden != 0 && type != 0 && with_record) {
             map[i] = type;
             out[entry_type] = e.hidden == 2 ? 0x00 : 0xBB;

@@ -15,7 +15,7 @@
 
 #include "diskmodel/computer.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/table_sync.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"

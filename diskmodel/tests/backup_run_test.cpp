@@ -13,7 +13,7 @@
 #include "diskmodel/backup_run.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/path_resolver.h"
 #include "diskmodel/pending_operations.h"

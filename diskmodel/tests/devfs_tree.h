@@ -15,7 +15,7 @@
 
 #include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/command.h"
 
 namespace devfs_test {

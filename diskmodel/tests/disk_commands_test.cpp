@@ -13,7 +13,7 @@
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/table_sector.h"

@@ -3,7 +3,7 @@
 
 #include "diskmodel/disk.h"
 #include "tools/testsupport/null_disk.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/fake_clock.h"
 
 namespace {

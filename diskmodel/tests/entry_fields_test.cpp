@@ -2,7 +2,7 @@
 
 #include "diskmodel/chs.h"
 #include "diskmodel/entry_fields.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_walker.h"
 #include "diskmodel/tests/table_fixture.h"
 

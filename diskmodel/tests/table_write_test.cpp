@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/holder_edits.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "diskmodel/mbr_template.h"
 #include "diskmodel/table_walker.h"
 #include "diskmodel/tests/table_fixture.h"

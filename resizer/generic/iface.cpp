@@ -4,7 +4,7 @@
 #include <new>
 
 #include "diskmodel/disk.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/memory_guard.h"

@@ -1,6 +1,6 @@
 #include "resizer/generic/kinds.h"
 
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 
 namespace resizer {
 
@@ -26,11 +26,12 @@ bool SameKindFamily(FileSystemKind a, FileSystemKind b) {
 FileSystemKind KindFromPartitionType(std::uint8_t type) {
     if (!g_engine_enabled) return kKindNone;
     switch (type) {
-    case 0x01: case 0x04: case 0x06: case 0x0E: case 0x12: return kKindFAT16;
-    case 0x07: return kKindNTFS;
-    case 0x0B: case 0x0C: return kKindFAT32;
-    case 0x82: return kKindSwap;
-    case 0x83: return kKindExt2;
+    case ptype::fat12: case ptype::fat16_small: case ptype::fat16: case ptype::fat16_lba:
+    case ptype::compaq_setup: return kKindFAT16;
+    case ptype::ntfs: return kKindNTFS;
+    case ptype::fat32: case ptype::fat32_lba: return kKindFAT32;
+    case ptype::linux_swap: return kKindSwap;
+    case ptype::linux_native: return kKindExt2;
     default: return kKindNone;
     }
 }
@@ -38,15 +39,15 @@ FileSystemKind KindFromPartitionType(std::uint8_t type) {
 std::uint8_t PartitionTypeForKind(FileSystemKind kind, bool needs_lba, std::uint32_t sectors,
                                   std::uint32_t options) {
     switch (kind) {
-    case kKindNone: return 0xBB;
-    case kKindReiserFS: case kKindExt3: case kKindExt2: return 0x83;
-    case kKindNTFS: return 0x07;
+    case kKindNone: return ptype::raw;
+    case kKindReiserFS: case kKindExt3: case kKindExt2: return ptype::linux_native;
+    case kKindNTFS: return ptype::ntfs;
     case kKindFAT16:
-        if (needs_lba) return 0x0E;
-        if (options & kOptionFat12) return 0x01;
-        return sectors < 0x10000 ? 0x04 : 0x06;
-    case kKindFAT32: return needs_lba ? 0x0C : 0x0B;
-    case kKindSwap: return 0x82;
+        if (needs_lba) return ptype::fat16_lba;
+        if (options & kOptionFat12) return ptype::fat12;
+        return sectors < 0x10000 ? ptype::fat16_small : ptype::fat16;
+    case kKindFAT32: return needs_lba ? ptype::fat32_lba : ptype::fat32;
+    case kKindSwap: return ptype::linux_swap;
     default: return 0;
     }
 }
@@ -64,11 +65,11 @@ bool IsFileSystemKind(FileSystemKind kind) { return In(kind, 1, 6); }
 bool TypeMatchesKind(FileSystemKind kind, std::uint8_t type) {
     if (!g_engine_enabled) return false;
     switch (kind) {
-    case kKindReiserFS: case kKindExt3: case kKindExt2: return type == 0x83;
-    case kKindNTFS: return type == 0x07;
+    case kKindReiserFS: case kKindExt3: case kKindExt2: return type == ptype::linux_native;
+    case kKindNTFS: return type == ptype::ntfs;
     case kKindFAT16: return is_fat16_type(type);
     case kKindFAT32: return is_fat32_type(type);
-    case kKindSwap: return type == 0x82;
+    case kKindSwap: return type == ptype::linux_swap;
     default: return false;
     }
 }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/generic/error.h"
 
 namespace resizer::testing {

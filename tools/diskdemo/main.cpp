@@ -9,8 +9,8 @@
 
 #include "diskmodel/disk.h"
 #include "diskmodel/hooks.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/partition_types.h"
+#include "base/little_endian.h"
+#include "base/partition_types.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
 

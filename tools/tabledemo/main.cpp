@@ -8,7 +8,7 @@
 
 #include "diskmodel/computer.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
 #include "diskmodel/table_walker.h"

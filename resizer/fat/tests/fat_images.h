@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_entries.h"
 #include "resizer/fat/fs_fat16.h"

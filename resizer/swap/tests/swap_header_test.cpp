@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/iface.h"
 #include "resizer/swap/fs_swap.h"

@@ -5,6 +5,30 @@
 // Partition type bytes: names for display and the predicates that decide how
 // the model treats a partition.
 
+// The type bytes the model and the engine act on. Bit 4 of a FAT or NTFS
+// type hides the partition.
+namespace ptype {
+constexpr uint8_t unused = 0x00;
+constexpr uint8_t fat12 = 0x01;
+constexpr uint8_t fat16_small = 0x04;      // FAT16 below 32 MiB
+constexpr uint8_t extended = 0x05;
+constexpr uint8_t fat16 = 0x06;
+constexpr uint8_t ntfs = 0x07;
+constexpr uint8_t fat32 = 0x0B;
+constexpr uint8_t fat32_lba = 0x0C;
+constexpr uint8_t fat16_lba = 0x0E;
+constexpr uint8_t extended_lba = 0x0F;
+constexpr uint8_t hidden_bit = 0x10;
+constexpr uint8_t compaq_setup = 0x12;     // read as FAT16
+constexpr uint8_t dynamic_disk = 0x42;
+constexpr uint8_t goback = 0x44;
+constexpr uint8_t ontrack_ddo = 0x54;
+constexpr uint8_t ez_bios = 0x55;
+constexpr uint8_t linux_swap = 0x82;
+constexpr uint8_t linux_native = 0x83;
+constexpr uint8_t raw = 0xBB;              // a partition without a file system of the engine
+}  // namespace ptype
+
 struct partition_type_row {
     uint32_t type;
     const char* name;

@@ -1,4 +1,4 @@
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 
 #include <gtest/gtest.h>
 #include <set>

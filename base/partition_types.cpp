@@ -1,4 +1,4 @@
-#include "diskmodel/partition_types.h"
+#include "base/partition_types.h"
 
 namespace {
 
@@ -169,16 +169,20 @@ const char* partition_type_name(uint32_t type) {
     return nullptr;
 }
 
-bool is_extended_type(uint8_t t) { return t == 0x05 || t == 0x0F; }
-bool is_fat16_type(uint8_t t) { return t == 0x01 || t == 0x04 || t == 0x06 || t == 0x0E; }
-bool is_fat16_chs_type(uint8_t t) { return t == 0x01 || t == 0x04 || t == 0x06; }
-bool is_fat32_type(uint8_t t) { return t == 0x0B || t == 0x0C; }
+using namespace ptype;
+
+bool is_extended_type(uint8_t t) { return t == extended || t == extended_lba; }
+bool is_fat16_type(uint8_t t) { return is_fat16_chs_type(t) || t == fat16_lba; }
+bool is_fat16_chs_type(uint8_t t) { return t == fat12 || t == fat16_small || t == fat16; }
+bool is_fat32_type(uint8_t t) { return t == fat32 || t == fat32_lba; }
 bool is_fat_type(uint8_t t) { return is_fat16_type(t) || is_fat32_type(t); }
-bool is_hideable_type(uint8_t t) { return is_fat_type(t) || t == 0x07; }
+bool is_hideable_type(uint8_t t) { return is_fat_type(t) || t == ntfs; }
 bool is_fat_or_ntfs_type(uint8_t t) { return is_hideable_type(t); }
-bool is_fat16_chs_or_ntfs_type(uint8_t t) { return is_fat16_chs_type(t) || t == 0x07; }
-bool is_lba_type(uint8_t t) { return t == 0x0C || t == 0x0E || t == 0x0F; }
-bool is_unsupported_type(uint8_t t) { return t == 0x42 || t == 0x44 || t == 0x54 || t == 0x55; }
+bool is_fat16_chs_or_ntfs_type(uint8_t t) { return is_fat16_chs_type(t) || t == ntfs; }
+bool is_lba_type(uint8_t t) { return t == fat32_lba || t == fat16_lba || t == extended_lba; }
+bool is_unsupported_type(uint8_t t) {
+    return t == dynamic_disk || t == goback || t == ontrack_ddo || t == ez_bios;
+}
 
 bool is_data_type(uint8_t t, bool check_unsupported) {
     return t != 0 && !is_extended_type(t) && !(check_unsupported && is_unsupported_type(t));

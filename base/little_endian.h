@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Little-endian fields of on-disk records, read and written byte by byte so
-// that no field is ever loaded through a misaligned pointer.
+// Little-endian fields at an offset of a raw buffer, read and written byte
+// by byte so that no field is ever loaded through a misaligned pointer.
+// Records declared as types use LittleEndian<T> (base/le_field.h).
 
 inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
