@@ -14,14 +14,7 @@
 #include "diskmodel/partition_record.h"
 #include "diskmodel/partition_trees.h"
 #include "diskmodel/pending_operations.h"
-#include "resizer/ext2fs/fs_ext2.h"
-#include "resizer/fat/fs_fat16.h"
-#include "resizer/fat/fs_fat32.h"
-#include "resizer/fsnone/fs_none.h"
-#include "resizer/generic/kinds.h"
-#include "resizer/ntfs/ntfs_processor.h"
-#include "resizer/reiserfs/fs_reis.h"
-#include "resizer/swap/fs_swap.h"
+#include "resizer/processors.h"
 
 namespace {
 
@@ -66,16 +59,7 @@ void api_replay_call(OperationContext& c, uint32_t code, uint64_t value) {
     api_set_inner(c, code, value);
 }
 
-void da_init() {
-    resizer::RegisterFAT16Processor();
-    resizer::RegisterFAT32Processor();
-    resizer::RegisterNTFSProcessor();
-    resizer::RegisterExt3fsProcessor();
-    resizer::RegisterExt2fsProcessor();
-    resizer::RegisterReiserFSProcessor();
-    resizer::RegisterLinuxSwapProcessor();
-    resizer::SetEngineEnabled(true);
-}
+void da_init() { resizer::RegisterAllProcessors(); }
 
 void da_start(uint32_t options) {
     OperationContext& c = operation_context();

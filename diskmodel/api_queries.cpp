@@ -23,7 +23,7 @@
 #include "diskmodel/table_holder.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/descriptor.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/used_sectors.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

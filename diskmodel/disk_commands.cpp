@@ -28,7 +28,7 @@
 #include "diskmodel/table_write_check.h"
 #include "diskmodel/used_sectors.h"
 #include "resizer/generic/iface.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "diskmodel/hooks.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/operation_context.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "diskmodel/partition_record.h"
 #include "diskmodel/table_write_check.h"
 #include "resizer/generic/iface.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "diskmodel/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
 #include "resizer/testsupport/fake_planning.h"
 #include "resizer/testsupport/fake_processors.h"

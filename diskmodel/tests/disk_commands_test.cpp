@@ -19,8 +19,8 @@
 #include "diskmodel/table_sector.h"
 #include "diskmodel/tests/disk_rig.h"
 #include "diskmodel/used_sectors.h"
-#include "resizer/generic/error.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/error.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_processors.h"
 #include "tools/testsupport/hook_recorder.h"
 

@@ -18,7 +18,7 @@
 #include "diskmodel/table_holder.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/hook_recorder.h"
 

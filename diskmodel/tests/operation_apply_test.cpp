@@ -25,7 +25,7 @@
 #include "diskmodel/table_sector.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fake_archive.h"

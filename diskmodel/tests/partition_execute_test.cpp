@@ -22,7 +22,7 @@
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/testsupport/fake_processors.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer::testing {
 

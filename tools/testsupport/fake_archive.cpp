@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diskmodel/partition_record.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace testsupport {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "diskmodel/archive_writer.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace testsupport {
 

@@ -22,7 +22,7 @@
 #include "resizer/fat/fat_entries.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/testsupport/failure.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"

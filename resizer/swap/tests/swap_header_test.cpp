@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/swap/fs_swap.h"
 #include "resizer/swap/swap_header.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace resizer {
 

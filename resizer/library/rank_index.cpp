@@ -1,4 +1,4 @@
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 
 #include <algorithm>
 #include <bit>

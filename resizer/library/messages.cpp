@@ -1,4 +1,4 @@
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 #include <array>
 
