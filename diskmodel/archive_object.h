@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "diskmodel/archive_records.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/live_objects.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/live_objects.h"
 
 class simpledisk;
 class stddisk;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/archive_writer.h"
 #include "diskmodel/boot_pointer.h"
 #include "diskmodel/computer.h"
@@ -15,11 +15,11 @@
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/used_sectors.h"
 #include "resizer/library/messages.h"

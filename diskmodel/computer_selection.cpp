@@ -4,7 +4,7 @@
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 
 uint32_t open_local_computer(computer_selection& s, uint32_t options) {
     s.computer = local_computer::get_or_create(options);

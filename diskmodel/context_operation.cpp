@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/partition_types.h"
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/free_areas.h"
@@ -13,11 +13,11 @@
 #include "diskmodel/image_computer.h"
 #include "diskmodel/intrusive_list.h"
 #include "diskmodel/operation_apply.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_create.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"

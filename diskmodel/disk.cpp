@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "diskmodel/clock.h"
+#include "diskmodel/api/clock.h"
 #include "diskmodel/computer.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 
 namespace {

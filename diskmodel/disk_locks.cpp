@@ -3,7 +3,7 @@
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/table_walker.h"
 #include "diskmodel/vol_handler.h"
 

@@ -2,7 +2,7 @@
 
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/intrusive_list.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "diskmodel/analysis_pass.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/analysis_pass.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/archive_object.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/image_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "resizer/library/messages.h"
 
 namespace {

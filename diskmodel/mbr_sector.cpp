@@ -7,7 +7,7 @@
 
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
 #include "diskmodel/table_holder.h"

@@ -1,16 +1,16 @@
 #include "diskmodel/partition_commands.h"
 
-#include "diskmodel/analysis_pass.h"
+#include "diskmodel/api/analysis_pass.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/lba_types.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/table_write_check.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_write_check.h"
 
 command_target partition_target(OperationContext& c, uint32_t checks) {

@@ -2,12 +2,12 @@
 // type, and the LBA form of a disk's types.
 #include <functional>
 
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_edits.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_edit.h"
 #include "diskmodel/partition_record.h"

@@ -4,9 +4,9 @@
 
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/image_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"

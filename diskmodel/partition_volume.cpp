@@ -3,16 +3,16 @@
 #include <cstring>
 #include <memory>
 
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_edit.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"

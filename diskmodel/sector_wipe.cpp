@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "diskmodel/disk.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "diskmodel/table_write_check.h"
 
 #include "diskmodel/disk.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/table_holder.h"
 
 namespace {

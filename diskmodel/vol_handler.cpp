@@ -1,6 +1,6 @@
 #include "diskmodel/vol_handler.h"
 
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 
 namespace {
 

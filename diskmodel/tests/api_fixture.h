@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/tests/local_fixture.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/live_objects.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/live_objects.h"
 #include "diskmodel/backup_run.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/path_resolver.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/disk_rig.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "diskmodel/used_sectors.h"

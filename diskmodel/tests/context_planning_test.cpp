@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/library/messages.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/command_history.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/command_history.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_sector.h"
 #include "diskmodel/tests/disk_rig.h"
 #include "diskmodel/used_sectors.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "diskmodel/device_enumeration.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 

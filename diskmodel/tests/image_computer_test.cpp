@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/command_history.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/command_history.h"
 #include "diskmodel/file_backed_disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/image_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/tests/api_fixture.h"

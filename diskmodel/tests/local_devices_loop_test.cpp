@@ -11,7 +11,7 @@
 
 #include "diskmodel/device_enumeration.h"
 #include "diskmodel/disk_u.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/devfs_tree.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"

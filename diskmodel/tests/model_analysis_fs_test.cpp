@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/command.h"

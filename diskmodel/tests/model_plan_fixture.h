@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "tools/testsupport/command.h"
 

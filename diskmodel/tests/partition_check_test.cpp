@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"

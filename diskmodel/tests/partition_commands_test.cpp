@@ -5,16 +5,16 @@
 #include <optional>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "resizer/testsupport/fake_processors.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/tests/api_fixture.h"

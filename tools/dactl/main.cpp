@@ -21,13 +21,13 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/commit_run.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/commit_run.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/keyword_table.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/keyword_table.h"
 #include "diskmodel/local_computer.h"
 #include "tools/dactl/script.h"
 #include "tools/testsupport/image_disk.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diskmodel/disk.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
 #include "tools/testsupport/fault_disk.h"

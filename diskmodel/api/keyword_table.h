@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api_codes.h"
 
 // The names of the operations API as script keywords.
 struct keyword_entry {

@@ -1,19 +1,19 @@
 // The operations API's entry points and what runs around every call.
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 
-#include "diskmodel/analysis_pass.h"
-#include "diskmodel/api_internal.h"
-#include "diskmodel/command_history.h"
+#include "diskmodel/api/analysis_pass.h"
+#include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/command_history.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/parameter_stack.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/parameter_stack.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/partition_trees.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "resizer/processors.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 
 #include "diskmodel/local_computer.h"
 

@@ -1,4 +1,4 @@
-#include "diskmodel/clock.h"
+#include "diskmodel/api/clock.h"
 
 #include <sys/time.h>
 

@@ -1,4 +1,4 @@
-#include "diskmodel/keyword_table.h"
+#include "diskmodel/api/keyword_table.h"
 
 #include <cstring>
 

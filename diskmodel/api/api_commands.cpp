@@ -2,11 +2,11 @@
 // API flags.
 #include <cstdint>
 
-#include "diskmodel/analysis_pass.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/analysis_pass.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/backup_run.h"
-#include "diskmodel/command_history.h"
+#include "diskmodel/api/command_history.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk_commands.h"
@@ -16,11 +16,11 @@
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/image_commands.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/parameter_stack.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/parameter_stack.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 
 namespace {
 backup_finish_fn g_backup_finish;

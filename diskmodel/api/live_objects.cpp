@@ -1,4 +1,4 @@
-#include "diskmodel/live_objects.h"
+#include "diskmodel/api/live_objects.h"
 
 #include <unordered_map>
 

@@ -1,14 +1,14 @@
-#include "diskmodel/command_history.h"
+#include "diskmodel/api/command_history.h"
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "diskmodel/analysis_pass.h"
+#include "diskmodel/api/analysis_pass.h"
 
 #include <memory>
 #include <new>
@@ -6,13 +6,13 @@
 
 #include "base/partition_types.h"
 #include "diskmodel/boot_pointer.h"
-#include "diskmodel/clock.h"
+#include "diskmodel/api/clock.h"
 #include "diskmodel/computer.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_sort.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/table_sync.h"
 #include "diskmodel/vol_handler.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api_codes.h"
 
 // The operations API: the one way front ends read and change the partition
 // model. Nothing here throws; every failure leaves a value in the last

@@ -1,13 +1,13 @@
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 
 #include <algorithm>
 
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/disk.h"
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/intrusive_list.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "resizer/generic/kinds.h"
 

@@ -1,11 +1,11 @@
-#include "diskmodel/parameter_stack.h"
+#include "diskmodel/api/parameter_stack.h"
 
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/operation_context.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "diskmodel/script_tokens.h"
+#include "diskmodel/api/script_tokens.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "diskmodel/api_codes.h"
-#include "diskmodel/api_internal.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/api_internal.h"
 #include "diskmodel/backup_run.h"
 #include "diskmodel/chs.h"
 #include "diskmodel/computer.h"
@@ -15,11 +15,11 @@
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/command_history.h"
-#include "diskmodel/parameter_stack.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/command_history.h"
+#include "diskmodel/api/parameter_stack.h"
 #include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/descriptor.h"
