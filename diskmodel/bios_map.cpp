@@ -9,7 +9,7 @@
 #include <zlib.h>
 
 #include "base/little_endian.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "diskmodel/mbr_sector.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "diskmodel/boot_pointer.h"
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"

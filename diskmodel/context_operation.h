@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 #include "resizer/generic/descriptor.h"
 
 class holder;

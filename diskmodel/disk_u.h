@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "diskmodel/local_disk.h"
+#include "diskmodel/disks/local_disk.h"
 
 struct hd_geometry;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "base/partition_types.h"
 #include "diskmodel/table_holder.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "diskmodel/chs.h"
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/chs.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/intrusive_list.h"
+#include "diskmodel/disks/intrusive_list.h"
 #include "base/partition_types.h"
 #include "diskmodel/table_holder.h"
 

@@ -1,9 +1,9 @@
 #include "diskmodel/holder.h"
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/intrusive_list.h"
+#include "diskmodel/disks/intrusive_list.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"
 #include "diskmodel/vol_handler.h"

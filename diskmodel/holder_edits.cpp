@@ -1,8 +1,8 @@
 #include "diskmodel/holder_edits.h"
 
 #include "diskmodel/boot_pointer.h"
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"

@@ -1,8 +1,8 @@
 #include "diskmodel/holder_finders.h"
 
-#include "diskmodel/chs.h"
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/chs.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/vol_handler.h"
 

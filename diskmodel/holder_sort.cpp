@@ -1,6 +1,6 @@
 #include "diskmodel/holder_sort.h"
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/table_holder.h"

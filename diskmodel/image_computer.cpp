@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "diskmodel/archive_object.h"
-#include "diskmodel/file_backed_disk.h"
+#include "diskmodel/disks/file_backed_disk.h"
 #include "base/little_endian.h"
 #include "diskmodel/partition_record.h"
 

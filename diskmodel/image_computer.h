@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "diskmodel/archive_records.h"
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 
 class archive_object;

@@ -1,7 +1,7 @@
 #include "diskmodel/lba_types.h"
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/drive_letters.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_edits.h"

@@ -4,8 +4,8 @@
 
 #include "diskmodel/archive_object.h"
 #include "diskmodel/boot_pointer.h"
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/image_computer.h"

@@ -1,9 +1,9 @@
 #include "diskmodel/partition_commands.h"
 
 #include "diskmodel/api/analysis_pass.h"
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/context_operation.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/lba_types.h"

@@ -1,7 +1,7 @@
 #include "diskmodel/partition_create.h"
 
-#include "diskmodel/chs.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/chs.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "base/partition_types.h"
 #include "diskmodel/table_holder.h"

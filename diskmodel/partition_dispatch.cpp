@@ -1,8 +1,8 @@
 // da_set rows of the partition commands and of the volume and disk locks.
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
-#include "diskmodel/disk.h"
-#include "diskmodel/disk_locks.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/disks/disk_locks.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"

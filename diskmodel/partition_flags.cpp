@@ -4,7 +4,7 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_edits.h"
 #include "diskmodel/api/operation_context.h"

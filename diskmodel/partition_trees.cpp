@@ -1,7 +1,7 @@
 #include "diskmodel/partition_trees.h"
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/free_areas.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/table_holder.h"

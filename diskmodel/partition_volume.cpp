@@ -5,7 +5,7 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"

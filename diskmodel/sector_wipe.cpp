@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
 

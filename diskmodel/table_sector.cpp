@@ -1,6 +1,6 @@
 #include "diskmodel/table_sector.h"
 
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 #include "base/little_endian.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 // The on-disk partition-table sector (MBR or EMBR), little-endian, laid out
 // in the first 512 bytes of the sector whatever the sector size.

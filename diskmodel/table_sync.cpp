@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/drive_letters.h"
 #include "diskmodel/free_areas.h"
 #include "diskmodel/holder.h"

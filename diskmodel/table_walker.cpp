@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/chs.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/chs.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder_finders.h"
 #include "base/little_endian.h"
 #include "diskmodel/mbr_sector.h"

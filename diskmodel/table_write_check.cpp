@@ -1,6 +1,6 @@
 #include "diskmodel/table_write_check.h"
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/table_holder.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 
 namespace {

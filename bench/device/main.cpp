@@ -13,7 +13,7 @@
 #include "bench/rate.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/device_enumeration.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/holder.h"
 #include "base/little_endian.h"
 #include "diskmodel/table_sync.h"

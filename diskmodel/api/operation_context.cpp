@@ -1,6 +1,6 @@
 #include "diskmodel/api/operation_context.h"
 
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 
 OperationContext& operation_context() {
     static OperationContext context;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/computer_selection.h"
+#include "diskmodel/disks/computer_selection.h"
 #include "diskmodel/context_operation.h"
 #include "resizer/generic/descriptor.h"
 

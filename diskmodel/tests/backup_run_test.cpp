@@ -11,7 +11,7 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/live_objects.h"
 #include "diskmodel/backup_run.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "base/little_endian.h"
 #include "diskmodel/partition_record.h"

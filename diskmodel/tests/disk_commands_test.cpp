@@ -10,7 +10,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/command_history.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "base/little_endian.h"

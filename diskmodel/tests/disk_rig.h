@@ -16,7 +16,7 @@
 #include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/fault_disk.h"

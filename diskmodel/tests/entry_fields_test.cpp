@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 #include "diskmodel/entry_fields.h"
 #include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"

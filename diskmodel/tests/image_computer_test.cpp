@@ -10,7 +10,7 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/command_history.h"
-#include "diskmodel/file_backed_disk.h"
+#include "diskmodel/disks/file_backed_disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/api/operation_context.h"

@@ -1,10 +1,10 @@
 // Computers: numbering, the local instance, the selection the operations
 // work on, and closing a computer without leaving references into it.
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/computer_selection.h"
+#include "diskmodel/disks/computer_selection.h"
 #include "diskmodel/device_fence.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_sort.h"

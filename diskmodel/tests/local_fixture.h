@@ -8,7 +8,7 @@
 
 #include "diskmodel/bios_map.h"
 #include "diskmodel/device_discovery.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace local_fixture {

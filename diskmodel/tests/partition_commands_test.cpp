@@ -11,7 +11,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_record.h"
 #include "diskmodel/api/pending_operations.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"

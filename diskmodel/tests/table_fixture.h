@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/table_holder.h"
 #include "diskmodel/table_sync.h"

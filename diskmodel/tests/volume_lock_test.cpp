@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "diskmodel/disk_locks.h"
+#include "diskmodel/disks/disk_locks.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/partition_trees.h"
 #include "diskmodel/tests/sync_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "base/little_endian.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/memory_guard.h"

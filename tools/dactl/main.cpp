@@ -28,7 +28,7 @@
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "tools/dactl/script.h"
 #include "tools/testsupport/image_disk.h"
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"

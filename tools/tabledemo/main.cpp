@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/holder.h"
 #include "base/partition_types.h"
 #include "diskmodel/table_holder.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 namespace testsupport {
 

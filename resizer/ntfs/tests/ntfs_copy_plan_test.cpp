@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "resizer/library/rank_index.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/file_record.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 
 class da_computer;
 class holder;

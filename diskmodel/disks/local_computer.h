@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 
 // The machine the program runs on: at most one, created on first use from
 // the machine's block devices and kept until it is closed or the model stops.

@@ -1,4 +1,4 @@
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 
 #include <cstdio>
 #include <cstdlib>

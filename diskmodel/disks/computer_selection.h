@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 
 class holder;
 

@@ -1,6 +1,6 @@
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 bool chs_within(const chs_address& a, const chs_address& g) {
     return a.head <= g.head && a.sector >= 1 && a.sector <= g.sector && a.cylinder <= g.cylinder;

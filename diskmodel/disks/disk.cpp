@@ -1,10 +1,10 @@
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 #include <cstring>
 #include <new>
 
 #include "diskmodel/api/clock.h"
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 

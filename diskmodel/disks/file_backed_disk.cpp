@@ -1,4 +1,4 @@
-#include "diskmodel/file_backed_disk.h"
+#include "diskmodel/disks/file_backed_disk.h"
 
 #include "diskmodel/archive_object.h"
 #include "diskmodel/image_computer.h"

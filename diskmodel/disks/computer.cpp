@@ -1,8 +1,8 @@
-#include "diskmodel/computer.h"
+#include "diskmodel/disks/computer.h"
 
 #include <cstdlib>
 
-#include "diskmodel/intrusive_list.h"
+#include "diskmodel/disks/intrusive_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "diskmodel/disk.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/disks/local_computer.h"
 
 // A disk of the local computer: it belongs to the local computer from its
 // construction on (the device class appends it to the disk list once it is

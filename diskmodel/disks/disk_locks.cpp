@@ -1,7 +1,7 @@
-#include "diskmodel/disk_locks.h"
+#include "diskmodel/disks/disk_locks.h"
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/table_walker.h"

@@ -1,7 +1,7 @@
 // The disk's side of its holders.
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
-#include "diskmodel/intrusive_list.h"
+#include "diskmodel/disks/intrusive_list.h"
 #include "diskmodel/table_walker.h"
 
 void plain_disk::detach_holders() { ::detach_holders(*this); }

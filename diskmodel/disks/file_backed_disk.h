@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 // A whole-disk item of an image read sector by sector: a plain disk over
 // the disk object that the archive object opened for the item. It belongs

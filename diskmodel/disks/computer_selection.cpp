@@ -1,9 +1,9 @@
-#include "diskmodel/computer_selection.h"
+#include "diskmodel/disks/computer_selection.h"
 
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/holder_sort.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/pending_operations.h"
 
 uint32_t open_local_computer(computer_selection& s, uint32_t options) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 class vol_handler;
 
