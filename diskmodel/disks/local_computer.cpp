@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/device_enumeration.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux/device_enumeration.h"
 #include "diskmodel/partition_trees.h"
 #include "diskmodel/path_resolver.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "diskmodel/api/api.h"
-#include "diskmodel/bios_map.h"
+#include "diskmodel/linux/bios_map.h"
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/local_computer.h"

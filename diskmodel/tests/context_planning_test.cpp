@@ -13,7 +13,7 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"

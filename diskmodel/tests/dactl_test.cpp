@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"

@@ -13,8 +13,8 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"

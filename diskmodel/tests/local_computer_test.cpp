@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/disks/computer_selection.h"
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_sort.h"
 #include "diskmodel/path_resolver.h"

@@ -9,8 +9,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "diskmodel/device_enumeration.h"
-#include "diskmodel/disk_u.h"
+#include "diskmodel/linux/device_enumeration.h"
+#include "diskmodel/linux/disk_u.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/devfs_tree.h"
 #include "diskmodel/tests/local_fixture.h"

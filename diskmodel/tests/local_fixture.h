@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/disks/local_computer.h"
 #include "tools/testsupport/image_disk.h"
 

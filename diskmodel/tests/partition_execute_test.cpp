@@ -10,8 +10,8 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/holder_finders.h"
 #include "diskmodel/api/hooks.h"

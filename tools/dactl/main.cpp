@@ -23,8 +23,8 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/commit_run.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/device_enumeration.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux/device_enumeration.h"
 #include "diskmodel/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 namespace testsupport {
 

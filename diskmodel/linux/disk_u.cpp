@@ -1,4 +1,4 @@
-#include "diskmodel/disk_u.h"
+#include "diskmodel/linux/disk_u.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "diskmodel/bios_map.h"
+#include "diskmodel/linux/bios_map.h"
 
 #include <cctype>
 #include <cstdio>

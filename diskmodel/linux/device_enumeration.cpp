@@ -1,4 +1,4 @@
-#include "diskmodel/device_enumeration.h"
+#include "diskmodel/linux/device_enumeration.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/disk_u.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux/disk_u.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/linux/device_discovery.h"
 
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 namespace {
 
