@@ -5,9 +5,9 @@
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 bool letter_mode_accepts(uint32_t mode, uint8_t t) {
     bool fat16_chs = is_fat16_chs_type(t);

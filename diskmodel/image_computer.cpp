@@ -5,7 +5,7 @@
 #include "diskmodel/archive_object.h"
 #include "diskmodel/disks/file_backed_disk.h"
 #include "base/little_endian.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 
 // ---- archive_computer ----
 

@@ -5,7 +5,7 @@
 #include "diskmodel/archive_records.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 
 class archive_object;
 class arc_pln_disk;

@@ -3,10 +3,10 @@
 #include "diskmodel/api/api_internal.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/disks/disk_locks.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/table_write_check.h"
+#include "diskmodel/tables/table_write_check.h"
 
 command_target partition_target(OperationContext& c, uint32_t checks) {
     command_target t;

@@ -5,14 +5,14 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_edits.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_edits.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/partition_commands.h"
 #include "diskmodel/partition_edit.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 

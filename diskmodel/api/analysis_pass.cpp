@@ -5,16 +5,16 @@
 #include <random>
 
 #include "base/partition_types.h"
-#include "diskmodel/boot_pointer.h"
+#include "diskmodel/tables/boot_pointer.h"
 #include "diskmodel/api/clock.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/tables/table_sync.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

@@ -11,17 +11,17 @@
 #include "diskmodel/context_operation.h"
 #include "diskmodel/disk_commands.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/image_commands.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/parameter_stack.h"
 #include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "diskmodel/api/api_internal.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 

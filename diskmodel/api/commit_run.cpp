@@ -7,14 +7,14 @@
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/disks/disk_locks.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/parameter_stack.h"
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 #include <vector>
 

@@ -5,10 +5,10 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/disks/intrusive_list.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "resizer/generic/kinds.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "resizer/generic/descriptor.h"
 
 struct OperationContext;

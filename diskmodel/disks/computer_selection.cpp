@@ -1,8 +1,8 @@
 #include "diskmodel/disks/computer_selection.h"
 
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/pending_operations.h"
 

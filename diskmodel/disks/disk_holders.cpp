@@ -1,8 +1,8 @@
 // The disk's side of its holders.
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/disks/intrusive_list.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_walker.h"
 
 void plain_disk::detach_holders() { ::detach_holders(*this); }
 

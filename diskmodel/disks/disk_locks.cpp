@@ -2,9 +2,9 @@
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_walker.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "diskmodel/archive_object.h"
 #include "diskmodel/image_computer.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_walker.h"
 
 arc_pln_disk::arc_pln_disk(std::unique_ptr<simpledisk> source) : source_(std::move(source)) {
     if (!source_)

@@ -5,7 +5,7 @@
 
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/device_enumeration.h"
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/path_resolver.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "base/little_endian.h"
 #include "diskmodel/disks/local_computer.h"
-#include "diskmodel/mbr_sector.h"
+#include "diskmodel/tables/mbr_sector.h"
 
 namespace {
 

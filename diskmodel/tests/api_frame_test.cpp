@@ -6,10 +6,10 @@
 #include <string>
 
 #include "diskmodel/api/api.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/linux/device_discovery.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tests/table_fixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/disks/chs.h"
-#include "diskmodel/entry_fields.h"
+#include "diskmodel/tables/entry_fields.h"
 #include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 

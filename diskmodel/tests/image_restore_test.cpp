@@ -13,11 +13,11 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/commit_run.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/disk_rig.h"

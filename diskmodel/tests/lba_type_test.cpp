@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/lba_types.h"
+#include "diskmodel/tables/lba_types.h"
 #include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "diskmodel/disks/computer_selection.h"
 #include "diskmodel/linux/device_fence.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/path_resolver.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"

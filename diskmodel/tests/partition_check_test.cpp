@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "diskmodel/api/api.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "resizer/library/error.h"
 #include "resizer/library/messages.h"

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "diskmodel/api/api.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"

@@ -25,7 +25,7 @@
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/device_enumeration.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/disks/local_computer.h"

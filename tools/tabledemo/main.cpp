@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
+#include "diskmodel/tables/table_walker.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace {

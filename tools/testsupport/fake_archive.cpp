@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/image_disk.h"
 

@@ -1,11 +1,11 @@
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/intrusive_list.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "diskmodel/entry_fields.h"
+#include "diskmodel/tables/entry_fields.h"
 
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/disk.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sector.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sector.h"
 
 namespace {
 

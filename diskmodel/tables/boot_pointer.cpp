@@ -1,9 +1,9 @@
-#include "diskmodel/boot_pointer.h"
+#include "diskmodel/tables/boot_pointer.h"
 
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 #include "base/little_endian.h"
 

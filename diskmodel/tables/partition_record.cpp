@@ -1,9 +1,9 @@
-#include "diskmodel/partition_record.h"
+#include "diskmodel/tables/partition_record.h"
 
 #include <cstring>
 
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/api/operation_context.h"

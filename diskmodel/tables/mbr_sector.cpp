@@ -1,4 +1,4 @@
-#include "diskmodel/mbr_sector.h"
+#include "diskmodel/tables/mbr_sector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 
 namespace {
 

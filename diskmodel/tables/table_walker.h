@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 class stddisk;
 

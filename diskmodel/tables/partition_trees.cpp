@@ -1,12 +1,12 @@
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/tables/partition_trees.h"
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/free_areas.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/free_areas.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
+#include "diskmodel/tables/table_walker.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "diskmodel/lba_types.h"
+#include "diskmodel/tables/lba_types.h"
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/drive_letters.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_edits.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_edits.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "diskmodel/holder_edits.h"
+#include "diskmodel/tables/holder_edits.h"
 
-#include "diskmodel/boot_pointer.h"
+#include "diskmodel/tables/boot_pointer.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "diskmodel/holder_finders.h"
+#include "diskmodel/tables/holder_finders.h"
 
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/vol_handler.h"
 
 bool ranges_overlap(uint32_t start1, uint32_t size1, uint32_t start2, uint32_t size2) {

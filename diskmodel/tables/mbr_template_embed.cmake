@@ -9,7 +9,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _bytes "${_hex}")
 string(REGEX REPLACE "((0x..,){16})" "\\1\n    " _bytes "${_bytes}")
 file(WRITE ${OUTPUT}
 "// Generated from mbr_template.s at build time.
-#include \"diskmodel/mbr_template.h\"
+#include \"diskmodel/tables/mbr_template.h\"
 
 namespace diskmodel_detail {
 extern const unsigned char mbr_template_image[512] = {

@@ -1,8 +1,8 @@
-#include "diskmodel/table_write_check.h"
+#include "diskmodel/tables/table_write_check.h"
 
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 

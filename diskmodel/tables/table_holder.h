@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "diskmodel/holder.h"
-#include "diskmodel/table_sector.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/table_sector.h"
 
 // An entry of a table in memory: the 16 on-disk bytes, except that the type
 // byte always holds the real type (the hidden forms are made when writing),

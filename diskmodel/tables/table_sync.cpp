@@ -1,16 +1,16 @@
-#include "diskmodel/table_sync.h"
+#include "diskmodel/tables/table_sync.h"
 
 #include <algorithm>
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/drive_letters.h"
-#include "diskmodel/free_areas.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/free_areas.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_walker.h"
 #include "diskmodel/vol_handler.h"
 
 namespace {

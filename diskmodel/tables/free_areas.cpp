@@ -1,4 +1,4 @@
-#include "diskmodel/free_areas.h"
+#include "diskmodel/tables/free_areas.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,10 +6,10 @@
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 #include "diskmodel/disks/intrusive_list.h"
 #include "base/partition_types.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 

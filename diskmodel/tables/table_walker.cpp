@@ -1,4 +1,4 @@
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/table_walker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder_finders.h"
+#include "diskmodel/tables/holder_finders.h"
 #include "base/little_endian.h"
-#include "diskmodel/mbr_sector.h"
-#include "diskmodel/mbr_template.h"
+#include "diskmodel/tables/mbr_sector.h"
+#include "diskmodel/tables/mbr_template.h"
 #include "base/partition_types.h"
 
 namespace {

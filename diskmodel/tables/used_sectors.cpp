@@ -1,9 +1,9 @@
-#include "diskmodel/used_sectors.h"
+#include "diskmodel/tables/used_sectors.h"
 
 #include <algorithm>
 
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
+#include "diskmodel/tables/holder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "diskmodel/table_sector.h"
+#include "diskmodel/tables/table_sector.h"
 
 #include "diskmodel/disks/chs.h"
 #include "base/little_endian.h"

@@ -1,9 +1,9 @@
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder_sort.h"
 
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/tables/table_holder.h"
 
 namespace {
 
