@@ -4,11 +4,11 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
-#include "diskmodel/backup_run.h"
+#include "diskmodel/operations/backup_run.h"
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/disk_commands.h"
+#include "diskmodel/operations/disk_commands.h"
 #include "diskmodel/disks/disk_locks.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "diskmodel/disks/computer_selection.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "resizer/generic/descriptor.h"
 
 class holder;

@@ -10,7 +10,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/live_objects.h"
-#include "diskmodel/backup_run.h"
+#include "diskmodel/operations/backup_run.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "base/little_endian.h"

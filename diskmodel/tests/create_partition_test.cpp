@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/partition_create.h"
+#include "diskmodel/operations/partition_create.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/tests/sync_fixture.h"
 

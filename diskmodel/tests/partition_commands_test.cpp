@@ -7,7 +7,7 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/api/hooks.h"

@@ -1,8 +1,8 @@
-#include "diskmodel/partition_edit.h"
+#include "diskmodel/operations/partition_edit.h"
 
 #include <memory>
 
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"

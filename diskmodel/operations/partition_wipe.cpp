@@ -2,16 +2,16 @@
 #include <memory>
 
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_edit.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_edit.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/sector_wipe.h"
+#include "diskmodel/operations/sector_wipe.h"
 #include "resizer/generic/iface.h"
 
 namespace {

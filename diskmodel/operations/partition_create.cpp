@@ -1,4 +1,4 @@
-#include "diskmodel/partition_create.h"
+#include "diskmodel/operations/partition_create.h"
 
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/disk.h"

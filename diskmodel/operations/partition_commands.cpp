@@ -1,8 +1,8 @@
-#include "diskmodel/partition_commands.h"
+#include "diskmodel/operations/partition_commands.h"
 
 #include "diskmodel/api/analysis_pass.h"
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"

@@ -1,4 +1,4 @@
-#include "diskmodel/backup_run.h"
+#include "diskmodel/operations/backup_run.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "diskmodel/tables/boot_pointer.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/disk_commands.h"
+#include "diskmodel/operations/disk_commands.h"
 #include "diskmodel/disks/disk_locks.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"

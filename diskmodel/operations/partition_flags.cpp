@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_edits.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_edit.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_edit.h"
 #include "diskmodel/tables/partition_record.h"
 #include "base/partition_types.h"
 #include "diskmodel/tables/table_holder.h"

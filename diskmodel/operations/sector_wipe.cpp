@@ -1,4 +1,4 @@
-#include "diskmodel/sector_wipe.h"
+#include "diskmodel/operations/sector_wipe.h"
 
 #include <algorithm>
 #include <vector>

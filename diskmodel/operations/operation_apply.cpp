@@ -1,4 +1,4 @@
-#include "diskmodel/operation_apply.h"
+#include "diskmodel/operations/operation_apply.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 
 #include <cstring>
 
@@ -12,10 +12,10 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/image_computer.h"
 #include "diskmodel/disks/intrusive_list.h"
-#include "diskmodel/operation_apply.h"
+#include "diskmodel/operations/operation_apply.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_create.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_create.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"

@@ -5,7 +5,7 @@
 #include "diskmodel/disks/disk_locks.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
+#include "diskmodel/operations/partition_commands.h"
 #include "diskmodel/tables/partition_record.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
-#include "diskmodel/partition_edit.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_edit.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"

@@ -1,4 +1,4 @@
-#include "diskmodel/disk_commands.h"
+#include "diskmodel/operations/disk_commands.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "diskmodel/api/api_internal.h"
 #include "diskmodel/archive_object.h"
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/context_operation.h"
+#include "diskmodel/operations/context_operation.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/free_areas.h"
 #include "diskmodel/tables/holder.h"
@@ -18,11 +18,11 @@
 #include "diskmodel/disks/file_backed_disk.h"
 #include "diskmodel/tables/mbr_sector.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/partition_commands.h"
+#include "diskmodel/operations/partition_commands.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/sector_wipe.h"
+#include "diskmodel/operations/sector_wipe.h"
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/table_sync.h"
 #include "diskmodel/tables/table_write_check.h"
