@@ -13,7 +13,7 @@
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/tables/holder_sort.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/command_history.h"

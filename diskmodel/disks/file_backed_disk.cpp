@@ -1,7 +1,7 @@
 #include "diskmodel/disks/file_backed_disk.h"
 
-#include "diskmodel/archive_object.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/archive_object.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/tables/table_walker.h"
 
 arc_pln_disk::arc_pln_disk(std::unique_ptr<simpledisk> source) : source_(std::move(source)) {

@@ -7,7 +7,7 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
-#include "diskmodel/archive_writer.h"
+#include "diskmodel/images/archive_writer.h"
 #include "diskmodel/tables/boot_pointer.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"

@@ -10,7 +10,7 @@
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_edits.h"
 #include "diskmodel/tables/holder_finders.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/disks/intrusive_list.h"
 #include "diskmodel/operations/operation_apply.h"
 #include "diskmodel/api/operation_context.h"

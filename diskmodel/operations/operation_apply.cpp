@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "diskmodel/archive_object.h"
+#include "diskmodel/images/archive_object.h"
 #include "diskmodel/tables/boot_pointer.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/table_write_check.h"

@@ -5,7 +5,7 @@
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/vol_handler.h"
 #include "resizer/generic/iface.h"

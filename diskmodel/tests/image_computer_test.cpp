@@ -12,7 +12,7 @@
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/disks/file_backed_disk.h"
 #include "diskmodel/tables/holder.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/table_holder.h"

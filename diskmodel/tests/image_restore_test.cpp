@@ -15,7 +15,7 @@
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"

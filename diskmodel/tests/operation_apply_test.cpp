@@ -16,7 +16,7 @@
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"

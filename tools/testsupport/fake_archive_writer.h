@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/archive_writer.h"
+#include "diskmodel/images/archive_writer.h"
 #include "resizer/library/messages.h"
 
 namespace testsupport {

@@ -1,13 +1,13 @@
-#include "diskmodel/image_commands.h"
+#include "diskmodel/images/image_commands.h"
 
 #include <cstdint>
 
 #include "diskmodel/api/analysis_pass.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
-#include "diskmodel/archive_object.h"
+#include "diskmodel/images/archive_object.h"
 #include "diskmodel/api/hooks.h"
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "resizer/library/messages.h"
 

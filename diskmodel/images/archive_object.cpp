@@ -1,4 +1,4 @@
-#include "diskmodel/archive_object.h"
+#include "diskmodel/images/archive_object.h"
 
 archive_object::archive_object() { live_object_enter(live_kind::archive_object, this); }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "diskmodel/archive_records.h"
+#include "diskmodel/images/archive_records.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"

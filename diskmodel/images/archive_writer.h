@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/archive_records.h"
+#include "diskmodel/images/archive_records.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/live_objects.h"
 

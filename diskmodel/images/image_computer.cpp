@@ -1,8 +1,8 @@
-#include "diskmodel/image_computer.h"
+#include "diskmodel/images/image_computer.h"
 
 #include <cstring>
 
-#include "diskmodel/archive_object.h"
+#include "diskmodel/images/archive_object.h"
 #include "diskmodel/disks/file_backed_disk.h"
 #include "base/little_endian.h"
 #include "diskmodel/tables/partition_record.h"

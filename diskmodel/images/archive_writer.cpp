@@ -1,4 +1,4 @@
-#include "diskmodel/archive_writer.h"
+#include "diskmodel/images/archive_writer.h"
 
 archive_writer::archive_writer() { live_object_enter(live_kind::archive_writer, this); }
 

@@ -1,4 +1,4 @@
-#include "diskmodel/archive_records.h"
+#include "diskmodel/images/archive_records.h"
 
 #include <algorithm>
 #include <cstring>
