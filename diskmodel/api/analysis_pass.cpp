@@ -15,7 +15,7 @@
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/table_sync.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 namespace {
 

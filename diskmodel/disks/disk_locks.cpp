@@ -5,7 +5,7 @@
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/tables/table_walker.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/device_enumeration.h"
 #include "diskmodel/tables/partition_trees.h"
-#include "diskmodel/path_resolver.h"
+#include "diskmodel/letters/path_resolver.h"
 
 namespace {
 local_computer* g_instance = nullptr;

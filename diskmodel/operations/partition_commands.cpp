@@ -11,7 +11,7 @@
 #include "diskmodel/tables/table_write_check.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/library/messages.h"

@@ -6,7 +6,7 @@
 #include "diskmodel/disks/intrusive_list.h"
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/table_sync.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 bool ranges_overlap(uint32_t start1, uint32_t size1, uint32_t start2, uint32_t size2) {
     if (size1 == 0 || size2 == 0)

@@ -2,7 +2,7 @@
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/drive_letters.h"
+#include "diskmodel/letters/drive_letters.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_edits.h"
 #include "base/partition_types.h"

@@ -7,7 +7,7 @@
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/images/image_computer.h"
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/library/messages.h"

@@ -4,14 +4,14 @@
 
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
-#include "diskmodel/drive_letters.h"
+#include "diskmodel/letters/drive_letters.h"
 #include "diskmodel/tables/free_areas.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/tables/holder_sort.h"
 #include "base/partition_types.h"
 #include "diskmodel/tables/table_walker.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "diskmodel/linux/device_fence.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_sort.h"
-#include "diskmodel/path_resolver.h"
+#include "diskmodel/letters/path_resolver.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/null_disk.h"

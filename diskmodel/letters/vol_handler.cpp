@@ -1,4 +1,4 @@
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 
 #include "diskmodel/api/hooks.h"
 

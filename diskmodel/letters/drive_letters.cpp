@@ -1,4 +1,4 @@
-#include "diskmodel/drive_letters.h"
+#include "diskmodel/letters/drive_letters.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "diskmodel/path_resolver.h"
+#include "diskmodel/letters/path_resolver.h"
 
 namespace {
 drive_letter_path_resolver_fn g_resolver = nullptr;
