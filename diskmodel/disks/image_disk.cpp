@@ -1,4 +1,4 @@
-#include "tools/testsupport/image_disk.h"
+#include "diskmodel/disks/image_disk.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,6 @@
 
 #include "diskmodel/linux/device_fence.h"
 
-namespace testsupport {
 
 namespace {
 
@@ -89,4 +88,3 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     return done == count;
 }
 
-} // namespace testsupport
