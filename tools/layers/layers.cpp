@@ -21,11 +21,15 @@ namespace {
 // The disk interface: the one header of the model that the engine sees.
 const char* const kDiskInterface = "diskmodel/disks/disk.h";
 
-// Folders whose code is for tests alone: it may include test support.
+// Code for tests alone, which may include test support: tests, the test
+// support itself, the benchmarks and the test tools (fsctl checks live
+// volumes through the snapshot stand-in of the engine's tests; diskdemo
+// shows a failing sector through the fault-injecting disk).
 bool IsTestCode(const std::string& path) {
-    return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos ||
-           path.rfind("bench/", 0) == 0 || path.rfind("tools/reiserfs-fixture/", 0) == 0 ||
-           path.rfind("tools/layers/", 0) == 0;
+    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/",
+                               "tools/diskdemo/"})
+        if (path.rfind(folder, 0) == 0) return true;
+    return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
