@@ -26,6 +26,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -401,8 +402,7 @@ TEST(ContextPlanning, DactlCreateDump) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string before = bytes();
-    const char* tools = std::getenv("TOOLS_DIR");
-    const std::string dactl = std::string(tools ? tools : ".") + "/dactl";
+    const std::string dactl = testsupport::tool_path("dactl");
     const std::string script = "cur_disk 1 create primary 1 fs 0 size 40000 flush";
     auto plain = testsupport::run_command({dactl, "--disk", img, "--dump", "-"}, script);
     EXPECT_EQ(plain.status, 0) << plain.out;
