@@ -13,6 +13,11 @@ namespace ntnative {
 test_root::test_root(options o) {
     std::filesystem::create_directories(dir_.path() + "/dos/C");
     o.root = dir_.path();
+    // Relative screen and keyboard files lie in the root.
+    if (!o.screen.empty() && o.screen[0] != '/')
+        o.screen = path(o.screen);
+    if (!o.keyboard.empty() && o.keyboard != "-" && o.keyboard[0] != '/')
+        o.keyboard = path(o.keyboard);
     if (!start(o))
         throw std::runtime_error("the stand-in did not start");
 }

@@ -11,7 +11,8 @@ namespace ntnative {
 
 class test_root {
 public:
-    // Starts the stand-in with these options on the new root.
+    // Starts the stand-in with these options on the new root; relative
+    // screen and keyboard files are taken in the root.
     explicit test_root(options o = {});
     ~test_root();
     test_root(const test_root&) = delete;
