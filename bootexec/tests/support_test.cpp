@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ntnative;
@@ -135,6 +139,20 @@ TEST(SupportKeyboard, TypedTextAndNoKeyboard) {
     KEYBOARD_INPUT_DATA record;
     EXPECT_FALSE(nt_success(read_keyboard(record)));
     EXPECT_EQ(wait_key(), 0);
+}
+
+TEST(SupportKeyboard, ReadsAPipe) {
+    options o;
+    o.keyboard = "keys.pipe";
+    test_root root(o);
+    keyboard_testing::forget();
+    ASSERT_EQ(::mkfifo(root.path("keys.pipe").c_str(), 0600), 0);
+    std::thread typist([&] {
+        std::ofstream(root.path("keys.pipe")) << "a";
+    });
+    EXPECT_EQ(wait_key(), 'a');
+    EXPECT_EQ(wait_key(), 0);   // the writer has gone
+    typist.join();
 }
 
 TEST(SupportPlatform, VersionWord) {

@@ -23,8 +23,6 @@ bool is_directory(const std::string& path) {
 } // namespace
 
 state::~state() {
-    // Objects behind handles still look at the open-file list while they go.
-    handles.clear();
     if (screen_fd > 2)
         ::close(screen_fd);
 }
@@ -78,6 +76,8 @@ bool start(const options& o) {
 }
 
 void stop() {
+    if (running_state)
+        running_state->handles.clear();   // objects still see the state while they go
     running_state.reset();
     NlsMbCodePageTag = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -202,6 +203,53 @@ const std::vector<row> rows = {
          EXPECT_EQ(ZwQuerySymbolicLinkObject(link, &target, &needed), STATUS_BUFFER_TOO_SMALL);
          EXPECT_EQ(needed, (std::u16string(u"\\Device\\HarddiskVolume1").size() + 1) * 2);
          ZwClose(link);
+     }},
+    {"stop_closes_open_handles", [] {
+         test_root root;
+         root.write("dos/C/a.txt", "abc");
+         HANDLE h;
+         ASSERT_EQ(open_file(u"\\??\\C:\\a.txt", 0x100007, 0, FILE_OPEN, h), 0);
+         stop();
+         options o;
+         o.root = root.path("");
+         ASSERT_TRUE(start(o));
+         char buffer[4];
+         IO_STATUS_BLOCK io;
+         EXPECT_EQ(read_file(h, buffer, sizeof buffer, io), STATUS_INVALID_HANDLE);
+         HANDLE again;
+         EXPECT_EQ(open_file(u"\\??\\C:\\a.txt", 0x100007, 0, FILE_OPEN, again), 0);   // no open left behind
+         ZwClose(again);
+     }},
+    {"unknown_device", [] {
+         test_root root;
+         HANDLE h;
+         EXPECT_EQ(open_file(u"\\Device\\Nothing0", GENERIC_READ, 0, FILE_OPEN, h), STATUS_OBJECT_NAME_NOT_FOUND);
+     }},
+    {"formatting_and_numbers_of_the_system_library", [] {
+         test_root root;
+         auto format = [](char* buffer, std::size_t count, const char* f, ...) {
+             va_list arguments;
+             va_start(arguments, f);
+             int n = nt_vsnprintf(buffer, count, f, arguments);
+             va_end(arguments);
+             return n;
+         };
+         char buffer[8];
+         std::memset(buffer, '#', sizeof buffer);
+         EXPECT_EQ(format(buffer, 8, "%u", 1234u), 4);
+         EXPECT_STREQ(buffer, "1234");
+         std::memset(buffer, '#', sizeof buffer);
+         EXPECT_EQ(format(buffer, 4, "%s", "abcdef"), -1);   // over: no terminator
+         EXPECT_EQ(std::string(buffer, 5), "abcd#");
+         std::memset(buffer, '#', sizeof buffer);
+         EXPECT_EQ(format(buffer, 4, "%s", "abcd"), 4);      // exactly full: no terminator
+         EXPECT_EQ(std::string(buffer, 5), "abcd#");
+         EXPECT_EQ(nt_strtoul("99999999999", nullptr, 10), 0xFFFFFFFFu);
+         EXPECT_EQ(nt_strtoul("0x10", nullptr, 0), 16u);
+         char* end = nullptr;
+         const char* text = "017 rest";
+         EXPECT_EQ(nt_strtoul(text, &end, 0), 15u);
+         EXPECT_EQ(end, text + 3);
      }},
     {"shutdown_without_privilege", [] {
          test_root root;
