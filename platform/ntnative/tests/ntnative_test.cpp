@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -250,6 +251,17 @@ const std::vector<row> rows = {
          const char* text = "017 rest";
          EXPECT_EQ(nt_strtoul(text, &end, 0), 15u);
          EXPECT_EQ(end, text + 3);
+     }},
+    {"heap_blocks", [] {
+         test_root root;
+         PVOID heap = RtlCreateHeap(0x2, nullptr, 0, 0, nullptr, nullptr);
+         ASSERT_NE(heap, nullptr);
+         auto* block = static_cast<unsigned char*>(RtlAllocateHeap(heap, 0x08, 64));
+         ASSERT_NE(block, nullptr);
+         EXPECT_EQ(std::count(block, block + 64, 0), 64);
+         EXPECT_EQ(RtlFreeHeap(heap, 0, block), 1);
+         EXPECT_EQ(RtlAllocateHeap(nullptr, 0, 8), nullptr);
+         EXPECT_EQ(RtlDestroyHeap(heap), nullptr);
      }},
     {"shutdown_without_privilege", [] {
          test_root root;
