@@ -35,20 +35,27 @@ std::string check_patterns(WContainer& c) {
 
 } // namespace
 
-std::string fuzz_algorithm_file(const std::uint8_t* data, std::size_t size) {
+algorithm_file_fuzz_result fuzz_algorithm_file(const std::uint8_t* data, std::size_t size) {
+    algorithm_file_fuzz_result r;
     // An exactly sized copy, so that a read past the text is seen.
     std::unique_ptr<char[]> text(new char[size ? size : 1]);
     if (size)
         std::memcpy(text.get(), data, size);
     WContainer first;
-    first.parse(text.get(), size, nullptr);
-    if (std::string fault = check_patterns(first); !fault.empty())
-        return fault;
+    r.parsed = first.parse(text.get(), size, nullptr);
+    for (std::size_t i = 0; i < first.algorithmCount(); ++i)
+        r.passes += first.algorithmAt(i)->passes().size();
+    r.fault = check_patterns(first);
+    if (!r.fault.empty())
+        return r;
     string_out_file out;
     first.save(out);
-    if (out.error)
-        return "save left error " + std::to_string(out.error);
+    if (out.error) {
+        r.fault = "save left error " + std::to_string(out.error);
+        return r;
+    }
     WContainer second;
     second.parse(out.bytes.data(), out.bytes.size(), first.randomSource());
-    return check_patterns(second);
+    r.fault = check_patterns(second);
+    return r;
 }

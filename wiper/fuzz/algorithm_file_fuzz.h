@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <string>
 
+struct algorithm_file_fuzz_result {
+    std::string fault;     // what does not hold; empty when all does
+    bool parsed = false;   // the whole text was read
+    std::size_t passes = 0; // passes read
+};
+
 // Parses the bytes, makes every pattern's bytes, saves what was read and
-// parses that again. Returns what does not hold, empty when all does.
-std::string fuzz_algorithm_file(const std::uint8_t* data, std::size_t size);
+// parses that again.
+algorithm_file_fuzz_result fuzz_algorithm_file(const std::uint8_t* data, std::size_t size);

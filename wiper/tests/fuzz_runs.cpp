@@ -6,6 +6,7 @@
 #include "wiper/fuzz/algorithm_file_fuzz.h"
 #include "wiper/tests/wiper_test_support.h"
 #include "files/tests/file_test_support.h"
+#include "tools/testsupport/byte_mutation.h"
 #include "tools/testsupport/temp_dir.h"
 
 #include <dirent.h>
@@ -34,30 +35,26 @@ const std::string_view tokens[] = {
     "4294967296", "0xFFFFFFFF", "\\n", "\x80", "\x7F", std::string_view("\0", 1),
 };
 
+// The shared byte-level mutations now and then, and steps that speak the
+// format: its words, long runs of digits, colons, commas or blanks, a piece
+// of the text again elsewhere, a piece of another seed.
 std::string mutate(std::string s, const std::vector<std::string>& seeds, std::mt19937& rng) {
     auto pick = [&](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0; };
-    int steps = 1 + static_cast<int>(pick(5));
+    if (pick(3) == 0)
+        s = testsupport::mutate_bytes(std::move(s), rng, {});
+    int steps = 1 + static_cast<int>(pick(4));
     for (int i = 0; i < steps; ++i) {
         std::size_t at = pick(s.size() + 1);
-        switch (pick(7)) {
+        switch (pick(5)) {
         case 0:
-            if (!s.empty())
-                s[pick(s.size())] = static_cast<char>(rng());
-            break;
         case 1: s.insert(at, tokens[pick(std::size(tokens))]); break;
         case 2: s.insert(at, std::string(1 + pick(300), "1:, "[pick(4)])); break;
-        case 3: s.erase(pick(s.size() + 1), 1 + pick(12)); break;
-        case 4: { // a piece of the text again somewhere else
-            std::size_t from = pick(s.size() + 1);
-            s.insert(at, s.substr(from, 1 + pick(40)));
-            break;
-        }
-        case 5: { // a piece of another seed
+        case 3: s.insert(at, s.substr(pick(s.size() + 1), 1 + pick(40))); break;
+        default: {
             const std::string& other = seeds[pick(seeds.size())];
             s.insert(at, other.substr(pick(other.size() + 1), 1 + pick(60)));
             break;
         }
-        default: s.resize(pick(s.size() + 1)); break;
         }
     }
     return s;
@@ -76,7 +73,7 @@ std::vector<std::string> read_corpus(const std::string& dir) {
     return seeds;
 }
 
-std::string run(const std::string& input) {
+algorithm_file_fuzz_result run(const std::string& input) {
     return fuzz_algorithm_file(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
@@ -91,11 +88,23 @@ TEST(Fuzz, AlgorithmFile) {
         file_test::write_file(t.file("seed" + std::to_string(n++)), text);
     std::vector<std::string> seeds = read_corpus(t.path());
     ASSERT_EQ(seeds.size(), std::size(seed_texts));
-    for (const auto& s : seeds)
-        ASSERT_EQ(run(s), "") << s;
+    for (const auto& s : seeds) {
+        algorithm_file_fuzz_result r = run(s);
+        ASSERT_EQ(r.fault, "") << s;
+        EXPECT_TRUE(r.parsed) << s;
+    }
+    // The mutations must often leave a file that reads with its passes, and
+    // often one that fails, so that both the pass resolution and the
+    // refusals are exercised.
     std::mt19937 rng(20261213);
+    int read_with_passes = 0, refused = 0;
     for (int i = 0; i < 5000; ++i) {
         std::string input = mutate(seeds[i % seeds.size()], seeds, rng);
-        ASSERT_EQ(run(input), "") << testing::PrintToString(input);
+        algorithm_file_fuzz_result r = run(input);
+        ASSERT_EQ(r.fault, "") << testing::PrintToString(input);
+        read_with_passes += r.parsed && r.passes > 0;
+        refused += !r.parsed;
     }
+    EXPECT_GT(read_with_passes, 500) << refused;
+    EXPECT_GT(refused, 500) << read_with_passes;
 }
