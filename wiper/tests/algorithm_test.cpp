@@ -30,7 +30,7 @@ WPass* add_verify(WAlgorithm& a, int count = 1) {
 
 } // namespace
 
-TEST(Algorithm, BytesFromNumbersAndTexts) {
+TEST(WipeAlgorithm, BytesFromNumbersAndTexts) {
     WAlgorithm a(1, "a", nullptr);
     EXPECT_EQ(bytes_of(a.patternFromNumber(0x1234, nullptr).get()), "34");
     EXPECT_EQ(bytes_of(a.patternFromNumber(256, nullptr).get()), "00");
@@ -50,7 +50,7 @@ TEST(Algorithm, BytesFromNumbersAndTexts) {
         EXPECT_EQ(bytes_of(a.patternFromText(c.text, nullptr, nullptr).get()), c.bytes) << c.text;
 }
 
-TEST(Algorithm, ComplementOfPreviousOrNamedPattern) {
+TEST(WipeAlgorithm, ComplementOfPreviousOrNamedPattern) {
     WAlgorithm a(1, "a", nullptr);
     WPass* write = add_write(a, "0x00:0xFF:0x55");
     WPass* verify = add_verify(a);
@@ -72,7 +72,7 @@ TEST(Algorithm, ComplementOfPreviousOrNamedPattern) {
         EXPECT_EQ(bytes_of(a.patternFromText(c.text, nullptr, c.previous).get()), c.bytes) << c.text;
 }
 
-TEST(Algorithm, FindPatternByBeginningOfName) {
+TEST(WipeAlgorithm, FindPatternByBeginningOfName) {
     WAlgorithm a(1, "a", nullptr);
     for (const char* name : {"abc", "ab"})
         a.addPattern(a.patternFromNumber(0, name));
@@ -81,7 +81,7 @@ TEST(Algorithm, FindPatternByBeginningOfName) {
     EXPECT_EQ(a.findPattern("abd", 3), nullptr);
 }
 
-TEST(Algorithm, PassesCountsAndWeight) {
+TEST(WipeAlgorithm, PassesCountsAndWeight) {
     WAlgorithm a(1, "a", nullptr);
     add_write(a, "0", 3);
     add_verify(a, 1);
@@ -104,7 +104,7 @@ TEST(Algorithm, PassesCountsAndWeight) {
     EXPECT_EQ(a.totalPasses(), 3);
 }
 
-TEST(Algorithm, ValidOnlyWhenTheFirstPassWritesPlainBytes) {
+TEST(WipeAlgorithm, ValidOnlyWhenTheFirstPassWritesPlainBytes) {
     struct row {
         const char* what;
         void (*build)(WAlgorithm&);
@@ -136,7 +136,7 @@ TEST(Algorithm, ValidOnlyWhenTheFirstPassWritesPlainBytes) {
     }
 }
 
-TEST(Algorithm, DescriptionLines) {
+TEST(WipeAlgorithm, DescriptionLines) {
     WAlgorithm a(1, "a", nullptr);
     const char line1[] = "one\\ntwo\r";
     a.appendDescription(line1, sizeof line1 - 2);
@@ -145,7 +145,7 @@ TEST(Algorithm, DescriptionLines) {
     EXPECT_STREQ(a.description(), "one\ntwo three ");
 }
 
-TEST(Container, NumbersAreSignedBytesAndFoundByPosition) {
+TEST(WipeContainer, NumbersAreSignedBytesAndFoundByPosition) {
     WContainer c;
     std::string text;
     for (int i = 1; i <= 130; ++i)
@@ -160,7 +160,7 @@ TEST(Container, NumbersAreSignedBytesAndFoundByPosition) {
     EXPECT_EQ(c.algorithmAt(130), nullptr);
 }
 
-TEST(Container, ClearKeepsCodePageAndSection) {
+TEST(WipeContainer, ClearKeepsCodePageAndSection) {
     wiper_test::counting_random random;
     WContainer c;
     const char text[] = "[a]\r\nw=1\r\n[common]\r\ncp=ibm-852\r\n";

@@ -24,7 +24,7 @@ private:
 
 } // namespace
 
-TEST(ContainerFile, DefaultCodePageIsMessage290) {
+TEST(WipeContainerFile, DefaultCodePageIsMessage290) {
     testsupport::temp_dir t;
     file_test::write_file(t.file("list"), "290 windows-1252\n");
     ASSERT_TRUE(file_test::sh(t.path(), file_test::qmsgc() + " --program scourwell list s.msg"));
@@ -51,7 +51,7 @@ TEST(ContainerFile, DefaultCodePageIsMessage290) {
     EXPECT_STREQ(without_table.codePage(), "");
 }
 
-TEST(ContainerFile, LoadReadsTheWholeFile) {
+TEST(WipeContainerFile, LoadReadsTheWholeFile) {
     testsupport::temp_dir t;
     const std::string sample = "[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n";
     struct {
@@ -87,7 +87,7 @@ TEST(ContainerFile, LoadReadsTheWholeFile) {
     EXPECT_EQ(wiper_test::container_picture(container), "cp= | 1 [a] {01} W1>0 | 2 [b] {}");
 }
 
-TEST(ContainerFile, ParseWithoutSourceMakesItsOwn) {
+TEST(WipeContainerFile, ParseWithoutSourceMakesItsOwn) {
     wiper_test::seed_scope zero("/dev/zero");
     WContainer c;
     const char text[] = "[a]\r\nw=random,4\r\n";

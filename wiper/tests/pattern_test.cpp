@@ -17,7 +17,7 @@ std::vector<std::uint8_t> bytes_of(WPattern& p) {
 
 } // namespace
 
-TEST(Pattern, RandomBytesAreWholeWordsThenOneMoreWord) {
+TEST(WipePattern, RandomBytesAreWholeWordsThenOneMoreWord) {
     seed_scope zero("/dev/zero");
     // The zero seed's words: 0x182600f3, 0x300b4a8d, 0x301b6622, 0xb08acd21.
     struct {
@@ -41,7 +41,7 @@ TEST(Pattern, RandomBytesAreWholeWordsThenOneMoreWord) {
     }
 }
 
-TEST(Pattern, RandomLengthsAreOneTo512) {
+TEST(WipePattern, RandomLengthsAreOneTo512) {
     wiper_test::counting_random random;
     WAlgorithm a(1, "a", &random);
     struct {
@@ -54,7 +54,7 @@ TEST(Pattern, RandomLengthsAreOneTo512) {
     }
 }
 
-TEST(Pattern, ReleaseRedrawsRandomBytesOnly) {
+TEST(WipePattern, ReleaseRedrawsRandomBytesOnly) {
     wiper_test::counting_random random;
     WAlgorithm a(1, "a", &random);
     auto r = a.randomPattern(4, nullptr);
@@ -73,7 +73,7 @@ TEST(Pattern, ReleaseRedrawsRandomBytesOnly) {
     EXPECT_EQ(hex(bytes_of(*fixed)), "00FF55");
 }
 
-TEST(Pattern, ComplementInvertsEveryByteOfItsSource) {
+TEST(WipePattern, ComplementInvertsEveryByteOfItsSource) {
     WAlgorithm a(1, "a", nullptr);
     auto source = a.patternFromText("0x00:0xFF:0x55", nullptr, nullptr);
     auto c = a.newPattern("c", 1, nullptr);
@@ -86,7 +86,7 @@ TEST(Pattern, ComplementInvertsEveryByteOfItsSource) {
 // Without a random source a "random" pattern has no way to get bytes; its
 // memory must not reach a disk as whatever the heap held. This program's
 // fresh memory is filled with 0xAA, so unfilled bytes would show.
-TEST(Pattern, WithoutBytesOrSourceReadsZero) {
+TEST(WipePattern, WithoutBytesOrSourceReadsZero) {
     WAlgorithm a(1, "a", nullptr);
     auto r = a.randomPattern(16, nullptr);
     EXPECT_EQ(r->kind(), WPatternKind::Fixed);

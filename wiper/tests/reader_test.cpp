@@ -21,7 +21,7 @@ std::string long_field(std::size_t n) {
 
 } // namespace
 
-TEST(Reader, FileTexts) {
+TEST(AlgorithmFileReader, FileTexts) {
     const read_case cases[] = {
         // The sample: one algorithm, code page, one Write of 00.
         {"[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n", true, "cp=1250 | 1 [Zero] {00} W1>0"},
@@ -102,7 +102,7 @@ TEST(Reader, FileTexts) {
     }
 }
 
-TEST(Reader, SplitKeyValues) {
+TEST(AlgorithmFileReader, SplitKeyValues) {
     std::string key;
     std::vector<KeyValueField> f;
     const char line[] = "k=0x1F,,-2,012,9a,0x";

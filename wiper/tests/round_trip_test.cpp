@@ -30,7 +30,7 @@ std::string saved(WContainer& c) {
 
 // Parse, save, parse: the passes come back; the differences are those the
 // file format cannot carry.
-TEST(RoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
+TEST(AlgorithmFileRoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
     struct row {
         const char* what;
         std::string text;
@@ -73,7 +73,7 @@ TEST(RoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
     }
 }
 
-TEST(RoundTrip, WhatTheFormatCannotCarry) {
+TEST(AlgorithmFileRoundTrip, WhatTheFormatCannotCarry) {
     wiper_test::counting_random random;
     WContainer c;
     c.addAlgorithm(1, "a]b");

@@ -33,7 +33,7 @@ bool save_to(WContainer& c, const std::string& dir, const char16_t* name) {
 
 } // namespace
 
-TEST(Writer, ByteForByte) {
+TEST(AlgorithmFileWriter, ByteForByte) {
     struct row {
         const char* what;
         std::string read;                          // parsed first
@@ -75,7 +75,7 @@ TEST(Writer, ByteForByte) {
     }
 }
 
-TEST(Writer, DescriptionNewlineReadsBack) {
+TEST(AlgorithmFileWriter, DescriptionNewlineReadsBack) {
     WContainer c;
     wiper_test::counting_random random;
     c.addAlgorithm(1, "a");
@@ -87,7 +87,7 @@ TEST(Writer, DescriptionNewlineReadsBack) {
     EXPECT_STREQ(back.algorithmAt(0)->description(), "two\nlines ");
 }
 
-TEST(Writer, ShortWriteLeavesItsMark) {
+TEST(AlgorithmFileWriter, ShortWriteLeavesItsMark) {
     const char text[] = "[a]\r\nw=1,3\r\n";
     wiper_test::counting_random random;
     WContainer c;
