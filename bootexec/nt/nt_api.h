@@ -146,8 +146,8 @@ constexpr std::int64_t FILE_USE_FILE_POINTER_POSITION = -2;
 // ---------------------------------------------------------------- structures
 
 struct UNICODE_STRING {
-    USHORT Length;          // bytes, without a terminator
-    USHORT MaximumLength;   // bytes of the buffer
+    USHORT Length;         // bytes, without a terminator
+    USHORT MaximumLength;  // bytes of the buffer
     WCHAR* Buffer;
 };
 
@@ -182,7 +182,7 @@ struct IO_STATUS_BLOCK {
 struct KEYBOARD_INPUT_DATA {
     USHORT UnitId;
     USHORT MakeCode;
-    USHORT Flags;           // bit 0: the key was released
+    USHORT Flags;  // bit 0: the key was released
     USHORT Reserved;
     ULONG ExtraInformation;
 };
@@ -216,7 +216,7 @@ struct FILE_RENAME_INFORMATION {
     BOOLEAN ReplaceIfExists;
     UCHAR Reserved[3];
     HANDLE RootDirectory;
-    ULONG FileNameLength;   // bytes
+    ULONG FileNameLength;  // bytes
     WCHAR FileName[1];
 };
 
@@ -246,13 +246,13 @@ struct TOKEN_PRIVILEGES {
 
 struct TIME_FIELDS {
     CSHORT Year;
-    CSHORT Month;           // 1-12
-    CSHORT Day;             // 1-31
+    CSHORT Month;  // 1-12
+    CSHORT Day;    // 1-31
     CSHORT Hour;
     CSHORT Minute;
     CSHORT Second;
     CSHORT Milliseconds;
-    CSHORT Weekday;         // 0 = Sunday
+    CSHORT Weekday;  // 0 = Sunday
 };
 
 // The leading part of the process parameters, up to the fields read here.
@@ -289,9 +289,9 @@ struct PEB {
 // the DOS header points at the signature, the file header and the optional
 // header follow, then one section header per section.
 struct IMAGE_DOS_HEADER {
-    USHORT e_magic;         // "MZ"
+    USHORT e_magic;  // "MZ"
     USHORT e_reserved[29];
-    LONG e_lfanew;          // offset of the NT signature
+    LONG e_lfanew;  // offset of the NT signature
 };
 
 struct IMAGE_FILE_HEADER {
@@ -317,8 +317,8 @@ struct IMAGE_SECTION_HEADER {
     ULONG Characteristics;
 };
 
-constexpr USHORT IMAGE_DOS_SIGNATURE = 0x5A4D;     // "MZ"
-constexpr ULONG IMAGE_NT_SIGNATURE = 0x00004550;   // "PE\0\0"
+constexpr USHORT IMAGE_DOS_SIGNATURE = 0x5A4D;    // "MZ"
+constexpr ULONG IMAGE_NT_SIGNATURE = 0x00004550;  // "PE\0\0"
 
 static_assert(sizeof(KEYBOARD_INPUT_DATA) == 12);
 static_assert(sizeof(TIME_FIELDS) == 16);
@@ -353,13 +353,16 @@ extern "C" {
 // Files and devices.
 NT_IMPORT NTSTATUS NTAPI ZwCreateFile(HANDLE* file, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
                                       IO_STATUS_BLOCK* io, LARGE_INTEGER* allocation, ULONG file_attributes,
-                                      ULONG share, ULONG disposition, ULONG options, PVOID ea, ULONG ea_length);
+                                      ULONG share, ULONG disposition, ULONG options, PVOID ea,
+                                      ULONG ea_length);
 NT_IMPORT NTSTATUS NTAPI ZwOpenFile(HANDLE* file, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
                                     IO_STATUS_BLOCK* io, ULONG share, ULONG options);
-NT_IMPORT NTSTATUS NTAPI ZwReadFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context, IO_STATUS_BLOCK* io,
-                                    PVOID buffer, ULONG length, LARGE_INTEGER* offset, ULONG* key);
-NT_IMPORT NTSTATUS NTAPI ZwWriteFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context, IO_STATUS_BLOCK* io,
-                                     const void* buffer, ULONG length, LARGE_INTEGER* offset, ULONG* key);
+NT_IMPORT NTSTATUS NTAPI ZwReadFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context,
+                                    IO_STATUS_BLOCK* io, PVOID buffer, ULONG length, LARGE_INTEGER* offset,
+                                    ULONG* key);
+NT_IMPORT NTSTATUS NTAPI ZwWriteFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context,
+                                     IO_STATUS_BLOCK* io, const void* buffer, ULONG length,
+                                     LARGE_INTEGER* offset, ULONG* key);
 NT_IMPORT NTSTATUS NTAPI ZwFlushBuffersFile(HANDLE file, IO_STATUS_BLOCK* io);
 NT_IMPORT NTSTATUS NTAPI ZwQueryInformationFile(HANDLE file, IO_STATUS_BLOCK* io, PVOID info, ULONG length,
                                                 ULONG info_class);
@@ -367,8 +370,8 @@ NT_IMPORT NTSTATUS NTAPI ZwSetInformationFile(HANDLE file, IO_STATUS_BLOCK* io, 
                                               ULONG info_class);
 NT_IMPORT NTSTATUS NTAPI ZwDeleteFile(OBJECT_ATTRIBUTES* attributes);
 NT_IMPORT NTSTATUS NTAPI ZwFsControlFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context,
-                                         IO_STATUS_BLOCK* io, ULONG code, PVOID in, ULONG in_length, PVOID out,
-                                         ULONG out_length);
+                                         IO_STATUS_BLOCK* io, ULONG code, PVOID in, ULONG in_length,
+                                         PVOID out, ULONG out_length);
 NT_IMPORT NTSTATUS NTAPI ZwDeviceIoControlFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context,
                                                IO_STATUS_BLOCK* io, ULONG code, PVOID in, ULONG in_length,
                                                PVOID out, ULONG out_length);
@@ -400,21 +403,25 @@ NT_IMPORT ULONG NTAPI RtlxUnicodeStringToAnsiSize(const UNICODE_STRING* text);
 NT_IMPORT extern BOOLEAN NlsMbCodePageTag;
 
 // Symbolic links.
-NT_IMPORT NTSTATUS NTAPI ZwOpenSymbolicLinkObject(HANDLE* link, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes);
-NT_IMPORT NTSTATUS NTAPI ZwQuerySymbolicLinkObject(HANDLE link, UNICODE_STRING* target, ULONG* returned_length);
+NT_IMPORT NTSTATUS NTAPI ZwOpenSymbolicLinkObject(HANDLE* link, ACCESS_MASK access,
+                                                  OBJECT_ATTRIBUTES* attributes);
+NT_IMPORT NTSTATUS NTAPI ZwQuerySymbolicLinkObject(HANDLE link, UNICODE_STRING* target,
+                                                   ULONG* returned_length);
 
 // Time and random numbers. Times count 100 ns units since 1601-01-01 UTC.
 NT_IMPORT NTSTATUS NTAPI ZwQuerySystemTime(LARGE_INTEGER* time);
 NT_IMPORT BOOLEAN NTAPI RtlTimeToSecondsSince1970(const LARGE_INTEGER* time, ULONG* seconds);
 NT_IMPORT void NTAPI RtlSecondsSince1970ToTime(ULONG seconds, LARGE_INTEGER* time);
-NT_IMPORT NTSTATUS NTAPI RtlSystemTimeToLocalTime(const LARGE_INTEGER* system_time, LARGE_INTEGER* local_time);
+NT_IMPORT NTSTATUS NTAPI RtlSystemTimeToLocalTime(const LARGE_INTEGER* system_time,
+                                                  LARGE_INTEGER* local_time);
 NT_IMPORT void NTAPI RtlTimeToTimeFields(const LARGE_INTEGER* time, TIME_FIELDS* fields);
 NT_IMPORT ULONG NTAPI RtlRandom(ULONG* seed);
 
 // Process, privileges and shutdown.
 NT_IMPORT NTSTATUS NTAPI NtOpenProcessToken(HANDLE process, ACCESS_MASK access, HANDLE* token);
 NT_IMPORT NTSTATUS NTAPI NtAdjustPrivilegesToken(HANDLE token, BOOLEAN disable_all, TOKEN_PRIVILEGES* state,
-                                                 ULONG length, TOKEN_PRIVILEGES* previous, ULONG* returned_length);
+                                                 ULONG length, TOKEN_PRIVILEGES* previous,
+                                                 ULONG* returned_length);
 NT_IMPORT NTSTATUS NTAPI NtShutdownSystem(ULONG action);
 NT_IMPORT NTSTATUS NTAPI NtTerminateProcess(HANDLE process, NTSTATUS status);
 NT_IMPORT NTSTATUS NTAPI NtLockVirtualMemory(HANDLE process, PVOID* base, SIZE_T* size, ULONG lock_type);
@@ -443,8 +450,8 @@ NT_IMPORT NTSTATUS NTAPI NtReleaseMutant(HANDLE mutant, LONG* previous_count);
 // returns -1 and writes no terminator when the text does not fit; strtoul
 // saturates at 0xFFFFFFFF.
 #if defined(NT_NATIVE_TARGET)
-NT_IMPORT int nt_vsnprintf(char* buffer, std::size_t count, const char* format, va_list arguments)
-    __asm__("_vsnprintf");
+NT_IMPORT int nt_vsnprintf(char* buffer, std::size_t count, const char* format,
+                           va_list arguments) __asm__("_vsnprintf");
 NT_IMPORT ULONG nt_strtoul(const char* text, char** end, int base) __asm__("strtoul");
 #else
 int nt_vsnprintf(char* buffer, std::size_t count, const char* format, va_list arguments);
@@ -454,7 +461,7 @@ ULONG nt_strtoul(const char* text, char** end, int base);
 // The program's entry point: the system calls it with the process block.
 void NTAPI NtProcessStartup(PEB* peb);
 
-} // extern "C"
+}  // extern "C"
 
 // ---------------------------------------------------------------- helpers
 

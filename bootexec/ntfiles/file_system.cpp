@@ -19,8 +19,7 @@ constexpr ULONG dos_prefix_length = 4;
 
 ULONG length_of(const char16_t* text) {
     ULONG n = 0;
-    while (text && text[n])
-        ++n;
+    while (text && text[n]) ++n;
     return n;
 }
 
@@ -35,8 +34,7 @@ void write_object_name(const char16_t* path, WCHAR* buffer) {
 nt_string object_name(const char16_t* path) {
     ULONG n = dos_prefix_length + length_of(path);
     WCHAR* text = new (std::nothrow) WCHAR[n + 1];
-    if (!text)
-        return nt_string();
+    if (!text) return nt_string();
     write_object_name(path, text);
     text[n] = 0;
     nt_string name(text);
@@ -55,14 +53,15 @@ NTSTATUS open_handle(const char16_t* path, ACCESS_MASK access, ULONG share, ULON
                         options, nullptr, 0);
 }
 
-} // namespace
+}  // namespace
 
 file_system& file_system::instance() {
     static file_system the_file_system;
     return the_file_system;
 }
 
-nt_file* file_system::open(const char16_t* path, ACCESS_MASK access, ULONG disposition, file_error_code failure) {
+nt_file* file_system::open(const char16_t* path, ACCESS_MASK access, ULONG disposition,
+                           file_error_code failure) {
     ULONG share = (access & FILE_WRITE_DATA) ? 0 : FILE_SHARE_READ;
     HANDLE handle;
     if (!nt_success(open_handle(path, access, share, disposition, file_options, handle))) {
@@ -79,9 +78,7 @@ nt_file* file_system::open(const char16_t* path, ACCESS_MASK access, ULONG dispo
     return file;
 }
 
-si_file* file_system::open_file(const char16_t* path) {
-    return open(path, read_access, FILE_OPEN, fe_open);
-}
+si_file* file_system::open_file(const char16_t* path) { return open(path, read_access, FILE_OPEN, fe_open); }
 
 ro_file* file_system::open_write(const char16_t* path) {
     return open(path, write_access, FILE_OPEN, fe_open);
@@ -106,7 +103,8 @@ void file_system::remove(const char16_t* path) {
 // only that one code for both.
 void file_system::rename(const char16_t* old_path, const char16_t* new_path) {
     HANDLE handle;
-    if (!nt_success(open_handle(old_path, rename_access, 0, FILE_OPEN, FILE_SYNCHRONOUS_IO_NONALERT, handle))) {
+    if (!nt_success(
+            open_handle(old_path, rename_access, 0, FILE_OPEN, FILE_SYNCHRONOUS_IO_NONALERT, handle))) {
         error = fe_remove;
         return;
     }
@@ -186,13 +184,9 @@ std::int32_t file_system::compare(const identifier*, const identifier*) {
     return 0;
 }
 
-void file_system::make_dir(const char16_t*) {
-    unsupported();
-}
+void file_system::make_dir(const char16_t*) { unsupported(); }
 
-void file_system::remove_dir(const char16_t*) {
-    unsupported();
-}
+void file_system::remove_dir(const char16_t*) { unsupported(); }
 
 ro_file* file_system::open_write(iterator*) {
     unsupported();

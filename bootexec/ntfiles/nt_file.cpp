@@ -1,13 +1,10 @@
 #include "bootexec/ntfiles/nt_file.h"
 
-nt_file::~nt_file() {
-    ZwClose(handle_);
-}
+nt_file::~nt_file() { ZwClose(handle_); }
 
 void nt_file::read(void* buffer, std::uint32_t size, std::uint32_t& done) {
     done = 0;
-    if (error)
-        return;
+    if (error) return;
     IO_STATUS_BLOCK io{};
     NTSTATUS status = ZwReadFile(handle_, nullptr, nullptr, nullptr, &io, buffer, size, nullptr, nullptr);
     if (status == STATUS_END_OF_FILE) {
@@ -23,8 +20,7 @@ void nt_file::read(void* buffer, std::uint32_t size, std::uint32_t& done) {
 
 void nt_file::write(const void* buffer, std::uint32_t size, std::uint32_t& done) {
     done = 0;
-    if (error)
-        return;
+    if (error) return;
     IO_STATUS_BLOCK io{};
     NTSTATUS status = ZwWriteFile(handle_, nullptr, nullptr, nullptr, &io, buffer, size, nullptr, nullptr);
     if (!nt_success(status)) {
@@ -35,18 +31,17 @@ void nt_file::write(const void* buffer, std::uint32_t size, std::uint32_t& done)
 }
 
 void nt_file::flush() {
-    if (error)
-        return;
+    if (error) return;
     IO_STATUS_BLOCK io{};
-    if (!nt_success(ZwFlushBuffersFile(handle_, &io)))
-        error = fe_write;
+    if (!nt_success(ZwFlushBuffersFile(handle_, &io))) error = fe_write;
 }
 
 std::uint64_t nt_file::seek_set(std::int64_t offset) {
     FILE_POSITION_INFORMATION position{};
     position.CurrentByteOffset.QuadPart = offset;
     IO_STATUS_BLOCK io{};
-    if (!nt_success(ZwSetInformationFile(handle_, &io, &position, sizeof position, FilePositionInformation))) {
+    if (!nt_success(
+            ZwSetInformationFile(handle_, &io, &position, sizeof position, FilePositionInformation))) {
         error = fe_seek;
         return 0;
     }
@@ -56,19 +51,20 @@ std::uint64_t nt_file::seek_set(std::int64_t offset) {
 std::uint64_t nt_file::seek_cur(std::int64_t offset) {
     FILE_POSITION_INFORMATION position{};
     IO_STATUS_BLOCK io{};
-    if (!nt_success(ZwQueryInformationFile(handle_, &io, &position, sizeof position, FilePositionInformation))) {
+    if (!nt_success(
+            ZwQueryInformationFile(handle_, &io, &position, sizeof position, FilePositionInformation))) {
         error = fe_seek;
         return 0;
     }
-    if (offset == 0)
-        return static_cast<std::uint64_t>(position.CurrentByteOffset.QuadPart);
+    if (offset == 0) return static_cast<std::uint64_t>(position.CurrentByteOffset.QuadPart);
     return seek_set(position.CurrentByteOffset.QuadPart + offset);
 }
 
 std::uint64_t nt_file::seek_end(std::int64_t offset) {
     FILE_STANDARD_INFORMATION standard{};
     IO_STATUS_BLOCK io{};
-    if (!nt_success(ZwQueryInformationFile(handle_, &io, &standard, sizeof standard, FileStandardInformation))) {
+    if (!nt_success(
+            ZwQueryInformationFile(handle_, &io, &standard, sizeof standard, FileStandardInformation))) {
         error = fe_seek;
         return 0;
     }
@@ -76,8 +72,7 @@ std::uint64_t nt_file::seek_end(std::int64_t offset) {
 }
 
 void nt_file::truncate(std::uint64_t new_size) {
-    if (error)
-        return;
+    if (error) return;
     FILE_END_OF_FILE_INFORMATION end{};
     end.EndOfFile.QuadPart = static_cast<std::int64_t>(new_size);
     IO_STATUS_BLOCK io{};
@@ -93,8 +88,8 @@ void nt_file::command(void* request) {
     }
     IO_STATUS_BLOCK io{};
     NTSTATUS status = (r->code >> 16) == file_system_device_type
-                          ? ZwFsControlFile(handle_, nullptr, nullptr, nullptr, &io, r->code, r->in, r->in_length,
-                                            r->out, r->out_length)
+                          ? ZwFsControlFile(handle_, nullptr, nullptr, nullptr, &io, r->code, r->in,
+                                            r->in_length, r->out, r->out_length)
                           : ZwDeviceIoControlFile(handle_, nullptr, nullptr, nullptr, &io, r->code, r->in,
                                                   r->in_length, r->out, r->out_length);
     r->returned = static_cast<ULONG>(io.Information);

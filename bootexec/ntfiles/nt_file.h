@@ -11,14 +11,14 @@
 
 // The request block of command(): a device-control request.
 struct nt_control_request {
-    ULONG magic;          // nt_control_magic, else the request is not supported
-    ULONG code;           // the control code; its top 16 bits are the device type
+    ULONG magic;  // nt_control_magic, else the request is not supported
+    ULONG code;   // the control code; its top 16 bits are the device type
     void* in;
     ULONG in_length;
     void* out;
     ULONG out_length;
-    ULONG returned;       // out: bytes returned
-    NTSTATUS status;      // out: the request's status
+    ULONG returned;   // out: bytes returned
+    NTSTATUS status;  // out: the request's status
 };
 
 // "WIOC" read as a little-endian word.

@@ -19,6 +19,5 @@ void display_printf(const char* format, ...) {
     va_start(arguments, format);
     text.vformat(format, arguments);
     va_end(arguments);
-    if (!text.empty())
-        NtDisplayString(text.unicode());
+    if (!text.empty()) NtDisplayString(text.unicode());
 }

@@ -20,18 +20,16 @@ NTSTATUS open_keyboard() {
     HANDLE h = nullptr;
     NTSTATUS status = ZwCreateFile(&h, keyboard_access, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, 0,
                                    FILE_OPEN, keyboard_options, nullptr, 0);
-    if (nt_success(status))
-        keyboard = h;
+    if (nt_success(status)) keyboard = h;
     return status;
 }
 
-} // namespace
+}  // namespace
 
 NTSTATUS read_keyboard(KEYBOARD_INPUT_DATA& record) {
     if (!keyboard) {
         NTSTATUS status = open_keyboard();
-        if (!nt_success(status))
-            return status;
+        if (!nt_success(status)) return status;
     }
     IO_STATUS_BLOCK io{};
     LARGE_INTEGER offset{0};
@@ -41,10 +39,8 @@ NTSTATUS read_keyboard(KEYBOARD_INPUT_DATA& record) {
 char wait_key() {
     for (;;) {
         KEYBOARD_INPUT_DATA record;
-        if (!nt_success(read_keyboard(record)))
-            return 0;
-        if (record.Flags & KEY_BREAK || record.MakeCode >= keyboard_scan_codes)
-            continue;
+        if (!nt_success(read_keyboard(record))) return 0;
+        if (record.Flags & KEY_BREAK || record.MakeCode >= keyboard_scan_codes) continue;
         char c = keyboard_scan_table[record.MakeCode];
         if (c) {
             display_char(c);
@@ -53,6 +49,4 @@ char wait_key() {
     }
 }
 
-void keyboard_testing::forget() {
-    keyboard = nullptr;
-}
+void keyboard_testing::forget() { keyboard = nullptr; }

@@ -15,4 +15,4 @@ char wait_key();
 namespace keyboard_testing {
 // Forgets the opened device, for a test that starts the system again.
 void forget();
-}
+}  // namespace keyboard_testing

@@ -6,22 +6,22 @@
 #include <cstddef>
 
 struct native_timeb {
-    ULONG time;           // seconds since 1970
+    ULONG time;  // seconds since 1970
     USHORT millitm;
-    USHORT timezone;      // always 0
-    USHORT dstflag;       // always 0
+    USHORT timezone;  // always 0
+    USHORT dstflag;   // always 0
 };
 
 struct native_tm {
     int tm_sec;
     int tm_min;
     int tm_hour;
-    int tm_mday;          // 1-31
-    int tm_mon;           // 0-11
-    int tm_year;          // since 1900
-    int tm_wday;          // 0 = Sunday
-    int tm_yday;          // always 0
-    int tm_isdst;         // always 0
+    int tm_mday;   // 1-31
+    int tm_mon;    // 0-11
+    int tm_year;   // since 1900
+    int tm_wday;   // 0 = Sunday
+    int tm_yday;   // always 0
+    int tm_isdst;  // always 0
 };
 
 // Seconds since 1970, also stored through out when given.

@@ -10,6 +10,4 @@ native_new_handler native_set_new_handler(native_new_handler handler) {
     return previous;
 }
 
-native_new_handler native_current_new_handler() {
-    return installed;
-}
+native_new_handler native_current_new_handler() { return installed; }

@@ -11,26 +11,23 @@ constexpr ULONG counted_limit = 0xFFFF;
 
 ULONG wide_length(const char16_t* text) {
     ULONG n = 0;
-    while (text[n])
-        ++n;
+    while (text[n]) ++n;
     return n;
 }
 
 template <typename T>
 T* copy_of(const T* text, ULONG count) {
     T* copy = new (std::nothrow) T[count + 1];
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     std::memcpy(copy, text, count * sizeof(T));
     copy[count] = 0;
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 nt_string::nt_string(const char* text, bool borrow) {
-    if (!text)
-        return;
+    if (!text) return;
     ULONG n = static_cast<ULONG>(std::strlen(text));
     if (borrow)
         take_ansi(const_cast<char*>(text), n, false);
@@ -39,8 +36,7 @@ nt_string::nt_string(const char* text, bool borrow) {
 }
 
 nt_string::nt_string(const char16_t* text, bool borrow) {
-    if (!text)
-        return;
+    if (!text) return;
     ULONG n = wide_length(text);
     if (borrow)
         take_wide(const_cast<WCHAR*>(text), n, false);
@@ -49,15 +45,12 @@ nt_string::nt_string(const char16_t* text, bool borrow) {
 }
 
 nt_string::nt_string(const UNICODE_STRING& counted) {
-    if (!counted.Buffer)
-        return;
+    if (!counted.Buffer) return;
     ULONG n = counted.Length / 2;
     take_wide(copy_of(counted.Buffer, n), n, true);
 }
 
-nt_string::nt_string(char c) {
-    take_ansi(copy_of(&c, 1), 1, true);
-}
+nt_string::nt_string(char c) { take_ansi(copy_of(&c, 1), 1, true); }
 
 nt_string::nt_string(const nt_string& other) : tag(other.tag) {
     if (other.wide_)
@@ -87,9 +80,7 @@ nt_string& nt_string::operator=(const nt_string& other) {
     return *this;
 }
 
-nt_string::~nt_string() {
-    clear();
-}
+nt_string::~nt_string() { clear(); }
 
 void nt_string::clear() {
     drop_wide();
@@ -98,16 +89,14 @@ void nt_string::clear() {
 }
 
 void nt_string::drop_wide() {
-    if (own_wide_)
-        delete[] wide_;
+    if (own_wide_) delete[] wide_;
     wide_ = nullptr;
     own_wide_ = false;
     unicode_ = UNICODE_STRING{};
 }
 
 void nt_string::drop_ansi() {
-    if (own_ansi_)
-        delete[] ansi_text_;
+    if (own_ansi_) delete[] ansi_text_;
     ansi_text_ = nullptr;
     own_ansi_ = false;
     ansi_string_ = ANSI_STRING{};
@@ -116,8 +105,7 @@ void nt_string::drop_ansi() {
 void nt_string::take_wide(WCHAR* buffer, ULONG count, bool owned) {
     drop_wide();
     if (!buffer || count * 2 > counted_limit - 1) {
-        if (owned)
-            delete[] buffer;
+        if (owned) delete[] buffer;
         return;
     }
     wide_ = buffer;
@@ -131,8 +119,7 @@ void nt_string::take_wide(WCHAR* buffer, ULONG count, bool owned) {
 void nt_string::take_ansi(char* buffer, ULONG count, bool owned) {
     drop_ansi();
     if (!buffer || count > counted_limit - 1) {
-        if (owned)
-            delete[] buffer;
+        if (owned) delete[] buffer;
         return;
     }
     ansi_text_ = buffer;
@@ -144,15 +131,12 @@ void nt_string::take_ansi(char* buffer, ULONG count, bool owned) {
 }
 
 void nt_string::make_wide() {
-    if (wide_ || !ansi_text_)
-        return;
-    ULONG size = NlsMbCodePageTag ? RtlxAnsiStringToUnicodeSize(&ansi_string_)
-                                  : ULONG(ansi_string_.Length) * 2 + 2;
-    if (size < 2 || size > counted_limit - 1)
-        return;
+    if (wide_ || !ansi_text_) return;
+    ULONG size =
+        NlsMbCodePageTag ? RtlxAnsiStringToUnicodeSize(&ansi_string_) : ULONG(ansi_string_.Length) * 2 + 2;
+    if (size < 2 || size > counted_limit - 1) return;
     WCHAR* buffer = new (std::nothrow) WCHAR[size / 2 + 1];
-    if (!buffer)
-        return;
+    if (!buffer) return;
     UNICODE_STRING converted{0, static_cast<USHORT>(size), buffer};
     if (!nt_success(RtlAnsiStringToUnicodeString(&converted, &ansi_string_, 0))) {
         delete[] buffer;
@@ -166,14 +150,11 @@ void nt_string::make_wide() {
 }
 
 void nt_string::make_ansi() {
-    if (ansi_text_ || !wide_)
-        return;
+    if (ansi_text_ || !wide_) return;
     ULONG size = RtlUnicodeStringToAnsiSize(&unicode_);
-    if (size < 1 || size > counted_limit)
-        return;
+    if (size < 1 || size > counted_limit) return;
     char* buffer = new (std::nothrow) char[size + 1];
-    if (!buffer)
-        return;
+    if (!buffer) return;
     ANSI_STRING converted{0, static_cast<USHORT>(size), buffer};
     if (!nt_success(RtlUnicodeStringToAnsiString(&converted, &unicode_, 0))) {
         delete[] buffer;
@@ -230,8 +211,7 @@ nt_string& nt_string::vformat(const char* format, va_list arguments) {
 }
 
 nt_string& nt_string::append(const char* text) {
-    if (!text)
-        return *this;
+    if (!text) return *this;
     make_ansi();
     ULONG have = ansi_string_.Length, more = static_cast<ULONG>(std::strlen(text));
     char* joined = new (std::nothrow) char[have + more + 1];
@@ -241,25 +221,21 @@ nt_string& nt_string::append(const char* text) {
     }
     drop_wide();
     take_ansi(joined, have + more, true);
-    if (!ansi_text_)
-        length_ = 0;
+    if (!ansi_text_) length_ = 0;
     return *this;
 }
 
 nt_string& nt_string::append(const char16_t* text) {
-    if (!text)
-        return *this;
+    if (!text) return *this;
     make_wide();
     ULONG have = unicode_.Length / 2, more = wide_length(text);
     WCHAR* joined = new (std::nothrow) WCHAR[have + more + 1];
     if (joined) {
-        if (have)
-            std::memcpy(joined, wide_, have * 2);
+        if (have) std::memcpy(joined, wide_, have * 2);
         std::memcpy(joined + have, text, (more + 1) * 2);
     }
     drop_ansi();
     take_wide(joined, have + more, true);
-    if (!wide_)
-        length_ = 0;
+    if (!wide_) length_ = 0;
     return *this;
 }

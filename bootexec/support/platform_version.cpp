@@ -4,12 +4,8 @@ namespace {
 ULONG version_word = 4;
 }
 
-ULONG os_version_word() {
-    return version_word;
-}
+ULONG os_version_word() { return version_word; }
 
-void set_os_version_word(ULONG word) {
-    version_word = word;
-}
+void set_os_version_word(ULONG word) { version_word = word; }
 
 KPlatform::KPlatform() : version(version_word), build(static_cast<USHORT>(version_word >> 16)) {}

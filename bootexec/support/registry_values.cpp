@@ -15,13 +15,12 @@ nt_string key_name(const char* root, const char* path) {
     nt_string name(root ? root : "");
     const char* tail = path ? path : "";
     std::size_t have = std::strlen(root ? root : "");
-    if (have && root[have - 1] != '\\' && *tail && *tail != '\\')
-        name.append("\\");
+    if (have && root[have - 1] != '\\' && *tail && *tail != '\\') name.append("\\");
     name.append(tail);
     return name;
 }
 
-} // namespace
+}  // namespace
 
 NTSTATUS registry_read_value(const char* root, const char* path, const char* name, ULONG type, void* out,
                              ULONG length) {
@@ -30,8 +29,7 @@ NTSTATUS registry_read_value(const char* root, const char* path, const char* nam
     nt_init_attributes(attributes, key.unicode(), OBJ_CASE_INSENSITIVE);
     HANDLE h = nullptr;
     NTSTATUS status = ZwOpenKey(&h, read_access, &attributes);
-    if (!nt_success(status))
-        return status;
+    if (!nt_success(status)) return status;
     constexpr ULONG fixed = offsetof(KEY_VALUE_PARTIAL_INFORMATION, Data);
     ULONG size = length + sizeof(KEY_VALUE_PARTIAL_INFORMATION);
     unsigned char* buffer = new (std::nothrow) unsigned char[size];
@@ -57,16 +55,15 @@ NTSTATUS registry_read_value(const char* root, const char* path, const char* nam
     return status;
 }
 
-NTSTATUS registry_write_value(const char* root, const char* path, const char* name, ULONG type, const void* data,
-                              ULONG length) {
+NTSTATUS registry_write_value(const char* root, const char* path, const char* name, ULONG type,
+                              const void* data, ULONG length) {
     nt_string key = key_name(root, path);
     OBJECT_ATTRIBUTES attributes;
     nt_init_attributes(attributes, key.unicode(), OBJ_CASE_INSENSITIVE);
     HANDLE h = nullptr;
     ULONG disposition = 0;
     NTSTATUS status = ZwCreateKey(&h, write_access, &attributes, 0, nullptr, 0, &disposition);
-    if (!nt_success(status))
-        return status;
+    if (!nt_success(status)) return status;
     nt_string value(name ? name : "");
     status = ZwSetValueKey(h, value.unicode(), 0, type, data, length);
     ZwClose(h);

@@ -11,6 +11,6 @@
 NTSTATUS registry_read_value(const char* root, const char* path, const char* name, ULONG type, void* out,
                              ULONG length);
 // Creates the key when it is missing and sets the value.
-NTSTATUS registry_write_value(const char* root, const char* path, const char* name, ULONG type, const void* data,
-                              ULONG length);
+NTSTATUS registry_write_value(const char* root, const char* path, const char* name, ULONG type,
+                              const void* data, ULONG length);
 NTSTATUS registry_delete_value(const char* root, const char* path, const char* name);

@@ -5,27 +5,23 @@
 symbolic_link::symbolic_link(const nt_string& name) : name_(name) {}
 
 symbolic_link::~symbolic_link() {
-    if (handle_)
-        ZwClose(handle_);
+    if (handle_) ZwClose(handle_);
 }
 
 NTSTATUS symbolic_link::open() {
-    if (handle_)
-        return STATUS_SUCCESS;
+    if (handle_) return STATUS_SUCCESS;
     OBJECT_ATTRIBUTES attributes;
     nt_init_attributes(attributes, name_.unicode(), OBJ_CASE_INSENSITIVE);
     HANDLE h = nullptr;
     NTSTATUS status = ZwOpenSymbolicLinkObject(&h, GENERIC_READ, &attributes);
-    if (nt_success(status))
-        handle_ = h;
+    if (nt_success(status)) handle_ = h;
     return status;
 }
 
 NTSTATUS symbolic_link::query_target(nt_string& out) {
     if (!cached_) {
         NTSTATUS status = open();
-        if (!nt_success(status))
-            return status;
+        if (!nt_success(status)) return status;
         UNICODE_STRING target{0, 0, nullptr};
         ULONG needed = 0;
         WCHAR* buffer = nullptr;
@@ -47,8 +43,7 @@ NTSTATUS symbolic_link::query_target(nt_string& out) {
         delete[] buffer;
         ZwClose(handle_);
         handle_ = nullptr;
-        if (!nt_success(status))
-            return status;
+        if (!nt_success(status)) return status;
     }
     out = target_;
     return STATUS_SUCCESS;

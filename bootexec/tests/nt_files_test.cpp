@@ -44,11 +44,13 @@ struct row {
 };
 
 const std::vector<row> rows = {
-    {"missing_file_for_reading", [](test_root&) {
+    {"missing_file_for_reading",
+     [](test_root&) {
          EXPECT_EQ(fs().open_file(u"C:\\missing.txt"), nullptr);
          EXPECT_EQ(file_system::instance().error, 7u);
      }},
-    {"short_read_at_the_end", [](test_root& root) {
+    {"short_read_at_the_end",
+     [](test_root& root) {
          root.write("dos/C/WINDOWS/system32/bootstep.let", std::string(195, 'x'));
          auto file = as_nt_file(fs().open_file(u"C:\\WINDOWS\\system32\\bootstep.let"));
          ASSERT_TRUE(file);
@@ -61,7 +63,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(done, 0u);
          EXPECT_EQ(file->error, 0u);
      }},
-    {"either_separator", [](test_root& root) {
+    {"either_separator",
+     [](test_root& root) {
          std::filesystem::create_directories(root.path("dos/C/WINDOWS/system32"));
          auto written = as_nt_file(fs().create(u"C:/WINDOWS/system32/a.txt"));
          ASSERT_TRUE(written);
@@ -73,7 +76,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(read_all(*read), "same");
          EXPECT_EQ(root.read("dos/C/WINDOWS/system32/a.txt"), "same");
      }},
-    {"failed_write_is_sticky", [](test_root& root) {
+    {"failed_write_is_sticky",
+     [](test_root& root) {
          root.write("dos/C/a.txt", "content");
          auto file = as_nt_file(fs().open_file(u"C:\\a.txt"));
          ASSERT_TRUE(file);
@@ -91,7 +95,8 @@ const std::vector<row> rows = {
          file->error = 0;
          EXPECT_EQ(read_all(*file), "content");
      }},
-    {"sharing", [](test_root& root) {
+    {"sharing",
+     [](test_root& root) {
          root.write("dos/C/a.txt", "abc");
          auto writer = as_nt_file(fs().open_write(u"C:\\a.txt"));
          ASSERT_TRUE(writer);
@@ -104,7 +109,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(fs().open_rw(u"C:\\a.txt"), nullptr);
          EXPECT_EQ(file_system::instance().error, 7u);
      }},
-    {"create_supersedes", [](test_root& root) {
+    {"create_supersedes",
+     [](test_root& root) {
          root.write("dos/C/a.txt", std::string(1000, 'z'));
          auto file = as_nt_file(fs().create(u"C:\\a.txt"));
          ASSERT_TRUE(file);
@@ -113,7 +119,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(fs().create(u"C:\\nodir\\a.txt"), nullptr);
          EXPECT_EQ(file_system::instance().error, 10u);
      }},
-    {"delete_and_rename", [](test_root& root) {
+    {"delete_and_rename",
+     [](test_root& root) {
          root.write("dos/C/a.txt", "A");
          root.write("dos/C/b.txt", "B");
          fs().remove(u"C:\\missing.txt");
@@ -132,7 +139,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(file_system::instance().error, 0u);
          EXPECT_FALSE(root.exists("dos/C/b.txt"));
      }},
-    {"positions", [](test_root& root) {
+    {"positions",
+     [](test_root& root) {
          root.write("dos/C/a.txt", std::string(100, 'p'));
          auto file = as_nt_file(fs().open_rw(u"C:\\a.txt"));
          ASSERT_TRUE(file);
@@ -149,15 +157,16 @@ const std::vector<row> rows = {
          EXPECT_EQ(file->size(), 50u);
          EXPECT_EQ(file->error, 0u);
      }},
-    {"device_control", [](test_root& root) {
+    {"device_control",
+     [](test_root& root) {
          root.write("dos/C/a.txt", "");
          std::vector<std::string> seen;
-         set_control_handler([&](bool file_system_request, ULONG code, const void*, ULONG, void*, ULONG,
-                                 ULONG& done) {
-             seen.push_back(file_system_request ? "fs" : "device");
-             done = 5;
-             return code == 0x00090018 ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_REQUEST;
-         });
+         set_control_handler(
+             [&](bool file_system_request, ULONG code, const void*, ULONG, void*, ULONG, ULONG& done) {
+                 seen.push_back(file_system_request ? "fs" : "device");
+                 done = 5;
+                 return code == 0x00090018 ? STATUS_SUCCESS : STATUS_INVALID_DEVICE_REQUEST;
+             });
          auto file = as_nt_file(fs().open_rw(u"C:\\a.txt"));
          ASSERT_TRUE(file);
          char in[3] = {}, out[8] = {};
@@ -179,7 +188,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(file->error, 14u);
          EXPECT_EQ(seen.size(), 2u);
      }},
-    {"directories_not_supported", [](test_root&) {
+    {"directories_not_supported",
+     [](test_root&) {
          EXPECT_EQ(fs().entries(), nullptr);
          EXPECT_EQ(file_system::instance().error, 14u);
          EXPECT_EQ(fs().open_dir(u"C:\\"), nullptr);
@@ -189,9 +199,7 @@ const std::vector<row> rows = {
      }},
 };
 
-void PrintTo(const row& r, std::ostream* out) {
-    *out << r.name;
-}
+void PrintTo(const row& r, std::ostream* out) { *out << r.name; }
 
 class NtFiles : public ::testing::TestWithParam<row> {};
 
@@ -201,7 +209,9 @@ TEST_P(NtFiles, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NtFiles, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 UNICODE_STRING counted(const std::u16string& text) {
     return UNICODE_STRING{static_cast<USHORT>(text.size() * 2), static_cast<USHORT>(text.size() * 2),
@@ -209,7 +219,7 @@ UNICODE_STRING counted(const std::u16string& text) {
 }
 
 TEST(NtImagePath, DosPathAndBasePath) {
-    test_root root;   // for the string conversions
+    test_root root;  // for the string conversions
     struct row {
         std::u16string image;
         std::u16string path;
@@ -238,4 +248,4 @@ TEST(NtImagePath, FromTheProcessBlock) {
     EXPECT_EQ(std::u16string(base_path().wide()), u"C:\\WINDOWS\\system32\\bootstep");
 }
 
-} // namespace
+}  // namespace

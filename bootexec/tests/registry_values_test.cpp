@@ -12,7 +12,8 @@ using namespace ntnative;
 namespace {
 
 const char* const machine = "\\Registry\\Machine\\";
-const char* const memory_management = "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+const char* const memory_management =
+    "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
 const char* const saved_paging = "QuenmarDisablePagingExecutive";
 
 // A root whose registry file holds this text.
@@ -43,7 +44,8 @@ TEST(SupportRegistry, ReadsOnlyTheNamedTypeAndLength) {
         {"a dword", "QuenmarDisablePagingExecutive = dword:0x00000001", STATUS_SUCCESS, 1},
         {"a text of the same length", "QuenmarDisablePagingExecutive = sz:\"1\"", STATUS_OBJECT_TYPE_MISMATCH,
          0xDEADBEEF},
-        {"two bytes", "QuenmarDisablePagingExecutive = binary:01 00", STATUS_OBJECT_TYPE_MISMATCH, 0xDEADBEEF},
+        {"two bytes", "QuenmarDisablePagingExecutive = binary:01 00", STATUS_OBJECT_TYPE_MISMATCH,
+         0xDEADBEEF},
         {"two bytes of the type", "QuenmarDisablePagingExecutive = hex(4):01 00", STATUS_INFO_LENGTH_MISMATCH,
          0xDEADBEEF},
         {"six bytes of the type", "QuenmarDisablePagingExecutive = hex(4):01 00 00 00 00 00",
@@ -73,7 +75,8 @@ TEST(SupportRegistry, MissingKeyFailsToRead) {
 TEST(SupportRegistry, WriteCreatesTheKeyAndDeleteRemovesTheValue) {
     registry_root registry(memory_key("QuenmarDisablePagingExecutive = dword:0x00000001"));
     ULONG saved = 0;
-    ASSERT_EQ(registry_read_value(machine, memory_management, saved_paging, REG_DWORD, &saved, sizeof saved), 0);
+    ASSERT_EQ(registry_read_value(machine, memory_management, saved_paging, REG_DWORD, &saved, sizeof saved),
+              0);
     // The key "...\Session Manager\Memory Management\Restored" is missing.
     std::string restored = std::string(memory_management) + "\\Restored";
     ASSERT_EQ(registry_write_value(machine, restored.c_str(), "DisablePagingExecutive", REG_DWORD, &saved,
@@ -81,12 +84,13 @@ TEST(SupportRegistry, WriteCreatesTheKeyAndDeleteRemovesTheValue) {
               0);
     ASSERT_EQ(registry_delete_value(machine, memory_management, saved_paging), 0);
     EXPECT_EQ(registry_delete_value(machine, memory_management, saved_paging), STATUS_OBJECT_NAME_NOT_FOUND);
-    EXPECT_EQ(registry.root.read("registry.txt"),
-              "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory Management]\n"
-              "\n"
-              "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory "
-              "Management\\Restored]\n"
-              "DisablePagingExecutive = dword:0x00000001\n");
+    EXPECT_EQ(
+        registry.root.read("registry.txt"),
+        "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory Management]\n"
+        "\n"
+        "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory "
+        "Management\\Restored]\n"
+        "DisablePagingExecutive = dword:0x00000001\n");
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,7 @@ TEST(SupportString, ConvertsBothWays) {
     EXPECT_EQ(std::u16string(from_byte.wide()), u"caf\u00E9");
     EXPECT_EQ(from_byte.unicode()->Length, 8);
     nt_string from_wide(u"caf\u00E9 \u20AC");
-    EXPECT_EQ(std::string(from_wide.ansi()), "caf\xE9 ?");   // no 8-bit form of the euro sign
+    EXPECT_EQ(std::string(from_wide.ansi()), "caf\xE9 ?");  // no 8-bit form of the euro sign
     nt_string from_counted(*from_byte.unicode());
     EXPECT_EQ(std::string(from_counted.ansi()), "caf\xE9");
     nt_string mixed("ab");
@@ -106,18 +106,18 @@ TEST(SupportKeyboard, SkipsKeysWithoutCharacters) {
     test_root root(o);
     keyboard_testing::forget();
     root.write("keys.txt",
-               "0 0\n29 0\n42 0\n54 0\n55 0\n56 0\n58 0\n59 0\n87 0\n"   // no character
+               "0 0\n29 0\n42 0\n54 0\n55 0\n56 0\n58 0\n59 0\n87 0\n"  // no character
                "19 1\n"                                                 // a release
                "19 0\n12 0\n13 0\n41 0\n28 0\n30 0\n30 0\n57 0\n");
     std::string keys;
-    while (char c = wait_key())
-        keys += c;
+    while (char c = wait_key()) keys += c;
     EXPECT_EQ(keys, "r_+`\naa ");
     EXPECT_EQ(root.read("screen.txt"), "r_+`\naa ");
-    EXPECT_EQ(wait_key(), 0);   // the end of input answers at once, again
+    EXPECT_EQ(wait_key(), 0);  // the end of input answers at once, again
     std::string events = root.events();
     const std::string open_line =
-        "OPEN \\Device\\KeyboardClass0 access=0x80100080 attributes=0x80 share=0x0 disposition=1 options=0x21\n";
+        "OPEN \\Device\\KeyboardClass0 access=0x80100080 attributes=0x80 share=0x0 disposition=1 "
+        "options=0x21\n";
     EXPECT_EQ(events.find(open_line), 0u) << events;
     EXPECT_EQ(events.find(open_line, 1), std::string::npos) << events;
 }
@@ -147,11 +147,9 @@ TEST(SupportKeyboard, ReadsAPipe) {
     test_root root(o);
     keyboard_testing::forget();
     ASSERT_EQ(::mkfifo(root.path("keys.pipe").c_str(), 0600), 0);
-    std::thread typist([&] {
-        std::ofstream(root.path("keys.pipe")) << "a";
-    });
+    std::thread typist([&] { std::ofstream(root.path("keys.pipe")) << "a"; });
     EXPECT_EQ(wait_key(), 'a');
-    EXPECT_EQ(wait_key(), 0);   // the writer has gone
+    EXPECT_EQ(wait_key(), 0);  // the writer has gone
     typist.join();
 }
 
@@ -161,7 +159,7 @@ TEST(SupportPlatform, VersionWord) {
     EXPECT_EQ(first.major(), 4u);
     EXPECT_EQ(first.minor(), 0u);
     EXPECT_EQ(first.build, 0u);
-    set_os_version_word(0x0A280105);   // 5.1, build 2600
+    set_os_version_word(0x0A280105);  // 5.1, build 2600
     KPlatform later;
     EXPECT_EQ(later.major(), 5u);
     EXPECT_EQ(later.minor(), 1u);
@@ -189,7 +187,7 @@ TEST(SupportLink, LongTargetReadOnceThenKept) {
 
     symbolic_link missing(nt_string("\\??\\Z:"));
     EXPECT_EQ(missing.query_target(out), STATUS_OBJECT_NAME_NOT_FOUND);
-    EXPECT_EQ(std::u16string(out.wide()), target);   // untouched
+    EXPECT_EQ(std::u16string(out.wide()), target);  // untouched
 }
 
 constexpr std::int64_t new_year_2026 = 1767225600;
@@ -261,7 +259,7 @@ TEST(SupportRandom, RangesAndFill) {
     fill_random_bytes(bytes.data(), bytes.size());
     std::set<unsigned char> values(bytes.begin(), bytes.end());
     EXPECT_EQ(values.size(), 256u);
-    EXPECT_EQ(calls("ZwQuerySystemTime"), 1u);   // seeded once from the clock
+    EXPECT_EQ(calls("ZwQuerySystemTime"), 1u);  // seeded once from the clock
     fill_random_bytes(bytes.data(), 16);
     EXPECT_EQ(calls("ZwQuerySystemTime"), 1u);
 }
@@ -276,4 +274,4 @@ TEST(SupportMemory, NewHandlerExchange) {
     EXPECT_EQ(native_set_new_handler(nullptr), second_handler);
 }
 
-} // namespace
+}  // namespace

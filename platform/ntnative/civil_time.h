@@ -7,8 +7,8 @@ namespace ntnative {
 
 struct civil_date {
     std::int64_t year;
-    unsigned month;   // 1-12
-    unsigned day;     // 1-31
+    unsigned month;  // 1-12
+    unsigned day;    // 1-31
 };
 
 civil_date civil_from_days(std::int64_t days);
@@ -17,4 +17,4 @@ std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day);
 // "YYYY-MM-DDTHH:MM:SS" with an optional "Z": seconds since 1970 (UTC).
 bool parse_iso_time(const char* text, std::int64_t& seconds);
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -42,4 +42,4 @@ class dos_directory : public object {};
 NTSTATUS check_sharing(const file_key& key, ACCESS_MASK access, ULONG share);
 bool file_is_open(const file_key& key);
 
-} // namespace ntnative
+}  // namespace ntnative

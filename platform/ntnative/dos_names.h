@@ -13,7 +13,7 @@
 namespace ntnative {
 
 struct dos_path {
-    char letter = 0;   // upper case
+    char letter = 0;  // upper case
     std::vector<std::u16string> components;
 };
 
@@ -28,8 +28,8 @@ struct dos_entry {
     dos_entry(const dos_entry&) = delete;
     dos_entry& operator=(const dos_entry&) = delete;
 
-    int dir_fd = -1;          // the directory holding it (owned)
-    std::string host_name;    // the existing spelling, else the given one
+    int dir_fd = -1;        // the directory holding it (owned)
+    std::string host_name;  // the existing spelling, else the given one
     bool exists = false;
     bool is_directory = false;
     bool is_link = false;
@@ -39,4 +39,4 @@ struct dos_entry {
 // STATUS_ACCESS_DENIED when one is a symbolic link.
 NTSTATUS resolve_dos_path(const dos_path& path, dos_entry& out);
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -34,4 +34,4 @@ private:
     std::vector<std::uint32_t> free_;
 };
 
-} // namespace ntnative
+}  // namespace ntnative

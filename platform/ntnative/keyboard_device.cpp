@@ -20,8 +20,7 @@ KEYBOARD_INPUT_DATA record_of(unsigned make, unsigned flags) {
 // The key that types c, or 0.
 unsigned make_code_of(int c) {
     for (unsigned code = 1; code < keyboard_scan_codes; ++code)
-        if (keyboard_scan_table[code] == static_cast<char>(c))
-            return code;
+        if (keyboard_scan_table[code] == static_cast<char>(c)) return code;
     return 0;
 }
 
@@ -29,25 +28,22 @@ class keyboard_object : public object {
 public:
     NTSTATUS read(void* buffer, ULONG length, const LARGE_INTEGER*, ULONG& done) override {
         done = 0;
-        if (length < sizeof(KEYBOARD_INPUT_DATA))
-            return STATUS_BUFFER_TOO_SMALL;
+        if (length < sizeof(KEYBOARD_INPUT_DATA)) return STATUS_BUFFER_TOO_SMALL;
         KEYBOARD_INPUT_DATA record;
         NTSTATUS status = current().keyboard->next(record);
-        if (!nt_success(status))
-            return status;
+        if (!nt_success(status)) return status;
         *static_cast<KEYBOARD_INPUT_DATA*>(buffer) = record;
         done = sizeof record;
         return STATUS_SUCCESS;
     }
 };
 
-} // namespace
+}  // namespace
 
 keyboard_source::keyboard_source(std::string path, bool raw) : path_(std::move(path)), raw_(raw) {}
 
 keyboard_source::~keyboard_source() {
-    if (file_ && file_ != stdin)
-        std::fclose(file_);
+    if (file_ && file_ != stdin) std::fclose(file_);
 }
 
 bool keyboard_source::refill() {
@@ -69,8 +65,7 @@ bool keyboard_source::refill() {
             }
             char* end = nullptr;
             unsigned long make = std::strtoul(line, &end, 0);
-            if (end == line)
-                continue;   // blank or comment line
+            if (end == line) continue;  // blank or comment line
             unsigned long flags = std::strtoul(end, nullptr, 0);
             pending_.push_back(record_of(static_cast<unsigned>(make), static_cast<unsigned>(flags)));
         } else {
@@ -89,8 +84,7 @@ bool keyboard_source::refill() {
 }
 
 NTSTATUS keyboard_source::next(KEYBOARD_INPUT_DATA& record) {
-    if (!refill())
-        return failure_;
+    if (!refill()) return failure_;
     record = pending_.front();
     pending_.pop_front();
     return STATUS_SUCCESS;
@@ -103,4 +97,4 @@ void register_keyboard_device() {
     });
 }
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -39,4 +39,4 @@ private:
 // Makes "\Device\KeyboardClass0" openable in the running stand-in.
 void register_keyboard_device();
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -38,7 +38,7 @@ int usage(const char* program, const char* problem) {
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     ntnative::options o;
@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
             o.lock_quota_failures = 1;
             continue;
         }
-        if (i + 1 >= argc)
-            return usage(argv[0], ("missing value of " + a).c_str());
+        if (i + 1 >= argc) return usage(argv[0], ("missing value of " + a).c_str());
         std::string v = argv[++i];
         if (a == "--root") {
             o.root = v;
@@ -65,7 +64,8 @@ int main(int argc, char** argv) {
         } else if (a == "--clock") {
             if (v == "real") {
                 o.fixed_clock = false;
-            } else if (v.compare(0, 6, "fixed:") == 0 && ntnative::parse_iso_time(v.c_str() + 6, o.clock_seconds)) {
+            } else if (v.compare(0, 6, "fixed:") == 0 &&
+                       ntnative::parse_iso_time(v.c_str() + 6, o.clock_seconds)) {
                 o.fixed_clock = true;
             } else {
                 return usage(argv[0], ("bad clock " + v).c_str());
@@ -80,10 +80,8 @@ int main(int argc, char** argv) {
             return usage(argv[0], ("unknown option " + a).c_str());
         }
     }
-    if (o.root.empty())
-        return usage(argv[0], "--root is required");
-    if (!ntnative::start(o))
-        return 2;
+    if (o.root.empty()) return usage(argv[0], "--root is required");
+    if (!ntnative::start(o)) return 2;
     NtProcessStartup(nt_current_peb());
     ntnative::log_event("RETURNED");
     ntnative::stop();

@@ -3,25 +3,20 @@
 namespace ntnative {
 
 char16_t fold(char16_t c) {
-    if (c >= u'a' && c <= u'z')
-        return static_cast<char16_t>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<char16_t>(c - 0x20);
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
     return c;
 }
 
 bool same_name(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
+        if (fold(a[i]) != fold(b[i])) return false;
     return true;
 }
 
 std::u16string from_counted(const UNICODE_STRING* s) {
-    if (!s || !s->Buffer)
-        return {};
+    if (!s || !s->Buffer) return {};
     return std::u16string(s->Buffer, s->Length / 2);
 }
 
@@ -59,7 +54,10 @@ std::u16string from_utf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         unsigned char b = static_cast<unsigned char>(s[i]);
-        std::size_t extra = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 0;
+        std::size_t extra = b >= 0xF0 && b < 0xF5   ? 3
+                            : b >= 0xE0 && b < 0xF0 ? 2
+                            : b >= 0xC2 && b < 0xE0 ? 1
+                                                    : 0;
         char32_t c = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : b & 0x1F;
         bool valid = extra > 0;
         if (valid) {
@@ -91,4 +89,4 @@ std::u16string from_utf8(const std::string& s) {
     return out;
 }
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -16,4 +16,4 @@ std::u16string from_counted(const UNICODE_STRING* s);
 std::string to_utf8(const std::u16string& s);
 std::u16string from_utf8(const std::string& s);
 
-} // namespace ntnative
+}  // namespace ntnative

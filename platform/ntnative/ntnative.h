@@ -58,7 +58,7 @@ void add_symbolic_link(const std::u16string& name, const std::u16string& target)
 // one every request is refused as an invalid device request. done is the
 // byte count returned.
 using control_handler = std::function<NTSTATUS(bool file_system, ULONG code, const void* in, ULONG in_length,
-                                                void* out, ULONG out_length, ULONG& done)>;
+                                               void* out, ULONG out_length, ULONG& done)>;
 void set_control_handler(control_handler handler);
 
 // Path of the events log under the root.
@@ -100,4 +100,4 @@ std::shared_ptr<object> find_handle(HANDLE h, ACCESS_MASK* access = nullptr);
 // Appends one line to the events log.
 void log_event(const std::string& line);
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -22,10 +22,9 @@ int collect_main(dl_phdr_info* info, size_t, void* data) {
     auto* out = static_cast<std::vector<segment>*>(data);
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const auto& ph = info->dlpi_phdr[i];
-        if (ph.p_type == PT_LOAD && ph.p_memsz)
-            out->push_back({info->dlpi_addr + ph.p_vaddr, ph.p_memsz});
+        if (ph.p_type == PT_LOAD && ph.p_memsz) out->push_back({info->dlpi_addr + ph.p_vaddr, ph.p_memsz});
     }
-    return 1;   // the first object is the program itself
+    return 1;  // the first object is the program itself
 }
 
 struct any_segment {
@@ -55,7 +54,7 @@ void set_counted(UNICODE_STRING& s, const std::u16string& text) {
 constexpr std::size_t optional_header_size = 0xE0;
 constexpr USHORT machine_i386 = 0x14C;
 
-} // namespace
+}  // namespace
 
 process_block::process_block(const std::u16string& image, const std::u16string& line)
     : image_path(image), command_line(line) {
@@ -68,8 +67,7 @@ process_block::process_block(const std::u16string& image, const std::u16string& 
     dl_iterate_phdr(collect_main, &segments);
     std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::uintptr_t lowest = UINTPTR_MAX;
-    for (const segment& s : segments)
-        lowest = std::min(lowest, s.begin & ~(std::uintptr_t(page) - 1));
+    for (const segment& s : segments) lowest = std::min(lowest, s.begin & ~(std::uintptr_t(page) - 1));
 
     std::size_t pe_offset = sizeof(IMAGE_DOS_HEADER);
     std::size_t sections_offset = pe_offset + 4 + sizeof(IMAGE_FILE_HEADER) + optional_header_size;
@@ -82,8 +80,7 @@ process_block::process_block(const std::u16string& image, const std::u16string& 
         std::uintptr_t at = lowest - step * mapping;
         void* p = ::mmap(reinterpret_cast<void*>(at), mapping, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        if (p == MAP_FAILED)
-            continue;
+        if (p == MAP_FAILED) continue;
         if (p != reinterpret_cast<void*>(at)) {
             ::munmap(p, mapping);
             continue;
@@ -120,11 +117,11 @@ process_block::process_block(const std::u16string& image, const std::u16string& 
         section.Name[3] = 'g';
         section.Name[4] = static_cast<UCHAR>('0' + i % 10);
         section.VirtualSize = static_cast<ULONG>(segments[i].size);
-        section.VirtualAddress = static_cast<ULONG>(segments[i].begin - reinterpret_cast<std::uintptr_t>(base));
+        section.VirtualAddress =
+            static_cast<ULONG>(segments[i].begin - reinterpret_cast<std::uintptr_t>(base));
         std::memcpy(base + sections_offset + i * sizeof section, &section, sizeof section);
     }
-    if (mapped)
-        ::mprotect(headers, headers_size, PROT_READ);
+    if (mapped) ::mprotect(headers, headers_size, PROT_READ);
     peb.ImageBaseAddress = headers;
 }
 
@@ -139,10 +136,9 @@ bool inside_loaded_segment(const void* begin, std::size_t size) {
     any_segment q;
     q.begin = reinterpret_cast<std::uintptr_t>(begin);
     q.end = q.begin + size;
-    if (q.end < q.begin)
-        return false;
+    if (q.end < q.begin) return false;
     dl_iterate_phdr(find_segment, &q);
     return q.found;
 }
 
-} // namespace ntnative
+}  // namespace ntnative

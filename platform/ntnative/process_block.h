@@ -28,4 +28,4 @@ struct process_block {
 // Whether [begin, begin + size) lies inside one loaded segment of the process.
 bool inside_loaded_segment(const void* begin, std::size_t size);
 
-} // namespace ntnative
+}  // namespace ntnative

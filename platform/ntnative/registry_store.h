@@ -31,7 +31,7 @@ struct registry_value {
 };
 
 struct registry_key {
-    std::u16string name;   // full path, "\Registry\..."
+    std::u16string name;  // full path, "\Registry\..."
     std::vector<registry_value> values;
 };
 
@@ -47,8 +47,8 @@ public:
     // Adds the key; its parent must exist.
     registry_key* create(const std::u16string& key);
     static registry_value* find_value(registry_key& key, const std::u16string& name);
-    static void set_value(registry_key& key, const std::u16string& name, ULONG type,
-                          const std::uint8_t* data, std::size_t length);
+    static void set_value(registry_key& key, const std::u16string& name, ULONG type, const std::uint8_t* data,
+                          std::size_t length);
     static bool delete_value(registry_key& key, const std::u16string& name);
 
     void clear() { keys_.clear(); }
@@ -57,4 +57,4 @@ private:
     std::vector<registry_key> keys_;
 };
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -20,20 +20,16 @@ bool is_directory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-} // namespace
+}  // namespace
 
 state::~state() {
-    if (screen_fd > 2)
-        ::close(screen_fd);
+    if (screen_fd > 2) ::close(screen_fd);
 }
 
-state& current() {
-    return *running_state;
-}
+state& current() { return *running_state; }
 
 bool enter(const char* call) {
-    if (!running_state)
-        return false;
+    if (!running_state) return false;
     ++running_state->call_counts[call];
     return true;
 }
@@ -76,23 +72,17 @@ bool start(const options& o) {
 }
 
 void stop() {
-    if (running_state)
-        running_state->handles.clear();   // objects still see the state while they go
+    if (running_state) running_state->handles.clear();  // objects still see the state while they go
     running_state.reset();
     NlsMbCodePageTag = 0;
 }
 
-bool running() {
-    return running_state != nullptr;
-}
+bool running() { return running_state != nullptr; }
 
-const options& current_options() {
-    return running_state->opts;
-}
+const options& current_options() { return running_state->opts; }
 
 unsigned long calls(const std::string& name) {
-    if (!running_state)
-        return 0;
+    if (!running_state) return 0;
     auto it = running_state->call_counts.find(name);
     return it == running_state->call_counts.end() ? 0 : it->second;
 }
@@ -101,22 +91,15 @@ void add_symbolic_link(const std::u16string& name, const std::u16string& target)
     running_state->links.emplace_back(name, target);
 }
 
-void set_control_handler(control_handler handler) {
-    running_state->control = std::move(handler);
-}
+void set_control_handler(control_handler handler) { running_state->control = std::move(handler); }
 
-std::string events_path() {
-    return running_state->opts.root + "/events.log";
-}
+std::string events_path() { return running_state->opts.root + "/events.log"; }
 
-std::string registry_path() {
-    return running_state->opts.root + "/registry.txt";
-}
+std::string registry_path() { return running_state->opts.root + "/registry.txt"; }
 
 void log_event(const std::string& line) {
     int fd = ::open(events_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     std::string text = line + "\n";
     ssize_t ignored = ::write(fd, text.data(), text.size());
     (void)ignored;
@@ -150,22 +133,18 @@ NTSTATUS object::write(const void*, ULONG, const LARGE_INTEGER*, ULONG& done) {
     done = 0;
     return STATUS_INVALID_DEVICE_REQUEST;
 }
-NTSTATUS object::flush() {
-    return STATUS_INVALID_DEVICE_REQUEST;
-}
+NTSTATUS object::flush() { return STATUS_INVALID_DEVICE_REQUEST; }
 NTSTATUS object::query_information(ULONG, void*, ULONG, ULONG& done) {
     done = 0;
     return STATUS_INVALID_INFO_CLASS;
 }
-NTSTATUS object::set_information(ULONG, const void*, ULONG) {
-    return STATUS_INVALID_INFO_CLASS;
-}
+NTSTATUS object::set_information(ULONG, const void*, ULONG) { return STATUS_INVALID_INFO_CLASS; }
 NTSTATUS object::control(bool, ULONG, void*, ULONG, void*, ULONG, ULONG& done) {
     done = 0;
     return STATUS_INVALID_DEVICE_REQUEST;
 }
 
-} // namespace ntnative
+}  // namespace ntnative
 
 // The system's data export: whether the ANSI code page is multi-byte.
 extern "C" {

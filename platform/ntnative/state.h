@@ -29,7 +29,7 @@ struct file_key {
 
 // What one live open of a file grants and allows others.
 struct open_mode {
-    ACCESS_MASK access;   // generic bits already mapped
+    ACCESS_MASK access;  // generic bits already mapped
     ULONG share;
 };
 
@@ -42,7 +42,7 @@ struct state {
     control_handler control;
     registry_store registry;
     std::multimap<file_key, const open_mode*> open_files;
-    std::set<ULONG> privileges;   // enabled privilege LUIDs
+    std::set<ULONG> privileges;  // enabled privilege LUIDs
     QUOTA_LIMITS quota{};
     std::unique_ptr<keyboard_source> keyboard;
     int screen_fd = 1;
@@ -68,4 +68,4 @@ ACCESS_MASK file_access(ACCESS_MASK access);
 // Ends the process after the log and the screen are written.
 [[noreturn]] void end_process(int code);
 
-} // namespace ntnative
+}  // namespace ntnative

@@ -14,21 +14,14 @@ test_root::test_root(options o) {
     std::filesystem::create_directories(dir_.path() + "/dos/C");
     o.root = dir_.path();
     // Relative screen and keyboard files lie in the root.
-    if (!o.screen.empty() && o.screen[0] != '/')
-        o.screen = path(o.screen);
-    if (!o.keyboard.empty() && o.keyboard != "-" && o.keyboard[0] != '/')
-        o.keyboard = path(o.keyboard);
-    if (!start(o))
-        throw std::runtime_error("the stand-in did not start");
+    if (!o.screen.empty() && o.screen[0] != '/') o.screen = path(o.screen);
+    if (!o.keyboard.empty() && o.keyboard != "-" && o.keyboard[0] != '/') o.keyboard = path(o.keyboard);
+    if (!start(o)) throw std::runtime_error("the stand-in did not start");
 }
 
-test_root::~test_root() {
-    stop();
-}
+test_root::~test_root() { stop(); }
 
-std::string test_root::path(const std::string& relative) const {
-    return dir_.path() + "/" + relative;
-}
+std::string test_root::path(const std::string& relative) const { return dir_.path() + "/" + relative; }
 
 void test_root::write(const std::string& relative, const std::string& content) const {
     std::filesystem::path p = path(relative);
@@ -51,8 +44,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), program);
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -60,8 +52,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
         ::_exit(127);
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -72,4 +63,4 @@ counted_name::counted_name(std::u16string t) : text(std::move(t)) {
     nt_init_attributes(attributes, &counted, OBJ_CASE_INSENSITIVE);
 }
 
-} // namespace ntnative
+}  // namespace ntnative

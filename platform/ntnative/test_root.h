@@ -44,4 +44,4 @@ struct counted_name {
     OBJECT_ATTRIBUTES attributes;
 };
 
-} // namespace ntnative
+}  // namespace ntnative

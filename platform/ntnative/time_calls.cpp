@@ -8,18 +8,16 @@
 using namespace ntnative;
 
 namespace {
-constexpr std::int64_t ticks_per_second = 10000000;   // 100 ns units
+constexpr std::int64_t ticks_per_second = 10000000;  // 100 ns units
 constexpr std::int64_t days_1601_to_1970 = 134774;
 constexpr std::int64_t ticks_1601_to_1970 = days_1601_to_1970 * 86400 * ticks_per_second;
-} // namespace
+}  // namespace
 
 extern "C" {
 
 NTSTATUS NTAPI ZwQuerySystemTime(LARGE_INTEGER* time) {
-    if (!enter("ZwQuerySystemTime"))
-        return STATUS_UNSUCCESSFUL;
-    if (!time)
-        return STATUS_INVALID_PARAMETER;
+    if (!enter("ZwQuerySystemTime")) return STATUS_UNSUCCESSFUL;
+    if (!time) return STATUS_INVALID_PARAMETER;
     const options& o = current().opts;
     if (o.fixed_clock) {
         time->QuadPart = ticks_1601_to_1970 + o.clock_seconds * ticks_per_second;
@@ -34,8 +32,7 @@ NTSTATUS NTAPI ZwQuerySystemTime(LARGE_INTEGER* time) {
 BOOLEAN NTAPI RtlTimeToSecondsSince1970(const LARGE_INTEGER* time, ULONG* seconds) {
     enter("RtlTimeToSecondsSince1970");
     std::int64_t since = time->QuadPart - ticks_1601_to_1970;
-    if (since < 0 || since / ticks_per_second > 0xFFFFFFFFll)
-        return 0;
+    if (since < 0 || since / ticks_per_second > 0xFFFFFFFFll) return 0;
     *seconds = static_cast<ULONG>(since / ticks_per_second);
     return 1;
 }
@@ -46,9 +43,9 @@ void NTAPI RtlSecondsSince1970ToTime(ULONG seconds, LARGE_INTEGER* time) {
 }
 
 NTSTATUS NTAPI RtlSystemTimeToLocalTime(const LARGE_INTEGER* system_time, LARGE_INTEGER* local_time) {
-    if (!enter("RtlSystemTimeToLocalTime"))
-        return STATUS_UNSUCCESSFUL;
-    local_time->QuadPart = system_time->QuadPart + std::int64_t(current().opts.tz_minutes) * 60 * ticks_per_second;
+    if (!enter("RtlSystemTimeToLocalTime")) return STATUS_UNSUCCESSFUL;
+    local_time->QuadPart =
+        system_time->QuadPart + std::int64_t(current().opts.tz_minutes) * 60 * ticks_per_second;
     return STATUS_SUCCESS;
 }
 
@@ -65,7 +62,7 @@ void NTAPI RtlTimeToTimeFields(const LARGE_INTEGER* time, TIME_FIELDS* fields) {
     fields->Minute = static_cast<CSHORT>(rest / 60 % 60);
     fields->Second = static_cast<CSHORT>(rest % 60);
     fields->Milliseconds = static_cast<CSHORT>(ticks / 10000 % 1000);
-    fields->Weekday = static_cast<CSHORT>((days + 1) % 7);   // 1601-01-01 was a Monday
+    fields->Weekday = static_cast<CSHORT>((days + 1) % 7);  // 1601-01-01 was a Monday
 }
 
 // A 31-bit generator: the seed steps as a linear congruence, the answer is
@@ -83,4 +80,4 @@ ULONG NTAPI RtlRandom(ULONG* seed) {
     return x & 0x7FFFFFFF;
 }
 
-} // extern "C"
+}  // extern "C"

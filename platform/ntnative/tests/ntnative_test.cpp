@@ -18,7 +18,8 @@ namespace {
 
 constexpr ULONG file_options = FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE;
 
-NTSTATUS open_file(const std::u16string& name, ACCESS_MASK access, ULONG share, ULONG disposition, HANDLE& h) {
+NTSTATUS open_file(const std::u16string& name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                   HANDLE& h) {
     counted_name n(name);
     IO_STATUS_BLOCK io{};
     h = nullptr;
@@ -48,11 +49,13 @@ struct row {
 };
 
 const std::vector<row> rows = {
-    {"read_at_end_of_file", [] {
+    {"read_at_end_of_file",
+     [] {
          test_root root;
          root.write("dos/C/a.txt", "abc");
          HANDLE h;
-         ASSERT_EQ(open_file(u"\\??\\C:\\a.txt", FILE_READ_DATA | SYNCHRONIZE, FILE_SHARE_READ, FILE_OPEN, h), 0);
+         ASSERT_EQ(open_file(u"\\??\\C:\\a.txt", FILE_READ_DATA | SYNCHRONIZE, FILE_SHARE_READ, FILE_OPEN, h),
+                   0);
          char buffer[8];
          IO_STATUS_BLOCK io;
          EXPECT_EQ(read_file(h, buffer, sizeof buffer, io), 0);
@@ -61,7 +64,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(io.Information, 0u);
          ZwClose(h);
      }},
-    {"value_query_lengths", [] {
+    {"value_query_lengths",
+     [] {
          test_root root;
          counted_name key(u"\\Registry\\Machine\\Software");
          HANDLE k;
@@ -80,12 +84,14 @@ const std::vector<row> rows = {
                                    &result),
                    STATUS_BUFFER_OVERFLOW);
          EXPECT_EQ(result, needed);
-         EXPECT_EQ(ZwQueryValueKey(k, &value.counted, KeyValuePartialInformation, buffer.data(), needed, &result),
-                   0);
+         EXPECT_EQ(
+             ZwQueryValueKey(k, &value.counted, KeyValuePartialInformation, buffer.data(), needed, &result),
+             0);
          EXPECT_EQ(std::memcmp(buffer.data() + offsetof(KEY_VALUE_PARTIAL_INFORMATION, Data), data, 5), 0);
          ZwClose(k);
      }},
-    {"names_matched_without_case", [] {
+    {"names_matched_without_case",
+     [] {
          test_root root;
          root.write("dos/C/WINDOWS/system32/bootstep.let", "record");
          HANDLE h;
@@ -102,7 +108,8 @@ const std::vector<row> rows = {
          ZwClose(h);
          EXPECT_TRUE(root.exists("dos/C/WINDOWS/system32/New.TXT"));
      }},
-    {"names_that_leave_the_drive_refused", [] {
+    {"names_that_leave_the_drive_refused",
+     [] {
          test_root root;
          std::filesystem::create_directories(root.path("dos/C/dir"));
          for (const char16_t* name : {u"\\??\\C:\\dir/x.txt", u"\\??\\C:/x.txt", u"\\??\\C:\\.\\x.txt",
@@ -116,7 +123,8 @@ const std::vector<row> rows = {
          EXPECT_FALSE(root.exists("x.txt"));
          EXPECT_FALSE(root.exists("../x.txt"));
      }},
-    {"host_symbolic_links_not_followed", [] {
+    {"host_symbolic_links_not_followed",
+     [] {
          test_root root;
          root.write("outside/secret.txt", "secret");
          std::filesystem::create_directory_symlink("../../outside", root.path("dos/C/link"));
@@ -132,7 +140,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(root.read("outside/secret.txt"), "secret");
          EXPECT_TRUE(std::filesystem::is_symlink(root.path("dos/C/file.txt")));
      }},
-    {"missing_file_and_directory", [] {
+    {"missing_file_and_directory",
+     [] {
          test_root root;
          HANDLE h;
          EXPECT_EQ(open_file(u"\\??\\C:\\missing.txt", FILE_READ_DATA, FILE_SHARE_READ, FILE_OPEN, h),
@@ -142,13 +151,14 @@ const std::vector<row> rows = {
          EXPECT_EQ(open_file(u"\\??\\Q:\\x.txt", FILE_READ_DATA, FILE_SHARE_READ, FILE_OPEN, h),
                    STATUS_OBJECT_PATH_NOT_FOUND);
      }},
-    {"sharing_violations", [] {
+    {"sharing_violations",
+     [] {
          test_root root;
          root.write("dos/C/a.txt", "abc");
          HANDLE writer, other;
          ASSERT_EQ(open_file(u"\\??\\C:\\a.txt", 0x100006, 0, FILE_OPEN, writer), 0);
-         EXPECT_EQ(open_file(u"\\??\\C:\\A.TXT", FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
-                             other),
+         EXPECT_EQ(open_file(u"\\??\\C:\\A.TXT", FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             FILE_OPEN, other),
                    STATUS_SHARING_VIOLATION);
          counted_name n(u"\\??\\C:\\a.txt");
          EXPECT_EQ(ZwDeleteFile(&n.attributes), STATUS_SHARING_VIOLATION);
@@ -156,7 +166,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(ZwDeleteFile(&n.attributes), 0);
          EXPECT_FALSE(root.exists("dos/C/a.txt"));
      }},
-    {"rename_without_replace_onto_existing", [] {
+    {"rename_without_replace_onto_existing",
+     [] {
          test_root root;
          root.write("dos/C/a.txt", "A");
          root.write("dos/C/b.txt", "B");
@@ -167,15 +178,18 @@ const std::vector<row> rows = {
          FILE_RENAME_INFORMATION header{};
          header.FileNameLength = static_cast<ULONG>(target.size() * 2);
          std::memcpy(info.data(), &header, offsetof(FILE_RENAME_INFORMATION, FileName));
-         std::memcpy(info.data() + offsetof(FILE_RENAME_INFORMATION, FileName), target.data(), target.size() * 2);
+         std::memcpy(info.data() + offsetof(FILE_RENAME_INFORMATION, FileName), target.data(),
+                     target.size() * 2);
          IO_STATUS_BLOCK io{};
-         EXPECT_EQ(ZwSetInformationFile(h, &io, info.data(), static_cast<ULONG>(info.size()), FileRenameInformation),
+         EXPECT_EQ(ZwSetInformationFile(h, &io, info.data(), static_cast<ULONG>(info.size()),
+                                        FileRenameInformation),
                    STATUS_OBJECT_NAME_COLLISION);
          ZwClose(h);
          EXPECT_EQ(root.read("dos/C/a.txt"), "A");
          EXPECT_EQ(root.read("dos/C/b.txt"), "B");
      }},
-    {"closed_or_never_issued_handles", [] {
+    {"closed_or_never_issued_handles",
+     [] {
          test_root root;
          root.write("dos/C/a.txt", "abc");
          HANDLE first, second;
@@ -189,11 +203,13 @@ const std::vector<row> rows = {
          IO_STATUS_BLOCK io;
          EXPECT_EQ(read_file(first, buffer, sizeof buffer, io), STATUS_INVALID_HANDLE);
          EXPECT_EQ(read_file(second, buffer, sizeof buffer, io), 0);
-         EXPECT_EQ(read_file(reinterpret_cast<HANDLE>(0x1234), buffer, sizeof buffer, io), STATUS_INVALID_HANDLE);
+         EXPECT_EQ(read_file(reinterpret_cast<HANDLE>(0x1234), buffer, sizeof buffer, io),
+                   STATUS_INVALID_HANDLE);
          EXPECT_EQ(ZwClose(nullptr), STATUS_INVALID_HANDLE);
          ZwClose(second);
      }},
-    {"symbolic_link_query_with_empty_buffer", [] {
+    {"symbolic_link_query_with_empty_buffer",
+     [] {
          test_root root;
          add_symbolic_link(u"\\??\\C:", u"\\Device\\HarddiskVolume1");
          counted_name n(u"\\??\\c:");
@@ -205,7 +221,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(needed, (std::u16string(u"\\Device\\HarddiskVolume1").size() + 1) * 2);
          ZwClose(link);
      }},
-    {"stop_closes_open_handles", [] {
+    {"stop_closes_open_handles",
+     [] {
          test_root root;
          root.write("dos/C/a.txt", "abc");
          HANDLE h;
@@ -218,15 +235,18 @@ const std::vector<row> rows = {
          IO_STATUS_BLOCK io;
          EXPECT_EQ(read_file(h, buffer, sizeof buffer, io), STATUS_INVALID_HANDLE);
          HANDLE again;
-         EXPECT_EQ(open_file(u"\\??\\C:\\a.txt", 0x100007, 0, FILE_OPEN, again), 0);   // no open left behind
+         EXPECT_EQ(open_file(u"\\??\\C:\\a.txt", 0x100007, 0, FILE_OPEN, again), 0);  // no open left behind
          ZwClose(again);
      }},
-    {"unknown_device", [] {
+    {"unknown_device",
+     [] {
          test_root root;
          HANDLE h;
-         EXPECT_EQ(open_file(u"\\Device\\Nothing0", GENERIC_READ, 0, FILE_OPEN, h), STATUS_OBJECT_NAME_NOT_FOUND);
+         EXPECT_EQ(open_file(u"\\Device\\Nothing0", GENERIC_READ, 0, FILE_OPEN, h),
+                   STATUS_OBJECT_NAME_NOT_FOUND);
      }},
-    {"formatting_and_numbers_of_the_system_library", [] {
+    {"formatting_and_numbers_of_the_system_library",
+     [] {
          test_root root;
          auto format = [](char* buffer, std::size_t count, const char* f, ...) {
              va_list arguments;
@@ -240,10 +260,10 @@ const std::vector<row> rows = {
          EXPECT_EQ(format(buffer, 8, "%u", 1234u), 4);
          EXPECT_STREQ(buffer, "1234");
          std::memset(buffer, '#', sizeof buffer);
-         EXPECT_EQ(format(buffer, 4, "%s", "abcdef"), -1);   // over: no terminator
+         EXPECT_EQ(format(buffer, 4, "%s", "abcdef"), -1);  // over: no terminator
          EXPECT_EQ(std::string(buffer, 5), "abcd#");
          std::memset(buffer, '#', sizeof buffer);
-         EXPECT_EQ(format(buffer, 4, "%s", "abcd"), 4);      // exactly full: no terminator
+         EXPECT_EQ(format(buffer, 4, "%s", "abcd"), 4);  // exactly full: no terminator
          EXPECT_EQ(std::string(buffer, 5), "abcd#");
          EXPECT_EQ(nt_strtoul("99999999999", nullptr, 10), 0xFFFFFFFFu);
          EXPECT_EQ(nt_strtoul("0x10", nullptr, 0), 16u);
@@ -252,7 +272,8 @@ const std::vector<row> rows = {
          EXPECT_EQ(nt_strtoul(text, &end, 0), 15u);
          EXPECT_EQ(end, text + 3);
      }},
-    {"heap_blocks", [] {
+    {"heap_blocks",
+     [] {
          test_root root;
          PVOID heap = RtlCreateHeap(0x2, nullptr, 0, 0, nullptr, nullptr);
          ASSERT_NE(heap, nullptr);
@@ -263,12 +284,14 @@ const std::vector<row> rows = {
          EXPECT_EQ(RtlAllocateHeap(nullptr, 0, 8), nullptr);
          EXPECT_EQ(RtlDestroyHeap(heap), nullptr);
      }},
-    {"shutdown_without_privilege", [] {
+    {"shutdown_without_privilege",
+     [] {
          test_root root;
          EXPECT_EQ(NtShutdownSystem(ShutdownReboot), STATUS_PRIVILEGE_NOT_HELD);
          EXPECT_TRUE(contains_line(root.events(), "SHUTDOWN 1 refused")) << root.events();
      }},
-    {"shutdown_with_privilege", [] {
+    {"shutdown_with_privilege",
+     [] {
          struct action {
              const char* command;
              int exit_code;
@@ -288,17 +311,15 @@ const std::vector<row> rows = {
      }},
 };
 
-void PrintTo(const row& r, std::ostream* out) {
-    *out << r.name;
-}
+void PrintTo(const row& r, std::ostream* out) { *out << r.name; }
 
 class NtNative : public ::testing::TestWithParam<row> {};
 
-TEST_P(NtNative, Call) {
-    GetParam().run();
-}
+TEST_P(NtNative, Call) { GetParam().run(); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NtNative, ::testing::ValuesIn(rows),
-                         [](const ::testing::TestParamInfo<row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<row>& info) {
+                             return std::string(info.param.name);
+                         });
 
-} // namespace
+}  // namespace

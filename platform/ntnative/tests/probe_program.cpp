@@ -22,8 +22,7 @@ void show(const std::string& text) {
 
 std::string narrow(const UNICODE_STRING& s) {
     std::string out;
-    for (USHORT i = 0; i < s.Length / 2; ++i)
-        out += static_cast<char>(s.Buffer[i]);
+    for (USHORT i = 0; i < s.Length / 2; ++i) out += static_cast<char>(s.Buffer[i]);
     return out;
 }
 
@@ -68,24 +67,23 @@ void lock_image(PEB* peb) {
             if (nt_success(NtSetInformationProcess(nt_current_process(), ProcessQuotaLimits, &q, sizeof q)))
                 status = NtLockVirtualMemory(nt_current_process(), &at, &size, MAP_SYSTEM);
         }
-        if (nt_success(status))
-            ++locked;
+        if (nt_success(status)) ++locked;
     }
-    show("sections " + std::to_string(file.NumberOfSections) + " locked " + std::to_string(locked) + " retried " +
-         std::to_string(retried) + "\n");
+    show("sections " + std::to_string(file.NumberOfSections) + " locked " + std::to_string(locked) +
+         " retried " + std::to_string(retried) + "\n");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" void NTAPI NtProcessStartup(PEB* peb) {
     std::string line = narrow(peb->ProcessParameters->CommandLine);
     if (line.rfind("shutdown ", 0) == 0) {
-        if (line.find("privileged") != std::string::npos)
-            enable_shutdown_privilege();
+        if (line.find("privileged") != std::string::npos) enable_shutdown_privilege();
         NTSTATUS status = NtShutdownSystem(static_cast<ULONG>(std::atoi(line.c_str() + 9)));
         show("returned " + status_text(status) + "\n");
     } else if (line.rfind("terminate ", 0) == 0) {
-        NtTerminateProcess(nt_current_process(), static_cast<NTSTATUS>(std::strtoul(line.c_str() + 10, nullptr, 16)));
+        NtTerminateProcess(nt_current_process(),
+                           static_cast<NTSTATUS>(std::strtoul(line.c_str() + 10, nullptr, 16)));
     } else if (line == "lock-image") {
         lock_image(peb);
     } else if (line == "show") {

@@ -20,8 +20,7 @@ int count_lines_starting(const std::string& text, const std::string& start) {
     int n = 0;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
-        if (text.compare(at, start.size(), start) == 0)
-            ++n;
+        if (text.compare(at, start.size(), start) == 0) ++n;
         at = end == std::string::npos ? text.size() : end + 1;
     }
     return n;
@@ -40,7 +39,8 @@ TEST(NtNativeProgram, ImageSectionsAreTheLoadedSegments) {
     ASSERT_EQ(run_probe(root, {"--cmdline", "lock-image"}), 0);
     std::string screen = root.read("screen.txt");
     int sections = 0, locked = 0, retried = 0;
-    ASSERT_EQ(std::sscanf(screen.c_str(), "sections %d locked %d retried %d", &sections, &locked, &retried), 3)
+    ASSERT_EQ(std::sscanf(screen.c_str(), "sections %d locked %d retried %d", &sections, &locked, &retried),
+              3)
         << screen;
     EXPECT_GE(sections, 2);
     EXPECT_EQ(locked, sections);
@@ -53,7 +53,8 @@ TEST(NtNativeProgram, LockFailsOnceForQuotaOnRequest) {
     ASSERT_EQ(run_probe(root, {"--cmdline", "lock-image", "--lock-quota-failure"}), 0);
     std::string screen = root.read("screen.txt");
     int sections = 0, locked = 0, retried = 0;
-    ASSERT_EQ(std::sscanf(screen.c_str(), "sections %d locked %d retried %d", &sections, &locked, &retried), 3);
+    ASSERT_EQ(std::sscanf(screen.c_str(), "sections %d locked %d retried %d", &sections, &locked, &retried),
+              3);
     EXPECT_EQ(locked, sections);
     EXPECT_EQ(retried, 1);
     EXPECT_EQ(count_lines_starting(root.events(), "QUOTA working set "), 1) << root.events();
@@ -74,4 +75,4 @@ TEST(NtNativeProgram, BadOptionsAreRefused) {
     EXPECT_EQ(run_probe(root, {"--bogus", "1"}), 2);
 }
 
-} // namespace
+}  // namespace

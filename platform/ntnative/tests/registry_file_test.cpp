@@ -42,22 +42,22 @@ TEST(NtNativeRegistry, CallsWriteTheFileByteForByte) {
     HANDLE k;
     ULONG disposition = 0;
     ASSERT_EQ(ZwCreateKey(&k, KEY_ALL_ACCESS, &key.attributes, 0, nullptr, 0, &disposition), 0);
-    EXPECT_EQ(disposition, 2u);   // it exists as the parent of the key below it
+    EXPECT_EQ(disposition, 2u);  // it exists as the parent of the key below it
     set(k, u"BootExecute", REG_MULTI_SZ, utf16(std::u16string(u"autocheck autochk *\0bootstep\0\0", 30)));
     set(k, u"Count", REG_DWORD, {2, 0, 0, 0});
     set(k, u"Title", REG_SZ, utf16(std::u16string(u"Quenmar \"x\"\0", 12)));
     set(k, u"Blob", REG_BINARY, {0x01, 0xFF});
-    set(k, u"Odd", REG_SZ, {0x41, 0x00, 0x42});            // no terminator: kept as bytes
-    set(k, u"count", REG_DWORD, {3, 0, 0, 0});             // one value, first spelling kept
+    set(k, u"Odd", REG_SZ, {0x41, 0x00, 0x42});  // no terminator: kept as bytes
+    set(k, u"count", REG_DWORD, {3, 0, 0, 0});   // one value, first spelling kept
     set(k, u"Gone", REG_DWORD, {1, 0, 0, 0});
     EXPECT_EQ(ZwFlushKey(k), 0);
-    EXPECT_EQ(RtlDeleteRegistryValue(RTL_REGISTRY_ABSOLUTE,
-                                     u"\\Registry\\Machine\\System\\CurrentControlSet\\Control\\session manager",
-                                     u"GONE"),
+    EXPECT_EQ(RtlDeleteRegistryValue(
+                  RTL_REGISTRY_ABSOLUTE,
+                  u"\\Registry\\Machine\\System\\CurrentControlSet\\Control\\session manager", u"GONE"),
               0);
-    EXPECT_EQ(RtlDeleteRegistryValue(RTL_REGISTRY_ABSOLUTE,
-                                     u"\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager",
-                                     u"Gone"),
+    EXPECT_EQ(RtlDeleteRegistryValue(
+                  RTL_REGISTRY_ABSOLUTE,
+                  u"\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager", u"Gone"),
               STATUS_OBJECT_NAME_NOT_FOUND);
     ZwClose(k);
 
@@ -80,7 +80,8 @@ TEST(NtNativeRegistry, CallsWriteTheFileByteForByte) {
     counted_name odd(u"ODD");
     unsigned char buffer[32];
     ULONG length = 0;
-    ASSERT_EQ(ZwQueryValueKey(again, &odd.counted, KeyValuePartialInformation, buffer, sizeof buffer, &length), 0);
+    ASSERT_EQ(
+        ZwQueryValueKey(again, &odd.counted, KeyValuePartialInformation, buffer, sizeof buffer, &length), 0);
     KEY_VALUE_PARTIAL_INFORMATION header;
     std::memcpy(&header, buffer, offsetof(KEY_VALUE_PARTIAL_INFORMATION, Data));
     EXPECT_EQ(header.Type, REG_SZ);
@@ -139,9 +140,10 @@ TEST(NtNativeRegistry, EveryValueShapeSurvivesTheText) {
 }
 
 TEST(NtNativeRegistry, MalformedTextIsRefusedWithItsLine) {
-    for (const char* text : {"Value = dword:1\n", "[\\Registry\\Machine\\A]\nValue dword:1\n",
-                             "[\\Registry\\Machine\\A]\nValue = sz:\"open\n", "[\\Registry\\Machine\\A]\nV = hex(zz):00\n",
-                             "[\\Registry\\Machine\\A]\n\nV = dword:0x100000000\n"}) {
+    for (const char* text :
+         {"Value = dword:1\n", "[\\Registry\\Machine\\A]\nValue dword:1\n",
+          "[\\Registry\\Machine\\A]\nValue = sz:\"open\n", "[\\Registry\\Machine\\A]\nV = hex(zz):00\n",
+          "[\\Registry\\Machine\\A]\n\nV = dword:0x100000000\n"}) {
         registry_store store;
         int line = 0;
         EXPECT_FALSE(store.parse(text, &line)) << text;
@@ -149,4 +151,4 @@ TEST(NtNativeRegistry, MalformedTextIsRefusedWithItsLine) {
     }
 }
 
-} // namespace
+}  // namespace
