@@ -24,15 +24,19 @@ std::u16string without_trailing_separator(std::u16string name) {
     return name;
 }
 
-void save() {
+constexpr NTSTATUS STATUS_REGISTRY_IO_FAILED = nt_status(0xC000014D);
+
+// Writes the registry file whole; the change stays in memory when it fails.
+NTSTATUS save() {
     std::string text = current().registry.text();
     std::string path = registry_path();
     std::string temporary = path + ".new";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return;
+    if (!f) return STATUS_REGISTRY_IO_FAILED;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
-    if (ok) std::rename(temporary.c_str(), path.c_str());
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    return ok ? STATUS_SUCCESS : STATUS_REGISTRY_IO_FAILED;
 }
 
 // The key of a handle; null for a key that exists only as the parent of
@@ -81,7 +85,8 @@ NTSTATUS NTAPI ZwCreateKey(HANDLE* key, ACCESS_MASK access, OBJECT_ATTRIBUTES* a
     bool existed = current().registry.exists(name);
     if (!existed) {
         if (!current().registry.create(name)) return STATUS_OBJECT_NAME_NOT_FOUND;
-        save();
+        NTSTATUS saved = save();
+        if (!nt_success(saved)) return saved;
     }
     if (disposition) *disposition = existed ? 2 : 1;  // opened an existing key, created a new one
     *key = insert_handle(std::make_shared<key_object>(name), access);
@@ -120,8 +125,7 @@ NTSTATUS NTAPI ZwSetValueKey(HANDLE key, UNICODE_STRING* name, ULONG, ULONG type
     if (!nt_success(status)) return status;
     if (!data && length) return STATUS_INVALID_PARAMETER;
     registry_store::set_value(*k, from_counted(name), type, static_cast<const std::uint8_t*>(data), length);
-    save();
-    return STATUS_SUCCESS;
+    return save();
 }
 
 NTSTATUS NTAPI ZwFlushKey(HANDLE key) {
@@ -129,8 +133,7 @@ NTSTATUS NTAPI ZwFlushKey(HANDLE key) {
     registry_key* k = nullptr;
     NTSTATUS status = key_of(key, 0, false, k);
     if (!nt_success(status)) return status;
-    save();
-    return STATUS_SUCCESS;
+    return save();
 }
 
 NTSTATUS NTAPI RtlDeleteRegistryValue(ULONG relative_to, const WCHAR* path, const WCHAR* name) {
@@ -138,8 +141,7 @@ NTSTATUS NTAPI RtlDeleteRegistryValue(ULONG relative_to, const WCHAR* path, cons
     if (relative_to != RTL_REGISTRY_ABSOLUTE || !path || !name) return STATUS_INVALID_PARAMETER;
     registry_key* k = current().registry.find(without_trailing_separator(path));
     if (!k || !registry_store::delete_value(*k, name)) return STATUS_OBJECT_NAME_NOT_FOUND;
-    save();
-    return STATUS_SUCCESS;
+    return save();
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace ntnative;
 
@@ -99,6 +100,17 @@ TEST(NtNativeRegistry, KeysNeedTheirParent) {
     EXPECT_EQ(ZwCreateKey(&k, KEY_ALL_ACCESS, &orphan.attributes, 0, nullptr, 0, nullptr),
               STATUS_OBJECT_NAME_NOT_FOUND);
     EXPECT_EQ(ZwOpenKey(&k, KEY_READ, &orphan.attributes), STATUS_OBJECT_NAME_NOT_FOUND);
+    EXPECT_FALSE(root.exists("registry.txt"));
+}
+
+TEST(NtNativeRegistry, UnwritableFileFailsTheChange) {
+    test_root root;
+    // A directory where the file's temporary copy would go.
+    std::filesystem::create_directory(root.path("registry.txt.new"));
+    counted_name key(u"\\Registry\\Machine\\Software");
+    HANDLE k;
+    EXPECT_EQ(ZwCreateKey(&k, KEY_ALL_ACCESS, &key.attributes, 0, nullptr, 0, nullptr),
+              nt_status(0xC000014D));
     EXPECT_FALSE(root.exists("registry.txt"));
 }
 
