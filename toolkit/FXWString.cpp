@@ -225,42 +225,37 @@ FXWString FXWString::section(FXint n, FXwchar delim) const {
     return FXWString(*this, start, end - start);
 }
 
+namespace {
+// The position of the n-th occurrence of c counted from the start (n > 0)
+// or from the end (n < 0); -1 when there are fewer, or for n = 0.
+FXint occurrence(const icu::UnicodeString& s, FXwchar c, FXint n) {
+    FXint p = n > 0 ? -1 : s.length();
+    for (FXint k = 0; k < n; ++k)
+        if ((p = s.indexOf(c, p + 1)) < 0)
+            return -1;
+    for (FXint k = n; k < 0; ++k)
+        if ((p = s.lastIndexOf(c, 0, p)) < 0)
+            return -1;
+    return n != 0 ? p : -1;
+}
+} // namespace
+
 FXWString FXWString::before(FXwchar c, FXint n) const {
-    if (n > 0) {
-        FXint p = -1;
-        for (FXint k = 0; k < n; ++k) {
-            p = indexOf(c, p + 1);
-            if (p < 0)
-                return *this;
-        }
-        return FXWString(*this, 0, p);
-    }
-    FXint p = length();
-    for (FXint k = n; k < 0; ++k) {
-        p = lastIndexOf(c, 0, p);
-        if (p < 0)
-            return FXWString();
-    }
-    return n < 0 ? FXWString(*this, 0, p) : FXWString();
+    if (n == 0)
+        return FXWString();
+    FXint p = occurrence(*this, c, n);
+    if (p < 0)
+        return n > 0 ? *this : FXWString();
+    return FXWString(*this, 0, p);
 }
 
 FXWString FXWString::after(FXwchar c, FXint n) const {
-    if (n > 0) {
-        FXint p = -1;
-        for (FXint k = 0; k < n; ++k) {
-            p = indexOf(c, p + 1);
-            if (p < 0)
-                return FXWString();
-        }
-        return FXWString(*this, p + 1);
-    }
-    FXint p = length();
-    for (FXint k = n; k < 0; ++k) {
-        p = lastIndexOf(c, 0, p);
-        if (p < 0)
-            return *this;
-    }
-    return n < 0 ? FXWString(*this, p + 1) : FXWString();
+    if (n == 0)
+        return FXWString();
+    FXint p = occurrence(*this, c, n);
+    if (p < 0)
+        return n > 0 ? FXWString() : *this;
+    return FXWString(*this, p + 1);
 }
 
 FXint FXWString::find(FXwchar c, FXint pos) const {
@@ -385,23 +380,25 @@ FXWString fxstriphotkey(const FXWString& s, FXint n, FXwchar delim, FXwchar mark
     return field;
 }
 
-FXWString FXStringVal(FXint num) {
+namespace {
+template <class T>
+FXWString integer_text(T num) {
     FXWString s;
     if (icu::NumberFormat* f = number_format()) {
         icu::FieldPosition unused;
-        f->format(static_cast<int32_t>(num), s, unused);
+        f->format(num, s, unused);
     }
     return s;
 }
+} // namespace
 
-// Values of 2^31 and above would turn negative as 32-bit numbers.
+FXWString FXStringVal(FXint num) {
+    return integer_text(static_cast<int32_t>(num));
+}
+
+// As a 32-bit number a value of 2^31 and above would show negative.
 FXWString FXStringVal(FXuint num) {
-    FXWString s;
-    if (icu::NumberFormat* f = number_format()) {
-        icu::FieldPosition unused;
-        f->format(static_cast<int64_t>(num), s, unused);
-    }
-    return s;
+    return integer_text(static_cast<int64_t>(num));
 }
 
 FXWString FXStringVal(FXfloat num, FXint prec, FXint fmt) {

@@ -53,7 +53,10 @@ UConverter* fxconverter(const FXchar* codepage) {
     return codepage ? named.get(codepage) : default_converter();
 }
 
-FXint fxencode(FXchar* dst, FXint dstcap, const FXwchar* src, FXint srclen, const FXchar* codepage) {
+namespace {
+// One conversion through the cached converter; with none, an empty output.
+template <class Out, class In, class Convert>
+FXint convert(Out* dst, FXint dstcap, const In* src, FXint srclen, const FXchar* codepage, Convert run) {
     UConverter* c = fxconverter(codepage);
     if (!c) {
         if (dst && dstcap > 0)
@@ -61,18 +64,16 @@ FXint fxencode(FXchar* dst, FXint dstcap, const FXwchar* src, FXint srclen, cons
         return 0;
     }
     UErrorCode status = U_ZERO_ERROR;
-    return ucnv_fromUChars(c, dst, dstcap, src, srclen, &status);
+    return run(c, dst, dstcap, src, srclen, &status);
+}
+} // namespace
+
+FXint fxencode(FXchar* dst, FXint dstcap, const FXwchar* src, FXint srclen, const FXchar* codepage) {
+    return convert(dst, dstcap, src, srclen, codepage, &ucnv_fromUChars);
 }
 
 FXint fxdecode(FXwchar* dst, FXint dstcap, const FXchar* src, FXint srclen, const FXchar* codepage) {
-    UConverter* c = fxconverter(codepage);
-    if (!c) {
-        if (dst && dstcap > 0)
-            dst[0] = 0;
-        return 0;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    return ucnv_toUChars(c, dst, dstcap, src, srclen, &status);
+    return convert(dst, dstcap, src, srclen, codepage, &ucnv_toUChars);
 }
 
 // A UTF-16 unit becomes at most 3 bytes in every code page the programs use
