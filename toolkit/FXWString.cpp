@@ -116,6 +116,7 @@ icu::UnicodeString view(const FXwchar* s) {
 }
 
 icu::UnicodeString lowered(const icu::UnicodeString& s) {
+    prepare_icu();
     icu::UnicodeString copy(s);
     return copy.toLower();
 }

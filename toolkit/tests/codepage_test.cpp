@@ -168,9 +168,20 @@ TEST(CodePages, StringConstructorsAndExtract) {
     EXPECT_EQ(utf8(latin), "\u00e4\u00e9");
     FXWString plain("abc", "");
     EXPECT_EQ(utf8(plain), "abc");
+    FXWString local("\xc3\xa4", static_cast<const char*>(NULL));
+    EXPECT_EQ(utf8(local), "\u00e4") << "no code page: the process's own";
     char bytes[8] = {};
     EXPECT_EQ(latin.extract(0, 2, bytes, sizeof bytes, "IBM850"), 2);
     EXPECT_EQ(hex(std::string(bytes, 2)), hex(iconv_bytes("\u00e4\u00e9", "IBM850")));
+
+    // Through a given converter; none means the default one.
+    UErrorCode status = U_ZERO_ERROR;
+    FXWString dos(bytes, 2, fxconverter("IBM850"), status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    EXPECT_EQ(dos, latin);
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(latin.extract(bytes, sizeof bytes, NULL, status), 4);
+    EXPECT_EQ(hex(std::string(bytes, 4)), " c3 a4 c3 a9");
 }
 
 } // namespace
