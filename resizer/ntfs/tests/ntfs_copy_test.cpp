@@ -37,7 +37,7 @@ mkdir -p "$m/a" "$m/b"
 ntfs-3g -o ro,no_detach "$a" "$m/a" >/dev/null 2>&1 & da=$!
 ntfs-3g -o ro,no_detach "$b" "$m/b" >/dev/null 2>&1 & db=$!
 trap 'cd /; release_mount "$m/a" $da; release_mount "$m/b" $db' EXIT
-for i in $(seq 200); do mountpoint -q "$m/a" && mountpoint -q "$m/b" && break; sleep 0.05; done
+if ! wait_mounted "$m/a" $da || ! wait_mounted "$m/b" $db; then echo "diff=not mounted"; exit 1; fi
 if diff -r "$m/a" "$m/b" >/dev/null 2>&1; then echo "diff=same"; else echo "diff=differs"; fi
 echo "stream=$(getfattr --only-values -n user.s "$m/b/streams" 2>/dev/null)"
 echo "sparse_blocks=$(stat -c %b "$m/b/sparse")"
