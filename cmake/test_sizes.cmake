@@ -1,0 +1,52 @@
+# Every test's size, and from it the time CTest gives the test before ending
+# it as hung. Read by CTest when it runs (see subsystem_tests), so that
+# `make test-long` can give the long matrices their longer time.
+#
+# The sizes come from runs on two busy cores (taskset -c 0,1 with other
+# builds or stress-ng beside it); a test that grows moves up a size here.
+#   small   seconds                    every test not named below
+#   medium  up to a minute
+#   large   up to three minutes; a test longer than that in `make test`
+#           keeps a representative part there and runs whole in
+#           `make test-long`
+# The timeouts are generous on purpose: they end a hung run and never judge
+# how fast a test was.
+set(test_timeout_small 300)
+set(test_timeout_medium 900)
+set(test_timeout_large 1800)
+# Tests whose matrices grow under DISKTOOLS_LONG_TESTS, there given:
+set(test_timeout_long 7200)
+
+# Full test names as CTest lists them, as regular expressions.
+set(test_sizes_medium
+)
+set(test_sizes_large
+)
+set(test_sizes_long
+)
+
+function(set_test_timeouts tests)
+  set(long_run FALSE)
+  if(DEFINED ENV{DISKTOOLS_LONG_TESTS} AND NOT "$ENV{DISKTOOLS_LONG_TESTS}" STREQUAL ""
+     AND NOT "$ENV{DISKTOOLS_LONG_TESTS}" STREQUAL "0")
+    set(long_run TRUE)
+  endif()
+  foreach(test IN LISTS tests)
+    set(timeout ${test_timeout_small})
+    foreach(size medium large)
+      foreach(pattern IN LISTS test_sizes_${size})
+        if(test MATCHES "^${pattern}$")
+          set(timeout ${test_timeout_${size}})
+        endif()
+      endforeach()
+    endforeach()
+    if(long_run)
+      foreach(pattern IN LISTS test_sizes_long)
+        if(test MATCHES "^${pattern}$")
+          set(timeout ${test_timeout_long})
+        endif()
+      endforeach()
+    endif()
+    set_tests_properties("${test}" PROPERTIES TIMEOUT ${timeout})
+  endforeach()
+endfunction()
