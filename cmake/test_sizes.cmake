@@ -17,12 +17,56 @@ set(test_timeout_large 1800)
 # Tests whose matrices grow under DISKTOOLS_LONG_TESTS, there given:
 set(test_timeout_long 7200)
 
-# Full test names as CTest lists them, as regular expressions.
+# Test names as regular expressions; the note CTest adds after the name of
+# a test with a parameter ("  # GetParam() = ...") is left out.
 set(test_sizes_medium
+  ContextOperation\\.CreatePlacesOnCylindersAndChangesOnlyTheModel
+  ContextPlanning\\.DactlCreateDump
+  Dactl\\.ScriptReading
+  Ext2Format\\.NewVolumesHaveTheLayoutOfTheRules
+  Ext2Raw\\.BackupOfUsedBlocksThenFixupGivesTheSameVolume
+  Ext2RelocateIo\\.ConversionsOfTheJournal
+  Ext2RelocateIo\\.TableBlocksExchangedWhenFreePositionsAreFew
+  Ext2Tree\\.FullCheckFiguresEqualTheTreeAndDumpe2fs
+  FatFormat\\.Fat32VolumesAsTheCheckersSeeThem
+  FatLabel\\.FullRoot
+  FatLoad\\.RoundTrip
+  FatModel\\.CreateMoveGrowConvertShrinkAndCopyThroughCommit
+  FatMove\\.BootCodeOfTheNewVolume
+  FatMove\\.BootCopiesFollowTheirClusters
+  FatOpen\\.FiguresEqualTheCheckersOwn
+  FatRaw\\.FixupAfterASectorCopy
+  LinuxModelPlan\\.SmallestResizeHoldsTheSmallestCopy
+  ModelAnalysisFs\\.AnalysisAndCheckGiveTheEnginesFigures
+  ModelAnalysisFs\\.DetectionAndRefusals
+  NtfsCheck\\.DamagedVolumesGetTheirVerdict
+  NtfsCopyEngine\\.CancelStopsACopyButNotAMove
+  NtfsCopyEngine\\.RefusalsLeaveTheDestinationAlone
+  NtfsFormat\\.BootCodeFindsAndStartsNtldr
+  NtfsFormat\\.EveryClusterSizeTakesWrites
+  NtfsFormat\\.VolumesOfEverySizeHoldATreeAndPassTheTools
+  NtfsModel\\.MoveGrowShrinkAndCopyThroughCommit
+  NtfsVolumeCopies\\.BackupCarriesTheUsedClustersAtTheirPlaces
+  ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
 )
 set(test_sizes_large
+  NtfsCopy\\.EveryOperationKeepsTheTree
+  NtfsImages\\.EveryRecordReadsAndEveryRunlistMatchesTheTool
+  Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
+  Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/1k_at_2049
+  Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/4k_at_2048
+  Ext2RelocateIo\\.GrowAndShrinkInPlace
+  Ext2RelocateIo\\.OverlappingMovesReadEveryUsedBlockBeforeWritingIt
+  FatCopy\\.Fat16Operations
+  FatCopy\\.Fat32Operations
+  NtfsCheck\\.FilledVolumesDescribeAndCountLikeTheTools
+  NtfsFormat\\.RecordsAndSystemFilesOfAFreshVolume
 )
 set(test_sizes_long
+  FatCopy\\.Fat16Operations
+  FatCopy\\.Fat32Operations
+  NtfsCopy\\.EveryOperationKeepsTheTree
+  Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
 )
 
 function(set_test_timeouts tests)
@@ -35,14 +79,14 @@ function(set_test_timeouts tests)
     set(timeout ${test_timeout_small})
     foreach(size medium large)
       foreach(pattern IN LISTS test_sizes_${size})
-        if(test MATCHES "^${pattern}$")
+        if(test MATCHES "^${pattern}( .*)?$")
           set(timeout ${test_timeout_${size}})
         endif()
       endforeach()
     endforeach()
     if(long_run)
       foreach(pattern IN LISTS test_sizes_long)
-        if(test MATCHES "^${pattern}$")
+        if(test MATCHES "^${pattern}( .*)?$")
           set(timeout ${test_timeout_long})
         endif()
       endforeach()
