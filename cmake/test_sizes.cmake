@@ -45,14 +45,18 @@ set(test_sizes_medium
   NtfsFormat\\.BootCodeFindsAndStartsNtldr
   NtfsFormat\\.EveryClusterSizeTakesWrites
   NtfsFormat\\.VolumesOfEverySizeHoldATreeAndPassTheTools
+  NtfsLabel\\.FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound
   NtfsModel\\.MoveGrowShrinkAndCopyThroughCommit
+  NtfsSnapshot\\.ExtensionRecordsReportedBeforeTheirBase
+  NtfsSnapshot\\.FaultsGetOneVerdictWhicheverUnitComesFirst
   NtfsVolumeCopies\\.BackupCarriesTheUsedClustersAtTheirPlaces
+  RawEngine\\.MovesBothWaysKeepTheData
+  ReiserLabel\\.OldFormatAndNoLabelWriteNothing
+  ReiserLabel\\.WritesOnlyTheLabelField
   ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
+  SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
 )
 set(test_sizes_large
-  NtfsCopy\\.EveryOperationKeepsTheTree
-  NtfsImages\\.EveryRecordReadsAndEveryRunlistMatchesTheTool
-  Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
   Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/1k_at_2049
   Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/4k_at_2048
   Ext2RelocateIo\\.GrowAndShrinkInPlace
@@ -60,12 +64,27 @@ set(test_sizes_large
   FatCopy\\.Fat16Operations
   FatCopy\\.Fat32Operations
   NtfsCheck\\.FilledVolumesDescribeAndCountLikeTheTools
+  NtfsCopy\\.EveryOperationKeepsTheTree
   NtfsFormat\\.RecordsAndSystemFilesOfAFreshVolume
+  NtfsImages\\.EveryRecordReadsAndEveryRunlistMatchesTheTool
+  NtfsSnapshot\\.AFaultyDriveOrACancelEndsTheScan
+  NtfsSnapshot\\.AReportedSectorIsScannedAtOnce
+  NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
+  NtfsSnapshot\\.EveryUnitIsReadOnceInEveryOrder
+  NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
+  Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
+  ReiserBackup\\.CopiesExactlyTheUsedBlocksToTheirPlaces
+  ReiserCheck\\.DamagedNodesEndInEngineErrors
+  Sources/Ext2Relocate\\.EveryOperationKeepsTheTree/.*
+  SwapTools\\.CopiesGetAFreshHeaderSizedToTheDestination
+  SwapTools\\.FormatWritesTheCurrentHeaderOnly
 )
 set(test_sizes_long
+  Sources/Ext2Relocate\\.EveryOperationKeepsTheTree/.*
   FatCopy\\.Fat16Operations
   FatCopy\\.Fat32Operations
   NtfsCopy\\.EveryOperationKeepsTheTree
+  NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
 )
 
