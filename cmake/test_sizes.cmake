@@ -51,6 +51,16 @@ set(test_sizes_medium
   NtfsSnapshot\\.FaultsGetOneVerdictWhicheverUnitComesFirst
   NtfsVolumeCopies\\.BackupCarriesTheUsedClustersAtTheirPlaces
   RawEngine\\.MovesBothWaysKeepTheData
+  Reiser/EntryTest\\.AnalysisThroughTheEntry/detected
+  Reiser/EntryTest\\.AnalysisThroughTheEntry/jr_magic_detected
+  Reiser/EntryTest\\.AnalysisThroughTheEntry/jr_magic_recorded
+  Reiser/EntryTest\\.AnalysisThroughTheEntry/v35_version1_detected
+  Reiser/EntryTest\\.AnalysisThroughTheEntry/v35_version1_recorded
+  Reiser/JournalTest\\.PendingExactlyWhenTheCheckerReplays/newer_than_flushed
+  Reiser/PlanNew\\.SizesBlocksAndRefusals/block8
+  Reiser/PlanNew\\.SizesBlocksAndRefusals/minimal
+  Reiser/PlanNew\\.SizesBlocksAndRefusals/sector2048
+  Reiser/PlanNew\\.SizesBlocksAndRefusals/sector4096
   ReiserLabel\\.OldFormatAndNoLabelWriteNothing
   ReiserLabel\\.WritesOnlyTheLabelField
   ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
@@ -72,7 +82,17 @@ set(test_sizes_large
   NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   NtfsSnapshot\\.EveryUnitIsReadOnceInEveryOrder
   NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/block_code_unlike_the_source
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/cancel_before_an_overlapping_move
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/cancelled_copy_to_another_disk
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/destination_too_small
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/pending_transaction_check_of_a_move
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/pending_transaction_found_by_the_copy
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/pending_transaction_found_by_the_plan
+  Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/source_of_another_kind
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
+  Reiser/ReiserResizeInPlace\\.WritesOnlyTheSuperblockAndTheChangedBitmaps/grow
+  Reiser/ReiserResizeInPlace\\.WritesOnlyTheSuperblockAndTheChangedBitmaps/shrink
   ReiserBackup\\.CopiesExactlyTheUsedBlocksToTheirPlaces
   ReiserCheck\\.DamagedNodesEndInEngineErrors
   Sources/Ext2Relocate\\.EveryOperationKeepsTheTree/.*
