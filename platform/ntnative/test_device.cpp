@@ -32,6 +32,7 @@ public:
         std::lock_guard<std::mutex> hold(core_->lock);
         core_->workers.emplace_back([a, c] {
             std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));
+            if (a.before_completion) a.before_completion();
             complete(c, a.final_status, 0);
         });
         return STATUS_PENDING;

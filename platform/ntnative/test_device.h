@@ -16,6 +16,7 @@ struct test_answer {
     NTSTATUS status = STATUS_SUCCESS;  // the answer at once, or STATUS_PENDING
     unsigned delay_ms = 0;             // pending: the pause before completing
     NTSTATUS final_status = STATUS_SUCCESS;  // pending: the status completed with
+    std::function<void()> before_completion;  // pending: runs on the worker first
 };
 
 struct test_request {

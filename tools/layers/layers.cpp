@@ -67,6 +67,8 @@ const std::vector<Rule> kRules = {
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
     {"diskmodel/", {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
                     "diskmodel/"}},
+    // The simulated snapshot driver shares the change log's layout and tree code with the client.
+    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/"}},
     {"platform/", {"base/", "files/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
