@@ -26,13 +26,12 @@ void log_tree::set_child(ULONG node, int dir, ULONG target) const {
     v_.set_link(node + (dir ? node_right_at : node_left_at), target);
 }
 
-int log_tree::balance(ULONG node) const {
-    std::uint8_t b = v_.u8(node + node_balance_at);
-    return b == 255 ? -1 : b;
-}
+// Balances are stored as signed bytes: 255 leans left. While a rotation is
+// due a balance of -2 or 2 is held for a moment.
+int log_tree::balance(ULONG node) const { return static_cast<std::int8_t>(v_.u8(node + node_balance_at)); }
 
 void log_tree::set_balance(ULONG node, int b) const {
-    v_.set_u8(node + node_balance_at, static_cast<std::uint8_t>(b < 0 ? 255 : b));
+    v_.set_u8(node + node_balance_at, static_cast<std::uint8_t>(static_cast<std::int8_t>(b)));
 }
 
 log_key log_tree::key_of(ULONG node) const {

@@ -31,10 +31,9 @@ NTSTATUS driver_log::place(ULONG first, ULONG count, ULONG& block) {
         return STATUS_INVALID_PARAMETER;  // overlaps a logged block
 
     const std::uint64_t need64 = std::uint64_t(count) * v_.bytes_per_sector() + log_block_header_size;
-    if (need64 > v_.size()) return STATUS_DISK_FULL;
-    ULONG need = (static_cast<ULONG>(need64) + 3) & ~3u;
+    ULONG need = need64 > v_.size() ? 0 : (static_cast<ULONG>(need64) + 3) & ~3u;
     log_tree free_tree(v_, log_order::by_size);
-    ULONG b = free_tree.ceiling({need, 0});
+    ULONG b = need ? free_tree.ceiling({need, 0}) : 0;
     if (!b) {
         v_.set_flags(v_.flags() | log_unusable);
         wake_client();
