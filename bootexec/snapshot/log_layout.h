@@ -18,6 +18,7 @@
 
 #include "bootexec/nt/nt_api.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -110,10 +111,19 @@ public:
     std::uint8_t u8(ULONG at) const { return base_[at]; }
     void set_u8(ULONG at, std::uint8_t v) const { base_[at] = v; }
     ULONG u32(ULONG at) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            ULONG v;
+            std::memcpy(&v, base_ + at, sizeof v);
+            return v;
+        }
         return ULONG(base_[at]) | ULONG(base_[at + 1]) << 8 | ULONG(base_[at + 2]) << 16 |
                ULONG(base_[at + 3]) << 24;
     }
     void set_u32(ULONG at, ULONG v) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(base_ + at, &v, sizeof v);
+            return;
+        }
         base_[at] = std::uint8_t(v);
         base_[at + 1] = std::uint8_t(v >> 8);
         base_[at + 2] = std::uint8_t(v >> 16);
