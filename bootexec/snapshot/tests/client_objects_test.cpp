@@ -130,14 +130,14 @@ TEST_F(SnapshotClientObjects, ListChangesWaitForTheLock) {
     ASSERT_EQ(list.create_lock(client_), STATUS_SUCCESS);
     auto* o = new counted(kind_disk, gone);
     std::atomic<bool> held{false}, let_go{false}, added{false};
-    std::thread holder([&] {
+    std::jthread holder([&] {
         list.lock()->wait(wait_forever);
         held = true;
         wait_until([&] { return let_go.load(); });
         list.lock()->release();
     });
     ASSERT_TRUE(wait_until([&] { return held.load(); }));
-    std::thread adder([&] {
+    std::jthread adder([&] {
         list.add(o);
         added = true;
     });
@@ -183,6 +183,12 @@ TEST_F(SnapshotClientObjects, StaleAndForeignHandlesAreRefused) {
 
 TEST_F(SnapshotClientObjects, DeviceOpensAndClosesOnce) {
     EXPECT_EQ(kdevice::current(), client_);
+    NTSTATUS status;
+    kdevice* another = kdevice::create("kortvel", status);
+    ASSERT_NE(another, nullptr);
+    EXPECT_EQ(kdevice::current(), client_);  // the first device stays the client
+    delete another;
+    EXPECT_EQ(kdevice::current(), client_);
     EXPECT_EQ(client_->close(), STATUS_DEVICE_NOT_OPEN);
     ULONG word = 0;
     EXPECT_EQ(client_->request(1, &word, sizeof word), STATUS_DEVICE_NOT_OPEN);
@@ -196,6 +202,14 @@ TEST_F(SnapshotClientObjects, DeviceOpensAndClosesOnce) {
               std::string::npos)
         << root_.events();
     EXPECT_EQ(ntnative::calls("ZwCreateFile"), 1u);
+
+    // Destroying an open client closes its handle and leaves no current client.
+    ASSERT_EQ(client_->open(), STATUS_SUCCESS);
+    const unsigned long closes = ntnative::calls("ZwClose");
+    delete client_;
+    client_ = nullptr;
+    EXPECT_EQ(kdevice::current(), nullptr);
+    EXPECT_GE(ntnative::calls("ZwClose"), closes + 1);
 }
 
 TEST_F(SnapshotClientObjects, RequestsCarryTheirBlock) {
@@ -239,9 +253,9 @@ TEST_F(SnapshotClientObjects, SecondRequestWaitsForTheFirst) {
     };
     NTSTATUS first = -1, second = -1;
     ULONG a = 0, b = 0;
-    std::thread one([&] { first = client_->request(3, &a, sizeof a); });
+    std::jthread one([&] { first = client_->request(3, &a, sizeof a); });
     ASSERT_TRUE(wait_until([&] { return arrivals.load() == 1; }));
-    std::thread two([&] { second = client_->request(4, &b, sizeof b); });
+    std::jthread two([&] { second = client_->request(4, &b, sizeof b); });
     one.join();
     two.join();
     EXPECT_EQ(first, STATUS_SUCCESS);

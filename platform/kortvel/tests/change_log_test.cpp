@@ -337,7 +337,7 @@ TEST_F(ChangeLog, FirstSector) {
     EXPECT_EQ(log_.first_sector(sector), STATUS_SNAPSHOT_NOT_STARTED);
     // The mutant was released on every road: another thread can take it.
     NTSTATUS other = -1;
-    std::thread([&] {
+    std::jthread([&] {
         other = mutant_.wait(0);
         if (other == STATUS_WAIT_0) mutant_.release();
     }).join();
@@ -435,12 +435,13 @@ protected:
     // waits for it. The client takes all eight sectors meanwhile.
     NTSTATUS take_while_filling(const std::function<void()>& between, std::vector<unsigned char>& got) {
         std::atomic<bool> marked{false}, driver_ok{false};
-        std::thread driver([&] {
+        std::jthread driver([&] {
             NTSTATUS s = driver_->save_in_two_steps(100, 8, first_.data(), [&] {
                 marked = true;
                 if (client_waits() && between) between();
             });
             driver_ok = nt_success(s);
+            marked = true;  // also when the save failed, so that the client does not wait for it
         });
         while (!marked) std::this_thread::yield();
         ULONG n = 8;

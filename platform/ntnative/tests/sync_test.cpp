@@ -56,7 +56,7 @@ const std::vector<row> rows = {
      [] {
          HANDLE e = make_event(NotificationEvent);
          std::atomic<int> woke{0};
-         std::vector<std::thread> waiters;
+         std::vector<std::jthread> waiters;
          for (int i = 0; i < 3; ++i)
              waiters.emplace_back([&] {
                  if (ZwWaitForSingleObject(e, 0, nullptr) == STATUS_WAIT_0) ++woke;
@@ -74,7 +74,7 @@ const std::vector<row> rows = {
      [] {
          HANDLE e = make_event(SynchronizationEvent);
          std::atomic<int> woke{0};
-         std::vector<std::thread> waiters;
+         std::vector<std::jthread> waiters;
          for (int i = 0; i < 2; ++i)
              waiters.emplace_back([&] {
                  if (wait_ms(e, 20000) == STATUS_WAIT_0) ++woke;
@@ -104,7 +104,7 @@ const std::vector<row> rows = {
      [] {
          HANDLE e = make_event(SynchronizationEvent);
          std::atomic<bool> waiting{false}, woke{false};
-         std::thread t([&] {
+         std::jthread t([&] {
              waiting = true;
              if (ZwWaitForSingleObject(e, 0, nullptr) == STATUS_WAIT_0) woke = true;
          });
@@ -124,11 +124,11 @@ const std::vector<row> rows = {
          EXPECT_EQ(ZwReleaseMutant(m, &previous), STATUS_SUCCESS);
          EXPECT_EQ(previous, -1);
          NTSTATUS other = 0;
-         std::thread([&] { other = wait_ms(m, 0); }).join();
+         std::jthread([&] { other = wait_ms(m, 0); }).join();
          EXPECT_EQ(other, STATUS_TIMEOUT);  // still owned once
          EXPECT_EQ(ZwReleaseMutant(m, &previous), STATUS_SUCCESS);
          EXPECT_EQ(previous, 0);
-         std::thread([&] {
+         std::jthread([&] {
              other = wait_ms(m, 0);
              ZwReleaseMutant(m, nullptr);
          }).join();
@@ -140,7 +140,7 @@ const std::vector<row> rows = {
          HANDLE m = make_mutant();
          ASSERT_EQ(wait_ms(m, 0), STATUS_WAIT_0);
          NTSTATUS other = 0;
-         std::thread([&] { other = ZwReleaseMutant(m, nullptr); }).join();
+         std::jthread([&] { other = ZwReleaseMutant(m, nullptr); }).join();
          EXPECT_EQ(other, STATUS_MUTANT_NOT_OWNED);
          EXPECT_EQ(ZwReleaseMutant(m, nullptr), STATUS_SUCCESS);
      }},
