@@ -55,7 +55,8 @@ void change_log_free(log_view v, ULONG at, ULONG size, bool take_previous) {
     free_tree.insert(at);
 }
 
-void change_log::init(kmutant* mutant, kevent* event, void* buffer, ULONG buffer_size, ULONG bytes_per_sector) {
+void change_log::init(kmutant* mutant, kevent* event, void* buffer, ULONG buffer_size,
+                      ULONG bytes_per_sector) {
     mutant_ = mutant;
     event_ = event;
     view_ = log_view(static_cast<unsigned char*>(buffer), buffer_size);

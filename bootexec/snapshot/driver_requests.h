@@ -18,7 +18,7 @@ struct request_block {
     ULONG function;
     ULONG data_length;
     ULONG data_address;
-    ULONG output_length;   // a second output buffer, unused by this client
+    ULONG output_length;  // a second output buffer, unused by this client
     ULONG output_address;
     ULONG reserved;
 };
@@ -34,7 +34,7 @@ struct memory_request_block {
 struct buffer_registration {
     ULONG address;  // in, and out for function 2
     ULONG size;
-    ULONG id;       // out for function 2
+    ULONG id;  // out for function 2
 };
 #pragma pack(pop)
 
@@ -45,11 +45,11 @@ static_assert(offsetof(memory_request_block, data_length) == 8);
 static_assert(sizeof(buffer_registration) == 12);
 
 // Memory functions.
-constexpr ULONG memory_release_id = 1;      // {u32 id}
-constexpr ULONG memory_register = 2;        // buffer_registration
-constexpr ULONG memory_attach = 3;          // buffer_registration
-constexpr ULONG memory_detach = 4;          // buffer_registration
-constexpr ULONG memory_mutant_id = 5;       // {u32 handle, u32 id out}
-constexpr ULONG memory_event_id = 7;        // {u32 handle, u32 id out}
+constexpr ULONG memory_release_id = 1;  // {u32 id}
+constexpr ULONG memory_register = 2;    // buffer_registration
+constexpr ULONG memory_attach = 3;      // buffer_registration
+constexpr ULONG memory_detach = 4;      // buffer_registration
+constexpr ULONG memory_mutant_id = 5;   // {u32 handle, u32 id out}
+constexpr ULONG memory_event_id = 7;    // {u32 handle, u32 id out}
 
 }  // namespace snapshot

@@ -70,8 +70,8 @@ NTSTATUS kdevice::request(ULONG function, void* data, ULONG length) {
     if (!nt_success(status)) return status;
     completion_.reset();
     IO_STATUS_BLOCK io{};
-    status = ZwDeviceIoControlFile(handle_, completion_.handle(), nullptr, nullptr, &io, control_request, &block,
-                                   sizeof block, nullptr, 0);
+    status = ZwDeviceIoControlFile(handle_, completion_.handle(), nullptr, nullptr, &io, control_request,
+                                   &block, sizeof block, nullptr, 0);
     if (status == STATUS_PENDING) {
         status = completion_.wait(wait_forever);
         if (nt_success(status)) status = io.Status;

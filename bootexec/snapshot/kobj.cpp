@@ -38,7 +38,7 @@ bool grow() {
     return true;
 }
 
-khandle issue(kobj* o) {
+khandle issue_handle(kobj* o) {
     for (ULONG i = 0; i < slot_count; ++i)
         if (!slots[i].object) {
             slots[i].object = o;
@@ -60,7 +60,7 @@ slot* lookup(khandle h) {
 
 }  // namespace
 
-kobj::kobj(ULONG kind) : kind_(kind), handle_(issue(this)) {}
+kobj::kobj(ULONG kind) : kind_(kind), handle_(issue_handle(this)) {}
 
 kobj::~kobj() {
     if (owner_) owner_->remove(this);

@@ -51,8 +51,8 @@ kevent::~kevent() {
 
 NTSTATUS kevent::create(kdevice* device, bool notification) {
     device_ = device ? device : kdevice::current();
-    return ZwCreateEvent(&handle_, EVENT_ALL_ACCESS, nullptr, notification ? NotificationEvent : SynchronizationEvent,
-                         0);
+    return ZwCreateEvent(&handle_, EVENT_ALL_ACCESS, nullptr,
+                         notification ? NotificationEvent : SynchronizationEvent, 0);
 }
 
 NTSTATUS kevent::set() { return ZwSetEvent(handle_, nullptr); }
@@ -67,6 +67,8 @@ NTSTATUS kevent::set_then_wait(ULONG milliseconds) {
     return wait_native(handle_, milliseconds, true);
 }
 
-NTSTATUS kevent::driver_id(ULONG& id) { return ask_driver_id(device_, memory_event_id, handle_, driver_id_, id); }
+NTSTATUS kevent::driver_id(ULONG& id) {
+    return ask_driver_id(device_, memory_event_id, handle_, driver_id_, id);
+}
 
 }  // namespace snapshot

@@ -38,13 +38,13 @@ struct log_tree_node {
 };
 
 struct log_header {
-    ULONG size;              // bytes of the buffer
+    ULONG size;  // bytes of the buffer
     ULONG bytes_per_sector;
-    ULONG filling_sector;    // the first sector of the block the driver fills
+    ULONG filling_sector;  // the first sector of the block the driver fills
     ULONG flags;
     log_tree_node data_anchor;  // the root link is the anchor's left link
     log_tree_node free_anchor;
-    ULONG free_total;        // bytes of all free blocks
+    ULONG free_total;  // bytes of all free blocks
 };
 
 struct log_block_header {
@@ -53,7 +53,7 @@ struct log_block_header {
     ULONG size;           // bit 0: in use
     ULONG first_sector;   // blocks in use
     ULONG sector_count;
-    ULONG data_offset;    // from the block start to the saved sectors
+    ULONG data_offset;  // from the block start to the saved sectors
 };
 #pragma pack(pop)
 
@@ -70,11 +70,11 @@ static_assert(offsetof(log_block_header, first_sector) == 20);
 static_assert(offsetof(log_block_header, data_offset) == 28);
 
 // Flags at offset 12.
-constexpr ULONG log_unusable = 1;       // the log cannot be used
-constexpr ULONG log_filling = 2;        // the driver fills the block named by filling_sector
-constexpr ULONG log_client_waits = 4;   // the client waits for that block: set the event when done
+constexpr ULONG log_unusable = 1;      // the log cannot be used
+constexpr ULONG log_filling = 2;       // the driver fills the block named by filling_sector
+constexpr ULONG log_client_waits = 4;  // the client waits for that block: set the event when done
 
-constexpr ULONG log_in_use = 1;             // bit 0 of a block's size field
+constexpr ULONG log_in_use = 1;  // bit 0 of a block's size field
 constexpr ULONG log_sentinel_size = 20;
 constexpr ULONG log_free_header_size = 20;  // what a free block uses of its header
 constexpr ULONG log_block_header_size = sizeof(log_block_header);
@@ -136,8 +136,9 @@ public:
         return relative ? static_cast<ULONG>(static_cast<std::int64_t>(at) + relative) : 0;
     }
     void set_link(ULONG at, ULONG target) const {
-        set_u32(at, target ? static_cast<ULONG>(static_cast<std::int32_t>(static_cast<std::int64_t>(target) - at))
-                           : 0);
+        set_u32(at,
+                target ? static_cast<ULONG>(static_cast<std::int32_t>(static_cast<std::int64_t>(target) - at))
+                       : 0);
     }
 
     // Block fields.

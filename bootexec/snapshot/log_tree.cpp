@@ -18,9 +18,13 @@ constexpr int right = 1;
 }  // namespace
 
 log_tree::log_tree(log_view v, log_order order)
-    : v_(v), order_(order), anchor_(order == log_order::by_sector ? log_data_anchor_at : log_free_anchor_at) {}
+    : v_(v),
+      order_(order),
+      anchor_(order == log_order::by_sector ? log_data_anchor_at : log_free_anchor_at) {}
 
-ULONG log_tree::child(ULONG node, int dir) const { return v_.link(node + (dir ? node_right_at : node_left_at)); }
+ULONG log_tree::child(ULONG node, int dir) const {
+    return v_.link(node + (dir ? node_right_at : node_left_at));
+}
 
 void log_tree::set_child(ULONG node, int dir, ULONG target) const {
     v_.set_link(node + (dir ? node_right_at : node_left_at), target);

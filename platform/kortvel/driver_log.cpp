@@ -94,8 +94,8 @@ NTSTATUS driver_log::save_in_two_steps(ULONG first, ULONG count, const void* byt
     if (!nt_success(status)) return status;
     // The block may have been freed (and its sectors saved anew) meanwhile.
     if (filling_block_ == b)
-        std::memcpy(v_.base() + b + log_block_header_size + half, static_cast<const unsigned char*>(bytes) + half,
-                    total - half);
+        std::memcpy(v_.base() + b + log_block_header_size + half,
+                    static_cast<const unsigned char*>(bytes) + half, total - half);
     filling_block_ = 0;
     v_.set_flags(v_.flags() & ~log_filling);
     wake_client();

@@ -30,7 +30,8 @@ public:
     // with its first half copied; `between` runs while the mutant is free,
     // then the second half is copied, the mark cleared and a waiting client
     // woken. A block freed meanwhile gets no second half.
-    NTSTATUS save_in_two_steps(ULONG first, ULONG count, const void* bytes, const std::function<void()>& between);
+    NTSTATUS save_in_two_steps(ULONG first, ULONG count, const void* bytes,
+                               const std::function<void()>& between);
 
     // Frees the logged block that starts at `first`.
     NTSTATUS discard(ULONG first);

@@ -145,8 +145,8 @@ NTSTATUS object::control(bool, ULONG, void*, ULONG, void*, ULONG, ULONG& done) {
     done = 0;
     return STATUS_INVALID_DEVICE_REQUEST;
 }
-NTSTATUS object::device_control(ULONG code, void* in, ULONG in_length, void* out, ULONG out_length, ULONG& done,
-                                const completion&) {
+NTSTATUS object::device_control(ULONG code, void* in, ULONG in_length, void* out, ULONG out_length,
+                                ULONG& done, const completion&) {
     return control(false, code, in, in_length, out, out_length, done);
 }
 

@@ -132,8 +132,8 @@ std::optional<steady::time_point> deadline_of(const LARGE_INTEGER* timeout) {
 void log_creation(const char* kind, HANDLE h, ACCESS_MASK access, const char* extra) {
     char line[128];
     std::snprintf(line, sizeof line, "%s 0x%lX access=0x%08X%s", kind,
-                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(h)), static_cast<unsigned>(access),
-                  extra);
+                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(h)),
+                  static_cast<unsigned>(access), extra);
     log_event(line);
 }
 
@@ -154,13 +154,13 @@ void complete(const completion& c, NTSTATUS status, ULONG_PTR information) {
 
 extern "C" {
 
-NTSTATUS NTAPI ZwCreateEvent(HANDLE* event, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes, ULONG event_type,
-                             BOOLEAN initial_state) {
+NTSTATUS NTAPI ZwCreateEvent(HANDLE* event, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
+                             ULONG event_type, BOOLEAN initial_state) {
     if (!enter("ZwCreateEvent")) return STATUS_UNSUCCESSFUL;
     if (!event || event_type > SynchronizationEvent) return STATUS_INVALID_PARAMETER;
     if (attributes && attributes->ObjectName) return STATUS_NOT_SUPPORTED;  // named events are not served
-    *event = insert_handle(std::make_shared<event_object>(event_type == NotificationEvent, initial_state != 0),
-                           access);
+    *event = insert_handle(
+        std::make_shared<event_object>(event_type == NotificationEvent, initial_state != 0), access);
     log_creation("EVENT", *event, access,
                  event_type == NotificationEvent ? " type=notification" : " type=synchronization");
     return STATUS_SUCCESS;

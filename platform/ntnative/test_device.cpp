@@ -25,7 +25,8 @@ public:
         const auto* bytes = static_cast<const unsigned char*>(in);
         {
             std::lock_guard<std::mutex> hold(core_->lock);
-            core_->requests.push_back({code, std::vector<unsigned char>(bytes, bytes + (in ? in_length : 0))});
+            core_->requests.push_back(
+                {code, std::vector<unsigned char>(bytes, bytes + (in ? in_length : 0))});
         }
         test_answer a = core_->answer ? core_->answer(code, in, in_length) : test_answer{};
         if (a.status != STATUS_PENDING) return a.status;

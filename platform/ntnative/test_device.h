@@ -13,9 +13,9 @@
 namespace ntnative {
 
 struct test_answer {
-    NTSTATUS status = STATUS_SUCCESS;  // the answer at once, or STATUS_PENDING
-    unsigned delay_ms = 0;             // pending: the pause before completing
-    NTSTATUS final_status = STATUS_SUCCESS;  // pending: the status completed with
+    NTSTATUS status = STATUS_SUCCESS;         // the answer at once, or STATUS_PENDING
+    unsigned delay_ms = 0;                    // pending: the pause before completing
+    NTSTATUS final_status = STATUS_SUCCESS;   // pending: the status completed with
     std::function<void()> before_completion;  // pending: runs on the worker first
 };
 

@@ -38,12 +38,16 @@ std::vector<unsigned char> sector_bytes(ULONG first, ULONG count, unsigned salt 
 
 // ---- the whole-buffer check
 
+// Walks a tree in order: heights against the stored balances, ascending
+// keys, each node in the right tree and, for the data tree, no overlapping
+// ranges.
 struct tree_walk {
     const log_view& v;
     log_tree tree;
     bool free_tree;
     std::ostringstream& why;
-    std::vector<ULONG> nodes;
+    ULONG count = 0;
+    ULONG previous = 0;
 
     // The height of the subtree, -1 after a fault.
     int walk(ULONG node, int depth) {
@@ -55,7 +59,7 @@ struct tree_walk {
         const ULONG l = v.link(node + node_left_at), r = v.link(node + node_right_at);
         int hl = walk(l, depth + 1);
         if (hl < 0) return -1;
-        nodes.push_back(node);
+        if (!visit(node)) return -1;
         int hr = walk(r, depth + 1);
         if (hr < 0) return -1;
         const std::uint8_t stored = v.u8(node + node_balance_at);
@@ -68,19 +72,27 @@ struct tree_walk {
             why << "node " << node << " stores balance " << int(stored) << ", is " << expected << "; ";
             return -1;
         }
-        if (v.block_in_use(node) == free_tree) {
-            why << "node " << node << " in the wrong tree; ";
-            return -1;
-        }
         return 1 + (hl > hr ? hl : hr);
     }
 
-    bool ascending() {
-        for (std::size_t i = 1; i < nodes.size(); ++i)
-            if (tree.compare(tree.key_of(nodes[i - 1]), tree.key_of(nodes[i])) >= 0) {
-                why << "keys not ascending at " << nodes[i] << "; ";
+    bool visit(ULONG node) {
+        if (v.block_in_use(node) == free_tree) {
+            why << "node " << node << " in the wrong tree; ";
+            return false;
+        }
+        if (previous) {
+            if (tree.compare(tree.key_of(previous), tree.key_of(node)) >= 0) {
+                why << "keys not ascending at " << node << "; ";
                 return false;
             }
+            if (!free_tree &&
+                std::uint64_t(v.first_sector(previous)) + v.sector_count(previous) > v.first_sector(node)) {
+                why << "logged ranges overlap at " << node << "; ";
+                return false;
+            }
+        }
+        previous = node;
+        ++count;
         return true;
     }
 };
@@ -121,27 +133,23 @@ std::string check_log(const log_view& v) {
     if (v.previous_size(last) != previous || v.u32(last + block_size_at) != (log_sentinel_size | log_in_use))
         why << "the last sentinel is wrong; ";
     if (previous_free == false && previous == 0) why << "empty pool; ";
-    if (v.free_total() != free_sum) why << "free total " << v.free_total() << " but blocks " << free_sum << "; ";
+    if (v.free_total() != free_sum)
+        why << "free total " << v.free_total() << " but blocks " << free_sum << "; ";
 
-    tree_walk data{v, log_tree(v, log_order::by_sector), false, why, {}};
-    tree_walk frees{v, log_tree(v, log_order::by_size), true, why, {}};
-    if (data.walk(data.tree.root(), 0) >= 0) data.ascending();
-    if (frees.walk(frees.tree.root(), 0) >= 0) frees.ascending();
-    if (data.nodes.size() != used_blocks) why << "data tree holds " << data.nodes.size() << " of " << used_blocks << "; ";
-    if (frees.nodes.size() != free_blocks) why << "free tree holds " << frees.nodes.size() << " of " << free_blocks << "; ";
-    // Logged ranges do not overlap.
-    for (std::size_t i = 1; i < data.nodes.size(); ++i)
-        if (std::uint64_t(v.first_sector(data.nodes[i - 1])) + v.sector_count(data.nodes[i - 1]) >
-            v.first_sector(data.nodes[i]))
-            why << "logged ranges overlap; ";
+    tree_walk data{v, log_tree(v, log_order::by_sector), false, why};
+    tree_walk frees{v, log_tree(v, log_order::by_size), true, why};
+    data.walk(data.tree.root(), 0);
+    frees.walk(frees.tree.root(), 0);
+    if (data.count != used_blocks) why << "data tree holds " << data.count << " of " << used_blocks << "; ";
+    if (frees.count != free_blocks) why << "free tree holds " << frees.count << " of " << free_blocks << "; ";
     return why.str();
 }
 
 ULONG tree_count(const log_view& v, log_order order) {
     std::ostringstream why;
-    tree_walk t{v, log_tree(v, order), order == log_order::by_size, why, {}};
+    tree_walk t{v, log_tree(v, order), order == log_order::by_size, why};
     t.walk(t.tree.root(), 0);
-    return static_cast<ULONG>(t.nodes.size());
+    return t.count;
 }
 
 // ---- fixture: one snapshot's log with both halves
@@ -382,7 +390,8 @@ TEST_F(ChangeLog, RandomSavesAndTakesAgreeWithAModel) {
                 ASSERT_LE(n, asked);
                 for (ULONG i = 0; i < n; ++i) {
                     auto it = model.find(s + i);
-                    ASSERT_NE(it, model.end()) << "step " << step << ": sector " << s + i << " was not logged";
+                    ASSERT_NE(it, model.end())
+                        << "step " << step << ": sector " << s + i << " was not logged";
                     ASSERT_EQ(std::memcmp(got.data() + i * bps, it->second.data(), bps), 0)
                         << "step " << step << ": sector " << s + i;
                     model.erase(it);
