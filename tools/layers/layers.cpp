@@ -4,6 +4,8 @@
 //
 // The floors, from the ground up:
 //   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
+//   base < files < graphics < toolkit < framework < views < programs (which see the model
+//   only through diskmodel/diskmodel.h)
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
 #include <algorithm>
@@ -65,8 +67,16 @@ const std::vector<Rule> kRules = {
     {"diskmodel/", {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
                     "diskmodel/"}},
     {"platform/", {"base/", "files/", "platform/"}},
+    {"graphics/", {"base/", "files/"}},
+    {"toolkit/", {"base/", "files/", "graphics/"}},
+    // The GUI floors and the programs see the model through its one face.
+    {"framework/", {"base/", "files/", "graphics/", "toolkit/", "diskmodel/diskmodel.h"}},
+    {"views/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "diskmodel/diskmodel.h"}},
+    {"diskeditor/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskmodel/diskmodel.h"}},
+    {"wiper/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskmodel/diskmodel.h"}},
+    {"recovery/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskmodel/diskmodel.h"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/"}},
-    {"bench/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/"}},
+    {"bench/", {""}},  // the benchmarks measure every floor
 };
 
 const Rule* RuleFor(const std::string& path) {
