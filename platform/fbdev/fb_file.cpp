@@ -83,6 +83,11 @@ bool fb_file_map::map(int fd, bool writable, std::string& error) {
         error = std::strerror(errno);
         return false;
     }
+    // Only plain files: a device named by mistake is never mapped.
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
     fb_file_header h{};
     ssize_t n = pread(fd, &h, sizeof h, 0);
     if (n < 0) {
@@ -105,6 +110,13 @@ bool fb_file_map::map(int fd, bool writable, std::string& error) {
 }
 
 std::string fb_file_write_blank(int fd, const fb_layout& layout) {
+    // Only plain files: a device named by mistake is never truncated or
+    // written.
+    struct stat st{};
+    if (fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
     fb_file_header h;
     fb_file_init_header(h, layout);
     uint64_t size = fb_file_header_size + fb_file_memory_size(h);

@@ -1,6 +1,7 @@
 #include "graphics/screen/screen.h"
 #include "graphics/screen/screen_testing.h"
 #include "graphics/testsupport/screen_fixture.h"
+#include "platform/fbdev/fb_ops.h"
 #include "platform/fbdev/vga_registers.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,16 @@ TEST(ScreenOpen, PreparesTheVgaGraphicsControllerOnThePlanarScreen) {
     EXPECT_EQ(screen.device->vga().reg(vga_mode), 0);
     // The controller is prepared last: nothing of the device is asked after it.
     EXPECT_EQ(log.calls.back(), "outw");
+}
+
+// Planar video memory answers only through the VGA table: a plain store
+// would skip the graphics controller, so the stand-in's mapping refuses it.
+TEST(ScreenOpen, ThePlanarMappingCannotBeWrittenThroughAPlainPointer) {
+    standin_screen screen(standard_config("4", 640, 480));
+    ASSERT_TRUE(open_screen().ok);
+    volatile uint8_t* base = gr_screen.base;
+    gr_vga().write(base + 79, 0x0F);  // through the table: fine
+    EXPECT_DEATH(base[79] = 0x0F, "");
 }
 
 TEST(ScreenLifecycle, ASecondOpenWhileOpenChangesNothing) {

@@ -125,6 +125,17 @@ TEST(Fbshot, RefusesCutAndForeignFilesInOneLine) {
     }
 }
 
+TEST(Fbshot, NeverWritesOrReadsAnythingButAPlainFile) {
+    testsupport::temp_dir dir;
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        command_result made = fbshot({"--new", device, "64x48", "16"});
+        EXPECT_EQ(made.status, 1);
+        EXPECT_EQ(made.err, std::string("fbshot: ") + device + ": not a regular file\n");
+        command_result shot = fbshot({device, dir.file("x.png")});
+        EXPECT_EQ(shot.err, std::string("fbshot: ") + device + ": not a regular file\n");
+    }
+}
+
 TEST(Fbshot, RefusesBadUsage) {
     testsupport::temp_dir dir;
     for (const auto& args : std::vector<std::vector<std::string>>{
