@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "diskmodel/api_codes.h"
-#include "diskmodel/keyword_table.h"
-#include "diskmodel/script_tokens.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/keyword_table.h"
+#include "diskmodel/api/script_tokens.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/processors.h"
 #include "tools/fsctl/disks.h"
-#include "tools/fsctl/register.h"
 #include "tools/fsctl/snapshot_check.h"
 
 using namespace resizer;
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
     struct sigaction sa {};
     sa.sa_handler = &on_interrupt;
     sigaction(SIGINT, &sa, nullptr);
-    register_processors();
+    resizer::RegisterAllProcessors();
 
     const std::string command = argv[1];
     disk_set disks;

@@ -6,6 +6,7 @@
 #include "platform/fbdev/vga_registers.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,8 @@ namespace {
 using testsupport::command_result;
 using testsupport::run_command;
 
-std::string tool(const char* name) {
-    const char* dir = std::getenv("TOOLS_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
-
 command_result fbshot(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{tool("fbshot")};
+    std::vector<std::string> argv{testsupport::tool_path("fbshot")};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_command(argv, "", true);
 }
