@@ -37,5 +37,12 @@ function(subsystem_tests exe)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
   set(env ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin"
           ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES} ${env})
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
+                       PROPERTIES ${A_PROPERTIES} ${env})
+  # After the discovered tests are read, each gets the timeout of its size
+  # (cmake/test_sizes.cmake), decided when CTest runs.
+  set(sizes "${CMAKE_CURRENT_BINARY_DIR}/${exe}_sizes.cmake")
+  file(CONFIGURE OUTPUT "${sizes}" CONTENT
+       "include(\"${PROJECT_SOURCE_DIR}/cmake/test_sizes.cmake\")\nset_test_timeouts(\"\${${exe}_TESTS}\")\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${sizes}")
 endfunction()
