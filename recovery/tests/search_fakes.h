@@ -1,9 +1,8 @@
 #pragma once
-// Stand-ins for the search's surroundings: a scheduler that runs its steps
-// when the test says so, a progress display that keeps what it was told,
+// Stand-ins for the search's surroundings: the step queue runs its steps
+// when the test says so; a progress display that keeps what it was told,
 // and a scripted model that answers the trial operation's placements.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,42 +10,13 @@
 
 #include "diskmodel/diskmodel.h"
 #include "recovery/model_port.h"
+#include "recovery/step_queue.h"
 #include "recovery/step_scheduler.h"
 #include "recovery/undelete_class.h"
 
 namespace recovery_test {
 
-class test_scheduler : public step_scheduler {
-public:
-    step_id addStep(step_target* target, uint32_t message) override {
-        steps.push_back({++last_id, target, message});
-        return last_id;
-    }
-    void removeStep(step_id id) override {
-        std::erase_if(steps, [id](const pending& p) { return p.id == id; });
-        ++removed;
-    }
-    // Runs steps until none is pending or n have run; answers how many ran.
-    size_t run(size_t n = SIZE_MAX) {
-        size_t ran = 0;
-        while (!steps.empty() && ran < n) {
-            pending p = steps.front();
-            steps.pop_front();
-            p.target->onStep(p.message);
-            ++ran;
-        }
-        return ran;
-    }
-
-    struct pending {
-        step_id id;
-        step_target* target;
-        uint32_t message;
-    };
-    std::deque<pending> steps;
-    step_id last_id = 0;
-    size_t removed = 0;
-};
+using test_scheduler = step_queue;
 
 struct test_progress : progress_sink {
     void setTotal(uint32_t t) override { total = t; }

@@ -69,9 +69,9 @@ TEST(SearchRequests, ARequestWhileAStepIsScheduledSchedulesNoSecond) {
     search.restart();
     search.resume();
     search.restart();
-    EXPECT_EQ(s.steps.size(), 1u);
+    EXPECT_EQ(s.pending(), 1u);
     search.stopSearch();  // schedules nothing
-    EXPECT_EQ(s.steps.size(), 1u);
+    EXPECT_EQ(s.pending(), 1u);
 }
 
 // The trial operation is closed before the owner hears of the end, so what
@@ -103,9 +103,9 @@ TEST(SearchRequests, DestroyingTheSearchTakesBackItsScheduledStep) {
     auto search = std::make_unique<test_search>(s, m);
     search->areas = {{1, 100, 50}};
     search->restart();
-    ASSERT_EQ(s.steps.size(), 1u);
+    ASSERT_EQ(s.pending(), 1u);
     search.reset();
-    EXPECT_TRUE(s.steps.empty());
+    EXPECT_TRUE(s.pending() == 0);
     EXPECT_EQ(s.run(), 0u);
 }
 

@@ -19,13 +19,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/linux/disk_u.h"
 #include "recovery/scan_areas.h"
+#include "recovery/step_queue.h"
 #include "recovery/undelete_class.h"
 
 namespace {
@@ -36,35 +36,6 @@ int usage() {
                  "[--stop-after N] [--restore none|auto] [--commit]\n");
     return 2;
 }
-
-// Runs the steps in the order they were added, one after another.
-class loop_scheduler : public step_scheduler {
-public:
-    step_id addStep(step_target* target, uint32_t message) override {
-        steps_.push_back({++last_, target, message});
-        return last_;
-    }
-    void removeStep(step_id id) override {
-        std::erase_if(steps_, [id](const pending& p) { return p.id == id; });
-    }
-    bool runOne() {
-        if (steps_.empty())
-            return false;
-        pending p = steps_.front();
-        steps_.pop_front();
-        p.target->onStep(p.message);
-        return true;
-    }
-
-private:
-    struct pending {
-        step_id id;
-        step_target* target;
-        uint32_t message;
-    };
-    std::deque<pending> steps_;
-    step_id last_ = 0;
-};
 
 // The search with what a find's line needs besides the record: the kind,
 // read while the trial still stands at the find.
@@ -200,14 +171,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    loop_scheduler scheduler;
+    step_queue scheduler;
     {
         headless_search search(scheduler);
         search.mode = mode == "fast" ? undelete_class::fast : undelete_class::complete;
         search.areas = collectScanAreas();
         search.restartSearch(&search, headless_search::message);
         unsigned long steps = 0;
-        while (scheduler.runOne())
+        while (scheduler.run(1) == 1)
             if (++steps == stop_after)
                 search.stopSearch();
 
