@@ -9,6 +9,13 @@
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
+#include "diskmodel/disks/chs.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"
 #include "diskmodel/tables/holder.h"
+
+// Undo by operation marks for front ends that record their own undo units
+// (see da_undo_redo in the command history), and forgetting what was undone
+// so that it cannot be redone.
+void da_undo_redo(bool redo, bool all, uint32_t n);
+void da_discard_undone();
