@@ -44,25 +44,15 @@ struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct kind_name {
-    const char* name;
-    FileSystemKind kind;
-};
-const kind_name kKindNames[] = {
-    {"none", kKindNone},  {"reiserfs", kKindReiserFS}, {"ext3", kKindExt3},
-    {"ext2", kKindExt2},  {"ntfs", kKindNTFS},         {"fat12", kKindFAT16},
-    {"fat16", kKindFAT16}, {"fat32", kKindFAT32},      {"swap", kKindSwap},
-};
-
 FileSystemKind parse_kind(const std::string& text) {
-    for (const kind_name& k : kKindNames)
-        if (text == k.name) return k.kind;
-    throw usage_error("unknown kind: " + text);
+    FileSystemKind kind = kKindNone;
+    if (!KindFromName(text, kind)) throw usage_error("unknown kind: " + text);
+    return kind;
 }
 
 std::string kind_text(const PartitionDescriptor& d) {
     if (d.fs == kKindFAT16) return (d.options & kOptionFat12) ? "fat12" : "fat16";
-    for (const kind_name& k : kKindNames)
+    for (const KindName& k : KindNames())
         if (k.kind == d.fs) return k.name;
     return std::to_string(d.fs);
 }
