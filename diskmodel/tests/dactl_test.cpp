@@ -239,3 +239,34 @@ TEST(Dactl, TrailingCharactersChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An ext4 partition made by today's mke2fs: checking or resizing it through
+// dactl says which features the engine lacks.
+TEST(Dactl, UnsupportedExtVolumeNamesItsFeatures) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, "start=2048,size=100000,type=83\n");
+    ASSERT_EQ(testsupport::run_command({"mke2fs", "-q", "-F", "-t", "ext4", "-E", "offset=1048576", img, "40000k"})
+                  .status,
+              0);
+    const std::string features = "Unsupported FS version: resize_inode dir_index extent ";
+    struct Row {
+        std::string script;
+        std::string start;  // what the error line starts with
+    } const rows[] = {
+        {"cur_disk 1 find_interior 2048 check",
+         "error 15 at line 1: check: the file system check failed (" + features},
+        {"cur_disk 1 find_interior 2048 context size 120000 flush",
+         "error 5 at line 1: size 120000: the file system cannot be planned there (Resize impossible; the volume: " +
+             features},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        auto got = run_script(img, r.script, {});
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out.substr(0, r.start.size()), r.start) << got.out;
+    }
+}
+
+}  // namespace

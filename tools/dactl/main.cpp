@@ -74,8 +74,13 @@ int usage(std::FILE* out, int status) {
                "  delete   cur_disk 1 find_interior B delete commit\n"
                "  resize   cur_disk 1 find_interior B context size 2097152 flush commit\n"
                "  move     cur_disk 1 find_interior B context begin 4194304 flush commit\n"
+               "  copy     cur_disk 1 find_interior B copy primary 1 begin 4194304 flush commit\n"
                "  convert  cur_disk 1 find_interior B context fs fat32 flush commit\n"
-               "  format   cur_disk 1 find_interior B format fs ext2 flush commit\n"
+               "  format   cur_disk 1 find_interior B context format ext2 flush commit\n"
+               "  label    cur_disk 1 find_interior B label ebecedeeef commit  (\"ABCDE\": hex digits a-p)\n"
+               "  hide     cur_disk 1 find_interior B hidden 1 commit\n"
+               "  active   cur_disk 1 find_interior B active commit\n"
+               "  clear    cur_disk 1 clear_disk 0 commit\n"
                "Exit status: 0 done, 1 a command failed, 2 usage.\n", out);
     return status;
 }
@@ -219,15 +224,29 @@ bool context_figure(uint32_t code, uint32_t& value) {
     return get32(api_error) == 0;
 }
 
+std::string text_at(uint64_t address) {
+    const char* text = reinterpret_cast<const char*>(uintptr_t(address));
+    return text ? text : "";
+}
+
 // What the model can tell about the error right after the call: read
 // through queries that change nothing.
 std::string explain(uint32_t error) {
     const error_meaning& meaning = error_meaning_of(error);
     std::string text = meaning.text;
-    if (meaning.engine_message && da_get(api_resizer_error) != 0) {
-        const char* engine = reinterpret_cast<const char*>(uintptr_t(da_get(api_resizer_error_text)));
-        if (engine && *engine)
-            text += " (" + std::string(engine) + ")";
+    if (meaning.engine_message) {
+        std::string engine;
+        if (da_get(api_resizer_error) != 0)
+            engine = text_at(da_get(api_resizer_error_text));
+        // What the analysis of the partition found stops planning too: an
+        // unsupported variant of a file system says why here.
+        if (da_get(api_fs_error) != 0 && get32(api_error) == 0) {
+            std::string found = text_at(da_get(api_fs_error_text));
+            if (!found.empty() && found != engine)
+                engine += (engine.empty() ? "" : "; ") + std::string("the volume: ") + found;
+        }
+        if (!engine.empty())
+            text += " (" + engine + ")";
     }
     if (meaning.about_place) {
         uint32_t minimum = 0, maximum = 0, begin = 0, size = 0;
