@@ -388,17 +388,15 @@ const char* notice_name(uint32_t code) {
 void on_notice(uint32_t code) {
     if (!g_progress)
         return;
-    std::string title;
-    if (code == api_commit || !g_steps.running) {
-        title = notice_name(code);
-    } else {
+    char step[32] = "";
+    if (code != api_commit && g_steps.running) {
         ++g_steps.done;
-        title = "[" + std::to_string(g_steps.done);
         if (g_steps.done <= g_steps.total)
-            title += "/" + std::to_string(g_steps.total);
-        title += std::string("] ") + notice_name(code);
+            std::snprintf(step, sizeof step, "[%u/%u] ", g_steps.done, g_steps.total);
+        else
+            std::snprintf(step, sizeof step, "[%u] ", g_steps.done);
     }
-    g_progress->begin(title, g_unit_bytes);
+    g_progress->begin(std::string(step).append(notice_name(code)), g_unit_bytes);
 }
 
 void on_progress(uint32_t done, uint32_t total) {
