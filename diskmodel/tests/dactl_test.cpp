@@ -270,3 +270,28 @@ TEST(Dactl, UnsupportedExtVolumeNamesItsFeatures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A commit on a pipe: each operation one progress line with its step,
+// then the table write; --quiet prints none.
+TEST(Dactl, CommitProgressNamesEachStep) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, api_test::fixture);
+    const std::string script = "cur_disk 1 id 219 hidden 1 id 221 delete commit";
+    std::string copy = dir.file("copy.img");
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
+    auto run = [&](const std::string& extra) {
+        const std::string& on = extra.empty() ? img : copy;
+        return testsupport::run_command(
+            {"sh", "-c", "'" + dactl() + "' --disk '" + on + "' " + extra + " - 2>&1 >/dev/null"}, script);
+    };
+    auto r = run("");
+    EXPECT_EQ(r.out,
+              "progress [1/2] hide/unhide\n"
+              "progress [2/2] delete\n"
+              "progress write the partition tables\n");
+    EXPECT_EQ(run("--quiet").out, "");
+}
+
+}  // namespace
