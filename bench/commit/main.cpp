@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/rate.h"
-#include "diskmodel/api.h"
-#include "diskmodel/commit_run.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/commit_run.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"

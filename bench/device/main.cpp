@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/rate.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/device_enumeration.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux/device_enumeration.h"
+#include "diskmodel/disks/local_computer.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"

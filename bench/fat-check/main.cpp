@@ -16,8 +16,8 @@
 #include "bench/fat-common/bench_support.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
-#include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/iface.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -108,9 +108,7 @@ void report(const char* name, const Sample& s)
 
 int run()
 {
-    resizer::RegisterNoFSProcessor();
-    resizer::RegisterFAT16Processor();
-    resizer::RegisterFAT32Processor();
+    resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     std::printf("making an 8 GiB FAT32 volume with %d files in %d directories...\n",
                 kDirectories * kFilesPerDirectory + kLargeFiles, kDirectories);

@@ -16,8 +16,8 @@
 #include "bench/fat-common/bench_support.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
-#include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/iface.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -62,12 +62,10 @@ inline std::string make_half_full_disk(const testsupport::temp_dir& dir)
     return disk;
 }
 
-// Registers the FAT processors and makes the volume, saying so first.
+// Registers the processors and makes the volume, saying so first.
 inline std::string prepare(const testsupport::temp_dir& dir)
 {
-    resizer::RegisterNoFSProcessor();
-    resizer::RegisterFAT16Processor();
-    resizer::RegisterFAT32Processor();
+    resizer::RegisterAllProcessors();
     std::printf("making a 4 GiB disk image with a half-full FAT32 partition...\n");
     std::fflush(stdout);
     return make_half_full_disk(dir);

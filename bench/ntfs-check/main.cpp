@@ -16,6 +16,7 @@
 #include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -70,7 +71,7 @@ int run()
 {
     if (geteuid() != 0)
         throw std::runtime_error("bench-ntfs-check: needs root for the ntfs-3g mount");
-    resizer::RegisterNTFSProcessor();
+    resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     const std::string image = dir.file("ntfs.img");
     std::printf("making a 4 GiB NTFS volume with %d files in %d directories...\n",

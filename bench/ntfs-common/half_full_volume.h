@@ -18,6 +18,7 @@
 #include "bench/pattern_file.h"
 #include "bench/ntfs-common/child_io.h"
 #include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/temp_dir.h"
@@ -65,7 +66,7 @@ mountpoint -q "$mnt"
 // Makes the volume in `dir`, saying so first; answers the image's path.
 inline std::string make_half_full_volume(const testsupport::temp_dir& dir, const std::string& self)
 {
-    resizer::RegisterNTFSProcessor();
+    resizer::RegisterAllProcessors();
     std::printf("making a 4 GiB NTFS volume, about half full...\n");
     std::fflush(stdout);
     const std::string image = dir.file("ntfs.img");

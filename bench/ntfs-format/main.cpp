@@ -14,6 +14,7 @@
 #include "bench/ntfs-common/child_io.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -69,7 +70,7 @@ Sample median(std::vector<Sample> v)
 
 int run()
 {
-    resizer::RegisterNTFSProcessor();
+    resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     const std::string image = dir.file("ntfs.img");
     for (uint64_t gib : {8u, 64u}) {

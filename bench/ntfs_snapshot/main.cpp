@@ -18,6 +18,7 @@
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
+#include "resizer/processors.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -80,7 +81,7 @@ int run(const char* argv0)
 {
     if (geteuid() != 0)
         throw std::runtime_error("bench-ntfs-snapshot: needs root for the ntfs-3g mount");
-    resizer::RegisterNTFSProcessor();
+    resizer::RegisterAllProcessors();
     const std::string fsctl = fsctl_path(argv0);
     if (access(fsctl.c_str(), X_OK) != 0)
         throw std::runtime_error("bench-ntfs-snapshot: no fsctl beside this program");

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/tables/holder.h"
+#include "base/little_endian.h"
+#include "diskmodel/tables/table_sync.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"

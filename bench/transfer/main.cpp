@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/rate.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 

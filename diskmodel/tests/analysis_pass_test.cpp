@@ -4,10 +4,10 @@
 
 #include <deque>
 
-#include "diskmodel/analysis_pass.h"
-#include "diskmodel/api.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/api/analysis_pass.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "resizer/testsupport/fake_processors.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
 #include "diskmodel/tests/api_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/temp_dir.h"

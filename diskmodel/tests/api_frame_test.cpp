@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "diskmodel/api.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_sort.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
 
 namespace {

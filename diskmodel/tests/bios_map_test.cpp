@@ -1,6 +1,6 @@
 // BIOS numbers: the table in "physical memory" (a file of the test) and the
 // MBRCRCS values of the command line matched against the disks' sector 0.
-#include "diskmodel/bios_map.h"
+#include "diskmodel/linux/bios_map.h"
 
 #include <cstring>
 #include <fstream>

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/boot_pointer.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/mbr_sector.h"
-#include "diskmodel/mbr_template.h"
+#include "diskmodel/tables/boot_pointer.h"
+#include "base/little_endian.h"
+#include "diskmodel/tables/mbr_sector.h"
+#include "diskmodel/tables/mbr_template.h"
 #include "diskmodel/tests/table_fixture.h"
 
 using namespace tables_test;

@@ -1,8 +1,8 @@
-#include "diskmodel/chs.h"
+#include "diskmodel/disks/chs.h"
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "tools/testsupport/null_disk.h"
 
 TEST(Chs, LbaConversionsOfTheDefaultGeometry) {

@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/command_history.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_edits.h"
-#include "diskmodel/holder_sort.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/pending_operations.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/command_history.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_edits.h"
+#include "diskmodel/tables/holder_sort.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/pending_operations.h"
+#include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "resizer/testsupport/fake_processors.h"

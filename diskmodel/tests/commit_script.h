@@ -13,12 +13,12 @@
 
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace commit_test {
 
 inline std::string tool(const std::string& name) {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/" + name;
+    return testsupport::tool_path(name);
 }
 
 // An image of `mib` MiB whose every byte is 0xA5, so that each byte a

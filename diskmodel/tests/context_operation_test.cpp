@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/command_history.h"
-#include "diskmodel/local_computer.h"
-#include "diskmodel/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/command_history.h"
+#include "diskmodel/disks/local_computer.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 
 namespace {

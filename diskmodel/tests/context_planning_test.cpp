@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/local_computer.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/disks/local_computer.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_planning.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -401,8 +402,7 @@ TEST(ContextPlanning, DactlCreateDump) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string before = bytes();
-    const char* tools = std::getenv("TOOLS_DIR");
-    const std::string dactl = std::string(tools ? tools : ".") + "/dactl";
+    const std::string dactl = testsupport::tool_path("dactl");
     const std::string script = "cur_disk 1 create primary 1 fs 0 size 40000 flush";
     auto plain = testsupport::run_command({dactl, "--disk", img, "--dump", "-"}, script);
     EXPECT_EQ(plain.status, 0) << plain.out;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/partition_create.h"
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/operations/partition_create.h"
+#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

@@ -12,12 +12,12 @@
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 std::string dactl() {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/dactl";
+    return testsupport::tool_path("dactl");
 }
 
 std::string bytes_of(const std::string& path) {

@@ -4,17 +4,17 @@
 #include <map>
 #include <sstream>
 
-#include "diskmodel/device_fence.h"
-#include "diskmodel/keyword_table.h"
+#include "diskmodel/api/keyword_table.h"
+#include "diskmodel/linux/device_fence.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 std::string dactl() {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/dactl";
+    return testsupport::tool_path("dactl");
 }
 
 // A 64 MiB image laid out by the sfdisk script, in the test's directory.

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/little_endian.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/command.h"
 
 namespace devfs_test {

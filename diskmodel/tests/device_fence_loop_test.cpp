@@ -1,4 +1,4 @@
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

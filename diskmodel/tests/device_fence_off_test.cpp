@@ -1,5 +1,5 @@
 // Built with the fence's own unit compiled as in a production build.
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

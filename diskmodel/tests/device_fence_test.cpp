@@ -1,4 +1,4 @@
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 #include <cerrno>
 #include <fcntl.h>

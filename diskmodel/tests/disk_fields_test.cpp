@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "tools/testsupport/null_disk.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/fake_clock.h"
 
 namespace {

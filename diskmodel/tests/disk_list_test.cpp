@@ -2,8 +2,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
 #include "tools/testsupport/null_disk.h"
 #include "tools/testsupport/temp_dir.h"
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/api_codes.h"
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/disks/local_computer.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"

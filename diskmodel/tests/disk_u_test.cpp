@@ -2,7 +2,7 @@
 // devices never give (SCSI inquiry, identify data, geometry, odd sector
 // sizes, a device that opens only read-only). The "device" is a file of the
 // test, so nothing here needs a block device.
-#include "diskmodel/disk_u.h"
+#include "diskmodel/linux/disk_u.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -10,8 +10,8 @@
 #include <linux/hdreg.h>
 #include <cstring>
 
-#include "diskmodel/device_enumeration.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/linux/device_enumeration.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/drive_letters.h"
+#include "diskmodel/letters/drive_letters.h"
 #include "diskmodel/tests/chain_builder.h"
 #include "diskmodel/tests/sync_fixture.h"
 

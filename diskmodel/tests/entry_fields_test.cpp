@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/chs.h"
-#include "diskmodel/entry_fields.h"
-#include "diskmodel/little_endian.h"
+#include "diskmodel/disks/chs.h"
+#include "diskmodel/tables/entry_fields.h"
+#include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/free_areas.h"
-#include "diskmodel/holder_finders.h"
+#include "diskmodel/tables/free_areas.h"
+#include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

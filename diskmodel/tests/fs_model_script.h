@@ -15,12 +15,12 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/mount_release.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace fs_model {
 
 inline std::string tool(const std::string& name) {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/" + name;
+    return testsupport::tool_path(name);
 }
 
 // Runs dactl over the image with the script on its standard input: the

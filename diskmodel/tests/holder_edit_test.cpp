@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/holder_edits.h"
-#include "diskmodel/holder_finders.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/tables/holder_edits.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/hook_recorder.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/holder_sort.h"
+#include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/tests/table_fixture.h"
 
 using namespace tables_test;

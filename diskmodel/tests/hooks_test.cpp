@@ -1,4 +1,4 @@
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/command_history.h"
-#include "diskmodel/file_backed_disk.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/image_computer.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/partition_record.h"
-#include "diskmodel/table_holder.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/command_history.h"
+#include "diskmodel/disks/file_backed_disk.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/images/image_computer.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/hook_recorder.h"
 

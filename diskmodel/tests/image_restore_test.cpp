@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/commit_run.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/image_computer.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/commit_run.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/images/image_computer.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/disk_rig.h"
 #include "diskmodel/tests/table_fixture.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "diskmodel/keyword_table.h"
-#include "diskmodel/script_tokens.h"
+#include "diskmodel/api/keyword_table.h"
+#include "diskmodel/api/script_tokens.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/lba_types.h"
-#include "diskmodel/little_endian.h"
+#include "diskmodel/tables/lba_types.h"
+#include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

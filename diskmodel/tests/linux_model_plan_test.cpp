@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/model_plan_fixture.h"
 #include "tools/testsupport/command.h"

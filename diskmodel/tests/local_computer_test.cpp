@@ -1,14 +1,14 @@
 // Computers: numbering, the local instance, the selection the operations
 // work on, and closing a computer without leaving references into it.
-#include "diskmodel/local_computer.h"
+#include "diskmodel/disks/local_computer.h"
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/computer_selection.h"
-#include "diskmodel/device_fence.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/holder_sort.h"
-#include "diskmodel/path_resolver.h"
+#include "diskmodel/disks/computer_selection.h"
+#include "diskmodel/linux/device_fence.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
+#include "diskmodel/letters/path_resolver.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/null_disk.h"

@@ -9,15 +9,16 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "diskmodel/device_enumeration.h"
-#include "diskmodel/disk_u.h"
-#include "diskmodel/hooks.h"
+#include "diskmodel/linux/device_enumeration.h"
+#include "diskmodel/linux/disk_u.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/devfs_tree.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/loop_device.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ TEST(LocalDevices, EnumerationFindsKindsSizesAndGeometry) {
 TEST(LocalDevices, DumpOfADevfsTree) {
     SKIP_WITHOUT_LOOP_DEVICES();
     enumeration_tree t;
-    const char* tools = std::getenv("TOOLS_DIR");
-    ASSERT_TRUE(tools);
-    auto r = testsupport::run_command({std::string(tools) + "/dactl", "--devroot", t.tree->root(), "--dump"});
+    const std::string dactl = testsupport::tool_path("dactl");
+    ASSERT_EQ(access(dactl.c_str(), X_OK), 0) << dactl;
+    auto r = testsupport::run_command({dactl, "--devroot", t.tree->root(), "--dump"});
     ASSERT_EQ(r.status, 0) << r.out;
 
     std::multiset<std::string> disks;

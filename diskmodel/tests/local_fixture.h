@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/bios_map.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/local_computer.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/disks/local_computer.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace local_fixture {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/little_endian.h"
-#include "diskmodel/mbr_sector.h"
-#include "diskmodel/mbr_template.h"
-#include "diskmodel/used_sectors.h"
+#include "base/little_endian.h"
+#include "diskmodel/tables/mbr_sector.h"
+#include "diskmodel/tables/mbr_template.h"
+#include "diskmodel/tables/used_sectors.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/hook_recorder.h"
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 std::string tool(const char* name) {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/" + name;
+    return testsupport::tool_path(name);
 }
 
 // 1 GiB: three primaries, then logicals for ext2 (1 KiB blocks), ext3

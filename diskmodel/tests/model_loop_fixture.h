@@ -17,6 +17,7 @@
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace model_loop {
 
@@ -40,8 +41,7 @@ inline std::string quote(const std::string& s) {
 }
 
 inline std::string tool(const std::string& name) {
-    const char* dir = std::getenv("TOOLS_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
+    return testsupport::tool_path(name);
 }
 
 // A sparse disk image of `sectors` 512-byte sectors laid out by sfdisk.

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "diskmodel/api.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace model_plan {
 
 inline std::string tool(const std::string& name) {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/" + name;
+    return testsupport::tool_path(name);
 }
 
 inline uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "diskmodel/api.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/partition_record.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tests/api_fixture.h"
-#include "resizer/generic/error.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/error.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_processors.h"
 #include "tools/testsupport/hook_recorder.h"
 

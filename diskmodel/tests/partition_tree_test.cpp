@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/tests/sync_fixture.h"
 
 using namespace sync_test;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "diskmodel/api.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/operation_context.h"
-#include "diskmodel/partition_record.h"
-#include "diskmodel/pending_operations.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/sync_fixture.h"
 

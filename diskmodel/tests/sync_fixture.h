@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 #include "diskmodel/tests/table_fixture.h"
-#include "diskmodel/vol_handler.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "diskmodel/partition_types.h"
-#include "diskmodel/table_walker.h"
+#include "base/partition_types.h"
+#include "diskmodel/tables/table_walker.h"
 #include "diskmodel/tests/table_fixture.h"
 
 using namespace tables_test;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "diskmodel/holder_edits.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/mbr_template.h"
-#include "diskmodel/table_walker.h"
+#include "diskmodel/tables/holder_edits.h"
+#include "base/little_endian.h"
+#include "diskmodel/tables/mbr_template.h"
+#include "diskmodel/tables/table_walker.h"
 #include "diskmodel/tests/table_fixture.h"
 
 using namespace tables_test;

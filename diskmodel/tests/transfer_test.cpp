@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "diskmodel/disk_locks.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/partition_trees.h"
+#include "diskmodel/disks/disk_locks.h"
+#include "diskmodel/api/hooks.h"
+#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/tests/sync_fixture.h"
 #include "tools/testsupport/hook_recorder.h"
 

@@ -2,7 +2,7 @@
 // The three records of a zip archive that the reader uses. Every field is a
 // byte array read through the little-endian helpers, so records may sit at
 // any offset of a buffer.
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 #include <cstdint>
 

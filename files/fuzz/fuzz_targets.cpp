@@ -2,7 +2,7 @@
 #include "files/archive/zip_file.h"
 #include "files/messages/message_file.h"
 #include "files/tests/memory_file.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #include "files/messages/message_file.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 #include <algorithm>
 #include <new>

@@ -2,6 +2,7 @@
 // Small functions and a bare directory that the file-layer tests share.
 #include "files/layer/dir.h"
 #include "files/text/name_conversion.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <array>
 #include <cstdio>
@@ -33,8 +34,7 @@ inline bool sh(const std::string& dir, const std::string& command) {
 
 // The message-file compiler of this build.
 inline std::string qmsgc() {
-    const char* dir = std::getenv("TOOLS_DIR");
-    return std::string(dir ? dir : ".") + "/qmsgc";
+    return testsupport::tool_path("qmsgc");
 }
 
 inline std::u16string wide(const std::string& bytes) {

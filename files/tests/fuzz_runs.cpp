@@ -5,6 +5,7 @@
 // claims.
 #include "files/fuzz/fuzz_targets.h"
 #include "files/tests/file_test_support.h"
+#include "tools/testsupport/byte_mutation.h"
 #include "tools/testsupport/temp_dir.h"
 
 #include <algorithm>
@@ -65,26 +66,9 @@ void run_one(target t, const std::string& input) {
     ASSERT_LE(largest, allowance(input.size())) << "input of " << input.size() << " bytes";
 }
 
-std::string mutate(std::string s, std::mt19937& rng) {
-    auto pick = [&](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0; };
-    static const std::uint32_t interesting[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
-    int steps = 1 + static_cast<int>(pick(4));
-    for (int i = 0; i < steps && !s.empty(); ++i) {
-        switch (pick(6)) {
-        case 0: s[pick(s.size())] ^= static_cast<char>(1u << pick(8)); break;
-        case 1: s[pick(s.size())] = static_cast<char>(rng()); break;
-        case 2: s.resize(pick(s.size())); break;
-        case 3: s.insert(pick(s.size()), std::string(1 + pick(16), static_cast<char>(rng()))); break;
-        case 4: s.erase(pick(s.size()), 1 + pick(16)); break;
-        default: {
-            std::uint32_t v = interesting[pick(7)];
-            std::size_t at = pick(s.size());
-            for (int b = 0; b < 4 && at + b < s.size(); ++b)
-                s[at + b] = static_cast<char>(v >> (8 * b));
-        }
-        }
-    }
-    return s;
+std::string mutate(const std::string& s, std::mt19937& rng) {
+    static const std::vector<std::uint32_t> interesting = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
+    return testsupport::mutate_bytes(s, rng, interesting);
 }
 
 void campaign(target t, const std::vector<std::string>& seeds, int mutations) {

@@ -1,7 +1,7 @@
 // Resources looked up by a real program beside its own archive: a probe
 // with the full start-up is copied into the test's directory and run there.
 #include "files/tests/file_test_support.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/temp_dir.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "files/posix/posix_dir.h"
 #include "files/tests/file_test_support.h"
 #include "files/tests/memory_file.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>

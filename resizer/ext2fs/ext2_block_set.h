@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/library/bitmap.h"
 
 namespace resizer::ext2 {

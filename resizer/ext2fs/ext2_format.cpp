@@ -6,7 +6,7 @@
 
 #include "resizer/ext2fs/ext2_messages.h"
 #include "resizer/ext2fs/fs_ext2.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

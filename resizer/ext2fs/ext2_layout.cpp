@@ -2,7 +2,7 @@
 
 #include "resizer/ext2fs/ext2_messages.h"
 #include "resizer/ext2fs/ext2_records.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer::ext2 {
 

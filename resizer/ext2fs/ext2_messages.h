@@ -1,7 +1,7 @@
 // Internal-error records of the ext2 unit.
 #pragma once
 
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace resizer::msg {
 extern const EngineMessage TooManyIndirectBlocks;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "resizer/ext2fs/fs_ext2.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

@@ -9,21 +9,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "diskmodel/little_endian.h"
+#include "base/le_field.h"
+#include "base/little_endian.h"
 
 namespace resizer::ext2 {
 
-struct U16le {
-  uint8_t b[2];
-  uint16_t get() const { return ::le16(b); }
-  void set(uint16_t v) { ::put_le16(b, v); }
-};
-
-struct U32le {
-  uint8_t b[4];
-  uint32_t get() const { return ::le32(b); }
-  void set(uint32_t v) { ::put_le32(b, v); }
-};
+using U16le = LittleEndian<uint16_t>;
+using U32le = LittleEndian<uint32_t>;
 
 inline constexpr uint16_t kSuperMagic = 0xEF53;
 inline constexpr uint32_t kSuperblockOffset = 1024;  // bytes from the volume start, whatever the block size

@@ -26,7 +26,14 @@ struct Relocation {
   BlockSet ST;  // source inode-table blocks (beyond the reserved ones) with used inodes
   BlockSet DD;  // destination data positions
   BlockSet DT;  // destination inode-table positions beyond the reserved ones
-  BlockSet DI, DU, TT, TD, TO, FD, FT;
+  // The sets derived from those four (BuildRelocationSets):
+  BlockSet DI;  // file blocks on destination table positions: in the way of the new tables
+  BlockSet DU;  // file blocks on no destination position at all: beyond the new layout
+  BlockSet TT;  // used table blocks already on destination table positions
+  BlockSet TD;  // used table blocks on destination data positions
+  BlockSet TO;  // used table blocks on no destination position
+  BlockSet FD;  // destination data positions that hold neither a file nor a used table block
+  BlockSet FT;  // destination table positions that hold neither
   uint32_t m = 0;  // min(|DI|, |FD|)
 
   // Internal blocks: source table ordinals in internal order (reserved blocks,

@@ -7,7 +7,7 @@
 #include "resizer/ext2fs/ext2_layout.h"
 #include "resizer/ext2fs/ext2_messages.h"
 #include "resizer/ext2fs/ext2_relocation.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resizer/ext2fs/ext2_records.h"
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/generic/fs.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 // On-disk records of a FAT volume's system area. Every field is a byte array
 // read and written through the little-endian helpers, so a record can

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 
 namespace resizer::fat {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/directory_entry.h"
 #include "resizer/fat/fat_messages.h"
 #include "resizer/fat/fs_fat.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/directory_entry.h"
 #include "resizer/fat/fat_messages.h"
 #include "resizer/fat/fs_fat.h"

@@ -1,6 +1,6 @@
 #include "resizer/fat/fat_entries.h"
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 namespace resizer::fat {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "resizer/generic/error.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/error.h"
+#include "resizer/library/messages.h"
 
 namespace resizer {
 

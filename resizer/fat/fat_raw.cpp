@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_messages.h"
 #include "resizer/fat/fs_fat.h"

@@ -6,7 +6,7 @@
 
 #include "resizer/fat/compact_array.h"
 #include "resizer/fat/fat_entries.h"
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/generic/fs.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"

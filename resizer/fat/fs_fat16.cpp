@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/boot_templates.h"
 #include "resizer/fat/directory_entry.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
 

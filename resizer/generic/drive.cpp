@@ -1,6 +1,6 @@
 #include "resizer/generic/drive.h"
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "resizer/generic/snapshot_source.h"
 
 namespace resizer {

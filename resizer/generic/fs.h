@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "resizer/generic/descriptor.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 class simpledisk;
 

@@ -3,9 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "diskmodel/disk.h"
-#include "diskmodel/little_endian.h"
-#include "resizer/fsnone/fs_none.h"
+#include "diskmodel/disks/disk.h"
+#include "base/little_endian.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/memory_guard.h"
 #include "resizer/library/array.h"
@@ -208,12 +207,12 @@ namespace {
 // the partition start minus that count (0 when it cannot be read).
 std::uint32_t HiddenBaseOf(const PartitionDescriptor& source) {
     try {
-        NoFSProcessor reader;
-        reader.Init(source.drive, source.sector_size, source.begin, source.size, nullptr, nullptr,
-                    nullptr);
-        std::unique_ptr<std::uint8_t[]> sector(new std::uint8_t[reader.sector_size]);
-        reader.ReadSectors(0, 1, sector.get());
-        if (reader.sector_size < 32) return 0;
+        std::unique_ptr<FSProcessor> reader = CreateProcessor(kKindNone);
+        reader->Init(source.drive, source.sector_size, source.begin, source.size, nullptr, nullptr,
+                     nullptr);
+        std::unique_ptr<std::uint8_t[]> sector(new std::uint8_t[reader->sector_size]);
+        reader->ReadSectors(0, 1, sector.get());
+        if (reader->sector_size < 32) return 0;
         const std::uint32_t hidden = le32(sector.get() + 28);
         return hidden <= source.begin ? source.begin - hidden : 0;
     } catch (const Error&) {

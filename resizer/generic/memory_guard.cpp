@@ -1,6 +1,6 @@
 #include "resizer/generic/memory_guard.h"
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

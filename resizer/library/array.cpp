@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/library/log2.h"
 
 namespace resizer {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/ntfs/ntfs_messages.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/ntfs/runlist.h"

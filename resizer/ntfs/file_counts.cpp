@@ -1,7 +1,7 @@
 // What the checks count of each file: its names and its bytes of data.
 #include "resizer/ntfs/file_counts.h"
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/ntfs/ntfs_messages.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/ntfs/update_sequence.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 // Internal errors of the NTFS record layer and of the record transfer.
 namespace resizer::msg {

@@ -1,6 +1,6 @@
 #include "resizer/ntfs/ntfs_processor.h"
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/ntfs/ntfs_messages.h"
 
 namespace resizer {

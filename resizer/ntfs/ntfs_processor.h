@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/generic/fs.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_boot_sector.h"
 #include "resizer/ntfs/ntfs_layout.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/ntfs_processor.h"
 

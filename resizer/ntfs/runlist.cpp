@@ -1,6 +1,6 @@
 #include "resizer/ntfs/runlist.h"
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/ntfs/ntfs_messages.h"
 #include "resizer/ntfs/ntfs_processor.h"
 

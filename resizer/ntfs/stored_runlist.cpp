@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/ntfs_messages.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/reiserfs/reiserfs_messages.h"
 #include "resizer/reiserfs/reiserfs_records.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 namespace resizer::msg {
 // reiserfs/fs_reis

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/reiserfs/reiserfs_messages.h"
 #include "resizer/reiserfs/reiserfs_records.h"

@@ -6,25 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/le_field.h"
+
 namespace resizer::reiserfs {
 
 template <typename T>
-struct le {
-    uint8_t b[sizeof(T)];
-    operator T() const
-    {
-        T v = 0;
-        for (size_t i = sizeof(T); i-- > 0;)
-            v = static_cast<T>((v << 8) | b[i]);
-        return v;
-    }
-    le& operator=(T v)
-    {
-        for (size_t i = 0; i < sizeof(T); ++i)
-            b[i] = static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i));
-        return *this;
-    }
-};
+using le = LittleEndian<T>;
 using le16 = le<uint16_t>;
 using le32 = le<uint32_t>;
 using le64 = le<uint64_t>;

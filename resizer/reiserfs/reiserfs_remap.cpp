@@ -1,7 +1,7 @@
 // Where each used source block goes in the destination.
 #include <algorithm>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/reiserfs/reiserfs_messages.h"
 

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kMaxBadPages = 637;
 inline constexpr char kOldSignature[10] = {'S', 'W', 'A', 'P', '-', 'S', 'P', 'A', 'C', 'E'};
 inline constexpr char kSignature[10] = {'S', 'W', 'A', 'P', 'S', 'P', 'A', 'C', 'E', '2'};
 
-// The header page; integers little-endian, read through diskmodel/little_endian.h.
+// The header page; integers little-endian, read through base/little_endian.h.
 // Only `signature` is common to both headers; the other fields are those of
 // the current one (the old one is a bitmap over every byte before it).
 struct HeaderPage {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/library/log2.h"
 
 namespace resizer {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/generic/iface.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"

@@ -1,4 +1,4 @@
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/generic/memory_guard.h"
 
 namespace resizer {

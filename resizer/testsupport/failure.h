@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer::testing {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 namespace resizer::testing {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_processors.h"
 
 namespace resizer::testing {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
-#include "resizer/generic/error.h"
+#include "base/little_endian.h"
+#include "resizer/library/error.h"
 
 namespace resizer::testing {
 

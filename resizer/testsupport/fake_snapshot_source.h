@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 #include "resizer/generic/snapshot_source.h"
 
 namespace resizer::testing {

@@ -27,20 +27,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "diskmodel/api.h"
-#include "diskmodel/commit_run.h"
-#include "diskmodel/device_discovery.h"
-#include "diskmodel/device_enumeration.h"
-#include "diskmodel/error_text.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/keyword_table.h"
-#include "diskmodel/local_computer.h"
-#include "diskmodel/operation_context.h"
+#include "diskmodel/diskmodel.h"
 #include "resizer/generic/kinds.h"
 #include "tools/dactl/script.h"
 #include "tools/progress/progress_line.h"
-#include "tools/testsupport/image_disk.h"
 
 namespace {
 
@@ -119,26 +109,12 @@ stddisk* open_disk(const std::vector<disk_argument>& disks, const std::string& e
     for (const disk_argument& a : disks) {
         if (a.path != entry)
             continue;
-        struct stat st{};
-        if (stat(a.path.c_str(), &st) == 0 && S_ISBLK(st.st_mode)) {
-            stddisk* d = create_linux_disk(a.path);
-            if (!d)
-                std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
-            return d;
-        }
-        std::unique_ptr<testsupport::image_disk> image;
-        try {
-            image = testsupport::image_disk::open(a.path, a.sector_size);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "dactl: %s\n", e.what());
-        }
-        if (!image) {
+        std::string why;
+        stddisk* d = open_given_disk(a.path, a.sector_size, why);
+        if (!why.empty())
+            std::fprintf(stderr, "dactl: %s\n", why.c_str());
+        if (!d)
             std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
-            return nullptr;
-        }
-        stddisk* d = image.release();
-        d->present = true;
-        disk_list_push_back(*local_computer::instance(), d);
         return d;
     }
     return nullptr;
@@ -279,7 +255,7 @@ uint32_t error_after(const script_command& cmd) {
     uint32_t error = get32(api_error);
     if (error == 0 && (cmd.code == api_cur_disk || cmd.code == api_disk_num) && cmd.value != 0 &&
         get32(api_cur_disk) == 0)
-        error = api_no_disk;  // the model's error for a missing disk
+        error = error_no_such_disk;
     return error;
 }
 

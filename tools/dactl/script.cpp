@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "diskmodel/api_codes.h"
-#include "diskmodel/keyword_table.h"
-#include "diskmodel/script_tokens.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/keyword_table.h"
+#include "diskmodel/api/script_tokens.h"
 #include "resizer/generic/kinds.h"
 
 argument_kind argument_of(uint32_t code) {

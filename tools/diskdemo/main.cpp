@@ -7,12 +7,12 @@
 #include <exception>
 #include <vector>
 
-#include "diskmodel/disk.h"
-#include "diskmodel/hooks.h"
-#include "diskmodel/little_endian.h"
-#include "diskmodel/partition_types.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/api/hooks.h"
+#include "base/little_endian.h"
+#include "base/partition_types.h"
 #include "tools/testsupport/fault_disk.h"
-#include "tools/testsupport/image_disk.h"
+#include "diskmodel/disks/image_disk.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool all_zero(const uint8_t* p, size_t n) {
 }
 
 int run(const char* path) {
-    auto disk = testsupport::image_disk::open(path);
+    auto disk = image_disk::open(path);
     std::vector<uint8_t> mbr(disk->sector_size);
     uint32_t done = 0;
     if (!disk->transfer(disk_read, 0, mbr.data(), 1, done)) {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "diskmodel/device_fence.h"
+#include "diskmodel/linux/device_fence.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/processors.h"
 #include "tools/fsctl/disks.h"
-#include "tools/fsctl/register.h"
 #include "tools/fsctl/snapshot_check.h"
 #include "tools/progress/progress_line.h"
 
@@ -463,7 +463,7 @@ int main(int argc, char** argv) {
     struct sigaction sa {};
     sa.sa_handler = &on_interrupt;
     sigaction(SIGINT, &sa, nullptr);
-    register_processors();
+    resizer::RegisterAllProcessors();
 
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {

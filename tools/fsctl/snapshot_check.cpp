@@ -4,7 +4,7 @@
 #include <iostream>
 #include <vector>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 

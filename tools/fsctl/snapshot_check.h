@@ -1,6 +1,6 @@
 #pragma once
 #include "resizer/generic/descriptor.h"
-#include "resizer/generic/messages.h"
+#include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 
 // The check of a volume as the boot-time executor runs it on a mounted

@@ -1,5 +1,5 @@
 #include "tools/qmsgc/message_list.h"
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 //   qmsgc (--program scourwell|recover | --count N [--bytes N...]) LIST OUT
 //   qmsgc --dump [--program P | --count N [--bytes N...]] FILE
 // A dump without a layout takes the program whose count the file holds.
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
 #include "files/posix/current_dir.h"

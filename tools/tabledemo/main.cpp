@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "diskmodel/computer.h"
-#include "diskmodel/holder.h"
-#include "diskmodel/partition_types.h"
-#include "diskmodel/table_holder.h"
-#include "diskmodel/table_sync.h"
-#include "diskmodel/table_walker.h"
-#include "tools/testsupport/image_disk.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/tables/holder.h"
+#include "base/partition_types.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
+#include "diskmodel/tables/table_walker.h"
+#include "diskmodel/disks/image_disk.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tabledemo IMAGE\n");
         return 2;
     }
-    auto image = testsupport::image_disk::open(argv[1], 512, true);
+    auto image = image_disk::open(argv[1], 512, true);
     if (!image) {
         std::fprintf(stderr, "tabledemo: cannot open %s\n", argv[1]);
         return 1;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/partition_record.h"
-#include "resizer/generic/messages.h"
+#include "diskmodel/tables/partition_record.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace testsupport {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/archive_object.h"
-#include "diskmodel/archive_records.h"
+#include "diskmodel/images/archive_object.h"
+#include "diskmodel/images/archive_records.h"
 #include "resizer/generic/descriptor.h"
 
 namespace testsupport {

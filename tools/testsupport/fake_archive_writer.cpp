@@ -1,6 +1,6 @@
 #include "tools/testsupport/fake_archive_writer.h"
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 namespace testsupport {
 

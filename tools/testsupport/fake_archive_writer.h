@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/archive_writer.h"
-#include "resizer/generic/messages.h"
+#include "diskmodel/images/archive_writer.h"
+#include "resizer/library/messages.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "diskmodel/clock.h"
+#include "diskmodel/api/clock.h"
 
 namespace testsupport {
 

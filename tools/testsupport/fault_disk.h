@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 namespace testsupport {
 

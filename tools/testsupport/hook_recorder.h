@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/hooks.h"
+#include "diskmodel/api/hooks.h"
 
 namespace testsupport {
 

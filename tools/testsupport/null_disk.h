@@ -1,5 +1,5 @@
 #pragma once
-#include "diskmodel/disk.h"
+#include "diskmodel/disks/disk.h"
 
 namespace testsupport {
 

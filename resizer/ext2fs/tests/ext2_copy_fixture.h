@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace ext2test {
 
 inline std::string fsctl_path() {
-  const char* dir = std::getenv("TOOLS_DIR");
-  return std::string(dir ? dir : ".") + "/fsctl";
+  return testsupport::tool_path("fsctl");
 }
 
 // field=value lines of fsctl's report.

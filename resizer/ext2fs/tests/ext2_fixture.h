@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "resizer/ext2fs/fs_ext2.h"
-#include "resizer/fsnone/fs_none.h"
-#include "resizer/generic/error.h"
+#include "resizer/processors.h"
+#include "resizer/library/error.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"

@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
+#include "tools/testsupport/tool_path.h"
 
 using namespace ext2test;
 
 namespace {
 
 std::string fsctl() {
-  const char* dir = std::getenv("TOOLS_DIR");
-  return std::string(dir ? dir : ".") + "/fsctl";
+  return testsupport::tool_path("fsctl");
 }
 
 // field=value lines of fsctl's report.

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
 #include "tools/testsupport/fault_disk.h"

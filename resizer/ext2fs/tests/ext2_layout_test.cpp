@@ -5,7 +5,7 @@
 
 #include "resizer/ext2fs/ext2_layout.h"
 #include "resizer/ext2fs/ext2_safe_shrink.h"
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 
 using namespace resizer::ext2;
 

@@ -6,7 +6,7 @@
 
 #include "resizer/ext2fs/ext2_layout.h"
 #include "resizer/ext2fs/tests/ext2_fixture.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 
 using namespace ext2test;

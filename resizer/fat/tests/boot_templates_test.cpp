@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_os.h"
 #include "resizer/fat/boot_templates.h"
 #include "resizer/fat/fs_fat16.h"

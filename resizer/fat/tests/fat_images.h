@@ -17,16 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
+#include "base/little_endian.h"
 #include "resizer/fat/boot_sector.h"
 #include "resizer/fat/fat_entries.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/testsupport/failure.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace fattest {
 
@@ -379,7 +380,7 @@ inline std::string SparseImage(const testsupport::temp_dir& dir, const std::stri
 // Runs fsctl with the arguments; its key=value lines.
 inline std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr)
 {
-    std::vector<std::string> argv = {std::string(std::getenv("TOOLS_DIR")) + "/fsctl"};
+    std::vector<std::string> argv = {testsupport::tool_path("fsctl")};
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::command_result r = RunCommand(argv);
     if (status)

@@ -8,7 +8,7 @@
 
 #include "resizer/fat/boot_templates.h"
 #include "resizer/fat/tests/fat_images.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "tools/testsupport/fault_disk.h"

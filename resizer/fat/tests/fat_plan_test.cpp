@@ -6,7 +6,7 @@
 
 #include "resizer/fat/fat_messages.h"
 #include "resizer/fat/tests/fat_images.h"
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 
 namespace {

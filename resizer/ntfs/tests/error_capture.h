@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/testsupport/failure.h"
 
 namespace ntfs_test {

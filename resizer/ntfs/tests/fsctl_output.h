@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace ntfs_test {
 
-// The fsctl of the build (TOOLS_DIR).
+// The fsctl of the build.
 inline std::string Fsctl()
 {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/fsctl";
+    return testsupport::tool_path("fsctl");
 }
 
 // The key=value lines fsctl prints.

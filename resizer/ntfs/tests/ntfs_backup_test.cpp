@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"

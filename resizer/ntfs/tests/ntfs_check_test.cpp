@@ -19,6 +19,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
         EXPECT_EQ(full.kind_private[0], full.blocks - full.blocks_free - ClustersOf(image, 2) - ClustersOf(image, 6));
 
         // The command-line tool takes the same road.
-        const char* tools = std::getenv("TOOLS_DIR");
-        const std::string fsctl = std::string(tools ? tools : ".") + "/fsctl";
+        const std::string fsctl = testsupport::tool_path("fsctl");
         if (access(fsctl.c_str(), X_OK) == 0) {
             const auto r = run_command({fsctl, "check", image});
             EXPECT_EQ(r.status, 0);

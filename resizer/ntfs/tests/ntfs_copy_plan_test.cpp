@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/disk.h"
-#include "resizer/fat/rank_index.h"
+#include "diskmodel/disks/disk.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/file_record.h"
 #include "resizer/ntfs/ntfs_processor.h"

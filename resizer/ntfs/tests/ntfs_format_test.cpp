@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/mbr_template.h"
+#include "diskmodel/tables/mbr_template.h"
 #include "resizer/generic/fs.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/attribute_enumerator.h"

@@ -14,6 +14,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ using testsupport::run_command;
 
 std::string Fsctl()
 {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/fsctl";
+    return testsupport::tool_path("fsctl");
 }
 
 class NtfsLabel : public ::testing::Test {

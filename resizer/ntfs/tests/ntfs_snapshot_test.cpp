@@ -21,6 +21,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ std::string Normalised(const std::string& out)
 
 std::string Fsctl()
 {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/fsctl";
+    return testsupport::tool_path("fsctl");
 }
 
 TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <regex>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 #include "tools/testsupport/fault_disk.h"
 

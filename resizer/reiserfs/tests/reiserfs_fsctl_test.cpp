@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "resizer/reiserfs/tests/reiserfs_images.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace resizer::reiserfs_test {
 namespace {
 
-std::string Fsctl() { return ToolsDir() + "/fsctl"; }
+std::string Fsctl() { return testsupport::tool_path("fsctl"); }
 
 // fsctl's `field=value` lines as a map.
 std::map<std::string, std::string> Describe(std::vector<std::string> args) {

@@ -17,15 +17,13 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace resizer::reiserfs_test {
 
-inline std::string ToolsDir() {
-    const char* d = std::getenv("TOOLS_DIR");
-    return d ? d : "bin";
-}
 
-inline std::string Fixture() { return ToolsDir() + "/reiserfs-fixture"; }
+
+inline std::string Fixture() { return testsupport::tool_path("reiserfs-fixture"); }
 
 // A sparse image file of `bytes` bytes.
 inline void MakeSparse(const std::string& path, std::uint64_t bytes) {

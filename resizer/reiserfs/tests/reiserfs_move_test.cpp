@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/tests/reiserfs_relocation.h"
 #include "tools/testsupport/fault_disk.h"
 

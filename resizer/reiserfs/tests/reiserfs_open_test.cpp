@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 
 namespace resizer::reiserfs_test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "resizer/fsnone/fs_none.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "resizer/fat/rank_index.h"
+#include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 

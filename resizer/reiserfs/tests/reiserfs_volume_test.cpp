@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "resizer/generic/error.h"
+#include "resizer/library/error.h"
 #include "resizer/reiserfs/reiserfs_records.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 #include "resizer/testsupport/minimal_processor.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/little_endian.h"
-#include "resizer/fsnone/fs_none.h"
+#include "base/little_endian.h"
+#include "resizer/processors.h"
 #include "resizer/generic/iface.h"
 #include "resizer/swap/fs_swap.h"
 #include "resizer/swap/swap_header.h"

@@ -17,6 +17,7 @@
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ using Strings = std::vector<std::string>;
 constexpr std::uint64_t kMiB = 1 << 20;
 
 std::string Fsctl() {
-    const char* dir = std::getenv("TOOLS_DIR");
-    return std::string(dir ? dir : ".") + "/fsctl";
+    return testsupport::tool_path("fsctl");
 }
 
 // The system tools live in the administrator's directories, which a test

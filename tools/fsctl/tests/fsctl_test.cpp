@@ -13,14 +13,14 @@
 #include "resizer/testsupport/file_bytes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 using testsupport::run_command;
 
 std::string Tool() {
-    const char* dir = std::getenv("TOOLS_DIR");
-    return std::string(dir ? dir : ".") + "/fsctl";
+    return testsupport::tool_path("fsctl");
 }
 
 testsupport::command_result Fsctl(std::vector<std::string> args) {

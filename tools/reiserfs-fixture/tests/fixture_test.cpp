@@ -9,12 +9,12 @@
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 std::string Tool() {
-    const char* d = std::getenv("TOOLS_DIR");
-    return std::string(d ? d : "bin") + "/reiserfs-fixture";
+    return testsupport::tool_path("reiserfs-fixture");
 }
 
 struct BuildCase {

@@ -1,0 +1,133 @@
+// The operations API's entry points and what runs around every call.
+#include "diskmodel/api/api.h"
+
+#include "diskmodel/api/analysis_pass.h"
+#include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/command_history.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk_locks.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_sort.h"
+#include "diskmodel/disks/local_computer.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/parameter_stack.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/tables/partition_trees.h"
+#include "diskmodel/api/pending_operations.h"
+#include "resizer/processors.h"
+
+namespace {
+
+// Unlock modes of the disk-wide unlocks.
+constexpr uint32_t unlock_on_stop = 3;
+constexpr uint32_t unlock_on_reload = 7;
+
+// Calls of these codes change API state or lists, not the model: they are
+// never recorded.
+bool never_recorded(uint32_t code) { return (code >= 16 && code <= 23) || (code >= 78 && code <= 114); }
+
+// The mode every disk is unlocked with before the first record.
+constexpr uint32_t unlock_before_recording = 2;
+
+void forget_model_state(OperationContext& c) {
+    history_clear();
+    parameter_stack_clear();
+    clear_pending_operations();
+    c.selection = computer_selection{};
+    c.locked_holder = nullptr;
+    context_let_go(c);
+    c.current_operation = nullptr;
+    c.trace_disk = nullptr;
+}
+
+}  // namespace
+
+uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
+    deferred_store(code, value);
+    api_call call{code, value};
+    api_command(c, call);
+    if (never_recorded(call.code) || c.replay_mode || c.tmp || c.execute || call.unrecorded)
+        return call.result;
+    history_discard_redo();
+    if (history_length() == 0 && !c.no_relock)
+        unlock_all_disks(unlock_before_recording, nullptr);
+    return history_append(call.code, call.value);
+}
+
+void api_replay_call(OperationContext& c, uint32_t code, uint64_t value) {
+    c.last_error = 0;
+    api_set_inner(c, code, value);
+}
+
+void da_init() { resizer::RegisterAllProcessors(); }
+
+void da_start(uint32_t options) {
+    OperationContext& c = operation_context();
+    da_stop();
+    reset_sort_parameters(sort_params());
+    c.fat32_mountable = 1;
+    c.ntfs_mountable = 0;
+    resizer::RegisterNoFSProcessor();
+    if (!(options & start_no_local))
+        local_computer::get_or_create(options);
+    save_letter_masks();
+    save_partition_id_checkpoint();
+    c.default_tmp = (options & start_record) ? 0 : 1;
+    c.tmp = c.default_tmp;
+    c.start_options = options;
+    context_analyze(true);
+    context_reset(false, 0, false);
+}
+
+void da_stop() {
+    OperationContext& c = operation_context();
+    forget_model_state(c);
+    unlock_all_disks(unlock_on_stop, nullptr);
+    restore_partition_id_checkpoint();
+    analysis_records_delete_all();
+    free_sorted_list(sorted_holders());
+    // A model started again must not sort by a computer that is gone.
+    sort_params().computer = nullptr;
+    sort_params().disk = nullptr;
+    delete_computers();
+}
+
+void model_rebuild() {
+    revert_all_disks();
+    restore_letter_masks();
+    restore_partition_id_checkpoint();
+    context_analyze(false);
+}
+
+void da_reload() {
+    OperationContext& c = operation_context();
+    history_clear();
+    parameter_stack_clear();
+    clear_pending_operations();
+    model_rebuild();
+    unlock_all_disks(unlock_on_reload, nullptr);
+    context_reset(false, 0, false);
+    c.tmp = c.default_tmp;
+}
+
+uint64_t da_get(uint32_t code) {
+    OperationContext& c = operation_context();
+    if (code != api_error)
+        c.last_error = 0;
+    return api_query(c, code);
+}
+
+uint64_t da_set(uint32_t code, uint64_t value) {
+    OperationContext& c = operation_context();
+    if (code != api_cancel_flag)
+        c.last_error = 0;
+    c.cancel_flag = 0;
+    if (c.consistency && code != api_consistency) {
+        // Only compares: the answer is the mismatch or nothing, never the
+        // query's own error.
+        uint64_t current = api_query(c, code);
+        c.last_error = current != value ? uint32_t(api_mismatch) : 0u;
+        return 0;
+    }
+    return api_set_inner(c, code, value);
+}

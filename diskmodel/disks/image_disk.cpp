@@ -1,0 +1,90 @@
+#include "diskmodel/disks/image_disk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "diskmodel/linux/device_fence.h"
+
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+    throw std::runtime_error("image_disk: " + what + " " + path + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+std::unique_ptr<image_disk> image_disk::create(const std::string& path, uint64_t sectors,
+                                               uint32_t sector_size) {
+    int fd = fenced_open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        fail("cannot create", path);
+    if (ftruncate(fd, off_t(sectors * sector_size)) != 0) {
+        int e = errno;
+        close(fd);
+        errno = e;
+        fail("cannot size", path);
+    }
+    return std::unique_ptr<image_disk>(new image_disk(path, fd, sectors, sector_size, false));
+}
+
+std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t sector_size,
+                                             bool read_only) {
+    int fd = fenced_open(path.c_str(), read_only ? O_RDONLY : O_RDWR);
+    if (fd < 0)
+        fail("cannot open", path);
+    off_t bytes = lseek(fd, 0, SEEK_END);
+    if (bytes < 0) {
+        int e = errno;
+        close(fd);
+        errno = e;
+        fail("cannot size", path);
+    }
+    return std::unique_ptr<image_disk>(
+        new image_disk(path, fd, uint64_t(bytes) / sector_size, sector_size, read_only));
+}
+
+image_disk::image_disk(std::string path, int fd, uint64_t sectors, uint32_t sector_size, bool read_only)
+    : path_(std::move(path)), fd_(fd), sectors_(sectors) {
+    if (!set_sector_size(sector_size))
+        throw std::runtime_error("image_disk: no sector buffer");
+    last_sector = sectors == 0 ? 0 : uint32_t(sectors - 1 > 0xFFFFFFFFu ? 0xFFFFFFFFu : sectors - 1);
+    geometry.cylinder = last_cylinder_for(last_sector, geometry);
+    writable = !read_only;
+}
+
+image_disk::~image_disk() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    if (op == disk_flush) {
+        modified = false;
+        return fdatasync(fd_) == 0;
+    }
+    if (op != disk_read && op != disk_write)
+        return false;
+    uint64_t available = uint64_t(lba) < sectors_ ? sectors_ - lba : 0;
+    uint64_t want = count < available ? count : available;
+    uint64_t total = want * sector_size;
+    uint64_t offset = uint64_t(lba) * sector_size;
+    auto* p = static_cast<uint8_t*>(buffer);
+    uint64_t moved = 0;
+    while (moved < total) {
+        ssize_t n = op == disk_read ? pread(fd_, p + moved, total - moved, off_t(offset + moved))
+                                    : pwrite(fd_, p + moved, total - moved, off_t(offset + moved));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        moved += uint64_t(n);
+    }
+    done = uint32_t(moved / sector_size);
+    return done == count;
+}
+

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "diskmodel/disks/computer.h"
+
+// The machine the program runs on: at most one, created on first use from
+// the machine's block devices and kept until it is closed or the model stops.
+class local_computer : public da_computer {
+public:
+    ~local_computer() override;
+
+    // The path resolver that the drive mounter installed; 0 without one.
+    uint32_t holder_id_for_path(const wchar_t* path) override;
+
+    static local_computer* instance();
+    // Creates the local computer on the first call: its disks found through
+    // the device discovery setting, measured, numbered and their tables
+    // loaded. `options` is the start option word (no bit is read here).
+    // Without a discovery setting the process stops with a message naming it.
+    static local_computer* get_or_create(uint32_t options);
+
+private:
+    local_computer() = default;
+};
+
+bool is_local_computer(const da_computer* c);
+// Any computer but the local one; image computers are all the others.
+bool is_image_computer(const da_computer* c);
+void destroy_local_computer();
+
+// Computer-wide state over every computer.
+bool any_computer_can_create();
+// saved free-letter mask := free-letter mask, for every computer.
+void save_letter_masks();
+// free-letter mask := saved free-letter mask, for every computer.
+void restore_letter_masks();

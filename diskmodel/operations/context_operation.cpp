@@ -1,0 +1,782 @@
+#include "diskmodel/operations/context_operation.h"
+
+#include <cstring>
+
+#include "base/partition_types.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/free_areas.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_edits.h"
+#include "diskmodel/tables/holder_finders.h"
+#include "diskmodel/images/image_computer.h"
+#include "diskmodel/disks/intrusive_list.h"
+#include "diskmodel/operations/operation_apply.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_create.h"
+#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/api/pending_operations.h"
+#include "diskmodel/tables/table_holder.h"
+#include "diskmodel/letters/vol_handler.h"
+#include "resizer/generic/iface.h"
+#include "resizer/generic/kinds.h"
+
+namespace {
+
+constexpr uint32_t error_no_room = 2;
+constexpr uint32_t error_cannot_plan = 5;
+constexpr uint32_t error_no_table_room = 12;
+constexpr uint32_t error_cannot_place = 16;
+
+
+// The whole range of a partition: a logical one begins with the track of
+// its extended boot record.
+void holder_range(ContextOperation& o, const holder& h) {
+    o.begin = h.start;
+    o.size = h.size;
+    if (!h.in_primary_table() && h.parent && h.parent->start < h.start) {
+        o.size += h.start - h.parent->start;
+        o.begin = h.parent->start;
+    }
+}
+
+void default_primary(OperationContext& c) {
+    ContextOperation& o = c.op;
+    stddisk* d = o.target_disk;
+    if (!d)
+        return;
+    o.primary = !d->logical_creatable();
+    if (d->has_bios_number && d->bios_number == 0x80)
+        o.primary = !d->fat_or_full();
+}
+
+// The size from the placement begin to the end (down: the last whole) of
+// the cylinder the size reaches.
+uint32_t round_size(const ContextOperation& o, uint32_t size, bool down) {
+    uint32_t end = o.place_begin + size - 1;
+    lba_align(down ? step_round_down_cylinder_end : step_cylinder_end, end, o.geometry);
+    return end - o.place_begin + 1;
+}
+
+// Plans the file system at the placement; false when the engine cannot.
+bool context_plan(OperationContext& c) {
+    ContextOperation& o = c.op;
+    resizer::FormatParameters& p = c.params;
+    o.descriptor.drive = o.target_disk;
+    o.descriptor.sector_size = o.target_disk->sector_size;
+    o.descriptor.begin = o.place_begin;
+    o.descriptor.size = o.place_size;
+    o.descriptor.cancel = &c.cancel_flag;
+    uint8_t block128 = p.block128;
+    if (!(p.kind == resizer::kKindFAT16 && p.block == 0))
+        p.block128 = 1;
+    const resizer::EngineMessage* m = nullptr;
+    if (context_needs_format(c)) {
+        m = resizer::PlanFormat(&o.descriptor, &p);
+    } else {
+        uint8_t block = p.block;
+        const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
+        if (source.fs == resizer::kKindNone)
+            p.block = block ? 2 : 0;
+        else if (p.kind == resizer::kKindNone)
+            p.block = (block == 0 || block == source.block) ? 0 : 2;
+        m = resizer::PlanResize(&o.descriptor, &source, &p);
+        p.block = block;
+    }
+    p.block128 = block128;
+    c.last_message = m;
+    if (m)
+        o.descriptor.fs_size = p.minimal ? 1 : o.place_size;
+    return !m;
+}
+
+// The smallest file system from the placement begin, and when asked the
+// largest (a cylinder end) and the largest the engine plans.
+bool plan_limits(OperationContext& c, uint32_t area_end, uint32_t* minimum, uint32_t* maximum,
+                 uint32_t* largest) {
+    ContextOperation& o = c.op;
+    c.params.minimal = 1;
+    o.place_size = area_end - o.place_begin + 1;
+    bool ok = context_plan(c);
+    c.params.minimal = 0;
+    if (!ok)
+        return false;
+    *minimum = round_size(o, o.descriptor.fs_size, false);
+    if (!maximum)
+        return true;
+    if (!context_plan(c))
+        return false;
+    uint32_t m = o.descriptor.fs_size;
+    uint32_t x = round_size(o, m, false);
+    // A FAT16 volume cannot grow past its largest size: rounding up by a
+    // whole block would leave space it can never use.
+    if (c.params.kind == resizer::kKindFAT16 && !o.bigend && uint64_t(m) + o.descriptor.block - 1 < x) {
+        x = round_size(o, m, true);
+        if (x < m)
+            m = x;
+    }
+    *maximum = x;
+    *largest = m;
+    return true;
+}
+
+holder* find_free_area(const ContextOperation& o, stddisk& d) {
+    holder* found = nullptr;
+    for (holder* h = d.last_holder; h; h = h->prev) {
+        if (!h->is_free() || h->size == 0)
+            continue;
+        uint64_t end = uint64_t(h->start) + h->size - 1;
+        if (!o.undelete) {
+            uint32_t s = h->start;
+            bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= end;
+            if (!cylinder_start && !o.primary)
+                continue;
+        }
+        if (o.begin == 0) {
+            if (!found || h->size > found->size)
+                found = h;
+        } else if (o.begin >= h->start && uint64_t(o.begin) + (o.size ? o.size : 1) - 1 <= end) {
+            found = h;  // walking down: the lowest wins
+        }
+    }
+    return found;
+}
+
+void holder_figures_to_record(ContextOperation& o) {
+    resizer::PartitionDescriptor& r = o.record->descriptor;
+    resizer::PartitionDescriptor kept = r;
+    r = o.descriptor;
+    r.drive = kept.drive;
+    r.begin = kept.begin;
+    r.size = kept.size;
+    r.boot_copies[0] = kept.boot_copies[0];
+}
+
+// A live call shows the planned partition at once: the old one goes, the
+// new one takes its identifier and volume.
+void apply_to_model(OperationContext& c) {
+    ContextOperation& o = c.op;
+    holder_figures_to_record(o);
+    o.record->params = c.params;
+    o.record->bigend = o.bigend;
+    o.record->chosen_type = o.type;
+    o.record->volume_letter = o.letter;
+    o.record->letter_pending = o.letter_pending;
+
+    PartitionHandover handover;
+    holder* old = c.context_holder;
+    bool was_current = c.selection.current_holder == old;
+    if (old && old->is_partition() && holder_descriptor(old)) {
+        old->record_ref()->release();
+        stddisk* disk = old->disk;
+        if (c.locked_holder == old)
+            c.locked_holder = nullptr;
+        if (o.source == old)
+            o.source = nullptr;
+        if (c.selection.current_holder == old)
+            c.selection.current_holder = nullptr;
+        old->remove(c.execute, false, &handover);
+        c.context_holder = nullptr;
+        reapply_lba_types(c, disk);
+    }
+    stddisk* d = o.target_disk;
+    if (!(o.primary ? d->primary_creatable() : d->logical_creatable())) {
+        c.last_error = error_no_table_room;
+        return;
+    }
+    partition_holder* p = create_partition(o.place_begin, o.primary ? o.place_begin : o.table_gap, o.place_size,
+                                           o.primary, d, context_default_type(c), &handover, c.execute, o.index);
+    if (!p) {
+        c.last_error = error_no_table_room;
+        return;
+    }
+    c.context_holder = p;
+    if (o.active)
+        p->set_active(c.execute);
+    set_hidden_state(*p, o.hidden, c.execute);
+    holder_set_descriptor(p, o.record);
+    reapply_lba_types(c, d);
+    if (was_current)
+        c.selection.current_holder = p;
+}
+
+// On the disk's free-area copies, the copy that holds the whole range gives
+// way to the free areas that now lie inside it.
+void replace_free_copy(stddisk& d, uint32_t begin, uint32_t size) {
+    uint64_t end = uint64_t(begin) + size;
+    for (holder* f = d.first_free; f; f = f->next) {
+        if (begin < f->start || end > uint64_t(f->start) + f->size)
+            continue;
+        uint64_t f_end = uint64_t(f->start) + f->size;
+        holder* after = f->prev;
+        list_remove<&holder::next, &holder::prev>(d.first_free, d.last_free, f);
+        uint32_t f_start = f->start;
+        delete f;
+        for (holder* h = d.first_holder; h; h = h->next) {
+            if (!h->is_free() || h->start < f_start || uint64_t(h->start) + h->size > f_end)
+                continue;
+            holder* copy = new holder(*h);
+            list_insert_after<&holder::next, &holder::prev>(d.first_free, d.last_free, after, copy);
+            after = copy;
+        }
+        return;
+    }
+}
+
+void context_place(OperationContext& c);
+void context_undelete(OperationContext& c);
+
+}  // namespace
+
+ContextOperation::ContextOperation() { std::memset(static_cast<void*>(&descriptor), 0, sizeof descriptor); }
+ContextOperation::~ContextOperation() = default;
+
+bool context_needs_format(const OperationContext& c) {
+    return !c.op.record || !c.op.record->analysis || c.op.format_requested;
+}
+
+bool context_is_open_here(const OperationContext& c) {
+    return c.op.record && c.context_holder == c.selection.current_holder;
+}
+
+uint8_t context_default_type(const OperationContext& c) {
+    const ContextOperation& o = c.op;
+    if (o.type)
+        return o.type;
+    bool lba = false;
+    if (o.lba_allowed && o.primary && o.target_disk)
+        lba = uint64_t(o.place_begin) + o.place_size - 1 > o.target_disk->msdos_size1();
+    return resizer::PartitionTypeForKind(c.op.descriptor.fs, lba, o.place_size, o.descriptor.options);
+}
+
+void context_set_record(OperationContext& c, PartitionRecord* record) {
+    if (!c.context_holder && c.op.record != record)
+        delete c.op.record;
+    c.op.record = record;
+    c.context_open = record != nullptr;
+}
+
+void context_let_go(OperationContext& c) {
+    context_set_record(c, nullptr);
+    c.context_holder = nullptr;
+    // The target belongs to the operation: a later rebuild frees the holder.
+    c.op.target = nullptr;
+}
+
+uint32_t context_begin(OperationContext& c, uint32_t kind) {
+    ContextOperation& o = c.op;
+    if (kind == context_kind_context && context_is_open_here(c) && o.kind != 0)
+        return context_kind_context;
+    context_flush(c);
+    if (c.last_error)
+        return kind;
+    holder* h = c.selection.current_holder;
+    if (kind != context_kind_create && (!h || !h->is_partition() || !h->disk)) {
+        c.last_error = api_no_holder;
+        return kind;
+    }
+    o.kind = kind;
+    c.params.label_given = 0;
+    o.restore = 0;
+    if (kind == context_kind_create) {
+        o.type = 0;
+        o.lba_allowed = 1;
+        o.hidden = 0;
+    } else {
+        if (!c.tmp)
+            h->lock_volume(2);
+        holder_range(o, *h);
+        if (kind != context_kind_context)
+            o.begin = 0;
+        o.type = h->partition_type();
+        o.lba_allowed = !(h->in_primary_table() && is_fat_type(o.type) && !is_lba_type(o.type) &&
+                          uint64_t(h->start) + h->size - 1 > h->disk->msdos_size1());
+        if (c.replay_mode)
+            o.before = std::make_unique<HolderSnapshot>(*h);
+        o.hidden = uint8_t(h->hidden_state());
+    }
+    o.source = nullptr;
+    vol_handler* handler = (kind != context_kind_create && h) ? h->volume_handler() : nullptr;
+    o.volume_letter = handler ? handler->volume_letter() : 0;
+    c.locked_holder = nullptr;
+    if (kind == context_kind_context) {
+        o.index = h->index;
+        c.context_holder = h;
+        context_set_record(c, holder_descriptor(h));
+        o.restore = o.record->restore_from_image;
+        o.changed = 0;
+        o.target_disk = h->disk;
+        o.volume_letter_computer = h->disk->computer ? h->disk->computer->number : 0;
+        if (c.tmp) {
+            c.locked_holder = h;
+            h->set_removed(true);
+        }
+    } else {
+        o.index = 4;
+        c.context_holder = nullptr;
+        PartitionRecord* r = new_partition_record();
+        if (kind != context_kind_create) {
+            PartitionRecord* s = holder_descriptor(h);
+            if (s) {
+                *r = *s;
+                if (kind == context_kind_copy_create || !s->analysis) {
+                    o.kind = context_kind_copy_create;
+                    r->analysis = nullptr;
+                } else {
+                    // A copy from an image is a restore of its item.
+                    o.restore = is_archive_disk(h->disk) ? 1 : 0;
+                    r->restore_from_image = o.restore;
+                }
+            }
+            if (!s)
+                o.kind = context_kind_copy_create;
+            o.source = h;
+            bool keeps_letter = handler && !is_drive_letter(o.volume_letter);
+            r->volume_letter = 0;
+            r->letter_pending = keeps_letter ? 1 : 0;
+        }
+        context_set_record(c, r);
+        r->boot_pointer = 0;
+        c.selection.current_holder = nullptr;
+        o.changed = 1;
+        o.target_disk = c.selection.disk;
+        o.volume_letter = 0;
+        o.volume_letter_computer = 0;
+    }
+    o.letter = o.record->volume_letter;
+    o.letter_pending = o.record->letter_pending;
+    o.format_requested = 0;
+    c.params = o.record->params;
+    std::memset(static_cast<void*>(&o.descriptor), 0, sizeof o.descriptor);
+    o.descriptor = o.record->descriptor;
+    if (o.kind == context_kind_create) {
+        o.begin = 0;
+        o.size = 0;
+        c.params.kind = resizer::kKindFAT16;
+    } else {
+        c.params.kind = o.restore ? resizer::kKindNone : o.record->descriptor.fs;
+    }
+    o.active = 0;
+    if (o.kind == context_kind_context) {
+        o.primary = h->in_primary_table();
+        o.active = h->is_active();
+    } else {
+        default_primary(c);
+    }
+    o.bigend = o.record->bigend;
+    if (resizer::TypeMatchesKind(o.record->descriptor.fs, o.type))
+        o.type = o.record->chosen_type;
+    o.clone = 0;
+    o.undelete = 0;
+    o.target = nullptr;
+    if (o.kind != context_kind_context)
+        context_recompute(c);
+    return o.kind;
+}
+
+void context_recompute(OperationContext& c) {
+    ContextOperation& o = c.op;
+    o.free_begin = o.free_size = o.minimum = o.maximum = o.full_begin = o.full_size = 0;
+    o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
+    o.primary_locked = 1;
+    if (c.last_error)
+        return;
+    if (!o.record) {
+        c.last_error = api_no_context;
+        return;
+    }
+    stddisk* d = o.target_disk;
+    if (!d) {
+        c.last_error = error_no_room;
+        return;
+    }
+    o.geometry = d->geometry;
+    holder* ch = c.context_holder;
+    bool removed_here = ch && !ch->removed;
+    if (removed_here)
+        ch->set_removed(true);
+    holder* area = find_free_area(o, *d);
+    if (!area || !d->writable) {
+        c.last_error = error_no_room;
+    } else {
+        uint32_t start = area->start;
+        if (!o.undelete)
+            lba_align(step_round_up_track, start, o.geometry);
+        uint32_t skipped = start - area->start;
+        o.free_begin = start;
+        o.free_size = skipped < area->size ? area->size - skipped : 0;
+        o.maximum = o.free_size;
+        uint32_t s = area->start;
+        bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) &&
+                              uint64_t(s) < uint64_t(area->start) + area->size;
+        bool logical = d->logical_creatable() && cylinder_start;
+        bool primary = d->primary_creatable();
+        o.primary_locked = logical != primary;
+        if (!c.context_holder && !logical && !primary)
+            c.last_error = error_no_table_room;
+    }
+    if (removed_here)
+        ch->set_removed(false);
+    if (c.last_error)
+        return;
+    o.free_valid = 1;
+    if (o.undelete)
+        context_undelete(c);
+    else
+        context_place(c);
+}
+
+namespace {
+
+void context_undelete(OperationContext& c) {
+    ContextOperation& o = c.op;
+    stddisk* d = o.target_disk;
+    uint64_t room = uint64_t(o.free_begin) + o.free_size;
+    if (!o.begin || o.begin < o.free_begin || o.record->analysis || o.begin >= room ||
+        o.size > room - o.begin) {
+        c.last_error = error_no_room;
+        return;
+    }
+    o.place_begin = o.begin;
+    o.place_size = o.size ? o.size : uint32_t(room - o.begin);
+    uint32_t range_start = o.place_begin;
+    bool logical_possible = d->logical_creatable();
+    if (!lba_align(step_cylinder_start_below, range_start, o.geometry) || range_start < o.free_begin) {
+        logical_possible = false;
+        if (!d->primary_creatable()) {
+            c.last_error = error_no_table_room;
+            return;
+        }
+        o.primary_locked = 1;
+    }
+    if (c.tmp || o.primary_locked)
+        o.primary = !logical_possible;
+    o.table_gap = o.primary ? 0 : o.place_begin - range_start;
+    if (c.tmp && o.undelete == 2)
+        return;
+    AnalysisRecord* a =
+        analysis_record_for_holder(nullptr, false, &c.cancel_flag, d, o.place_begin, o.place_size);
+    if (!a)
+        return;
+    // A place the engine could not read or make sense of holds no file
+    // system to restore.
+    const resizer::EngineMessage* m = a->descriptor.message;
+    if (m && m->code >= 1 && m->code <= 6)
+        a->descriptor.fs = resizer::kKindNone;
+    o.record->analysis = a;
+    partition_record_refresh(*o.record);
+    o.descriptor = a->descriptor;
+    bool found = a->descriptor.fs != resizer::kKindNone;
+    if (found) {
+        o.place_size = round_size(o, a->descriptor.fs_size, false);
+        a->descriptor.size = o.place_size;
+    }
+    o.descriptor.drive = d;
+    o.descriptor.begin = o.place_begin;
+    o.descriptor.size = o.place_size;
+    o.full_begin = o.place_begin - o.table_gap;
+    o.full_size = o.table_gap + o.place_size;
+    o.full_valid = o.filled = 1;
+    o.type = 0;
+    c.params.kind = a->descriptor.fs;
+    if (c.tmp) {
+        o.type = context_default_type(c);
+        o.record->analysis = nullptr;
+        if (!found)
+            analysis_record_unlink_free(a);
+        return;
+    }
+    context_take_letter(c);
+    if (!c.execute)
+        apply_to_model(c);
+    context_flush(c);
+}
+
+void context_place(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (o.record->analysis && !context_needs_format(c) && c.params.kind != resizer::kKindNone) {
+        holder* h = o.source ? o.source : c.context_holder;
+        const resizer::EngineMessage* m = check_partition(*o.record, h, false, false);
+        if (m || c.cancel_flag) {
+            c.last_message = m;
+            c.last_error = api_check_failed;
+            return;
+        }
+    }
+    uint32_t area_end = o.free_begin + o.free_size - 1;
+    uint32_t minimum = 0, maximum = 0, largest = 0, aligned_minimum = 0;
+    uint32_t aligned = o.free_begin, fallback = o.free_begin;
+    bool bumped = false;
+    o.place_begin = o.free_begin;
+    if (o.primary) {
+        o.table_gap = 0;
+        if (!plan_limits(c, area_end, &minimum, &maximum, &largest)) {
+            c.last_error = error_cannot_plan;
+            return;
+        }
+        lba_align(step_round_up_cylinder, aligned, o.geometry);
+        o.place_begin = aligned;
+        if (aligned > area_end || !plan_limits(c, area_end, &aligned_minimum, nullptr, nullptr)) {
+            // Too small from the aligned start: it starts at free begin.
+            bumped = true;
+            c.last_message = nullptr;
+        }
+    } else {
+        lba_align(step_round_up_cylinder, aligned, o.geometry);
+        o.place_begin = aligned;
+        lba_align(step_next_track, o.place_begin, o.geometry);
+        o.table_gap = o.place_begin - aligned;
+        if (o.place_begin > area_end || !plan_limits(c, area_end, &minimum, &maximum, &largest)) {
+            c.last_error = error_cannot_plan;
+            return;
+        }
+        minimum += o.table_gap;
+        maximum += o.table_gap;
+        largest += o.table_gap;
+        aligned_minimum = minimum;
+        fallback = aligned;
+    }
+    o.minimum = minimum;
+    o.maximum = maximum;
+    o.limits_valid = 1;
+    o.place_begin = o.begin ? o.begin : o.free_begin;
+    o.place_size = o.size ? o.size : o.free_size;
+    for (;;) {
+        lba_align(step_cylinder_start, o.place_begin, o.geometry);
+        if (bumped || o.place_begin < aligned) {
+            o.place_begin = fallback;
+            bumped = true;
+        }
+        if (o.place_size > largest)
+            o.place_size = largest;
+        uint32_t lowest = bumped ? minimum : aligned_minimum;
+        if (o.place_size < lowest)
+            o.place_size = lowest;
+        if (!bumped && uint64_t(o.place_begin) + o.place_size - 1 > area_end) {
+            o.place_begin = area_end + 1 - o.place_size;
+            continue;
+        }
+        break;
+    }
+    o.place_size = round_size(o, o.place_size, false);
+    o.full_begin = o.place_begin;
+    o.full_size = o.place_size;
+    o.full_valid = 1;
+    o.place_begin += o.table_gap;
+    o.place_size -= o.table_gap;
+    if (!context_plan(c)) {
+        c.last_error = error_cannot_place;
+        return;
+    }
+    if (!context_needs_format(c) && c.params.kind == resizer::kKindNone &&
+        o.record->analysis->descriptor.fs != resizer::kKindNone) {
+        resizer::PartitionDescriptor kept = o.descriptor;
+        o.descriptor = o.record->analysis->descriptor;
+        o.descriptor.drive = kept.drive;
+        o.descriptor.begin = kept.begin;
+        o.descriptor.size = kept.size;
+        o.descriptor.boot_copies[0] = kept.boot_copies[0];
+    }
+    o.descriptor.drive = o.target_disk;
+    o.descriptor.begin = o.place_begin;
+    o.descriptor.size = o.place_size;
+    o.filled = 1;
+    context_take_letter(c);
+    if (!c.tmp && !c.execute)
+        apply_to_model(c);
+}
+
+}  // namespace
+
+void context_apply(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (!o.record)
+        return;
+    if (c.tmp) {
+        context_release_letter(c);
+        holder* h = c.context_holder;
+        vol_handler* handler = h ? h->volume_handler() : nullptr;
+        da_computer* k = h && h->disk ? h->disk->computer : nullptr;
+        if (handler && k && is_drive_letter(handler->volume_letter()))
+            k->free_letters &= ~(1u << (handler->volume_letter() - 'C'));
+    }
+    if (!o.changed) {
+        o.before.reset();
+        return;
+    }
+    if (o.undelete)
+        o.kind = context_kind_undelete;
+    if (c.replay_mode) {
+        std::unique_ptr<HolderSnapshot> after;
+        if (c.context_holder) {
+            after = std::make_unique<HolderSnapshot>(*c.context_holder);
+            after->descriptor.fs = c.params.kind;
+        }
+        queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
+        return;
+    }
+    if (c.execute)
+        operation_apply_execute(c);
+}
+
+void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
+
+void context_flush(OperationContext& c) {
+    ContextOperation& o = c.op;
+    context_apply(c);
+    if (o.record && o.changed && o.full_valid && o.target_disk)
+        replace_free_copy(*o.target_disk, o.full_begin, o.full_size);
+    holder* target = o.target;
+    context_let_go(c);
+    if (c.tmp) {
+        if (c.locked_holder)
+            c.locked_holder->set_removed(false);
+        if (target)
+            target->set_removed(false);
+        c.locked_holder = nullptr;
+    }
+}
+
+void context_set_target(OperationContext& c, holder* h) {
+    ContextOperation& o = c.op;
+    if (h && (!h->is_partition() || !h->disk || !h->disk->writable)) {
+        c.last_error = api_not_writable;
+        return;
+    }
+    if (h == o.target)
+        return;
+    if (o.target) {
+        o.target->set_removed(false);
+        if (c.locked_holder)
+            c.locked_holder->set_removed(true);
+    }
+    o.target = h;
+    if (!h) {
+        o.target_disk = o.saved_disk;
+        o.begin = o.saved_begin;
+        o.size = o.saved_size;
+        o.primary = o.saved_primary;
+        o.active = o.saved_active;
+        o.index = o.saved_index;
+        return;
+    }
+    o.saved_disk = o.target_disk;
+    o.saved_begin = o.begin;
+    o.saved_size = o.size;
+    o.saved_primary = o.primary;
+    o.saved_active = o.active;
+    o.saved_index = o.index;
+    holder* current = c.selection.current_holder;
+    if ((!current && !o.source) || h == current || h == c.locked_holder || h == o.source) {
+        o.target_disk = nullptr;
+        return;
+    }
+    o.target_disk = h->disk;
+    holder_range(o, *h);
+    o.primary = h->in_primary_table();
+    o.active = h->is_active();
+    o.index = h->index;
+    if (c.tmp) {
+        h->set_removed(true);
+        return;
+    }
+    // The partition whose place the result takes goes at once.
+    holder* keep = c.selection.current_holder;
+    c.selection.current_holder = h;
+    o.target = nullptr;
+    holder* ctx = c.context_holder;
+    c.context_holder = nullptr;  // not open on it: a plain delete
+    PartitionRecord* r = o.record;
+    o.record = nullptr;
+    partition_delete(c, false);
+    o.record = r;
+    c.context_holder = ctx;
+    c.selection.current_holder = keep;
+}
+
+void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
+    context_begin(c, context_kind_context);
+    if (c.last_error)
+        return;
+    ContextOperation& o = c.op;
+    resizer::FormatParameters& p = c.params;
+    o.changed = 1;
+    uint32_t v = uint32_t(value);
+    bool f = value != 0;
+    switch (code) {
+    case api_clone:
+        o.clone = f;
+        if (f && o.source) {
+            if (o.source->is_active())
+                o.active = 1;
+            o.index = o.source->index;
+            o.primary = o.source->in_primary_table();
+        }
+        o.letter = 0;
+        o.letter_pending = 1;
+        break;
+    case api_format:
+        if (c.execute && o.record->analysis) {
+            analysis_record_unlink_free(o.record->analysis);
+            o.record->analysis = nullptr;
+        }
+        if (!c.tmp) {
+            o.record->analysis = nullptr;
+            o.record->boot_pointer = 0;
+        } else {
+            o.format_requested = 1;
+        }
+        if (o.kind == context_kind_copy) {
+            o.kind = context_kind_create;
+            o.before.reset();
+        } else if (o.kind == context_kind_context) {
+            o.kind = context_kind_format;
+        }
+        p.kind = resizer::FileSystemKind(v);
+        break;
+    case api_disk:
+        o.target_disk = find_disk_by_number(v);
+        c.selection.disk = o.target_disk;
+        if (o.target_disk && o.target_disk->computer)
+            c.selection.computer = o.target_disk->computer;
+        default_primary(c);
+        o.begin = 0;
+        o.index = 4;
+        break;
+    case api_target: context_set_target(c, v ? find_holder_by_id(v) : nullptr); break;
+    case api_begin: o.begin = v; break;
+    case api_size: o.size = v; break;
+    case api_bigend: o.bigend = f; break;
+    case api_block: p.block = uint8_t(v); break;
+    case api_block128: p.block128 = f; break;
+    case api_boot: p.boot = uint16_t(v); break;
+    case api_fats: p.fats = uint8_t(v); break;
+    case api_inode_bytes: p.inode_bytes = v; break;
+    case api_nofit: p.nofit = f; break;
+    case api_fs:
+        p.kind = resizer::FileSystemKind(v);
+        if (v)
+            o.record->restore_from_image = 0;
+        break;
+    case api_opt_ext2_filetype:
+    case api_opt_ext2_large_file:
+    case api_opt_ext2_sparse_super: {
+        uint32_t bit = code == api_opt_ext2_filetype ? 4 : code == api_opt_ext2_large_file ? 8 : 2;
+        p.ext2_options_mask = v ? (p.ext2_options_mask | bit) : (p.ext2_options_mask & ~bit);
+        p.ext2_options = v == 2 ? (p.ext2_options | bit) : (p.ext2_options & ~bit);
+        break;
+    }
+    case api_primary:
+        o.primary = f;
+        o.index = 4;
+        break;
+    case api_root_entries: p.root_entries = uint16_t((uint64_t(v) + 15) / 16); break;
+    case api_undelete: o.undelete = v; break;
+    default: break;
+    }
+    if (c.last_error)
+        return;
+    context_recompute(c);
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "diskmodel/disks/chs.h"
+#include "resizer/generic/descriptor.h"
+
+class holder;
+class stddisk;
+struct HolderSnapshot;
+struct OperationContext;
+struct PartitionRecord;
+
+// The kinds of partition operation the context prepares.
+enum context_kind : uint32_t {
+    context_kind_context = 6,  // move, resize or convert in place
+    context_kind_copy = 7,
+    context_kind_copy_create = 8,  // shaped like the source, formatted
+    context_kind_create = 9,
+    context_kind_format = 56,
+    context_kind_undelete = 74,
+};
+
+// The one partition operation being prepared: what was asked for, where it
+// will lie and the figures computed for it.
+struct ContextOperation {
+    ContextOperation();
+    ~ContextOperation();
+    ContextOperation(const ContextOperation&) = delete;
+    ContextOperation& operator=(const ContextOperation&) = delete;
+
+    // Owned by the context while it has no holder of its own; otherwise the
+    // holder's record.
+    PartitionRecord* record = nullptr;
+    resizer::PartitionDescriptor descriptor;
+
+    chs_address geometry;
+    uint8_t changed = 0;
+    holder* source = nullptr;
+    uint8_t format_requested = 0;
+    uint8_t clone = 0;
+    uint32_t undelete = 0;
+    uint32_t kind = 0;
+    std::unique_ptr<HolderSnapshot> before;
+    stddisk* target_disk = nullptr;
+    uint32_t begin = 0;  // of the whole range, EBR track included; 0 anywhere
+    uint32_t size = 0;   // 0 as large as possible
+    uint8_t active = 0;
+    uint8_t hidden = 0;
+    uint8_t primary = 0;
+    uint8_t index = 4;
+    uint8_t type = 0;
+    uint8_t bigend = 0;
+    holder* target = nullptr;
+    stddisk* saved_disk = nullptr;
+    uint32_t saved_begin = 0, saved_size = 0;
+    uint8_t saved_primary = 0, saved_active = 0, saved_index = 4;
+    uint8_t letter = 0;
+    uint8_t letter_pending = 0;
+    uint8_t volume_letter = 0;
+    uint32_t volume_letter_computer = 0;
+    uint32_t free_begin = 0, free_size = 0;
+    uint8_t primary_locked = 0, free_valid = 0;
+    uint32_t minimum = 0, maximum = 0;
+    uint8_t limits_valid = 0;
+    uint32_t full_begin = 0, full_size = 0;
+    uint8_t full_valid = 0, filled = 0;
+    uint32_t place_begin = 0, place_size = 0;
+    uint32_t table_gap = 0;  // EBR track before a logical partition's data
+    uint8_t lba_allowed = 0;
+    uint8_t restore = 0;
+};
+
+// Opens an operation of the kind (6-9) and answers the kind opened.
+uint32_t context_begin(OperationContext& c, uint32_t kind);
+void context_recompute(OperationContext& c);
+void context_flush(OperationContext& c);
+// Finishes the operation: queues it during a replay; a live call changed
+// the model already.
+void context_apply(OperationContext& c);
+void context_set_target(OperationContext& c, holder* h);
+// Makes the planned partition part of the model: the old one leaves its
+// table, the new one is created (written when the execute flag is set).
+void context_apply_to_model(OperationContext& c);
+// The record the context works on; a record of its own is freed first.
+void context_set_record(OperationContext& c, PartitionRecord* record);
+void context_let_go(OperationContext& c);
+// A parameter code (55-74) on the open operation, opening one first.
+void context_parameter(OperationContext& c, uint32_t code, uint64_t value);
+bool context_needs_format(const OperationContext& c);
+uint8_t context_default_type(const OperationContext& c);
+// Whether the operation is open on the current holder.
+bool context_is_open_here(const OperationContext& c);

@@ -1,0 +1,124 @@
+// The partition commands that edit a table entry: active, hidden, index,
+// type, and the LBA form of a disk's types.
+#include <functional>
+
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/operations/context_operation.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_edits.h"
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/partition_edit.h"
+#include "diskmodel/tables/partition_record.h"
+#include "base/partition_types.h"
+#include "diskmodel/tables/table_holder.h"
+
+namespace {
+
+// A hidden or retyped volume takes the letter its new state gives: a letter
+// the user chose is no longer pending once the volume can show it.
+void letter_after_edit(OperationContext& c, PartitionRecord& record) {
+    if (is_drive_letter(record.volume_letter))
+        record.letter_pending = 0;
+    apply_volume_letter(c);
+}
+
+void context_letter_after_edit(ContextOperation& o) {
+    if (is_drive_letter(o.letter))
+        o.letter_pending = 0;
+}
+
+// hidden and type outside the context: the entry changes, then the disk's
+// types and the volume's letter follow.
+void edit_entry(OperationContext& c, uint32_t code, const command_target& t, const std::function<void(holder&)>& edit) {
+    holder& h = *t.h;
+    holder_edit(c, code, &h, h.disk, [&] {
+        edit(h);
+        reapply_lba_types(c, h.disk);
+        letter_after_edit(c, *t.record);
+    });
+}
+
+}  // namespace
+
+void partition_set_active(OperationContext& c) {
+    command_target t = partition_target(c, need_writable);
+    if (!t.ok)
+        return;
+    if (t.open) {
+        c.op.active = 1;
+        context_choice_changed(c);
+        return;
+    }
+    holder& h = *t.h;
+    holder_edit(c, api_active, &h, h.disk, [&] { h.set_active(c.execute); });
+}
+
+void partition_set_hidden(OperationContext& c, uint8_t state) {
+    // Hiding by clearing the type takes the volume away: it is locked first.
+    command_target t = partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
+    if (!t.ok)
+        return;
+    if (t.open) {
+        c.op.hidden = state;
+        context_letter_after_edit(c.op);
+        context_choice_changed(c);
+        return;
+    }
+    edit_entry(c, api_hidden, t, [&](holder& h) { set_hidden_state(h, state, c.execute); });
+}
+
+void partition_set_index(OperationContext& c, uint8_t index) {
+    command_target t = partition_target(c, need_writable | lock_first);
+    if (!t.ok)
+        return;
+    if (t.open) {
+        c.op.index = index;
+        context_choice_changed(c);
+        // A live call also moves the entry of the partition as it now is.
+        if (c.replay_mode || c.execute || c.last_error || !c.selection.current_holder)
+            return;
+    }
+    holder& h = *c.selection.current_holder;
+    holder_edit(c, api_index, &h, h.disk, [&] {
+        set_index(h, index, c.execute);
+        reapply_lba_types(c, h.disk);
+    });
+}
+
+void partition_set_type(OperationContext& c, uint8_t type) {
+    command_target t = partition_target(c, need_record | need_writable);
+    if (!t.ok)
+        return;
+    // Open, type 0 means the type that the file system's kind gives.
+    if (is_extended_type(type) || (!t.open && type == 0)) {
+        c.last_error = error_extended_type;
+        return;
+    }
+    if (t.h && !c.tmp)
+        t.h->lock_volume(2);
+    if (t.open) {
+        c.op.type = type;
+        context_letter_after_edit(c.op);
+        context_choice_changed(c);
+        return;
+    }
+    edit_entry(c, api_type, t, [&](holder& h) { set_type(h, type, c.execute); });
+}
+
+void disk_set_lba_flag(OperationContext& c, uint8_t flag) {
+    stddisk* d = c.selection.disk;
+    if (!d) {
+        c.last_error = api_no_disk;
+        return;
+    }
+    if (!d->writable) {
+        c.last_error = api_not_writable;
+        return;
+    }
+    holder_edit(c, api_lba_flag, d->root_table(), d, [&] {
+        d->set_lba_flag(flag);
+        reapply_lba_types(c, d);
+    });
+}
