@@ -50,12 +50,14 @@ std::string progress_line::describe(const std::string& title, uint64_t done_byte
         return text;
     if (done_bytes > total_bytes)
         done_bytes = total_bytes;
-    text += ": " + std::to_string(done_bytes * 100 / total_bytes) + "% " + bytes_text(done_bytes) + "/" +
-            bytes_text(total_bytes);
+    char percent[32];
+    std::snprintf(percent, sizeof percent, ": %llu%% ",
+                  static_cast<unsigned long long>(done_bytes * 100 / total_bytes));
+    text.append(percent).append(bytes_text(done_bytes)).append(1, '/').append(bytes_text(total_bytes));
     // A rate measured over less than a fraction of a second says nothing.
     if (seconds >= 0.5 && done_bytes > 0) {
         double rate = double(done_bytes) / seconds;
-        text += " " + one_decimal(rate / 1e6) + " MB/s";
+        text.append(1, ' ').append(one_decimal(rate / 1e6)).append(" MB/s");
         if (done_bytes < total_bytes) {
             uint64_t left = uint64_t(double(total_bytes - done_bytes) / rate + 0.5);
             char buffer[32];
