@@ -30,6 +30,8 @@ demo:
 	   { tail -40 $(DEMO_BUILD)/build.log; echo "demo: failed: the build (see $(DEMO_BUILD)/build.log)"; exit 1; }
 	@BUILD=$(DEMO_BUILD) tools/demo
 
+# Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
+# only covers a test that the sizes do not reach.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
