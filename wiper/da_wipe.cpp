@@ -1,9 +1,6 @@
 #include "wiper/da_wipe.h"
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/hooks.h"
-#include "diskmodel/disks/disk.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "diskmodel/disks/disk.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "wiper/algorithm.h"
 
 namespace {

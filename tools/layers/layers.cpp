@@ -3,7 +3,7 @@
 // line per include that breaks the table and exits 1 when there is any.
 //
 // The floors, from the ground up:
-//   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
+//   base < files < resizer (library < generic < kind folders) < diskmodel < wiper < tools, programs
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
 #include <algorithm>
@@ -65,6 +65,9 @@ const std::vector<Rule> kRules = {
     {"diskmodel/", {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
                     "diskmodel/"}},
     {"platform/", {"base/", "files/", "platform/"}},
+    // The wiper and its tool see the model only through its public face.
+    {"wiper/", {"base/", "files/", "diskmodel/diskmodel.h"}},
+    {"tools/wipectl/", {"base/", "files/", "diskmodel/diskmodel.h", "wiper/"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/"}},
     {"bench/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/"}},
 };
