@@ -1,8 +1,7 @@
 #pragma once
 // The model as a front end sees it: the API calls and their codes, the
 // hooks through which the model tells and asks, the device-discovery
-// setting, type and keyword names, opening an image or a device by name, and
-// the disk object that `disk_object` hands out, whose transfer moves sectors.
+// setting, type and keyword names, and opening an image or a device by name.
 // Programs include this header and no other header of the model.
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
@@ -10,7 +9,6 @@
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
-#include "diskmodel/disks/disk.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"
 #include "diskmodel/tables/holder.h"

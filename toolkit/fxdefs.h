@@ -16,6 +16,8 @@ typedef float FXfloat;
 typedef double FXdouble;
 typedef std::int64_t FXlong;
 typedef std::uint64_t FXulong;
+// A UTF-16 code unit, as the string class and ICU hold it.
+typedef char16_t FXwchar;
 
 // A selector: message type in the high 16 bits, identifier in the low 16.
 typedef FXuint FXSelector;

@@ -1,6 +1,7 @@
 #include "wiper/da_wipe.h"
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/disk.h"
 
 namespace {
 

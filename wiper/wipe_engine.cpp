@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/disk.h"
 #include "wiper/algorithm.h"
 
 namespace {

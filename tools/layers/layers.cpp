@@ -3,7 +3,8 @@
 // line per include that breaks the table and exits 1 when there is any.
 //
 // The floors, from the ground up:
-//   base < files < resizer (library < generic < kind folders) < diskmodel < wiper < tools, programs
+//   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
+//   base < files < graphics < toolkit < framework < views < diskeditor < wiper, recovery
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 
 // The disk interface: the one header of the model that the engine sees.
 const char* const kDiskInterface = "diskmodel/disks/disk.h";
+// The model's one public face, for front ends.
+const char* const kModelFace = "diskmodel/diskmodel.h";
 
 // Code for tests alone, which may include test support: tests, the test
 // support itself, the benchmarks and the test tools (fsctl checks live
@@ -65,11 +68,26 @@ const std::vector<Rule> kRules = {
     {"diskmodel/", {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
                     "diskmodel/"}},
     {"platform/", {"base/", "files/", "platform/"}},
-    // The wiper and its tool see the model only through its public face.
-    {"wiper/", {"base/", "files/", "diskmodel/diskmodel.h"}},
-    {"tools/wipectl/", {"base/", "files/", "diskmodel/diskmodel.h", "wiper/"}},
-    {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/"}},
-    {"bench/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/"}},
+    // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
+    // see the model through its public face and the disk interface only.
+    {"graphics/", {"base/", "files/", "platform/"}},
+    {"toolkit/", {"base/", "files/", "graphics/"}},
+    {"framework/", {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
+    {"views/", {"base/", "files/", "graphics/", "toolkit/", "framework/", kModelFace, kDiskInterface,
+                "resizer/generic/"}},
+    {"diskeditor/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace,
+                     kDiskInterface, "resizer/generic/"}},
+    {"wiper/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskeditor/", kModelFace,
+                kDiskInterface, "resizer/generic/"}},
+    {"recovery/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace,
+                   kDiskInterface, "resizer/generic/"}},
+    // The boot-time executor reaches the system only through its native-call header, which binds to
+    // the native stand-in on Linux.
+    {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
+    {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
+                "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
+    {"bench/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/", "platform/", "graphics/",
+                "toolkit/", "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
 };
 
 const Rule* RuleFor(const std::string& path) {

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/disk.h"
 #include "wiper/container.h"
 #include "wiper/da_wipe.h"
 
