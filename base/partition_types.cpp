@@ -184,6 +184,8 @@ bool is_unsupported_type(uint8_t t) {
     return t == dynamic_disk || t == goback || t == ontrack_ddo || t == ez_bios;
 }
 
+bool is_gpt_protective_type(uint8_t t) { return t == 0xEE; }
+
 bool is_data_type(uint8_t t, bool check_unsupported) {
     return t != 0 && !is_extended_type(t) && !(check_unsupported && is_unsupported_type(t));
 }

@@ -50,6 +50,9 @@ bool is_fat16_chs_or_ntfs_type(uint8_t t);  // 01, 04, 06, 07
 bool is_lba_type(uint8_t t);             // 0C, 0E, 0F
 // Dynamic disks and disk overlays: the whole disk is left alone.
 bool is_unsupported_type(uint8_t t);     // 42, 44, 54, 55
+// The protective entry of a GUID partition table: the MBR only guards the
+// disk against tools that do not know that table.
+bool is_gpt_protective_type(uint8_t t);  // EE
 // Not 0, not extended and, when check_unsupported is set, not unsupported.
 bool is_data_type(uint8_t t, bool check_unsupported);
 bool same_fs_family(uint8_t a, uint8_t b);

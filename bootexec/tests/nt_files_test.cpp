@@ -2,7 +2,7 @@
 
 #include "bootexec/ntfiles/file_system.h"
 #include "bootexec/ntfiles/image_path.h"
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

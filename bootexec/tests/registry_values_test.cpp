@@ -1,7 +1,7 @@
 // Registry values through the support layer, judged by the registry file.
 
 #include "bootexec/support/registry_values.h"
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

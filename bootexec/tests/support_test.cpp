@@ -8,7 +8,7 @@
 #include "bootexec/support/nt_string.h"
 #include "bootexec/support/platform_version.h"
 #include "bootexec/support/symbolic_link.h"
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

@@ -163,6 +163,10 @@ public:
     uint32_t iface_kind = iface_unknown;
     std::optional<std::string> model_text;
     bool writable = false;
+    // The MBR holds the protective entry of a GUID partition table, which
+    // the model does not edit: the disk is shown as read and never written
+    // (writable is cleared when the MBR is read).
+    bool gpt = false;
     // The device has more sectors than a 32-bit last sector names: the
     // last sector stops at 0xFFFFFFFF and whole-disk work cannot cover it.
     bool size_beyond_reach = false;

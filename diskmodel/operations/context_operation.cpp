@@ -1,6 +1,8 @@
 #include "diskmodel/operations/context_operation.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "base/partition_types.h"
 #include "diskmodel/api/api_codes.h"
@@ -33,13 +35,56 @@ constexpr uint32_t error_cannot_place = 16;
 
 // The whole range of a partition: a logical one begins with the track of
 // its extended boot record.
+struct full_range {
+    uint32_t begin, size;
+};
+full_range range_of(const holder& h) {
+    if (!h.in_primary_table() && h.parent && h.parent->start < h.start)
+        return {h.parent->start, h.size + (h.start - h.parent->start)};
+    return {h.start, h.size};
+}
+
 void holder_range(ContextOperation& o, const holder& h) {
-    o.begin = h.start;
-    o.size = h.size;
-    if (!h.in_primary_table() && h.parent && h.parent->start < h.start) {
-        o.size += h.start - h.parent->start;
-        o.begin = h.parent->start;
-    }
+    full_range r = range_of(h);
+    o.begin = r.begin;
+    o.size = r.size;
+}
+
+// A context that leaves the edited partition's begin where it is keeps it
+// to the sector, also off a cylinder boundary: a new begin would move every
+// byte of the volume although nobody asked for a move. Kept when the
+// requested begin is the partition's own and it stays in its kind of table.
+struct kept_begin {
+    bool kept = false;
+    uint32_t begin = 0;      // of the whole range
+    uint32_t table_gap = 0;  // from the extended boot record to the data
+};
+
+kept_begin begin_kept(const ContextOperation& o) {
+    if (!o.edited_disk || o.edited_disk != o.target_disk || o.undelete || o.begin != o.edited_begin ||
+        o.primary != o.edited_primary)
+        return {};
+    return {true, o.edited_begin, o.edited_data_begin - o.edited_begin};
+}
+
+// The unused sectors the edited partition leaves, neither end rounded, so
+// that its own range always fits again and a grow reaches the next
+// partition or the disk's end. Read while the partition is removed.
+std::optional<sector_span> edited_span(const ContextOperation& o, const stddisk& d) {
+    if (o.edited_disk != &d)
+        return std::nullopt;
+    return unused_span_around(d, o.edited_data_begin,
+                              o.edited_data_begin + std::max<uint32_t>(o.edited_data_size, 1) - 1);
+}
+
+// Notes the partition a `context` opens on, as it is now.
+void note_edited(ContextOperation& o, const holder* h) {
+    o.edited_disk = h ? h->disk : nullptr;
+    full_range r = h ? range_of(*h) : full_range{0, 0};
+    o.edited_begin = r.begin;
+    o.edited_data_begin = h ? h->start : 0;
+    o.edited_data_size = h ? h->size : 0;
+    o.edited_primary = h && h->in_primary_table();
 }
 
 void default_primary(OperationContext& c) {
@@ -98,18 +143,21 @@ bool plan_limits(OperationContext& c, uint32_t area_end, uint32_t* minimum, uint
                  uint32_t* largest) {
     ContextOperation& o = c.op;
     c.params.minimal = 1;
-    o.place_size = area_end - o.place_begin + 1;
+    const uint32_t room = area_end - o.place_begin + 1;
+    o.place_size = room;
     bool ok = context_plan(c);
     c.params.minimal = 0;
     if (!ok)
         return false;
-    *minimum = round_size(o, o.descriptor.fs_size, false);
+    // Rounded up to a cylinder end, but never past an area that ends
+    // between cylinder ends.
+    *minimum = std::min(round_size(o, o.descriptor.fs_size, false), room);
     if (!maximum)
         return true;
     if (!context_plan(c))
         return false;
     uint32_t m = o.descriptor.fs_size;
-    uint32_t x = round_size(o, m, false);
+    uint32_t x = std::min(round_size(o, m, false), room);
     // A FAT16 volume cannot grow past its largest size: rounding up by a
     // whole block would leave space it can never use.
     if (c.params.kind == resizer::kKindFAT16 && !o.bigend && uint64_t(m) + o.descriptor.block - 1 < x) {
@@ -122,25 +170,41 @@ bool plan_limits(OperationContext& c, uint32_t area_end, uint32_t* minimum, uint
     return true;
 }
 
-holder* find_free_area(const ContextOperation& o, stddisk& d) {
-    holder* found = nullptr;
+// Searches the free areas from the highest down. The span the edited
+// partition leaves stands in for the free areas that lie inside it.
+std::optional<sector_span> find_free_area(const ContextOperation& o, stddisk& d,
+                                          const std::optional<sector_span>& own) {
+    std::optional<sector_span> found;
+    auto consider = [&](sector_span a) {
+        uint64_t size = uint64_t(a.last) - a.first + 1;
+        if (!o.undelete) {
+            uint32_t s = a.first;
+            bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= a.last;
+            if (!cylinder_start && !o.primary)
+                return;
+        }
+        if (o.begin == 0) {
+            if (!found || size > uint64_t(found->last) - found->first + 1)
+                found = a;
+        } else if (o.begin >= a.first && uint64_t(o.begin) + (o.size ? o.size : 1) - 1 <= a.last) {
+            found = a;  // walking down: the lowest wins
+        }
+    };
+    bool own_done = !own;
     for (holder* h = d.last_holder; h; h = h->prev) {
         if (!h->is_free() || h->size == 0)
             continue;
-        uint64_t end = uint64_t(h->start) + h->size - 1;
-        if (!o.undelete) {
-            uint32_t s = h->start;
-            bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= end;
-            if (!cylinder_start && !o.primary)
-                continue;
+        sector_span a{h->start, h->start + h->size - 1};
+        bool inside_own = own && a.first >= own->first && a.last <= own->last;
+        if (!own_done && (inside_own || a.last < own->first)) {
+            consider(*own);
+            own_done = true;
         }
-        if (o.begin == 0) {
-            if (!found || h->size > found->size)
-                found = h;
-        } else if (o.begin >= h->start && uint64_t(o.begin) + (o.size ? o.size : 1) - 1 <= end) {
-            found = h;  // walking down: the lowest wins
-        }
+        if (!inside_own)
+            consider(a);
     }
+    if (!own_done)
+        consider(*own);
     return found;
 }
 
@@ -225,7 +289,7 @@ void replace_free_copy(stddisk& d, uint32_t begin, uint32_t size) {
     }
 }
 
-void context_place(OperationContext& c);
+void context_place(OperationContext& c, const kept_begin& keep);
 void context_undelete(OperationContext& c);
 
 }  // namespace
@@ -263,6 +327,7 @@ void context_let_go(OperationContext& c) {
     c.context_holder = nullptr;
     // The target belongs to the operation: a later rebuild frees the holder.
     c.op.target = nullptr;
+    c.op.edited_disk = nullptr;
 }
 
 uint32_t context_begin(OperationContext& c, uint32_t kind) {
@@ -278,6 +343,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         return kind;
     }
     o.kind = kind;
+    note_edited(o, kind == context_kind_context ? h : nullptr);
     c.params.label_given = 0;
     o.restore = 0;
     if (kind == context_kind_create) {
@@ -394,23 +460,25 @@ void context_recompute(OperationContext& c) {
     }
     o.geometry = d->geometry;
     holder* ch = c.context_holder;
+    const kept_begin keep = begin_kept(o);
     bool removed_here = ch && !ch->removed;
     if (removed_here)
         ch->set_removed(true);
-    holder* area = find_free_area(o, *d);
+    std::optional<sector_span> area = find_free_area(o, *d, edited_span(o, *d));
     if (!area || !d->writable) {
         c.last_error = error_no_room;
     } else {
-        uint32_t start = area->start;
+        uint32_t start = area->first;
         if (!o.undelete)
             lba_align(step_round_up_track, start, o.geometry);
-        uint32_t skipped = start - area->start;
+        // A kept begin off the track grid still lies in its own area.
+        if (keep.kept && keep.begin >= area->first && keep.begin < start)
+            start = keep.begin;
         o.free_begin = start;
-        o.free_size = skipped < area->size ? area->size - skipped : 0;
+        o.free_size = start <= area->last ? area->last - start + 1 : 0;
         o.maximum = o.free_size;
-        uint32_t s = area->start;
-        bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) &&
-                              uint64_t(s) < uint64_t(area->start) + area->size;
+        uint32_t s = area->first;
+        bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= area->last;
         bool logical = d->logical_creatable() && cylinder_start;
         bool primary = d->primary_creatable();
         o.primary_locked = logical != primary;
@@ -425,7 +493,7 @@ void context_recompute(OperationContext& c) {
     if (o.undelete)
         context_undelete(c);
     else
-        context_place(c);
+        context_place(c, keep);
 }
 
 namespace {
@@ -494,18 +562,11 @@ void context_undelete(OperationContext& c) {
     context_flush(c);
 }
 
-void context_place(OperationContext& c) {
+// The limits with the data starting at free begin (a logical partition's
+// after its table track), then the requested place moved to a cylinder
+// start, its size within the limits, pulled back into the area.
+void place_by_cylinders(OperationContext& c, uint32_t area_end) {
     ContextOperation& o = c.op;
-    if (o.record->analysis && !context_needs_format(c) && c.params.kind != resizer::kKindNone) {
-        holder* h = o.source ? o.source : c.context_holder;
-        const resizer::EngineMessage* m = check_partition(*o.record, h, false, false);
-        if (m || c.cancel_flag) {
-            c.last_message = m;
-            c.last_error = api_check_failed;
-            return;
-        }
-    }
-    uint32_t area_end = o.free_begin + o.free_size - 1;
     uint32_t minimum = 0, maximum = 0, largest = 0, aligned_minimum = 0;
     uint32_t aligned = o.free_begin, fallback = o.free_begin;
     bool bumped = false;
@@ -560,7 +621,50 @@ void context_place(OperationContext& c) {
         }
         break;
     }
+}
+
+// The limits with the data starting where it is now; the begin stays, the
+// size is kept within them.
+void place_at_kept_begin(OperationContext& c, const kept_begin& keep, uint32_t area_end) {
+    ContextOperation& o = c.op;
+    uint32_t minimum = 0, maximum = 0, largest = 0;
+    o.table_gap = keep.table_gap;
+    o.place_begin = keep.begin + keep.table_gap;
+    if (o.place_begin > area_end || !plan_limits(c, area_end, &minimum, &maximum, &largest)) {
+        c.last_error = error_cannot_plan;
+        return;
+    }
+    o.minimum = minimum + o.table_gap;
+    o.maximum = maximum + o.table_gap;
+    o.limits_valid = 1;
+    o.place_begin = keep.begin;
+    o.place_size = o.size ? o.size : area_end - keep.begin + 1;
+    o.place_size = std::max(std::min(o.place_size, largest + o.table_gap), o.minimum);
+}
+
+void context_place(OperationContext& c, const kept_begin& keep) {
+    ContextOperation& o = c.op;
+    if (o.record->analysis && !context_needs_format(c) && c.params.kind != resizer::kKindNone) {
+        holder* h = o.source ? o.source : c.context_holder;
+        const resizer::EngineMessage* m = check_partition(*o.record, h, false, false);
+        if (m || c.cancel_flag) {
+            c.last_message = m;
+            c.last_error = api_check_failed;
+            return;
+        }
+    }
+    uint32_t area_end = o.free_begin + o.free_size - 1;
+    if (keep.kept)
+        place_at_kept_begin(c, keep, area_end);
+    else
+        place_by_cylinders(c, area_end);
+    if (c.last_error)
+        return;
     o.place_size = round_size(o, o.place_size, false);
+    // The area the edited partition leaves may end off a cylinder end: the
+    // partition reaches that end exactly instead of passing it.
+    if (uint64_t(o.place_begin) + o.place_size - 1 > area_end)
+        o.place_size = area_end - o.place_begin + 1;
     o.full_begin = o.place_begin;
     o.full_size = o.place_size;
     o.full_valid = 1;

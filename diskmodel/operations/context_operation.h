@@ -69,6 +69,14 @@ struct ContextOperation {
     uint32_t table_gap = 0;  // EBR track before a logical partition's data
     uint8_t lba_allowed = 0;
     uint8_t restore = 0;
+    // The partition a `context` edits, as it was when the operation opened
+    // (no disk: the operation makes a new partition). Its begin is kept to
+    // the sector while the requested begin is its own, and the unused
+    // sectors around it form one free area whose ends are not rounded.
+    stddisk* edited_disk = nullptr;
+    uint32_t edited_begin = 0;  // of the whole range
+    uint32_t edited_data_begin = 0, edited_data_size = 0;
+    uint8_t edited_primary = 0;
 };
 
 // Opens an operation of the kind (6-9) and answers the kind opened.

@@ -17,10 +17,13 @@ struct used_area {
     uint64_t first, last;
 };
 
-// The listed ranges merged where they overlap, ascending.
-std::vector<used_area> used_areas(const stddisk& disk) {
+// The listed ranges merged where they overlap, ascending; with skip_free
+// without the free areas inserted before.
+std::vector<used_area> used_areas(const stddisk& disk, bool skip_free) {
     std::vector<used_area> areas;
     for (const holder* h = disk.last_holder; h; h = h->prev) {
+        if (skip_free && h->is_free())
+            continue;
         // A holder of size 0 still occupies its first sector.
         uint64_t last = uint64_t(h->start) + std::max<uint32_t>(h->size, 1) - 1;
         areas.push_back({h->start, last});
@@ -40,7 +43,7 @@ std::vector<used_area> used_areas(const stddisk& disk) {
 
 free_area_summary insert_free_areas(stddisk& disk) {
     free_area_summary summary;
-    std::vector<used_area> used = used_areas(disk);
+    std::vector<used_area> used = used_areas(disk, false);
     const chs_address& g = disk.geometry;
     for (size_t i = used.size(); i-- > 0;) {
         uint64_t gap_start = used[i].last + 1;
@@ -61,6 +64,22 @@ free_area_summary insert_free_areas(stddisk& disk) {
             summary.cylinder_start = true;
     }
     return summary;
+}
+
+std::optional<sector_span> unused_span_around(const stddisk& disk, uint32_t first, uint32_t last) {
+    uint64_t low = 0;
+    uint64_t high = disk.last_sector;
+    for (const used_area& a : used_areas(disk, true)) {
+        if (a.last < first)
+            low = a.last + 1;
+        else if (a.first > last)
+            high = std::min<uint64_t>(high, a.first - 1);
+        else
+            return std::nullopt;  // something listed lies inside the range
+    }
+    if (last > high)
+        return std::nullopt;
+    return sector_span{uint32_t(low), uint32_t(high)};
 }
 
 void set_creatable_flags(stddisk& disk, const free_area_summary& free) {

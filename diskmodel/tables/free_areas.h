@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 class stddisk;
 
@@ -13,6 +14,16 @@ struct free_area_summary {
 // cylinder end after it; the area starts where the gap starts and ends at
 // that cylinder end. Ranges that only touch leave no gap.
 free_area_summary insert_free_areas(stddisk& disk);
+struct sector_span {
+    uint32_t first, last;
+};
+// The whole run of unused sectors that holds [first, last], neither end
+// rounded: from the sector after the last listed holder before it to the
+// sector before the first one after it, or the disk's last sector. Free
+// areas do not count as used. None when a listed holder lies inside the
+// range or it runs past the disk.
+std::optional<sector_span> unused_span_around(const stddisk& disk, uint32_t first, uint32_t last);
+
 // The disk's primary-creatable, logical-creatable and FAT-or-full flags,
 // from its MBR and the free areas just inserted.
 void set_creatable_flags(stddisk& disk, const free_area_summary& free);

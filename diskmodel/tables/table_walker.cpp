@@ -134,8 +134,16 @@ void table_walker::read_table(table_holder& t) {
             e.hidden = 2;
         }
     }
-    if (t.is_mbr())
+    if (t.is_mbr()) {
         disk.set_nt_serial(le32(buf.data() + 0x1B8));
+        // Any edit of the MBR would leave the GUID table behind it out of
+        // step, or hide it from the tools that read it.
+        for (const table_entry& e : t.entries)
+            if (is_gpt_protective_type(e.type()))
+                disk.gpt = true;
+        if (disk.gpt)
+            disk.writable = false;
+    }
 }
 
 bool table_walker::repair(table_holder& t) {
@@ -316,7 +324,8 @@ bool table_walker::next(leave_callback callback, void* argument) {
 void table_walker::write_table(table_holder& t) {
     // A table that was never read stands for a sector whose contents are
     // unknown; writing it would put an empty table over whatever is there.
-    if (!t.valid) {
+    // The protective MBR of a GUID-partitioned disk is never rewritten.
+    if (!t.valid || disk.gpt) {
         unwritten = true;
         return;
     }
@@ -359,8 +368,8 @@ void table_walker::write_table(table_holder& t) {
             for (int i = 0; i < 4 && chosen < 0; ++i)
                 if (!t.entries[i].empty())
                     chosen = i;
-            if (chosen < 0)
-                chosen = 0;
+            // A table without used entries keeps none active: an emptied
+            // entry is sixteen zero bytes.
         }
         for (int i = 0; i < 4; ++i)
             t.entries[i].set_boot(i == chosen ? 0x80 : 0);

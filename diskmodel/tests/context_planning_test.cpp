@@ -312,6 +312,52 @@ TEST(ContextPlanning, KindsAndErrors) {
     }
 }
 
+// A partition being edited at 2048, off the cylinder grid (cylinders of
+// 1008 sectors), with its neighbour's begin or the disk's end as the limit:
+// a kept begin stays to the sector, the end is rounded up to a cylinder end
+// but never past the unused sectors around the partition, which the
+// figures report; a new begin goes to a cylinder start.
+TEST(ContextPlanning, EditedPartitionKeepsItsBegin) {
+    const std::string neighbour = "start=2048,size=10240,type=6\nstart=22528,size=20480,type=83\n";
+    const std::string touching = "start=2048,size=20480,type=6\nstart=22528,size=20480,type=83\n";
+    const std::string last = "start=2048,size=10240,type=6\n";
+    struct row {
+        const char* name;
+        std::string table;
+        std::vector<call> calls;  // after the partition was made current
+        uint32_t error;
+        uint32_t full_begin, full_size, free_begin, maximum;
+    } const rows[] = {
+        {"unchanged, touching its neighbour", touching, {{api_context, 0}}, 0, 2048, 20480, 63, 20480},
+        {"shrink: the end to its cylinder end", touching, {{api_size, 10000}}, 0, 2048, 10048, 63, 20480},
+        {"grow to the neighbour's begin", neighbour, {{api_size, 20480}}, 0, 2048, 20480, 63, 20480},
+        {"grow past the neighbour", neighbour, {{api_size, 20481}}, 2, 0, 0, 0, 0},
+        {"grow to the disk's last sector", last, {{api_size, uint32_t(disk_sectors) - 2048}}, 0, 2048,
+         uint32_t(disk_sectors) - 2048, 63, uint32_t(disk_sectors) - 2048},
+        {"a new begin: a cylinder start", neighbour, {{api_begin, 5000}}, 0, 4032, 11088, 63, 22465},
+        {"its own begin given again stays", neighbour, {{api_begin, 5000}, {api_begin, 2048}}, 0, 2048, 11056, 63,
+         20480},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        plan_rig rig({r.table});
+        fake::WriteFakeVolume(rig.disks.images[0], 2048, 9000);
+        rig.start();
+        da_set(api_current, 1);
+        rig.run(r.calls);
+        EXPECT_EQ(get(api_error), r.error);
+        if (r.error)
+            continue;
+        EXPECT_EQ(get(api_full_begin), r.full_begin);
+        EXPECT_EQ(get(api_full_size), r.full_size);
+        EXPECT_EQ(get(api_free_begin), r.free_begin);
+        EXPECT_EQ(get(api_maximum), r.maximum);
+        // The live model shows the partition where it was placed.
+        EXPECT_EQ(get(api_begin), r.full_begin);
+        EXPECT_EQ(get(api_size), r.full_size);
+    }
+}
+
 // While a partition is being created it has no holder yet: its type, its
 // primary choice and its volume's figures answer from the operation; a
 // partition being edited answers its volume's figures from the operation too.

@@ -42,7 +42,8 @@ TEST(DiskCommandsCommit, ClearDiskWithoutPassesWritesTheEmptyTable) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     tables_test::dump d = tables_test::sfdisk_dump(i.src);
-    EXPECT_EQ(d.parts, (std::vector<dumped_partition>{{1, 0, 0, 0, true}}));
+    // The emptied entries are all zero: sfdisk lists none.
+    EXPECT_EQ(d.parts, (std::vector<dumped_partition>{}));
     EXPECT_EQ(d.label_id, label_id);
     auto changes = commit_test::changed_sectors(i.copy, i.src, images::sectors());
     ASSERT_EQ(changes.size(), 1u);

@@ -68,11 +68,11 @@ TEST(ClearDisk, WithoutPassesOnlyTheTablesChange) {
         for (size_t i = 0; i < after.size(); ++i)
             if (after[i] != before[i])
                 ASSERT_TRUE(i >= 446 && i < 510) << "byte " << i;
-        // The empty MBR keeps entry 0 marked active.
+        // The empty MBR's entries are all zero: none is marked active.
         tables_test::dump d = tables_test::sfdisk_dump(r.images[0]);
         EXPECT_EQ(d.label_id, "0x1234abcd");
-        ASSERT_EQ(d.parts.size(), 1u);
-        EXPECT_EQ(d.parts[0], (tables_test::dumped_partition{1, 0, 0, 0, true}));
+        EXPECT_TRUE(d.parts.empty());
+        EXPECT_EQ(after.substr(446, 64), std::string(64, '\0'));
     }
     // With logical partitions the extended tables go too; only table
     // sectors are written.
@@ -87,7 +87,7 @@ TEST(ClearDisk, WithoutPassesOnlyTheTablesChange) {
     for (size_t i = 0; i < after.size(); i += 512)
         if (after.compare(i, 512, before, i, 512) != 0)
             EXPECT_NE(std::find(tables.begin(), tables.end(), uint32_t(i / 512)), tables.end()) << i / 512;
-    EXPECT_EQ(tables_test::sfdisk_dump(r.images[0]).parts.size(), 1u);
+    EXPECT_TRUE(tables_test::sfdisk_dump(r.images[0]).parts.empty());
 }
 
 TEST(ClearDisk, PassesOverwriteEverySectorWithZerosLast) {
@@ -306,9 +306,8 @@ TEST(CopyDisk, FailedTransferLeavesAnEmptyTarget) {
         EXPECT_EQ(reports[0].text, c.message->text);
         EXPECT_TRUE(partitions(*r.target).empty());
         r.faults[1]->clear_faults();
-        tables_test::dump d = tables_test::sfdisk_dump(r.images[1]);
-        ASSERT_EQ(d.parts.size(), 1u);
-        EXPECT_EQ(d.parts[0].size, 0u);
+        // An empty table: no entry, not even an active empty one.
+        EXPECT_TRUE(tables_test::sfdisk_dump(r.images[1]).parts.empty());
     }
 }
 
@@ -322,9 +321,7 @@ TEST(CopyDisk, CancelLeavesAnEmptyTargetAndNoError) {
     EXPECT_TRUE(partitions(*r.target).empty());
     // The copy stopped in the second partition: the third was not copied.
     EXPECT_EQ(notices(hooks), (std::vector<uint32_t>{api_clone, api_clone}));
-    tables_test::dump d = tables_test::sfdisk_dump(r.images[1]);
-    ASSERT_EQ(d.parts.size(), 1u);
-    EXPECT_EQ(d.parts[0].size, 0u);
+    EXPECT_TRUE(tables_test::sfdisk_dump(r.images[1]).parts.empty());
 }
 
 TEST(CopyMbr, BootCodeOverTheTargetsSectorZero) {

@@ -98,8 +98,9 @@ inline void expect_planned_as_formatted(const new_partition& row,
 }
 
 // A filled partition of the rig's first image: the smallest size the model
-// offers, counted from its free area's start, holds the engine's smallest
-// copy of the volume. Gives that minimum back through `minimum_out`.
+// offers, counted from the partition's own begin (which a context that
+// leaves the begin alone keeps), holds the engine's smallest copy of the
+// volume. Gives that minimum back through `minimum_out`.
 struct filled_partition {
     uint32_t number, begin, size, fs;
 };
@@ -111,14 +112,15 @@ inline void expect_smallest_holds_copy(api_test::rig& rig, const filled_partitio
     ASSERT_EQ(get(api_fs), p.fs);
     da_set(api_context, 0);
     ASSERT_EQ(get(api_error), 0u);
-    const uint32_t minimum = get(api_minimum), free_begin = get(api_free_begin);
+    const uint32_t minimum = get(api_minimum);
+    ASSERT_EQ(get(api_full_begin), p.begin);
     ASSERT_EQ(get(api_error), 0u);
     if (minimum_out)
         *minimum_out = minimum;
     const std::string out = rig.dir.file("smallest.img");
     testsupport::image_disk::create(out, p.size);
     auto copy = fsctl_words({"copy", "--minimal", range(rig.images[0], p.begin, p.size), range(out, 0, p.size)});
-    expect_rounded_up(minimum, free_begin, free_begin, uint32_t(std::stoul(copy["fs_size"])), cylinder());
+    expect_rounded_up(minimum, p.begin, p.begin, uint32_t(std::stoul(copy["fs_size"])), cylinder());
     da_set(api_flush, 0);
 }
 

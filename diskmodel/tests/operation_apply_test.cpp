@@ -180,7 +180,10 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
     } rows[] = {
         {"copy", {{api_copy, 0}, {api_primary, 1}}, 1, true, 7, 0, 0},
         {"move", {{api_begin, 64512}}, 0, false, 6, 64512, 20160},
-        {"resize (shrink to the file system)", {{api_size, 20160}}, 0, false, 6, 2016, 20160},
+        // The begin stays at 2048, off the cylinder grid; the end rounds up
+        // to the cylinder end 23183 (the empty extended partition behind it
+        // is gone from the model, so the area reaches past it).
+        {"resize (to the file system's size)", {{api_size, 20160}}, 0, false, 6, 2048, 21136},
         {"clone onto disk 2", {{api_copy, 0}, {api_clone, 1}, {api_disk, 2}}, 0, true, 7, 0, 0},
     };
     for (const row& w : rows) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -229,7 +230,9 @@ TEST(TableWrite, ActiveEntryRule) {
         {"two active entries stay", "label: dos\n,64MiB,6,*\n,64MiB,83\n", true, {0x80, 0x80, 0, 0}},
         {"the first FAT entry", "label: dos\n,64MiB,83\n,64MiB,6\n,,5\n,64MiB,b\n", false, {0, 0x80, 0, 0}},
         {"else the first data entry", "label: dos\n,64MiB,5\n,64MiB,83\n,64MiB,82\n", false, {0, 0x80, 0, 0}},
-        {"else entry 0", "label: dos\n", false, {0x80, 0, 0, 0}},
+        // An empty entry never carries the flag: a table without used
+        // entries keeps none active.
+        {"an empty table: none", "label: dos\n", false, {0, 0, 0, 0}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -250,12 +253,34 @@ TEST(TableWrite, ActiveEntryRule) {
                 for (int i = 0; i < 4; ++i) {
                     EXPECT_EQ(read_sector(m.image, t->start)[0x1BE + 16 * i], 0);
                 }
-        if (r.mbr_boot[0] && !r.second_active) {
-            dump d = sfdisk_dump(m.image);
-            ASSERT_FALSE(d.parts.empty());
-            EXPECT_EQ(d.parts[0], (dumped_partition{1, 0, 0, 0, true}));
+        if (r.mbr_boot == std::vector<uint8_t>{0, 0, 0, 0}) {
+            // sfdisk lists no phantom entry; the four entries are all zero.
+            EXPECT_TRUE(sfdisk_dump(m.image).parts.empty());
+            std::vector<uint8_t> s = read_sector(m.image, 0);
+            EXPECT_TRUE(std::all_of(s.begin() + 0x1BE, s.begin() + 0x1FE, [](uint8_t b) { return b == 0; }));
         }
     }
+}
+
+// A GUID-partitioned disk is shown with its protective entry, and its MBR
+// is never written, even when a table is marked changed.
+TEST(TableWrite, GptProtectiveMbrIsNeverWritten) {
+    machine m("label: gpt\nstart=2048,size=4096,type=0FC63DAF-8483-4772-8E79-3D69D8477DE4\n");
+    ASSERT_TRUE(m.read());
+    EXPECT_TRUE(m.disk->gpt);
+    EXPECT_FALSE(m.disk->writable);
+    std::vector<holder*> parts = m.partitions();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0]->partition_type(), 0xEE);
+    const std::vector<uint8_t> before = read_sector(m.image, 0);
+    m.mark_all_changed();
+    EXPECT_FALSE(m.write());
+    EXPECT_EQ(read_sector(m.image, 0), before);
+
+    machine plain("label: dos\n,64MiB,83\n");
+    ASSERT_TRUE(plain.read());
+    EXPECT_FALSE(plain.disk->gpt);
+    EXPECT_TRUE(plain.disk->writable);
 }
 
 TEST(TableWrite, FailedWriteKeepsTheTableChanged) {

@@ -3,8 +3,10 @@
 //                              or a block device; may be repeated
 //   --devroot DIR              finds the disks in the devfs tree DIR, with
 //                              the kernel files DIR/proc and DIR/mem
-//   --dump                     prints a "disk" line per disk and a "free"
-//                              or "part" line per holder, after the script
+//   --dump                     prints a "disk" line per disk (ending in
+//                              gpt=1 for a GUID-partitioned disk, which
+//                              the model never changes) and a "free" or
+//                              "part" line per holder, after the script
 //   --plan                     prints an "op" line per pending operation,
 //                              before `commit` (or after the script)
 //   --option N                 the model's start option word
@@ -80,10 +82,18 @@ void dump() {
     uint32_t disks = get32(api_disks);
     for (uint32_t n = 1; n <= disks; ++n) {
         da_set(api_disk_num, n);
+        // A GUID-partitioned disk: its protective entry is shown, and the
+        // model keeps the disk read-only.
+        bool protective = false;
         da_set(api_id, 0);
-        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u\n", n,
+        for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+            if (da_get(api_is_partition) && is_gpt_protective_type(uint8_t(get32(api_type))))
+                protective = true;
+        const bool gpt = protective && !da_get(api_disk_is_read_write);
+        da_set(api_id, 0);
+        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u%s\n", n,
                     static_cast<unsigned long long>(get32(api_disk_size1)) + 1, get32(api_sector_size),
-                    get32(api_max_head) + 1, get32(api_max_sect));
+                    get32(api_max_head) + 1, get32(api_max_sect), gpt ? " gpt=1" : "");
         for (;;) {
             da_set(api_next_disk, 0);
             if (!da_get(api_holder))

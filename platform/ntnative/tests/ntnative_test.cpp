@@ -1,7 +1,7 @@
 // The stand-in's native calls, one row per behaviour, each on a fresh root.
 
 #include "platform/ntnative/names.h"
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

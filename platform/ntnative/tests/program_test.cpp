@@ -1,7 +1,7 @@
 // The stand-in's program start: options, the process block and its image
 // headers, and how the process ends.
 
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

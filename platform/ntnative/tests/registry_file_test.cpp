@@ -2,7 +2,7 @@
 // surviving a write and a read.
 
 #include "platform/ntnative/registry_store.h"
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ntnative/test_root.h"
+#include "platform/ntnative/testsupport/test_root.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
