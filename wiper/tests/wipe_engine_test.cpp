@@ -77,17 +77,17 @@ struct observed_wipe : da_algorithm_wipe {
 
 // Passes of an algorithm: 'W' with a fixed byte or, with `random` set, a
 // 4-byte random pattern; 'V' verifies.
-struct pass_spec {
+struct pass_plan {
     char kind;
     int count;
     uint8_t byte = 0;
     bool random = false;
 };
 
-std::unique_ptr<WAlgorithm> make_algorithm(const std::vector<pass_spec>& passes, WRandom* random) {
+std::unique_ptr<WAlgorithm> make_algorithm(const std::vector<pass_plan>& passes, WRandom* random) {
     auto a = std::make_unique<WAlgorithm>(1, "test", random);
     int number = 0;
-    for (const pass_spec& p : passes) {
+    for (const pass_plan& p : passes) {
         auto pass = std::make_unique<WPass>(++number, p.kind == 'W' ? WPassKind::Write : WPassKind::Verify);
         WPattern* pattern = nullptr;
         if (p.kind == 'W') {
@@ -183,7 +183,7 @@ TEST(WipeEngineAlgorithm, RunsOverTheFaultDisk) {
     enum { none = 0xFFFFFFFF };
     struct row {
         const char* name;
-        std::vector<pass_spec> passes;
+        std::vector<pass_plan> passes;
         uint32_t corrupt_times;  // reads of sector 128 that come back changed
         std::vector<uint32_t> answers;
         uint32_t cancel_after_calls;  // raw calls, or none
