@@ -65,6 +65,7 @@ set(test_sizes_medium
   ReiserLabel\\.WritesOnlyTheLabelField
   ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
   SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
+  WipectlLoop\\.TwoBytePatternInWritesOfSixtyFourKiB
 )
 set(test_sizes_large
   Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/1k_at_2049

@@ -19,6 +19,10 @@ enum disk_op : uint32_t {
     // question for a verify mismatch.
     disk_verify_mismatch = 4,
     disk_flush = 5,
+    // Writes back what is buffered for the run and drops cached copies of
+    // it, so that the next read comes from the medium. A disk without a
+    // cache answers true; the answer is never put to the I/O-error question.
+    disk_drop_cache = 6,
 };
 
 // The root interface of every disk: what the file-system engine needs of a

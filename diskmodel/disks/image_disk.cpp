@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -61,12 +64,24 @@ image_disk::~image_disk() {
         close(fd_);
 }
 
+bool image_disk::drop_cache(uint32_t lba, uint32_t count) {
+    if (fdatasync(fd_) != 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))
+        return ioctl(fd_, BLKFLSBUF, 0) == 0;
+    return posix_fadvise(fd_, off_t(uint64_t(lba) * sector_size), off_t(uint64_t(count) * sector_size),
+                         POSIX_FADV_DONTNEED) == 0;
+}
+
 bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     if (op == disk_flush) {
         modified = false;
         return fdatasync(fd_) == 0;
     }
+    if (op == disk_drop_cache)
+        return drop_cache(lba, count);
     if (op != disk_read && op != disk_write)
         return false;
     uint64_t available = uint64_t(lba) < sectors_ ? sectors_ - lba : 0;

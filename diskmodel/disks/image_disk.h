@@ -27,6 +27,10 @@ public:
     uint64_t sectors() const { return sectors_; }
 
 private:
+    // A block device's buffers are flushed and dropped whole; an image
+    // file's pages of the run are written back and dropped.
+    bool drop_cache(uint32_t lba, uint32_t count);
+
     image_disk(std::string path, int fd, uint64_t sectors, uint32_t sector_size, bool read_only);
 
     std::string path_;

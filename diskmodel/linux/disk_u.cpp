@@ -55,6 +55,7 @@ block_device_calls kernel_block_device_calls() {
     c.geometry = [](int fd, hd_geometry& g) { return ioctl(fd, HDIO_GETGEO, &g) == 0; };
     c.identity = [](int fd, uint8_t* record) { return ioctl(fd, HDIO_GET_IDENTITY, record) == 0; };
     c.reread_partitions = [](int fd) { (void)ioctl(fd, BLKRRPART, 0); };
+    c.flush_buffers = [](int fd) { return ioctl(fd, BLKFLSBUF, 0) == 0; };
     return c;
 }
 
@@ -166,6 +167,10 @@ bool disk_u::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
             return false;
         done = uint32_t(size_t(n) / sector_size);
         return size_t(n) == length;
+    }
+    if (op == disk_drop_cache) {
+        // The whole device's buffers go: the kernel drops no smaller part.
+        return fd_ >= 0 && fdatasync(fd_) == 0 && block_device_calls_in_use().flush_buffers(fd_);
     }
     if (op == disk_flush) {
         if (modified) {

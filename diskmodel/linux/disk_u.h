@@ -24,6 +24,8 @@ struct block_device_calls {
     std::function<bool(int fd, uint8_t* record)> identity;
     // BLKRRPART: the kernel reads the partition table again.
     std::function<void(int fd)> reread_partitions;
+    // BLKFLSBUF: writes back and drops the device's buffers.
+    std::function<bool(int fd)> flush_buffers;
 };
 
 block_device_calls kernel_block_device_calls();

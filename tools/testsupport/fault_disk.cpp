@@ -26,6 +26,18 @@ void fault_disk::cancel_at_sector(uint8_t* flag, uint32_t lba, uint8_t value) {
     cancel_sector_ = lba;
 }
 
+void fault_disk::corrupt(uint32_t lba, uint32_t count, void* buffer) {
+    for (auto it = corruptions_.lower_bound(lba); it != corruptions_.end(); ++it) {
+        if (uint64_t(it->first) >= uint64_t(lba) + count)
+            break;
+        if (it->second == 0)
+            continue;
+        if (it->second != always)
+            it->second -= 1;
+        static_cast<uint8_t*>(buffer)[uint64_t(it->first - lba) * sector_size] ^= 0xFF;
+    }
+}
+
 bool fault_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
     log_.push_back({op, lba, count});
     if (cancel_flag_) {
@@ -49,6 +61,8 @@ bool fault_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     }
     if (failing == faults_.end()) {
         bool ok = inner_.io(op, lba, buffer, count, done);
+        if (ok && op == disk_read)
+            corrupt(lba, count, buffer);
         // A flush is this disk's own: it clears its modified flag too.
         if (ok && op == disk_flush)
             modified = false;

@@ -22,6 +22,9 @@ public:
     // The sectors before it in the call are transferred.
     void fail(uint32_t op, uint32_t lba, uint32_t times = 1);
     void clear_faults() { faults_.clear(); }
+    // A successful read of lba comes back with its first byte inverted,
+    // for the next `times` reads that touch it; the medium keeps its bytes.
+    void corrupt_reads(uint32_t lba, uint32_t times = 1) { corruptions_[lba] = times; }
     // Sets *flag to value once `calls` raw calls have been made.
     void cancel_after_calls(uint8_t* flag, uint32_t calls, uint8_t value = 1);
     // Sets *flag to value when a raw call touches lba.
@@ -37,8 +40,11 @@ public:
     bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override;
 
 private:
+    void corrupt(uint32_t lba, uint32_t count, void* buffer);
+
     stddisk& inner_;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> faults_;  // (op, lba) -> times left
+    std::map<uint32_t, uint32_t> corruptions_;  // lba -> reads left
     std::vector<call> log_;
     uint8_t* cancel_flag_ = nullptr;
     uint8_t cancel_value_ = 1;
