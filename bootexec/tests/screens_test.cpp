@@ -1,0 +1,148 @@
+// Progress bars, single-line progress texts and pages of the boot screen,
+// read back from the stand-in's screen file.
+
+#include "bootexec/messages/message_catalogue.h"
+#include "bootexec/screens/screen_state.h"
+#include "bootexec/support/display.h"
+#include "bootexec/support/platform_version.h"
+#include "platform/ntnative/testsupport/test_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+ntnative::options with_screen() {
+    ntnative::options o;
+    o.screen = "screen.txt";
+    return o;
+}
+
+class Screens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_screen();
+        clear_message_overrides();
+        set_os_version_word(4);
+    }
+    void TearDown() override {
+        reset_screen();
+        clear_message_overrides();
+        set_os_version_word(4);
+    }
+    std::string shown() const { return root.read("screen.txt"); }
+    ntnative::test_root root{with_screen()};
+};
+
+const std::string half = "[##############..............]  50%";
+const std::string empty = "[............................]   0%";
+const std::string full = "[############################] 100%";
+
+void override_text(message_key key, const std::string& text) {
+    const char* name = message_name(key);
+    ASSERT_TRUE(apply_message_override(name, std::strlen(name), text.data(), text.size()));
+}
+
+}  // namespace
+
+TEST_F(Screens, BarsByValueAndMaximum) {
+    struct row {
+        std::uint32_t v, m;
+        std::string picture;
+    };
+    const std::vector<row> rows = {
+        {1, 2, half},
+        {0, 2, empty},
+        {0, 0, full},
+        {3, 2, full},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, full},
+        {0xFFFFFFFEu, 0xFFFFFFFFu, "[###########################.]  99%"},
+        {1, 3, "[#########...................]  33%"},
+    };
+    std::string expected;
+    for (const row& r : rows) {
+        print_progress_bar(progress_bar::of(r.v, r.m));
+        expected += r.picture + "|";
+        display_char('|');
+    }
+    EXPECT_EQ(shown(), expected);
+}
+
+TEST_F(Screens, SingleLineProgress) {
+    single_line_progress(message_key::TEXT_PROGRESS_LOCK, 0, 2);
+    single_line_progress(message_key::TEXT_PROGRESS_LOCK, 0, 2);  // unchanged: not redrawn
+    // Another label while the line is open draws nothing.
+    single_line_progress(message_key::TEXT_PROGRESS_ANALYZE, 1, 4);
+    single_line_progress(message_key::TEXT_PROGRESS_LOCK, 1, 2);
+    single_line_progress(message_key::TEXT_PROGRESS_LOCK, 2, 2);
+    EXPECT_FALSE(screen().line_open);
+    // The same label after it closed opens a new line.
+    single_line_progress(message_key::TEXT_PROGRESS_LOCK, 0, 0);
+    // Suppressed bars draw nothing, and a label without text never draws.
+    screen().mode = bar_mode::suppressed;
+    single_line_progress(message_key::TEXT_PROGRESS_CHECK, 0, 1);
+    screen().mode = bar_mode::single_lines;
+    single_line_progress(message_key::TEXT_VAR_SHUTDOWN, 0, 1);
+    EXPECT_EQ(shown(), "Locking partitions:\n\r  " + empty + "\r  " + half + "\r  " + full + "\n" +
+                           "Locking partitions:\n\r  " + full + "\n");
+}
+
+TEST_F(Screens, TwoBarsRedraw) {
+    screen().mode = bar_mode::two_bars;
+    screen().bar1 = progress_bar::of(1, 2);
+    screen().bar2 = progress_bar::full();
+    draw_progress();
+    EXPECT_EQ(shown(), "\r" + half + "  " + full);
+}
+
+TEST_F(Screens, RowsByVersionWord) {
+    struct row {
+        std::uint32_t word, rows;
+    };
+    const std::vector<row> rows = {
+        {0x0004, 50},
+        {0x0005, 31},
+        {0x0105, 23},
+        {0x0205, 31},
+        {0x0305, 31},
+        {0x0106, 25},
+        {0x0006, 25},
+        {(40000u << 16) | 0x0004, 25},
+        {(2600u << 16) | 0x0105, 23},
+    };
+    for (const row& r : rows) EXPECT_EQ(screen_rows(r.word), r.rows) << std::hex << r.word;
+}
+
+TEST_F(Screens, NewPageFillsBelowTheTitle) {
+    struct row {
+        const char* name;
+        std::uint32_t version;
+        std::string title;  // empty: the default
+        bool full;
+        std::string page;
+        std::int32_t left;
+    };
+    const std::string title = "Quenmar BOOTSTEP";
+    const std::vector<row> rows = {
+        {"default_title_25_rows", 0x0106, "", true, std::string(23, '\n') + title + "\n\n", 22},
+        {"short_page", 0x0106, "", false, "\n" + title + "\n\n", 22},
+        {"two_line_title", 0x0106, "A\nB", true, std::string(22, '\n') + "A\nB\n\n", 21},
+        {"title_as_tall_as_the_screen", 0x0106, std::string(23, '\n'), true, std::string(23, '\n') + "\n\n",
+         -1},
+        {"title_taller_than_the_screen", 0x0106, std::string(60, '\n'), true, std::string(60, '\n') + "\n\n",
+         -1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        clear_message_overrides();
+        if (!r.title.empty()) override_text(message_key::TEXT_VAR_TITLE, r.title);
+        set_os_version_word(r.version);
+        root.write("screen.txt", "");
+        std::int32_t left = new_page(r.full);
+        EXPECT_EQ(left, r.left);
+        EXPECT_EQ(shown(), r.page);
+    }
+}
