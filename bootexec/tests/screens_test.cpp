@@ -3,6 +3,7 @@
 
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/screens/screen_state.h"
+#include "bootexec/screens/size_text.h"
 #include "bootexec/support/display.h"
 #include "bootexec/support/platform_version.h"
 #include "platform/ntnative/testsupport/test_root.h"
@@ -145,4 +146,34 @@ TEST_F(Screens, NewPageFillsBelowTheTitle) {
         EXPECT_EQ(left, r.left);
         EXPECT_EQ(shown(), r.page);
     }
+}
+
+TEST_F(Screens, SizeTexts) {
+    struct row {
+        std::uint64_t count;
+        std::uint32_t unit;
+        const char* text;
+    };
+    const std::vector<row> rows = {
+        {8225280, 512, "3.9 GB"},
+        {2048, 512, "1 MB"},
+        {1, 512, "512 bytes"},
+        {12345678, 1, "12 MB"},
+        {7680, 1, "7.5 KB"},
+        {1000, 1, "1 KB"},
+        {999, 1, "999 bytes"},
+        {100, 1, "100 bytes"},
+        {5, 1, "5 bytes"},
+        {0, 1, "0 bytes"},
+        {0xFFFFFFFFu, 4096, "16 TB"},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, "16777216 TB"},  // the unit stops at TB
+        {1024000, 1, "1 MB"},
+        {1075, 1, "1.1 KB"},
+        {10240, 1, "10 KB"},
+        {8, 512, "4 KB"},
+    };
+    for (const row& r : rows)
+        EXPECT_STREQ(size_text_of(r.count, r.unit).text, r.text) << r.count << "*" << r.unit;
+    print_size_line(2048, 512);
+    EXPECT_EQ(shown(), "1 MB\n");
 }
