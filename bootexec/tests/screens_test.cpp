@@ -4,7 +4,9 @@
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/screens/size_text.h"
+#include "bootexec/screens/prompts.h"
 #include "bootexec/support/display.h"
+#include "bootexec/support/keyboard.h"
 #include "bootexec/support/platform_version.h"
 #include "platform/ntnative/testsupport/test_root.h"
 
@@ -176,4 +178,93 @@ TEST_F(Screens, SizeTexts) {
         EXPECT_STREQ(size_text_of(r.count, r.unit).text, r.text) << r.count << "*" << r.unit;
     print_size_line(2048, 512);
     EXPECT_EQ(shown(), "1 MB\n");
+}
+
+namespace {
+
+struct prompt_run {
+    std::string screen;
+    std::uint32_t answer;
+};
+
+// Runs the prompt on a fresh system whose keyboard types keys (nullptr: no
+// keyboard at all).
+template <typename Prompt>
+prompt_run run_with_keys(const char* keys, Prompt prompt) {
+    keyboard_testing::forget();
+    ntnative::options o = with_screen();
+    if (keys) o.keyboard = "keys.txt";
+    ntnative::test_root root(o);
+    if (keys) root.write("keys.txt", keys);
+    std::uint32_t answer = prompt();
+    keyboard_testing::forget();
+    return {root.read("screen.txt"), answer};
+}
+
+}  // namespace
+
+TEST(ScreenPrompts, DiskErrorPrompt) {
+    struct row {
+        const char* name;
+        const char* keys;
+        std::uint32_t disk, operation, sector;
+        std::string screen;
+        std::uint32_t answer;
+    };
+    const std::string choices = " (Retry, Ignore, ignore All) ";
+    const std::vector<row> rows = {
+        {"read_retry_after_other_keys", "xr", 1, 2, 12345,
+         "\rERROR: Unable to read disk 1 sector 12345" + choices + "xr\r", 5},
+        {"skip", "i", 1, 2, 7, "\rERROR: Unable to read disk 1 sector 7" + choices + "i\r", 2},
+        {"ignore_all", "a", 2, 3, 7, "\rERROR: Unable to write disk 2 sector 7" + choices + "a\r", 3},
+        {"sync_has_no_sector", "r", 1, 5, 7, "\rERROR: Unable to sync disk 1" + choices + "r\r", 5},
+        {"other_operation", "r", 1, 4, 7, "\rERROR: Unable to operate disk 1 sector 7" + choices + "r\r", 5},
+        {"unknown_disk_shows_0", "r", 0, 2, 7, "\rERROR: Unable to read disk 0 sector 7" + choices + "r\r",
+         5},
+        // Only lower-case letters answer.
+        {"upper_case_and_digits_ignored", "1 qa", 1, 2, 7,
+         "\rERROR: Unable to read disk 1 sector 7" + choices + "1 qa\r", 3},
+        // A keyboard that fails, at once or after some keys, aborts.
+        {"no_keyboard_aborts", nullptr, 1, 2, 7, "\rERROR: Unable to read disk 1 sector 7" + choices + "\r",
+         1},
+        {"keyboard_ends_aborts", "xyz", 1, 2, 7,
+         "\rERROR: Unable to read disk 1 sector 7" + choices + "xyz\r", 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        reset_screen();
+        prompt_run run =
+            run_with_keys(r.keys, [&] { return disk_error_prompt(r.disk, r.operation, r.sector); });
+        EXPECT_EQ(run.screen, r.screen);
+        EXPECT_EQ(run.answer, r.answer);
+    }
+}
+
+TEST(ScreenPrompts, PromptRedrawsTheBars) {
+    reset_screen();
+    screen().mode = bar_mode::two_bars;
+    screen().bar1 = progress_bar::of(1, 2);
+    screen().bar2 = progress_bar::full();
+    prompt_run run = run_with_keys("r", [] { return disk_error_prompt(1, 5, 0); });
+    EXPECT_EQ(run.screen,
+              "\rERROR: Unable to sync disk 1 (Retry, Ignore, ignore All) r\r" + half + "  " + full);
+    reset_screen();
+}
+
+TEST(ScreenPrompts, EngineErrorsAndLockAnswers) {
+    reset_screen();
+    prompt_run check = run_with_keys("x", [] {
+        engine_error_display(17, "Read error");
+        return 0u;
+    });
+    EXPECT_EQ(check.screen, "");
+    prompt_run shown = run_with_keys("x", [] {
+        engine_error_display(6, "Read error %n%s");
+        return 0u;
+    });
+    EXPECT_EQ(shown.screen, "\rOPERATION ERROR: Read error %n%sx\r");
+    EXPECT_EQ(lock_answer(1), 6u);
+    EXPECT_EQ(lock_answer(3), 6u);
+    EXPECT_EQ(lock_answer(0), 2u);
+    EXPECT_EQ(lock_answer(4), 2u);
 }
