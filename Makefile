@@ -18,6 +18,8 @@ build: setup
 demo: build
 	@BUILD=$(BUILD) tools/demo
 
+# Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
+# only covers a test that the sizes do not reach.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 

@@ -32,10 +32,16 @@ function(subsystem_tests exe)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_LIBS} testsupport GTest::gtest_main GTest::gmock)
   if(A_PROPERTIES)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
                          PROPERTIES ${A_PROPERTIES} ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
   else()
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
                          PROPERTIES ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
   endif()
+  # After the discovered tests are read, each gets the timeout of its size
+  # (cmake/test_sizes.cmake), decided when CTest runs.
+  set(sizes "${CMAKE_CURRENT_BINARY_DIR}/${exe}_sizes.cmake")
+  file(CONFIGURE OUTPUT "${sizes}" CONTENT
+       "include(\"${PROJECT_SOURCE_DIR}/cmake/test_sizes.cmake\")\nset_test_timeouts(\"\${${exe}_TESTS}\")\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${sizes}")
 endfunction()

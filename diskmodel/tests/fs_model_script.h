@@ -119,9 +119,7 @@ mount_ntfs() {
   mkdir -p "$2"
   ntfs-3g -o "no_detach${3:+,$3}" "$1" "$2" >/dev/null 2>&1 &
   mounts+=("$2"); daemons+=($!)
-  local i
-  for i in $(seq 200); do mountpoint -q "$2" && return 0; sleep 0.05; done
-  return 1
+  wait_mounted "$2" "$!"
 }
 )sh";
 

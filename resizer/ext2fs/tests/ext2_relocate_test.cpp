@@ -2,7 +2,11 @@
 // judged by e2fsck and by the tree the kernel mounts afterwards.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "resizer/ext2fs/tests/ext2_copy_fixture.h"
+#include "tools/testsupport/long_tests.h"
 
 using namespace ext2test;
 
@@ -22,10 +26,24 @@ class Ext2Relocate : public ::testing::TestWithParam<Source> {};
 
 }  // namespace
 
+// Every source through every operation runs under `make test-long`. `make
+// test` takes the journalled source of small blocks through a copy, a move,
+// the move off the block grid refused, a conversion and the volume too small.
+namespace {
+bool RunInShortSuite(const Source& src, const std::string& operation) {
+  static const std::set<std::string> operations = {"copy to a smaller image", "move right by less than its size",
+                                                   "move off the block grid, nofit", "convert",
+                                                   "below the smallest volume"};
+  return std::string(src.name) == "ext3_1k" && operations.count(operation);
+}
+}  // namespace
+
 TEST_P(Ext2Relocate, EveryOperationKeepsTheTree) {
   if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
   if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
   const Source& src = GetParam();
+  const bool every_row = testsupport::long_tests_enabled();
+  if (!every_row && std::string(src.name) != "ext3_1k") GTEST_SKIP() << "run by make test-long";
   const bool ext3 = std::string(src.kind) == "ext3";
   testsupport::temp_dir dir;
   const std::string image = dir.file("disk.img"), work = dir.file("work.img"), other = dir.file("other.img");
@@ -64,6 +82,7 @@ TEST_P(Ext2Relocate, EveryOperationKeepsTheTree) {
       {"below the smallest volume", quote(work) + "@2048+8000", "", 1, 0, ""},
   };
   for (const Row& r : rows) {
+    if (!every_row && !RunInShortSuite(src, r.what)) continue;
     SCOPED_TRACE(r.what);
     shell("cp --sparse=always " + quote(image) + " " + quote(work) + " && rm -f " + quote(other) + " && truncate -s 256M " +
           quote(other));

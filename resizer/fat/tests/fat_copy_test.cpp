@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "resizer/fat/tests/fat_images.h"
+#include "tools/testsupport/long_tests.h"
 
 namespace {
 
@@ -167,7 +170,8 @@ struct Operation {
     uint32_t cluster;
 };
 
-void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool damage,
+// `only` names the operations to run; empty, all of them.
+void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool damage, const std::set<std::string>& only,
                    const std::vector<Operation>& operations)
 {
     PopulatedDisk f;
@@ -175,7 +179,11 @@ void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool dam
     const std::string pristine = f.dir.file("pristine.img");
     RunOk({"cp", "--sparse=always", f.disk, pristine});
     const uint32_t serial = le32(ReadAt(f.disk, kBegin * 512ull + (bits == 32 ? 67 : 39), 4).data());
+    size_t ran = 0;
     for (const Operation& op : operations) {
+        if (!only.empty() && !only.count(op.what))
+            continue;
+        ++ran;
         SCOPED_TRACE(op.what);
         RunOk({"cp", "--sparse=always", pristine, f.disk});
         const std::string src = f.disk + "@" + std::to_string(kBegin) + "+" + std::to_string(f.size);
@@ -192,12 +200,20 @@ void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool dam
         Judge(f, op.to_other_image ? other : f.disk,
               {op.to_other_image ? 0 : op.begin, op.sectors, op.bits, op.cluster, !op.to_other_image}, serial);
     }
+    EXPECT_EQ(ran, only.empty() ? operations.size() : only.size()) << "an operation named to run is missing";
 }
 
+// Every operation on each volume runs under `make test-long`; `make test`
+// keeps a part of each matrix: between them, a copy to another image, moves
+// both ways, a shrink in place, conversions both ways and the smallest volume.
 TEST(FatCopy, Fat16Operations)
 {
     const uint32_t s = 256 * 2048;
     RunOperations(16, 256, 600, false,
+                  testsupport::long_tests_enabled()
+                      ? std::set<std::string>{}
+                      : std::set<std::string>{"copy to a smaller image", "shrink in place", "move left", "to FAT32",
+                                              "smallest volume"},
                   {
                       {"copy to a larger image", {}, true, 0, s + 100000, 16, 0},
                       {"copy to a smaller image", {}, true, 0, 160 * 2048, 16, 0},
@@ -216,6 +232,8 @@ TEST(FatCopy, Fat32Operations)
 {
     const uint32_t s = 600 * 2048;
     RunOperations(32, 600, 1400, true,
+                  testsupport::long_tests_enabled() ? std::set<std::string>{}
+                                                    : std::set<std::string>{"move right", "to FAT16"},
                   {
                       {"copy to a larger image", {}, true, 0, s + 300000, 32, 0},
                       {"copy to a smaller image", {}, true, 0, 400 * 2048, 32, 0},

@@ -158,7 +158,7 @@ TEST_F(NtfsVolumeCopies, BackupCarriesTheUsedClustersAtTheirPlaces)
          "ntfs-3g -o ro,no_detach \"$1\" \"$3\" >/dev/null 2>&1 & a=$!; "
          "ntfs-3g -o ro,no_detach \"$2\" \"$4\" >/dev/null 2>&1 & b=$!; "
          "trap 'cd /; release_mount \"$3\" $a; release_mount \"$4\" $b' EXIT; "
-         "for i in $(seq 200); do mountpoint -q \"$3\" && mountpoint -q \"$4\" && break; sleep 0.05; done; "
+         "wait_mounted \"$3\" $a; wait_mounted \"$4\" $b; "
          "test -s \"$4/eins/zwei/zwanzig\"; diff -r \"$3\" \"$4\""),
          "-", image, target, dir.file("m1"), dir.file("m2")});
     EXPECT_EQ(same_tree.status, 0) << same_tree.out;

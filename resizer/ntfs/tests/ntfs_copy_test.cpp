@@ -18,6 +18,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace {
@@ -37,7 +38,7 @@ mkdir -p "$m/a" "$m/b"
 ntfs-3g -o ro,no_detach "$a" "$m/a" >/dev/null 2>&1 & da=$!
 ntfs-3g -o ro,no_detach "$b" "$m/b" >/dev/null 2>&1 & db=$!
 trap 'cd /; release_mount "$m/a" $da; release_mount "$m/b" $db' EXIT
-for i in $(seq 200); do mountpoint -q "$m/a" && mountpoint -q "$m/b" && break; sleep 0.05; done
+if ! wait_mounted "$m/a" $da || ! wait_mounted "$m/b" $db; then echo "diff=not mounted"; exit 1; fi
 if diff -r "$m/a" "$m/b" >/dev/null 2>&1; then echo "diff=same"; else echo "diff=differs"; fi
 echo "stream=$(getfattr --only-values -n user.s "$m/b/streams" 2>/dev/null)"
 echo "sparse_blocks=$(stat -c %b "$m/b/sparse")"
@@ -61,11 +62,7 @@ protected:
             return;
         RegisterNTFSProcessor();
         suite_dir = new testsupport::temp_dir;
-        const struct {
-            uint32_t cluster;
-            uint64_t bytes;
-        } made[] = {{4096, 1ull << 30}, {512, 256ull << 20}, {65536, 512ull << 20}};
-        for (const auto& m : made) {
+        for (const auto& m : SourcesToMake()) {
             Source s{suite_dir->file("src" + std::to_string(m.cluster) + ".img"), m.cluster, m.bytes, {}};
             if (!MakeNtfsTree(s.image, suite_dir->file("mnt"), m.cluster, m.bytes))
                 continue;
@@ -73,6 +70,21 @@ protected:
             sources[m.cluster] = s;
         }
     }
+    struct SourceSize {
+        uint32_t cluster;
+        uint64_t bytes;
+    };
+    // The sources: the volume of 4 KiB clusters, whose full table takes every
+    // operation, one of the smallest and one of the largest clusters. `make
+    // test` copies the one of large clusters, the quickest, through the
+    // operations that every source takes; `make test-long` all of them.
+    static std::vector<SourceSize> SourcesToMake()
+    {
+        if (!testsupport::long_tests_enabled())
+            return {{65536, 512ull << 20}};
+        return {{4096, 1ull << 30}, {512, 256ull << 20}, {65536, 512ull << 20}};
+    }
+
     static void TearDownTestSuite()
     {
         delete suite_dir;
@@ -151,7 +163,7 @@ std::map<uint32_t, Source> NtfsCopy::sources;
 
 TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
 {
-    ASSERT_EQ(sources.size(), 3u) << "the source volumes could not be made";
+    ASSERT_EQ(sources.size(), SourcesToMake().size()) << "the source volumes could not be made";
     const std::string dst = dir.file("dst.img"), disk = dir.file("disk.img");
     for (const auto& [cluster, source] : sources) {
         SCOPED_TRACE("clusters of " + std::to_string(cluster));

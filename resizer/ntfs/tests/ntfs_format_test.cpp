@@ -23,6 +23,8 @@
 #include "resizer/ntfs/upcase_table.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/mount_release.h"
+#include "tools/testsupport/qemu_screen.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace {
@@ -297,33 +299,31 @@ TEST_F(NtfsFormat, SmallestVolumeIsFullAndPassesCutOut)
     EXPECT_TRUE(Has(full.out, "No space left on device")) << full.out;
 }
 
-// Boots a disk image headless and prints its text screen.
-constexpr const char* kBoot = R"script(
-set -u
-img=$1; dump=$2
-rm -f "$dump"
-(sleep 4; echo "pmemsave 0xb8000 4000 \"$dump\""; sleep 1; echo quit) |
-  timeout 30 qemu-system-i386 -drive file="$img",format=raw -display none -monitor stdio >/dev/null 2>&1
-[ -f "$dump" ] && python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(d[0::2].decode("latin1"))' "$dump"
-)script";
-
 // Writes a file into the root of the partition at sector 2048 through a
-// loop device of the test, detached by its name.
+// loop device of the test, detached by its name once the daemon has
+// flushed and exited, so that the image holds every write when it boots.
 constexpr const char* kPutFile = R"script(
 set -eu
 img=$1; mnt=$2; file=$3; sectors=$4
 loop=$(losetup -o $((2048 * 512)) --sizelimit $((sectors * 512)) --find --show "$img")
 mkdir -p "$mnt"
-trap 'cd /; umount "$mnt" 2>/dev/null || true; losetup -d "$loop"' EXIT
-ntfs-3g "$loop" "$mnt"
+ntfs-3g -o no_detach "$loop" "$mnt" >/dev/null 2>&1 &
+daemon=$!
+trap 'cd /; release_mount "$mnt" $daemon; losetup -d "$loop"' EXIT
+wait_mounted "$mnt" $daemon
 for i in $(seq 200); do echo "$i" > "$mnt/file_$i"; done
 cp "$file" "$mnt/NTLDR"
 )script";
 
+// Where a boot stops short: the master boot code's error, and the last line
+// of every message the volume's boot code stops with.
+constexpr const char* kMbrError = "MBR Error";
+constexpr const char* kRestart = "Press Ctrl+Alt+Del to restart";
+
 TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
 {
-    if (run_command({"bash", "-c", "command -v qemu-system-i386 && command -v losetup && command -v python3"}).status != 0)
-        GTEST_SKIP() << "needs qemu-system-i386";
+    if (!testsupport::can_boot_images() || run_command({"bash", "-c", "command -v losetup"}).status != 0)
+        GTEST_SKIP() << "needs qemu-system-i386 and losetup";
     // A disk with our MBR code and one active NTFS partition at 1 MiB.
     const std::string disk = dir.file("boot.img");
     const uint32_t sectors = 129024;
@@ -333,9 +333,9 @@ TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
               0);
     ASSERT_TRUE(WriteImage(disk, 0, mbr_template().data(), 440));
     ASSERT_EQ(run_command({Fsctl(), "format", disk + "@2048+" + std::to_string(sectors), "--kind", "ntfs"}).status, 0);
-    const std::string screen = Sh(kBoot, {disk, dir.file("screen.bin")});
-    EXPECT_TRUE(Has(screen, "NTLDR is missing")) << screen;
-    EXPECT_TRUE(Has(screen, "Press Ctrl+Alt+Del to restart")) << screen;
+    const auto missing = testsupport::boot_until_screen_shows(disk, dir.path(), {kRestart, kMbrError});
+    ASSERT_TRUE(missing.seen) << missing.missed << "\n" << missing.screen;
+    EXPECT_TRUE(Has(missing.screen, "NTLDR is missing")) << missing.screen;
 
     // A loader of its own: prints a line, then halts. 40 KiB long, so that
     // its data spans several runs of clusters.
@@ -347,9 +347,13 @@ TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
     const std::string file = dir.file("NTLDR");
     Sh("truncate -s 0 \"$1\"", {file});
     ASSERT_TRUE(WriteImage(file, 0, loader.data(), loader.size()));
-    ASSERT_EQ(run_command({"bash", "-c", kPutFile, "-", disk, dir.file("mnt"), file, std::to_string(sectors)}).status, 0);
-    const std::string started = Sh(kBoot, {disk, dir.file("screen.bin")});
-    EXPECT_TRUE(Has(started, "OUR LOADER RUNS")) << started;
+    ASSERT_EQ(run_command({"bash", "-c", testsupport::with_release_mount(kPutFile), "-", disk, dir.file("mnt"), file,
+                           std::to_string(sectors)})
+                  .status,
+              0);
+    const auto started = testsupport::boot_until_screen_shows(disk, dir.path(), {"OUR LOADER RUNS", kRestart, kMbrError});
+    ASSERT_TRUE(started.seen) << started.missed << "\n" << started.screen;
+    EXPECT_TRUE(Has(started.screen, "OUR LOADER RUNS")) << started.screen;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
 
@@ -64,10 +65,13 @@ protected:
 };
 
 // Every order the drive stand-in knows, as fsctl spells them.
+// The fixed orders and seeded random ones: twenty seeds under `make
+// test-long`, three under `make test`.
 std::vector<std::string> AllOrders()
 {
     std::vector<std::string> orders = {"none", "mft-first", "bitmaps-first", "reverse"};
-    for (int seed = 1; seed <= 20; ++seed)
+    const int seeds = testsupport::long_tests_enabled() ? 20 : 3;
+    for (int seed = 1; seed <= seeds; ++seed)
         orders.push_back("random:" + std::to_string(seed));
     return orders;
 }

@@ -89,8 +89,7 @@ if [ "$cluster" -le 4096 ]; then opts=$opts,compression; fi
 ntfs-3g -o "$opts" "$img" "$mnt" >/dev/null 2>&1 &
 daemon=$!
 trap 'cd /; release_mount "$mnt" $daemon' EXIT
-for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
-mountpoint -q "$mnt"
+wait_mounted "$mnt" $daemon
 (
   cd "$mnt"
   mkdir -p eins/zwei/drei 'Ünïcödé Verzeichnis ☃/tief/tiefer'
@@ -253,7 +252,7 @@ inline testsupport::command_result InMount(const std::string& image, const std::
          testsupport::with_release_mount(
          "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
          "trap 'cd /; release_mount \"$2\" $d' EXIT; "
-         "for i in $(seq 200); do mountpoint -q \"$2\" && break; sleep 0.05; done; mountpoint -q \"$2\"; "
+         "wait_mounted \"$2\" $d; "
          "cd \"$2\"; eval \"$3\""),
          "-", image, mount_dir, command, options});
 }

@@ -167,18 +167,19 @@ class ReiserOperations : public ::testing::TestWithParam<FixtureSpec> {};
 
 TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
     RegisterReiserKinds();
+    std::string chosen = std::string(",") + GetParam().operations + ",";
+    if (!testsupport::long_tests_enabled()) {
+        if (GetParam().mib > 300) GTEST_SKIP() << "large volume: run by make test-long";
+        // The row of every operation stands for the matrix; its part below
+        // runs here, the other rows under make test-long.
+        if (chosen != ",all,") GTEST_SKIP() << "run by make test-long";
+        chosen = ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
+                 "move_right,copy_to_4096_byte_sectors,";
+    }
     testsupport::temp_dir dir;
     const Source src = BuildSource(dir, GetParam());
     const std::uint32_t src_sectors = Sectors(src.checked);
     const std::string disk_img = dir.file("disk.img"), other_img = dir.file("other.img");
-
-    std::string chosen = std::string(",") + GetParam().operations + ",";
-    if (!testsupport::long_tests_enabled()) {
-        if (GetParam().mib > 300) GTEST_SKIP() << "large volume: run by make test-long";
-        if (chosen == ",all,")
-            chosen = ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
-                     "move_right,copy_to_4096_byte_sectors,";
-    }
     for (const Operation& op : kOperations) {
         if (chosen != ",all," && chosen.find(std::string(",") + op.name + ",") == std::string::npos) continue;
         SCOPED_TRACE(op.name);

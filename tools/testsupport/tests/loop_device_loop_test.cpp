@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tools/testsupport/event_wait.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -60,7 +61,11 @@ TEST(LoopDevice, AttachesReadsThroughAndDetachesItsOwnName) {
                 }
             }
         }
-        EXPECT_NE(backing_file(name), std::filesystem::canonical(img_path).string()) << "still attached";
+        // The kernel ends the device's tie to the image when its last user
+        // (a udev probe of the new device, say) closes it.
+        const std::string image = std::filesystem::canonical(img_path).string();
+        EXPECT_TRUE(testsupport::wait_until([&] { return backing_file(name) != image; }))
+            << testsupport::missed_event(name + " to let go of " + image);
     }
 }
 
@@ -77,6 +82,7 @@ TEST(LoopDevice, DetachedAlsoWhenTheTestFails) {
     } catch (const std::runtime_error&) {
     }
     ASSERT_FALSE(name.empty());
-    EXPECT_TRUE(backing_file(name).empty() ||
-                backing_file(name) != std::filesystem::canonical(dir.file("img")).string());
+    const std::string image = std::filesystem::canonical(dir.file("img")).string();
+    EXPECT_TRUE(testsupport::wait_until([&] { return backing_file(name) != image; }))
+        << testsupport::missed_event(name + " to let go of " + image);
 }
