@@ -4,6 +4,7 @@
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/screens/size_text.h"
+#include "bootexec/screens/operation_screens.h"
 #include "bootexec/screens/prompts.h"
 #include "bootexec/support/display.h"
 #include "bootexec/support/keyboard.h"
@@ -267,4 +268,55 @@ TEST(ScreenPrompts, EngineErrorsAndLockAnswers) {
     EXPECT_EQ(lock_answer(3), 6u);
     EXPECT_EQ(lock_answer(0), 2u);
     EXPECT_EQ(lock_answer(4), 2u);
+}
+
+TEST_F(Screens, TwoBarsFollowTheOperations) {
+    clear_operation_screens();
+    add_operation_screen("Operation 1", 1);
+    add_operation_screen("Operation 2", 3);
+    scale_operation_weights();
+    EXPECT_EQ(total_operation_weight(), 4u);
+    EXPECT_EQ(current_operation_screen(), nullptr);
+    const std::string quarter = "[#######.....................]  25%";
+
+    EXPECT_EQ(close_bars(), progress_bar::of(0, 4));  // single-line mode: nothing drawn
+    EXPECT_STREQ(current_operation_screen(), "Operation 1");
+    EXPECT_EQ(current_operation_index(), 1u);
+    screen().mode = bar_mode::two_bars;
+    update_bars(progress_bar::of(0, 1), progress_bar::of(0, 4));
+    operation_progress(1, 2);
+    operation_progress(1, 2);  // unchanged: not redrawn
+    operation_progress(5, 0);  // no total: bar 1 full, the total bar stays
+    EXPECT_EQ(close_bars(), progress_bar::of(1, 4));
+    EXPECT_EQ(screen().mode, bar_mode::single_lines);
+    EXPECT_STREQ(current_operation_screen(), "Operation 2");
+    screen().mode = bar_mode::two_bars;
+    update_bars(progress_bar::of(0, 1), progress_bar::of(1, 4));
+    operation_progress(3, 3);
+    EXPECT_EQ(close_bars(), progress_bar::full());
+    EXPECT_EQ(current_operation_screen(), nullptr);
+    EXPECT_EQ(shown(), "\r" + empty + "  " + empty + "\r" + half + "  " + empty + "\r" + full + "  " + empty +
+                           "\r" + full + "  " + quarter + "\n" + "\r" + empty + "  " + quarter + "\r" + full +
+                           "  " + full + "\n");
+    clear_operation_screens();
+    EXPECT_EQ(operation_count(), 0u);
+}
+
+TEST_F(Screens, WeightsBeyond32BitsAreScaled) {
+    clear_operation_screens();
+    add_operation_screen("a", 0xFFFFFFFFu);
+    add_operation_screen("b", 0xFFFFFFFFu);
+    add_operation_screen("c", 2);
+    scale_operation_weights();  // divided by 3
+    EXPECT_EQ(total_operation_weight(), 2u * 1431655765u);
+    close_bars();
+    operation_progress(0xFFFFFFFFu, 0xFFFFFFFFu);
+    EXPECT_EQ(screen().bar2, progress_bar::of(1, 2));
+    EXPECT_EQ(close_bars(), progress_bar::of(1, 2));
+    operation_progress(7, 7);
+    EXPECT_EQ(close_bars(), progress_bar::full());
+    operation_progress(1, 1);
+    EXPECT_EQ(screen().bar2, progress_bar::full());
+    EXPECT_EQ(close_bars(), progress_bar::full());
+    clear_operation_screens();
 }
