@@ -4,6 +4,7 @@
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/screens/size_text.h"
+#include "bootexec/screens/label_text.h"
 #include "bootexec/screens/operation_screens.h"
 #include "bootexec/screens/prompts.h"
 #include "bootexec/support/display.h"
@@ -319,4 +320,33 @@ TEST_F(Screens, WeightsBeyond32BitsAreScaled) {
     EXPECT_EQ(screen().bar2, progress_bar::full());
     EXPECT_EQ(close_bars(), progress_bar::full());
     clear_operation_screens();
+}
+
+TEST(ScreenTexts, LabelTexts) {
+    struct row {
+        const char* name;
+        std::string bytes;  // nullptr label when empty
+        std::uint32_t kind;
+        std::string text;
+    };
+    std::string ntfs;
+    for (char c : std::string("Daten\x01") + std::string(26, ' ')) ntfs += std::string{c, '\0'};
+    ntfs[2] = '\xE9';  // U+00E9 in place of "a"
+    ntfs[3] = '\0';
+    ntfs[4] = '\x41';  // U+0441: above Latin-1
+    ntfs[5] = '\x04';
+    const std::vector<row> rows = {
+        {"fat_controls_and_high_bytes", std::string("A\x01\x1F \xE9%n%s%x", 11), 5, "A   ?%n%s%x"},
+        {"fat32_stops_at_11", "ABCDEFGHIJKLMNOP", 6, "ABCDEFGHIJK"},
+        {"ext2_16_bytes", "abcdefghijklmnopqr", 3, "abcdefghijklmnop"},
+        {"reiserfs_zero_padding", std::string("root\0\0\0\0\0\0\0\0\0\0\0\0", 16), 1, "root            "},
+        {"ntfs_16_bit", ntfs, 4, "D??en " + std::string(26, ' ')},
+        {"swap_has_none", "LABEL", 7, ""},
+        {"no_pointer", "", 5, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string padded = r.bytes + std::string(64, 'Z');  // never read past the kind's length
+        EXPECT_EQ(std::string(label_text_of(r.bytes.empty() ? nullptr : padded.data(), r.kind).text), r.text);
+    }
 }
