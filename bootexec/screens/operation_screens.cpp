@@ -1,5 +1,7 @@
 #include "bootexec/screens/operation_screens.h"
 
+#include "bootexec/messages/message_catalogue.h"
+#include "bootexec/messages/message_format.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/support/display.h"
 
@@ -11,6 +13,7 @@ struct screen_node {
     screen_node* next = nullptr;
     char* text = nullptr;
     std::uint32_t weight = 0;
+    std::uint32_t number = 0;
 };
 
 struct screen_list {
@@ -44,6 +47,7 @@ void add_operation_screen(const char* text, std::uint32_t weight) {
     if (length) std::memcpy(node->text, text, length);
     node->text[length] = '\0';
     node->weight = weight;
+    node->number = list.count + 1;
     if (list.last)
         list.last->next = node;
     else
@@ -106,4 +110,33 @@ void operation_progress(std::uint32_t done, std::uint32_t total) {
                 value > list.total_weight
                     ? progress_bar::full()
                     : progress_bar::of(static_cast<std::uint32_t>(value), list.total_weight));
+}
+
+namespace {
+
+// Prints bytes as they are and counts their line feeds.
+std::int32_t print_plain(const char* text) {
+    std::int32_t lines = 0;
+    for (const char* p = text; p && *p; ++p) {
+        display_char(*p);
+        if (*p == '\n') ++lines;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void show_operation_screen(const progress_bar& total) {
+    screen().mode = bar_mode::two_bars;
+    std::int32_t free = new_page(false) - 2;
+    if (const screen_node* node = list.current) {
+        free -= print_plain(message_text(message_key::TEXT_PARAM_TITLE1));
+        display_printf("%u", node->number);
+        nt_string count = render_message(message_key::TEXT_PARAM_TITLE2, list.count);
+        free -= print_plain(count.ansi());
+        free -= print_plain(node->text);
+    }
+    for (; free > 0; --free) display_char('\n');
+    display_text(message_text(message_key::TEXT_PROGRESS_COMMIT));
+    update_bars(progress_bar{}, total);
 }

@@ -46,6 +46,8 @@ const std::string half = "[##############..............]  50%";
 const std::string empty = "[............................]   0%";
 const std::string full = "[############################] 100%";
 
+std::string quarter_of_4() { return "[#######.....................]  25%"; }
+
 void override_text(message_key key, const std::string& text) {
     const char* name = message_name(key);
     ASSERT_TRUE(apply_message_override(name, std::strlen(name), text.data(), text.size()));
@@ -349,4 +351,46 @@ TEST(ScreenTexts, LabelTexts) {
         std::string padded = r.bytes + std::string(64, 'Z');  // never read past the kind's length
         EXPECT_EQ(std::string(label_text_of(r.bytes.empty() ? nullptr : padded.data(), r.kind).text), r.text);
     }
+}
+
+TEST_F(Screens, OperationScreenShowsItsTextsAsTheyAre) {
+    struct row {
+        const char* name;
+        std::string title2;  // override of the count's place, or empty
+        std::string title;   // override of the page title, or empty
+        std::string expected;
+    };
+    const std::string body = "Changing partition label\n\n  Volume label:        %n%s%x\n";
+    const std::string bars =
+        " Current operation progress:                Total progress:\n\r" + empty + "  " + quarter_of_4();
+    const std::vector<row> rows = {
+        {"default_texts", "", "",
+         "\nQuenmar BOOTSTEP\n\nOperation 2 of 3\n  " + body + std::string(16, '\n') + bars},
+        {"count_moved_by_override", " von %u\n  ", "",
+         "\nQuenmar BOOTSTEP\n\nOperation 2 von 3\n  " + body + std::string(16, '\n') + bars},
+        {"override_with_other_conversions", " %s %n\n  ", "",
+         "\nQuenmar BOOTSTEP\n\nOperation 2 of 3\n  " + body + std::string(16, '\n') + bars},
+        {"title_taller_than_the_screen", "", std::string(60, '\n'),
+         "\n" + std::string(60, '\n') + "\n\nOperation 2 of 3\n  " + body + bars},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        clear_message_overrides();
+        reset_screen();
+        if (!r.title2.empty()) override_text(message_key::TEXT_PARAM_TITLE2, r.title2);
+        if (!r.title.empty()) override_text(message_key::TEXT_VAR_TITLE, r.title);
+        set_os_version_word(0x0106);  // 25 rows
+        clear_operation_screens();
+        add_operation_screen("Creating partition\n\n", 1);
+        add_operation_screen(("Changing partition label\n\n  Volume label:        %n%s%x\n"), 1);
+        add_operation_screen("Deleting partition\n\n", 2);
+        scale_operation_weights();
+        close_bars();
+        progress_bar total = close_bars();
+        root.write("screen.txt", "");
+        show_operation_screen(total);
+        EXPECT_EQ(screen().mode, bar_mode::two_bars);
+        EXPECT_EQ(shown(), r.expected);
+    }
+    clear_operation_screens();
 }
