@@ -1,8 +1,12 @@
-# make demo: installs what is missing, builds, runs the demo on a disk image it makes.
-# make test: the same build, then every test through CTest.
+# make demo: installs what is missing, builds the tools the demo runs (Release), runs it.
+# make test: the sanitizer build of everything, then every test through CTest.
 BUILD ?= build
+DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
+# ccache, when the machine has it, makes rebuilds cheap.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+DEMO_TARGETS = dactl fsctl diskdemo tabledemo
 
 .PHONY: all setup build demo test test-long clean bench
 
@@ -15,8 +19,16 @@ build: setup
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@BUILD=$(BUILD) tools/demo
+# Quiet: the build's output goes to $(DEMO_BUILD)/build.log and is shown only
+# when the build fails.
+demo:
+	@out=$$(tools/setup 2>&1) || { echo "$$out"; exit 1; }
+	@echo "demo: building $(DEMO_TARGETS) (Release) in $(DEMO_BUILD)"
+	@mkdir -p $(DEMO_BUILD)
+	@{ cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=ON -DBUILD_TESTING=OFF $(LAUNCHER) && \
+	   cmake --build $(DEMO_BUILD) -j $(JOBS) --target $(DEMO_TARGETS); } >$(DEMO_BUILD)/build.log 2>&1 || \
+	   { tail -40 $(DEMO_BUILD)/build.log; echo "demo: failed: the build (see $(DEMO_BUILD)/build.log)"; exit 1; }
+	@BUILD=$(DEMO_BUILD) tools/demo
 
 # Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
 # only covers a test that the sizes do not reach.
@@ -33,4 +45,4 @@ bench:
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) $(DEMO_BUILD) build-bench

@@ -31,13 +31,14 @@ function(subsystem_tests exe)
   endif()
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_LIBS} testsupport GTest::gtest_main GTest::gmock)
-  if(A_PROPERTIES)
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
-                         PROPERTIES ${A_PROPERTIES} ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
-  else()
-    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
-                         PROPERTIES ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin")
-  endif()
+  # Tools the tests run, and where tests leave what a person should look at
+  # (screenshots). Two properties of one value each: test discovery flattens
+  # a list-valued property.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
+  set(env ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin"
+          ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
+                       PROPERTIES ${A_PROPERTIES} ${env})
   # After the discovered tests are read, each gets the timeout of its size
   # (cmake/test_sizes.cmake), decided when CTest runs.
   set(sizes "${CMAKE_CURRENT_BINARY_DIR}/${exe}_sizes.cmake")

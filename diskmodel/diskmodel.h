@@ -1,14 +1,23 @@
 #pragma once
 // The model as a front end sees it: the API calls and their codes, the
 // hooks through which the model tells and asks, the device-discovery
-// setting, type and keyword names, and opening an image or a device by name.
+// setting, type and keyword names, the meanings of the error values, and
+// opening an image or a device by name.
 // Programs include this header and no other header of the model.
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
+#include "diskmodel/api/error_text.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
+#include "diskmodel/disks/chs.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"
 #include "diskmodel/tables/holder.h"
+
+// Undo by operation marks for front ends that record their own undo units
+// (see da_undo_redo in the command history), and forgetting what was undone
+// so that it cannot be redone.
+void da_undo_redo(bool redo, bool all, uint32_t n);
+void da_discard_undone();

@@ -48,6 +48,10 @@ inline bool nt_success(NTSTATUS status) { return status >= 0; }
 constexpr NTSTATUS nt_status(std::uint32_t code) { return static_cast<NTSTATUS>(code); }
 
 constexpr NTSTATUS STATUS_SUCCESS = 0;
+constexpr NTSTATUS STATUS_WAIT_0 = 0;
+constexpr NTSTATUS STATUS_ABANDONED = 0x80;
+constexpr NTSTATUS STATUS_TIMEOUT = 0x102;
+constexpr NTSTATUS STATUS_PENDING = 0x103;
 constexpr NTSTATUS STATUS_BUFFER_OVERFLOW = nt_status(0x80000005);
 constexpr NTSTATUS STATUS_NO_MORE_ENTRIES = nt_status(0x8000001A);
 constexpr NTSTATUS STATUS_UNSUCCESSFUL = nt_status(0xC0000001);
@@ -68,12 +72,15 @@ constexpr NTSTATUS STATUS_OBJECT_NAME_NOT_FOUND = nt_status(0xC0000034);
 constexpr NTSTATUS STATUS_OBJECT_NAME_COLLISION = nt_status(0xC0000035);
 constexpr NTSTATUS STATUS_OBJECT_PATH_NOT_FOUND = nt_status(0xC000003A);
 constexpr NTSTATUS STATUS_SHARING_VIOLATION = nt_status(0xC0000043);
+constexpr NTSTATUS STATUS_MUTANT_NOT_OWNED = nt_status(0xC0000046);
 constexpr NTSTATUS STATUS_PRIVILEGE_NOT_HELD = nt_status(0xC0000061);
 constexpr NTSTATUS STATUS_WORKING_SET_QUOTA = nt_status(0xC00000A1);
 constexpr NTSTATUS STATUS_DEVICE_NOT_READY = nt_status(0xC00000A3);
 constexpr NTSTATUS STATUS_FILE_IS_A_DIRECTORY = nt_status(0xC00000BA);
+constexpr NTSTATUS STATUS_NOT_SUPPORTED = nt_status(0xC00000BB);
 constexpr NTSTATUS STATUS_NOT_SAME_DEVICE = nt_status(0xC00000D4);
 constexpr NTSTATUS STATUS_NOT_A_DIRECTORY = nt_status(0xC0000103);
+constexpr NTSTATUS STATUS_IO_DEVICE_ERROR = nt_status(0xC0000185);
 
 // ---------------------------------------------------------------- access, opening
 
@@ -93,6 +100,13 @@ constexpr ACCESS_MASK KEY_ALL_ACCESS = 0xF003F;
 constexpr ACCESS_MASK SYMBOLIC_LINK_QUERY = 0x0001;
 constexpr ACCESS_MASK TOKEN_ADJUST_PRIVILEGES = 0x0020;
 constexpr ACCESS_MASK TOKEN_QUERY = 0x0008;
+constexpr ACCESS_MASK EVENT_ALL_ACCESS = 0x1F0003;
+constexpr ACCESS_MASK MUTANT_ALL_ACCESS = 0x1F0001;
+
+// Event types of ZwCreateEvent: a notification event stays signalled until
+// reset; a synchronisation event releases one waiter and resets itself.
+constexpr ULONG NotificationEvent = 0;
+constexpr ULONG SynchronizationEvent = 1;
 
 constexpr ULONG FILE_SHARE_READ = 1;
 constexpr ULONG FILE_SHARE_WRITE = 2;
@@ -436,15 +450,17 @@ NT_IMPORT PVOID NTAPI RtlAllocateHeap(PVOID heap, ULONG flags, SIZE_T size);
 NT_IMPORT BOOLEAN NTAPI RtlFreeHeap(PVOID heap, ULONG flags, PVOID block);
 NT_IMPORT PVOID NTAPI RtlDestroyHeap(PVOID heap);
 
-// Events and mutants of the snapshot client.
-NT_IMPORT NTSTATUS NTAPI NtCreateEvent(HANDLE* event, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
+// Events and mutants of the snapshot client. Waits answer STATUS_WAIT_0 or
+// STATUS_TIMEOUT; a timeout is a relative time when negative, none waits
+// without a limit.
+NT_IMPORT NTSTATUS NTAPI ZwCreateEvent(HANDLE* event, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
                                        ULONG event_type, BOOLEAN initial_state);
-NT_IMPORT NTSTATUS NTAPI NtSetEvent(HANDLE event, LONG* previous_state);
-NT_IMPORT NTSTATUS NTAPI NtClearEvent(HANDLE event);
-NT_IMPORT NTSTATUS NTAPI NtWaitForSingleObject(HANDLE object, BOOLEAN alertable, LARGE_INTEGER* timeout);
-NT_IMPORT NTSTATUS NTAPI NtCreateMutant(HANDLE* mutant, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
+NT_IMPORT NTSTATUS NTAPI ZwSetEvent(HANDLE event, LONG* previous_state);
+NT_IMPORT NTSTATUS NTAPI ZwResetEvent(HANDLE event, LONG* previous_state);
+NT_IMPORT NTSTATUS NTAPI ZwWaitForSingleObject(HANDLE object, BOOLEAN alertable, LARGE_INTEGER* timeout);
+NT_IMPORT NTSTATUS NTAPI ZwCreateMutant(HANDLE* mutant, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes,
                                         BOOLEAN initial_owner);
-NT_IMPORT NTSTATUS NTAPI NtReleaseMutant(HANDLE mutant, LONG* previous_count);
+NT_IMPORT NTSTATUS NTAPI ZwReleaseMutant(HANDLE mutant, LONG* previous_count);
 
 // The formatting and number routines of the system library. _vsnprintf
 // returns -1 and writes no terminator when the text does not fit; strtoul

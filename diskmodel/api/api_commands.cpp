@@ -45,7 +45,6 @@ void select_disk(OperationContext& c, stddisk* d) {
 
 bool flag(uint64_t v) { return v != 0; }
 uint32_t number(uint64_t v) { return uint32_t(v); }
-uint8_t byte(uint64_t v) { return uint8_t(v); }
 
 // A disk object handed in by address, when it is one of the model's.
 stddisk* model_disk(uint64_t v) {

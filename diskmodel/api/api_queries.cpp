@@ -475,6 +475,12 @@ uint64_t api_query(OperationContext& c, uint32_t code) {
                 return context_default_type(c);
             if (code == api_primary)
                 return c.op.primary;
+            // Where the model placed it and how large it made it (after an
+            // undelete probe, the size of the file system found there).
+            if (code == api_begin)
+                return c.op.place_begin;
+            if (code == api_size)
+                return c.op.place_size;
             if (is_descriptor_query(code))
                 return api_descriptor_value(c, c.op.descriptor, code);
         }

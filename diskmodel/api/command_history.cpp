@@ -161,6 +161,8 @@ void da_undo_redo(bool redo, bool all, uint32_t n) {
     clear_pending_operations();
 }
 
+void da_discard_undone() { history_discard_redo(); }
+
 bool da_undo_redo_empty(bool redo) { return redo ? g_redo == nullptr : mark_before(0) == nullptr; }
 
 uint32_t da_undo_redo_mark(bool redo, uint32_t n) {

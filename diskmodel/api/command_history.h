@@ -28,6 +28,8 @@ HistoryRecord* history_redo_position();  // null: nothing undone
 // Moves the redo position by operation marks (or to either end with all),
 // rebuilds the model by a replay and empties the pending operations.
 void da_undo_redo(bool redo, bool all, uint32_t n);
+// Drops the undone records (history_discard_redo for front ends).
+void da_discard_undone();
 // Nothing to redo (redo), or no operation mark to undo back to.
 bool da_undo_redo_empty(bool redo);
 // The value of the operation mark an undo or redo of n would reach.

@@ -294,7 +294,7 @@ void context_undelete(OperationContext& c);
 
 }  // namespace
 
-ContextOperation::ContextOperation() { std::memset(&descriptor, 0, sizeof descriptor); }
+ContextOperation::ContextOperation() { std::memset(static_cast<void*>(&descriptor), 0, sizeof descriptor); }
 ContextOperation::~ContextOperation() = default;
 
 bool context_needs_format(const OperationContext& c) {
@@ -415,7 +415,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     o.letter_pending = o.record->letter_pending;
     o.format_requested = 0;
     c.params = o.record->params;
-    std::memset(&o.descriptor, 0, sizeof o.descriptor);
+    std::memset(static_cast<void*>(&o.descriptor), 0, sizeof o.descriptor);
     o.descriptor = o.record->descriptor;
     if (o.kind == context_kind_create) {
         o.begin = 0;

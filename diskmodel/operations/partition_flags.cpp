@@ -57,7 +57,7 @@ void partition_set_active(OperationContext& c) {
 
 void partition_set_hidden(OperationContext& c, uint8_t state) {
     // Hiding by clearing the type takes the volume away: it is locked first.
-    command_target t = partition_target(c, need_record | need_writable | (state == 2 ? lock_first : 0));
+    command_target t = partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
     if (!t.ok)
         return;
     if (t.open) {

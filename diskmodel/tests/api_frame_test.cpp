@@ -35,8 +35,9 @@ void run(const std::vector<Step>& steps) {
             da_set(s.code, s.value);
         } else {
             uint64_t got = da_get(s.code);
-            if (s.value != any_value)
+            if (s.value != any_value) {
                 EXPECT_EQ(got, s.value);
+            }
         }
         EXPECT_EQ(operation_context().last_error, s.error);
     }

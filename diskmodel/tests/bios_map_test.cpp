@@ -71,8 +71,9 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
             SCOPED_TRACE(n);
             int want = r.numbers[n - 1];
             EXPECT_EQ(d->has_bios_number, want >= 0);
-            if (want >= 0)
+            if (want >= 0) {
                 EXPECT_EQ(d->bios_number, want);
+            }
             // The matching marks are left clean.
             EXPECT_EQ(d->data, 0u);
             EXPECT_EQ(d->mark, 0u);

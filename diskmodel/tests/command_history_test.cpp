@@ -309,8 +309,9 @@ TEST(History, ParameterStack) {
             uint64_t result = da_set(s.code, s.value);
             EXPECT_EQ(da_get(api_error), s.error);
             EXPECT_EQ(history_length(), before + (s.recorded ? 1 : 0));
-            if (s.recorded)
+            if (s.recorded) {
                 EXPECT_EQ(record(tail()->code, tail()->value), record(s.code, s.value));
+            }
             EXPECT_EQ(result != 0, s.recorded);
             EXPECT_EQ(da_get(api_stack_len), s.depth);
         }

@@ -81,8 +81,9 @@ TEST(CreatePartition, PrimaryAndLogicalPlacement) {
         EXPECT_EQ(p->holder_id(), next_id);
         EXPECT_EQ(p->start, start);
         EXPECT_EQ(p->size, size);
-        if (!r.primary)
+        if (!r.primary) {
             EXPECT_EQ(p->parent->start, start - offset);
+        }
         EXPECT_TRUE(tables_test::sfdisk_clean(g.images[0]));
         std::vector<placed> got = partitions_on_disk(g.images[0]);
         EXPECT_TRUE(same(got, r.expected)) << show(got);

@@ -1,7 +1,10 @@
 // dactl over image files: the dump of an sfdisk-made image and the refusals.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
+#include "diskmodel/api/keyword_table.h"
 #include "diskmodel/linux/device_fence.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
@@ -85,6 +88,7 @@ TEST(Dactl, ScriptReading) {
     testsupport::temp_dir dir;
     std::string img = fixture_image(dir, "start=2048,size=20480,type=6\n");
     const std::string long_word(300, 'w');
+    const std::string not_a_number = "not a number (decimal, 0x hexadecimal or 0 octal, up to 4294967295)\n";
     struct Row {
         std::string script;
         std::vector<std::string> extra;
@@ -96,27 +100,44 @@ TEST(Dactl, ScriptReading) {
         {"disk_num = 1 next_disk", {}, 0, ""},
         {"disk_num 1\nnext_disk", {}, 0, ""},
         {"disk_num==1 next_disk", {}, 0, ""},
-        {"disk_num==9 next_disk", {}, 1, "error 3 at line 1: next_disk\n"},
-        {"# disk_num 1\nnext_disk # more", {}, 1, "error 3 at line 2: next_disk\n"},
+        // A disk that does not exist is an error of the line that names it.
+        {"disk_num==9 next_disk", {}, 1, "error 3 at line 1: disk_num 9: no disk is selected, or there is no such disk\n"},
+        {"cur_disk 2", {}, 1, "error 3 at line 1: cur_disk 2: no disk is selected, or there is no such disk\n"},
+        {"cur_disk 0 cur_disk 1 next_disk", {}, 0, ""},
+        {"# disk_num 1\nnext_disk # more", {}, 1, "error 3 at line 2: next_disk: no disk is selected, or there is no such disk\n"},
         // Setting the last error shows how numbers convert.
-        {"error 0x10", {}, 1, "error 16 at line 1: error 0x10\n"},
-        {"error 010", {}, 1, "error 8 at line 1: error 010\n"},
-        {"error 12abc", {}, 1, "error 12 at line 1: error 12abc\n"},
+        {"error 0x10", {}, 1, "error 16 at line 1: error 0x10: the partition cannot be placed at that place and size\n"},
+        {"error 010", {}, 1, "error 8 at line 1: error 010: the operation failed\n"},
+        // A number is the whole token: trailing characters, signs and
+        // values beyond 32 bits are refused before anything runs.
+        {"error 12abc", {}, 2, "dactl: line 1: error 12abc: " + not_a_number},
+        {"disk_num 1 size 600M", {}, 2, "dactl: line 1: size 600M: " + not_a_number},
+        {"begin 12x", {}, 2, "dactl: line 1: begin 12x: " + not_a_number},
+        {"size -1", {}, 2, "dactl: line 1: size -1: " + not_a_number},
+        {"size 0x", {}, 2, "dactl: line 1: size 0x: " + not_a_number},
+        {"size 4294967296", {}, 2, "dactl: line 1: size 4294967296: " + not_a_number},
+        {"size 09", {}, 2, "dactl: line 1: size 09: " + not_a_number},
+        {"trace_sector 4294967295", {}, 0, ""},
+        // fs and format take a kind's name as well as its number.
+        {"disk_num 1 create fs fat32 flush", {}, 0, ""},
+        {"disk_num 1 create fs ntfs size 20000 fs 4 flush", {}, 0, ""},
+        {"disk_num 1 create fs fat", {}, 2, "dactl: line 1: fs fat: not a number or a file-system kind\n"},
         // check takes no argument; push takes a keyword; label letters.
-        {"disk_num 1 check", {}, 1, "error 7 at line 1: check\n"},
-        {"pop unknown", {}, 1, "error 14 at line 1: pop unknown\n"},
+        {"disk_num 1 check", {}, 1, "error 7 at line 1: check: no such partition, or none is selected\n"},
+        {"pop unknown", {}, 1, "error 14 at line 1: pop unknown: the parameter stack is empty\n"},
         {"push_sort sort_method 4 pop stack_mark", {}, 0, ""},
-        {"label abc", {}, 1, "error 7 at line 1: label abc\n"},
+        {"label abc", {}, 1, "error 7 at line 1: label abc: no such partition, or none is selected\n"},
         // A long token is cut; the cut part is read as the argument.
-        {long_word, {}, 1, "error 6 at line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + "\n"},
-        {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5\n"},
+        {long_word, {}, 2, "dactl: line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + ": " + not_a_number},
+        {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n"},
         // A context operation is judged after its last parameter: a fault
         // that a later parameter mends is no error.
         {"disk_num 1 create fs 0 flush", {}, 0, ""},
         {"disk_num 1 create fs 9\nfs 0 flush", {}, 0, ""},
-        {"disk_num 1 create fs 9 size 100\nflush", {}, 1, "error 5 at line 1: size 100\n"},
-        {"disk_num 1 find_interior 30000\nbegin 5\nflush", {}, 1, "error 7 at line 2: begin 5\n"},
-        {"foo 5\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5\nerror 6 at line 2: bar 6\n"},
+        {"disk_num 1 create fs 9 size 100\nflush", {}, 1, "error 5 at line 1: size 100: the file system cannot be planned there (Invalid format) "
+                                                          "(free area of 108486 sectors from sector 22554)\n"},
+        {"disk_num 1 find_interior 30000\nbegin 5\nflush", {}, 1, "error 7 at line 2: begin 5: no such partition, or none is selected\n"},
+        {"foo 5\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: bar 6: not a keyword, or the code cannot be used this way\n"},
         // Codes whose value is an address are refused before anything runs.
         {"foo 5 holder 1", {}, 2, "dactl: line 1: holder takes an address\n"},
         {"open_archive 1", {}, 2, "dactl: line 1: open_archive takes an address\n"},
@@ -129,7 +150,7 @@ TEST(Dactl, ScriptReading) {
         // commit ends the script (nothing after it is read) and is judged
         // like any command: here by the error of the last record it replays.
         {"disk_num 1 commit foo 5 disk_num", {}, 0, ""},
-        {"foo 5\ncommit\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5\nerror 6 at line 2: commit\n"},
+        {"foo 5\ncommit\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: commit: not a keyword, or the code cannot be used this way\n"},
         {"disk_num", {}, 2, "dactl: line 1: disk_num needs an argument\n"},
     };
     for (const Row& r : rows) {
@@ -166,6 +187,111 @@ TEST(Dactl, DumpAgreesWithSfdisk) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(testsupport::run_command({"cmp", img, copy}).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --help and -h print the usage with the recipes and exit 0; --keywords
+// lists every keyword of the table with its code and argument, once.
+TEST(Dactl, HelpAndKeywords) {
+    for (const char* flag : {"--help", "-h"}) {
+        auto r = testsupport::run_command({dactl(), flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        for (const char* part : {"usage: dactl", "--keywords", "--plan", "--quiet", "fat32=6", "ntfs=4", "ext3=2",
+                                 "find_interior B context size", "Exit status"})
+            EXPECT_NE(r.out.find(part), std::string::npos) << flag << " lacks " << part;
+    }
+    auto r = testsupport::run_command({dactl(), "--keywords"});
+    EXPECT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::map<std::string, std::pair<uint32_t, std::string>> listed;
+    std::string name, kind;
+    uint32_t code = 0;
+    while (lines >> name >> code >> kind)
+        listed[name] = {code, kind};
+    EXPECT_EQ(listed.size(), size_t(keyword_count));
+    for (const keyword_entry* k = keyword_table(); k->name; ++k)
+        EXPECT_EQ(listed[k->name].first, k->code) << k->name;
+    const std::pair<const char*, const char*> kinds[] = {
+        {"size", "number"}, {"fs", "kind"}, {"format", "kind"}, {"label", "label"},
+        {"push", "keyword"}, {"flush", "-"}, {"holder", "address"}, {"commit", "-"},
+    };
+    for (const auto& [keyword, want] : kinds)
+        EXPECT_EQ(listed[keyword].second, want) << keyword;
+    // An unknown argument still prints the usage, on standard error.
+    EXPECT_EQ(testsupport::run_command({dactl(), "--frobnicate"}).out, "");
+}
+
+// A number with a unit is refused before the disk is opened for writing:
+// nothing of the plan runs and the image keeps every byte.
+TEST(Dactl, TrailingCharactersChangeNothing) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, api_test::fixture);
+    std::string copy = dir.file("copy.img");
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
+    auto r = run_script(img, "cur_disk 1\nid 221 delete\nfind_interior 2048 context size 600M flush\ncommit\n", {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "dactl: line 3: size 600M: not a number (decimal, 0x hexadecimal or 0 octal, up to "
+                     "4294967295)\n");
+    EXPECT_EQ(testsupport::run_command({"cmp", img, copy}).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An ext4 partition made by today's mke2fs: checking or resizing it through
+// dactl says which features the engine lacks.
+TEST(Dactl, UnsupportedExtVolumeNamesItsFeatures) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, "start=2048,size=100000,type=83\n");
+    ASSERT_EQ(testsupport::run_command({"mke2fs", "-q", "-F", "-t", "ext4", "-E", "offset=1048576", img, "40000k"})
+                  .status,
+              0);
+    const std::string features = "Unsupported FS version: resize_inode dir_index extent ";
+    struct Row {
+        std::string script;
+        std::string start;  // what the error line starts with
+    } const rows[] = {
+        {"cur_disk 1 find_interior 2048 check",
+         "error 15 at line 1: check: the file system check failed (" + features},
+        {"cur_disk 1 find_interior 2048 context size 120000 flush",
+         "error 5 at line 1: size 120000: the file system cannot be planned there (Resize impossible; the volume: " +
+             features},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        auto got = run_script(img, r.script, {});
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out.substr(0, r.start.size()), r.start) << got.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A commit on a pipe: each operation one progress line with its step,
+// then the table write; --quiet prints none.
+TEST(Dactl, CommitProgressNamesEachStep) {
+    testsupport::temp_dir dir;
+    std::string img = fixture_image(dir, api_test::fixture);
+    const std::string script = "cur_disk 1 id 219 hidden 1 id 221 delete commit";
+    std::string copy = dir.file("copy.img");
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
+    auto run = [&](const std::string& extra) {
+        const std::string& on = extra.empty() ? img : copy;
+        return testsupport::run_command(
+            {"sh", "-c", "'" + dactl() + "' --disk '" + on + "' " + extra + " - 2>&1 >/dev/null"}, script);
+    };
+    auto r = run("");
+    EXPECT_EQ(r.out,
+              "progress [1/2] hide/unhide\n"
+              "progress [2/2] delete\n"
+              "progress write the partition tables\n");
+    EXPECT_EQ(run("--quiet").out, "");
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ TEST(ClearDisk, WithoutPassesOnlyTheTablesChange) {
         EXPECT_EQ(notices(hooks), std::vector<uint32_t>{api_clear_disk});
         std::string after = bytes_of(r.images[0], 0, rig_sectors);
         for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] != before[i])
+            if (after[i] != before[i]) {
                 ASSERT_TRUE(i >= 446 && i < 510) << "byte " << i;
+            }
         // The empty MBR's entries are all zero: none is marked active.
         tables_test::dump d = tables_test::sfdisk_dump(r.images[0]);
         EXPECT_EQ(d.label_id, "0x1234abcd");
@@ -85,8 +86,9 @@ TEST(ClearDisk, WithoutPassesOnlyTheTablesChange) {
         EXPECT_TRUE(h->is_free() || (h->is_table() && !h->parent)) << h->start;
     std::string after = bytes_of(r.images[0], 0, rig_sectors);
     for (size_t i = 0; i < after.size(); i += 512)
-        if (after.compare(i, 512, before, i, 512) != 0)
+        if (after.compare(i, 512, before, i, 512) != 0) {
             EXPECT_NE(std::find(tables.begin(), tables.end(), uint32_t(i / 512)), tables.end()) << i / 512;
+        }
     EXPECT_TRUE(tables_test::sfdisk_dump(r.images[0]).parts.empty());
 }
 
@@ -190,9 +192,10 @@ TEST(CopyDisk, TablesAndPartitionsLandAtTheSamePlaces) {
     EXPECT_EQ(dst, src);
     EXPECT_TRUE(tables_test::sfdisk_clean(r.images[1]));
     for (const auto& p : src.parts)
-        if (p.type != 5)
+        if (p.type != 5) {
             EXPECT_TRUE(bytes_of(r.images[0], p.start, p.size) == bytes_of(r.images[1], p.start, p.size))
                 << "partition " << p.number;
+        }
     for (uint32_t s : table_sectors(*r.source))
         EXPECT_EQ(tables_test::read_sector(r.images[1], s), tables_test::read_sector(r.images[0], s)) << s;
     // The model: the same starts, each copy with its own analysis on the

@@ -175,8 +175,9 @@ TEST_F(DiskU, ModelFromInquiryAndIdentify) {
             EXPECT_FALSE(d->model_text);
         }
         EXPECT_EQ(d->linux_ide() != nullptr, identify != nullptr);
-        if (identify)
+        if (identify) {
             EXPECT_EQ(d->linux_ide()[0], 0x40);
+        }
         delete d;
     }
 }

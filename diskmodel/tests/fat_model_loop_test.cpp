@@ -104,8 +104,9 @@ void expect_fat(const testsupport::temp_dir& dir, const std::string& image, cons
     EXPECT_EQ(v.get("diff"), "0");
     EXPECT_EQ(v.get("label"), "DEMO       ");
     if (serial) {
-        if (!serial->empty())
+        if (!serial->empty()) {
             EXPECT_EQ(v.get("serial"), *serial);
+        }
         *serial = v.get("serial");
     }
 }

@@ -50,8 +50,9 @@ TEST(KeywordTable, SortedCompleteAndExact) {
     const keyword_entry* t = keyword_table();
     uint32_t n = 0;
     for (; t[n].name; ++n)
-        if (n > 0)
+        if (n > 0) {
             EXPECT_LT(std::strcmp(t[n - 1].name, t[n].name), 0) << t[n].name;
+        }
     EXPECT_EQ(n, keyword_count);
     EXPECT_EQ(t[n].code, 0u);
 

@@ -223,8 +223,9 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
             EXPECT_EQ(h->size, w.size);
         }
         EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
-        if (w.source_kept)
+        if (w.source_kept) {
             EXPECT_NE(find_holder_by_id(p1), h);
+        }
     }
 }
 

@@ -216,8 +216,9 @@ TEST(PartitionExecute, LabelThroughTheEngine) {
         EXPECT_EQ(log_at_set_label, std::vector<std::string>{"close_open_handles"});
         auto reports = rec.calls_of("error_report");
         ASSERT_EQ(reports.size(), r.reports);
-        if (r.reports)
+        if (r.reports) {
             EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, id, 39, r.message, 0}));
+        }
         PartitionRecord* record = holder_descriptor(find_holder_by_id(id));
         EXPECT_EQ(record->descriptor.label[0], r.error ? 0 : 'B');
     }
@@ -286,8 +287,9 @@ TEST(PartitionExecute, WipeThatStopsPartWayFails) {
         da_set(api_wipe, 1);
         EXPECT_EQ(get(api_error), 24u);
         EXPECT_EQ(get(api_cancel_flag), cancel ? 1u : 0u);
-        if (cancel)
+        if (cancel) {
             EXPECT_EQ(rig.disk->log().size(), 2u);
+        }
         PartitionRecord* r = holder_descriptor(find_holder_by_id(id));
         for (const resizer::PartitionDescriptor* d : {&r->descriptor, &r->analysis->descriptor}) {
             EXPECT_EQ(d->fs, resizer::kKindNone);

@@ -60,16 +60,18 @@ TEST(VolumeLock, LockAnswersAndStates) {
         EXPECT_EQ(vol_handler_lock(h, r.mode, 230, false), r.result);
         EXPECT_EQ(h.state, r.state);
         EXPECT_EQ(h.log(), r.log);
-        if (rec)
+        if (rec) {
             EXPECT_EQ(rec->calls_of("lock_query").size(), r.questions);
+        }
         if (r.answers == std::vector<uint32_t>{3}) {
             // Ignored once, never asked again.
             EXPECT_TRUE(h.ignore);
             EXPECT_TRUE(vol_handler_lock(h, 0x1, 230, false));
             EXPECT_EQ(rec->calls_of("lock_query").size(), 1u);
         }
-        if (r.answers == std::vector<uint32_t>{4})
+        if (r.answers == std::vector<uint32_t>{4}) {
             EXPECT_EQ(forced_lock_count(), 1u);
+        }
     }
     set_forced_lock_count(0);
 }

@@ -3,7 +3,7 @@
 std::string combine_posix_path(std::string_view dir, std::string_view name) {
     std::string out;
     if (!name.empty() && name.front() == '/') {
-        out = "/";
+        out.push_back('/');
         name.remove_prefix(1);
     } else {
         out = dir;
@@ -17,7 +17,7 @@ std::string combine_posix_path(std::string_view dir, std::string_view name) {
         if (part == "..") {
             std::size_t slash = out.rfind('/');
             if (slash == std::string::npos || slash == 0)
-                out = "/";
+                out.assign(1, '/');
             else
                 out.resize(slash);
             continue;

@@ -223,8 +223,9 @@ TEST_P(RegionCase, AreaBandsBoundsAndFirstPoint) {
     c.build(r);
     EXPECT_EQ(region_check::invariantFault(r), "");
     EXPECT_EQ(region_check::areaFault(r, c.area), "");
-    if (c.bands)
+    if (c.bands) {
         EXPECT_EQ(text(bandsOf(r)), text(*c.bands));
+    }
     EXPECT_EQ(r.notEmpty(), !c.area.empty());
     GrRect b{1, 2, 3, 4};
     r.bounds(b);
@@ -268,8 +269,9 @@ TEST(Region, BandAtAndContainsAtBandAndSpanEdges) {
     for (const Probe& p : probes) {
         const GrRegionBand* b = r.bandAt(p.y);
         ASSERT_EQ(b != nullptr, p.bandY1.has_value()) << "row " << p.y;
-        if (b)
+        if (b) {
             EXPECT_EQ(b->y1, *p.bandY1) << "row " << p.y;
+        }
     }
     EXPECT_TRUE(r.contains(2, 4));
     EXPECT_FALSE(r.contains(3, 4));

@@ -259,10 +259,21 @@ NTSTATUS NTAPI ZwFsControlFile(HANDLE file, HANDLE, PVOID, PVOID, IO_STATUS_BLOC
     return control_call(true, file, io, code, in, in_length, out, out_length);
 }
 
-NTSTATUS NTAPI ZwDeviceIoControlFile(HANDLE file, HANDLE, PVOID, PVOID, IO_STATUS_BLOCK* io, ULONG code,
+// As the system does: the event is reset when the request starts and set
+// when it ends, at once or, for a pending request, when the device
+// completes it.
+NTSTATUS NTAPI ZwDeviceIoControlFile(HANDLE file, HANDLE event, PVOID, PVOID, IO_STATUS_BLOCK* io, ULONG code,
                                      PVOID in, ULONG in_length, PVOID out, ULONG out_length) {
     if (!enter("ZwDeviceIoControlFile")) return STATUS_UNSUCCESSFUL;
-    return control_call(false, file, io, code, in, in_length, out, out_length);
+    auto o = object_of(file);
+    if (!o) return STATUS_INVALID_HANDLE;
+    if (event && !nt_success(ZwResetEvent(event, nullptr))) return STATUS_INVALID_HANDLE;
+    ULONG done = 0;
+    NTSTATUS status = o->device_control(code, in, in_length, out, out_length, done, completion{event, io});
+    if (status == STATUS_PENDING) return status;
+    report(io, status, done);
+    if (event) ZwSetEvent(event, nullptr);
+    return status;
 }
 
 NTSTATUS NTAPI ZwClose(HANDLE handle) {

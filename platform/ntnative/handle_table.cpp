@@ -18,6 +18,7 @@ HANDLE make(std::uint32_t index, std::uint32_t generation) {
 }  // namespace
 
 HANDLE handle_table::insert(std::shared_ptr<object> o, ACCESS_MASK access) {
+    std::lock_guard<std::mutex> hold(lock_);
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -46,6 +47,7 @@ const handle_table::slot* handle_table::lookup(HANDLE h) const {
 }
 
 std::shared_ptr<object> handle_table::find(HANDLE h, ACCESS_MASK* access) const {
+    std::lock_guard<std::mutex> hold(lock_);
     const slot* s = lookup(h);
     if (!s) return nullptr;
     if (access) *access = s->access;
@@ -53,26 +55,31 @@ std::shared_ptr<object> handle_table::find(HANDLE h, ACCESS_MASK* access) const 
 }
 
 bool handle_table::close(HANDLE h) {
+    std::shared_ptr<object> gone;  // destroyed after the lock is left
+    std::lock_guard<std::mutex> hold(lock_);
     const slot* found = lookup(h);
     if (!found) return false;
     std::uint32_t index = static_cast<std::uint32_t>(found - slots_.data());
     slot& s = slots_[index];
-    std::shared_ptr<object> gone = std::move(s.o);
+    gone = std::move(s.o);
     s.o.reset();
     s.generation = (s.generation % generation_mask) + 1;
     free_.push_back(index);
-    gone.reset();
     return true;
 }
 
 void handle_table::clear() {
     std::vector<slot> gone;
-    gone.swap(slots_);
-    free_.clear();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        gone.swap(slots_);
+        free_.clear();
+    }
     gone.clear();
 }
 
 std::size_t handle_table::live() const {
+    std::lock_guard<std::mutex> hold(lock_);
     std::size_t n = 0;
     for (const slot& s : slots_)
         if (s.o) ++n;

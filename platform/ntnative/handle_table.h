@@ -1,11 +1,13 @@
 #pragma once
 // Handles with generation numbers: a closed handle's slot is reused under a
-// new generation, so a stale handle never reaches the new object.
+// new generation, so a stale handle never reaches the new object. Threads
+// that wait on events and mutants use it at once, so every use is locked.
 
 #include "bootexec/nt/nt_api.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ntnative {
@@ -30,6 +32,7 @@ private:
     };
     const slot* lookup(HANDLE h) const;
 
+    mutable std::mutex lock_;
     std::vector<slot> slots_;
     std::vector<std::uint32_t> free_;
 };

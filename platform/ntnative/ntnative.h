@@ -7,7 +7,9 @@
 //                           opens and controls; none of them is performed
 // The boot screen goes to standard output or a file, the keyboard class
 // device reads a file or a pipe. One stand-in runs per process at a time;
-// calls are made from one thread.
+// calls are made from one thread, except the calls on events, mutants and
+// handles and the completions of device requests, which any thread may make
+// while it runs.
 
 #include "bootexec/nt/nt_api.h"
 
@@ -66,6 +68,14 @@ std::string events_path();
 
 // ---- for other stand-ins: objects behind handles and named devices
 
+// Where a device request that ends later reports its end.
+struct completion {
+    HANDLE event;         // set when the request ends, or none
+    IO_STATUS_BLOCK* io;  // receives the status and the information
+};
+// Ends a pending request: fills the status block, then sets the event.
+void complete(const completion& c, NTSTATUS status, ULONG_PTR information);
+
 // An object behind a handle. Each open makes its own object.
 class object {
 public:
@@ -77,6 +87,12 @@ public:
     virtual NTSTATUS set_information(ULONG info_class, const void* info, ULONG length);
     virtual NTSTATUS control(bool file_system, ULONG code, void* in, ULONG in_length, void* out,
                              ULONG out_length, ULONG& done);
+    // A device control request with the caller's event and status block. A
+    // device that answers STATUS_PENDING keeps `c` and calls complete() when
+    // the request ends; any other answer is reported at once. By default the
+    // request goes to control().
+    virtual NTSTATUS device_control(ULONG code, void* in, ULONG in_length, void* out, ULONG out_length,
+                                    ULONG& done, const completion& c);
 };
 
 struct open_request {

@@ -30,6 +30,7 @@ state& current() { return *running_state; }
 
 bool enter(const char* call) {
     if (!running_state) return false;
+    std::lock_guard<std::mutex> hold(running_state->call_counts_lock);
     ++running_state->call_counts[call];
     return true;
 }
@@ -83,6 +84,7 @@ const options& current_options() { return running_state->opts; }
 
 unsigned long calls(const std::string& name) {
     if (!running_state) return 0;
+    std::lock_guard<std::mutex> hold(running_state->call_counts_lock);
     auto it = running_state->call_counts.find(name);
     return it == running_state->call_counts.end() ? 0 : it->second;
 }
@@ -142,6 +144,10 @@ NTSTATUS object::set_information(ULONG, const void*, ULONG) { return STATUS_INVA
 NTSTATUS object::control(bool, ULONG, void*, ULONG, void*, ULONG, ULONG& done) {
     done = 0;
     return STATUS_INVALID_DEVICE_REQUEST;
+}
+NTSTATUS object::device_control(ULONG code, void* in, ULONG in_length, void* out, ULONG out_length,
+                                ULONG& done, const completion&) {
+    return control(false, code, in, in_length, out, out_length, done);
 }
 
 }  // namespace ntnative

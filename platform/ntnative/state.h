@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct open_mode {
 struct state {
     options opts;
     handle_table handles;
+    std::mutex call_counts_lock;  // events and mutants are used from several threads
     std::map<std::string, unsigned long> call_counts;
     std::vector<std::pair<std::u16string, device_open>> devices;
     std::vector<std::pair<std::u16string, std::u16string>> links;

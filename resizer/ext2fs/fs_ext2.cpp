@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "resizer/ext2fs/ext2_features.h"
 #include "resizer/ext2fs/ext2_layout.h"
 #include "resizer/ext2fs/ext2_messages.h"
 #include "resizer/ext2fs/ext2_relocation.h"
@@ -108,7 +109,8 @@ void Ext2fsProcessor::Open() {
   // 4. A journal device holds no file system of its own.
   if (sb.feature_incompat.get() & kIncompatJournalDev) {
     if (!IsExt3()) ThrowInvalid();
-    ThrowSuperblock(size_fits ? msg::UnsupportedVersion : msg::InvalidPartitionSize);
+    if (!size_fits) ThrowSuperblock(msg::InvalidPartitionSize);
+    throw ErrorInSuperblock(DetailedMessage(msg::UnsupportedVersion, "journal_dev"));
   }
 
   // 5. Reserved inodes.
@@ -170,7 +172,16 @@ void Ext2fsProcessor::Open() {
                          (sb.feature_incompat.get() & ~(kIncompatFiletype | kIncompatRecover)) == 0 &&
                          (sb.feature_ro_compat.get() & ~(kRoCompatSparseSuper | kRoCompatLargeFile)) == 0 &&
                          sb.creator_os.get() == 0;
-  if (!supported) ThrowSuperblock(msg::UnsupportedVersion);
+  if (!supported) {
+    // Say which features the volume uses that this variant lacks, so that
+    // a person can make one the engine takes.
+    std::string why = UnsupportedFeatures(sb, true);
+    if (FirstDataBlock != expected_first_block)
+      why += (why.empty() ? "" : " ") + std::string("first_data_block=") + std::to_string(FirstDataBlock);
+    if (sb.frags_per_group.get() != BlocksPerGroup && sb.log_frag_size.get() == sb.log_block_size.get())
+      why += (why.empty() ? "" : " ") + std::string("frags_per_group");
+    throw ErrorInSuperblock(why.empty() ? &msg::UnsupportedVersion : DetailedMessage(msg::UnsupportedVersion, why));
+  }
 
   // 13. A journal that still needs replaying means the volume is not as its
   // metadata says.

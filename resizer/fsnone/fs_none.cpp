@@ -16,6 +16,10 @@ namespace {
 constexpr std::size_t kSectorsPerTrackAt = 24;
 constexpr std::size_t kHeadsAt = 26;
 constexpr std::size_t kHiddenAt = 28;
+// NTFS: the volume's sector count, whose end holds the boot sector's copy.
+constexpr std::size_t kNtfsSectorCountAt = 0x28;
+// FAT32: the backup boot sector.
+constexpr std::uint32_t kFat32BackupSector = 6;
 
 bool IsBootSector(const std::uint8_t* s) {
     return s[510] == 0x55 && s[511] == 0xAA && (s[0] == 0xE9 || s[0] == 0xEB);
@@ -42,6 +46,7 @@ void NoFSProcessor::LoadDescriptor(const PartitionDescriptor& in) {
     sector_size = in.sector_size;
     if (fs_size == 0 || sector_size == 0) Throw(msg::NoFsInvalidPartitionInfo);
     if (IsWindowsBootKind(in.fs)) patch_boot = 1;
+    backup_kind = std::uint8_t(in.fs);
     blocks = fs_size;
 }
 
@@ -66,6 +71,12 @@ void NoFSProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
             patch_boot = static_cast<NoFSProcessor*>(source)->patch_boot;
         else
             patch_boot = IsWindowsBootKind(source->GetKind()) ? 1 : 0;
+        if (d != s)
+            backup_kind = kKindNone;
+        else if (source->GetKind() == kKindNone)
+            backup_kind = static_cast<NoFSProcessor*>(source)->backup_kind;
+        else
+            backup_kind = std::uint8_t(source->GetKind());
     } else {
         if (params.minimal) fs_size = 1;
         blocks_free = fs_size;
@@ -87,8 +98,21 @@ void NoFSProcessor::PatchBootSector() {
     if (!patch_boot) return;
     std::vector<std::uint8_t> sector(sector_size);
     ReadSectors(0, 1, sector.data());
+    // A backup that differs from the boot sector is not ours to change.
+    std::uint64_t boot_backup = 0;
+    if (backup_kind == kKindNTFS)
+        boot_backup = le64(sector.data() + kNtfsSectorCountAt);  // the copy follows the counted sectors
+    else if (backup_kind == kKindFAT32)
+        boot_backup = kFat32BackupSector;
+    bool backup_matches = false;
+    if (boot_backup != 0 && boot_backup < fs_size) {
+        std::vector<std::uint8_t> backup(sector_size);
+        ReadSectors(std::uint32_t(boot_backup), 1, backup.data());
+        backup_matches = backup == sector;
+    }
     PatchBootRecord(sector.data());
     WriteSectors(0, 1, sector.data());
+    if (backup_matches) WriteSectors(std::uint32_t(boot_backup), 1, sector.data());
 }
 
 void NoFSProcessor::Copy(FSProcessor& source) {

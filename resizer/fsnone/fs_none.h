@@ -34,6 +34,9 @@ public:
 
     std::uint8_t patch_boot = 0;  // the first sector is a boot sector that follows the partition
     std::uint32_t hidden = 0;     // hidden-sector count to write into it
+    // The kind whose boot-sector copy (NTFS: after its last sector, FAT32:
+    // sector 6) is patched with the boot sector while it still equals it.
+    std::uint8_t backup_kind = kKindNone;
 
 private:
     void CopyBackwards(FSProcessor& source, std::uint32_t chunk);

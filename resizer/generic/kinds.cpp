@@ -49,6 +49,25 @@ const KindProperties& Props(FileSystemKind kind) {
 }
 }  // namespace
 
+namespace {
+const KindName kKindNames[] = {
+    {"none", kKindNone},   {"reiserfs", kKindReiserFS}, {"ext3", kKindExt3},
+    {"ext2", kKindExt2},   {"ntfs", kKindNTFS},         {"fat12", kKindFAT16},
+    {"fat16", kKindFAT16}, {"fat32", kKindFAT32},       {"swap", kKindSwap},
+};
+}  // namespace
+
+std::span<const KindName> KindNames() { return kKindNames; }
+
+bool KindFromName(std::string_view name, FileSystemKind& kind) {
+    for (const KindName& k : kKindNames)
+        if (name == k.name) {
+            kind = k.kind;
+            return true;
+        }
+    return false;
+}
+
 void SetEngineEnabled(bool enabled) { g_engine_enabled = enabled; }
 bool EngineEnabled() { return g_engine_enabled; }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "resizer/generic/descriptor.h"
 
@@ -29,5 +31,16 @@ bool IsLinuxNativeKind(FileSystemKind kind);
 bool IsJournalingKind(FileSystemKind kind);
 bool IsExtOrNtfsKind(FileSystemKind kind);
 bool IsTreeOrExtOrNtfsKind(FileSystemKind kind);
+
+// The names people type for the kinds: none reiserfs ext3 ext2 ntfs fat12
+// fat16 fat32 swap (fat12 is the FAT16 kind, which chooses 12-bit entries
+// for small volumes).
+struct KindName {
+    const char* name;
+    FileSystemKind kind;
+};
+std::span<const KindName> KindNames();
+// False for a name that is not in the list.
+bool KindFromName(std::string_view name, FileSystemKind& kind);
 
 }  // namespace resizer

@@ -1,5 +1,9 @@
 #include "resizer/library/messages.h"
 
+#include <list>
+#include <mutex>
+#include <utility>
+
 #include <array>
 
 namespace resizer::msg {
@@ -114,6 +118,19 @@ const EngineMessage* MessageForCode(std::uint8_t code) {
     for (const EngineMessage* m : UserMessages())
         if (m->code == code) return m;
     return nullptr;
+}
+
+const EngineMessage* DetailedMessage(const EngineMessage& base, const std::string& detail) {
+    static std::mutex lock;
+    // A list: its elements never move, and the texts they point at stay.
+    static std::list<std::pair<std::string, EngineMessage>> records;
+    const std::string text = std::string(base.text) + ": " + detail;
+    std::lock_guard<std::mutex> hold(lock);
+    for (const auto& [t, m] : records)
+        if (m.code == base.code && t == text) return &m;
+    records.emplace_back(text, EngineMessage{base.code, nullptr});
+    records.back().second.text = records.back().first.c_str();
+    return &records.back().second;
 }
 
 }  // namespace resizer

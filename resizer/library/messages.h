@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace resizer {
 
@@ -140,5 +141,10 @@ std::span<const EngineMessage* const> UserMessages();
 
 // The user message of a code, or null for a code without one.
 const EngineMessage* MessageForCode(std::uint8_t code);
+
+// A message of base's code whose text says more: "<base text>: <detail>".
+// Records live as long as the process, one per distinct text, so that a
+// pointer to one may be kept like a pointer to a fixed message.
+const EngineMessage* DetailedMessage(const EngineMessage& base, const std::string& detail);
 
 }  // namespace resizer

@@ -122,10 +122,10 @@ std::vector<uint8_t> SecurityDescriptor(Security kind)
         aces = {{0x03, 0x001F01FF, &kEveryone}};
         break;
     }
-    std::vector<uint8_t> out(sizeof(SecurityHeader), 0);
-    // The access list: revision 2, its size, the entry count.
-    const size_t acl = out.size();
-    out.insert(out.end(), {2, 0, 0, 0, 0, 0, 0, 0});
+    // The header, then the access list: revision 2, its size, the entry count.
+    const size_t acl = sizeof(SecurityHeader);
+    std::vector<uint8_t> out(acl + 8, 0);
+    out[acl] = 2;
     for (const Ace& ace : aces) {
         const size_t at = out.size();
         out.insert(out.end(), {0, ace.flags, 0, 0});  // access allowed

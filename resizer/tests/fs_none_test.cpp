@@ -353,5 +353,69 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
     }
 }
 
+// A volume taken over where it lies (a lost partition restored): the boot
+// sector gets the disk's geometry and its start, and the file system's copy
+// of it (NTFS after its last sector, FAT32 at sector 6) gets the same while
+// the two were alike, so that the checkers find them equal. A copy that
+// already differed is left as it was.
+TEST_F(RawEngine, InPlaceTakeOverPatchesTheBootSectorCopy) {
+    const std::string ntfs = dir.file("n.img"), fat = dir.file("f.img");
+    if (testsupport::run_command({"sh", "-c", "truncate -s $((20000*512)) " + ntfs + " && mkntfs -F -q -Q -s 512 -p 0 -H 16 -S 63 " +
+                                                  ntfs + " >/dev/null 2>&1 && mkfs.fat -F 32 -C " + fat +
+                                                  " 40000 >/dev/null 2>&1"})
+            .status != 0)
+        GTEST_SKIP() << "mkntfs or mkfs.fat unavailable";
+    const struct {
+        const char* what;
+        const std::string& volume;
+        int fs;
+        std::uint32_t sectors, copy;  // the volume's sectors and where its boot copy lies
+        bool copy_alike;
+    } rows[] = {
+        {"ntfs", ntfs, 4, 20000, 19999, true},
+        {"ntfs, copy differs", ntfs, 4, 20000, 19999, false},
+        {"fat32", fat, 6, 80000, 6, true},
+        {"fat32, copy differs", fat, 6, 80000, 6, false},
+    };
+    constexpr std::uint32_t start = 2048;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto volume = Bytes(r.volume);
+        ASSERT_EQ(volume.size(), std::size_t{r.sectors} * 512);
+        if (!r.copy_alike) volume[std::size_t{r.copy} * 512 + 3] ^= 0x20;  // the OEM name
+        auto image = image_disk::create(dir.file("disk.img"), start + r.sectors);
+        image->geometry.head = 254;
+        image->geometry.sector = 63;
+        std::uint32_t done = 0;
+        ASSERT_TRUE(image->transfer(disk_write, start, volume.data(), r.sectors, done));
+        PartitionDescriptor src = Region(image.get(), start, r.sectors);
+        src.fs = r.fs;
+        PartitionDescriptor out = Region(image.get(), start, r.sectors);
+        FormatParameters p;
+        p.hidden_base = 0;
+        ASSERT_EQ(CopyPartition(&out, &src, &p, &changed), nullptr);
+        std::vector<std::uint8_t> primary(512), copy(512);
+        ASSERT_TRUE(image->transfer(disk_read, start, primary.data(), 1, done));
+        ASSERT_TRUE(image->transfer(disk_read, start + r.copy, copy.data(), 1, done));
+        EXPECT_EQ(le32(&primary[28]), start);
+        EXPECT_EQ(le16(&primary[26]), 255);
+        if (r.copy_alike) {
+            EXPECT_EQ(copy, primary);
+        } else {
+            EXPECT_TRUE(std::equal(copy.begin(), copy.end(), volume.begin() + std::size_t{r.copy} * 512));
+            continue;
+        }
+        const std::string cut = dir.file("cut.img");
+        ASSERT_EQ(testsupport::run_command({"dd", "if=" + image->path(), "of=" + cut, "bs=512",
+                                            "skip=" + std::to_string(start), "status=none"})
+                      .status,
+                  0);
+        auto check = testsupport::run_command(
+            {"sh", "-c", std::string(r.fs == 4 ? "ntfsfix -n" : "fsck.fat -n") + " \"$0\" 2>&1", cut});
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_EQ(check.out.find("differ"), std::string::npos) << check.out;
+    }
+}
+
 }  // namespace
 }  // namespace resizer

@@ -102,6 +102,20 @@ TEST(ErrorTest, SubclassesKeepTheirTypeThroughRethrow) {
     EXPECT_EQ(ResizeRequired().message(), &msg::ResizeImpossible);
 }
 
+// A detailed message keeps its base's code, says more, and is one record
+// per text for as long as the process runs.
+TEST(EngineMessageTest, DetailedMessagesKeepTheCodeAndStay) {
+    const EngineMessage* a = DetailedMessage(msg::UnsupportedVersion, "extent flex_bg");
+    const EngineMessage* b = DetailedMessage(msg::UnsupportedVersion, "dir_index");
+    EXPECT_EQ(a->code, msg::UnsupportedVersion.code);
+    EXPECT_STREQ(a->text, "Unsupported FS version: extent flex_bg");
+    EXPECT_STREQ(b->text, "Unsupported FS version: dir_index");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(DetailedMessage(msg::UnsupportedVersion, "extent flex_bg"), a);
+    for (int i = 0; i < 100; ++i) DetailedMessage(msg::InvalidFormat, std::to_string(i));
+    EXPECT_STREQ(a->text, "Unsupported FS version: extent flex_bg");
+}
+
 void OtherHandler() { throw std::runtime_error("other"); }
 
 TEST(OutOfMemoryGuardTest, HandlerThrowsEngineErrorAndIsPutBack) {

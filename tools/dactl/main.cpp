@@ -11,9 +11,15 @@
 //                              before `commit` (or after the script)
 //   --option N                 the model's start option word
 //   --keep-going               runs the whole script past failing commands
+//   --quiet                    no progress lines
+//   --keywords                 lists the script keywords, codes and arguments
+//   --help, -h                 prints the usage
 //   SCRIPT                     keyword/argument pairs run through da_set
 //                              ('-': standard input); '#' starts a comment;
 //                              `commit` performs the plan and ends it
+// Exit status: 0 done, 1 a command failed (each failure is printed with its
+// line, what it means and, where the model computed them, the limits),
+// 2 usage (a script that does not read is refused before anything runs).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,13 +30,58 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "resizer/generic/kinds.h"
 #include "tools/dactl/script.h"
+#include "tools/progress/progress_line.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--plan] [--option N] [--keep-going] [SCRIPT]\n");
-    return 2;
+const char usage_text[] =
+    "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--plan] [--option N]\n"
+    "             [--keep-going] [--quiet] [SCRIPT | -]\n"
+    "       dactl --keywords | --help\n"
+    "\n"
+    "Opens the disks (image files or block devices), runs the script through the\n"
+    "partition model and, when it ends with `commit`, performs the plan on them.\n"
+    "  --disk FILE[:N]  an image file or block device, sector size N (512)\n"
+    "  --devroot DIR    the disks of a devfs-style tree instead\n"
+    "  --dump           lists disks, free areas and partitions after the script\n"
+    "  --plan           lists the pending operations before `commit` (a dry run\n"
+    "                   without `commit`)\n"
+    "  --option N       the model's start option word\n"
+    "  --keep-going     reports every failing line instead of stopping\n"
+    "  --quiet          no progress lines\n"
+    "  --keywords       every script keyword with its code and argument\n"
+    "A script is keyword/argument pairs (`size 1048576`, `size=1048576`; `#` starts\n"
+    "a comment). Numbers are decimal, 0x hexadecimal or 0 octal, in sectors;\n"
+    "`fs` takes a kind name or number:";
+
+int usage(std::FILE* out, int status) {
+    std::fputs(usage_text, out);
+    for (const resizer::KindName& k : resizer::KindNames())
+        std::fprintf(out, " %s=%d", k.name, int(k.kind));
+    std::fputs("\n"
+               "Recipes (a partition is named by a sector inside it, B):\n"
+               "  create   cur_disk 1 create primary 1 fs fat32 size 1048576 flush commit\n"
+               "  delete   cur_disk 1 find_interior B delete commit\n"
+               "  resize   cur_disk 1 find_interior B context size 2097152 flush commit\n"
+               "  move     cur_disk 1 find_interior B context begin 4194304 flush commit\n"
+               "  copy     cur_disk 1 find_interior B copy primary 1 begin 4194304 flush commit\n"
+               "  convert  cur_disk 1 find_interior B context fs fat32 flush commit\n"
+               "  format   cur_disk 1 find_interior B context format ext2 flush commit\n"
+               "  label    cur_disk 1 find_interior B label ebecedeeef commit  (\"ABCDE\": hex digits a-p)\n"
+               "  hide     cur_disk 1 find_interior B hidden 1 commit\n"
+               "  active   cur_disk 1 find_interior B active commit\n"
+               "  clear    cur_disk 1 clear_disk 0 commit\n"
+               "Exit status: 0 done, 1 a command failed, 2 usage.\n", out);
+    return status;
+}
+
+// Every keyword with its code and what follows it.
+int list_keywords() {
+    for (const keyword_entry* k = keyword_table(); k->name; ++k)
+        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(argument_of(k->code)));
+    return 0;
 }
 
 struct disk_argument {
@@ -122,20 +173,81 @@ const char* keyword_name(uint32_t code) {
     return "?";
 }
 
-// The pending operations a commit would perform, each with the partition
-// it leaves (or the one it works on when it leaves none). Nothing is
-// recorded and the list is emptied again.
-void print_plan() {
+// Walks the pending operations a commit would perform, each with the
+// partition it leaves (or the one it works on when it leaves none); with
+// print, one "op" line each. Nothing is recorded and the list is emptied
+// again. Answers their number.
+uint32_t walk_plan(bool print) {
     da_set(api_tmp, 1);
     da_set(api_op_mode, 1);
     uint32_t n = 0;
     for (da_set(api_op_next, 0); da_get(api_op_next); da_set(api_op_next, 1)) {
+        ++n;
+        if (!print)
+            continue;
         da_set(api_op_part, 1);
-        std::printf("op %u %s id=%u disk=%u begin=%u size=%u type=0x%02x\n", ++n, keyword_name(get32(api_op_code)),
+        std::printf("op %u %s id=%u disk=%u begin=%u size=%u type=0x%02x\n", n, keyword_name(get32(api_op_code)),
                     get32(api_id), get32(api_disk), get32(api_begin), get32(api_size), get32(api_type));
     }
     da_set(api_op_mode, 0);
     da_set(api_tmp, 0);
+    return n;
+}
+
+void print_plan() { walk_plan(true); }
+
+// A failed command as the model left it: the error, what the engine said
+// and the limits it computed for the open operation.
+struct failure {
+    const script_command* cmd = nullptr;
+    uint32_t error = 0;
+    std::string detail;
+};
+
+// Reads a figure of the open operation; false when the model has none.
+bool context_figure(uint32_t code, uint32_t& value) {
+    value = get32(code);
+    return get32(api_error) == 0;
+}
+
+std::string text_at(uint64_t address) {
+    const char* text = reinterpret_cast<const char*>(uintptr_t(address));
+    return text ? text : "";
+}
+
+// What the model can tell about the error right after the call: read
+// through queries that change nothing.
+std::string explain(uint32_t error) {
+    const error_meaning& meaning = error_meaning_of(error);
+    std::string text = meaning.text;
+    if (meaning.engine_message) {
+        std::string engine;
+        if (da_get(api_resizer_error) != 0)
+            engine = text_at(da_get(api_resizer_error_text));
+        // What the analysis of the partition found stops planning too: an
+        // unsupported variant of a file system says why here.
+        if (da_get(api_fs_error) != 0 && get32(api_error) == 0) {
+            std::string found = text_at(da_get(api_fs_error_text));
+            if (!found.empty() && found != engine)
+                engine += (engine.empty() ? "" : "; ") + std::string("the volume: ") + found;
+        }
+        if (!engine.empty())
+            text += " (" + engine + ")";
+    }
+    if (meaning.about_place) {
+        uint32_t minimum = 0, maximum = 0, begin = 0, size = 0;
+        if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum))
+            text += " (smallest " + std::to_string(minimum) + " sectors, largest " + std::to_string(maximum) + ")";
+        else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size))
+            text += " (free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin) + ")";
+    }
+    return text;
+}
+
+bool report(const failure& f) {
+    std::fprintf(stderr, "error %u at line %u: %s: %s\n", f.error, f.cmd->line, f.cmd->text.c_str(),
+                 f.detail.c_str());
+    return false;
 }
 
 // Runs the commands; each error is reported with its line. Answers false
@@ -146,28 +258,40 @@ bool context_call(uint32_t code) {
     return (code >= api_context && code <= api_create) || (code >= api_clone && code <= api_undelete);
 }
 
-bool report(uint32_t error, const script_command& cmd) {
-    std::fprintf(stderr, "error %u at line %u: %s\n", error, cmd.line, cmd.text.c_str());
-    return false;
+// The error of a command. Selecting a disk that does not exist leaves no
+// disk selected without an error in the model; a script that names one
+// means a disk it does not have, which is an error of the script.
+uint32_t error_after(const script_command& cmd) {
+    uint32_t error = get32(api_error);
+    if (error == 0 && (cmd.code == api_cur_disk || cmd.code == api_disk_num) && cmd.value != 0 &&
+        get32(api_cur_disk) == 0)
+        error = error_no_such_disk;
+    return error;
 }
+
+progress_line* g_progress = nullptr;
+uint32_t g_unit_bytes = 512;
+void begin_commit();
+void end_commit();
 
 bool run(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
-    const script_command* open_call = nullptr;
-    uint32_t open_error = 0;
+    failure open;
     for (const script_command& cmd : p.commands) {
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
-            if (open_call && open_error) {
-                ok = report(open_error, *open_call);
+            if (open.cmd && open.error) {
+                ok = report(open);
                 if (!keep_going)
                     return ok;
             }
-            open_call = nullptr;
+            open = {};
             if (want_plan)
                 print_plan();
             want_plan = false;
+            begin_commit();
             da_commit();
+            end_commit();
         } else {
             // A recorded call answers its serial; its record owns the label.
             // Outside the history (tmp set) the model frees the label after
@@ -176,26 +300,26 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             if ((da_set(cmd.code, cmd.value) != 0 || model_frees) && cmd.label >= 0)
                 p.labels[cmd.label].release();
         }
-        uint32_t error = get32(api_error);
+        uint32_t error = error_after(cmd);
+        failure now{&cmd, error, error ? explain(error) : std::string()};
         if (context_call(cmd.code)) {
-            open_call = &cmd;
-            open_error = error;
+            open = now;
             continue;
         }
-        if (open_call && open_error) {
-            ok = report(open_error, *open_call);
+        if (open.cmd && open.error) {
+            ok = report(open);
             if (!keep_going)
                 return ok;
         }
-        open_call = nullptr;
+        open = {};
         if (error == 0)
             continue;
-        ok = report(error, cmd);
+        ok = report(now);
         if (!keep_going)
             break;
     }
-    if (open_call && open_error)
-        ok = report(open_error, *open_call);
+    if (open.cmd && open.error)
+        ok = report(open);
     if (want_plan)
         print_plan();
     return ok;
@@ -215,13 +339,74 @@ bool read_text(const std::string& path, std::string& text) {
     return ok;
 }
 
-// Hooks: progress and engine messages go to stderr.
-void print_progress(uint32_t id, uint8_t phase, uint32_t done, uint32_t total) {
-    std::fprintf(stderr, "progress %u phase %u: %u/%u\n", id, phase, done, total);
+// Hooks: progress and engine messages go to stderr. During a commit every
+// operation notice starts a step "[n/N] what", and the engine's progress
+// of that step updates it.
+struct commit_steps {
+    uint32_t total = 0;
+    uint32_t done = 0;
+    bool running = false;
+} g_steps;
+
+const char* notice_name(uint32_t code) {
+    switch (code) {
+    case api_active: return "set the active partition";
+    case api_context: return "move/resize/convert";
+    case api_copy: case api_copy_create: return "copy";
+    case api_create: return "create";
+    case api_delete: return "delete";
+    case api_clear_disk: return "clear the disk";
+    case api_copy_disk: return "copy the disk";
+    case api_copy_mbr: return "copy the master boot record";
+    case api_hidden: return "hide/unhide";
+    case api_label: return "set the label";
+    case api_lba_flag: return "set the LBA flag";
+    case api_type: return "set the type";
+    case api_index: return "renumber";
+    case api_wipe: return "wipe";
+    case api_format: return "format";
+    case api_undelete: return "undelete";
+    case api_commit: return "write the partition tables";
+    default: return keyword_name(code);
+    }
+}
+
+void on_notice(uint32_t code) {
+    if (!g_progress)
+        return;
+    char step[32] = "";
+    if (code != api_commit && g_steps.running) {
+        ++g_steps.done;
+        if (g_steps.done <= g_steps.total)
+            std::snprintf(step, sizeof step, "[%u/%u] ", g_steps.done, g_steps.total);
+        else
+            std::snprintf(step, sizeof step, "[%u] ", g_steps.done);
+    }
+    g_progress->begin(std::string(step).append(notice_name(code)), g_unit_bytes);
+}
+
+void on_progress(uint32_t done, uint32_t total) {
+    if (g_progress)
+        g_progress->update(done, total);
+}
+
+void begin_commit() {
+    g_steps = {};
+    g_steps.total = g_progress && g_progress->shows() ? walk_plan(false) : 0;
+    g_steps.running = true;
+}
+
+void end_commit() {
+    if (g_progress)
+        g_progress->end();
+    g_steps.running = false;
 }
 
 uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text, uint8_t flag) {
-    std::fprintf(stderr, "engine: %s (message %u, holder %u, code %u)\n", text ? text : "", message, id, code);
+    if (g_progress)
+        g_progress->end();
+    std::fprintf(stderr, "engine: %s (message %u, partition %u, %s)\n", text ? text : "", message, id,
+                 notice_name(code));
     return flag;
 }
 
@@ -234,6 +419,7 @@ int main(int argc, char** argv) {
     bool want_dump = false;
     bool want_plan = false;
     bool keep_going = false;
+    bool quiet = false;
     uint32_t options = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -252,6 +438,12 @@ int main(int argc, char** argv) {
             want_plan = true;
         } else if (a == "--keep-going") {
             keep_going = true;
+        } else if (a == "--quiet") {
+            quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            return usage(stdout, 0);
+        } else if (a == "--keywords") {
+            return list_keywords();
         } else if (a == "--option" && i + 1 < argc) {
             char* end = nullptr;
             unsigned long v = std::strtoul(argv[++i], &end, 0);
@@ -263,7 +455,8 @@ int main(int argc, char** argv) {
         } else if ((a == "-" || a.rfind("--", 0) != 0) && script_path.empty()) {
             script_path = a;
         } else {
-            return usage();
+            std::fprintf(stderr, "dactl: unknown argument: %s\n", a.c_str());
+            return usage(stderr, 2);
         }
     }
     if (!disks.empty() && !devroot.empty()) {
@@ -302,7 +495,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    phase_progress_hook_set(print_progress);
+    progress_line progress(stderr, progress_line::mode_for(stderr, quiet));
+    g_progress = &progress;
+    // Amounts are in sectors of the disks given (all of one size, as a
+    // rule); 512 when they differ.
+    if (!disks.empty())
+        g_unit_bytes = disks.front().sector_size;
+    for (const disk_argument& d : disks)
+        if (d.sector_size != g_unit_bytes)
+            g_unit_bytes = 512;
+    operation_notice_hook_set(on_notice);
+    progress_hook_set(on_progress);
     error_report_hook_set(print_error);
     da_init();
     da_start(options & ~start_no_local);
@@ -321,5 +524,7 @@ int main(int argc, char** argv) {
             dump();
     }
     da_stop();
+    progress.end();
+    g_progress = nullptr;
     return status;
 }

@@ -1,35 +1,59 @@
 #include "tools/dactl/script.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/api/script_tokens.h"
-
-namespace {
-
-enum class argument_kind { none, label, keyword, number };
+#include "resizer/generic/kinds.h"
 
 argument_kind argument_of(uint32_t code) {
-    if (code >= 1 && code <= 25)
-        return argument_kind::none;
-    if (code == api_label)
-        return argument_kind::label;
-    if (code == api_pop || code == api_push || code == api_context_op)
-        return argument_kind::keyword;
-    return argument_kind::number;
-}
-
-// Codes whose value is an object's address: a script cannot name one.
-bool takes_address(uint32_t code) {
     switch (code) {
     case api_holder: case api_open_archive: case api_path: case api_backup_commit: case api_backup_params:
     case api_backup_target: case api_check_archive: case api_trace_disk:
-        return true;
-    default:
-        return false;
+        return argument_kind::address;
+    case api_label: return argument_kind::label;
+    case api_pop: case api_push: case api_context_op: return argument_kind::keyword;
+    case api_fs: case api_desired_fs: case api_format: return argument_kind::kind;
+    case api_commit: return argument_kind::none;
+    default: break;
     }
+    if (code >= 1 && code <= 25)
+        return argument_kind::none;
+    return argument_kind::number;
 }
+
+const char* argument_kind_name(argument_kind kind) {
+    switch (kind) {
+    case argument_kind::none: return "-";
+    case argument_kind::label: return "label";
+    case argument_kind::keyword: return "keyword";
+    case argument_kind::number: return "number";
+    case argument_kind::kind: return "kind";
+    case argument_kind::address: return "address";
+    }
+    return "?";
+}
+
+namespace {
+
+// The whole token must be the number: "600M" and "12x" are refused rather
+// than read as 600 and 12.
+bool strict_number(const char* token, uint64_t& value) {
+    if (!*token || !std::strchr("0123456789", *token))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(token, &end, 0);
+    if (errno || *end || v > 0xFFFFFFFFull)
+        return false;
+    value = v;
+    return true;
+}
+
+std::string at_line(const script_command& cmd) { return "line " + std::to_string(cmd.line) + ": " + cmd.text; }
 
 }  // namespace
 
@@ -49,14 +73,14 @@ script_program read_script(const std::string& text) {
             return p;
         }
         cmd.code = find_keyword(table, t.token());
-        if (takes_address(cmd.code)) {
-            p.error = "line " + std::to_string(cmd.line) + ": " + cmd.text + " takes an address";
+        argument_kind kind = argument_of(cmd.code);
+        if (kind == argument_kind::address) {
+            p.error = at_line(cmd) + " takes an address";
             return p;
         }
-        argument_kind kind = argument_of(cmd.code);
         if (kind != argument_kind::none) {
             if (!t.next()) {
-                p.error = "line " + std::to_string(cmd.line) + ": " + cmd.text + " needs an argument";
+                p.error = at_line(cmd) + " needs an argument";
                 return p;
             }
             cmd.text += ' ';
@@ -71,7 +95,24 @@ script_program read_script(const std::string& text) {
                 break;
             }
             case argument_kind::keyword: cmd.value = find_keyword(table, t.token()); break;
-            default: cmd.value = script_number(t.token()); break;
+            case argument_kind::kind: {
+                resizer::FileSystemKind k = 0;
+                if (resizer::KindFromName(t.token(), k)) {
+                    cmd.value = uint64_t(k);
+                    break;
+                }
+                if (!strict_number(t.token(), cmd.value)) {
+                    p.error = at_line(cmd) + ": not a number or a file-system kind";
+                    return p;
+                }
+                break;
+            }
+            default:
+                if (!strict_number(t.token(), cmd.value)) {
+                    p.error = at_line(cmd) + ": not a number (decimal, 0x hexadecimal or 0 octal, up to 4294967295)";
+                    return p;
+                }
+                break;
             }
         }
         p.commands.push_back(std::move(cmd));

@@ -36,12 +36,13 @@ testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector
 }
 
 testsupport::image_disk& disk_set::open_sized(const std::string& path, uint32_t sector_size,
-                                              uint64_t sectors) {
+                                              uint64_t sectors, bool* created) {
     if (!device_fence_allows_path(path.c_str()))
         throw std::runtime_error("refused by the device fence: " + path);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         testsupport::image_disk::create(path, sectors, sector_size);
+        if (created) *created = true;
     } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) < sectors * sector_size) {
         if (disks_.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
             throw std::runtime_error(path + " is open and cannot grow");

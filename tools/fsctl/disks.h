@@ -14,10 +14,10 @@ class disk_set {
 public:
     // Opens (or returns) the disk of an existing image or test-made loop device.
     testsupport::image_disk& open(const std::string& path, uint32_t sector_size, bool read_only);
-    // The disk of an image that holds at least `sectors`: made when missing,
-    // grown when smaller.
+    // The disk of an image that holds at least `sectors`: made when missing
+    // (then *created is set), grown when smaller.
     testsupport::image_disk& open_sized(const std::string& path, uint32_t sector_size,
-                                        uint64_t sectors);
+                                        uint64_t sectors, bool* created = nullptr);
     // One line per disk: its path and its read and write counters.
     std::string counters() const;
 

@@ -20,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
 #include "resizer/processors.h"
 #include "tools/fsctl/disks.h"
 #include "tools/fsctl/snapshot_check.h"
+#include "tools/progress/progress_line.h"
 
 using namespace resizer;
 
@@ -36,33 +39,26 @@ void on_interrupt(int) {
     g_cancel = 1;
 }
 
+// The engine's progress of the one operation of the run, in sectors.
+progress_line* g_progress = nullptr;
+
 void show_progress(std::uint32_t done, std::uint32_t total) {
-    std::fprintf(stderr, "progress %u/%u\n", done, total);
+    if (g_progress) g_progress->update(done, total);
 }
 
 struct usage_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct kind_name {
-    const char* name;
-    FileSystemKind kind;
-};
-const kind_name kKindNames[] = {
-    {"none", kKindNone},  {"reiserfs", kKindReiserFS}, {"ext3", kKindExt3},
-    {"ext2", kKindExt2},  {"ntfs", kKindNTFS},         {"fat12", kKindFAT16},
-    {"fat16", kKindFAT16}, {"fat32", kKindFAT32},      {"swap", kKindSwap},
-};
-
 FileSystemKind parse_kind(const std::string& text) {
-    for (const kind_name& k : kKindNames)
-        if (text == k.name) return k.kind;
-    throw usage_error("unknown kind: " + text);
+    FileSystemKind kind = kKindNone;
+    if (!KindFromName(text, kind)) throw usage_error("unknown kind: " + text);
+    return kind;
 }
 
 std::string kind_text(const PartitionDescriptor& d) {
     if (d.fs == kKindFAT16) return (d.options & kOptionFat12) ? "fat12" : "fat16";
-    for (const kind_name& k : kKindNames)
+    for (const KindName& k : KindNames())
         if (k.kind == d.fs) return k.name;
     return std::to_string(d.fs);
 }
@@ -103,7 +99,7 @@ struct options {
     std::uint32_t sector_size = 512;
     std::optional<std::uint32_t> dst_sector_size, size, block;
     std::uint32_t hidden_base = 0;
-    bool minimal = false, new_identity = false, nofit = false;
+    bool minimal = false, new_identity = false, nofit = false, quiet = false;
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
@@ -156,6 +152,7 @@ options parse_options(int argc, char** argv) {
         else if (a == "--minimal") o.minimal = true;
         else if (a == "--new-identity") o.new_identity = true;
         else if (a == "--nofit") o.nofit = true;
+        else if (a == "--quiet") o.quiet = true;
         else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
         else if (a == "--ext2") parse_ext2_options(value(), o);
         else if (a == "--label") o.label = value();
@@ -260,6 +257,19 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     const EngineMessage* m = o.snapshot ? check_through_snapshot(d, *o.snapshot)
                              : full     ? RepairPartition(&d)
                                         : CheckPartition(&d);
+    // The quick check of a FAT volume reads the root directory only and
+    // counts what lies below it by its chains (a deeper directory as a
+    // file); the counts people read must be those of the tree, as check
+    // and mtools give them.
+    if (!m && !full && IsFatKind(d.fs)) {
+        PartitionDescriptor walked = d;
+        walked.detect = 0;
+        if (!RepairPartition(&walked)) {
+            d.files = walked.files;
+            d.dirs = walked.dirs;
+            d.useful = walked.useful;
+        }
+    }
     print_descriptor(d);
     if (m) {
         std::cerr << "fsctl: " << m->text << "\n";
@@ -297,6 +307,26 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     return p;
 }
 
+// An image file this run made: removed again unless the run succeeds, so
+// that a failed copy or format leaves nothing behind it did not find.
+class made_image {
+public:
+    ~made_image() {
+        if (!path_.empty() && !keep_) std::remove(path_.c_str());
+    }
+    void made(const std::string& path) { path_ = path; }
+    void keep() { keep_ = true; }
+
+private:
+    std::string path_;
+    bool keep_ = false;
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
 int cmd_copy(disk_set& disks, const options& o) {
     if (o.args.size() != 2) throw usage_error("expects a source and a destination volume");
     const volume_spec src_spec = parse_volume(o.args[0]);
@@ -309,18 +339,28 @@ int cmd_copy(disk_set& disks, const options& o) {
         if (const EngineMessage* m = CheckPartition(&source)) return engine_failure(m);
     }
     const std::uint32_t dst_sector_size = o.dst_sector_size.value_or(o.sector_size);
-    if (!dst_spec.size && o.size) {
-        dst_spec.size = o.size;
-        disks.open_sized(dst_spec.path, dst_sector_size, std::uint64_t{dst_spec.begin} + *o.size);
+    made_image made;
+    if (!dst_spec.size && (o.size || !exists(dst_spec.path))) {
+        // A missing destination is made as large as the source volume.
+        const std::uint64_t bytes = std::uint64_t{source.size} * o.sector_size;
+        const std::uint64_t sectors = o.size ? *o.size : (bytes + dst_sector_size - 1) / dst_sector_size;
+        if (sectors > 0xFFFFFFFFu) throw usage_error("the destination would exceed 2^32 sectors");
+        dst_spec.size = static_cast<std::uint32_t>(sectors);
+        bool created = false;
+        disks.open_sized(dst_spec.path, dst_sector_size, std::uint64_t{dst_spec.begin} + *dst_spec.size, &created);
+        if (created) made.made(dst_spec.path);
     }
     PartitionDescriptor out = describe_volume(disks, dst_spec, dst_sector_size, false);
     const FormatParameters p = parameters(o, o.kind.value_or(source.fs));
     std::uint8_t changed = 0;
+    g_progress->begin("copy", dst_sector_size);
     const EngineMessage* m = CopyPartition(&out, &source, &p, &changed);
+    g_progress->end();
     if (m) {
         if (changed) std::cout << "source_changed=1\n";
         return engine_failure(m);
     }
+    made.keep();
     print_descriptor(out);
     return 0;
 }
@@ -329,13 +369,20 @@ int cmd_format(disk_set& disks, const options& o) {
     if (o.args.size() != 1) throw usage_error("expects one volume");
     if (!o.kind) throw usage_error("format needs --kind");
     volume_spec spec = parse_volume(o.args[0]);
+    made_image made;
     if (!spec.size && o.size) {
         spec.size = o.size;
-        disks.open_sized(spec.path, o.sector_size, std::uint64_t{spec.begin} + *o.size);
+        bool created = false;
+        disks.open_sized(spec.path, o.sector_size, std::uint64_t{spec.begin} + *o.size, &created);
+        if (created) made.made(spec.path);
     }
     PartitionDescriptor out = describe_volume(disks, spec, o.sector_size, false);
     const FormatParameters p = parameters(o, *o.kind);
-    if (const EngineMessage* m = FormatPartition(&out, &p)) return engine_failure(m);
+    g_progress->begin("format", o.sector_size);
+    const EngineMessage* m = FormatPartition(&out, &p);
+    g_progress->end();
+    if (m) return engine_failure(m);
+    made.keep();
     print_descriptor(out);
     return 0;
 }
@@ -388,13 +435,23 @@ const char kUsage[] =
     "                          mft-first, bitmaps-first, reverse or random:N\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
     "                          [--hidden-base N] [--new-identity] [--size N] [--dst-sector-size N]\n"
-    "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT]\n"
+    "                          [--nofit] [--inode-bytes N] [--ext2 OPTS] [--label TEXT] [--quiet]\n"
     "       fsctl format VOL --kind K [--minimal] [--block N] [--size N] [--inode-bytes N]\n"
-    "                             [--ext2 OPTS] [--label TEXT]\n"
-    "OPTS: [+|-]filetype,[+|-]large_file,[+|-]sparse_super (ext2 and ext3 options)\n"
+    "                             [--ext2 OPTS] [--label TEXT] [--quiet]\n"
     "       fsctl label VOL TEXT [--kind K]\n"
+    "       fsctl --help\n"
+    "info     the quick check: kind, sizes, space, counts\n"
+    "check    the full check of every directory and file (nothing is written)\n"
+    "copy     copies, moves, resizes or converts SRC into DST; a missing DST image is\n"
+    "         made as large as SRC (or --size N sectors) and removed if the copy fails\n"
+    "format   makes a new file system (a missing image needs --size)\n"
+    "label    sets the volume label\n"
     "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
-    "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n";
+    "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n"
+    "OPTS: [+|-]filetype,[+|-]large_file,[+|-]sparse_super (ext2 and ext3 options)\n"
+    "--quiet: no progress line (on a terminal one line is rewritten, elsewhere at most\n"
+    "one line a second goes to standard error)\n"
+    "Exit status: 0 done, 1 the engine failed (its message is printed), 2 usage.\n";
 
 }  // namespace
 
@@ -409,10 +466,17 @@ int main(int argc, char** argv) {
     resizer::RegisterAllProcessors();
 
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
     disk_set disks;
     int status = 2;
     try {
         const options o = parse_options(argc, argv);
+        progress_line progress(stderr, progress_line::mode_for(stderr, o.quiet));
+        g_progress = &progress;
+        struct release { ~release() { g_progress = nullptr; } } release_progress;
         if (command == "info") status = cmd_info(disks, o, false);
         else if (command == "check") status = cmd_info(disks, o, true);
         else if (command == "copy") status = cmd_copy(disks, o);

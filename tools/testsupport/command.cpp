@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,16 +25,21 @@ void write_all(int fd, const std::string& s) {
 
 } // namespace
 
-command_result run_command(const std::vector<std::string>& argv, const std::string& input) {
+command_result run_command(const std::vector<std::string>& argv, const std::string& input, bool capture_err) {
     command_result r;
     if (argv.empty())
         return r;
-    int in[2], out[2];
+    int in[2], out[2], err[2] = {-1, -1};
     if (pipe2(in, O_CLOEXEC) != 0)
         return r;
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
+        return r;
+    }
+    if (capture_err && pipe2(err, O_CLOEXEC) != 0) {
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            close(fd);
         return r;
     }
     std::vector<char*> args;
@@ -44,14 +50,20 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        if (capture_err)
+            dup2(err[1], 2);
         execvp(args[0], args.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
+    if (capture_err)
+        close(err[1]);
     if (pid < 0) {
         close(in[1]);
         close(out[0]);
+        if (capture_err)
+            close(err[0]);
         return r;
     }
     // The input is small (scripts); a child that does not read it gets EPIPE.
@@ -59,16 +71,37 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
     write_all(in[1], input);
     close(in[1]);
     signal(SIGPIPE, old);
+    // Both streams at once: a child that fills one pipe while we wait on
+    // the other would never end. poll passes over the descriptor -1.
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&r.out, &r.err};
+    int open_streams = capture_err ? 2 : 1;
     char buf[4096];
-    for (;;) {
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    while (open_streams > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
-        r.out.append(buf, size_t(n));
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_streams;
+                continue;
+            }
+            sinks[i]->append(buf, size_t(n));
+        }
     }
-    close(out[0]);
+    for (const pollfd& p : fds) {
+        if (p.fd >= 0)
+            close(p.fd);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -17,10 +17,10 @@ class fake_archive_writer : public archive_writer {
 public:
     struct call {
         std::string op;                  // "release", "set_parameters", "add_disk", "add_partition", "finish"
-        std::string text;                // set_parameters' text
-        std::vector<uint8_t> info;       // the DiskInfo or PartitionInfo bytes
+        std::string text{};              // set_parameters' text
+        std::vector<uint8_t> info{};     // the DiskInfo or PartitionInfo bytes
         uint32_t disk = 0;               // add_disk: the disk's number
-        std::vector<uint32_t> map;       // add_disk: the {start, length} pairs
+        std::vector<uint32_t> map{};     // add_disk: the {start, length} pairs
         const uint8_t* cancel = nullptr;
         progress_fn progress = nullptr;
         bool is_target_disk = false;

@@ -212,7 +212,7 @@ struct Bound {
 struct Outcome {
   int code = 0;
   char cls = 0;
-  std::string text;
+  std::string text{};
 };
 template <class F>
 Outcome outcome_of(F&& f) {

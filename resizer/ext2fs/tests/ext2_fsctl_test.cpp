@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <set>
+#include <sstream>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
 #include "tools/testsupport/tool_path.h"
@@ -86,5 +89,43 @@ TEST(Ext2Fsctl, FormatOptions) {
     if (!r.features) continue;
     EXPECT_EQ(dumpe2fs(image)["Filesystem features"], r.features);
     EXPECT_EQ(e2fsck_status(image), 0);
+  }
+}
+
+// A volume made with today's mke2fs defaults is refused with the features
+// the engine lacks named after the fixed text, so that a person knows what
+// to leave out; the options the README gives make one it takes.
+TEST(Ext2Fsctl, RefusalNamesTheFeatures) {
+  testsupport::temp_dir dir;
+  const std::string image = dir.file("v.img");
+  struct Row {
+    std::string options;
+    std::string kind;
+    std::vector<std::string> named;  // each must appear in the message
+    std::vector<std::string> unnamed;  // features the engine takes
+  } const rows[] = {
+      {"-t ext4", "ext3", {"extent", "flex_bg", "64bit", "resize_inode", "dir_index", "inode_size=256"},
+       {"has_journal", "filetype", "sparse_super", "large_file", "ext_attr"}},
+      {"-t ext3", "ext3", {"resize_inode", "dir_index", "inode_size=256"}, {"has_journal", "extent"}},
+      {"-t ext2", "ext2", {"resize_inode", "dir_index", "inode_size=256"}, {"has_journal"}},
+      {"-t ext3 -I 128 -O ^resize_inode,^dir_index", "ext3", {}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.options);
+    make_volume(image, 64 * kMiB, r.options);
+    const ShellResult res = shell(fsctl() + " info " + quote(image) + " 2>/dev/null");
+    auto fields = report(res.out);
+    EXPECT_EQ(fields["kind"], r.kind);
+    if (r.named.empty()) {
+      EXPECT_EQ(res.status, 0) << res.out;
+      continue;
+    }
+    EXPECT_EQ(res.status, 1);
+    const std::string message = fields["message"];
+    EXPECT_EQ(message.rfind("10 Unsupported FS version: ", 0), 0u) << message;
+    std::istringstream words(message.substr(message.find(": ") + 2));
+    std::set<std::string> said{std::istream_iterator<std::string>(words), {}};
+    for (const std::string& n : r.named) EXPECT_TRUE(said.count(n)) << n << " not in " << message;
+    for (const std::string& n : r.unnamed) EXPECT_FALSE(said.count(n)) << n << " in " << message;
   }
 }

@@ -2,9 +2,11 @@
 // file systems' own tools.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,132 @@ TEST_F(FsctlTest, ExitStatusesAndRawInfo) {
         EXPECT_EQ(Fsctl(bad).status, 2) << (bad.empty() ? "" : bad[0]);
     }
     EXPECT_EQ(Bytes(a), before);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t Figure(const std::string& out, const std::string& name) {
+    const auto at = out.find("\n" + name + "=");
+    if (at == std::string::npos) return ~0ull;
+    return std::stoull(out.substr(at + name.size() + 2));
+}
+
+// A shell line's standard error and exit status, as "status\nerr".
+testsupport::command_result Stderr(const std::string& line) {
+    return run_command({"bash", "-c", line + " 2>&1 >/dev/null; echo \"exit=${PIPESTATUS[0]}\""});
+}
+
+TEST_F(FsctlTest, HelpListsEveryCommand) {
+    for (const char* flag : {"--help", "-h"}) {
+        auto r = Fsctl({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        for (const char* part : {"info", "check", "copy", "format", "label", "--snapshot", "--quiet", "fat32",
+                                 "Exit status"})
+            EXPECT_TRUE(Has(r.out, part)) << flag << " lacks " << part;
+    }
+}
+
+// info and check count the files and directories of a populated volume as
+// mtools lists them: a quick check must not count deeper directories as
+// files.
+TEST_F(FsctlTest, InfoAndCheckCountTheTreeAsMtools) {
+    const std::string tree = dir.file("tree");
+    ASSERT_EQ(run_command({"bash", "-c",
+                           "set -e; cd '" + dir.path() + "'; for d in 1 2 3; do mkdir -p \"tree/d$d/sub/deeper\"; "
+                           "for f in $(seq 25); do head -c $((f * 700)) /dev/urandom >\"tree/d$d/f$f\"; "
+                           "echo $f >\"tree/d$d/sub/deeper/n$f\"; done; : >\"tree/d$d/sub/empty\"; done; "
+                           "echo top >tree/top.txt"})
+                  .status,
+              0);
+    for (const char* bits : {"16", "32"}) {
+        SCOPED_TRACE(bits);
+        const std::string vol = dir.file(std::string("fat") + bits + ".img");
+        ASSERT_EQ(run_command({"mkfs.fat", "-F", bits, "-C", vol, "80000"}).status, 0);
+        ASSERT_EQ(run_command({"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-s", "-i", vol, tree + "/d1", tree + "/d2",
+                               tree + "/d3", tree + "/top.txt", "::"})
+                      .status,
+                  0);
+        auto list = run_command({"env", "MTOOLS_SKIP_CHECK=1", "mdir", "-/", "-b", "-a", "-i", vol, "::"});
+        ASSERT_EQ(list.status, 0);
+        std::uint64_t files = 0, dirs = 1;  // the root
+        std::istringstream lines(list.out);
+        for (std::string l; std::getline(lines, l);)
+            if (!l.empty()) ++(l.back() == '/' ? dirs : files);
+        EXPECT_EQ(files, 3u * 51 + 1);
+        EXPECT_EQ(dirs, 1u + 3 * 3);
+        auto info = Fsctl({"info", vol});
+        auto check = Fsctl({"check", vol});
+        ASSERT_EQ(info.status, 0) << info.out;
+        ASSERT_EQ(check.status, 0) << check.out;
+        EXPECT_EQ(Figure(info.out, "files"), files);
+        EXPECT_EQ(Figure(info.out, "dirs"), dirs);
+        EXPECT_EQ(Figure(check.out, "files"), files);
+        EXPECT_EQ(Figure(check.out, "dirs"), dirs);
+        EXPECT_EQ(Figure(info.out, "useful"), Figure(check.out, "useful"));
+    }
+}
+
+// A missing destination is made at the source's size; one that a failed
+// copy made is gone afterwards, and one that was there stays.
+TEST_F(FsctlTest, MissingDestinationIsMadeAndRemovedOnFailure) {
+    const std::string vol = dir.file("src.img");
+    ASSERT_EQ(run_command({"mkfs.fat", "-F", "16", "-C", vol, "20000"}).status, 0);
+    const std::string made = dir.file("made.img");
+    auto r = Fsctl({"copy", vol, made});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Bytes(made).size(), Bytes(vol).size());
+    EXPECT_EQ(run_command({"fsck.fat", "-n", made}).status, 0);
+
+    struct row {
+        std::vector<std::string> args;
+        int status;
+    } const rows[] = {
+        {{"copy", vol, dir.file("small.img"), "--size", "8"}, 1},  // too small for any FAT
+        {{"copy", vol, dir.file("ntfs.img"), "--kind", "ntfs", "--size", "200"}, 1},
+        {{"format", dir.file("tiny.img"), "--kind", "fat32", "--size", "64"}, 1},
+        {{"copy", vol, dir.file("bad.img"), "--block", "300"}, 2},             // refused before anything
+    };
+    for (const row& w : rows) {
+        SCOPED_TRACE(w.args[2]);
+        EXPECT_EQ(Fsctl(w.args).status, w.status);
+        EXPECT_FALSE(std::ifstream(w.args[2]).good()) << "left behind";
+    }
+    // An image that was there before a failed copy stays.
+    Write(b, Pattern(100 * 512, 3));
+    const auto b0 = Bytes(b);
+    EXPECT_EQ(Fsctl({"copy", vol, b, "--kind", "ntfs"}).status, 1);
+    EXPECT_EQ(Bytes(b), b0);
+}
+
+// Progress on a pipe: whole lines, at most one a second and one at the
+// end, however many sectors the engine reports; none with --quiet.
+TEST_F(FsctlTest, ProgressOnAPipeIsThrottled) {
+    const std::string vol = dir.file("big.img");
+    ASSERT_EQ(run_command({"mkfs.fat", "-F", "32", "-C", vol, std::to_string(2 * 1024 * 1024)}).status, 0);
+    ASSERT_EQ(run_command({"bash", "-c", "head -c 300M /dev/zero | tr '\\0' x >'" + dir.file("fill") +
+                                             "' && MTOOLS_SKIP_CHECK=1 mcopy -i '" + vol + "' '" + dir.file("fill") +
+                                             "' ::"})
+                  .status,
+              0);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = Stderr("'" + Tool() + "' copy '" + vol + "' '" + dir.file("copy.img") + "'");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(Has(r.out, "exit=0")) << r.out;
+    std::istringstream lines(r.out);
+    std::size_t progress = 0;
+    std::string last;
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("progress ", 0) == 0) {
+            ++progress;
+            last = l;
+        }
+    EXPECT_GE(progress, 1u);
+    EXPECT_LE(double(progress), seconds + 1) << r.out;
+    EXPECT_EQ(last.rfind("progress copy: 100% ", 0), 0u) << last;
+    auto quiet = Stderr("'" + Tool() + "' copy --quiet '" + vol + "' '" + dir.file("copy.img") + "'");
+    EXPECT_FALSE(Has(quiet.out, "progress")) << quiet.out;
 }
 
 }  // namespace

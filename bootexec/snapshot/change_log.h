@@ -1,0 +1,52 @@
+#pragma once
+// The client's side of the change log (layout in log_layout.h): laying it
+// out, taking logged sectors out of it and asking for the first sector it
+// holds. Every access takes the snapshot's mutant without a time limit and
+// releases it before returning; the client never holds the mutant while it
+// waits for a block that the driver is still filling.
+
+#include "bootexec/snapshot/kevent.h"
+#include "bootexec/snapshot/kmutant.h"
+#include "bootexec/snapshot/log_tree.h"
+
+namespace snapshot {
+
+class change_log {
+public:
+    change_log() = default;
+
+    // Lays out an empty log in `buffer`.
+    void init(kmutant* mutant, kevent* event, void* buffer, ULONG buffer_size, ULONG bytes_per_sector);
+
+    // Takes up to `count` sectors from `first` out of the log into
+    // `destination` (or drops them when none); each logged sector is handed
+    // out once. STATUS_END_OF_FILE when `first` is not logged: `count` is
+    // then cut to the sectors in front of the next logged block, which the
+    // caller reads from the volume. `fill` receives the fill percentage.
+    NTSTATUS take(ULONG first, ULONG& count, void* destination, UCHAR& fill);
+    // The first sector of the leftmost logged block; STATUS_END_OF_FILE for
+    // an empty log.
+    NTSTATUS first_sector(ULONG& sector);
+    // 100 − free total × 100 / buffer size, truncated.
+    UCHAR fill_percent() const;
+
+    log_view view() const { return view_; }
+
+private:
+    void free_region(ULONG region, ULONG size, bool take_previous);
+
+    kmutant* mutant_ = nullptr;
+    kevent* event_ = nullptr;
+    log_view view_;
+};
+
+// Lays out an empty log in a buffer (for both sides).
+void change_log_layout(log_view v, ULONG bytes_per_sector);
+// The fill percentage of a laid-out log.
+UCHAR change_log_fill_percent(log_view v);
+// Frees the region [at, at + size) of a log, joining it with a free block
+// that follows and, when `take_previous`, with a free block before it; the
+// region's own previous-size tag must be right. For both sides.
+void change_log_free(log_view v, ULONG at, ULONG size, bool take_previous);
+
+}  // namespace snapshot
