@@ -4,6 +4,7 @@
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/screens/size_text.h"
+#include "bootexec/screens/file_system_name.h"
 #include "bootexec/screens/label_text.h"
 #include "bootexec/screens/operation_screens.h"
 #include "bootexec/screens/prompts.h"
@@ -393,4 +394,22 @@ TEST_F(Screens, OperationScreenShowsItsTextsAsTheyAre) {
         EXPECT_EQ(shown(), r.expected);
     }
     clear_operation_screens();
+}
+
+TEST(ScreenTexts, FileSystemNames) {
+    struct row {
+        std::uint32_t kind, fat_type;
+        const char* name;
+    };
+    const std::vector<row> rows = {
+        {0, 0, "None"},   {1, 0, "ReiserFS"},   {2, 0, "Ext3"},   {3, 0, "Ext2"},
+        {4, 0, "NTFS"},   {5, 12, "FAT12"},     {5, 16, "FAT16"}, {5, 0, "FAT16"},
+        {6, 32, "FAT32"}, {7, 0, "Linux Swap"}, {8, 0, "None"},   {0xFFFFFFFFu, 12, "None"},
+    };
+    clear_message_overrides();
+    for (const row& r : rows)
+        EXPECT_STREQ(file_system_name(r.kind, r.fat_type), r.name) << r.kind << "/" << r.fat_type;
+    override_text(message_key::TEXT_FS_LINUXSWAP, "Auslagerung");
+    EXPECT_STREQ(file_system_name(7, 0), "Auslagerung");
+    clear_message_overrides();
 }
