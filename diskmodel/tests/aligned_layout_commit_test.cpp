@@ -143,8 +143,10 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
         // The commit runs all the same and leaves the last refusal's error.
         {"type, active and delete of a GPT disk's protective entry", gpt_one, nullptr,
          "cur_disk 1\nfind_interior 1 type 0x0c\nfind_interior 1 active\nfind_interior 1 delete\ncommit\n",
-         "error 22 at line 2: type 0x0c\nerror 22 at line 3: active\nerror 22 at line 4: delete\n"
-         "error 22 at line 5: commit\n",
+         "error 22 at line 2: type 0x0c: the disk cannot be written\n"
+         "error 22 at line 3: active: the disk cannot be written\n"
+         "error 22 at line 4: delete: the disk cannot be written\n"
+         "error 22 at line 5: commit: the disk cannot be written\n",
          true, {}, checker::none, " gpt=1"},
         {"delete of the only partition", ntfs_last, nullptr, "cur_disk 1 find_interior 2048 delete commit\n", "",
          false, {}, checker::none, nullptr},

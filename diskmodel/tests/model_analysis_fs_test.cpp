@@ -117,9 +117,12 @@ TEST(ModelAnalysisFs, DumpNamesEveryKind) {
 // fsctl's "name=value" words for the region.
 std::map<std::string, std::string> engine_words(const std::string& verb, const std::string& image, const Region& r,
                                                 uint32_t sector_size) {
-    auto out = testsupport::run_command({tool("fsctl"), verb,
-                                         image + "@" + std::to_string(r.begin) + "+" + std::to_string(r.size),
-                                         "--sector-size", std::to_string(sector_size)});
+    std::vector<std::string> command = {tool("fsctl"), verb,
+                                        image + "@" + std::to_string(r.begin) + "+" + std::to_string(r.size),
+                                        "--sector-size", std::to_string(sector_size)};
+    // The analysis holds the quick check's own figures, not the tree's counts info shows people.
+    if (verb == "info") command.push_back("--estimates");
+    auto out = testsupport::run_command(command);
     EXPECT_EQ(out.status, 0) << verb << " " << r.number;
     std::map<std::string, std::string> words;
     std::istringstream in(out.out);

@@ -99,7 +99,7 @@ struct options {
     std::uint32_t sector_size = 512;
     std::optional<std::uint32_t> dst_sector_size, size, block;
     std::uint32_t hidden_base = 0;
-    bool minimal = false, new_identity = false, nofit = false, quiet = false;
+    bool minimal = false, new_identity = false, nofit = false, quiet = false, estimates = false;
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
@@ -153,6 +153,7 @@ options parse_options(int argc, char** argv) {
         else if (a == "--new-identity") o.new_identity = true;
         else if (a == "--nofit") o.nofit = true;
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--estimates") o.estimates = true;
         else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
         else if (a == "--ext2") parse_ext2_options(value(), o);
         else if (a == "--label") o.label = value();
@@ -261,7 +262,7 @@ int cmd_info(disk_set& disks, const options& o, bool full) {
     // counts what lies below it by its chains (a deeper directory as a
     // file); the counts people read must be those of the tree, as check
     // and mtools give them.
-    if (!m && !full && IsFatKind(d.fs)) {
+    if (!m && !full && !o.estimates && IsFatKind(d.fs)) {
         PartitionDescriptor walked = d;
         walked.detect = 0;
         if (!RepairPartition(&walked)) {
@@ -430,7 +431,7 @@ int cmd_label(disk_set& disks, const options& o) {
 }
 
 const char kUsage[] =
-    "usage: fsctl info|check VOL [--kind K]\n"
+    "usage: fsctl info|check VOL [--kind K] [--estimates]\n"
     "       fsctl check VOL --snapshot[=ORDER]  through a snapshot drive; ORDER none (default),\n"
     "                          mft-first, bitmaps-first, reverse or random:N\n"
     "       fsctl copy SRC DST [--kind K] [--source-kind K] [--minimal] [--block N]\n"
@@ -440,7 +441,8 @@ const char kUsage[] =
     "                             [--ext2 OPTS] [--label TEXT] [--quiet]\n"
     "       fsctl label VOL TEXT [--kind K]\n"
     "       fsctl --help\n"
-    "info     the quick check: kind, sizes, space, counts\n"
+    "info     the quick check: kind, sizes, space, counts (of the tree; --estimates: the\n"
+    "         quick check's own figures, as the partition model's analysis reports them)\n"
     "check    the full check of every directory and file (nothing is written)\n"
     "copy     copies, moves, resizes or converts SRC into DST; a missing DST image is\n"
     "         made as large as SRC (or --size N sectors) and removed if the copy fails\n"
