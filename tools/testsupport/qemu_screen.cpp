@@ -212,6 +212,9 @@ screen_watch boot_until_screen_shows(const std::string& image, const std::string
         return w;
     }
     if (!control.read_line(line, end) || !control.call("{\"execute\": \"qmp_capabilities\"}", end)) {
+        // A socket that closes under us mostly means the emulator is ending: wait for its exit
+        // before naming what was missed.
+        wait_until([&] { return machine.exited(); }, std::chrono::seconds(30));
         w.missed = machine.exited() ? gone("no answer on the control socket")
                                     : missed_event("the emulator's control socket to answer", deadline);
         return w;
