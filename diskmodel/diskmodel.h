@@ -7,6 +7,7 @@
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/error_text.h"
 #include "diskmodel/api/hooks.h"

@@ -80,7 +80,7 @@ int usage(std::FILE* out, int status) {
 // Every keyword with its code and what follows it.
 int list_keywords() {
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(argument_of(k->code)));
+        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(code_property_of(k->code).argument));
     return 0;
 }
 
@@ -254,9 +254,7 @@ bool report(const failure& f) {
 // when any command failed.
 // A context operation is judged as a whole: the codes that open or fill
 // one recompute it, so only the state after its last call counts.
-bool context_call(uint32_t code) {
-    return (code >= api_context && code <= api_create) || (code >= api_clone && code <= api_undelete);
-}
+bool context_call(uint32_t code) { return code_property_of(code).works_on_operation(); }
 
 // The error of a command. Selecting a disk that does not exist leaves no
 // disk selected without an error in the model; a script that names one
