@@ -263,7 +263,7 @@ uint32_t error_after(const script_command& cmd) {
     uint32_t error = get32(api_error);
     if (error == 0 && (cmd.code == api_cur_disk || cmd.code == api_disk_num) && cmd.value != 0 &&
         get32(api_cur_disk) == 0)
-        error = error_no_such_disk;
+        error = api_no_disk;
     return error;
 }
 
