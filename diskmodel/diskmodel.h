@@ -1,8 +1,9 @@
 #pragma once
 // The model as a front end sees it: the API calls and their codes, the
 // hooks through which the model tells and asks, the device-discovery
-// setting, type and keyword names, the meanings of the error values, and
-// opening an image or a device by name.
+// setting, type and keyword names, the properties of the codes, the
+// meanings of the error values, the script reader, and opening an image or
+// a device by name.
 // Programs include this header and no other header of the model.
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
@@ -12,6 +13,7 @@
 #include "diskmodel/api/error_text.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
+#include "diskmodel/api/script_reader.h"
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"

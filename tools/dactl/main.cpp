@@ -31,7 +31,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "resizer/generic/kinds.h"
-#include "tools/dactl/script.h"
 #include "tools/progress/progress_line.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// One command of a dactl script: an API code and the value for da_set.
+// One command of an operation script: an API code and the value for da_set.
 struct script_command {
     uint32_t code = 0;
     uint64_t value = 0;

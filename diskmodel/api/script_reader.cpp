@@ -1,4 +1,4 @@
-#include "tools/dactl/script.h"
+#include "diskmodel/api/script_reader.h"
 
 #include <cerrno>
 #include <cstdlib>
