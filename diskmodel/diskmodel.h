@@ -24,3 +24,9 @@
 // so that it cannot be redone.
 void da_undo_redo(bool redo, bool all, uint32_t n);
 void da_discard_undone();
+
+// Why an operation cannot be planned in its free area (error 5): the
+// smallest partition the engine would plan for it from the same begin if
+// nothing limited the room; 0 when none, or no operation is open.
+// Reads only; the operation, the last error and the engine message stay.
+uint32_t smallest_volume_needed();

@@ -879,3 +879,31 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         return;
     context_recompute(c);
 }
+
+uint32_t context_smallest_volume(OperationContext& c) {
+    ContextOperation& o = c.op;
+    stddisk* d = o.target_disk;
+    if (!c.context_open || !d)
+        return 0;
+    if (!context_needs_format(c) && !o.record->analysis)
+        return 0;
+    // The plan writes into the operation; the operation is left as it was.
+    const resizer::PartitionDescriptor descriptor = o.descriptor;
+    const resizer::FormatParameters params = c.params;
+    const uint32_t place_size = o.place_size;
+    const resizer::EngineMessage* message = c.last_message;
+    c.params.minimal = 1;
+    // As much room as sector numbers allow: the smallest plan does not
+    // depend on it, only whether there is one.
+    o.place_size = UINT32_MAX - o.place_begin;
+    uint32_t smallest = 0;
+    if (context_plan(c))
+        smallest = round_size(o, o.descriptor.fs_size, false) + o.table_gap;
+    o.descriptor = descriptor;
+    c.params = params;
+    o.place_size = place_size;
+    c.last_message = message;
+    return smallest;
+}
+
+uint32_t smallest_volume_needed() { return context_smallest_volume(operation_context()); }

@@ -235,10 +235,18 @@ std::string explain(uint32_t error) {
     }
     if (meaning.about_place) {
         uint32_t minimum = 0, maximum = 0, begin = 0, size = 0;
-        if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum))
+        if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum)) {
             text += " (smallest " + std::to_string(minimum) + " sectors, largest " + std::to_string(maximum) + ")";
-        else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size))
-            text += " (free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin) + ")";
+        } else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size)) {
+            // No limits fit the free area: the size the file system needs
+            // says by how much it is too small.
+            std::string area = "free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin);
+            uint32_t needed = error == api_cannot_plan ? smallest_volume_needed() : 0;
+            if (needed > size)
+                text += " (smallest " + std::to_string(needed) + " sectors, " + area + ")";
+            else
+                text += " (" + area + ")";
+        }
     }
     return text;
 }
