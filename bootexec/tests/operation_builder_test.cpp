@@ -342,6 +342,28 @@ TEST_F(OperationBuilder, ParameterLines) {
          false,
          "Moving partition sector by sector\n\n  Hard disk:           1 -> 2\n  Drive letter:        E:\n"
          "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
+        {"a clone without a file system keeps the source's name and label", 55, 0, fat32,
+         with(fat32, [](operation_part& p) {
+             p.kind = 0;
+             p.label = nullptr;
+             p.disk = 2;
+             p.disk_num = 2;
+             p.letter = 0;
+         }),
+         false,
+         "Copying partition sector by sector\n\n  Hard disk:           1 -> 2\n  Drive letter:        E: -> -\n"
+         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
+        {"other operations show a part without a file system as it is", 48, 0, fat32,
+         with(fat32, [](operation_part& p) {
+             p.kind = 0;
+             p.type = 0xBB;
+             p.label = nullptr;
+         }),
+         false,
+         "Changing partition type\n\n" + disk1 +
+             "  Drive letter:        E:\n  Type:                0xB (FAT32)\n"
+             "  New type:            0xBB (Porvane)\n  File system:         FAT32\n"
+             "  Volume label:        DATA       \n  New volume label:    \n" + size},
         {"a part on no disk: the title alone", 10, 0, fat32, with(fat32, [](operation_part& p) { p.disk_num = 0; }),
          false, "Deleting partition\n\n"},
         {"an unknown operation: empty title, disk line only", 99, 0, fat32, fat32, false, "\n\n" + disk1},
