@@ -5,9 +5,8 @@
 #include "bootexec/screens/prompts.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/textmode/model_operations.h"
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/hooks.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 
@@ -84,7 +83,12 @@ void text_phase_progress(std::uint32_t, std::uint8_t phase, std::uint32_t done, 
                          total);
 }
 
-void text_operation_notice(std::uint32_t code) { operation_notice_display(code, da_get(api_no_sync) != 0); }
+void text_operation_notice(std::uint32_t code) {
+    // Read without da_get, which clears the last error: the notice comes in
+    // the middle of the commit, and an error of the run must still be there
+    // when the commit ends.
+    operation_notice_display(code, operation_context().no_sync != 0);
+}
 
 std::uint32_t text_error_report(std::uint32_t, std::uint32_t, std::uint32_t code, std::uint8_t, const char* text,
                                 std::uint8_t flag) {

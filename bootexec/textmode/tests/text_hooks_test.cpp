@@ -134,13 +134,17 @@ TEST(TextHooks, SingleLinesLockAnswerAndEngineErrors) {
                                "\rOPERATION ERROR: Read errork\r");
 }
 
-TEST(TextHooks, OperationNoticeReadsNoSyncFromTheModel) {
+// The notice comes in the middle of the commit: it reads no_sync without
+// clearing the model's last error, which the commit reports at its end.
+TEST(TextHooks, OperationNoticeReadsNoSyncAndKeepsTheLastError) {
     text_rig rig;
     da_start(start_record);
     da_set(api_no_sync, 0);
+    da_set(api_error, 5);
     const std::size_t start = rig.shown().size();  // after the analysis lines
     operation_notice(41);  // the letter run: a letters line, complete for no operations
     EXPECT_EQ(rig.shown().substr(start), "Setting letters:\n\r  [############################] 100%\n");
+    EXPECT_EQ(da_get(api_error), 5u);
 }
 
 namespace {
