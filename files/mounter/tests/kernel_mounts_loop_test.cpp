@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <thread>
 
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "diskmodel/letters/path_resolver.h"
 #include "files/mounter/drive_mounter.h"
 #include "files/mounter/mounter_dir.h"
@@ -17,8 +19,10 @@
 #include "platform/mount/mount_recorder.h"
 #include "platform/mount/mount_substitute.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/devfs_tree.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -141,6 +145,88 @@ TEST_F(KernelMounts, Ext2PartitionMountsReadOnlyThenReadWriteAndIsReleasedForThe
     EXPECT_EQ(options(), "");
     EXPECT_FALSE(fs::exists("/mnt/C:"));
     EXPECT_TRUE(drive_table().empty());
+}
+
+// The partition model itself, over a devfs tree of a loop disk with an
+// NTFS partition: the mounter lists it under the model's letter, with the
+// model's label, and shows what the NTFS tools show.
+TEST_F(KernelMounts, NtfsPartitionOfTheRealModel) {
+    testsupport::temp_dir dir;
+    std::string image = dir.file("disk.img");
+    ASSERT_EQ(run_command({"truncate", "-s", "64M", image}).status, 0);
+    ASSERT_EQ(run_command({"sfdisk", "-q", image}, "2048,,7\n").status, 0);
+    testsupport::loop_device loop(image, 512, false, true);
+    ASSERT_TRUE(fs::exists(loop.partition(1)));
+    ASSERT_EQ(run_command({"mkntfs", "-Q", "-q", "-L", "DATA", loop.partition(1)}, "", true).status, 0);
+    for (const char* name : {"first.txt", "Second File.bin"}) {
+        std::ofstream(dir.file(name)) << name;
+        ASSERT_EQ(run_command({"ntfscp", "-q", loop.partition(1), dir.file(name), name}, "", true).status, 0);
+    }
+    auto ntfsls = run_command({"ntfsls", loop.partition(1)});
+    ASSERT_EQ(ntfsls.status, 0);
+    std::set<std::string> expected;
+    std::istringstream lines(ntfsls.out);
+    for (std::string line; std::getline(lines, line);)
+        expected.insert(line);
+    ASSERT_EQ(expected.size(), 2u);
+
+    devfs_test::devfs_tree tree(dir.file("T"));
+    tree.add({"disc0", devfs_test::link_kind::scsi, 0, 0, 0, 0, loop.path()});
+    fs::create_symlink(loop.partition(1), tree.root() + "/" + lun + "part1");
+    fs::create_directories(tree.root() + "/proc");
+    std::ofstream(tree.root() + "/proc/partitions") << "major minor  #blocks  name\n\n"
+                                                     << "   7  0  65536 " << lun << "disc\n"
+                                                     << " 259  0  64512 " << lun << "part1\n";
+    // The letter the model's own tool shows for the partition.
+    auto dump = run_command({testsupport::tool_path("dactl"), "--devroot", tree.root(), "--dump"});
+    std::size_t at = dump.out.find("begin=2048");
+    ASSERT_NE(at, std::string::npos) << dump.out;
+    at = dump.out.find("letter=", at);
+    ASSERT_NE(at, std::string::npos) << dump.out;
+    char letter = dump.out[at + 7];
+
+    set_device_discovery(tree.setting());
+    da_init();
+    da_start(0);
+    mounter_places places;
+    places.partitions = tree.root() + "/proc/partitions";
+    set_mounter_places(places);
+    mount_substitute substitute;
+    set_mount_calls(&substitute);
+
+    std::u16string drive{char16_t(letter), u':', u'\\'};
+    std::unique_ptr<mounter_dir> d(mounter_root()->open_dir(drive.c_str()));
+    ASSERT_TRUE(d) << mounter_root()->error;
+    ASSERT_EQ(drive_table()[uint8_t(letter)].device, tree.root() + "/" + lun + "part1");
+    EXPECT_EQ(d->kind(), 10u);
+    char16_t label[40];
+    d->label(label, 40);
+    EXPECT_EQ(std::u16string(label), u"DATA");
+    // The model's path question answers through the mounter.
+    std::wstring path{wchar_t(letter), L':', L'\\'};
+    da_set(api_backup_target, uint64_t(reinterpret_cast<uintptr_t>(path.c_str())));
+    EXPECT_EQ(da_get(api_backup_target), drive_table()[uint8_t(letter)].holder_id);
+
+    std::unique_ptr<i_dir::iterator> it(d->entries());
+    ASSERT_TRUE(it) << d->error;
+    std::set<std::string> listed;
+    for (; it->error == 0; it->next()) {
+        std::string name;
+        for (const char16_t* n = it->name(); *n; ++n)
+            name.push_back(char(*n));
+        listed.insert(name);
+    }
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(substitute.mounts.size(), 1u);
+    EXPECT_EQ(substitute.mounts[0].type, "ntfs");
+    EXPECT_EQ(substitute.mounts[0].options, "nls=utf8");
+
+    it.reset();
+    d.reset();
+    release_all_mounts();
+    EXPECT_TRUE(drive_table().empty());
+    da_stop();
+    set_device_discovery(std::nullopt);
 }
 
 } // namespace
