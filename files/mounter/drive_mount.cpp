@@ -5,6 +5,7 @@
 // is mounted.
 #include "files/mounter/drive_mounter.h"
 #include "files/mounter/drive_operations.h"
+#include "files/mounter/network_shares.h"
 
 #include "diskmodel/linux/device_fence.h"
 #include "platform/mount/mount_operations.h"
@@ -13,12 +14,14 @@
 #include <cstdio>
 #include <linux/cdrom.h>
 #include <string_view>
+#include <vector>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr unsigned long magic = 0xC0ED0000;  // MS_MGC_VAL
+constexpr std::size_t network_prefix_length = 9;  // "/mnt/net/"
 constexpr int cd_auto_close_and_lock = CDO_AUTO_CLOSE | CDO_LOCK;
 
 // Unmounting what is not mounted (any more) is no failure.
@@ -119,6 +122,23 @@ uint32_t mount_letter(uint8_t letter, bool write) {
     return 0;
 }
 
+// Below "/mnt/net/": by the number of components ended by '/', the
+// workgroups, a workgroup's hosts, a host's shares, or a share itself.
+uint32_t mount_network_path(std::u16string_view p) {
+    if (!mounter_network_available())
+        return 7;
+    std::vector<std::u16string> parts;
+    std::size_t at = network_prefix_length;
+    for (std::size_t slash; at < p.size() && (slash = p.find(u'/', at)) != std::u16string_view::npos; at = slash + 1)
+        parts.emplace_back(p.substr(at, slash - at));
+    switch (parts.size()) {
+    case 0: return list_workgroups();
+    case 1: return list_hosts(parts[0].c_str());
+    case 2: return list_shares(parts[0].c_str(), parts[1].c_str());
+    default: return mount_share(parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
+    }
+}
+
 } // namespace
 
 uint32_t mount_drive(const char16_t* posix_path, bool write) {
@@ -126,9 +146,8 @@ uint32_t mount_drive(const char16_t* posix_path, bool write) {
     std::u16string_view p(posix_path ? posix_path : u"");
     if (p.size() <= 5 || p.find(u'/', 5) == std::u16string_view::npos)
         return 0;
-    // The network tree: no share is reachable while the network is not.
     if (p[5] == u'n')
-        return 7;
+        return mount_network_path(p);
     return mount_letter(uint8_t(p[5] & 0xFF), write);
 }
 
@@ -189,4 +208,6 @@ void release_all_mounts() {
         rmdir(mount_point_of(letter).c_str());
         table.erase(it);
     }
+    if (mounter_network_available())
+        release_network();
 }

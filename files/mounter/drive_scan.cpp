@@ -8,6 +8,7 @@
 #include "files/mounter/model_access.h"
 #include "files/mounter/mounter_places.h"
 #include "files/mounter/mounter_state.h"
+#include "files/mounter/network_shares.h"
 
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/letters/path_resolver.h"
@@ -279,6 +280,12 @@ void scan_drives() {
 
     for (auto& [letter, record] : table)
         mkdir(mount_point_of(letter).c_str(), 0755);
+
+    // The network needs both programs and its own directory.
+    const mounter_places& places = mounter_places_setting();
+    if (!places.pump.empty() && !places.qsamba.empty() && access(places.pump.c_str(), X_OK) == 0 &&
+        access(places.qsamba.c_str(), X_OK) == 0 && make_network_root())
+        state.network_available = true;
 
     restore();
 }

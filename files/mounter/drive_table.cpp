@@ -1,5 +1,6 @@
 #include "files/mounter/drive_mounter.h"
 #include "files/mounter/mounter_state.h"
+#include "files/mounter/network_shares.h"
 
 std::map<uint8_t, drive_record>& drive_table() {
     static std::map<uint8_t, drive_record> table;
@@ -24,6 +25,7 @@ uint32_t drive_kind_of(uint8_t letter) {
 std::string mount_point_of(uint8_t letter) { return std::string("/mnt/") + char(letter) + ':'; }
 
 void drive_mounter_testing::reset() {
+    network_testing::reset();
     drive_table().clear();
     mounter_globals() = mounter_state{};
 }

@@ -1,21 +1,59 @@
 #include "files/mounter/mounter_dir.h"
 #include "files/mounter/drive_mounter.h"
+#include "files/mounter/network_shares.h"
+#include "files/mounter/network_tree.h"
 #include "files/mounter/volume_label.h"
 
+#include "files/text/name_conversion.h"
+
 #include <new>
+#include <string.h>
 #include <string_view>
 
 namespace {
 
 constexpr std::u16string_view mount_root = u"/mnt/";
+constexpr std::size_t workgroup_at = 9;  // in "/mnt/net/WG/..."
 
 bool at_top(std::u16string_view posix_path) { return posix_path.find(u'/', 5) == std::u16string_view::npos; }
+
+bool network_path(std::u16string_view p) { return p.size() > 5 && p[5] == u'n' && mounter_network_available(); }
+
+std::size_t count_slashes(std::u16string_view p, std::size_t from) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < p.size(); ++i)
+        n += p[i] == u'/';
+    return n;
+}
+
+// The components of "/mnt/net/WG/HOST/..." from the workgroup on.
+std::u16string component(std::u16string_view p, std::size_t index) {
+    std::size_t at = workgroup_at;
+    for (std::size_t i = 0; i < index; ++i) {
+        at = p.find(u'/', at);
+        if (at == std::u16string_view::npos)
+            return {};
+        ++at;
+    }
+    std::size_t end = p.find(u'/', at);
+    return at <= p.size() && end != std::u16string_view::npos ? std::u16string(p.substr(at, end - at))
+                                                               : std::u16string();
+}
 
 } // namespace
 
 mounter_dir::mounter_dir(posix_dir* posix) : posix_(posix) {
     std::u16string_view p(posix_->path() ? posix_->path() : u"");
     std::u16string rest(p.size() > mount_root.size() ? p.substr(mount_root.size()) : std::u16string_view());
+    if (!rest.empty() && rest[0] == u'n' && mounter_network_available()) {
+        // The workgroup is no part of a '\\HOST\SHARE\' path: "net/WG/HOST/"
+        // becomes "//HOST/"; the network root and workgroups have none.
+        std::size_t end = rest.size() > 4 ? rest.find(u'/', 4) : std::u16string::npos;
+        if (end != std::u16string::npos && end + 1 < rest.size())
+            rest = u"/" + rest.substr(end);
+        else
+            rest.clear();
+    }
     for (char16_t& u : rest)
         if (u == u'/')
             u = u'\\';
@@ -57,7 +95,9 @@ bool mounter_dir::to_posix_path(std::u16string& result, const char16_t* name) {
         return true;
     }
     scan_drives();
-    // Share paths ("\\host\share\") and "\\?\" paths have no drive here.
+    if (resolved.size() > 2 && resolved[0] == u'\\' && resolved[1] == u'\\' && resolved[2] != u'?')
+        return share_posix_path(result, resolved);
+    // "\\?\" paths have no drive here.
     if (resolved[0] == u'\\' || !drive_table().count(uint8_t(resolved[0] & 0xFF)))
         return false;
     for (char16_t& u : resolved)
@@ -67,10 +107,89 @@ bool mounter_dir::to_posix_path(std::u16string& result, const char16_t* name) {
     return true;
 }
 
+bool mounter_dir::in_network_tree() { return network_path(posix_->path()); }
+
+std::u16string mounter_dir::workgroup() const {
+    std::u16string_view p(posix_->path());
+    return network_path(p) ? component(p, 0) : std::u16string();
+}
+
+// '\\HOST\...' to "/mnt/net/WG/HOST/...": the host of this directory's own
+// share path keeps its workgroup; another host is looked for among the
+// known ones (this workgroup first), then resolved through each WINS
+// server and by broadcast, and last asked by name once per process.
+bool mounter_dir::share_posix_path(std::u16string& result, const std::u16string& resolved) {
+    if (!mounter_network_available() || !start_network())
+        return false;
+    std::size_t e = resolved.find(u'\\', 2);
+    std::u16string preferred;
+    if (wide_path.size() > e && wide_path.compare(0, e + 1, resolved, 0, e + 1) == 0) {
+        std::u16string_view p(posix_->path());
+        std::size_t end = p.find(u'/', workgroup_at);
+        std::u16string r(p.substr(0, end));
+        r += resolved.substr(1);
+        for (char16_t& u : r)
+            if (u == u'\\')
+                u = u'/';
+        result = r;
+        return true;
+    }
+    preferred = workgroup();
+    std::u16string host_name = resolved.substr(2, e - 2);
+    auto bytes = name_to_bytes(host_name.c_str());
+    if (!bytes)
+        return false;
+    std::string name(bytes.get());
+    std::string preferred_bytes;
+    if (auto b = name_to_bytes(preferred.c_str()))
+        preferred_bytes = b.get();
+
+    auto search = [&]() -> host_record* {
+        host_record* other = nullptr;
+        for (host_record& h : host_list()) {
+            if (h.name != name)
+                continue;
+            if (preferred_bytes.empty() || h.workgroup == preferred_bytes)
+                return &h;
+            if (!other)
+                other = &h;
+        }
+        return other;
+    };
+    host_record* h = search();
+    for (auto it = wins_servers().begin(); !h && it != wins_servers().end(); ++it) {
+        resolve_host(*it, &name);
+        h = search();
+    }
+    if (!h) {
+        resolve_host(name, nullptr);
+        h = search();
+    }
+    if (!h && !host_cache_lookup(name, h)) {
+        h = host_status(name);
+        host_cache_enter(name, h);
+    }
+    if (!h)
+        return false;
+    auto prefix = name_from_bytes((std::string("/mnt/net/") + h->workgroup + "/" + h->name).c_str());
+    if (!prefix)
+        return false;
+    std::u16string r = prefix.get();
+    r += resolved.substr(e);
+    for (char16_t& u : r)
+        if (u == u'\\')
+            u = u'/';
+    result = r;
+    return true;
+}
+
 bool mounter_dir::entry_posix_path(std::u16string& result, const char16_t* name) {
     std::u16string p;
-    // Shorter than "/mnt/X:/" and one unit: not inside a drive.
+    // Shorter than "/mnt/X:/" and one unit: not inside a drive; in the
+    // network tree, not inside a share.
     if (!to_posix_path(p, name) || p.size() < 10)
+        return false;
+    if (network_path(p) && count_slashes(p, workgroup_at + 1) < 4)
         return false;
     p.pop_back();
     result = p;
@@ -95,8 +214,20 @@ i_dir::iterator* mounter_dir::wrap_iterator(i_dir::iterator* inner) {
         forwarded(0);
         return nullptr;
     }
-    iterator* it = at_top(posix_->path()) ? new (std::nothrow) drive_iterator(inner)
-                                          : new (std::nothrow) iterator(inner);
+    std::u16string_view p(posix_->path());
+    iterator* it = nullptr;
+    if (at_top(p)) {
+        it = new (std::nothrow) drive_iterator(inner);
+    } else if (network_path(p)) {
+        switch (count_slashes(p, 5)) {
+        case 1: it = new (std::nothrow) workgroup_iterator(inner); break;
+        case 2: it = new (std::nothrow) host_iterator(inner); break;
+        case 3: it = new (std::nothrow) share_iterator(inner); break;
+        default: it = new (std::nothrow) iterator(inner); break;
+        }
+    } else {
+        it = new (std::nothrow) iterator(inner);
+    }
     if (!it) {
         delete inner;
         error = fe_memory;
@@ -242,13 +373,17 @@ std::int32_t mounter_dir::compare(const i_dir::identifier* a, const i_dir::ident
 
 std::uint32_t mounter_dir::kind() {
     std::u16string_view p(posix_->path());
+    if (network_path(p))
+        return ek_network_dir;
     return drive_kind_of(p.size() > 5 ? uint8_t(p[5] & 0xFF) : 0);
 }
 
 void mounter_dir::space(std::uint64_t& total, std::uint64_t& free, std::uint64_t& available) {
     total = free = available = 0;
-    // The top and "/mnt/X:" itself hold no file system of a drive.
-    if (std::u16string_view(posix_->path()).size() < 8) {
+    // The top, "/mnt/X:" itself and the network above its shares hold no
+    // file system.
+    std::u16string_view p(posix_->path());
+    if (p.size() < 8 || (network_path(p) && count_slashes(p, workgroup_at + 1) < 3)) {
         error = fe_open;
         return;
     }
@@ -263,16 +398,36 @@ void mounter_dir::label(char16_t* buffer, std::uint32_t size) {
     if (size != 0 && buffer)
         buffer[0] = 0;
     std::u16string_view p(posix_->path());
-    // Only a drive root ("/mnt/X:/") of a partition has a label.
-    if (p.size() != 8)
-        return;
-    auto& table = drive_table();
-    auto it = table.find(uint8_t(p[5] & 0xFF));
-    if (it == table.end() || it->second.drive_kind != drive_partition)
+    if (p.size() < 8)
         return;
     std::u16string text;
-    if (!volume_label_text(it->second, mounter_code_page(), text))
-        return;
+    if (network_path(p)) {
+        // Hosts and shares show their comments.
+        std::size_t depth = count_slashes(p, workgroup_at + 1);
+        if (depth != 2 && depth != 3)
+            return;
+        host_record* h = find_host_wide(component(p, 0).c_str(), component(p, 1).c_str());
+        if (!h)
+            return;
+        if (depth == 2) {
+            text = h->comment;
+        } else {
+            share_record* s = find_share(h, component(p, 2).c_str());
+            if (!s)
+                return;
+            text = s->comment;
+        }
+    } else {
+        // Only a drive root ("/mnt/X:/") of a partition has a label.
+        if (p.size() != 8)
+            return;
+        auto& table = drive_table();
+        auto it = table.find(uint8_t(p[5] & 0xFF));
+        if (it == table.end() || it->second.drive_kind != drive_partition)
+            return;
+        if (!volume_label_text(it->second, mounter_code_page(), text))
+            return;
+    }
     if (size != 0 && buffer) {
         std::size_t n = std::min<std::size_t>(text.size(), size - 1);
         text.copy(buffer, n);
@@ -321,10 +476,28 @@ void mounter_dir::command(void* request) {
         error = fe_ok;
         return;
     }
-    case request_credentials:
-        // Credentials belong to network hosts; no directory here is one.
-        error = fe_unsupported;
+    case request_credentials: {
+        // Stored on the host of a host or share directory.
+        std::u16string_view p(posix_->path());
+        host_record* h = nullptr;
+        if (p.size() > workgroup_at && network_path(p) && count_slashes(p, workgroup_at) >= 2)
+            h = find_host_wide(component(p, 0).c_str(), component(p, 1).c_str());
+        if (!h) {
+            error = fe_unsupported;
+            return;
+        }
+        const auto* r = static_cast<const credentials_request*>(request);
+        auto user = r->user ? name_to_bytes(r->user) : nullptr;
+        auto password = r->password ? name_to_bytes(r->password) : nullptr;
+        wipe(h->user);
+        wipe(h->password);
+        h->user = user ? user.get() : "";
+        h->password = password ? password.get() : "";
+        if (password)
+            explicit_bzero(password.get(), std::char_traits<char>::length(password.get()));
+        error = fe_ok;
         return;
+    }
     default: file_object::command(request);
     }
 }
@@ -437,5 +610,7 @@ bool mounter_dir::iterator::assume_nonempty() {
 
 std::uint32_t mounter_dir::drive_iterator::kind() {
     const char16_t* n = name();
+    if (n && n[0] == u'n' && mounter_network_available())
+        return ek_network;
     return n && n[0] ? drive_kind_of(uint8_t(n[0] & 0xFF)) : drive_none;
 }

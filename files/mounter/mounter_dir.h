@@ -23,6 +23,9 @@ class mounter_dir : public windows_dir {
 public:
     class iterator;
     class drive_iterator;
+    class workgroup_iterator;
+    class host_iterator;
+    class share_iterator;
 
     // Takes over the directory, whose path lies at or below "/mnt".
     explicit mounter_dir(posix_dir* posix);
@@ -70,6 +73,10 @@ private:
     template <typename T> T forwarded(T result);
     bool mounted(const char16_t* posix_path, bool write);
     bool mounted_here(bool write) { return mounted(posix_->path(), write); }
+    bool in_network_tree();
+    // This directory's workgroup in the network tree, else empty.
+    std::u16string workgroup() const;
+    bool share_posix_path(std::u16string& result, const std::u16string& resolved);
     mounter_dir* wrap_dir(posix_dir* dir);
     // Opens a file named here or by an entry of this directory's listing.
     template <typename Open> auto open_named(const char16_t* name, bool write, Open open);
@@ -128,9 +135,30 @@ private:
     i_dir::iterator* inner_;
 };
 
-// The top listing: mount points under their letters' kinds.
+// The top listing: mount points under their letters' kinds, and the
+// network.
 class mounter_dir::drive_iterator : public mounter_dir::iterator {
 public:
     using iterator::iterator;
     std::uint32_t kind() override;
+};
+
+// The network tree's levels: its workgroups, a workgroup's hosts, a host's
+// shares.
+class mounter_dir::workgroup_iterator : public mounter_dir::iterator {
+public:
+    using iterator::iterator;
+    std::uint32_t kind() override { return error == 0 ? std::uint32_t(ek_workgroup) : 0u; }
+};
+
+class mounter_dir::host_iterator : public mounter_dir::iterator {
+public:
+    using iterator::iterator;
+    std::uint32_t kind() override { return error == 0 ? std::uint32_t(ek_host) : 0u; }
+};
+
+class mounter_dir::share_iterator : public mounter_dir::iterator {
+public:
+    using iterator::iterator;
+    std::uint32_t kind() override { return error == 0 ? std::uint32_t(ek_share) : 0u; }
 };
