@@ -3,7 +3,7 @@
 // line per include that breaks the table and exits 1 when there is any.
 //
 // The floors, from the ground up:
-//   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
+//   base < files < resizer (library < generic < kind folders) < diskmodel < files/mounter, tools, programs
 //   base < files < graphics < toolkit < framework < views < diskeditor < wiper, recovery
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
@@ -56,6 +56,11 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
+    // The drive mounter stands above the model: it finds the volumes through the model's face, their
+    // mount paths through the path resolver, refuses devices through the fence, and mounts through the
+    // platform's mount calls.
+    {"files/mounter/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                        "diskmodel/linux/device_fence.h"}},
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
     {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
