@@ -20,6 +20,20 @@ inline void store(uint8_t* at, T v) {
     std::memcpy(at, &v, sizeof v);
 }
 // Flips every bit of n bytes, eight at a time where it can.
+// Stores a 64-bit pattern over n bytes (n a multiple of the pattern's
+// period), then the rest byte-wise from the pattern.
+inline void fillWords(uint8_t* at, size_t n, uint64_t pattern) {
+    for (; n >= 32; at += 32, n -= 32) {
+        store<uint64_t>(at, pattern);
+        store<uint64_t>(at + 8, pattern);
+        store<uint64_t>(at + 16, pattern);
+        store<uint64_t>(at + 24, pattern);
+    }
+    for (; n >= 8; at += 8, n -= 8)
+        store<uint64_t>(at, pattern);
+    for (; n > 0; ++at, --n, pattern >>= 8)
+        *at = uint8_t(pattern);
+}
 inline void invertBytes(uint8_t* at, size_t n) {
     for (; n >= 8; at += 8, n -= 8)
         store<uint64_t>(at, ~load<uint64_t>(at));
@@ -55,11 +69,8 @@ struct GrSurface16 {
             at += 2;
             --count;
         }
-        uint32_t pair = uint32_t(p) | uint32_t(p) << 16;
-        for (; count >= 2; at += 4, count -= 2)
-            gr_pixel_bytes::store<uint32_t>(at, pair);
-        if (count > 0)
-            gr_pixel_bytes::store<uint16_t>(at, p);
+        uint64_t pair = uint32_t(p) | uint32_t(p) << 16;
+        gr_pixel_bytes::fillWords(at, size_t(count) * 2, pair | pair << 32);
     }
     static void invertRun(uint8_t* row, int32_t x, int32_t count) {
         gr_pixel_bytes::invertBytes(row + 2 * ptrdiff_t(x), size_t(count) * 2);
@@ -114,8 +125,7 @@ struct GrSurface32 {
     static void storePixel(uint8_t* row, int32_t x, Pixel p) { gr_pixel_bytes::store<uint32_t>(row + 4 * ptrdiff_t(x), p); }
     static void invertPixel(uint8_t* row, int32_t x) { storePixel(row, x, ~loadPixel(row, x)); }
     static void fillRun(uint8_t* row, int32_t x, int32_t count, Pixel p) {
-        for (uint8_t* at = row + 4 * ptrdiff_t(x); count > 0; at += 4, --count)
-            gr_pixel_bytes::store<uint32_t>(at, p);
+        gr_pixel_bytes::fillWords(row + 4 * ptrdiff_t(x), size_t(count) * 4, uint64_t(p) | uint64_t(p) << 32);
     }
     static void invertRun(uint8_t* row, int32_t x, int32_t count) {
         gr_pixel_bytes::invertBytes(row + 4 * ptrdiff_t(x), size_t(count) * 4);
