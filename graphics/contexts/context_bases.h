@@ -30,6 +30,15 @@ public:
 
     // The cursor bracket around one point, for reads and single pixels.
     static void hidePoint(int32_t x, int32_t y);
+
+    // What the Direct operations are cut to.
+    static int32_t surfaceWidth() { return int32_t(gr_screen.width); }
+    static int32_t surfaceHeight() { return int32_t(gr_screen.height); }
+    // The screen's dither errors: the shared line buffer, on the screens
+    // that dither.
+    static int32_t* ditherErrorRow() {
+        return gr_line_buffer.empty() ? nullptr : reinterpret_cast<int32_t*>(gr_line_buffer.data());
+    }
 };
 
 // Image state: the image's size, flags and buffers, copied at creation (a
@@ -68,6 +77,9 @@ public:
 
     uint8_t* rowAddress(int32_t y) const { return pixels + ptrdiff_t(y) * stride; }
     static void hidePoint(int32_t, int32_t) {}
+    int32_t surfaceWidth() const { return imageWidth; }
+    int32_t surfaceHeight() const { return imageHeight; }
+    int32_t* ditherErrorRow() const { return ditherErrors.get(); }
 
     // Three errors (red, green, blue) per pixel of a row, for the dithering
     // conversions; only the coarse formats have one.

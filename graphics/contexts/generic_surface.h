@@ -74,6 +74,18 @@ public:
         }
     }
 
+    // Image transfer: n pixels of the image's bytes to and from a row, and
+    // one pixel (the masked transfer).
+    static void copyIn(uint8_t* row, int32_t x, const uint8_t* from, int32_t n) {
+        std::memcpy(row + ptrdiff_t(x) * S::bytes, from, size_t(n) * S::bytes);
+    }
+    static void copyOut(const uint8_t* row, int32_t x, uint8_t* to, int32_t n) {
+        std::memcpy(to, row + ptrdiff_t(x) * S::bytes, size_t(n) * S::bytes);
+    }
+    static void copyPixelIn(uint8_t* row, int32_t x, const uint8_t* from) {
+        std::memcpy(row + ptrdiff_t(x) * S::bytes, from, S::bytes);
+    }
+
     // Kept in the format's pixel width.
     Pixel foreground = 0;
     Pixel background = Pixel(~Pixel(0));

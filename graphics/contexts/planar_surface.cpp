@@ -37,6 +37,15 @@ void walkRun(uint8_t* row, int32_t x, int32_t count, Partial&& partial, Whole&& 
 } // namespace
 
 void GrSurface4::selectWriteMode2() { controller(vga_mode, 2); }
+void GrSurface4::selectXor() { controller(vga_data_rotate, vga_xor << 3); }
+void GrSurface4::selectReplace() { controller(vga_data_rotate, vga_replace); }
+
+void GrSurface4::storePixel(uint8_t* row, int32_t x, Pixel p) { maskedWrite(row + (x >> 3), uint8_t(0x80 >> (x & 7)), p); }
+
+void GrSurface4::copyIn(uint8_t* row, int32_t x, const uint8_t* from, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        storePixel(row, x + i, from[i]);
+}
 
 void GrSurface4::writeSpan(uint8_t* row, int32_t x, int32_t count, uint8_t colour) {
     walkRun(
@@ -49,7 +58,7 @@ void GrSurface4::writeSpan(uint8_t* row, int32_t x, int32_t count, uint8_t colou
 }
 
 void GrSurface4::invertSpan(uint8_t* row, int32_t x, int32_t count) {
-    controller(vga_data_rotate, vga_xor << 3);
+    selectXor();
     walkRun(
         row, x, count, [](uint8_t* at, uint8_t mask) { maskedWrite(at, mask, 0xFF); },
         [](uint8_t* at, int32_t bytes) {
@@ -59,7 +68,7 @@ void GrSurface4::invertSpan(uint8_t* row, int32_t x, int32_t count) {
                 gr_vga().write(at + i, 0xFF);
             }
         });
-    controller(vga_data_rotate, vga_replace);
+    selectReplace();
 }
 
 void GrSurface4::plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function, Pixel fg,
@@ -73,9 +82,9 @@ void GrSurface4::plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t tra
         else if (!transparent)
             maskedWrite(at, mask, bg);
     } else if (bit || !transparent) {
-        controller(vga_data_rotate, vga_xor << 3);
+        selectXor();
         maskedWrite(at, mask, 0xFF);
-        controller(vga_data_rotate, vga_replace);
+        selectReplace();
     }
 }
 

@@ -16,11 +16,24 @@ class GrSurface4 : public GrScreenContextBase {
 public:
     using Pixel = uint8_t;
     static constexpr bool is_planar = true;
+    static constexpr int bytes = 1;  // one colour index per byte in images
 
     using GrScreenContextBase::GrScreenContextBase;
 
     // Write mode 2, as every planar operation starts.
     static void selectWriteMode2();
+    // The data-rotate function: XOR for inverting writes, then back to
+    // replace.
+    static void selectXor();
+    static void selectReplace();
+
+    // One pixel in the colour p (low four bits).
+    static void storePixel(uint8_t* row, int32_t x, Pixel p);
+    // Image transfer: n colour indices written pixel by pixel. Nothing is
+    // read back from the planes: copyOut leaves the image as it is.
+    static void copyIn(uint8_t* row, int32_t x, const uint8_t* from, int32_t n);
+    static void copyOut(const uint8_t*, int32_t, uint8_t*, int32_t) {}
+    static void copyPixelIn(uint8_t* row, int32_t x, const uint8_t* from) { storePixel(row, x, *from); }
 
     static void plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function, Pixel fg,
                           Pixel bg);

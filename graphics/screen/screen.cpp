@@ -94,6 +94,14 @@ void make_screen_context() {
     gr_screen.screen_context = gr_screen.screen_factory(whole, 0, 0);
 }
 
+// Black over the whole screen, through the whole-screen context.
+void clear_screen() {
+    GrRegion whole;
+    whole.setRect(GrRect{0, 0, int32_t(gr_screen.width), int32_t(gr_screen.height)});
+    gr_screen.screen_context->setForeground(0);
+    gr_screen.screen_context->fillRegion(whole);
+}
+
 } // namespace
 
 bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
@@ -160,6 +168,11 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
         gr_line_buffer.assign(size_t(gr_screen.width) * 12, 0);
     else
         gr_line_buffer.clear();
+    // The planar clear writes through the controller, which another program
+    // may have left under a function other than replace: set it up first.
+    if (planar)
+        set_planar_controller();
+    clear_screen();
     if (planar)
         set_planar_controller();
 
@@ -172,6 +185,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
 void gr_close_screen() {
     if (!screen_open)
         return;
+    clear_screen();
     gr_fb().unmap(gr_screen.base, gr_screen.mapped_length);
     gr_screen.base = nullptr;
     // The descriptor is given up with the screen: a later open starts afresh.
