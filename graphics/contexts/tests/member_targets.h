@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ template <class F>
 void for_each_member(int32_t w, int32_t h, F&& f) {
     for_each_screen_member(w, h, f);
     for_each_image_member(w, h, f);
+}
+
+// Every stored value of the target, row by row.
+inline std::vector<uint32_t> grid(const target& t) {
+    std::vector<uint32_t> v;
+    for (int32_t y = 0; y < t.height; ++y)
+        for (int32_t x = 0; x < t.width; ++x)
+            v.push_back(t.raw(x, y));
+    return v;
+}
+
+using point_set = std::set<std::pair<int32_t, int32_t>>;
+
+// The pixels whose stored values differ from the grid taken before.
+inline point_set changed(const target& t, const std::vector<uint32_t>& before) {
+    point_set s;
+    for (int32_t y = 0; y < t.height; ++y)
+        for (int32_t x = 0; x < t.width; ++x)
+            if (t.raw(x, y) != before[size_t(y) * t.width + x])
+                s.insert({x, y});
+    return s;
 }
 
 // Records the cursor bracket while it lives.

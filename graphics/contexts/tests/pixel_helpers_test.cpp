@@ -56,7 +56,7 @@ TEST(PixelHelpers, PlotPixelFollowsTheRuleAndTouchesOnlyItsPixel) {
 // memory and the whole memory (guards, neighbours, the other pixels of a
 // planar byte) compared.
 TEST(PixelHelpers, FillSpanEqualsThePixelRuleOverTheRun) {
-    const int32_t w = 100, h = 4;
+    const int32_t w = 104, h = 4;
     for_each_member(w, h, [&](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(4811);
         for (int32_t y = 0; y < h; ++y)
