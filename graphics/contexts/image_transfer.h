@@ -141,8 +141,10 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
     // The planar screen reads nothing back: it always mixes with the
     // background.
     const bool withTarget = p.blendWithDestination && !Ctx::is_planar;
-    const GrColor background = Ctx::toColor(c.background);
-    const GrColor foreground = Ctx::toColor(c.foreground);
+    // The colours as they were set, not as the format shows them: white at
+    // alpha 128 mixes as 127 in every format.
+    const GrColor background = c.backgroundColour;
+    const GrColor foreground = c.foregroundColour;
     int32_t* errors = Ctx::dithered && p.dither ? c.ditherErrorRow() : nullptr;
     if (errors)
         std::fill(errors, errors + 3 * n, 0);
@@ -162,11 +164,16 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
                 std::memcpy(&image_colour, colours + 4 * i, 4);
             GrColor colour;
             if (a == 255) {
-                if (!errors) {
-                    c.storePixel(row, x, hasPixels ? Pixel(Ctx::toPixel(image_colour)) : c.foreground);
+                // The foreground is its own pixel, dithered or not.
+                if (!hasPixels) {
+                    c.storePixel(row, x, c.foreground);
                     continue;
                 }
-                colour = hasPixels ? image_colour : foreground;
+                if (!errors) {
+                    c.storePixel(row, x, Pixel(Ctx::toPixel(image_colour)));
+                    continue;
+                }
+                colour = image_colour;
             } else {
                 GrColor under = background;
                 if constexpr (!Ctx::is_planar) {
