@@ -10,14 +10,8 @@ using ctxtest::for_each_member;
 using ctxtest::grid;
 using ctxtest::target;
 
-struct fields {
-    uint32_t r, g, b;
-    friend bool operator==(const fields&, const fields&) = default;
-    friend std::ostream& operator<<(std::ostream& o, const fields& f) {
-        return o << "(" << f.r << "," << f.g << "," << f.b << ")";
-    }
-};
-fields of565(uint32_t p) { return {p >> 11, (p >> 5) & 63, p & 31}; }
+using fields = ctxtest::fields565;
+using ctxtest::of565;
 
 // White at alpha 128 over black: 127 in each channel, which the 5:6:5
 // fields show as 15, 31, 15, or dithered as these two rows.

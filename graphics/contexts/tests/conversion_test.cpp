@@ -8,14 +8,8 @@ namespace {
 
 using ctxtest::target;
 
-struct fields {
-    uint32_t r, g, b;
-    friend bool operator==(const fields&, const fields&) = default;
-    friend std::ostream& operator<<(std::ostream& o, const fields& f) {
-        return o << "(" << f.r << "," << f.g << "," << f.b << ")";
-    }
-};
-fields of565(uint16_t p) { return {uint32_t(p >> 11), uint32_t((p >> 5) & 63), uint32_t(p & 31)}; }
+using fields = ctxtest::fields565;
+using ctxtest::of565;
 
 std::vector<uint8_t> flat(size_t n, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255, int step = 4) {
     std::vector<uint8_t> v;
