@@ -180,14 +180,18 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
                     if (withTarget)
                         under = Ctx::toColor(c.loadPixel(row, x));
                 }
+                // Colours from an alpha plane are premultiplied already;
+                // the others are scaled by the alpha here.
+                GrColor source = hasPixels ? image_colour : foreground;
+                bool scale = !hasPixels || !alphas;
                 colour = 0;
                 for (int k = 0; k < 3; ++k) {
-                    uint32_t source = !hasPixels ? (channel(foreground, k) * a) >> 8
-                                      : alphas   ? channel(image_colour, k)
-                                                 : (channel(image_colour, k) * a) >> 8;
+                    uint32_t v = channel(source, k);
+                    if (scale)
+                        v = (v * a) >> 8;
                     // Premultiplied colours above their alpha would carry into
                     // the next channel; they are held at full intensity.
-                    uint32_t mixed = std::min<uint32_t>(source + ((channel(under, k) * (255 - a)) >> 8), 255);
+                    uint32_t mixed = std::min<uint32_t>(v + ((channel(under, k) * (255 - a)) >> 8), 255);
                     colour |= mixed << (8 * k);
                 }
             }
