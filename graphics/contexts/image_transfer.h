@@ -146,6 +146,28 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
     const GrColor background = c.backgroundColour;
     const GrColor foreground = c.foregroundColour;
     int32_t* errors = Ctx::dithered && p.dither ? c.ditherErrorRow() : nullptr;
+    if constexpr (!Ctx::is_planar) {
+        // The foreground at one alpha over the target, undithered (region
+        // blends on the deep formats): the source part of each channel is
+        // the same for every pixel.
+        const uint32_t a = p.constantAlpha;
+        if (!hasPixels && p.useConstantAlpha && a > 0 && a < 255 && withTarget && !errors) {
+            const uint32_t keep = 255 - a;
+            const uint32_t r = (channel(foreground, 0) * a) >> 8, g = (channel(foreground, 1) * a) >> 8,
+                           b = (channel(foreground, 2) * a) >> 8;
+            for (int32_t y = s.y1; y < s.y2; ++y) {
+                uint8_t* row = c.rowAddress(y);
+                for (int32_t x = s.x1; x < s.x2; ++x) {
+                    GrColor under = Ctx::toColor(c.loadPixel(row, x));
+                    GrColor colour = (r + ((channel(under, 0) * keep) >> 8)) |
+                                     (g + ((channel(under, 1) * keep) >> 8)) << 8 |
+                                     (b + ((channel(under, 2) * keep) >> 8)) << 16;
+                    c.storePixel(row, x, Pixel(Ctx::toPixel(colour)));
+                }
+            }
+            return;
+        }
+    }
     if (errors)
         std::fill(errors, errors + 3 * n, 0);
     for (int32_t y = s.y1; y < s.y2; ++y) {

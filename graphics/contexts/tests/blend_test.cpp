@@ -126,6 +126,37 @@ TEST(Blend, ThePlanarScreenMixesWithTheBackgroundAlways) {
     });
 }
 
+// The foreground at a constant alpha mixes as an image of that colour
+// does: the same rule, whichever way the pixels come.
+TEST(Blend, TheForegroundBlendsAsAnImageOfItsColour) {
+    for_each_member(24, 6, [](const std::string&, target& t, auto& ctx) {
+        std::mt19937 random(50);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 24; ++x)
+                t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+        std::vector<uint32_t> start = grid(t);
+        std::vector<uint32_t> colours(24 * 6, 0x00A05020);
+        GrImage image(24, 6, reinterpret_cast<uint8_t*>(colours.data()), nullptr, gr_image_rgb);
+        ctx.setForeground(0x00A05020);
+        for (uint8_t dither : {0, 1}) {
+            for (uint8_t alpha : {1, 77, 200, 254}) {
+                SCOPED_TRACE(testing::Message() << "alpha " << int(alpha) << " dither " << int(dither));
+                ctx.putImageBlended(GrRect{0, 0, 24, 6}, nullptr, 0, 0, GrBlendParams{1, dither, 1, alpha});
+                std::vector<uint32_t> plain = grid(t);
+                for (int32_t y = 0; y < 6; ++y)
+                    for (int32_t x = 0; x < 24; ++x)
+                        t.putRaw(x, y, start[size_t(y) * 24 + x]);
+                ctx.putImageBlended(GrRect{0, 0, 24, 6}, &image, 0, 0, GrBlendParams{1, dither, 1, alpha});
+                EXPECT_EQ(grid(t), plain);
+                for (int32_t y = 0; y < 6; ++y)
+                    for (int32_t x = 0; x < 24; ++x)
+                        t.putRaw(x, y, start[size_t(y) * 24 + x]);
+            }
+        }
+        image.detach();
+    });
+}
+
 TEST(Blend, DeepFormatsIgnoreDithering) {
     for_each_member(16, 4, [](const std::string&, target& t, auto& ctx) {
         using Ctx = std::remove_reference_t<decltype(ctx)>;
