@@ -121,10 +121,13 @@ TEST(VslDiskFailures, TheFirstFailingRequestEndsTheTransfer) {
         std::string knobs;
         NTSTATUS status;
         size_t requests;
+        NTSTATUS write_status;  // of the same run written
     };
     const row rows[] = {
-        {"bad sector in the second request", "bad_read=140\n", nt_status(0xC000009C), 2},
-        {"nothing done: no endless loop", "zero_done=132\n", STATUS_IO_DEVICE_ERROR, 2},
+        {"bad sector in the second request", "bad_read=140\n", nt_status(0xC000009C), 2, STATUS_SUCCESS},
+        {"nothing done: no endless loop", "zero_done=132\n", STATUS_IO_DEVICE_ERROR, 2,
+         STATUS_IO_DEVICE_ERROR},
+        {"a bad sector only for writes", "bad_write=140\n", STATUS_SUCCESS, 3, nt_status(0xC000009C)},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -138,6 +141,7 @@ TEST(VslDiskFailures, TheFirstFailingRequestEndsTheTransfer) {
         std::vector<unsigned char> buffer(70 * 512);
         EXPECT_EQ(vsl_disk_read(d, 100, 70, buffer.data()), r.status);
         EXPECT_EQ(fresh.requests(request_disk_read).size(), r.requests);
+        EXPECT_EQ(vsl_disk_write(d, 100, 70, buffer.data()), r.write_status);
         vsl_close();
     }
 }

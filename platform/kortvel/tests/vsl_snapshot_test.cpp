@@ -175,6 +175,24 @@ TEST(VslSnapshot, StartSizesAndFillsTheUnitBitmap) {
     }
 }
 
+TEST(VslSnapshot, ARefusedCreationGivesEverythingBack) {
+    snapshot_machine s("snapshot_fail=0xC0000001\n");
+    EXPECT_EQ(s.create(), STATUS_UNSUCCESSFUL);
+    EXPECT_EQ(s.snap, 0u);
+    // Both buffers registered and both released again.
+    int registered = 0, released = 0;
+    for (auto& r : s.m.memory_requests()) {
+        registered += r.function == memory_register;
+        released += r.function == memory_release_id && r.status == STATUS_SUCCESS;
+    }
+    EXPECT_EQ(registered, 2);
+    EXPECT_EQ(released, 2);
+    // The volume was not taken.
+    snapshot_create_block block{};
+    block.volume = s.volume;
+    EXPECT_EQ(vsl_snapshot_create(&block), STATUS_UNSUCCESSFUL);
+}
+
 TEST(VslSnapshot, UnsupportedSnapshotsAreNotStarted) {
     snapshot_machine s("snapshot_flags=2\n");
     ASSERT_EQ(s.create(), STATUS_SUCCESS);
