@@ -10,8 +10,8 @@
 //             sector, heads, sectors, bios, model, valid=0 (information not
 //             valid), bios_geometry=CYLINDERS,HEADS, identification=TEXT,
 //             bad_read / bad_write = sector lists ("100,105-107"),
-//             zero_done=SECTOR (a transfer from there reports 0 sectors
-//             done), layout_answer=STATUS (of request 105)
+//             zero_done=SECTOR (a transfer or snapshot read from there
+//             reports 0 sectors done), layout_answer=STATUS (of request 105)
 //   [volumeN] (numbered as the driver numbers volumes) busy=1 (locks fail
 //             until its handles are closed), state, value, extents,
 //             processes=a.exe,b.exe, snapshot_fail=STATUS,

@@ -969,6 +969,7 @@ NTSTATUS simulator::core::snapshot_read(snapshot_read_block& b, request_record& 
     if (!s) return STATUS_INVALID_HANDLE;
     sim_volume& v = volumes[s->volume];
     snapshot_read_request& q = b.request;
+    q.done = 0;
     r.sector = q.first_sector;
     r.count = q.count;
     const ULONG n = v.snapshot_reads++;
@@ -979,10 +980,14 @@ NTSTATUS simulator::core::snapshot_read(snapshot_read_block& b, request_record& 
     const ULONG count = q.count;
     const ULONG sector_size = disks[v.disk]->config.sector;
     if (count == 0 || first + count > v.size || first + count < first) return STATUS_INVALID_PARAMETER;
-    void* buffer = driver_memory(q.buffer);
-    if (!buffer || ULONGLONG(ULONG(q.bytes)) < ULONGLONG(count) * sector_size)
+    // A read without a buffer only passes over the sectors.
+    void* buffer = q.buffer ? driver_memory(q.buffer) : nullptr;
+    if (q.buffer && (!buffer || ULONGLONG(ULONG(q.bytes)) < ULONGLONG(count) * sector_size))
         return STATUS_INVALID_PARAMETER;
-    if (!read_sectors(*disks[v.disk], v.start + first, count, buffer)) return STATUS_IO_DEVICE_ERROR;
+    const auto& zero_done = disks[v.disk]->config.zero_done;
+    if (zero_done && *zero_done == v.start + first) return STATUS_SUCCESS;
+    if (buffer && !read_sectors(*disks[v.disk], v.start + first, count, buffer))
+        return STATUS_IO_DEVICE_ERROR;
     q.done = count;
     q.second = 0;
     return STATUS_SUCCESS;

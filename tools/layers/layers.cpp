@@ -90,6 +90,9 @@ const std::vector<Rule> kRules = {
                    kDiskInterface, "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
+    // The engine's snapshot drive is tested over the simulated snapshot driver.
+    {"bootexec/engine/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
+                                "platform/kortvel/", "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
                 "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
