@@ -8,6 +8,7 @@
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -226,4 +227,64 @@ TEST(SnapshotDrive, ACleanCheckThroughTheSnapshotFillsTheDescriptor) {
     EXPECT_FALSE(d.m.requests(request_snapshot_read).empty());
     EXPECT_TRUE(d.m.requests(request_disk_write).empty());
     EXPECT_EQ(d.m.read_at("disk1.img", volume_start * 512ull + 510, 2), (std::vector<unsigned char>{0, 0}));
+}
+
+// A FAT32 volume made by mkfs.fat with a tree copied in by mcopy is checked
+// while the system overwrites its root directory and file data: the figures
+// are those of an untouched copy, as fsctl reads them.
+TEST(SnapshotDrive, ForeignWritesDuringTheCheckDoNotChangeItsFigures) {
+    constexpr ULONG sectors = 81920;                // enough clusters of one sector for FAT32
+    constexpr ULONG root_directory = 32 + 2 * 630;  // reserved sectors, then two FATs
+    sim_machine m;
+    resizer::RegisterAllProcessors();
+    m.image("disk1.img", volume_start + sectors + 2048, 512, false);
+    auto run = [&](std::vector<std::string> argv) {
+        auto r = testsupport::run_command(argv, "", true);
+        EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+        return r.out;
+    };
+    run({"mkfs.fat", "-F", "32", "-s", "1", "--offset", std::to_string(volume_start), m.path("disk1.img"),
+         std::to_string(sectors / 2)});
+    m.mbr("disk1.img", 0x0BADF00D, {{volume_start, sectors, 0x0C}});
+    // fat=630 in the layout above comes from this mkfs.fat run.
+    auto boot = m.read_at("disk1.img", volume_start * 512ull, 512);
+    ASSERT_EQ(boot[36] | boot[37] << 8, 630);
+    m.root.write("tree/a.txt", "first file\n");
+    m.root.write("tree/sub/b.bin", std::string(70000, 'b'));
+    m.root.write("tree/sub/deeper/c.bin", std::string(5000, 'c'));
+    run({"mcopy", "-s", "-i", m.path("disk1.img") + "@@" + std::to_string(volume_start * 512ull),
+         m.path("tree/a.txt"), m.path("tree/sub"), "::/"});
+    run({"cp", m.path("disk1.img"), m.path("untouched.img")});
+    const std::string volume = "@" + std::to_string(volume_start) + "+" + std::to_string(sectors);
+    const std::string info =
+        run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "info", m.path("untouched.img") + volume});
+    auto figure = [&](const std::string& key) {
+        size_t at = info.find("\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        return std::stoul(info.substr(at + key.size() + 2));
+    };
+
+    const std::string root = std::to_string(root_directory);
+    m.ini("[disk1]\nimage=disk1.img\n[volume1]\n"
+          "foreign_write = 10#1 0x00 " + root + "-" + root + "\n" +
+          "foreign_write = 10#4 0xAA " + std::to_string(root_directory + 2) + "-" +
+          std::to_string(root_directory + 200) + "\n");
+    m.start();
+    ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
+    khandle volume_handle = 0;
+    ASSERT_EQ(vsl_volume_open(1, volume_handle), STATUS_SUCCESS);
+    resizer::PartitionDescriptor descriptor;
+    descriptor.sector_size = 512;
+    descriptor.begin = volume_start;
+    descriptor.size = sectors;
+    descriptor.fs = resizer::kKindFAT32;
+    const resizer::EngineMessage* message = snapshot_process_partition(&descriptor, volume_handle);
+    EXPECT_EQ(message, nullptr) << (message ? message->text : "");
+    EXPECT_EQ(descriptor.files, figure("files"));
+    EXPECT_EQ(descriptor.dirs, figure("dirs"));
+    EXPECT_EQ(descriptor.blocks_free, figure("blocks_free"));
+    // The live volume did change under the check.
+    EXPECT_EQ(m.read_at("disk1.img", (volume_start + root_directory + 2ull) * 512, 1)[0], 0xAA);
+    EXPECT_NE(m.read_at("disk1.img", (volume_start + root_directory) * 512ull, 512),
+              m.read_at("untouched.img", (volume_start + root_directory) * 512ull, 512));
 }
