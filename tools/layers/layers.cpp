@@ -90,8 +90,8 @@ const std::vector<Rule> kRules = {
                    kDiskInterface, "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
-    // The engine's snapshot drive is tested over the simulated snapshot driver.
-    {"bootexec/engine/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
+    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    {"bootexec/ntmodel/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
                                 "platform/kortvel/", "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",

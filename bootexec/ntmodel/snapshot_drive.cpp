@@ -1,4 +1,4 @@
-#include "bootexec/engine/snapshot_drive.h"
+#include "bootexec/ntmodel/snapshot_drive.h"
 
 #include "bootexec/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"

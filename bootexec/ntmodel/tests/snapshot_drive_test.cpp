@@ -2,7 +2,7 @@
 // after the start, the refusals it throws, and the engine run through it
 // that leaves the caller's descriptor alone when the snapshot fails.
 
-#include "bootexec/engine/snapshot_drive.h"
+#include "bootexec/ntmodel/snapshot_drive.h"
 #include "platform/kortvel/tests/sim_machine.h"
 #include "resizer/library/error.h"
 #include "resizer/processors.h"
