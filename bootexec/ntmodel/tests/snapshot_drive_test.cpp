@@ -265,10 +265,11 @@ TEST(SnapshotDrive, ForeignWritesDuringTheCheckDoNotChangeItsFigures) {
     };
 
     const std::string root = std::to_string(root_directory);
-    m.ini("[disk1]\nimage=disk1.img\n[volume1]\n"
-          "foreign_write = 10#1 0x00 " + root + "-" + root + "\n" +
-          "foreign_write = 10#4 0xAA " + std::to_string(root_directory + 2) + "-" +
-          std::to_string(root_directory + 200) + "\n");
+    m.ini(
+        "[disk1]\nimage=disk1.img\n[volume1]\n"
+        "foreign_write = 10#1 0x00 " +
+        root + "-" + root + "\n" + "foreign_write = 10#4 0xAA " + std::to_string(root_directory + 2) + "-" +
+        std::to_string(root_directory + 200) + "\n");
     m.start();
     ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
     khandle volume_handle = 0;
