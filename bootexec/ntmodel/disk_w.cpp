@@ -2,9 +2,11 @@
 
 #include "bootexec/snapshot/vsl.h"
 #include "diskmodel/disks/computer.h"
+#include "diskmodel/tables/table_holder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace snapshot;
 
@@ -14,6 +16,44 @@ constexpr uint32_t max_heads_byte = 255;
 constexpr uint32_t max_sectors_byte = 63;
 constexpr uint8_t first_bios_number = 0x80;
 constexpr uint32_t io_read = 2, io_write = 3, io_layout = 5;
+constexpr uint8_t boot_manager_hidden_type = 0xBB;
+constexpr uint8_t active_boot = 0x80;
+
+// The tables of a disk: the MBR, then each table an extended entry links to.
+void collect_tables(table_holder* table, std::vector<table_holder*>& out) {
+    if (!table) return;
+    out.push_back(table);
+    for (table_entry& e : table->entries)
+        if (e.child && e.child->is_table()) collect_tables(static_cast<table_holder*>(e.child), out);
+}
+
+// The drive layout the driver hands to the system: a count, then four
+// 32-byte entries per table, each marked for rewriting.
+std::vector<unsigned char> layout_block(const stddisk& disk) {
+    std::vector<table_holder*> tables;
+    collect_tables(disk.root_table(), tables);
+    const ULONG count = static_cast<ULONG>(tables.size() * 4);
+    std::vector<unsigned char> block(layout_header_size + count * sizeof(layout_entry), 0);
+    le32 n;
+    n = count;
+    std::memcpy(block.data(), &n, sizeof n);
+    size_t at = layout_header_size;
+    for (table_holder* t : tables)
+        for (const table_entry& e : t->entries) {
+            layout_entry out{};
+            out.rewrite = 1;
+            if (!e.empty()) {
+                out.start = e.child ? ULONGLONG{e.child->start} * disk.sector_size : 0;
+                out.length = ULONGLONG{e.count()} * disk.sector_size;
+                out.hidden_sectors = e.start();
+                out.type = e.hidden ? boot_manager_hidden_type : e.type();
+                out.boot = e.boot() >= active_boot ? 1 : 0;
+            }
+            std::memcpy(block.data() + at, &out, sizeof out);
+            at += sizeof out;
+        }
+    return block;
+}
 
 }  // namespace
 
@@ -65,11 +105,15 @@ bool disk_w::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
     switch (op) {
         case io_read: status = vsl_disk_read(handle_, lba, count, buffer); break;
         case io_write: status = vsl_disk_write(handle_, lba, count, buffer); break;
-        case io_layout:
-            status = vsl_disk_set_layout(handle_, nullptr);
+        case io_layout: {
+            // Without the computer's layout-block flag the request goes without a block.
+            std::vector<unsigned char> block;
+            if (computer && computer->layout_block) block = layout_block(*this);
+            status = vsl_disk_set_layout(handle_, block.empty() ? nullptr : block.data());
             // The layout is in place; the system uses it after a restart.
             if (status == STATUS_REBOOT_REQUIRED && computer) computer->need_reboot_after = true;
             return nt_success(status);
+        }
         default: return false;
     }
     if (!nt_success(status)) return false;

@@ -8,6 +8,7 @@
 #include "diskmodel/tables/partition_trees.h"
 #include "platform/kortvel/tests/sim_machine.h"
 #include "resizer/processors.h"
+#include "tools/testsupport/command.h"
 
 #include <memory>
 
@@ -104,4 +105,96 @@ TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
     for (holder* h = c.first_disk->first_holder; h && !first; h = h->next)
         if (h->is_partition()) first = h->volume_handler();
     EXPECT_EQ(const_cast<vol_handler*>(first)->volume_letter(), 'C');
+}
+
+namespace {
+
+std::uint32_t u32_at(const std::vector<unsigned char>& s, size_t at) {
+    return s[at] | s[at + 1] << 8 | s[at + 2] << 16 | std::uint32_t(s[at + 3]) << 24;
+}
+
+}  // namespace
+
+// With NT 4.0's platform code the layout goes to the driver as a block: four
+// entries per table (the MBR and two EBRs of the fixture), each as the
+// tables on the image say, which sfdisk reads the same way.
+TEST(NtComputer, LayoutBlockFollowsTheTables) {
+    resizer::RegisterAllProcessors();
+    sim_machine m;
+    m.image("disk1.img", 256ull * 2048, 512, false);
+    auto r = testsupport::run_command(
+        {"sfdisk", "-q", "--no-reread", "--no-tell-kernel", m.path("disk1.img")},
+        "label: dos\nlabel-id: 0x12345678\n,64MiB,6,*\n,64MiB,83\n,,5\n,48MiB,b\n,,82\n");
+    ASSERT_EQ(r.status, 0);
+    m.ini("[system]\nmajor=4\nminor=0\nbuild=1381\n[disk1]\nimage=disk1.img\nlayout_answer=3010\n");
+    m.start();
+    nt_computer c(0);
+    ASSERT_TRUE(c.layout_block);
+    load_computer_disks(c);
+    auto* disk = dynamic_cast<disk_w*>(c.first_disk);
+    ASSERT_NE(disk, nullptr);
+    uint32_t done = 0;
+    // A restart-required answer counts as done and marks the reboot.
+    EXPECT_FALSE(c.need_reboot_after);
+    ASSERT_TRUE(disk->io(5, 0, nullptr, 0, done));
+    EXPECT_TRUE(c.need_reboot_after);
+    auto sets = m.requests(request_disk_layout);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_TRUE(sets[0].has_layout);
+
+    // The expected entries, from the table sectors of the image.
+    std::vector<kortvel::layout_record> expected;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> data;  // start, size of the partitions
+    std::uint32_t extended = 0, table = 0;
+    for (int n = 0; n < 3; ++n) {
+        auto s = m.read_at("disk1.img", std::uint64_t(table) * 512, 512);
+        std::uint32_t next = 0;
+        for (int i = 0; i < 4; ++i) {
+            const size_t e = 446 + 16 * i;
+            const std::uint8_t type = s[e + 4];
+            kortvel::layout_record x{0, 0, 0, 0, 0, 1};
+            if (type) {
+                const bool link = type == 5;
+                const std::uint32_t rel = u32_at(s, e + 8), count = u32_at(s, e + 12);
+                const std::uint32_t start = (link ? (n == 0 ? 0 : extended) : table) + rel;
+                x = {std::uint64_t(start) * 512,
+                     std::uint64_t(count) * 512,
+                     rel,
+                     type,
+                     std::uint8_t(s[e] >= 0x80),
+                     1};
+                if (link) {
+                    if (n == 0) extended = start;
+                    next = start;
+                } else {
+                    data.emplace_back(start, count);
+                }
+            }
+            expected.push_back(x);
+        }
+        table = next;
+        if (!next) break;
+    }
+    ASSERT_EQ(sets[0].layout.size(), expected.size());
+    EXPECT_EQ(expected.size(), 12u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& got = sets[0].layout[i];
+        EXPECT_EQ(got.start, expected[i].start);
+        EXPECT_EQ(got.length, expected[i].length);
+        EXPECT_EQ(got.hidden, expected[i].hidden);
+        EXPECT_EQ(got.type, expected[i].type);
+        EXPECT_EQ(got.boot, expected[i].boot);
+        EXPECT_EQ(got.rewrite, 1);
+    }
+    // sfdisk sees the same partitions.
+    auto dump = testsupport::run_command({"sfdisk", "-d", m.path("disk1.img")});
+    ASSERT_EQ(data.size(), 4u);
+    for (auto [start, size] : data)
+        EXPECT_NE(dump.out.find(
+                      "start=" + std::string(12 - std::to_string(start).size(), ' ') + std::to_string(start) +
+                      ", size=" + std::string(12 - std::to_string(size).size(), ' ') + std::to_string(size)),
+                  std::string::npos)
+            << start << "\n"
+            << dump.out;
 }
