@@ -58,6 +58,12 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
+    // The drive mounter lends the file layer the machine's drives: it reads
+    // them through the model's face and mounts them through the mount calls.
+    {"files/mounter/tests/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                              "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
+    {"files/mounter/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                        "diskmodel/linux/device_fence.h"}},
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
     {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
