@@ -3,7 +3,7 @@
 // line per include that breaks the table and exits 1 when there is any.
 //
 // The floors, from the ground up:
-//   base < files < resizer (library < generic < kind folders) < diskmodel < files/mounter, tools, programs
+//   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
 //   base < files < graphics < toolkit < framework < views < diskeditor < wiper, recovery
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
@@ -56,9 +56,10 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
-    // The drive mounter stands above the model: it finds the volumes through the model's face, their
-    // mount paths through the path resolver, refuses devices through the fence, and mounts through the
-    // platform's mount calls.
+    // The drive mounter lends the file layer the machine's drives: it reads
+    // them through the model's face and mounts them through the mount calls.
+    {"files/mounter/tests/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                              "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
     {"files/mounter/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
                         "diskmodel/linux/device_fence.h"}},
     {"files/", {"base/"}},
@@ -73,7 +74,10 @@ const std::vector<Rule> kRules = {
     // A stand-in serves the interface the code above it declares: the native calls, and the change
     // log and requests the snapshot client shares with its driver.
     {"platform/ntnative/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/support/"}},
-    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/"}},
+    // The simulated snapshot driver opens its disks through the model's device fence, and its tests
+    // drive the client with the OS version word it sets.
+    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/",
+                           "bootexec/support/platform_version.h", "diskmodel/linux/device_fence.h"}},
     {"platform/", {"base/", "files/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
@@ -90,6 +94,9 @@ const std::vector<Rule> kRules = {
                    kDiskInterface, "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
+    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    {"bootexec/ntmodel/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
+                                "platform/kortvel/", "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
                 "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
