@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/callgrind.h"
-#include "bench/rate.h"
+#include "bench/support/rate.h"
 #include "bootexec/snapshot/vsl.h"
 #include "platform/kortvel/simulator.h"
 #include "platform/ntnative/ntnative.h"

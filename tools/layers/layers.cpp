@@ -26,11 +26,9 @@ const char* const kModelFace = "diskmodel/diskmodel.h";
 
 // Code for tests alone, which may include test support: tests, the test
 // support itself, the benchmarks and the test tools (fsctl checks live
-// volumes through the snapshot stand-in of the engine's tests; diskdemo
-// shows a failing sector through the fault-injecting disk).
+// volumes through the snapshot stand-in of the engine's tests).
 bool IsTestCode(const std::string& path) {
-    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/",
-                               "tools/diskdemo/"})
+    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/"})
         if (path.rfind(folder, 0) == 0) return true;
     return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos;
 }

@@ -5,7 +5,7 @@
 // counted.
 #include <cstdio>
 
-#include "bench/reiserfs_timing.h"
+#include "bench/reiserfs-common/reiserfs_timing.h"
 #include "tools/testsupport/temp_dir.h"
 
 using namespace reiserfs_bench;

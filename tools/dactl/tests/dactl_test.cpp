@@ -1,4 +1,5 @@
 // dactl over image files: the dump of an sfdisk-made image and the refusals.
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -236,6 +237,41 @@ TEST(Dactl, TrailingCharactersChangeNothing) {
     EXPECT_EQ(r.out, "dactl: line 3: size 600M: not a number (decimal, 0x hexadecimal or 0 octal, up to "
                      "4294967295)\n");
     EXPECT_EQ(testsupport::run_command({"cmp", img, copy}).status, 0);
+}
+
+// A FAT32 volume does not fit the 28980 sectors left after the partition:
+// the refusal names the size it needs, and that size is the extent the same
+// script gets where the area is large enough.
+TEST(Dactl, RefusedPlanNamesTheSmallestSize) {
+    testsupport::temp_dir dir;
+    const std::string layout = "start=2048,size=100000,type=83\n";
+    std::string small = fixture_image(dir, layout);
+    auto refused = run_script(small, "cur_disk 1 create fs fat32 size 1 flush", {});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "error 5 at line 1: size 1: the file system cannot be planned there (Format impossible) "
+                           "(smallest 67536 sectors, free area of 28980 sectors from sector 102060)\n");
+
+    std::string large = dir.file("large.img");
+    testsupport::image_disk::create(large, 2 * api_test::fixture_sectors);
+    ASSERT_TRUE(tables_test::sfdisk_apply(large, layout));
+    auto made = testsupport::run_command({dactl(), "--disk", large, "--quiet", "--dump", "-"},
+                                         "cur_disk 1 create fs fat32 size 1 flush");
+    ASSERT_EQ(made.status, 0) << made.err;
+    // The new logical partition's extent, its table track included, runs
+    // from the end of the free area before it to the start of the next.
+    unsigned free_end = 0, begin = 0, after = 0;
+    std::istringstream lines(made.out);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned b = 0, s = 0;
+        if (std::sscanf(line.c_str(), "free disk=1 begin=%u size=%u", &b, &s) == 2) {
+            if (begin && !after)
+                after = b;
+            free_end = b + s;
+        } else if (line.find(" fs=6 ") != std::string::npos) {
+            begin = free_end;
+        }
+    }
+    EXPECT_EQ(after - begin, 67536u) << made.out;
 }
 
 }  // namespace

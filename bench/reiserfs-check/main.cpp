@@ -4,7 +4,7 @@
 // runs and the bytes each read.
 #include <cstdio>
 
-#include "bench/reiserfs_timing.h"
+#include "bench/reiserfs-common/reiserfs_timing.h"
 #include "tools/testsupport/temp_dir.h"
 
 using namespace reiserfs_bench;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// One command of a dactl script: an API code and the value for da_set.
+// One command of an operation script: an API code and the value for da_set.
 struct script_command {
     uint32_t code = 0;
     uint64_t value = 0;
@@ -19,18 +19,6 @@ struct script_program {
     std::vector<std::unique_ptr<uint8_t[]>> labels;
     std::string error;  // why the script is refused; empty when it is not
 };
-
-// What follows a keyword in a script.
-enum class argument_kind {
-    none,     // nothing: the keyword alone
-    label,    // letters 'a'-'p', four bits each
-    keyword,  // another keyword, standing for its code
-    number,   // decimal, 0x hexadecimal or 0 octal, at most 0xFFFFFFFF
-    kind,     // a number or a file-system kind name (fat32, ntfs, ...)
-    address,  // an object's address: a script cannot name one
-};
-argument_kind argument_of(uint32_t code);
-const char* argument_kind_name(argument_kind kind);
 
 // Reads keyword/argument pairs ('#' comments run to the end of the line)
 // and refuses, before anything runs, codes whose value would be an address

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/ntfs-common/child_io.h"
+#include "bench/support/child_run.h"
+#include "bench/support/median.h"
 #include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
@@ -57,17 +58,16 @@ Reads engine_reads(const std::string& image, const char* order)
     return {counted.log().size(), uint64_t{counted.read_counter} * 512};
 }
 
-bench_ntfs::ChildRun median_run(const std::vector<std::string>& argv)
+bench::child_figures median_run(const std::vector<std::string>& argv)
 {
-    bench_ntfs::run_child(argv);  // warms the page cache
-    std::vector<bench_ntfs::ChildRun> runs;
+    bench::run_child(argv);  // warms the page cache
+    std::vector<bench::child_figures> runs;
     for (int i = 0; i < 3; ++i) {
-        runs.push_back(bench_ntfs::run_child(argv));
-        if (!runs.back().ok)
+        runs.push_back(bench::run_child(argv));
+        if (!runs.back().ok())
             throw std::runtime_error("bench-ntfs-snapshot: " + argv[0] + " failed");
     }
-    std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
-    return runs[1];
+    return bench::median(runs);
 }
 
 std::string fsctl_path(const char* argv0)
@@ -105,13 +105,13 @@ int run(const char* argv0)
     };
     std::printf("%-20s %9s %12s %12s %14s\n", "", "wall s", "MB read", "read calls", "engine MB");
     for (const Row& row : rows) {
-        const bench_ntfs::ChildRun r = median_run(row.argv);
+        const bench::child_figures r = median_run(row.argv);
         if (row.order && *row.order == '\0') {
-            std::printf("%-20s %9.3f %12.1f %12s %14s\n", row.name, r.seconds, double(r.read_bytes) / 1e6, "-", "-");
+            std::printf("%-20s %9.3f %12.1f %12s %14s\n", row.name, r.seconds, double(r.read) / 1e6, "-", "-");
             continue;
         }
         const Reads e = engine_reads(image, row.order);
-        std::printf("%-20s %9.3f %12.1f %12llu %14.1f\n", row.name, r.seconds, double(r.read_bytes) / 1e6,
+        std::printf("%-20s %9.3f %12.1f %12llu %14.1f\n", row.name, r.seconds, double(r.read) / 1e6,
                     static_cast<unsigned long long>(e.calls), double(e.bytes) / 1e6);
     }
     return 0;

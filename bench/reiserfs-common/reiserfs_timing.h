@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "tools/testsupport/command.h"
 
 namespace reiserfs_bench {
@@ -44,8 +45,7 @@ inline Timed median(const std::string& command, const std::string& prepare = "")
         Timed t = run_once(command);
         if (i > 0) runs.push_back(t);  // the first one warms the cache
     }
-    std::sort(runs.begin(), runs.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
-    return runs[1];
+    return bench::median(runs);
 }
 
 // `prepare` runs first and is not timed; it also warms the cache. One run

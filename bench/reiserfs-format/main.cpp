@@ -3,7 +3,7 @@
 // median wall time of three runs and the bytes each wrote.
 #include <cstdio>
 
-#include "bench/reiserfs_timing.h"
+#include "bench/reiserfs-common/reiserfs_timing.h"
 #include "tools/testsupport/temp_dir.h"
 
 using namespace reiserfs_bench;

@@ -1,41 +1,14 @@
-#include "tools/dactl/script.h"
+#include "diskmodel/api/script_reader.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/api/script_tokens.h"
 #include "resizer/generic/kinds.h"
-
-argument_kind argument_of(uint32_t code) {
-    switch (code) {
-    case api_holder: case api_open_archive: case api_path: case api_backup_commit: case api_backup_params:
-    case api_backup_target: case api_check_archive: case api_trace_disk:
-        return argument_kind::address;
-    case api_label: return argument_kind::label;
-    case api_pop: case api_push: case api_context_op: return argument_kind::keyword;
-    case api_fs: case api_desired_fs: case api_format: return argument_kind::kind;
-    case api_commit: return argument_kind::none;
-    default: break;
-    }
-    if (code >= 1 && code <= 25)
-        return argument_kind::none;
-    return argument_kind::number;
-}
-
-const char* argument_kind_name(argument_kind kind) {
-    switch (kind) {
-    case argument_kind::none: return "-";
-    case argument_kind::label: return "label";
-    case argument_kind::keyword: return "keyword";
-    case argument_kind::number: return "number";
-    case argument_kind::kind: return "kind";
-    case argument_kind::address: return "address";
-    }
-    return "?";
-}
 
 namespace {
 
@@ -73,7 +46,7 @@ script_program read_script(const std::string& text) {
             return p;
         }
         cmd.code = find_keyword(table, t.token());
-        argument_kind kind = argument_of(cmd.code);
+        argument_kind kind = code_property_of(cmd.code).argument;
         if (kind == argument_kind::address) {
             p.error = at_line(cmd) + " takes an address";
             return p;
