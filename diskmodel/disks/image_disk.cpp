@@ -46,6 +46,9 @@ std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t s
         errno = e;
         fail("cannot size", path);
     }
+    // The engine reads and writes images mostly front to back: a larger
+    // read-ahead window. Only a hint; a refusal changes nothing.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<image_disk>(
         new image_disk(path, fd, uint64_t(bytes) / sector_size, sector_size, read_only));
 }
