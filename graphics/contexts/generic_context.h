@@ -82,8 +82,14 @@ public:
     using Pixel = typename Surface::Pixel;
     using GrGenericContextBase<Surface>::GrGenericContextBase;
 
-    void setBackground(GrColor colour) override { this->background = Pixel(C::toPixel(colour)); }
-    void setForeground(GrColor colour) override { this->foreground = Pixel(C::toPixel(colour)); }
+    void setBackground(GrColor colour) override {
+        backgroundColour = colour & 0x00FFFFFF;
+        this->background = Pixel(C::toPixel(colour));
+    }
+    void setForeground(GrColor colour) override {
+        foregroundColour = colour & 0x00FFFFFF;
+        this->foreground = Pixel(C::toPixel(colour));
+    }
 
     GrColor readPixel(int32_t x, int32_t y) override {
         int32_t ax = gr_add(this->originX, x), ay = gr_add(this->originY, y);
@@ -125,6 +131,11 @@ public:
         gr_transfer::direct(*this, target, *image, ix, iy,
                             [&](const gr_transfer::Span& s) { gr_transfer::blendRect(*this, s, image, p); });
     }
+
+    // The colours last set, which the blends mix; until then those of the
+    // initial pixels.
+    GrColor foregroundColour = C::toColor(0) & 0x00FFFFFF;
+    GrColor backgroundColour = C::toColor(Pixel(~Pixel(0))) & 0x00FFFFFF;
 };
 
 // Image contexts add the pixel conversion; the coarse formats own a dither

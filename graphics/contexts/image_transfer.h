@@ -141,9 +141,33 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
     // The planar screen reads nothing back: it always mixes with the
     // background.
     const bool withTarget = p.blendWithDestination && !Ctx::is_planar;
-    const GrColor background = Ctx::toColor(c.background);
-    const GrColor foreground = Ctx::toColor(c.foreground);
+    // The colours as they were set, not as the format shows them: white at
+    // alpha 128 mixes as 127 in every format.
+    const GrColor background = c.backgroundColour;
+    const GrColor foreground = c.foregroundColour;
     int32_t* errors = Ctx::dithered && p.dither ? c.ditherErrorRow() : nullptr;
+    if constexpr (!Ctx::is_planar) {
+        // The foreground at one alpha over the target, undithered (region
+        // blends on the deep formats): the source part of each channel is
+        // the same for every pixel.
+        const uint32_t a = p.constantAlpha;
+        if (!hasPixels && p.useConstantAlpha && a > 0 && a < 255 && withTarget && !errors) {
+            const uint32_t keep = 255 - a;
+            const uint32_t r = (channel(foreground, 0) * a) >> 8, g = (channel(foreground, 1) * a) >> 8,
+                           b = (channel(foreground, 2) * a) >> 8;
+            for (int32_t y = s.y1; y < s.y2; ++y) {
+                uint8_t* row = c.rowAddress(y);
+                for (int32_t x = s.x1; x < s.x2; ++x) {
+                    GrColor under = Ctx::toColor(c.loadPixel(row, x));
+                    GrColor colour = (r + ((channel(under, 0) * keep) >> 8)) |
+                                     (g + ((channel(under, 1) * keep) >> 8)) << 8 |
+                                     (b + ((channel(under, 2) * keep) >> 8)) << 16;
+                    c.storePixel(row, x, Pixel(Ctx::toPixel(colour)));
+                }
+            }
+            return;
+        }
+    }
     if (errors)
         std::fill(errors, errors + 3 * n, 0);
     for (int32_t y = s.y1; y < s.y2; ++y) {
@@ -162,25 +186,34 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
                 std::memcpy(&image_colour, colours + 4 * i, 4);
             GrColor colour;
             if (a == 255) {
-                if (!errors) {
-                    c.storePixel(row, x, hasPixels ? Pixel(Ctx::toPixel(image_colour)) : c.foreground);
+                // The foreground is its own pixel, dithered or not.
+                if (!hasPixels) {
+                    c.storePixel(row, x, c.foreground);
                     continue;
                 }
-                colour = hasPixels ? image_colour : foreground;
+                if (!errors) {
+                    c.storePixel(row, x, Pixel(Ctx::toPixel(image_colour)));
+                    continue;
+                }
+                colour = image_colour;
             } else {
                 GrColor under = background;
                 if constexpr (!Ctx::is_planar) {
                     if (withTarget)
                         under = Ctx::toColor(c.loadPixel(row, x));
                 }
+                // Colours from an alpha plane are premultiplied already;
+                // the others are scaled by the alpha here.
+                GrColor source = hasPixels ? image_colour : foreground;
+                bool scale = !hasPixels || !alphas;
                 colour = 0;
                 for (int k = 0; k < 3; ++k) {
-                    uint32_t source = !hasPixels ? (channel(foreground, k) * a) >> 8
-                                      : alphas   ? channel(image_colour, k)
-                                                 : (channel(image_colour, k) * a) >> 8;
+                    uint32_t v = channel(source, k);
+                    if (scale)
+                        v = (v * a) >> 8;
                     // Premultiplied colours above their alpha would carry into
                     // the next channel; they are held at full intensity.
-                    uint32_t mixed = std::min<uint32_t>(source + ((channel(under, k) * (255 - a)) >> 8), 255);
+                    uint32_t mixed = std::min<uint32_t>(v + ((channel(under, k) * (255 - a)) >> 8), 255);
                     colour |= mixed << (8 * k);
                 }
             }

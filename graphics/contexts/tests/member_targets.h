@@ -197,6 +197,16 @@ inline point_set changed(const target& t, const std::vector<uint32_t>& before) {
     return s;
 }
 
+// The red, green and blue fields of a 5:6:5 pixel.
+struct fields565 {
+    uint32_t r, g, b;
+    friend bool operator==(const fields565&, const fields565&) = default;
+    friend std::ostream& operator<<(std::ostream& o, const fields565& f) {
+        return o << "(" << f.r << "," << f.g << "," << f.b << ")";
+    }
+};
+inline fields565 of565(uint32_t p) { return {(p >> 11) & 31, (p >> 5) & 63, p & 31}; }
+
 // Records the cursor bracket while it lives.
 struct bracket_recorder : gr_cursor_bracket_observer {
     struct hide {

@@ -157,4 +157,18 @@ TEST(ScreenClear, OpenAndCloseLeaveTheScreenBlack) {
     }
 }
 
+// Another program may leave the planar controller under XOR: the clear at
+// open must still leave black, not the old pixels inverted or kept.
+TEST(ScreenClear, ThePlanarClearDoesNotDependOnTheControllersOldFunction) {
+    grtest::standin_screen screen(grtest::standard_config("4", 64, 24));
+    std::memset(screen.device->memory(), 0x5A, size_t(screen.device->header().smem_len) * 4);
+    screen.device->vga().outw(vga_gc_word(vga_data_rotate, 0x18), vga_gc_index_port);
+    screen.device->vga().outw(vga_gc_word(vga_mode, 0x02), vga_gc_index_port);
+    ASSERT_TRUE(grtest::open_screen().ok);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(grtest::screen_pixel(*screen.device, x, y), 0u) << x << "," << y;
+    gr_close_screen();
+}
+
 } // namespace

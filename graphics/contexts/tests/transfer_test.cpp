@@ -150,4 +150,19 @@ TEST(Transfer, ScreenPutsTakeTheBracketEvenWhenTheClipMisses) {
     });
 }
 
+// The clipped transfers trust the caller to keep the rectangle at (ix, iy)
+// inside the image; test builds stop a caller that does not.
+TEST(TransferDeathTest, ARectanglePastTheImageStopsATestBuild) {
+    std::vector<uint32_t> pixels(4 * 4), other(4 * 4, 7);
+    GrImage target(4, 4, reinterpret_cast<uint8_t*>(pixels.data()), nullptr, gr_image_rgb);
+    GrImage image(4, 4, reinterpret_cast<uint8_t*>(other.data()), nullptr, gr_image_rgb);
+    std::unique_ptr<GrContext> c(gr_make_image_context_rgb(target));
+    EXPECT_DEATH(c->putImage(GrRect{0, 0, 4, 4}, image, 1, 0), "");
+    EXPECT_DEATH(c->getImage(GrRect{0, 0, 2, 5}, image, 0, 0), "");
+    c->putImage(GrRect{0, 0, 3, 4}, image, 1, 0);  // inside: fine
+    EXPECT_EQ(pixels[2], 7u);
+    target.detach();
+    image.detach();
+}
+
 } // namespace
