@@ -47,7 +47,7 @@ struct window_scene {
 
     standin_screen screen;
     uint32_t width, height;
-    painted_window root{white};
+    painted_window root{white, false, {}};
     std::vector<std::unique_ptr<painted_window>> users;
     std::vector<GrWindow*> windows;  // in order of making
     // The colour a pixel of this colour shows as on the screen's format.
