@@ -30,8 +30,9 @@ void check(window_scene& scene, const char* what, const std::function<void()>& o
     ASSERT_EQ(got.size(), notes.size());
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_EQ(got[i].type, notes[i].type) << i;
-        if (notes[i].type == gr_event_created || notes[i].type == gr_event_configured)
+        if (notes[i].type == gr_event_created || notes[i].type == gr_event_configured) {
             EXPECT_EQ(got[i].bounds, notes[i].bounds) << i;
+        }
     }
     GrRegion now;
     scene.damage(now);
