@@ -1,6 +1,6 @@
 #pragma once
 // Points, one-pixel lines, convex polygons and region fills, written once
-// for every member over its surface's pixel helpers. Coordinates are
+// for every member over its surface's pixel routines. Coordinates are
 // relative to the origin; every pixel is clipped and follows the pixel rule
 // (stipple on absolute coordinates, transparent flag, raster function).
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-// A context base joined with a packed pixel format: the pixel helpers that
+// A context base joined with a packed pixel format: the pixel routines that
 // every drawing operation writes through.
 //
 // The pixel rule, for the pixel at absolute x with stipple row byte s and

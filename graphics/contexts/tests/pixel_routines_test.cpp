@@ -1,4 +1,4 @@
-// The pixel helpers of every member, against the pixel rule: the copy
+// The pixel routines of every member, against the pixel rule: the copy
 // function writes the foreground for a 1-bit of the stipple row and the
 // background for a 0-bit unless the transparent flag is set; any other
 // function inverts, except a 0-bit under the flag.
@@ -20,7 +20,7 @@ uint32_t rule(uint32_t old, bool bit, bool transparent, int32_t function, uint32
     return bit || !transparent ? (old ^ mask) & mask : old;
 }
 
-TEST(PixelHelpers, PlotPixelFollowsTheRuleAndTouchesOnlyItsPixel) {
+TEST(PixelRoutines, PlotPixelFollowsTheRuleAndTouchesOnlyItsPixel) {
     struct row {
         int32_t function;
         uint8_t rowByte;
@@ -55,7 +55,7 @@ TEST(PixelHelpers, PlotPixelFollowsTheRuleAndTouchesOnlyItsPixel) {
 // changes: on each seed the same run is painted both ways over the same
 // memory and the whole memory (guards, neighbours, the other pixels of a
 // planar byte) compared.
-TEST(PixelHelpers, FillSpanEqualsThePixelRuleOverTheRun) {
+TEST(PixelRoutines, FillSpanEqualsThePixelRuleOverTheRun) {
     const int32_t w = 104, h = 4;
     for_each_member(w, h, [&](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(4811);
@@ -88,7 +88,7 @@ TEST(PixelHelpers, FillSpanEqualsThePixelRuleOverTheRun) {
     });
 }
 
-TEST(PixelHelpers, InvertingARunTwiceRestoresIt) {
+TEST(PixelRoutines, InvertingARunTwiceRestoresIt) {
     const int32_t w = 80, h = 3;
     for_each_member(w, h, [&](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(77);
@@ -107,7 +107,7 @@ TEST(PixelHelpers, InvertingARunTwiceRestoresIt) {
 }
 
 // The region's part of one row, with stipple row y & 7 of the context.
-TEST(PixelHelpers, FillRegionRowPaintsExactlyTheRegionsPartOfTheRow) {
+TEST(PixelRoutines, FillRegionRowPaintsExactlyTheRegionsPartOfTheRow) {
     const int32_t w = 64, h = 12;
     GrRegion region;
     region.setRect(GrRect{3, 0, 20, 12});
@@ -145,7 +145,7 @@ TEST(PixelHelpers, FillRegionRowPaintsExactlyTheRegionsPartOfTheRow) {
     });
 }
 
-TEST(PixelHelpers, FillColumnFollowsTheStippleAndIgnoresTheFunction) {
+TEST(PixelRoutines, FillColumnFollowsTheStippleAndIgnoresTheFunction) {
     const uint8_t pattern[8] = {0x01, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00};
     for_each_member(16, 20, [&](const std::string&, target& t, auto& ctx) {
         ctx.setForeground(0x00FFFFFF);
