@@ -533,6 +533,12 @@ void context_undelete(OperationContext& c) {
     const resizer::EngineMessage* m = a->descriptor.message;
     if (m && m->code >= 1 && m->code <= 6)
         a->descriptor.fs = resizer::kKindNone;
+    // A file system the engine recognised but cannot open (a version or
+    // features it does not take) comes without a size: there is nothing of a
+    // known extent to restore, so it counts as none rather than as a
+    // partition of no sectors.
+    if (a->descriptor.fs != resizer::kKindNone && a->descriptor.fs_size == 0)
+        a->descriptor.fs = resizer::kKindNone;
     o.record->analysis = a;
     partition_record_refresh(*o.record);
     o.descriptor = a->descriptor;
