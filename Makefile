@@ -1,5 +1,7 @@
 # make demo: installs what is missing, builds the tools the demo runs (Release), runs it.
 # make test: the sanitizer build of everything, then every test through CTest.
+# make test-tsan: the tests labelled `threads`, built with ThreadSanitizer in
+# a build directory of their own.
 BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
@@ -7,8 +9,11 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
 # ccache, when the machine has it, makes rebuilds cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 DEMO_TARGETS = dactl fsctl diskdemo tabledemo
+TSAN_BUILD ?= build-tsan
+# The test programs whose tests carry the label `threads`.
+TSAN_TARGETS = graphics_gui_lock_threads_test
 
-.PHONY: all setup build demo test test-long clean bench
+.PHONY: all setup build demo test test-tsan test-long clean bench
 
 all: build
 
@@ -35,6 +40,11 @@ demo:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+test-tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DDEVICE_FENCE=ON $(LAUNCHER)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads --timeout 600
+
 # The long matrices as well: every operation on every large populated volume.
 test-long: build
 	cd $(BUILD) && DISKTOOLS_LONG_TESTS=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
@@ -45,4 +55,4 @@ bench:
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) build-bench
+	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench

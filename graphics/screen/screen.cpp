@@ -1,6 +1,11 @@
 #include "graphics/screen/screen.h"
 
 #include "graphics/contexts/gr_context.h"
+#include "graphics/events/gui_lock.h"
+#include "graphics/events/gui_lock_internal.h"
+#include "graphics/input/input_sources.h"
+#include "graphics/windows/gr_window.h"
+#include "graphics/windows/window_tree_testing.h"
 #include "graphics/regions/gr_region.h"
 #include "graphics/screen/cube_palette.h"
 #include "graphics/screen/headless.h"
@@ -8,6 +13,7 @@
 #include "platform/fbdev/fb_ops.h"
 #include "platform/fbdev/vga_registers.h"
 
+#include <csignal>
 #include <cstdio>
 #include <sys/mman.h>
 
@@ -173,6 +179,15 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     if (planar)
         set_planar_controller();
     clear_screen();
+    gr_init_root_window();
+    // Without SA_RESTART: the signal is there to cut a sleeping select() short.
+    struct sigaction wake {};
+    wake.sa_handler = gr_wake_signal;
+    sigemptyset(&wake.sa_mask);
+    sigaction(SIGUSR1, &wake, nullptr);
+    // The opening thread is the GUI thread: it holds the lock from here on,
+    // except while its event wait sleeps.
+    gr_lock();
     if (planar)
         set_planar_controller();
 
@@ -191,6 +206,8 @@ void gr_close_screen() {
     // The descriptor is given up with the screen: a later open starts afresh.
     gr_fb().close(fb_descriptor);
     fb_descriptor = -1;
+    // Normally the closing GUI thread still holds the lock, which then stays.
+    gr_gui_lock_renew_if_free();
     screen_open = false;
 }
 
@@ -204,4 +221,8 @@ void gr_screen_reset_for_tests() {
     delete gr_screen.screen_context;
     gr_screen = {};
     gr_line_buffer.clear();
+    gr_window_tree_reset_for_tests();
+    gr_set_mouse_queue(nullptr);
+    gr_set_keyboard(nullptr);
+    gr_gui_lock_reset_for_tests();
 }

@@ -1,0 +1,16 @@
+#include "graphics/input/gr_keyboard.h"
+
+bool GrKeyboard::open() {
+    // Light bits: 4 Caps Lock, 2 Num Lock, 1 Scroll Lock. The locks are taken
+    // from the lights and every modifier starts released.
+    uint8_t leds = getLeds();
+    state = 0;
+    if (leds & 4)
+        state |= gr_state_caps_lock;
+    if (leds & 2)
+        state |= gr_state_num_lock;
+    if (leds & 1)
+        state |= gr_state_scroll_lock;
+    setLeds(leds);
+    return true;
+}
