@@ -2,9 +2,13 @@
 # it as hung. Read by CTest when it runs (see subsystem_tests), so that
 # `make test-long` can give the long matrices their longer time.
 #
-# The sizes come from runs on two busy cores (taskset -c 0,1 with other
-# builds or stress-ng beside it); a test that grows moves up a size here.
-#   small   seconds                    every test not named below
+# The sizes come from measured runs: a complete run on eight cores, where a
+# test takes about half of what it takes on two busy cores, read with half
+# the bounds below, and earlier runs on two busy cores (taskset -c 0,1 with
+# other builds or stress-ng beside it). A test keeps the larger size that
+# either shows, unless its fixture was made cheaper and measured again; a
+# test that grows moves up a size here.
+#   small   seconds on two busy cores    every test not named below
 #   medium  up to a minute
 #   large   up to three minutes; a test longer than that in `make test`
 #           keeps a representative part there and runs whole in
@@ -20,36 +24,39 @@ set(test_timeout_long 7200)
 # Test names as regular expressions; the note CTest adds after the name of
 # a test with a parameter ("  # GetParam() = ...") is left out.
 set(test_sizes_medium
-  ContextOperation\\.CreatePlacesOnCylindersAndChangesOnlyTheModel
-  ContextPlanning\\.DactlCreateDump
-  Dactl\\.ScriptReading
+  CommitEndToEnd\\.PlanOnAnImageFile
+  ContextPlanning\\.KindsAndErrors
+  DactlPartitionCommands\\.LiveEditsChangeTheModelOnly
+  Ext2Check\\.InjectedFaultsAreReportedWithTheirMessage
+  Ext2Format\\.MountedVolumeTakesATreeAndStaysClean
   Ext2Format\\.NewVolumesHaveTheLayoutOfTheRules
+  Ext2Format\\.OptionsAndRefusals
+  Ext2Plan\\.ResizePlansFromCheckedVolumes
   Ext2Raw\\.BackupOfUsedBlocksThenFixupGivesTheSameVolume
   Ext2RelocateIo\\.ConversionsOfTheJournal
   Ext2RelocateIo\\.TableBlocksExchangedWhenFreePositionsAreFew
-  Ext2Tree\\.FullCheckFiguresEqualTheTreeAndDumpe2fs
+  FatEngine\\.InfoThroughFsctl
   FatFormat\\.Fat32VolumesAsTheCheckersSeeThem
   FatLabel\\.FullRoot
   FatLoad\\.RoundTrip
-  FatModel\\.CreateMoveGrowConvertShrinkAndCopyThroughCommit
   FatMove\\.BootCodeOfTheNewVolume
   FatMove\\.BootCopiesFollowTheirClusters
   FatOpen\\.FiguresEqualTheCheckersOwn
+  FatRaw\\.BackupCopiesWhatHoldsData
   FatRaw\\.FixupAfterASectorCopy
+  FsctlTest\\.FormatAsNoneErasesEverySignature
+  FsctlTest\\.RawMoveOfAFatVolumeKeepsItsBootSectorRight
+  Fuzz\\.AlgorithmFile
   LinuxModelPlan\\.SmallestResizeHoldsTheSmallestCopy
   ModelAnalysisFs\\.AnalysisAndCheckGiveTheEnginesFigures
   ModelAnalysisFs\\.DetectionAndRefusals
-  NtfsCheck\\.DamagedVolumesGetTheirVerdict
   NtfsCopyEngine\\.CancelStopsACopyButNotAMove
-  NtfsCopyEngine\\.RefusalsLeaveTheDestinationAlone
+  NtfsCopyEngine\\.OverlappingMovesReadEveryClusterBeforeOverwritingIt
   NtfsFormat\\.BootCodeFindsAndStartsNtldr
   NtfsFormat\\.EveryClusterSizeTakesWrites
   NtfsFormat\\.VolumesOfEverySizeHoldATreeAndPassTheTools
   NtfsLabel\\.FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound
-  NtfsModel\\.MoveGrowShrinkAndCopyThroughCommit
-  NtfsSnapshot\\.ExtensionRecordsReportedBeforeTheirBase
-  NtfsSnapshot\\.FaultsGetOneVerdictWhicheverUnitComesFirst
-  NtfsVolumeCopies\\.BackupCarriesTheUsedClustersAtTheirPlaces
+  NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
   RawEngine\\.MovesBothWaysKeepTheData
   Reiser/EntryTest\\.AnalysisThroughTheEntry/detected
   Reiser/EntryTest\\.AnalysisThroughTheEntry/jr_magic_detected
@@ -61,28 +68,39 @@ set(test_sizes_medium
   Reiser/PlanNew\\.SizesBlocksAndRefusals/minimal
   Reiser/PlanNew\\.SizesBlocksAndRefusals/sector2048
   Reiser/PlanNew\\.SizesBlocksAndRefusals/sector4096
+  Reiser/ReiserOverlapOrder\\.ReadsEveryBlockBeforeItsSectorIsWritten/down_three_sectors_nofit
   ReiserLabel\\.OldFormatAndNoLabelWriteNothing
   ReiserLabel\\.WritesOnlyTheLabelField
-  ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
   SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
   WipectlLoop\\.TwoBytePatternInWritesOfSixtyFourKiB
 )
 set(test_sizes_large
+  AlignedLayoutCommit\\.ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZero
   Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/1k_at_2049
   Blocks/Ext2ModelLoopOperations\\.MoveGrowConvertCopyKeepTheTree/4k_at_2048
+  ContextOperation\\.CreatePlacesOnCylindersAndChangesOnlyTheModel
+  ContextPlanning\\.DactlCreateDump
+  Dactl\\.ScriptReading
   Ext2RelocateIo\\.GrowAndShrinkInPlace
   Ext2RelocateIo\\.OverlappingMovesReadEveryUsedBlockBeforeWritingIt
+  Ext2Tree\\.FullCheckFiguresEqualTheTreeAndDumpe2fs
   FatCopy\\.Fat16Operations
   FatCopy\\.Fat32Operations
+  FatModel\\.CreateMoveGrowConvertShrinkAndCopyThroughCommit
+  NtfsCheck\\.DamagedVolumesGetTheirVerdict
   NtfsCheck\\.FilledVolumesDescribeAndCountLikeTheTools
+  NtfsCopyEngine\\.RefusalsLeaveTheDestinationAlone
   NtfsCopy\\.EveryOperationKeepsTheTree
   NtfsFormat\\.RecordsAndSystemFilesOfAFreshVolume
   NtfsImages\\.EveryRecordReadsAndEveryRunlistMatchesTheTool
+  NtfsModel\\.MoveGrowShrinkAndCopyThroughCommit
   NtfsSnapshot\\.AFaultyDriveOrACancelEndsTheScan
   NtfsSnapshot\\.AReportedSectorIsScannedAtOnce
   NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   NtfsSnapshot\\.EveryUnitIsReadOnceInEveryOrder
-  NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
+  NtfsSnapshot\\.ExtensionRecordsReportedBeforeTheirBase
+  NtfsSnapshot\\.FaultsGetOneVerdictWhicheverUnitComesFirst
+  NtfsVolumeCopies\\.BackupCarriesTheUsedClustersAtTheirPlaces
   Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/block_code_unlike_the_source
   Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/cancel_before_an_overlapping_move
   Reiser/ReiserCopyFailures\\.EndAsExpectedAndLeaveTheRestAlone/cancelled_copy_to_another_disk
@@ -94,8 +112,13 @@ set(test_sizes_large
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
   Reiser/ReiserResizeInPlace\\.WritesOnlyTheSuperblockAndTheChangedBitmaps/grow
   Reiser/ReiserResizeInPlace\\.WritesOnlyTheSuperblockAndTheChangedBitmaps/shrink
+  Reiser/ReiserZoneMove\\.LeavesStayingDataUnwrittenAndRewritesNodesInPlace/left_by_64MiB
+  Reiser/ReiserZoneMove\\.LeavesStayingDataUnwrittenAndRewritesNodesInPlace/right_by_64MiB
+  Reiser/ReiserZoneMove\\.LeavesStayingDataUnwrittenAndRewritesNodesInPlace/right_by_three_sectors
+  Reiser/ReiserZoneMove\\.LeavesStayingDataUnwrittenAndRewritesNodesInPlace/shrink_below_the_used_end
   ReiserBackup\\.CopiesExactlyTheUsedBlocksToTheirPlaces
   ReiserCheck\\.DamagedNodesEndInEngineErrors
+  ReiserfsModelLoop\\.MoveGrowCopyKeepTheTree
   Sources/Ext2Relocate\\.EveryOperationKeepsTheTree/.*
   SwapTools\\.CopiesGetAFreshHeaderSizedToTheDestination
   SwapTools\\.FormatWritesTheCurrentHeaderOnly

@@ -59,8 +59,7 @@ mkdir -p "$mnt"
 ntfs-3g -o no_detach "$img" "$mnt" >/dev/null 2>&1 &
 daemon=$!
 trap 'release_mount "$mnt" $daemon' EXIT
-for i in $(seq 200); do mountpoint -q "$mnt" && break; sleep 0.05; done
-mountpoint -q "$mnt"
+wait_mounted "$mnt" $daemon
 "$self" --fill "$mnt"
 )script";
 

@@ -47,8 +47,10 @@ std::string tree_of(const std::string& image, const partition_line& p, const std
 
 // A tree with what the relocation must carry: a wide directory, hard links,
 // fast and slow links, special files, holes, attributes, and free space
-// scattered by removing every third small file.
-const char* kFill = R"(set -e
+// scattered by removing every third small file. One process writes the
+// small files, in the order a shell loop would: a process per file costs
+// far more than the file system's work on a busy machine.
+const char* kFill = R"sh(set -e
 cd "$1"
 mkdir -p a/b/c; echo deep > a/b/c/deep
 mkdir wide; for i in $(seq 1 400); do echo $i > wide/entry_$i; done
@@ -60,12 +62,22 @@ echo two > h2; ln h2 a/h2b; ln h2 a/b/h2c
 ln -s a/b/c/deep fast_link; ln -s $(head -c 200 /dev/zero | tr '\0' x) slow_link
 mknod char c 1 3; mknod block b 7 200; mkfifo fifo
 setfattr -n user.colour -v blue blocks_12; setfattr -n trusted.mark -v $(head -c 300 /dev/zero | tr '\0' y) a/b
-mkdir frag; for i in $(seq 1 450); do head -c $(( (i * 37 % 20) * 1024 + 100 )) /dev/urandom > frag/f$i; done
-for i in $(seq 3 3 450); do rm frag/f$i; done
-mkdir frag2; for i in $(seq 1 150); do
-  head -c $(( (i * 53 % 30) * 1024 + 7 )) /dev/urandom > frag2/g$i; setfattr -n user.i -v $i frag2/g$i
-done
-)";
+python3 - <<'PY'
+import os
+os.mkdir("frag")
+for i in range(1, 451):
+    with open("frag/f%d" % i, "wb") as out:
+        out.write(os.urandom((i * 37 % 20) * 1024 + 100))
+for i in range(3, 451, 3):
+    os.unlink("frag/f%d" % i)
+os.mkdir("frag2")
+for i in range(1, 151):
+    name = "frag2/g%d" % i
+    with open(name, "wb") as out:
+        out.write(os.urandom((i * 53 % 30) * 1024 + 7))
+    os.setxattr(name, "user.i", str(i).encode())
+PY
+)sh";
 
 // A disk image with one ext2 partition (type 0x83), made and filled on the
 // partition's range by mke2fs and the kernel.

@@ -25,13 +25,28 @@ inline std::map<std::string, std::string> fsctl_report(const std::string& out) {
 
 // Extra files after the common tree: many small files of which every third
 // is removed, then a second batch with attributes, so that free space is
-// scattered and attribute blocks sit among data.
-inline const char* kFragment = R"(set -e
-cd "$1"; bs=$2
-mkdir frag; for i in $(seq 1 600); do head -c $(( (i * 37 % 20) * bs + 100 )) /dev/urandom > frag/f$i; done
-for i in $(seq 3 3 600); do rm frag/f$i; done
-mkdir frag2; for i in $(seq 1 200); do head -c $(( (i * 53 % 30) * bs + 7 )) /dev/urandom > frag2/g$i; setfattr -n user.i -v $i frag2/g$i; done
-)";
+// scattered and attribute blocks sit among data. One process writes them
+// all, in the order a shell loop would: a process per file costs far more
+// than the file system's work on a busy machine.
+inline const char* kFragment = R"sh(set -e
+cd "$1"
+python3 - "$2" <<'PY'
+import os, sys
+bs = int(sys.argv[1])
+os.mkdir("frag")
+for i in range(1, 601):
+    with open("frag/f%d" % i, "wb") as out:
+        out.write(os.urandom((i * 37 % 20) * bs + 100))
+for i in range(3, 601, 3):
+    os.unlink("frag/f%d" % i)
+os.mkdir("frag2")
+for i in range(1, 201):
+    name = "frag2/g%d" % i
+    with open(name, "wb") as out:
+        out.write(os.urandom((i * 53 % 30) * bs + 7))
+    os.setxattr(name, "user.i", str(i).encode())
+PY
+)sh";
 
 inline constexpr uint32_t kPartitionBegin = 2048;  // sectors of 512 bytes: 1 MiB
 
@@ -59,10 +74,11 @@ inline void make_partitioned_volume(const std::string& dir, const std::string& i
   ASSERT_EQ(r.status, 0) << r.out;
 }
 
-// A range of an image copied out to a file of its own.
+// A range of an image copied out to a file of its own, in pieces of 64 KiB.
 inline std::string extract(const std::string& image, uint64_t begin_bytes, uint64_t bytes, const std::string& to) {
-  shell("rm -f " + quote(to) + " && dd if=" + quote(image) + " of=" + quote(to) + " bs=512 skip=" +
-        std::to_string(begin_bytes / 512) + " count=" + std::to_string(bytes / 512) + " conv=sparse status=none");
+  shell("rm -f " + quote(to) + " && dd if=" + quote(image) + " of=" + quote(to) +
+        " bs=64K iflag=skip_bytes,count_bytes skip=" + std::to_string(begin_bytes) + " count=" + std::to_string(bytes) +
+        " conv=sparse status=none");
   return to;
 }
 

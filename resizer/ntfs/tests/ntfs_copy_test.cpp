@@ -30,7 +30,9 @@ using testsupport::run_command;
 
 // Both volumes mounted read-only in the test's directory: their trees must
 // be equal; the stream, the sparse file and the compressed directory of
-// the copy are printed.
+// the copy are printed. The 1 GiB sparse file is read only when either side
+// allocates clusters to it: without any it reads as zeros throughout, and
+// reading a gigabyte of zeros through two mounts costs more than the copy.
 constexpr const char* kCompare = R"script(
 set -u
 a=$1; b=$2; m=$3
@@ -39,7 +41,14 @@ ntfs-3g -o ro,no_detach "$a" "$m/a" >/dev/null 2>&1 & da=$!
 ntfs-3g -o ro,no_detach "$b" "$m/b" >/dev/null 2>&1 & db=$!
 trap 'cd /; release_mount "$m/a" $da; release_mount "$m/b" $db' EXIT
 if ! wait_mounted "$m/a" $da || ! wait_mounted "$m/b" $db; then echo "diff=not mounted"; exit 1; fi
-if diff -r "$m/a" "$m/b" >/dev/null 2>&1; then echo "diff=same"; else echo "diff=differs"; fi
+same=1
+diff -r -x sparse "$m/a" "$m/b" >/dev/null 2>&1 || same=0
+if [ "$(stat -c %s "$m/a/sparse")" != "$(stat -c %s "$m/b/sparse")" ]; then
+  same=0
+elif [ "$(stat -c %b "$m/a/sparse")" != 0 ] || [ "$(stat -c %b "$m/b/sparse")" != 0 ]; then
+  cmp -s "$m/a/sparse" "$m/b/sparse" || same=0
+fi
+if [ $same = 1 ]; then echo "diff=same"; else echo "diff=differs"; fi
 echo "stream=$(getfattr --only-values -n user.s "$m/b/streams" 2>/dev/null)"
 echo "sparse_blocks=$(stat -c %b "$m/b/sparse")"
 if [ -d "$m/b/gepackt" ]; then
@@ -105,7 +114,8 @@ protected:
                const std::string& label = "SRC", bool same_serial = true)
     {
         const std::string cut = dir.file("cut.img");
-        Sh("dd if=\"$1\" of=\"$2\" bs=512 skip=\"$3\" count=\"$4\" conv=sparse status=none",
+        Sh("dd if=\"$1\" of=\"$2\" bs=64K iflag=skip_bytes,count_bytes skip=$(( $3 * 512 )) count=$(( $4 * 512 )) "
+           "conv=sparse status=none",
            {image, cut, std::to_string(begin), std::to_string(sectors)});
         const auto fix = run_command({"ntfsfix", "-n", cut});
         EXPECT_EQ(fix.status, 0) << fix.out;

@@ -40,15 +40,17 @@ wait_mounted "$mnt" $daemon
   echo unicode > 'Ünïcödé ファイル ☃.txt'
   head -c 600 /dev/urandom > resident.bin
   echo base > linked
-  for i in $(seq 40); do ln linked "a_rather_long_hard_link_name_that_fills_records_$i"; done
+  # One process per batch of names: a process per name costs far more
+  # than the file system's work on a busy machine.
+  perl -e 'for (1..40) { link "linked", "a_rather_long_hard_link_name_that_fills_records_$_" or die "$!\n" }'
   truncate -s 10M sparse
   echo data > streams
   setfattr -n user.s -v stream-contents streams
   mkdir frag
-  for i in $(seq 10 49); do head -c 65536 /dev/urandom > frag/s_$i; done
+  perl -e 'for (10..49) { open my $f, ">", "frag/s_$_" or die; read STDIN, my $b, 65536; print $f $b; close $f or die }' < /dev/urandom
   avail=$(df -B1 --output=avail . | tail -1)
   head -c $((avail - 2*1024*1024)) /dev/zero > frag/filler || true
-  for i in $(seq 10 2 49); do rm frag/s_$i; done
+  rm $(seq -f 'frag/s_%g' 10 2 49)
   head -c 1200000 /dev/urandom > frag/fragmented
   if [ "$compress" = 1 ]; then
     mkdir comp

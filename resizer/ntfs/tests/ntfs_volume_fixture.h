@@ -101,14 +101,16 @@ wait_mounted "$mnt" $daemon
   head -c 20M /dev/urandom > eins/zwei/zwanzig
   head -c 1M /dev/urandom > 'Ünïcödé Verzeichnis ☃/mittel'
   echo base > linked
-  for i in $(seq 40); do ln linked "eins/a_rather_long_hard_link_name_that_fills_records_$i"; done
+  # One process for each batch of links and removals: a process per name
+  # costs far more than the file system's work on a busy machine.
+  perl -e 'for (1..40) { link "linked", "eins/a_rather_long_hard_link_name_that_fills_records_$_" or die "$!\n" }'
   truncate -s 1G sparse
   echo data > streams
   setfattr -n user.s -v 12345 streams
   mkdir small
   s=$(head -c 1500 /dev/zero | tr '\0' x)
   for i in $(seq 2000); do printf '%s' "$s" > small/f$i; done
-  for i in $(seq 3 3 2000); do rm small/f$i; done
+  rm $(seq -f 'small/f%g' 3 3 2000)
   head -c 5M /dev/urandom > eins/fuenf_1
   head -c 5M /dev/urandom > eins/zwei/fuenf_2
   if [ "$cluster" -le 4096 ]; then

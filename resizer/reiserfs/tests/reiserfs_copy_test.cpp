@@ -169,10 +169,14 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
     RegisterReiserKinds();
     std::string chosen = std::string(",") + GetParam().operations + ",";
     if (!testsupport::long_tests_enabled()) {
-        if (GetParam().mib > 300) GTEST_SKIP() << "large volume: run by make test-long";
-        // The row of every operation stands for the matrix; its part below
-        // runs here, the other rows under make test-long.
-        if (chosen != ",all,") GTEST_SKIP() << "run by make test-long";
+        // The 192 MiB row stands for the matrix in `make test` with the part
+        // below: its data is a third of the larger rows', so the listings
+        // that judge every result cost a third, and its bitmaps still change
+        // in number when it grows and when it is packed. Its size keeps the
+        // block counts the rows expect (a third more, half as much again)
+        // whole multiples of 8, as the larger rows' sizes do. The larger
+        // rows and the other operations run under `make test-long`.
+        if (GetParam().mib >= 300) GTEST_SKIP() << "run by make test-long";
         chosen = ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
                  "move_right,copy_to_4096_byte_sectors,";
     }
@@ -249,6 +253,7 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
 INSTANTIATE_TEST_SUITE_P(
     Reiser, ReiserOperations,
     ::testing::Values(
+        FixtureSpec{"v36_192M_height3_half", "3.6", 192, "3", "half", "950", "200000", "21", "all"},
         FixtureSpec{"v36_300M_height3_half", "3.6", 300, "3", "half", "950", "600000", "21", "all"},
         FixtureSpec{"v36_300M_height4_random", "3.6", 300, "4", "random", "950", "600000", "22",
                     "copy_to_smaller_image_new_identity,shrink_in_place_below_safe_size,move_right,move_left"},

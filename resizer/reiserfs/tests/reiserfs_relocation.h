@@ -92,12 +92,15 @@ inline void PartitionedDisk(const std::string& path, std::uint64_t sectors, std:
     ASSERT_EQ(r.status, 0) << "sfdisk failed";
 }
 
-// Copies `count` units of `unit` bytes between images (holes stay holes).
+// Copies `count` units of `unit` bytes between images, in pieces of 64 KiB
+// (a call per sector costs more than the operation under test); all-zero
+// pieces stay holes.
 inline void CopyRange(const std::string& from, std::uint64_t skip, const std::string& to, std::uint64_t seek,
                       std::uint64_t count, std::uint32_t unit = 512) {
-    auto r = testsupport::run_command({"dd", "if=" + from, "of=" + to, "bs=" + std::to_string(unit),
-                                       "skip=" + std::to_string(skip), "seek=" + std::to_string(seek),
-                                       "count=" + std::to_string(count), "conv=notrunc,sparse", "status=none"});
+    auto r = testsupport::run_command({"dd", "if=" + from, "of=" + to, "bs=64K", "iflag=skip_bytes,count_bytes",
+                                       "oflag=seek_bytes", "skip=" + std::to_string(skip * unit),
+                                       "seek=" + std::to_string(seek * unit), "count=" + std::to_string(count * unit),
+                                       "conv=notrunc,sparse", "status=none"});
     ASSERT_EQ(r.status, 0) << "dd failed";
 }
 
