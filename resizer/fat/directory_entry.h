@@ -54,10 +54,17 @@ void CopyLabelText(uint8_t* label, const uint8_t* text);
 // "." or ".." with the directory attribute.
 bool IsDotEntry(const uint8_t* entry, bool dot_dot);
 
+// A volume label entry: the label bit without the directory bit, and no
+// cluster. The checkers take an entry with the directory bit for a
+// directory and one that names a cluster for a file, whatever other
+// attribute bits it carries; its chain is then as much the volume's data as
+// any other file's.
+bool IsLabelEntry(const uint8_t* entry);
+
 enum class EntryKind {
     LongNameSet,     // a valid set of n long-name entries; its short entry comes next
     BrokenLongName,  // one long-name entry of no valid set
-    Label,           // a volume label entry
+    Label,           // a volume label entry (IsLabelEntry)
     Item,            // a file, a directory, "." or ".."
 };
 
@@ -82,7 +89,7 @@ void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, F f)
                 f(EntryKind::BrokenLongName, e, 1u);
             }
         } else {
-            f(attribute & kAttrLabel ? EntryKind::Label : EntryKind::Item, e, 1u);
+            f(IsLabelEntry(e) ? EntryKind::Label : EntryKind::Item, e, 1u);
         }
     }
 }
