@@ -1,5 +1,6 @@
 # make demo: installs what is missing, builds the tools the demo runs (Release), runs it.
 # make test: the sanitizer build of everything, then every test through CTest.
+# make fuzz: the mutation campaign and the readers' fuzz targets (below).
 BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
@@ -8,7 +9,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 DEMO_TARGETS = dactl fsctl diskdemo tabledemo
 
-.PHONY: all setup build demo test test-long clean bench
+.PHONY: all setup build demo test test-long clean bench fuzz
 
 all: build
 
@@ -39,10 +40,25 @@ test: build
 test-long: build
 	cd $(BUILD) && DISKTOOLS_LONG_TESTS=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
 
+# The mutation campaign over every kind (tools/fuzz/campaign.py) for
+# FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the
+# tools it runs; then each libFuzzer target of the readers (clang) for
+# FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
+FUZZ_TARGET_SECONDS ?= 120
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TOOLS = fsctl dactl reiserfs-fixture
+fuzz: setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
+	cmake --build $(BUILD) -j $(JOBS) --target $(FUZZ_TOOLS)
+	tools/fuzz/campaign.py --tools $(BUILD)/bin --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --out fuzz-findings
+	tools/fuzz/run-targets --build $(FUZZ_BUILD) --seconds $(FUZZ_TARGET_SECONDS) --jobs $(JOBS) --out fuzz-findings
+
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench -j $(JOBS)
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) build-bench
+	rm -rf $(BUILD) $(DEMO_BUILD) build-bench $(FUZZ_BUILD)
