@@ -133,7 +133,10 @@ def seed_ext(work, kind):
     img = os.path.join(work, kind + ".img")
     tree = os.path.join(work, "tree-" + kind)
     make_tree(tree, 80, 2 if kind == "ext2" else 3)
-    must(["mke2fs", "-q", "-F", "-t", kind, "-b", "1024", "-L", "SEEDVOL", "-d", tree, img, "8M"])
+    # The features the engine works with: 128-byte inodes, no resize inode,
+    # no hashed directories.
+    must(["mke2fs", "-q", "-F", "-t", kind, "-b", "1024", "-I", "128", "-O", "^resize_inode,^dir_index",
+          "-L", "SEEDVOL", "-d", tree, img, "8M"])
     return img
 
 

@@ -150,4 +150,32 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains)
     }
 }
 
+// On FAT12 and FAT16 the high cluster word is no cluster field: a label
+// entry that carries a value there is still the volume's label, and the new
+// boot sector must carry it too (fsck.fat compares the two).
+TEST(FatLabelBit, LabelWithAHighWordStaysTheLabel)
+{
+    for (int bits : {12, 16}) {
+        SCOPED_TRACE(bits);
+        testsupport::temp_dir dir;
+        const std::string src = dir.file("src.img");
+        RunOk({"mkfs.fat", "-F", std::to_string(bits), "-n", "SEEDP1", "-C", src, bits == 12 ? "2048" : "16384"});
+        WriteFile(dir.file("a.bin"), 5000, 1);
+        RunOk({"mcopy", "-i", src, dir.file("a.bin"), "::A.BIN"});
+        const std::vector<uint64_t> label = FindEntries(src, "SEEDP1     ");
+        ASSERT_EQ(label.size(), 1u);
+        const uint8_t high[2] = {0x00, 0x80};
+        WriteAt(src, label[0] + 20, high, 2);
+        ASSERT_EQ(RunCommand({"fsck.fat", "-n", src}).status, 0) << Fsck(src).output;
+
+        const std::string dst = dir.file("dst.img");
+        int status = -1;
+        auto out = Fsctl({"copy", src, dst, "--size", bits == 12 ? "5000" : "36000"}, &status);
+        ASSERT_EQ(status, 0) << out["message"];
+        EXPECT_EQ(Fsck(dst).status, 0) << Fsck(dst).output;
+        EXPECT_EQ(out["label"], "SEEDP1");
+        EXPECT_NE(RunOk({"mlabel", "-s", "-i", dst, "::"}).find("SEEDP1"), std::string::npos);
+    }
+}
+
 }  // namespace
