@@ -61,14 +61,14 @@ TEST(ReaderFuzz, Volumes)
         resizer::FileSystemKind number;
         bool fat12;
     } rows[] = {
-        {"fat12", resizer::kKindFAT16, true}, {"fat16", resizer::kKindFAT16, false},
-        {"fat32", resizer::kKindFAT32, false}, {"ntfs", resizer::kKindNTFS, false},
-        {"ext2", resizer::kKindExt2, false},  {"ext3", resizer::kKindExt3, false},
-        {"reiserfs", resizer::kKindReiserFS, false},
+        // The smaller seeds; the campaign and the libFuzzer builds take every kind.
+        {"fat12", resizer::kKindFAT16, true},
+        {"ntfs", resizer::kKindNTFS, false},
+        {"ext2", resizer::kKindExt2, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
-        run_volume(row.kind, row.number, row.fat12, 4);
+        run_volume(row.kind, row.number, row.fat12, 6);
     }
 }
 
