@@ -95,8 +95,10 @@ progress_bar close_bars() {
         list.index = 1;
     }
     progress_bar total = progress_bar::of(list.done_weight, list.total_weight);
-    update_bars(progress_bar::full(), total);
     screen_state& s = screen();
+    // An open single-line text owns bar 1: taking it here would keep that
+    // line from drawing its next value (the letter run's last, full bar).
+    if (!s.line_open) update_bars(progress_bar::full(), total);
     if (s.mode == bar_mode::two_bars) display_char('\n');
     s.mode = bar_mode::single_lines;
     return total;
@@ -139,4 +141,22 @@ void show_operation_screen(const progress_bar& total) {
     for (; free > 0; --free) display_char('\n');
     display_text(message_text(message_key::TEXT_PROGRESS_COMMIT));
     update_bars(progress_bar{}, total);
+}
+
+void operation_notice_display(std::uint32_t code, bool no_sync) {
+    constexpr std::uint32_t all_done = 232;
+    progress_bar total = close_bars();
+    if (code == all_done) {
+        if (!no_sync)
+            single_line_progress(message_key::TEXT_PROGRESS_LETTERS, list.count, list.count);
+        else
+            new_page(true);
+        single_line_progress(message_key::TEXT_PROGRESS_SYNC, 0, 1);
+        return;
+    }
+    if (!no_sync) {
+        single_line_progress(message_key::TEXT_PROGRESS_LETTERS, list.index ? list.index - 1 : 0, list.count);
+        return;
+    }
+    show_operation_screen(total);
 }

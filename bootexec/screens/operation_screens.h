@@ -28,7 +28,7 @@ std::uint32_t total_operation_weight();
 void update_bars(const progress_bar& bar1, const progress_bar& bar2);
 // Ends the current operation's display and moves to the next screen: bar 1
 // full, bar 2 the finished weight of the total, a line feed after a two-bar
-// display, which ends. Returns bar 2.
+// display, which ends. Returns bar 2. An open single-line text keeps its bar.
 progress_bar close_bars();
 // Progress of the current operation: d of total; a total of 0 gives a full
 // bar 1 and leaves bar 2 where the finished operations put it.
@@ -38,3 +38,9 @@ void operation_progress(std::uint32_t done, std::uint32_t total);
 // bars on the last row, the bar titles and the bars (bar 1 empty, bar 2
 // total).
 void show_operation_screen(const progress_bar& total);
+
+// The start of an operation's disk work (its code; 232 when every operation
+// is done and the system is about to read the tables again). In a script run
+// (no_sync set) each operation shows its screen; in the letter run a
+// single-line "Setting letters" progress counts the operations.
+void operation_notice_display(std::uint32_t code, bool no_sync);

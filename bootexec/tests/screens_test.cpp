@@ -11,6 +11,7 @@
 #include "bootexec/support/display.h"
 #include "bootexec/support/keyboard.h"
 #include "bootexec/support/platform_version.h"
+#include "bootexec/tests/screen_file.h"
 #include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@
 
 namespace {
 
-ntnative::options with_screen() {
-    ntnative::options o;
-    o.screen = "screen.txt";
-    return o;
-}
+using screen_file::with_screen;
 
 class Screens : public ::testing::Test {
 protected:
