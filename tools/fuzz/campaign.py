@@ -308,7 +308,7 @@ def mutate(seed_data, meta, rng):
             width = rng.choice([2, 4])
             at -= at % width
             v = rng.choice(INTERESTING) & ((1 << (8 * width)) - 1)
-            data[at:at + width] = v.to_bytes(width, "little")
+            data[at:at + width] = v.to_bytes(width, "little")[:len(data[at:at + width])]
         elif op in ("zero", "fill"):
             n = rng.choice([1, 4, 16, 64, SECTOR, 4 * SECTOR])
             data[at:at + n] = (b"\0" if op == "zero" else b"\xff") * len(data[at:at + n])
