@@ -1,6 +1,7 @@
 #include "diskmodel/linux/device_fence.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -13,12 +14,29 @@ bool device_fence_on() {
 #endif
 }
 
+namespace {
+
+// Partitions of loop devices get numbers of the extended major, which other
+// disks' partitions share: only the kernel's device tree tells whose they
+// are. A loop device's own directory holds "loop".
+bool partition_of_loop_device(dev_t device) {
+    char path[96];
+    std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u/../loop", major(device), minor(device));
+    struct stat st{};
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 bool device_fence_allows(const struct stat& st, bool fence_on) {
     if (!fence_on)
         return true;
     if (S_ISREG(st.st_mode))
         return true;
-    return S_ISBLK(st.st_mode) && major(st.st_rdev) == loop_major;
+    if (!S_ISBLK(st.st_mode))
+        return false;
+    return major(st.st_rdev) == loop_major ||
+           (major(st.st_rdev) == extended_major && partition_of_loop_device(st.st_rdev));
 }
 
 bool device_fence_allows_path(const char* path, bool fence_on) {

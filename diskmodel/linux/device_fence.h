@@ -3,10 +3,12 @@
 
 // The device fence keeps test builds off every block device that is not a
 // loop device: regular files pass, block devices only with the loop major
-// (7), everything else is refused. It is built in unless DEVICE_FENCE is
+// (7) or as partitions of a loop device (extended major 259 with a loop
+// device as parent), everything else is refused. It is built in unless DEVICE_FENCE is
 // off (production builds only).
 
 constexpr unsigned loop_major = 7;
+constexpr unsigned extended_major = 259;
 
 bool device_fence_on();
 // The verdict on a file's status with the fence on or off.

@@ -40,6 +40,10 @@ TEST(DeviceFence, OnlyRegularFilesAndLoopDevicesPass) {
         rows.push_back({dir.file("disk"), false});
         rows.push_back({dir.file("link"), false});
         rows.push_back({dir.file("loop"), true});
+        // The extended major without a loop device as its parent in the
+        // kernel's device tree: some other disk's partition.
+        ASSERT_EQ(mknod(dir.file("partition").c_str(), S_IFBLK | 0600, makedev(extended_major, 250)), 0);
+        rows.push_back({dir.file("partition"), false});
     }
     for (const Row& r : rows) {
         SCOPED_TRACE(r.path);

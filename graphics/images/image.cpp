@@ -1,8 +1,10 @@
 #include "graphics/images/image.h"
 
+#include "graphics/contexts/gr_context.h"
 #include "graphics/screen/screen.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -42,3 +44,24 @@ void GrImage::setRenderFlags(uint32_t f) {
 }
 
 uint32_t GrImage::pixelBytes() const { return (flags & gr_image_rgb) ? 4 : gr_screen.bytes_per_pixel; }
+
+namespace {
+
+// The conversions belong to the image contexts; every image factory makes
+// one of them.
+template <class Convert>
+void through_context(GrImage& image, Convert&& convert) {
+    std::unique_ptr<GrContext> context(gr_create_image_context(image));
+    if (auto* ic = dynamic_cast<GrContextI*>(context.get()))
+        convert(*ic);
+}
+
+} // namespace
+
+void GrImage::setPixels(const uint8_t* colours, int32_t step) {
+    through_context(*this, [&](GrContextI& c) { c.setPixels(colours, step); });
+}
+
+void GrImage::getPixels(uint8_t* colours, int32_t step) {
+    through_context(*this, [&](GrContextI& c) { c.getPixels(colours, step); });
+}

@@ -31,6 +31,13 @@ public:
     void detach();
     // Takes the no-dither and blend-background bits from flags, keeps the rest.
     void setRenderFlags(uint32_t flags);
+    // Colour records (red, green, blue, then alpha when the image has an
+    // alpha plane), step bytes apart, converted into the image through its
+    // drawing context; nothing while no screen is open.
+    void setPixels(const uint8_t* colours, int32_t step);
+    // The colour of every pixel, as 4-byte records step bytes apart (the
+    // last one gets three bytes).
+    void getPixels(uint8_t* colours, int32_t step);
     // Bytes per pixel of the pixel buffer: 4 for 32-bit colours, else the
     // screen's.
     uint32_t pixelBytes() const;

@@ -1,5 +1,7 @@
 #include "graphics/screen/screen.h"
 
+#include "graphics/contexts/gr_context.h"
+#include "graphics/regions/gr_region.h"
 #include "graphics/screen/cube_palette.h"
 #include "graphics/screen/headless.h"
 #include "graphics/screen/screen_testing.h"
@@ -11,7 +13,6 @@
 
 gr_screen_record gr_screen;
 std::vector<uint8_t> gr_line_buffer;
-gr_factory_pair gr_context_factories[7];
 
 namespace {
 
@@ -84,6 +85,23 @@ void set_planar_controller() {
     gr_vga().outw(vga_gc_word(vga_mode, 0x00), vga_gc_index_port);
 }
 
+// The context over the whole screen. A reopen may run in another format,
+// so the context of an earlier open is replaced.
+void make_screen_context() {
+    delete gr_screen.screen_context;
+    GrRegion whole;
+    whole.setRect(GrRect{0, 0, int32_t(gr_screen.width), int32_t(gr_screen.height)});
+    gr_screen.screen_context = gr_screen.screen_factory(whole, 0, 0);
+}
+
+// Black over the whole screen, through the whole-screen context.
+void clear_screen() {
+    GrRegion whole;
+    whole.setRect(GrRect{0, 0, int32_t(gr_screen.width), int32_t(gr_screen.height)});
+    gr_screen.screen_context->setForeground(0);
+    gr_screen.screen_context->fillRegion(whole);
+}
+
 } // namespace
 
 bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
@@ -145,10 +163,16 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
 
     screen_open = true;
     console_active = true;
+    make_screen_context();
     if (gr_screen.bytes_per_pixel < 3)
         gr_line_buffer.assign(size_t(gr_screen.width) * 12, 0);
     else
         gr_line_buffer.clear();
+    // The planar clear writes through the controller, which another program
+    // may have left under a function other than replace: set it up first.
+    if (planar)
+        set_planar_controller();
+    clear_screen();
     if (planar)
         set_planar_controller();
 
@@ -161,6 +185,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
 void gr_close_screen() {
     if (!screen_open)
         return;
+    clear_screen();
     gr_fb().unmap(gr_screen.base, gr_screen.mapped_length);
     gr_screen.base = nullptr;
     // The descriptor is given up with the screen: a later open starts afresh.
@@ -176,6 +201,7 @@ void gr_screen_reset_for_tests() {
     fb_descriptor = -1;
     screen_open = false;
     console_active = false;
+    delete gr_screen.screen_context;
     gr_screen = {};
     gr_line_buffer.clear();
 }

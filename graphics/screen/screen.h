@@ -28,8 +28,7 @@ struct gr_factory_pair {
     GrImageContextFactory image = nullptr;
 };
 
-// The drawing-context factories of each format, indexed by gr_pixel_format;
-// the drawing contexts fill in their own entries.
+// The drawing-context factories of each format, indexed by gr_pixel_format.
 extern gr_factory_pair gr_context_factories[7];
 
 // The screen record: written by gr_open_screen, read by the rest of the layer.
@@ -39,7 +38,7 @@ struct gr_screen_record {
     uint32_t depth = 0;                // 4, 8, 15, 16 or 24, as reported to the toolkit
     uint32_t bytes_per_pixel = 0;      // 1 on the planar and the 8-bit screen
     uint32_t line_length = 0;          // bytes per row; width / 8 on the planar screen
-    GrContext* screen_context = nullptr;
+    GrContext* screen_context = nullptr;  // the whole screen, base origin (0, 0)
     GrScreenContextFactory screen_factory = nullptr;
     GrImageContextFactory image_factory = nullptr;
     uint32_t mapped_length = 0;        // smem_len, the length of the mapping

@@ -29,12 +29,14 @@ std::string loop_device::unavailable_reason() {
     return "";
 }
 
-loop_device::loop_device(const std::string& image, uint32_t sector_size, bool read_only)
+loop_device::loop_device(const std::string& image, uint32_t sector_size, bool read_only, bool partitions)
     : image_(std::filesystem::canonical(image).string()) {
     std::vector<std::string> argv{"losetup", "--find", "--show", "--sector-size",
                                   std::to_string(sector_size)};
     if (read_only)
         argv.push_back("--read-only");
+    if (partitions)
+        argv.push_back("--partscan");
     argv.push_back("--");
     argv.push_back(image_);
     command_result r = run_command(argv);
@@ -49,6 +51,11 @@ loop_device::loop_device(const std::string& image, uint32_t sector_size, bool re
         path_.clear();
         throw std::runtime_error("loop_device: " + p + " is not backed by " + image_);
     }
+    // The scan at attach time may find nothing yet; ask again for this
+    // device alone.
+    std::string base = path_.substr(path_.find_last_of('/') + 1);
+    if (partitions && !std::filesystem::exists("/sys/block/" + base + "/" + base + "p1"))
+        run_command({"partx", "--add", "--", path_});
 }
 
 loop_device::~loop_device() {
