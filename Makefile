@@ -2,6 +2,7 @@
 # make test: the sanitizer build of everything, then every test through CTest.
 # make test-tsan: the tests labelled `threads`, built with ThreadSanitizer in
 # a build directory of their own.
+# make fuzz: the mutation campaign and the readers' fuzz targets (below).
 BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
@@ -13,7 +14,7 @@ TSAN_BUILD ?= build-tsan
 # The test programs whose tests carry the label `threads`.
 TSAN_TARGETS = graphics_gui_lock_threads_test
 
-.PHONY: all setup build demo test test-tsan test-long clean bench
+.PHONY: all setup build demo test test-tsan test-long clean bench fuzz
 
 all: build
 
@@ -49,10 +50,25 @@ test-tsan: setup
 test-long: build
 	cd $(BUILD) && DISKTOOLS_LONG_TESTS=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
 
+# The mutation campaign over every kind (tools/fuzz/campaign.py) for
+# FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the
+# tools it runs; then each libFuzzer target of the readers (clang) for
+# FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
+FUZZ_TARGET_SECONDS ?= 120
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TOOLS = fsctl dactl reiserfs-fixture
+fuzz: setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
+	cmake --build $(BUILD) -j $(JOBS) --target $(FUZZ_TOOLS)
+	tools/fuzz/campaign.py --tools $(BUILD)/bin --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --out fuzz-findings
+	tools/fuzz/run-targets --build $(FUZZ_BUILD) --seconds $(FUZZ_TARGET_SECONDS) --jobs $(JOBS) --out fuzz-findings
+
 bench:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=ON -DBUILD_TESTING=OFF
 	cmake --build build-bench -j $(JOBS)
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench
+	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench $(FUZZ_BUILD)

@@ -14,7 +14,7 @@ uint8_t ShortNameChecksum(const uint8_t* name)
     return sum;
 }
 
-uint32_t CheckLongNameSet(const uint8_t* entries, uint32_t remaining)
+uint32_t CheckLongNameSet(const uint8_t* entries, uint32_t remaining, bool fat32)
 {
     const uint8_t* first = entries;
     if (!(first[0] & kLongNameFirst))
@@ -31,8 +31,7 @@ uint32_t CheckLongNameSet(const uint8_t* entries, uint32_t remaining)
             return 0;
     }
     const uint8_t* short_entry = entries + n * kEntrySize;
-    if (short_entry[0] == kEndOfDirectory || short_entry[0] == kDeleted ||
-        (short_entry[kOffsetAttribute] & kAttrLabel))
+    if (short_entry[0] == kEndOfDirectory || short_entry[0] == kDeleted || IsLabelEntry(short_entry, fat32))
         return 0;
     return ShortNameChecksum(short_entry) == sum ? n : 0;
 }
@@ -50,6 +49,12 @@ bool IsDotEntry(const uint8_t* entry, bool dot_dot)
     const char* name = dot_dot ? "..         " : ".          ";
     return std::memcmp(entry, name, 11) == 0 &&
            (entry[kOffsetAttribute] & (kAttrLabel | kAttrDirectory)) == kAttrDirectory;
+}
+
+bool IsLabelEntry(const uint8_t* entry, bool fat32)
+{
+    return (entry[kOffsetAttribute] & (kAttrLabel | kAttrDirectory)) == kAttrLabel &&
+           le16(entry + kOffsetClusterLow) == 0 && (!fat32 || le16(entry + kOffsetClusterHigh) == 0);
 }
 
 } // namespace resizer::fat

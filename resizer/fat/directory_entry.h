@@ -45,7 +45,7 @@ uint8_t ShortNameChecksum(const uint8_t* name);
 
 // Entries of a valid long-name set starting at entries (n of them, followed
 // by their short entry), or 0.
-uint32_t CheckLongNameSet(const uint8_t* entries, uint32_t remaining);
+uint32_t CheckLongNameSet(const uint8_t* entries, uint32_t remaining, bool fat32);
 
 // A label's 11 characters as they are kept: NUL bytes read as blanks, a
 // leading 0xE5 as the letter x.
@@ -54,10 +54,18 @@ void CopyLabelText(uint8_t* label, const uint8_t* text);
 // "." or ".." with the directory attribute.
 bool IsDotEntry(const uint8_t* entry, bool dot_dot);
 
+// A volume label entry: the label bit without the directory bit, and no
+// cluster. The checkers take an entry with the directory bit for a
+// directory and one that names a cluster for a file, whatever other
+// attribute bits it carries; its chain is then as much the volume's data as
+// any other file's. The high cluster word names a cluster only on FAT32;
+// on FAT12 and FAT16 it is a field of its own, which a label may carry.
+bool IsLabelEntry(const uint8_t* entry, bool fat32);
+
 enum class EntryKind {
     LongNameSet,     // a valid set of n long-name entries; its short entry comes next
     BrokenLongName,  // one long-name entry of no valid set
-    Label,           // a volume label entry
+    Label,           // a volume label entry (IsLabelEntry)
     Item,            // a file, a directory, "." or ".."
 };
 
@@ -65,7 +73,7 @@ enum class EntryKind {
 // f(kind, entry, n), n being the entries the call covers; deleted entries are
 // skipped.
 template <typename F>
-void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, F f)
+void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, bool fat32, F f)
 {
     for (uint32_t i = from; i < count; ++i) {
         const uint8_t* e = entries + size_t{i} * kEntrySize;
@@ -75,14 +83,14 @@ void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, F f)
             continue;
         uint8_t attribute = e[kOffsetAttribute];
         if (attribute == kAttrLongName) {
-            if (uint32_t n = CheckLongNameSet(e, count - i)) {
+            if (uint32_t n = CheckLongNameSet(e, count - i, fat32)) {
                 f(EntryKind::LongNameSet, e, n);
                 i += n - 1;
             } else {
                 f(EntryKind::BrokenLongName, e, 1u);
             }
         } else {
-            f(attribute & kAttrLabel ? EntryKind::Label : EntryKind::Item, e, 1u);
+            f(IsLabelEntry(e, fat32) ? EntryKind::Label : EntryKind::Item, e, 1u);
         }
     }
 }

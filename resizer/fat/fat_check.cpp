@@ -262,7 +262,7 @@ void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_
             Throw(msg::FatParseInFastMode);
         i = 2;
     }
-    ForEachEntry(entries, count, i, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
+    ForEachEntry(entries, count, i, GetKind() == kKindFAT32, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
         switch (kind) {
         case EntryKind::LongNameSet: live += n; return;
         case EntryKind::BrokenLongName: warnings |= kBrokenLongNames; return;

@@ -91,7 +91,7 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
             put_le16(e + kOffsetClusterHigh, static_cast<uint16_t>(value >> 16));
     };
 
-    ForEachEntry(src, count, 0, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
+    ForEachEntry(src, count, 0, source_fat32, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
         switch (kind) {
         case EntryKind::LongNameSet: place(e, n); return;
         // A broken set is dropped; its short entry follows on its own.

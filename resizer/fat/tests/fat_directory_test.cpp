@@ -99,6 +99,21 @@ TEST_F(ConvertDirectoryTest, Entries)
          {Short(".          ", 0x10, 7, 0), Short("..         ", 0x10, 0, 0), Short("INNER      ", 0x08, 0, 0)},
          4,
          {Short(".          ", 0x10, 7, 0), Short("..         ", 0x10, 0, 0), Short("INNER      ", 0x08, 0, 0)}},
+        {"label bit beside the directory bit or with a cluster: a directory and files, kept in the root",
+         false, 0, true, "",
+         {Short("SUBDIR     ", 0x18, 7, 0), Short("HIDDEN  BIN", 0x28, 8, 10), Short("ALL     BIN", 0x3F, 9, 0),
+          Short("OLDLABEL   ", 0x08, 0, 0), Short("LIKE    LBL", 0x28, 0, 0), Short("NAMED   LBL", 0x08, 7, 0)},
+         8,
+         {Short("SUBDIR     ", 0x18, 7, 0), Short("HIDDEN  BIN", 0x28, 8, 10), Short("ALL     BIN", 0x3F, 9, 0),
+          Short("NAMED   LBL", 0x08, 0, 0)}},
+        {"label with a high word on FAT16 is still the root's label", false, 0, true, "",
+         {Short("OLDLABEL   ", 0x08, 0x80000000, 0), Short("A       BIN", 0x20, 7, 10)},
+         2,
+         {Short("A       BIN", 0x20, 7, 10)}},
+        {"long-name set of a file with the label bit kept", false, 0, true, "",
+         {Long(1, 1, "HIDDEN  BIN"), Short("HIDDEN  BIN", 0x28, 8, 10)},
+         2,
+         {Long(1, 1, "HIDDEN  BIN"), Short("HIDDEN  BIN", 0x28, 8, 10)}},
         {"high word left alone between FAT16 volumes", false, 0, true, "",
          {Short("A       BIN", 0x20, 0x12340007, 10)},
          2,
@@ -175,6 +190,8 @@ TEST_F(ConvertDirectoryTest, BlockMapAndErrors)
         uint32_t cluster;
     } rows[] = {
         {"mapped", 0, 40 + 3, true, {Short("A       BIN", 0x20, 7, 10), Short("B       BIN", 0x20, 8, 10)}, 2, nullptr, 42},
+        {"file with the label bit", 0, 40 + 3, true, {Short("A       BIN", 0x20, 7, 10), Short("B       BIN", 0x28, 8, 10)},
+         2, nullptr, 42},
         {"largest FAT16 index", 0, 65525 + 3, true, {Short("A       BIN", 0x20, 7, 10), Short("B       BIN", 0x20, 8, 10)}, 2, nullptr, 65527},
         {"beyond FAT16", 0, 65526 + 3, true, {Short("A       BIN", 0x20, 7, 10), Short("B       BIN", 0x20, 8, 10)}, 2,
          "Internal error: invalid value in block map in fat/fs_fat", 0},
@@ -285,6 +302,7 @@ TEST(LongNames, SetChecks)
         const char* name;
         Entries entries;
         uint32_t n;
+        bool fat32 = false;
     } rows[] = {
         {"valid set of 2", {Long(2, 2, s), Long(2, 1, s), Short(s, 0x20, 0, 0)}, 2},
         {"checksum differs", {Long(2, 2, s), Long(2, 1, s, 1), Short(s, 0x20, 0, 0)}, 0},
@@ -292,11 +310,14 @@ TEST(LongNames, SetChecks)
         {"no first mark", {Long(2, 1, s), Short(s, 0x20, 0, 0)}, 0},
         {"short entry deleted", {Long(1, 1, s), Short("\xE5ONGNA~1TXT", 0x20, 0, 0)}, 0},
         {"short entry is a label", {Long(1, 1, s), Short(s, 0x08, 0, 0)}, 0},
+        {"short entry is a file with the label bit", {Long(1, 1, s), Short(s, 0x28, 7, 10)}, 1},
+        {"short entry is a label with a high word, FAT16", {Long(1, 1, s), Short(s, 0x08, 0x80000000, 0)}, 0},
+        {"high word names a cluster on FAT32", {Long(1, 1, s), Short(s, 0x08, 0x10000, 0)}, 1, true},
         {"set runs off the directory", {Long(2, 2, s), Long(2, 1, s)}, 0},
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> bytes = Flat(r.entries, r.entries.size());
-        EXPECT_EQ(CheckLongNameSet(bytes.data(), static_cast<uint32_t>(r.entries.size())), r.n) << r.name;
+        EXPECT_EQ(CheckLongNameSet(bytes.data(), static_cast<uint32_t>(r.entries.size()), r.fat32), r.n) << r.name;
     }
 }
 

@@ -83,7 +83,8 @@ TEST(FatLabel, ChangedInPlace)
         for (size_t i = 0; i + 32 <= root.size() && root[i]; i += 32) {
             EXPECT_NE(root[i], fat::kDeleted);
             if (root[i] & fat::kLongNameFirst && root[i + 11] == fat::kAttrLongName) {
-                EXPECT_NE(fat::CheckLongNameSet(root.data() + i, static_cast<uint32_t>((root.size() - i) / 32)), 0u);
+                EXPECT_NE(fat::CheckLongNameSet(root.data() + i, static_cast<uint32_t>((root.size() - i) / 32), bits == 32),
+                          0u);
             }
             last = i;
         }
