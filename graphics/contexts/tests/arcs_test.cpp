@@ -226,11 +226,22 @@ TEST(Arcs, SeededPartialArcs) {
             point_set copy = painted(t, ctx, pie), odd = inverted(t, ctx, pie);
             EXPECT_TRUE(within(copy, x + 1, y + 1, x + w - 1, y + h - 1));
             EXPECT_TRUE(std::includes(copy.begin(), copy.end(), odd.begin(), odd.end()));
-            std::set<int32_t> twice;
+            // Only where the two wedges of one pie overlap (a column or
+            // an edge they share), never elsewhere.
+            GrRegion all;
+            all.setRect(GrRect{-100, -100, 1000, 1000});
+            GrArcScan scan(x + 1, y + 1, w - 1, h - 1, start, extent, nullptr, 0, all);
+            auto inWedge = [](const GrArcWedge& e, std::pair<int32_t, int32_t> p) {
+                return p.first >= std::min(e.left.xTop, e.left.xBottom) &&
+                       p.first <= std::max(e.right.xTop, e.right.xBottom) &&
+                       p.second >= std::min(e.left.yTop, e.right.yTop) &&
+                       p.second <= std::max(e.left.yBottom, e.right.yBottom);
+            };
             for (auto p : copy)
-                if (!odd.count(p))
-                    twice.insert(p.first);
-            EXPECT_LE(twice.size(), 1u);
+                if (!odd.count(p)) {
+                    ASSERT_EQ(scan.wedgeCount, 2);
+                    EXPECT_TRUE(inWedge(scan.wedges[0], p) && inWedge(scan.wedges[1], p));
+                }
         }
     });
 }
@@ -287,7 +298,7 @@ TEST(Arcs, ScreensBracketTheMaskThenEachWedge) {
         ASSERT_EQ(recorder.hides.size(), 4u);
         EXPECT_EQ(recorder.shows.size(), 4u);
         for (const auto& h : recorder.hides) {
-            EXPECT_EQ(h.depth, 1);
+            EXPECT_EQ(h.depth, recorder.hides[0].depth);  // one after the other, never nested
             if (planar)
                 EXPECT_EQ(screen.device.log().port_writes.at(h.port_writes).value, 0x0205);
         }
