@@ -1,7 +1,7 @@
 # Compiles every source of FOLDERS (below SOURCE_ROOT, tests left out) with
 # the native compiler, and refuses any source or header that includes a
 # header other than a standard C++ one or one of FOLDERS' own.
-# Files below EXCLUDE (a folder path below SOURCE_ROOT, optional) are left out.
+# Files below the folders of EXCLUDE (paths below SOURCE_ROOT, optional) are left out.
 #   cmake -DCOMPILER=... -DFLAGS=... -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DOUTPUT=dir
 #         -P nt_cross_check.cmake
 set(failures 0)
@@ -9,9 +9,9 @@ file(MAKE_DIRECTORY ${OUTPUT})
 foreach(folder ${FOLDERS})
   file(GLOB_RECURSE files ${SOURCE_ROOT}/${folder}/*.cpp ${SOURCE_ROOT}/${folder}/*.h)
   list(FILTER files EXCLUDE REGEX "/tests/")
-  if(EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "^${SOURCE_ROOT}/${EXCLUDE}")
-  endif()
+  foreach(skip ${EXCLUDE})
+    list(FILTER files EXCLUDE REGEX "^${SOURCE_ROOT}/${skip}")
+  endforeach()
   foreach(f ${files})
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})

@@ -1,16 +1,19 @@
 #pragma once
 // The model as a front end sees it: the API calls and their codes, the
 // hooks through which the model tells and asks, the device-discovery
-// setting, type and keyword names, the meanings of the error values, and
-// opening an image or a device by name.
+// setting, type and keyword names, the properties of the codes, the
+// meanings of the error values, the script reader, and opening an image or
+// a device by name.
 // Programs include this header and no other header of the model.
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/error_text.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
+#include "diskmodel/api/script_reader.h"
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"
@@ -21,3 +24,9 @@
 // so that it cannot be redone.
 void da_undo_redo(bool redo, bool all, uint32_t n);
 void da_discard_undone();
+
+// Why an operation cannot be planned in its free area (error 5): the
+// smallest partition the engine would plan for it from the same begin if
+// nothing limited the room; 0 when none, or no operation is open.
+// Reads only; the operation, the last error and the engine message stay.
+uint32_t smallest_volume_needed();

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/rate.h"
+#include "bench/support/guarded_main.h"
+#include "bench/support/median.h"
+#include "bench/support/rate.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/linux/device_discovery.h"
@@ -35,11 +37,6 @@ using bench::clock_type;
 
 double seconds_since(clock_type::time_point t0) {
     return std::chrono::duration<double>(clock_type::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void lay_out(const std::string& device) {
@@ -77,7 +74,7 @@ double timed(const std::vector<std::string>& argv) {
 }
 
 void report(const char* what, uint64_t bytes, const std::vector<double>& ours, const std::vector<double>& dd) {
-    double a = median(ours), b = median(dd);
+    double a = bench::median(ours), b = bench::median(dd);
     std::printf("%-44s %8.2f s %8.1f MB/s\n", what, a, double(bytes) / 1e6 / a);
     std::printf("%-44s %8.2f s %8.1f MB/s\n", "  dd", b, double(bytes) / 1e6 / b);
 }
@@ -125,11 +122,4 @@ int run() {
 
 }  // namespace
 
-int main() {
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return bench::guarded(run); }

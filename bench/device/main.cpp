@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/rate.h"
+#include "bench/support/guarded_main.h"
+#include "bench/support/rate.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/device_enumeration.h"
 #include "diskmodel/disks/local_computer.h"
@@ -78,11 +79,4 @@ int run() {
 
 } // namespace
 
-int main() {
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return bench::guarded(run); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "tools/testsupport/command.h"
 
 namespace ext2bench {
@@ -38,9 +39,7 @@ inline Run timed(const std::string& command) {
 
 inline Run median_of_three(const std::string& command) {
   timed(command);  // warm the cache
-  std::vector<Run> runs{timed(command), timed(command), timed(command)};
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-  return runs[1];
+  return bench::median(std::vector<Run>{timed(command), timed(command), timed(command)});
 }
 
 inline void must(const std::vector<std::string>& argv) {

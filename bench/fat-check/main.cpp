@@ -95,7 +95,7 @@ Sample engine_check(const std::string& image)
 
 Sample fsck_check(const std::string& image)
 {
-    fatbench::PeerRun run = fatbench::run_peer({"fsck.fat", "-n", image});
+    bench::child_figures run = bench::run_child({"fsck.fat", "-n", image});
     if (run.status != 0)
         throw std::runtime_error("bench-fat-check: fsck.fat -n did not pass the volume");
     return {run.seconds, run.read};
@@ -122,11 +122,11 @@ int run()
         engine.push_back(engine_check(image));
         fsck.push_back(fsck_check(image));
     }
-    report("engine check", fatbench::median(engine));
-    report("fsck.fat -n", fatbench::median(fsck));
+    report("engine check", bench::median(engine));
+    report("fsck.fat -n", bench::median(fsck));
     return 0;
 }
 
 }  // namespace
 
-int main() { return fatbench::guarded(run); }
+int main() { return bench::guarded(run); }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine_copy.h"
-#include "bench/pattern_file.h"
+#include "bench/support/engine_copy.h"
+#include "bench/support/pattern_file.h"
 #include "bench/fat-common/bench_support.h"
 #include "resizer/fat/fs_fat16.h"
 #include "resizer/fat/fs_fat32.h"

@@ -24,7 +24,7 @@ int run()
         EngineRun e = engine_copy(work, kBegin, kPartitionSectors, second, 0, kPartitionSectors);
         report("engine copy to a second image", e.seconds, e.read, e.written);
         std::filesystem::remove(second);
-        PeerRun dd = run_peer({"dd", "if=" + work, "of=" + second, "bs=4096", range_skip, range_count, "status=none"});
+        bench::child_figures dd = bench::run_child({"dd", "if=" + work, "of=" + second, "bs=4096", range_skip, range_count, "status=none"});
         report("dd of the range", dd.seconds, dd.read, dd.written);
     }
     {
@@ -32,7 +32,7 @@ int run()
         const uint32_t shift = 64 * 2048;
         EngineRun e = engine_copy(work, kBegin, kPartitionSectors, work, kBegin + shift, kPartitionSectors - shift);
         report("engine move right by 64 MiB", e.seconds, e.read, e.written);
-        PeerRun dd = run_peer({"dd", "if=" + work, "of=" + work, "bs=4096", range_skip, range_count,
+        bench::child_figures dd = bench::run_child({"dd", "if=" + work, "of=" + work, "bs=4096", range_skip, range_count,
                                "seek=" + std::to_string((kBegin + shift) / 8), "conv=notrunc", "status=none"});
         report("dd of the range (no file system)", dd.seconds, dd.read, dd.written);
     }
@@ -41,4 +41,4 @@ int run()
 
 }  // namespace
 
-int main() { return fatbench::guarded(run); }
+int main() { return bench::guarded(run); }

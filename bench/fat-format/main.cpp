@@ -51,7 +51,7 @@ Sample engine_format(const std::string& image, resizer::FileSystemKind kind)
 
 Sample peer_format(const std::string& image, int bits)
 {
-    fatbench::PeerRun run = fatbench::run_peer({"mkfs.fat", "-F", std::to_string(bits), image});
+    bench::child_figures run = bench::run_child({"mkfs.fat", "-F", std::to_string(bits), image});
     if (run.status != 0)
         throw std::runtime_error("bench-fat-format: mkfs.fat failed");
     return {run.seconds, run.written};
@@ -82,12 +82,12 @@ int run()
             engine.push_back(engine_format(fresh_image(dir, c.bytes), c.kind));
             peer.push_back(peer_format(fresh_image(dir, c.bytes), c.bits));
         }
-        report(c.engine, fatbench::median(engine));
-        report(c.peer, fatbench::median(peer));
+        report(c.engine, bench::median(engine));
+        report(c.peer, bench::median(peer));
     }
     return 0;
 }
 
 }  // namespace
 
-int main() { return fatbench::guarded(run); }
+int main() { return bench::guarded(run); }

@@ -32,7 +32,7 @@ int run()
             continue;
         }
         const std::string again = fresh_copy(dir, disk);
-        PeerRun r = run_peer({"fatresize", "-f", "-n", "1", "-s", std::to_string(uint64_t{c.sectors} * 512), again});
+        bench::child_figures r = bench::run_child({"fatresize", "-f", "-n", "1", "-s", std::to_string(uint64_t{c.sectors} * 512), again});
         report(c.peer, r.seconds, r.read, r.written);
     }
     return 0;
@@ -40,4 +40,4 @@ int run()
 
 }  // namespace
 
-int main() { return fatbench::guarded(run); }
+int main() { return bench::guarded(run); }

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/ntfs-common/child_io.h"
+#include "bench/support/guarded_main.h"
+#include "bench/support/child_run.h"
+#include "bench/support/median.h"
 #include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
@@ -55,16 +57,10 @@ Sample engine_check(const std::string& image)
 
 Sample tool_listing(const std::string& image)
 {
-    const bench_ntfs::ChildRun run = bench_ntfs::run_child({"ntfsls", "-R", "-l", image});
-    if (!run.ok)
+    const bench::child_figures run = bench::run_child({"ntfsls", "-R", "-l", image});
+    if (!run.ok())
         throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
-    return {run.seconds, run.read_bytes, 0};
-}
-
-Sample median(std::vector<Sample> v)
-{
-    std::sort(v.begin(), v.end(), [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    return v[v.size() / 2];
+    return {run.seconds, run.read, 0};
 }
 
 int run()
@@ -87,8 +83,8 @@ int run()
         engine.push_back(engine_check(image));
         tool.push_back(tool_listing(image));
     }
-    const Sample e = median(engine);
-    const Sample t = median(tool);
+    const Sample e = bench::median(engine);
+    const Sample t = bench::median(tool);
     std::printf("%-14s %8.3f s  %10.1f MB read  %8llu transfers\n", "engine check", e.seconds, double(e.bytes) / 1e6,
                 static_cast<unsigned long long>(e.transfers));
     std::printf("%-14s %8.3f s  %10.1f MB read\n", "ntfsls -R -l", t.seconds, double(t.bytes) / 1e6);
@@ -97,12 +93,4 @@ int run()
 
 }  // namespace
 
-int main()
-{
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return bench::guarded(run); }

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine_copy.h"
-#include "bench/pattern_file.h"
-#include "bench/ntfs-common/child_io.h"
+#include "bench/support/engine_copy.h"
+#include "bench/support/pattern_file.h"
+#include "bench/support/child_run.h"
+#include "bench/support/median.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"
@@ -104,16 +105,10 @@ inline Sample engine_copy(const std::string& src, uint32_t begin, uint32_t size,
 
 inline Sample peer_run(const std::vector<std::string>& argv)
 {
-    const ChildRun run = run_child(argv);
-    if (!run.ok)
+    const bench::child_figures run = bench::run_child(argv);
+    if (!run.ok())
         throw std::runtime_error("bench: " + argv[0] + " failed");
-    return {run.seconds, run.read_bytes, run.written_bytes};
-}
-
-inline Sample median(std::vector<Sample> v)
-{
-    std::sort(v.begin(), v.end(), [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    return v[v.size() / 2];
+    return {run.seconds, run.read, run.written};
 }
 
 inline void report(const char* name, const Sample& s)
@@ -142,8 +137,8 @@ inline void run_cases(const testsupport::temp_dir& dir, const std::string& image
             engine.push_back(c.engine(dir, fresh_copy(dir, image, c.bytes)));
             peer.push_back(c.peer(dir, fresh_copy(dir, image, c.bytes)));
         }
-        report(c.engine_name, median(engine));
-        report(c.peer_name, median(peer));
+        report(c.engine_name, bench::median(engine));
+        report(c.peer_name, bench::median(peer));
     }
 }
 

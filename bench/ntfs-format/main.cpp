@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/ntfs-common/child_io.h"
+#include "bench/support/guarded_main.h"
+#include "bench/support/child_run.h"
+#include "bench/support/median.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/processors.h"
@@ -56,16 +58,10 @@ Sample engine_format(const std::string& image)
 
 Sample tool_format(const std::string& image)
 {
-    const bench_ntfs::ChildRun run = bench_ntfs::run_child({"mkntfs", "-F", "-Q", image});
-    if (!run.ok)
+    const bench::child_figures run = bench::run_child({"mkntfs", "-F", "-Q", image});
+    if (!run.ok())
         throw std::runtime_error("bench-ntfs-format: mkntfs failed");
-    return {run.seconds, run.written_bytes};
-}
-
-Sample median(std::vector<Sample> v)
-{
-    std::sort(v.begin(), v.end(), [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    return v[v.size() / 2];
+    return {run.seconds, run.written};
 }
 
 int run()
@@ -81,7 +77,7 @@ int run()
             fresh_image(image, gib << 30);
             tool.push_back(tool_format(image));
         }
-        const Sample e = median(engine), t = median(tool);
+        const Sample e = bench::median(engine), t = bench::median(tool);
         std::printf("%3llu GiB  %-14s %8.3f s  %10.1f MB written\n", static_cast<unsigned long long>(gib),
                     "fsctl format", e.seconds, double(e.bytes) / 1e6);
         std::printf("%3llu GiB  %-14s %8.3f s  %10.1f MB written\n", static_cast<unsigned long long>(gib),
@@ -93,12 +89,4 @@ int run()
 
 }  // namespace
 
-int main()
-{
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return bench::guarded(run); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -44,8 +45,7 @@ sample timed_shell(const std::string& command, const std::string& err_file) {
 }
 
 void report(const char* name, std::vector<sample> runs) {
-    std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.seconds < b.seconds; });
-    const sample& m = runs[runs.size() / 2];
+    const sample m = bench::median(runs);
     std::printf("%-28s %8.2f s %9.1f MB/s  %s\n", name, m.seconds, kBytes / 1e6 / m.seconds,
                 m.counters.c_str());
 }

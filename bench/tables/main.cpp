@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/callgrind.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/tables/holder.h"
 #include "base/little_endian.h"
@@ -80,22 +81,6 @@ int replay(const std::string& path) {
     return 0;
 }
 
-// The instruction count of a callgrind run of this program's replay; 0
-// when callgrind could not run it.
-unsigned long long callgrind_instructions(const std::string& self, const std::string& path, const std::string& out) {
-    auto r = testsupport::run_command(
-        {"valgrind", "--tool=callgrind", "--log-file=" + out + ".log", "--callgrind-out-file=" + out, self,
-         "--replay", path});
-    if (r.status != 0)
-        return 0;
-    std::ifstream in(out);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
-            return std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-    return 0;
-}
-
 int run(const std::string& self) {
     testsupport::temp_dir dir;
     const std::string path = dir.file("tables.img");
@@ -138,7 +123,7 @@ int run(const std::string& self) {
     std::printf("sfdisk -d                             %8.2f\n", dump_ms);
     std::printf("sfdisk (rewrite from the dump)        %8.2f\n", rewrite_ms);
 
-    unsigned long long instructions = callgrind_instructions(self, path, dir.file("callgrind.out"));
+    unsigned long long instructions = bench::callgrind_instructions({self, "--replay", path}, dir.file("callgrind.out"));
     if (instructions)
         std::printf("%d synchronisations without writing: %llu instructions (%llu each)\n", replays,
                     instructions, instructions / replays);

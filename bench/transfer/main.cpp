@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/rate.h"
+#include "bench/support/guarded_main.h"
+#include "bench/support/rate.h"
 #include "diskmodel/disks/disk.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -70,11 +71,4 @@ int run() {
 
 } // namespace
 
-int main() {
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main() { return bench::guarded(run); }

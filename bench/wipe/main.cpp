@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
 
@@ -83,8 +84,7 @@ void run_case(const char* name, const std::string& command, const std::string& d
     std::vector<sample> runs;
     for (int i = 0; i < 3; ++i)
         runs.push_back(timed(command, device));
-    std::sort(runs.begin(), runs.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
-    const sample& m = runs[1];
+    const sample m = bench::median(runs);
     std::printf("%-34s %7.2f s %8.1f MB/s  user %6.2f s  sys %6.2f s\n", name, m.seconds,
                 double(kBytes) / 1e6 / m.seconds, m.user, m.system);
     std::printf("%-34s   calls: %s\n", "", call_counts(command, dir + "/strace.txt").c_str());

@@ -33,6 +33,7 @@ using USHORT = std::uint16_t;
 using CSHORT = std::int16_t;
 using ULONG = std::uint32_t;
 using LONG = std::int32_t;
+using ULONGLONG = std::uint64_t;
 using NTSTATUS = std::int32_t;
 using ACCESS_MASK = std::uint32_t;
 using WCHAR = char16_t;
@@ -71,6 +72,7 @@ constexpr NTSTATUS STATUS_OBJECT_NAME_INVALID = nt_status(0xC0000033);
 constexpr NTSTATUS STATUS_OBJECT_NAME_NOT_FOUND = nt_status(0xC0000034);
 constexpr NTSTATUS STATUS_OBJECT_NAME_COLLISION = nt_status(0xC0000035);
 constexpr NTSTATUS STATUS_OBJECT_PATH_NOT_FOUND = nt_status(0xC000003A);
+constexpr NTSTATUS STATUS_CRC_ERROR = nt_status(0xC000003F);
 constexpr NTSTATUS STATUS_SHARING_VIOLATION = nt_status(0xC0000043);
 constexpr NTSTATUS STATUS_MUTANT_NOT_OWNED = nt_status(0xC0000046);
 constexpr NTSTATUS STATUS_PRIVILEGE_NOT_HELD = nt_status(0xC0000061);
@@ -80,6 +82,7 @@ constexpr NTSTATUS STATUS_FILE_IS_A_DIRECTORY = nt_status(0xC00000BA);
 constexpr NTSTATUS STATUS_NOT_SUPPORTED = nt_status(0xC00000BB);
 constexpr NTSTATUS STATUS_NOT_SAME_DEVICE = nt_status(0xC00000D4);
 constexpr NTSTATUS STATUS_NOT_A_DIRECTORY = nt_status(0xC0000103);
+constexpr NTSTATUS STATUS_RETRY = nt_status(0xC000022D);
 constexpr NTSTATUS STATUS_IO_DEVICE_ERROR = nt_status(0xC0000185);
 
 // ---------------------------------------------------------------- access, opening

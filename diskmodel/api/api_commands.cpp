@@ -5,6 +5,7 @@
 #include "diskmodel/api/analysis_pass.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/operations/backup_run.h"
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/disks/computer.h"
@@ -251,7 +252,7 @@ bool property_command(OperationContext& c, const api_call& call) {
 
 bool context_command(OperationContext& c, api_call& call) {
     uint32_t code = call.code;
-    if (code >= api_clone && code <= api_undelete) {
+    if (code_property_of(code).operation_parameter()) {
         context_parameter(c, code, call.value);
         return true;
     }

@@ -3,6 +3,7 @@
 
 #include "diskmodel/api/analysis_pass.h"
 #include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk_locks.h"
@@ -21,10 +22,6 @@ namespace {
 // Unlock modes of the disk-wide unlocks.
 constexpr uint32_t unlock_on_stop = 3;
 constexpr uint32_t unlock_on_reload = 7;
-
-// Calls of these codes change API state or lists, not the model: they are
-// never recorded.
-bool never_recorded(uint32_t code) { return (code >= 16 && code <= 23) || (code >= 78 && code <= 114); }
 
 // The mode every disk is unlocked with before the first record.
 constexpr uint32_t unlock_before_recording = 2;
@@ -46,7 +43,7 @@ uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
     deferred_store(code, value);
     api_call call{code, value};
     api_command(c, call);
-    if (never_recorded(call.code) || c.replay_mode || c.tmp || c.execute || call.unrecorded)
+    if (!code_property_of(call.code).recorded() || c.replay_mode || c.tmp || c.execute || call.unrecorded)
         return call.result;
     history_discard_redo();
     if (history_length() == 0 && !c.no_relock)

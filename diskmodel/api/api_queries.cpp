@@ -4,6 +4,7 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/operations/backup_run.h"
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
@@ -439,17 +440,7 @@ bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
 
 }  // namespace
 
-bool api_has_no_query(uint32_t code) {
-    switch (code) {
-    case 3: case 18: case 29: case 30: case 35: case 42: case 43: case 45: case 46: case 47: case 51: case 58:
-    case 78: case 79: case 88: case 90: case 92: case 110: case 111:
-        return true;
-    default:
-        return (code >= 6 && code <= 16) || (code >= 21 && code <= 27) || code == 0 || code == 1 ||
-               code == 52 || code == 54 || (code >= 75 && code <= 77) || (code >= 115 && code <= 117) ||
-               code > 229;
-    }
-}
+bool api_has_no_query(uint32_t code) { return !code_property_of(code).answers_query(); }
 
 uint64_t api_query(OperationContext& c, uint32_t code) {
     uint64_t v = 0;

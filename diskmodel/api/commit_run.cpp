@@ -119,6 +119,10 @@ void da_commit() {
     save_partition_id_checkpoint();
     context_analyze(false);
     unlock_all_disks(unlock_after_commit, nullptr);
+    // Done means on the medium: what the page cache or the device's buffers
+    // still hold would be lost with the power. Nothing writes after this.
+    if (!sync_written_disks() && error == 0)
+        error = api_not_writable;
     if (!c.no_sync) {
         operation_notice(api_commit);
         flush_all_disks();

@@ -1,40 +1,38 @@
 #include "diskmodel/api/error_text.h"
 
-#include "diskmodel/api/operation_context.h"
+#include "diskmodel/api/api_errors.h"
 
 namespace {
 
 const error_meaning table[] = {
-    {1, "no operation is open (context, create or copy opens one)", false, false},
-    {2, "there is no room for the partition there", true, false},
-    {3, "no disk is selected, or there is no such disk", false, false},
-    {4, "no backup writer was given", false, false},
-    {5, "the file system cannot be planned there", true, true},
-    {6, "not a keyword, or the code cannot be used this way", false, false},
-    {7, "no such partition, or none is selected", false, false},
-    {8, "the operation failed", false, true},
-    {11, "the source disk cannot be copied onto this one", false, false},
-    {12, "the partition table has no room for a partition of that kind", false, false},
-    {13, "the label cannot be set", false, true},
-    {14, "the parameter stack is empty", false, false},
-    {15, "the file system check failed", false, true},
-    {16, "the partition cannot be placed at that place and size", true, true},
-    {17, "that partition type cannot be set (0, 0x05 and 0x0f are reserved)", false, false},
-    {18, "that figure is not computed yet", false, false},
-    {19, "no computer is open", false, false},
-    {20, "the value differs from the current one", false, false},
-    {21, "the backup failed", false, true},
-    {22, "the disk cannot be written", false, false},
-    {23, "the change was refused", false, false},
-    {24, "the wipe failed or was cancelled", false, true},
+    {api_no_context, "no operation is open (context, create or copy opens one)", false, false},
+    {api_no_room, "there is no room for the partition there", true, false},
+    {api_no_disk, "no disk is selected, or there is no such disk", false, false},
+    {api_no_archive_writer, "no backup writer was given", false, false},
+    {api_cannot_plan, "the file system cannot be planned there", true, true},
+    {api_unknown_code, "not a keyword, or the code cannot be used this way", false, false},
+    {api_no_holder, "no such partition, or none is selected", false, false},
+    {api_engine_failed, "the operation failed", false, true},
+    {api_cannot_copy, "the source disk cannot be copied onto this one", false, false},
+    {api_no_table_room, "the partition table has no room for a partition of that kind", false, false},
+    {api_label_failed, "the label cannot be set", false, true},
+    {api_stack_empty, "the parameter stack is empty", false, false},
+    {api_check_failed, "the file system check failed", false, true},
+    {api_cannot_place, "the partition cannot be placed at that place and size", true, true},
+    {api_extended_type, "that partition type cannot be set (0, 0x05 and 0x0f are reserved)", false, false},
+    {api_not_computed, "that figure is not computed yet", false, false},
+    {api_no_computer, "no computer is open", false, false},
+    {api_mismatch, "the value differs from the current one", false, false},
+    {api_backup_failed, "the backup failed", false, true},
+    {api_not_writable, "the disk cannot be written", false, false},
+    {api_property_refused, "the change was refused", false, false},
+    {api_wipe_failed, "the wipe failed or was cancelled", false, true},
     {0, nullptr, false, false},
 };
 
 const error_meaning unknown = {0, "unknown error", false, false};
 
 }  // namespace
-
-const uint32_t error_no_such_disk = api_no_disk;
 
 const error_meaning& error_meaning_of(uint32_t code) {
     for (const error_meaning* e = table; e->text; ++e)

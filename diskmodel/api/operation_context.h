@@ -1,31 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "diskmodel/api/api_errors.h"
 #include "diskmodel/disks/computer_selection.h"
 #include "diskmodel/operations/context_operation.h"
 #include "resizer/generic/descriptor.h"
 
 class holder;
 class stddisk;
-
-// The values of the last error (code 93); front ends hold the texts.
-enum ApiError : uint32_t {
-    api_ok = 0,
-    api_no_context = 1,
-    api_no_disk = 3,
-    api_no_archive_writer = 4,
-    api_unknown_code = 6,
-    api_no_holder = 7,
-    api_engine_failed = 8,
-    api_stack_empty = 14,
-    api_check_failed = 15,
-    api_not_computed = 18,
-    api_no_computer = 19,
-    api_mismatch = 20,
-    api_backup_failed = 21,
-    api_not_writable = 22,
-    api_property_refused = 23,
-};
 
 // The one process-wide record of the API state: what is selected, the last
 // error and engine message, and the flags the front ends set.

@@ -5,6 +5,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/api_internal.h"
+#include "diskmodel/api/code_properties.h"
 #include "diskmodel/api/operation_context.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<ParameterStackEntry>& stack() {
 }
 
 // API state and lists: restoring them records nothing.
-bool is_state_code(uint32_t code) { return code >= 78 && code <= 114; }
+bool is_state_code(uint32_t code) { return code_property_of(code).api_state(); }
 
 constexpr uint32_t first_deferred = api_index;  // 53
 constexpr uint32_t last_deferred = 75;

@@ -125,6 +125,14 @@ stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number) {
     return nullptr;
 }
 
+bool sync_written_disks() {
+    bool all = true;
+    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
+        if (d->unsynced && !d->transfer(disk_sync, 0, nullptr, 1, transfer_scratch))
+            all = false;
+    return all;
+}
+
 void flush_all_disks() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
         d->transfer(disk_flush, 0, nullptr, 1, transfer_scratch);

@@ -71,6 +71,10 @@ stddisk* find_disk_by_number(uint32_t n);
 stddisk* first_bios_disk(const stddisk* disk);
 stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number);
 
+// Makes the writes of every disk written since its last sync durable
+// (transfer op 7); false when any disk failed (the others are still synced).
+bool sync_written_disks();
+
 // Asks every disk of every computer to flush its changes to the operating
 // system (transfer op 5).
 void flush_all_disks();

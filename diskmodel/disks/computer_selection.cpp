@@ -8,7 +8,7 @@
 
 uint32_t open_local_computer(computer_selection& s, uint32_t options) {
     s.computer = local_computer::get_or_create(options);
-    return s.computer ? 0 : error_no_computer;
+    return s.computer ? api_ok : api_no_computer;
 }
 
 void select_computer_by_number(computer_selection& s, uint32_t number) {
@@ -24,7 +24,7 @@ void select_next_image_computer(computer_selection& s, computer_predicate is_ima
 uint32_t close_current_computer(computer_selection& s) {
     da_computer* c = s.computer;
     if (!c)
-        return error_no_computer;
+        return api_no_computer;
     sort_parameters& p = sort_params();
     if (p.computer == c)
         p.computer = nullptr;
@@ -45,7 +45,7 @@ uint32_t close_current_computer(computer_selection& s) {
 
 uint32_t select_disk_by_position(computer_selection& s, uint32_t n) {
     if (!s.computer)
-        return error_no_computer;
+        return api_no_computer;
     s.disk = disk_list_nth(*s.computer, n);
     return 0;
 }

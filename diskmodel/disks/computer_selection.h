@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "diskmodel/api/api_errors.h"
 #include "diskmodel/disks/computer.h"
 
 class holder;
@@ -12,12 +13,8 @@ struct computer_selection {
     holder* current_holder = nullptr;
 };
 
-// The error the computer operations answer when there is no current
-// computer (or none could be opened).
-constexpr uint32_t error_no_computer = 19;
-
 // Creates the local computer when needed and makes it current; 0, or
-// error_no_computer with none current.
+// api_no_computer with none current.
 uint32_t open_local_computer(computer_selection& s, uint32_t options);
 // A number that no computer has leaves none current.
 void select_computer_by_number(computer_selection& s, uint32_t number);

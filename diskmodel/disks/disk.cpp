@@ -107,6 +107,15 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
         done = 0;
         return io(op, lba, buffer, count, done);
     }
+    if (op == disk_sync) {
+        // A failed sync cannot be retried sector by sector either: the
+        // kernel may already have dropped what it could not write.
+        done = 0;
+        bool ok = io(op, lba, buffer, count, done);
+        if (ok)
+            unsynced = false;
+        return ok;
+    }
     if (lba == 0 && mbr_redirected()) {
         // Logical sector 0 lives in physical sector 1; every other sector is
         // itself. The inner calls run with the redirection off and count
@@ -142,6 +151,7 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
         write_counter += count;
         written_sectors += count;
         modified = true;
+        unsynced = true;
     }
 
     uint32_t local = 0;

@@ -23,6 +23,12 @@ enum disk_op : uint32_t {
     // it, so that the next read comes from the medium. A disk without a
     // cache answers true; the answer is never put to the I/O-error question.
     disk_drop_cache = 6,
+    // Makes every sector written so far durable: the operating system's
+    // copy reaches the medium (and a block device's own buffers are written
+    // back). False when that fails: what was written may be lost. A disk
+    // without volatile buffers answers true; the answer is never put to the
+    // I/O-error question.
+    disk_sync = 7,
 };
 
 // The root interface of every disk: what the file-system engine needs of a
@@ -144,6 +150,8 @@ public:
     bool present = false;
     std::wstring system_name;  // empty: none
     bool modified = false;
+    // Sectors were written since the last successful disk_sync.
+    bool unsynced = false;
     uint8_t bios_number = 0;
     bool has_bios_number = false;
     uint32_t measured_ms = 0;

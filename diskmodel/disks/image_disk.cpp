@@ -46,6 +46,9 @@ std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t s
         errno = e;
         fail("cannot size", path);
     }
+    // The engine reads and writes images mostly front to back: a larger
+    // read-ahead window. Only a hint; a refusal changes nothing.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::unique_ptr<image_disk>(
         new image_disk(path, fd, uint64_t(bytes) / sector_size, sector_size, read_only));
 }
@@ -64,14 +67,28 @@ image_disk::~image_disk() {
         close(fd_);
 }
 
-bool image_disk::drop_cache(uint32_t lba, uint32_t count) {
-    if (fdatasync(fd_) != 0)
-        return false;
+bool image_disk::is_block_device() const {
     struct stat st {};
-    if (fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode))
-        return ioctl(fd_, BLKFLSBUF, 0) == 0;
+    return fstat(fd_, &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+bool image_disk::drop_cache(uint32_t lba, uint32_t count) {
+    // sync() already dropped a block device's buffers, whole.
+    if (!sync())
+        return false;
+    if (is_block_device())
+        return true;
     return posix_fadvise(fd_, off_t(uint64_t(lba) * sector_size), off_t(uint64_t(count) * sector_size),
                          POSIX_FADV_DONTNEED) == 0;
+}
+
+bool image_disk::sync() {
+    if (fdatasync(fd_) != 0)
+        return false;
+    // A loop or other block device keeps written buffers of its own.
+    if (is_block_device())
+        return ioctl(fd_, BLKFLSBUF, 0) == 0;
+    return true;
 }
 
 bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
@@ -82,6 +99,8 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     }
     if (op == disk_drop_cache)
         return drop_cache(lba, count);
+    if (op == disk_sync)
+        return sync();
     if (op != disk_read && op != disk_write)
         return false;
     uint64_t available = uint64_t(lba) < sectors_ ? sectors_ - lba : 0;

@@ -30,6 +30,9 @@ private:
     // A block device's buffers are flushed and dropped whole; an image
     // file's pages of the run are written back and dropped.
     bool drop_cache(uint32_t lba, uint32_t count);
+    // fdatasync, and on a block device its buffers written back.
+    bool sync();
+    bool is_block_device() const;
 
     image_disk(std::string path, int fd, uint64_t sectors, uint32_t sector_size, bool read_only);
 

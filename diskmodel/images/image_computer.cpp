@@ -49,7 +49,8 @@ archive_disk::~archive_disk() {
 
 bool archive_disk::io(uint32_t op, uint32_t, void*, uint32_t, uint32_t& done) {
     done = 0;
-    return op == disk_flush;
+    // Nothing is ever written here, so nothing waits to be made durable.
+    return op == disk_flush || op == disk_sync;
 }
 
 // ---- archive_holder ----

@@ -168,8 +168,9 @@ bool disk_u::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
         done = uint32_t(size_t(n) / sector_size);
         return size_t(n) == length;
     }
-    if (op == disk_drop_cache) {
-        // The whole device's buffers go: the kernel drops no smaller part.
+    if (op == disk_drop_cache || op == disk_sync) {
+        // The whole device's buffers go: the kernel writes back and drops
+        // no smaller part.
         return fd_ >= 0 && fdatasync(fd_) == 0 && block_device_calls_in_use().flush_buffers(fd_);
     }
     if (op == disk_flush) {

@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr uint32_t error_no_room = 2;
-constexpr uint32_t error_cannot_plan = 5;
-constexpr uint32_t error_no_table_room = 12;
-constexpr uint32_t error_cannot_place = 16;
-
 
 // The whole range of a partition: a logical one begins with the track of
 // its extended boot record.
@@ -247,13 +242,13 @@ void apply_to_model(OperationContext& c) {
     }
     stddisk* d = o.target_disk;
     if (!(o.primary ? d->primary_creatable() : d->logical_creatable())) {
-        c.last_error = error_no_table_room;
+        c.last_error = api_no_table_room;
         return;
     }
     partition_holder* p = create_partition(o.place_begin, o.primary ? o.place_begin : o.table_gap, o.place_size,
                                            o.primary, d, context_default_type(c), &handover, c.execute, o.index);
     if (!p) {
-        c.last_error = error_no_table_room;
+        c.last_error = api_no_table_room;
         return;
     }
     c.context_holder = p;
@@ -455,7 +450,7 @@ void context_recompute(OperationContext& c) {
     }
     stddisk* d = o.target_disk;
     if (!d) {
-        c.last_error = error_no_room;
+        c.last_error = api_no_room;
         return;
     }
     o.geometry = d->geometry;
@@ -466,7 +461,7 @@ void context_recompute(OperationContext& c) {
         ch->set_removed(true);
     std::optional<sector_span> area = find_free_area(o, *d, edited_span(o, *d));
     if (!area || !d->writable) {
-        c.last_error = error_no_room;
+        c.last_error = api_no_room;
     } else {
         uint32_t start = area->first;
         if (!o.undelete)
@@ -483,7 +478,7 @@ void context_recompute(OperationContext& c) {
         bool primary = d->primary_creatable();
         o.primary_locked = logical != primary;
         if (!c.context_holder && !logical && !primary)
-            c.last_error = error_no_table_room;
+            c.last_error = api_no_table_room;
     }
     if (removed_here)
         ch->set_removed(false);
@@ -504,7 +499,7 @@ void context_undelete(OperationContext& c) {
     uint64_t room = uint64_t(o.free_begin) + o.free_size;
     if (!o.begin || o.begin < o.free_begin || o.record->analysis || o.begin >= room ||
         o.size > room - o.begin) {
-        c.last_error = error_no_room;
+        c.last_error = api_no_room;
         return;
     }
     o.place_begin = o.begin;
@@ -514,7 +509,7 @@ void context_undelete(OperationContext& c) {
     if (!lba_align(step_cylinder_start_below, range_start, o.geometry) || range_start < o.free_begin) {
         logical_possible = false;
         if (!d->primary_creatable()) {
-            c.last_error = error_no_table_room;
+            c.last_error = api_no_table_room;
             return;
         }
         o.primary_locked = 1;
@@ -532,6 +527,12 @@ void context_undelete(OperationContext& c) {
     // system to restore.
     const resizer::EngineMessage* m = a->descriptor.message;
     if (m && m->code >= 1 && m->code <= 6)
+        a->descriptor.fs = resizer::kKindNone;
+    // A file system the engine recognised but cannot open (a version or
+    // features it does not take) comes without a size: there is nothing of a
+    // known extent to restore, so it counts as none rather than as a
+    // partition of no sectors.
+    if (a->descriptor.fs != resizer::kKindNone && a->descriptor.fs_size == 0)
         a->descriptor.fs = resizer::kKindNone;
     o.record->analysis = a;
     partition_record_refresh(*o.record);
@@ -574,7 +575,7 @@ void place_by_cylinders(OperationContext& c, uint32_t area_end) {
     if (o.primary) {
         o.table_gap = 0;
         if (!plan_limits(c, area_end, &minimum, &maximum, &largest)) {
-            c.last_error = error_cannot_plan;
+            c.last_error = api_cannot_plan;
             return;
         }
         lba_align(step_round_up_cylinder, aligned, o.geometry);
@@ -590,7 +591,7 @@ void place_by_cylinders(OperationContext& c, uint32_t area_end) {
         lba_align(step_next_track, o.place_begin, o.geometry);
         o.table_gap = o.place_begin - aligned;
         if (o.place_begin > area_end || !plan_limits(c, area_end, &minimum, &maximum, &largest)) {
-            c.last_error = error_cannot_plan;
+            c.last_error = api_cannot_plan;
             return;
         }
         minimum += o.table_gap;
@@ -631,7 +632,7 @@ void place_at_kept_begin(OperationContext& c, const kept_begin& keep, uint32_t a
     o.table_gap = keep.table_gap;
     o.place_begin = keep.begin + keep.table_gap;
     if (o.place_begin > area_end || !plan_limits(c, area_end, &minimum, &maximum, &largest)) {
-        c.last_error = error_cannot_plan;
+        c.last_error = api_cannot_plan;
         return;
     }
     o.minimum = minimum + o.table_gap;
@@ -671,7 +672,7 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     o.place_begin += o.table_gap;
     o.place_size -= o.table_gap;
     if (!context_plan(c)) {
-        c.last_error = error_cannot_place;
+        c.last_error = api_cannot_place;
         return;
     }
     if (!context_needs_format(c) && c.params.kind == resizer::kKindNone &&
@@ -884,3 +885,31 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         return;
     context_recompute(c);
 }
+
+uint32_t context_smallest_volume(OperationContext& c) {
+    ContextOperation& o = c.op;
+    stddisk* d = o.target_disk;
+    if (!c.context_open || !d)
+        return 0;
+    if (!context_needs_format(c) && !o.record->analysis)
+        return 0;
+    // The plan writes into the operation; the operation is left as it was.
+    const resizer::PartitionDescriptor descriptor = o.descriptor;
+    const resizer::FormatParameters params = c.params;
+    const uint32_t place_size = o.place_size;
+    const resizer::EngineMessage* message = c.last_message;
+    c.params.minimal = 1;
+    // As much room as sector numbers allow: the smallest plan does not
+    // depend on it, only whether there is one.
+    o.place_size = UINT32_MAX - o.place_begin;
+    uint32_t smallest = 0;
+    if (context_plan(c))
+        smallest = round_size(o, o.descriptor.fs_size, false) + o.table_gap;
+    o.descriptor = descriptor;
+    c.params = params;
+    o.place_size = place_size;
+    c.last_message = message;
+    return smallest;
+}
+
+uint32_t smallest_volume_needed() { return context_smallest_volume(operation_context()); }

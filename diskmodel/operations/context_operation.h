@@ -99,3 +99,9 @@ bool context_needs_format(const OperationContext& c);
 uint8_t context_default_type(const OperationContext& c);
 // Whether the operation is open on the current holder.
 bool context_is_open_here(const OperationContext& c);
+// The smallest partition (from the placement begin, rounded to a cylinder
+// end, table gap included) the engine plans for the open operation when
+// nothing limits its room; 0 when it plans none even then.
+// Explains an operation that cannot be planned in its free area (error 5)
+// and changes nothing.
+uint32_t context_smallest_volume(OperationContext& c);

@@ -38,9 +38,6 @@ constexpr uint32_t copy_source_lock = 2;
 // The code the partition copies of a disk copy are announced and queued
 // with.
 constexpr uint32_t partition_copy_code = api_clone;
-// Error values of the disk commands.
-constexpr uint32_t error_cannot_copy = 11;
-constexpr uint32_t error_wipe_failed = 24;
 
 std::unique_ptr<HolderSnapshot> snapshot_of(const holder* h) {
     return h ? std::make_unique<HolderSnapshot>(*h) : nullptr;
@@ -79,7 +76,7 @@ bool copy_allowed(OperationContext& c, stddisk* source) {
     }
     // A disk copied onto itself would be cleared before it is read.
     if (!source || source == target || !source->is_copied() || source->sector_size != target->sector_size) {
-        c.last_error = error_cannot_copy;
+        c.last_error = api_cannot_copy;
         return false;
     }
     return true;
@@ -282,7 +279,7 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
     // A wipe can reach only the sectors a 32-bit last sector names; on a
     // larger device it would leave the rest as it is and call it wiped.
     if (passes != 0 && d->size_beyond_reach) {
-        c.last_error = error_wipe_failed;
+        c.last_error = api_wipe_failed;
         return;
     }
     std::unique_ptr<HolderSnapshot> before;
@@ -311,7 +308,7 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
             operation_notice(api_clear_disk);
         rewrite_mbr(*d);
         if (execute_tables_written(c, d) && !wipe_sectors(d, 0, uint64_t(last) + 1, passes))
-            c.last_error = error_wipe_failed;
+            c.last_error = api_wipe_failed;
         read_nt_signature(*d);
     }
     if (!quiet && c.replay_mode)
@@ -326,7 +323,7 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     // An image disk's tables are those read through its file-backed disk.
     stddisk& from = transfer_disk(s);
     if (!from.root_table_ref() || !*from.root_table_ref() || !t.root_table_ref() || !source_fits(s, t)) {
-        c.last_error = error_cannot_copy;
+        c.last_error = api_cannot_copy;
         return;
     }
     lock_disk(s, copy_source_lock, nullptr, true);

@@ -7,11 +7,6 @@ class stddisk;
 struct OperationContext;
 struct PartitionRecord;
 
-// Errors of the partition commands (the API's last error).
-constexpr uint32_t error_label_failed = 13;    // no label kind, no analysis, engine failure
-constexpr uint32_t error_extended_type = 17;   // type 0, 05 or 0F
-constexpr uint32_t error_wipe_failed = 24;     // a write failed or the wipe was cancelled
-
 // The checks a partition command runs before it acts, in this order.
 enum command_check : uint32_t {
     need_record = 0x1,     // not open: the partition must have a record

@@ -93,7 +93,7 @@ void partition_set_type(OperationContext& c, uint8_t type) {
         return;
     // Open, type 0 means the type that the file system's kind gives.
     if (is_extended_type(type) || (!t.open && type == 0)) {
-        c.last_error = error_extended_type;
+        c.last_error = api_extended_type;
         return;
     }
     if (t.h && !c.tmp)

@@ -42,7 +42,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
     if (!t.ok)
         return;
     if (!label) {
-        c.last_error = error_label_failed;
+        c.last_error = api_label_failed;
         return;
     }
     if (t.open) {
@@ -55,7 +55,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
     holder& h = *t.h;
     PartitionRecord* r = t.record;
     if (!r || resizer::LabelLength(r->descriptor.fs) == 0) {
-        c.last_error = error_label_failed;
+        c.last_error = api_label_failed;
         return;
     }
     std::unique_ptr<HolderSnapshot> before;
@@ -69,7 +69,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
     }
     operation_notice(api_label);
     if (!r->analysis) {
-        c.last_error = error_label_failed;
+        c.last_error = api_label_failed;
         return;
     }
     if (vol_handler* v = h.volume_handler())
@@ -80,7 +80,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
         label_from_record(c, h, *r, std::move(before));
         return;
     }
-    c.last_error = error_label_failed;
+    c.last_error = api_label_failed;
     if (m->code == resizer::msg::Canceled.code)
         return;
     c.last_message = m;

@@ -64,7 +64,7 @@ void partition_wipe(OperationContext& c, uint32_t passes) {
         operation_notice(api_wipe);
         whole = wipe_sectors(h->disk, h->start, h->size, passes);
         if (!whole)
-            c.last_error = error_wipe_failed;
+            c.last_error = api_wipe_failed;
         if (r && r->analysis)
             describe_wiped(r->analysis->descriptor, *h, whole);
     }

@@ -184,8 +184,9 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
             if (line.rfind("progress", 0) != 0)
                 errors += line + "\n";
         EXPECT_EQ(errors, r.errors);
-        if (r.dump_mark)
+        if (r.dump_mark) {
             EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(r.dump_mark), std::string::npos) << run.out;
+        }
 
         if (r.byte_identical) {
             EXPECT_EQ(testsupport::run_command({"cmp", "-s", before, img}).status, 0) << "the image was written";

@@ -157,6 +157,7 @@ TEST(Commit, EmptyHistory) {
         for (auto* d : rig.disks) {
             EXPECT_EQ(count_ops(*d, disk_write), 0u);
             EXPECT_EQ(count_ops(*d, disk_flush), no_sync ? 0u : 1u);
+            EXPECT_EQ(count_ops(*d, disk_sync), 0u) << "nothing written, nothing to sync";
         }
         bool analysed = false;
         EXPECT_EQ(model_partitions(&analysed).size(), 4u);
@@ -209,6 +210,53 @@ TEST(Commit, OnlyActiveRecordsRun) {
     EXPECT_EQ(da_get(api_holder), 0u);
     EXPECT_EQ(operation_context().tmp, operation_context().default_tmp);
     EXPECT_EQ(operation_context().execute, 0);
+}
+
+// The position of the last raw call of op in a disk's log, from the end
+// (0: the last call); npos when there is none.
+size_t from_end(const testsupport::fault_disk& d, uint32_t op) {
+    const auto& log = d.log();
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[log.size() - 1 - i].op == op)
+            return i;
+    return std::string::npos;
+}
+
+// What a commit wrote is made durable once, after its last write and before
+// the end is announced and the tables re-read; a disk nothing was written
+// to is left alone.
+TEST(Commit, WritesAreDurableBeforeTheEnd) {
+    fault_rig rig(2);
+    on(225, api_delete);
+    for (auto* d : rig.disks)
+        d->clear_log();
+    testsupport::hook_recorder hooks;
+    da_commit();
+    EXPECT_EQ(da_get(api_error), 0u);
+    const testsupport::fault_disk& written = *rig.disks[0];
+    ASSERT_NE(from_end(written, disk_write), std::string::npos);
+    EXPECT_LT(from_end(written, disk_sync), from_end(written, disk_write)) << "no sync after the last write";
+    EXPECT_GT(from_end(written, disk_sync), from_end(written, disk_flush)) << "the tables were re-read before the sync";
+    EXPECT_EQ(count_ops(written, disk_sync), 1u);
+    EXPECT_EQ(count_ops(*rig.disks[1], disk_sync), 0u);
+    const std::vector<uint32_t> seen = args_of(hooks, "operation_notice");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 232u);
+}
+
+// no_sync spares the re-read of the tables, not the sync; a sync that fails
+// is the commit's error when the replay had none (the tables stay written).
+TEST(Commit, FailedSyncIsAnErrorEvenWithoutTableReread) {
+    fault_rig rig;
+    da_set(api_no_sync, 1);
+    on(225, api_delete);
+    rig.disks[0]->clear_log();
+    rig.disks[0]->fail(disk_sync, 0);
+    da_commit();
+    EXPECT_EQ(da_get(api_error), uint64_t(api_not_writable));
+    EXPECT_LT(from_end(*rig.disks[0], disk_sync), from_end(*rig.disks[0], disk_write));
+    EXPECT_EQ(count_ops(*rig.disks[0], disk_flush), 0u);
+    EXPECT_EQ(disk_partitions(rig.images[0]).size(), 3u);
 }
 
 // A consistency mismatch is no reason to stop: the operation after it runs.

@@ -19,6 +19,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/pending_operations.h"
+#include "diskmodel/diskmodel.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/library/messages.h"
@@ -190,6 +191,25 @@ TEST(ContextPlanning, KindsAndErrors) {
              EXPECT_EQ(get(api_free_begin), 20160u);
              EXPECT_EQ(get(api_minimum), 0u);
              EXPECT_EQ(get(api_error), 18u);  // not computed
+             // No room makes a plan possible.
+             EXPECT_EQ(smallest_volume_needed(), 0u);
+         }},
+        {"a free area below the smallest volume", {on_cylinder}, 0, [](fake::FakePlanning& p) { p.minimum = 300000; },
+         {{api_create, 0}, {api_primary, 1}}, 5,
+         [](plan_rig& r) {
+             // 300000 from the free begin up to the end of cylinder 317;
+             // the operation, its error and the engine's message stay.
+             EXPECT_EQ(smallest_volume_needed(), 300384u);
+             EXPECT_EQ(get(api_error), 5u);
+             EXPECT_EQ(get(api_free_size), 241920u);
+             EXPECT_EQ(get(api_resizer_error), 7u);  // "Format impossible"
+             EXPECT_EQ(get(api_minimum), 0u);
+             EXPECT_EQ(get(api_error), 18u);
+             EXPECT_EQ(get(api_context_op), 9u);
+             r.plan.minimum = 5000;
+             da_set(api_size, 40000);
+             EXPECT_EQ(get(api_error), 0u);
+             EXPECT_EQ(get(api_size), 40320u);
          }},
         {"plan failure at the placement", {on_cylinder}, 0, [](fake::FakePlanning& p) { p.lowest = 200000; },
          {{api_create, 0}, {api_primary, 1}, {api_size, 40000}}, 16,

@@ -83,8 +83,8 @@ TEST(Computers, NumbersAndSelection) {
     }
 
     s.computer = nullptr;
-    EXPECT_EQ(select_disk_by_position(s, 1), error_no_computer);
-    EXPECT_EQ(close_current_computer(s), error_no_computer);
+    EXPECT_EQ(select_disk_by_position(s, 1), api_no_computer);
+    EXPECT_EQ(close_current_computer(s), api_no_computer);
     select_local_computer(s);
     EXPECT_EQ(select_disk_by_position(s, 1), 0u);
     EXPECT_EQ(s.disk, local->first_disk);

@@ -55,6 +55,8 @@ unsigned long calls(const std::string& name);
 
 // A symbolic-link object such as "\??\C:" and its target.
 void add_symbolic_link(const std::u16string& name, const std::u16string& target);
+// Removes the link of that name (compared without regard to case).
+void remove_symbolic_link(const std::u16string& name);
 
 // Answers device and file-system control requests on DOS files; without
 // one every request is refused as an invalid device request. done is the

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,12 @@ unsigned long calls(const std::string& name) {
 
 void add_symbolic_link(const std::u16string& name, const std::u16string& target) {
     running_state->links.emplace_back(name, target);
+}
+
+void remove_symbolic_link(const std::u16string& name) {
+    auto& links = running_state->links;
+    links.erase(std::remove_if(links.begin(), links.end(), [&](const auto& l) { return same_name(l.first, name); }),
+                links.end());
 }
 
 void set_control_handler(control_handler handler) { running_state->control = std::move(handler); }

@@ -27,6 +27,13 @@ inline std::string ext2_at(uint32_t start, uint32_t sectors) {
            std::to_string(uint64_t(start) * 512) + " \"$IMG\" " + std::to_string(sectors / 2) + " 2>/dev/null\n";
 }
 
+// An ext2 volume with mke2fs's own defaults (larger inodes, resize inode,
+// hashed directories), a variant the engine recognises but cannot open.
+inline std::string default_ext2_at(uint32_t start, uint32_t sectors) {
+    return "mke2fs -q -F -t ext2 -E offset=" + std::to_string(uint64_t(start) * 512) + " \"$IMG\" " +
+           std::to_string(sectors / 2) + " 2>/dev/null\n";
+}
+
 // A sparse image of `sectors` sectors with the volumes the script makes.
 inline std::string lost_image(const testsupport::temp_dir& dir, const std::string& name, uint64_t sectors,
                               const std::string& script) {

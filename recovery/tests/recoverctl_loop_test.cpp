@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "recovery/tests/lost_table.h"
 #include "recovery/tests/lost_volumes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/devfs_tree.h"
@@ -18,62 +19,6 @@
 namespace {
 
 using namespace recovery_test;
-
-constexpr uint32_t kind_reiserfs = 1, kind_ext2 = 3, kind_ntfs = 4, kind_fat16 = 5, kind_swap = 7;
-
-// Each volume ends at a cylinder end of 255 x 63 (16065 sectors), where the
-// model ends a restored partition.
-const char* const layout =
-    "label: dos\n"
-    "start=63, size=16002, type=6\n"
-    "start=64260, size=32130, type=83\n"
-    "start=128520, size=192780, type=5\n"
-    "start=524288, size=311092, type=c\n"
-    "start=128583, size=64197, type=7\n"
-    "start=192843, size=32067, type=82\n"
-    "start=224973, size=96327, type=83\n";
-
-const char* const volumes =
-    "put() { dd if=\"$1\" of=\"$IMG\" bs=512 seek=$2 conv=notrunc,sparse status=none; rm \"$1\"; }\n"
-    "D=$(dirname \"$IMG\")\n"
-    "mkfs.fat -F 16 -s 1 --offset 63 \"$IMG\" 8001 >/dev/null 2>&1\n"
-    "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext2 -b 1024 -E offset=32901120 \"$IMG\" 16065 2>/dev/null\n"
-    "truncate -s $((64197*512)) \"$D/n.img\"\n"
-    "mkntfs -F -q -Q -s 512 -H 255 -S 63 -p 128583 -L NTVOL \"$D/n.img\" >/dev/null 2>&1\n"
-    "put \"$D/n.img\" 128583\n"
-    "truncate -s $((32067*512)) \"$D/s.img\" && mkswap -q \"$D/s.img\" >/dev/null\n"
-    "put \"$D/s.img\" 192843\n"
-    "truncate -s $((96327*512)) \"$D/r.img\" && mkreiserfs -f -q -l reis \"$D/r.img\" >/dev/null 2>&1\n"
-    "put \"$D/r.img\" 224973\n"
-    "mkfs.fat -F 32 --offset 524288 \"$IMG\" 155546 >/dev/null 2>&1\n";
-
-struct find_line {
-    uint32_t start, size, fs, state;
-    bool operator==(const find_line&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const find_line& f) {
-    return o << "{" << f.start << " " << f.size << " fs " << f.fs << " state " << f.state << "}";
-}
-
-std::vector<find_line> finds(const std::string& out) {
-    std::vector<find_line> v;
-    std::regex line(R"(find disk=\d+ start=(\d+) size=(\d+) fs=(\d+) primary=[01] can_primary=[01] can_logical=[01] state=(\d+))");
-    for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
-        v.push_back({uint32_t(std::stoul((*i)[1])), uint32_t(std::stoul((*i)[2])), uint32_t(std::stoul((*i)[3])),
-                     uint32_t(std::stoul((*i)[4]))});
-    return v;
-}
-
-// start -> size of the partitions `sfdisk -d` lists, extended ones left out.
-std::map<uint32_t, uint32_t> table(const std::string& dump, bool with_extended = false) {
-    std::map<uint32_t, uint32_t> t;
-    std::regex line(R"(start=\s*(\d+), size=\s*(\d+), type=(\w+))");
-    for (std::sregex_iterator i(dump.begin(), dump.end(), line), end; i != end; ++i)
-        if (with_extended || (*i)[3] != "5")
-            t[uint32_t(std::stoul((*i)[1]))] = uint32_t(std::stoul((*i)[2]));
-    return t;
-}
 
 struct lost_table : ::testing::Test {
     testsupport::temp_dir dir;
@@ -116,9 +61,6 @@ struct lost_table : ::testing::Test {
 
     int runs = 0;
 };
-
-const std::map<uint32_t, uint32_t> expected_kinds = {
-    {63, kind_fat16}, {64260, kind_ext2}, {128583, kind_ntfs}, {192843, kind_swap}, {224973, kind_reiserfs}};
 
 TEST_F(lost_table, FastModeFindsTheTrackAlignedVolumes) {
     auto r = recoverctl({"--mode", "fast"});

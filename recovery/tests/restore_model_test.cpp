@@ -117,4 +117,29 @@ TEST_F(overlapping_finds, ARefusedRestoreLeavesTheHistoryAsItWas) {
     EXPECT_EQ(partitions(), 0u);
 }
 
+// A volume whose kind the engine knows but whose variant it cannot open has
+// no size the model can give: it is no find, so nothing of no sectors is
+// ever offered for restore. A volume the engine takes, further on, still is.
+TEST(unopenable_volume, IsNotAFindAndTheSearchGoesOn) {
+    testsupport::temp_dir dir;
+    std::string image = lost_image(dir, "lost.img", 131072,
+                                   default_ext2_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder));
+    set_device_discovery(local_fixture::image_setting({image}));
+    da_init();
+    da_start(0);
+    test_scheduler scheduler;
+    {
+        test_search s(scheduler, model_port::live());
+        s.areas = collectScanAreas();
+        s.restart();
+        scheduler.run();
+        ASSERT_EQ(s.found.size(), 1u);
+        EXPECT_EQ(s.found[0].start, 40 * cylinder);
+        EXPECT_EQ(s.found[0].size, 16 * cylinder);
+        EXPECT_TRUE(s.checkFoundConflicts());
+        EXPECT_EQ(s.found[0].state, found_partition::restored);
+    }
+    da_stop();
+}
+
 }  // namespace

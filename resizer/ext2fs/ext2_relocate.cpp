@@ -445,7 +445,20 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
   Relocation& r = *Reloc;
   Ext2fsProcessor& dst = *r.dst;
   const uint32_t block_size = BlockSize();
-  std::vector<uint8_t> zeros(block_size, 0);
+  // Free inode-table blocks are zeroed in requests of up to 1 MiB: a new
+  // group's table is one long run, and block-sized writes of it cost more
+  // than the rest of a grow.
+  const uint32_t zero_run_limit = std::max<uint32_t>(1, (1u << 20) / block_size);
+  std::vector<uint8_t> zeros(size_t(zero_run_limit) * block_size, 0);
+  uint32_t run_first = 0, run_length = 0;
+  auto write_zero_run = [&] {
+    while (run_length > 0) {
+      const uint32_t n = std::min(run_length, zero_run_limit);
+      dst.WriteSectors(run_first * dst.block, n * dst.block, zeros.data());
+      run_first += n;
+      run_length -= n;
+    }
+  };
   for (uint32_t g = 0; g < dst.GroupCount; ++g) {
     GroupDesc d = dst.GroupDescriptor(g);
     uint32_t free_blocks = 0, free_inodes = 0;
@@ -486,9 +499,17 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
                               sg * InodeTableBlocks + (sb - t) >= ReservedInodeBlocks;
         }
       }
-      if (free_source_table) dst.sectors_written += dst.block;
-      else dst.WriteSectors(b * dst.block, dst.block, zeros.data());
+      if (free_source_table) {
+        dst.sectors_written += dst.block;
+      } else if (run_length > 0 && run_first + run_length == b) {
+        ++run_length;
+      } else {
+        write_zero_run();
+        run_first = b;
+        run_length = 1;
+      }
     }
+    write_zero_run();
     d.free_blocks.set(uint16_t(free_blocks));
     d.free_inodes.set(uint16_t(free_inodes));
     dst.SetGroupDescriptor(g, d);

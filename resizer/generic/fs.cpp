@@ -1,7 +1,9 @@
 #include "resizer/generic/fs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "files/random_bytes.h"
 #include "resizer/generic/drive.h"
@@ -21,6 +23,7 @@ std::uint32_t SystemClock() { return static_cast<std::uint32_t>(std::time(nullpt
 
 TimestampClock g_clock = &SystemClock;
 SerialSource g_serial_source = &random_bytes;
+std::uint32_t g_read_through_gap = 64 * 1024;
 
 ProcessorFactory g_factories[kKindCount] = {};
 
@@ -35,6 +38,12 @@ TimestampClock SetTimestampClock(TimestampClock clock) {
 SerialSource SetSerialSource(SerialSource source) {
     SerialSource old = g_serial_source;
     g_serial_source = source ? source : &random_bytes;
+    return old;
+}
+
+std::uint32_t SetReadThroughGap(std::uint32_t bytes) {
+    const std::uint32_t old = g_read_through_gap;
+    g_read_through_gap = bytes;
     return old;
 }
 
@@ -148,6 +157,50 @@ void FSProcessor::WriteSectors(std::uint32_t first, std::uint32_t count, const v
     // The drive's transfer takes one buffer type for both directions; a
     // write only reads from it.
     Transfer(kDriveWrite, first, count, const_cast<void*>(buffer));
+}
+
+void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
+                                std::uint8_t* buffer) {
+    const std::size_t block_bytes = std::size_t{block} * sector_size;
+    const bool snapshot = object.drive && DriveSnapshotSource(*object.drive);
+    const std::uint64_t gap = snapshot || block_bytes == 0 ? 0 : g_read_through_gap / block_bytes;
+    const std::uint64_t span_limit = std::max<std::uint64_t>(1, GetCopyBufferSize() / std::max<std::size_t>(block_bytes, 1));
+    std::vector<std::uint8_t> span_buffer;
+    std::uint32_t i = 0;
+    while (i < count) {
+        // The exact run of consecutive blocks from i, whatever its length.
+        std::uint32_t run = 1;
+        while (i + run < count && blocks[i + run] == blocks[i] + run) ++run;
+        // Then, within one span, further ascending blocks after gaps small
+        // enough to read through.
+        std::uint32_t j = i + run;
+        std::uint64_t span_end = std::uint64_t{blocks[j - 1]} + 1;
+        if (gap > 0 && span_end - blocks[i] <= span_limit) {
+            while (j < count && blocks[j] >= span_end && blocks[j] - span_end <= gap &&
+                   std::uint64_t{blocks[j]} + 1 - blocks[i] <= span_limit) {
+                span_end = std::uint64_t{blocks[j]} + 1;
+                ++j;
+            }
+        }
+        const std::uint64_t span = j > i + run ? span_end - blocks[i] : run;
+        // A block number from a damaged volume must not wrap onto a valid sector.
+        const std::uint64_t first = std::uint64_t{blocks[i]} * block;
+        const std::uint64_t sectors = span * block;
+        if (first > 0xFFFFFFFFu || sectors > 0xFFFFFFFFu) Throw(msg::InvalidBlockList);
+        if (j == i + run) {
+            object.ReadSectors(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
+                               buffer + std::size_t{i} * block_bytes);
+            i += run;
+            continue;
+        }
+        span_buffer.resize(static_cast<std::size_t>(span) * block_bytes);
+        object.ReadSectors(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
+                           span_buffer.data());
+        for (std::uint32_t k = i; k < j; ++k)
+            std::memcpy(buffer + std::size_t{k} * block_bytes,
+                        span_buffer.data() + std::size_t{blocks[k] - blocks[i]} * block_bytes, block_bytes);
+        i = j;
+    }
 }
 
 std::uint32_t FSProcessor::GetTimestamp() {

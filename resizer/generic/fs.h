@@ -65,7 +65,12 @@ public:
     void DisableCancel();
 
     // Calls (object.*op)(first sector, sectors, buffer part) once for every
-    // run of consecutive block numbers, in blocks of this processor.
+    // run of consecutive block numbers, in blocks of this processor. A plain
+    // ReadSectors also reads through gaps of up to the read-through gap
+    // between listed blocks in ascending order (see SetReadThroughGap), in
+    // spans of at most one copy buffer: a volume whose used blocks
+    // alternate with free ones is then read in few large requests, not one
+    // per block.
     template <class Object, class Member, class Buffer>
     void TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
                            const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
@@ -103,6 +108,10 @@ public:
     ProgressFn progress;
 
 private:
+    // The read of a block list through small gaps, into buffer as the
+    // exact runs would have put it.
+    void ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
+                       std::uint8_t* buffer);
     void Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer);
     SnapshotSource& RequireSnapshotSource() const;
 };
@@ -113,6 +122,15 @@ void FSProcessor::TransferBlockList(Object& object,
                                     const std::uint32_t* blocks, std::uint32_t count,
                                     Buffer* buffer) {
     using Byte = std::conditional_t<std::is_const_v<Buffer>, const std::uint8_t, std::uint8_t>;
+    // Only a plain read may take sectors nobody asked for: other operations
+    // see the exact runs.
+    if constexpr (!std::is_const_v<Buffer> && std::is_same_v<Member, FSProcessor> &&
+                  std::is_base_of_v<FSProcessor, Object>) {
+        if (op == &FSProcessor::ReadSectors) {
+            ReadBlockList(object, blocks, count, static_cast<std::uint8_t*>(buffer));
+            return;
+        }
+    }
     const std::size_t block_bytes = std::size_t{block} * sector_size;
     std::uint32_t i = 0;
     while (i < count) {
@@ -142,5 +160,11 @@ using TimestampClock = std::uint32_t (*)();
 using SerialSource = void (*)(void* buffer, std::size_t count);
 TimestampClock SetTimestampClock(TimestampClock clock);
 SerialSource SetSerialSource(SerialSource source);
+
+// The largest gap, in bytes, that a block-list read reads through and
+// discards rather than splitting its request (64 KiB unless set; 0 reads
+// exact runs only). Returns the previous value. A drive that is a snapshot
+// source is always read in exact runs: its map may hold only the listed blocks.
+std::uint32_t SetReadThroughGap(std::uint32_t bytes);
 
 }  // namespace resizer

@@ -328,6 +328,95 @@ TEST(FSProcessorBlocks, TransferBlockListJoinsRuns) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+// A block-list read takes small gaps along (and drops them), in spans of at
+// most one copy buffer, so that used blocks alternating with free ones are
+// not read one by one; the buffer holds what exact runs would have put
+// there. Writes, descending lists, wide gaps and snapshot drives keep the
+// exact runs.
+TEST(FSProcessorBlocks, BlockListReadsThroughSmallGaps) {
+    testsupport::temp_dir dir;
+    constexpr std::uint32_t kSectors = 24000;
+    auto image = testsupport::image_disk::create(dir.file("gaps.img"), kSectors);
+    auto pattern = Pattern(0, kSectors, 512);
+    std::uint32_t done = 0;
+    ASSERT_TRUE(image->transfer(disk_write, 0, pattern.data(), kSectors, done));
+    testsupport::fault_disk logged(*image);
+    MinimalProcessor p;
+    p.Init(&logged, 512, 0, kSectors, nullptr, nullptr, nullptr);
+    p.block = 8;  // 4 KiB: a 64 KiB gap is 16 blocks
+    using Call = testsupport::fault_disk::call;
+
+    std::vector<std::uint32_t> alternate;
+    for (std::uint32_t b = 0; b < 2600; b += 2) alternate.push_back(b);
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> blocks;
+        std::vector<Call> reads;
+    } rows[] = {
+        {"gaps of 7 and 16 blocks are read through, 17 is not",
+         {0, 1, 2, 10, 11, 28, 46},
+         {{disk_read, 0, 29 * 8}, {disk_read, 46 * 8, 8}}},
+        {"a block below the span starts a new one",
+         {30, 31, 29, 40},
+         {{disk_read, 30 * 8, 16}, {disk_read, 29 * 8, 12 * 8}}},
+        {"a repeated block is read again",
+         {5, 5},
+         {{disk_read, 40, 8}, {disk_read, 40, 8}}},
+        {"spans end at the copy buffer",
+         alternate,
+         {{disk_read, 0, 1023 * 8}, {disk_read, 1024 * 8, 1023 * 8}, {disk_read, 2048 * 8, 551 * 8}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::uint8_t> buf(row.blocks.size() * 4096, 0xEE);
+        logged.clear_log();
+        ASSERT_EQ(FailureOf([&] {
+                      p.TransferBlockList(p, &FSProcessor::ReadSectors, row.blocks.data(),
+                                          std::uint32_t(row.blocks.size()), static_cast<void*>(buf.data()));
+                  }),
+                  nullptr);
+        EXPECT_EQ(logged.log(), row.reads);
+        for (std::size_t k = 0; k < row.blocks.size(); ++k)
+            ASSERT_EQ(0, std::memcmp(buf.data() + k * 4096, pattern.data() + std::size_t{row.blocks[k]} * 4096, 4096))
+                << "block " << row.blocks[k];
+
+        // Written back, every run is its own request: a gap is never written.
+        logged.clear_log();
+        ASSERT_EQ(FailureOf([&] {
+                      p.TransferBlockList(p, &FSProcessor::WriteSectors, row.blocks.data(),
+                                          std::uint32_t(row.blocks.size()), static_cast<const void*>(buf.data()));
+                  }),
+                  nullptr);
+        for (const Call& c : logged.log())
+            EXPECT_EQ(c.op, disk_write);
+        std::uint32_t runs = 0;
+        for (std::size_t k = 0; k < row.blocks.size(); ++k)
+            runs += k == 0 || row.blocks[k] != row.blocks[k - 1] + 1;
+        EXPECT_EQ(logged.log().size(), runs);
+    }
+    std::vector<std::uint8_t> after(std::size_t{kSectors} * 512);
+    ASSERT_TRUE(image->transfer(disk_read, 0, after.data(), kSectors, done));
+    EXPECT_EQ(after, pattern);
+
+    // With no gap allowed, and on a snapshot drive, the reads are the exact runs.
+    const std::uint32_t blocks[] = {0, 1, 3};
+    std::vector<std::uint8_t> buf(3 * 4096);
+    const std::uint32_t old = SetReadThroughGap(0);
+    logged.clear_log();
+    p.TransferBlockList(p, &FSProcessor::ReadSectors, blocks, 3, static_cast<void*>(buf.data()));
+    SetReadThroughGap(old);
+    EXPECT_EQ(logged.log(), (std::vector<Call>{{disk_read, 0, 16}, {disk_read, 24, 8}}));
+
+    testing::FakeSnapshotSource source(*image);
+    MinimalProcessor q;
+    q.Init(&source, 512, 0, kSectors, nullptr, nullptr, nullptr);
+    q.block = 8;
+    q.TransferBlockList(q, &FSProcessor::ReadSectors, blocks, 3, static_cast<void*>(buf.data()));
+    ASSERT_EQ(source.reads.size(), 2u);
+    EXPECT_EQ(source.reads[1].sector, 24u);
+    EXPECT_EQ(source.reads[1].count, 8u);
+}
+
 TEST(FSProcessorSnapshot, PassThroughsReachTheSnapshotSource) {
     testsupport::temp_dir dir;
     auto image = testsupport::image_disk::create(dir.file("s.img"), 100);

@@ -31,7 +31,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "resizer/generic/kinds.h"
-#include "tools/dactl/script.h"
 #include "tools/progress/progress_line.h"
 
 namespace {
@@ -80,7 +79,7 @@ int usage(std::FILE* out, int status) {
 // Every keyword with its code and what follows it.
 int list_keywords() {
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(argument_of(k->code)));
+        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(code_property_of(k->code).argument));
     return 0;
 }
 
@@ -236,10 +235,18 @@ std::string explain(uint32_t error) {
     }
     if (meaning.about_place) {
         uint32_t minimum = 0, maximum = 0, begin = 0, size = 0;
-        if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum))
+        if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum)) {
             text += " (smallest " + std::to_string(minimum) + " sectors, largest " + std::to_string(maximum) + ")";
-        else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size))
-            text += " (free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin) + ")";
+        } else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size)) {
+            // No limits fit the free area: the size the file system needs
+            // says by how much it is too small.
+            std::string area = "free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin);
+            uint32_t needed = error == api_cannot_plan ? smallest_volume_needed() : 0;
+            if (needed > size)
+                text += " (smallest " + std::to_string(needed) + " sectors, " + area + ")";
+            else
+                text += " (" + area + ")";
+        }
     }
     return text;
 }
@@ -254,9 +261,7 @@ bool report(const failure& f) {
 // when any command failed.
 // A context operation is judged as a whole: the codes that open or fill
 // one recompute it, so only the state after its last call counts.
-bool context_call(uint32_t code) {
-    return (code >= api_context && code <= api_create) || (code >= api_clone && code <= api_undelete);
-}
+bool context_call(uint32_t code) { return code_property_of(code).works_on_operation(); }
 
 // The error of a command. Selecting a disk that does not exist leaves no
 // disk selected without an error in the model; a script that names one
@@ -265,7 +270,7 @@ uint32_t error_after(const script_command& cmd) {
     uint32_t error = get32(api_error);
     if (error == 0 && (cmd.code == api_cur_disk || cmd.code == api_disk_num) && cmd.value != 0 &&
         get32(api_cur_disk) == 0)
-        error = error_no_such_disk;
+        error = api_no_disk;
     return error;
 }
 

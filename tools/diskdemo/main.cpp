@@ -11,7 +11,6 @@
 #include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
-#include "tools/testsupport/fault_disk.h"
 #include "diskmodel/disks/image_disk.h"
 
 namespace {
@@ -29,6 +28,30 @@ static_assert(sizeof(mbr_entry) == 16);
 
 constexpr size_t nt_signature_offset = 0x1B8;
 constexpr size_t entries_offset = 0x1BE;
+
+// A disk over another disk whose reads fail at one sector, as a worn medium
+// does: the sectors before it in a run are read, the run fails there.
+class failing_sector_disk : public plain_disk {
+public:
+    failing_sector_disk(stddisk& inner, uint32_t bad) : inner_(inner), bad_(bad) {
+        set_sector_size(inner.sector_size);
+        last_sector = inner.last_sector;
+        geometry = inner.geometry;
+    }
+
+    bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
+        if (op != disk_read || bad_ < lba || uint64_t(bad_) >= uint64_t(lba) + count)
+            return inner_.io(op, lba, buffer, count, done);
+        done = 0;
+        if (bad_ > lba)
+            inner_.io(op, lba, buffer, bad_ - lba, done);
+        return false;
+    }
+
+private:
+    stddisk& inner_;
+    uint32_t bad_;
+};
 
 uint32_t skip_failing_sector(uint32_t disk, uint32_t op, uint32_t sector) {
     std::printf("io error: disk %u op %u sector %u -> skip\n", disk, op, sector);
@@ -72,8 +95,7 @@ int run(const char* path) {
         return 1;
     }
 
-    testsupport::fault_disk faulty(*disk);
-    faulty.fail(disk_read, 2, testsupport::fault_disk::always);
+    failing_sector_disk faulty(*disk, 2);
     io_error_fn previous = io_error_hook_get();
     io_error_hook_set(skip_failing_sector);
     std::vector<uint8_t> run(size_t(4) * disk->sector_size);

@@ -1,5 +1,6 @@
 #include "tools/fsctl/disks.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,21 @@ testsupport::image_disk& disk_set::open_sized(const std::string& path, uint32_t 
             throw std::runtime_error("cannot grow " + path);
     }
     return open(path, sector_size, false);
+}
+
+std::string disk_set::sync() {
+    std::string failed;
+    int failed_errno = 0;
+    for (auto& [key, e] : disks_) {
+        uint32_t done = 0;
+        if (e.disk->unsynced && !e.disk->transfer(disk_sync, 0, nullptr, 1, done) && failed.empty()) {
+            failed = e.disk->path();
+            failed_errno = errno;
+        }
+    }
+    // The caller names the first failure's cause.
+    if (!failed.empty()) errno = failed_errno;
+    return failed;
 }
 
 std::string disk_set::counters() const {

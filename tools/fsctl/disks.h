@@ -18,6 +18,10 @@ public:
     // (then *created is set), grown when smaller.
     testsupport::image_disk& open_sized(const std::string& path, uint32_t sector_size,
                                         uint64_t sectors, bool* created = nullptr);
+    // Makes what was written to every disk durable (the image's data on
+    // the medium, a device's buffers written back); the path of the first
+    // disk that failed (errno tells why), empty when all succeeded.
+    std::string sync();
     // One line per disk: its path and its read and write counters.
     std::string counters() const;
 

@@ -249,6 +249,15 @@ int engine_failure(const EngineMessage* m) {
     return 1;
 }
 
+// A run that wrote reports success only once its writes are durable.
+int sync_failure(disk_set& disks) {
+    const std::string failed = disks.sync();
+    if (failed.empty()) return 0;
+    std::cerr << "fsctl: the writes to " << failed << " could not be made durable: " << std::strerror(errno)
+              << "\n";
+    return 1;
+}
+
 int cmd_info(disk_set& disks, const options& o, bool full) {
     if (o.args.size() != 1) throw usage_error("expects one volume");
     PartitionDescriptor d = describe_volume(disks, parse_volume(o.args[0]), o.sector_size, true);
@@ -361,6 +370,7 @@ int cmd_copy(disk_set& disks, const options& o) {
         if (changed) std::cout << "source_changed=1\n";
         return engine_failure(m);
     }
+    if (const int status = sync_failure(disks)) return status;
     made.keep();
     print_descriptor(out);
     return 0;
@@ -383,6 +393,7 @@ int cmd_format(disk_set& disks, const options& o) {
     const EngineMessage* m = FormatPartition(&out, &p);
     g_progress->end();
     if (m) return engine_failure(m);
+    if (const int status = sync_failure(disks)) return status;
     made.keep();
     print_descriptor(out);
     return 0;
@@ -426,6 +437,7 @@ int cmd_label(disk_set& disks, const options& o) {
         if (changed) std::cout << "source_changed=1\n";
         return engine_failure(m);
     }
+    if (const int status = sync_failure(disks)) return status;
     print_descriptor(d);
     return 0;
 }

@@ -26,11 +26,9 @@ const char* const kModelFace = "diskmodel/diskmodel.h";
 
 // Code for tests alone, which may include test support: tests, the test
 // support itself, the benchmarks and the test tools (fsctl checks live
-// volumes through the snapshot stand-in of the engine's tests; diskdemo
-// shows a failing sector through the fault-injecting disk).
+// volumes through the snapshot stand-in of the engine's tests).
 bool IsTestCode(const std::string& path) {
-    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/",
-                               "tools/diskdemo/"})
+    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/"})
         if (path.rfind(folder, 0) == 0) return true;
     return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos;
 }
@@ -58,6 +56,12 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
+    // The drive mounter lends the file layer the machine's drives: it reads
+    // them through the model's face and mounts them through the mount calls.
+    {"files/mounter/tests/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                              "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
+    {"files/mounter/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+                        "diskmodel/linux/device_fence.h"}},
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
     {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
@@ -70,7 +74,10 @@ const std::vector<Rule> kRules = {
     // A stand-in serves the interface the code above it declares: the native calls, and the change
     // log and requests the snapshot client shares with its driver.
     {"platform/ntnative/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/support/"}},
-    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/"}},
+    // The simulated snapshot driver opens its disks through the model's device fence, and its tests
+    // drive the client with the OS version word it sets.
+    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/",
+                           "bootexec/support/platform_version.h", "diskmodel/linux/device_fence.h"}},
     {"platform/", {"base/", "files/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
@@ -87,6 +94,9 @@ const std::vector<Rule> kRules = {
                    kDiskInterface, "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
+    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    {"bootexec/ntmodel/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
+                                "platform/kortvel/", "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
     {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
                 "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},

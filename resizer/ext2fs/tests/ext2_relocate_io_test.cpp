@@ -336,7 +336,7 @@ TEST(Ext2RelocateIo, CancelsAndRefusals) {
     uint32_t begin, size, cancel_after;
     int code;
   } rows[] = {
-      {"cancelled copy to another image", false, 0, 131072, 40, 34},
+      {"cancelled copy to another image", false, 0, 131072, 10, 34},
       {"cancel raised during an overlapping move", true, 4096, 131072, 0, 0},
       {"below the smallest volume", true, 0, 40, 0, 8},
   };

@@ -1,0 +1,32 @@
+#pragma once
+// A disk of the machine as BOOTSTEP sees it: every sector, the flush and the
+// partition layout go through the snapshot driver.
+
+#include "bootexec/ntmodel/vol_handler_w.h"
+#include "bootexec/snapshot/kobj.h"
+#include "diskmodel/disks/local_disk.h"
+
+class disk_w : public local_disk, public driver_disk {
+public:
+    // Measures the disk the driver opened as disk `index` (from 1). The disk
+    // stays not present when its information cannot be read or is not
+    // valid, it has no sectors or no sectors per track, or it is the
+    // maker's own disk.
+    disk_w(snapshot::khandle handle, uint32_t index);
+    // Gives the driver's disk object back.
+    ~disk_w() override;
+
+    // op 2 reads, 3 writes, 5 hands the partition layout to the driver.
+    bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override;
+    // Flushes the driver's disk.
+    void prepare_mbr_copy() override;
+    // The letter of a range that has no volume.
+    void assign_letter(uint32_t start, uint32_t count, uint8_t letter) override;
+
+    snapshot::khandle driver_handle() const override { return handle_; }
+    uint32_t index() const { return index_; }
+
+private:
+    snapshot::khandle handle_;
+    uint32_t index_;
+};

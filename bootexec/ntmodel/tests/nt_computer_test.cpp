@@ -1,0 +1,200 @@
+// BOOTSTEP's computer over the simulated snapshot driver: the driver states
+// it accepts, what the platform code and the free letters set, and the
+// driver's volumes attached to the partitions read from the disks.
+
+#include "bootexec/ntmodel/disk_w.h"
+#include "bootexec/ntmodel/nt_computer.h"
+#include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/partition_trees.h"
+#include "platform/kortvel/tests/sim_machine.h"
+#include "resizer/processors.h"
+#include "tools/testsupport/command.h"
+
+#include <memory>
+
+using namespace snapshot;
+using kortvel_test::sim_machine;
+
+TEST(NtComputer, DriverStatesAndOptions) {
+    struct row {
+        const char* name;
+        std::string system;
+        uint32_t options;
+        uint32_t status;
+        uint32_t disks;
+    };
+    const row rows[] = {
+        {"bit 0 without option 2", "driver_word=1\n", 0, 3, 0},
+        {"bit 0 with option 2", "driver_word=1\n", 2, 0, 1},
+        {"bit 1 without option 1", "driver_word=2\n", 0, 1, 0},
+        {"bit 1 with option 1", "driver_word=2\n", 1, 0, 1},
+        {"no driver", "driver=0\n", 0, 2, 0},
+        {"option 4 sends the driver option", "", 4, 0, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_machine m;
+        m.image("disk1.img", 4096, 512, false);
+        m.ini("[system]\n" + r.system + "[disk1]\nimage=disk1.img\n");
+        m.start();
+        auto c = std::make_unique<nt_computer>(r.options);
+        EXPECT_EQ(c->open_status, r.status);
+        EXPECT_EQ(disk_list_count(*c), r.disks);
+        auto options = m.requests(request_set_option);
+        if (r.options & 4) {
+            ASSERT_EQ(options.size(), 1u);
+            EXPECT_EQ(options[0].count, 1u);
+        } else {
+            EXPECT_TRUE(options.empty());
+        }
+    }
+}
+
+TEST(NtComputer, PlatformCodeAndLetterMasks) {
+    struct row {
+        const char* name;
+        std::string system;
+        bool layout_block;
+    };
+    const row rows[] = {
+        {"NT 4.0 hands layouts over as blocks", "major=4\nminor=0\nbuild=1381\n", true},
+        {"later versions do not", "major=5\nminor=1\nbuild=2600\n", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_machine m;
+        m.image("disk1.img", 8192, 512, false);
+        m.mbr("disk1.img", 0x01020304, {{2048, 4096, 0x06}});
+        m.ini("[system]\n" + r.system + "[disk1]\nimage=disk1.img\n");
+        m.start();
+        nt_computer c(0);
+        EXPECT_EQ(c.layout_block, r.layout_block);
+        EXPECT_EQ(c.volume_letter_mode, 7u);
+        // C is taken by the volume; the model's masks start at C.
+        EXPECT_EQ(c.free_letters, 0x03FFFFFBu >> 2);
+        EXPECT_EQ(c.saved_free_letters, c.free_letters);
+        EXPECT_TRUE(c.is_writable());
+        EXPECT_EQ(c.holder_id_for_path(L"C:\\"), 0u);
+    }
+}
+
+TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
+    resizer::RegisterAllProcessors();
+    sim_machine m;
+    m.image("disk1.img", 20480, 512, false);
+    // A FAT volume, a Linux partition (no volume) and an NTFS volume whose
+    // driver reports two extents.
+    m.mbr("disk1.img", 0x01020304, {{2048, 4096, 0x06}, {6144, 4096, 0x83}, {10240, 4096, 0x07}});
+    m.ini("[disk1]\nimage=disk1.img\n[volume2]\nextents=2\n");
+    m.start();
+    nt_computer c(0);
+    ASSERT_EQ(disk_list_count(c), 1u);
+    load_computer_disks(c);
+    std::vector<std::pair<uint32_t, bool>> seen;  // start, bound to a driver volume
+    for (holder* h = c.first_disk->first_holder; h; h = h->next)
+        if (h->is_partition()) {
+            ASSERT_NE(h->volume_handler(), nullptr) << h->start;
+            seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
+        }
+    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}, {10240, false}}));
+    // The two-extent volume was given back.
+    bool released = false;
+    for (auto& r : m.memory_requests()) released |= r.function == 1;
+    EXPECT_TRUE(released);
+    const vol_handler* first = nullptr;
+    for (holder* h = c.first_disk->first_holder; h && !first; h = h->next)
+        if (h->is_partition()) first = h->volume_handler();
+    EXPECT_EQ(const_cast<vol_handler*>(first)->volume_letter(), 'C');
+}
+
+namespace {
+
+std::uint32_t u32_at(const std::vector<unsigned char>& s, size_t at) {
+    return s[at] | s[at + 1] << 8 | s[at + 2] << 16 | std::uint32_t(s[at + 3]) << 24;
+}
+
+}  // namespace
+
+// With NT 4.0's platform code the layout goes to the driver as a block: four
+// entries per table (the MBR and two EBRs of the fixture), each as the
+// tables on the image say, which sfdisk reads the same way.
+TEST(NtComputer, LayoutBlockFollowsTheTables) {
+    resizer::RegisterAllProcessors();
+    sim_machine m;
+    m.image("disk1.img", 256ull * 2048, 512, false);
+    auto r = testsupport::run_command(
+        {"sfdisk", "-q", "--no-reread", "--no-tell-kernel", m.path("disk1.img")},
+        "label: dos\nlabel-id: 0x12345678\n,64MiB,6,*\n,64MiB,83\n,,5\n,48MiB,b\n,,82\n");
+    ASSERT_EQ(r.status, 0);
+    m.ini("[system]\nmajor=4\nminor=0\nbuild=1381\n[disk1]\nimage=disk1.img\nlayout_answer=3010\n");
+    m.start();
+    nt_computer c(0);
+    ASSERT_TRUE(c.layout_block);
+    load_computer_disks(c);
+    auto* disk = dynamic_cast<disk_w*>(c.first_disk);
+    ASSERT_NE(disk, nullptr);
+    uint32_t done = 0;
+    // A restart-required answer counts as done and marks the reboot.
+    EXPECT_FALSE(c.need_reboot_after);
+    ASSERT_TRUE(disk->io(5, 0, nullptr, 0, done));
+    EXPECT_TRUE(c.need_reboot_after);
+    auto sets = m.requests(request_disk_layout);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_TRUE(sets[0].has_layout);
+
+    // The expected entries, from the table sectors of the image.
+    std::vector<kortvel::layout_record> expected;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> data;  // start, size of the partitions
+    std::uint32_t extended = 0, table = 0;
+    for (int n = 0; n < 3; ++n) {
+        auto s = m.read_at("disk1.img", std::uint64_t(table) * 512, 512);
+        std::uint32_t next = 0;
+        for (int i = 0; i < 4; ++i) {
+            const size_t e = 446 + 16 * i;
+            const std::uint8_t type = s[e + 4];
+            kortvel::layout_record x{0, 0, 0, 0, 0, 1};
+            if (type) {
+                const bool link = type == 5;
+                const std::uint32_t rel = u32_at(s, e + 8), count = u32_at(s, e + 12);
+                const std::uint32_t start = (link ? (n == 0 ? 0 : extended) : table) + rel;
+                x = {std::uint64_t(start) * 512,
+                     std::uint64_t(count) * 512,
+                     rel,
+                     type,
+                     std::uint8_t(s[e] >= 0x80),
+                     1};
+                if (link) {
+                    if (n == 0) extended = start;
+                    next = start;
+                } else {
+                    data.emplace_back(start, count);
+                }
+            }
+            expected.push_back(x);
+        }
+        table = next;
+        if (!next) break;
+    }
+    ASSERT_EQ(sets[0].layout.size(), expected.size());
+    EXPECT_EQ(expected.size(), 12u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& got = sets[0].layout[i];
+        EXPECT_EQ(got.start, expected[i].start);
+        EXPECT_EQ(got.length, expected[i].length);
+        EXPECT_EQ(got.hidden, expected[i].hidden);
+        EXPECT_EQ(got.type, expected[i].type);
+        EXPECT_EQ(got.boot, expected[i].boot);
+        EXPECT_EQ(got.rewrite, 1);
+    }
+    // sfdisk sees the same partitions.
+    auto dump = testsupport::run_command({"sfdisk", "-d", m.path("disk1.img")});
+    ASSERT_EQ(data.size(), 4u);
+    for (auto [start, size] : data)
+        EXPECT_NE(dump.out.find(
+                      "start=" + std::string(12 - std::to_string(start).size(), ' ') + std::to_string(start) +
+                      ", size=" + std::string(12 - std::to_string(size).size(), ' ') + std::to_string(size)),
+                  std::string::npos)
+            << start << "\n"
+            << dump.out;
+}
