@@ -4,14 +4,15 @@
 // members are instances of these templates (context_members.h).
 #include <cstdint>
 
+#include "graphics/contexts/arcs.h"
 #include "graphics/contexts/colour_models.h"
 #include "graphics/contexts/draw_primitives.h"
 #include "graphics/contexts/image_transfer.h"
 #include "graphics/contexts/generic_surface.h"
 #include "graphics/contexts/planar_surface.h"
 
-// Operations that do not depend on the colour policy. Arcs, text and
-// bitmaps are not drawn yet: they do nothing.
+// Operations that do not depend on the colour policy. Text and bitmaps
+// are not drawn yet: they do nothing.
 template <class Surface>
 class GrGenericContextBase : public Surface {
 public:
@@ -31,8 +32,12 @@ public:
         this->putImageBlended(b, nullptr, 0, 0, GrBlendParams{1, 1, 1, alpha});
     }
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override { gr_draw::drawLine(*this, x1, y1, x2, y2); }
-    void drawArc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void fillArc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void drawArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t start, int32_t extent) override {
+        gr_draw::drawArc(*this, x, y, w, h, start, extent);
+    }
+    void fillArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t start, int32_t extent) override {
+        gr_draw::fillArc(*this, x, y, w, h, start, extent);
+    }
     void fillPolygon(const GrPoint16* points, uint32_t count) override { gr_draw::fillPolygon(*this, points, count); }
     void drawText(int32_t, int32_t, const char*, int32_t, GrFont&, uint8_t) override {}
     void drawTextWide(int32_t, int32_t, const char16_t*, int32_t, GrFont&, uint8_t) override {}
