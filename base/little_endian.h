@@ -19,8 +19,7 @@ inline void put_le16(uint8_t* p, uint16_t v) {
 }
 
 inline void put_le32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 inline void put_le64(uint8_t* p, uint64_t v) {

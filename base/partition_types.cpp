@@ -155,16 +155,14 @@ constexpr partition_type_row rows[] = {
 };
 static_assert(sizeof(rows) / sizeof(rows[0]) == 149);
 
-} // namespace
+}  // namespace
 
 std::span<const partition_type_row> partition_type_rows() { return rows; }
 
 const char* partition_type_name(uint32_t type) {
     for (const auto& r : rows) {
-        if (r.type == type)
-            return r.name;
-        if (r.type == 0xFF)
-            break;
+        if (r.type == type) return r.name;
+        if (r.type == 0xFF) break;
     }
     return nullptr;
 }

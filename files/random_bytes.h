@@ -12,4 +12,4 @@ namespace random_bytes_testing {
 // Forgets the opened device and the seeding, and makes the next call open
 // device_path instead of the kernel's random device (nullptr restores it).
 void reset(const char* device_path);
-}
+}  // namespace random_bytes_testing

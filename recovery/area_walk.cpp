@@ -25,24 +25,20 @@ uint32_t area_walk::candidate() const { return std::min({nextLba(0), nextLba(1),
 
 int area_walk::producer(uint32_t lba) const {
     for (int g = 0; g < geometries; ++g)
-        if (nextLba(g) == lba)
-            return g;
+        if (nextLba(g) == lba) return g;
     return -1;
 }
 
 void area_walk::advance(uint32_t lba, bool complete) {
     uint32_t next[geometries];
+    for (int g = 0; g < geometries; ++g) next[g] = nextLba(g);
     for (int g = 0; g < geometries; ++g)
-        next[g] = nextLba(g);
-    for (int g = 0; g < geometries; ++g)
-        if (next[g] == lba)
-            advancePosition(positions_[g], limits_[g], lba, complete);
+        if (next[g] == lba) advancePosition(positions_[g], limits_[g], lba, complete);
 }
 
 void advancePosition(chs_address& position, const chs_address& limit, uint32_t lba, bool complete) {
     if (complete) {
-        if (lba != area_walk::none)
-            position = lba_to_chs(lba + 1, limit);
+        if (lba != area_walk::none) position = lba_to_chs(lba + 1, limit);
         return;
     }
     bool next_cylinder = true;

@@ -2,11 +2,11 @@
 
 #include "diskmodel/diskmodel.h"
 
-undelete_class::undelete_class(step_scheduler& scheduler, model_port& model) : scheduler_(scheduler), model_(model) {}
+undelete_class::undelete_class(step_scheduler& scheduler, model_port& model)
+    : scheduler_(scheduler), model_(model) {}
 
 undelete_class::~undelete_class() {
-    if (chore_)
-        scheduler_.removeStep(*chore_);
+    if (chore_) scheduler_.removeStep(*chore_);
 }
 
 void undelete_class::schedule(step_target* target, uint32_t message) {
@@ -16,15 +16,13 @@ void undelete_class::schedule(step_target* target, uint32_t message) {
 void undelete_class::restartSearch(step_target* target, uint32_t message) {
     restart_requested_ = true;
     resume_requested_ = stop_requested_ = false;
-    if (!chore_)
-        schedule(target, message);
+    if (!chore_) schedule(target, message);
 }
 
 void undelete_class::resumeSearch(step_target* target, uint32_t message) {
     resume_requested_ = true;
     restart_requested_ = stop_requested_ = false;
-    if (!chore_)
-        schedule(target, message);
+    if (!chore_) schedule(target, message);
 }
 
 void undelete_class::stopSearch() {
@@ -34,8 +32,7 @@ void undelete_class::stopSearch() {
 
 uint64_t undelete_class::totalAreaLength() const {
     uint64_t total = 0;
-    for (const scan_area& a : areas)
-        total += a.length;
+    for (const scan_area& a : areas) total += a.length;
     return total;
 }
 
@@ -47,8 +44,7 @@ void undelete_class::openTrial() {
 // The trial is closed before the owner hears of the end, so that what the
 // owner does then (restores, page changes) meets no open operation.
 bool undelete_class::finishIfStopped() {
-    if (!stop_requested_)
-        return false;
+    if (!stop_requested_) return false;
     stop_requested_ = false;
     searching_ = false;
     model_.set(api_flush, 0);
@@ -57,12 +53,10 @@ bool undelete_class::finishIfStopped() {
 }
 
 void undelete_class::takeUpRequest(bool resume) {
-    if (resume && current_area_ < areas.size())
-        model_.set(api_cur_disk, areas[current_area_].disk);
+    if (resume && current_area_ < areas.size()) model_.set(api_cur_disk, areas[current_area_].disk);
     restart_requested_ = resume_requested_ = false;
     searching_ = true;
-    if (progress_sink* bar = progressBar())
-        bar->setTotal(uint32_t(totalAreaLength() >> 3));
+    if (progress_sink* bar = progressBar()) bar->setTotal(uint32_t(totalAreaLength() >> 3));
 }
 
 void undelete_class::beginArea() {
@@ -74,24 +68,21 @@ void undelete_class::beginArea() {
 // Moves to the next area; false when there is none.
 bool undelete_class::areaDone() {
     ++current_area_;
-    if (current_area_ >= areas.size())
-        return false;
+    if (current_area_ >= areas.size()) return false;
     beginArea();
     return true;
 }
 
 void undelete_class::searchStep(step_target* target, uint32_t message) {
     chore_.reset();
-    if (finishIfStopped())
-        return;
+    if (finishIfStopped()) return;
     if (restart_requested_ || resume_requested_) {
         const bool resume = resume_requested_;
         if (!resume) {
             onSearchStarted();
             found.clear();
             current_area_ = 0;
-            if (!areas.empty())
-                beginArea();
+            if (!areas.empty()) beginArea();
             progress_ = 0;
         }
         takeUpRequest(resume);
@@ -105,14 +96,12 @@ void undelete_class::searchStep(step_target* target, uint32_t message) {
         return;
     }
 
-    if (progress_sink* bar = progressBar())
-        bar->setProgress(uint32_t(progress_ >> 3));
+    if (progress_sink* bar = progressBar()) bar->setProgress(uint32_t(progress_ >> 3));
 
     const uint32_t candidate = walk_.candidate();
     bool done = candidate == area_walk::none;
     if (!done) {
-        if (walk_.last_tested != area_walk::none)
-            progress_ += candidate - walk_.last_tested;
+        if (walk_.last_tested != area_walk::none) progress_ += candidate - walk_.last_tested;
         walk_.last_tested = candidate;
         const scan_area& area = areas[current_area_];
         done = candidate < area.start || candidate > area.start + (area.length - 1);
@@ -135,8 +124,7 @@ void undelete_class::testCandidate(uint32_t candidate) {
     const scan_area& area = areas[current_area_];
     model_.set(api_disk, area.disk);
     model_.set(api_begin, candidate);
-    if (get32(api_error) != 0 || get32(api_fs) == 0)
-        return;
+    if (get32(api_error) != 0 || get32(api_fs) == 0) return;
     const uint32_t size = get32(api_size);
     const uint32_t disk = get32(api_cur_disk);
     found_partition record;
@@ -182,8 +170,7 @@ bool undelete_class::restoreRecord(found_partition& record) {
         model_.dropUndone();
     }
     model_.set(api_tmp, 1);
-    if (created)
-        record.state = found_partition::restored;
+    if (created) record.state = found_partition::restored;
     return created;
 }
 
@@ -218,8 +205,7 @@ bool undelete_class::checkFoundConflicts() {
 
 void undelete_class::resetRecordStates() {
     for (found_partition& record : found) {
-        if (record.state == found_partition::restored)
-            model_.undoUnit();
+        if (record.state == found_partition::restored) model_.undoUnit();
         record.state = found_partition::found;
     }
     if (!found.empty()) {

@@ -5,6 +5,4 @@ UClassID FXFormattable::getStaticClassID() {
     return &identity;
 }
 
-UClassID FXFormattable::getDynamicClassID() const {
-    return getStaticClassID();
-}
+UClassID FXFormattable::getDynamicClassID() const { return getStaticClassID(); }

@@ -19,14 +19,17 @@ std::map<const FXchar*, const FXMetaClass*, NameLess>& registry() {
     return classes;
 }
 
-} // namespace
+}  // namespace
 
 FXMetaClass::FXMetaClass(const FXchar* name, FXuint namelen, FXObject* (*fac)(), const FXMetaClass* base,
                          const FXMapEntry* map, FXuint nmap)
-    : className(name), nameLength(namelen), manufacture(fac), baseClass(base), messageMap(map),
+    : className(name),
+      nameLength(namelen),
+      manufacture(fac),
+      baseClass(base),
+      messageMap(map),
       messageCount(map ? nmap : 0) {
-    if (name)
-        registry().emplace(name, this); // keeps the first of a name
+    if (name) registry().emplace(name, this);  // keeps the first of a name
 }
 
 FXMetaClass::~FXMetaClass() {
@@ -37,8 +40,7 @@ FXMetaClass::~FXMetaClass() {
 }
 
 const FXMetaClass* FXMetaClass::getMetaClassFromName(const FXchar* name) {
-    if (!name)
-        return NULL;
+    if (!name) return NULL;
     auto& classes = registry();
     auto it = classes.find(name);
     return it == classes.end() ? NULL : it->second;
@@ -46,14 +48,11 @@ const FXMetaClass* FXMetaClass::getMetaClassFromName(const FXchar* name) {
 
 FXbool FXMetaClass::isSubClassOf(const FXMetaClass* metaclass) const {
     for (const FXMetaClass* c = this; c; c = c->baseClass)
-        if (c == metaclass)
-            return TRUE;
+        if (c == metaclass) return TRUE;
     return FALSE;
 }
 
-FXObject* FXMetaClass::makeInstance() const {
-    return manufacture ? manufacture() : NULL;
-}
+FXObject* FXMetaClass::makeInstance() const { return manufacture ? manufacture() : NULL; }
 
 // The set starts as a copy of the base's; each own entry, in map order,
 // then takes over exactly the selectors it covers: an interval reaching
@@ -62,17 +61,15 @@ FXObject* FXMetaClass::makeInstance() const {
 // map thereby wins over an earlier one. The bounds are adjusted only on the
 // side where a neighbour lies, so first - 1 and last + 1 never wrap.
 void FXMetaClass::buildLookup() const {
-    std::map<FXSelector, FXMapEntry> set; // keyed by keyhi
+    std::map<FXSelector, FXMapEntry> set;  // keyed by keyhi
     if (baseClass) {
-        if (!baseClass->built)
-            baseClass->buildLookup();
+        if (!baseClass->built) baseClass->buildLookup();
         for (FXuint i = 0; i < baseClass->lookupCount; ++i)
             set.emplace_hint(set.end(), baseClass->lookup[i].keyhi, baseClass->lookup[i]);
     }
     for (FXuint e = 0; e < messageCount; ++e) {
         const FXMapEntry& own = messageMap[e];
-        if (own.keylo > own.keyhi)
-            continue; // covers nothing
+        if (own.keylo > own.keyhi) continue;  // covers nothing
         auto it = set.lower_bound(own.keylo);
         while (it != set.end() && it->second.keylo <= own.keyhi) {
             FXMapEntry inherited = it->second;
@@ -94,8 +91,7 @@ void FXMetaClass::buildLookup() const {
 }
 
 const FXMapEntry* FXMetaClass::search(FXSelector sel) const {
-    if (!built)
-        buildLookup();
+    if (!built) buildLookup();
     const FXMapEntry* begin = lookup;
     const FXMapEntry* end = lookup + lookupCount;
     const FXMapEntry* e =

@@ -62,7 +62,7 @@ private:
     FXuint messageCount;
     // Built lazily on the GUI thread; maps are constant, so never rebuilt.
     mutable bool built = false;
-    mutable FXMapEntry* lookup = nullptr; // disjoint intervals ordered by keyhi
+    mutable FXMapEntry* lookup = nullptr;  // disjoint intervals ordered by keyhi
     mutable FXuint lookupCount = 0;
     mutable FXuint builds = 0;
 };

@@ -16,9 +16,7 @@ struct LiveObjects {
     std::unordered_set<std::uintptr_t> addresses;
 };
 
-std::uintptr_t key(const void* p) {
-    return ~reinterpret_cast<std::uintptr_t>(p);
-}
+std::uintptr_t key(const void* p) { return ~reinterpret_cast<std::uintptr_t>(p); }
 
 LiveObjects& live() {
     static LiveObjects* objects = new LiveObjects;
@@ -31,21 +29,15 @@ void enter(const void* p) {
     l.addresses.insert(key(p));
 }
 
-} // namespace
+}  // namespace
 
 const FXMetaClass FXObject::metaClass("FXObject", sizeof("FXObject"), &FXObject::manufacture, NULL, NULL, 0);
 
-FXObject* FXObject::manufacture() {
-    return new FXObject;
-}
+FXObject* FXObject::manufacture() { return new FXObject; }
 
-FXObject::FXObject() {
-    enter(this);
-}
+FXObject::FXObject() { enter(this); }
 
-FXObject::FXObject(const FXObject&) {
-    enter(this);
-}
+FXObject::FXObject(const FXObject&) { enter(this); }
 
 FXObject::~FXObject() {
     LiveObjects& l = live();
@@ -54,30 +46,24 @@ FXObject::~FXObject() {
 }
 
 FXbool FXObject::isLive(const void* p) {
-    if (!p)
-        return FALSE;
+    if (!p) return FALSE;
     LiveObjects& l = live();
     std::lock_guard<std::mutex> hold(l.lock);
     return l.addresses.count(key(p)) ? TRUE : FALSE;
 }
 
 FXint FXObject::handle(FXObject* sender, FXSelector sel, void* ptr) {
-    if (const FXMapEntry* e = getMetaClass()->search(sel))
-        return e->func(this, sender, sel, ptr);
+    if (const FXMapEntry* e = getMetaClass()->search(sel)) return e->func(this, sender, sel, ptr);
     return onDefault(sender, sel, ptr);
 }
 
-FXint FXObject::onDefault(FXObject*, FXSelector, void*) {
-    return 0;
-}
+FXint FXObject::onDefault(FXObject*, FXSelector, void*) { return 0; }
 
 void FXObject::save(FXStream&) const {}
 
 void FXObject::load(FXStream&) {}
 
-const FXchar* FXObject::getClassName() const {
-    return getMetaClass()->getClassName();
-}
+const FXchar* FXObject::getClassName() const { return getMetaClass()->getClassName(); }
 
 FXbool FXObject::isMemberOf(const FXMetaClass* metaclass) const {
     return getMetaClass()->isSubClassOf(metaclass);

@@ -25,10 +25,14 @@ FXint fxHandlerAdapter(FXObject* target, FXObject* sender, FXSelector sel, void*
 
 // Message map entries: one selector, a range of identifiers of one type,
 // every identifier of a type, every identifier of a range of types.
-#define FXMAPFUNC(type, id, func) {FXSEL(type, id), FXSEL(type, id), &fxHandlerAdapter<&func>}
-#define FXMAPFUNCS(type, idlo, idhi, func) {FXSEL(type, idlo), FXSEL(type, idhi), &fxHandlerAdapter<&func>}
-#define FXMAPTYPE(type, func) {FXSEL(type, 0), FXSEL(type, 0xFFFF), &fxHandlerAdapter<&func>}
-#define FXMAPTYPES(typelo, typehi, func) {FXSEL(typelo, 0), FXSEL(typehi, 0xFFFF), &fxHandlerAdapter<&func>}
+#define FXMAPFUNC(type, id, func) \
+    { FXSEL(type, id), FXSEL(type, id), &fxHandlerAdapter<&func> }
+#define FXMAPFUNCS(type, idlo, idhi, func) \
+    { FXSEL(type, idlo), FXSEL(type, idhi), &fxHandlerAdapter<&func> }
+#define FXMAPTYPE(type, func) \
+    { FXSEL(type, 0), FXSEL(type, 0xFFFF), &fxHandlerAdapter<&func> }
+#define FXMAPTYPES(typelo, typehi, func) \
+    { FXSEL(typelo, 0), FXSEL(typehi, 0xFFFF), &fxHandlerAdapter<&func> }
 #define FXDEFMAP(classname) static const FXMapEntry
 
 // Loads a reference typed as a class: an object of any other class is
@@ -38,38 +42,38 @@ FXStream& fxLoadObjectAs(FXStream& store, T*& obj);
 
 // The members every class declares. The stream operators are unused by
 // classes that are never saved.
-#define FXDECLARE_STREAMING(classname)                                                                \
-    [[maybe_unused]] friend FXStream& operator<<(FXStream& store, const classname* obj) {              \
-        return store.saveObject(obj);                                                                 \
-    }                                                                                                 \
-    [[maybe_unused]] friend FXStream& operator>>(FXStream& store, classname*& obj) {                   \
-        return fxLoadObjectAs(store, obj);                                                            \
+#define FXDECLARE_STREAMING(classname)                                                    \
+    [[maybe_unused]] friend FXStream& operator<<(FXStream& store, const classname* obj) { \
+        return store.saveObject(obj);                                                     \
+    }                                                                                     \
+    [[maybe_unused]] friend FXStream& operator>>(FXStream& store, classname*& obj) {      \
+        return fxLoadObjectAs(store, obj);                                                \
     }
 
-#define FXDECLARE_COMMON(classname)                                                                   \
-public:                                                                                               \
-    static const FXMetaClass metaClass;                                                               \
-    const FXMetaClass* getMetaClass() const override { return &metaClass; }                           \
+#define FXDECLARE_COMMON(classname)                                         \
+public:                                                                     \
+    static const FXMetaClass metaClass;                                     \
+    const FXMetaClass* getMetaClass() const override { return &metaClass; } \
     FXDECLARE_STREAMING(classname)
 
-#define FXDECLARE(classname)                                                                          \
-    FXDECLARE_COMMON(classname)                                                                       \
-    static FXObject* manufacture();                                                                   \
-                                                                                                      \
+#define FXDECLARE(classname)        \
+    FXDECLARE_COMMON(classname)     \
+    static FXObject* manufacture(); \
+                                    \
 private:
 
-#define FXDECLARE_ABSTRACT(classname)                                                                 \
-    FXDECLARE_COMMON(classname)                                                                       \
+#define FXDECLARE_ABSTRACT(classname) \
+    FXDECLARE_COMMON(classname)       \
 private:
 
-#define FXIMPLEMENT(classname, baseclassname, mapping, nmappings)                                     \
-    FXObject* classname::manufacture() { return new classname; }                                      \
-    const FXMetaClass classname::metaClass(#classname, sizeof(#classname), &classname::manufacture,   \
+#define FXIMPLEMENT(classname, baseclassname, mapping, nmappings)                                   \
+    FXObject* classname::manufacture() { return new classname; }                                    \
+    const FXMetaClass classname::metaClass(#classname, sizeof(#classname), &classname::manufacture, \
                                            &baseclassname::metaClass, mapping, nmappings);
 
-#define FXIMPLEMENT_ABSTRACT(classname, baseclassname, mapping, nmappings)                            \
-    const FXMetaClass classname::metaClass(#classname, sizeof(#classname), NULL,                      \
-                                           &baseclassname::metaClass, mapping, nmappings);
+#define FXIMPLEMENT_ABSTRACT(classname, baseclassname, mapping, nmappings)                                  \
+    const FXMetaClass classname::metaClass(#classname, sizeof(#classname), NULL, &baseclassname::metaClass, \
+                                           mapping, nmappings);
 
 class FXObject {
 public:

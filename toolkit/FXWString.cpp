@@ -60,15 +60,13 @@ std::unique_ptr<wchar_t[]> widen_format(const FXwchar* fmt) {
             continue;
         }
         // Flags, field width, precision: digits, '*' and the flag characters.
-        while (i < n && std::char_traits<FXwchar>::find(u"-+ #0'.*123456789$", 18, fmt[i]))
-            *o++ = fmt[i++];
+        while (i < n && std::char_traits<FXwchar>::find(u"-+ #0'.*123456789$", 18, fmt[i])) *o++ = fmt[i++];
         bool sized = false;
         while (i < n && std::char_traits<FXwchar>::find(u"hlLqjzt", 7, fmt[i])) {
             *o++ = fmt[i++];
             sized = true;
         }
-        if (i < n && fmt[i] == u's' && !sized)
-            *o++ = L'l';
+        if (i < n && fmt[i] == u's' && !sized) *o++ = L'l';
     }
     *o = 0;
     return out;
@@ -80,13 +78,10 @@ FXWString& print_into(FXWString& s, const wchar_t* wfmt, va_list args) {
     s.remove();
     auto buffer = std::make_unique<wchar_t[]>(print_limit);
     int produced = std::vswprintf(buffer.get(), print_limit, wfmt, args);
-    if (produced <= 0)
-        return s;
+    if (produced <= 0) return s;
     FXwchar* units = s.getBuffer(produced);
-    if (!units)
-        return s;
-    for (int i = 0; i < produced; ++i)
-        units[i] = static_cast<FXwchar>(buffer[i]);
+    if (!units) return s;
+    for (int i = 0; i < produced; ++i) units[i] = static_cast<FXwchar>(buffer[i]);
     s.releaseBuffer(produced);
     return s;
 }
@@ -95,14 +90,12 @@ FXWString& print_into(FXWString& s, const wchar_t* wfmt, va_list args) {
 FXint compare_units(const FXwchar* a, FXint la, const FXwchar* b, FXint lb) {
     FXint common = std::min(la, lb);
     for (FXint i = 0; i < common; ++i)
-        if (a[i] != b[i])
-            return static_cast<FXint>(a[i]) - static_cast<FXint>(b[i]);
+        if (a[i] != b[i]) return static_cast<FXint>(a[i]) - static_cast<FXint>(b[i]);
     return la - lb;
 }
 
 FXint compare_n(const icu::UnicodeString& a, const icu::UnicodeString& b, FXint n) {
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     return compare_units(a.getBuffer(), std::min(a.length(), n), b.getBuffer(), std::min(b.length(), n));
 }
 
@@ -124,8 +117,7 @@ icu::UnicodeString lowered(const icu::UnicodeString& s) {
 // The number the text begins with, or false when it does not begin with one.
 bool parse_number(const FXWString& s, icu::Formattable& result) {
     icu::NumberFormat* f = number_format();
-    if (!f)
-        return false;
+    if (!f) return false;
     icu::ParsePosition position(0);
     f->parse(s, result, position);
     return position.getIndex() > 0 && position.getErrorIndex() < 0;
@@ -139,13 +131,10 @@ FXlong clamped(const icu::Formattable& value, FXlong lo, FXlong hi) {
         return std::clamp(v, lo, hi);
     }
     double d = value.getDouble(status);
-    if (U_FAILURE(status) || std::isnan(d))
-        return 0;
+    if (U_FAILURE(status) || std::isnan(d)) return 0;
     d = std::trunc(d);
-    if (d <= static_cast<double>(lo))
-        return lo;
-    if (d >= static_cast<double>(hi))
-        return hi;
+    if (d <= static_cast<double>(lo)) return lo;
+    if (d >= static_cast<double>(hi)) return hi;
     return static_cast<FXlong>(d);
 }
 
@@ -154,10 +143,8 @@ FXlong clamped(const icu::Formattable& value, FXlong lo, FXlong hi) {
 bool ascii_digits(const FXWString& s, std::string& out) {
     for (FXint i = 0; i < s.length(); ++i) {
         FXwchar c = s.charAt(i);
-        if (c > 0x7F)
-            return false;
-        if (!std::isspace(c))
-            out += static_cast<char>(c);
+        if (c > 0x7F) return false;
+        if (!std::isspace(c)) out += static_cast<char>(c);
     }
     return !out.empty();
 }
@@ -175,12 +162,11 @@ T parse_integer(const FXWString& s, FXint base, FXbool* ok, T (*parse)(const cha
         // limit, which is not what the text says.
         good = end == digits.c_str() + digits.size() && errno != ERANGE;
     }
-    if (ok)
-        *ok = good;
+    if (ok) *ok = good;
     return value;
 }
 
-} // namespace
+}  // namespace
 
 FXWString& FXWString::operator=(const FXwchar* s) {
     if (s)
@@ -195,9 +181,7 @@ UClassID FXWString::getStaticClassID() {
     return &identity;
 }
 
-UClassID FXWString::getDynamicClassID() const {
-    return getStaticClassID();
-}
+UClassID FXWString::getDynamicClassID() const { return getStaticClassID(); }
 
 const FXwchar* FXWString::text() const {
     // The buffer is opened one unit longer and closed at the old length:
@@ -205,8 +189,7 @@ const FXwchar* FXWString::text() const {
     auto* self = const_cast<FXWString*>(this);
     FXint len = length();
     FXwchar* units = self->getBuffer(len + 1);
-    if (!units)
-        return u"";
+    if (!units) return u"";
     units[len] = 0;
     self->releaseBuffer(len);
     return units;
@@ -216,13 +199,11 @@ FXWString FXWString::section(FXint n, FXwchar delim) const {
     FXint start = 0;
     for (FXint i = 0; i < n; ++i) {
         FXint p = indexOf(delim, start);
-        if (p < 0)
-            return FXWString();
+        if (p < 0) return FXWString();
         start = p + 1;
     }
     FXint end = indexOf(delim, start);
-    if (end < 0)
-        end = length();
+    if (end < 0) end = length();
     return FXWString(*this, start, end - start);
 }
 
@@ -232,51 +213,39 @@ namespace {
 FXint occurrence(const icu::UnicodeString& s, FXwchar c, FXint n) {
     FXint p = n > 0 ? -1 : s.length();
     for (FXint k = 0; k < n; ++k)
-        if ((p = s.indexOf(c, p + 1)) < 0)
-            return -1;
+        if ((p = s.indexOf(c, p + 1)) < 0) return -1;
     for (FXint k = n; k < 0; ++k)
-        if ((p = s.lastIndexOf(c, 0, p)) < 0)
-            return -1;
+        if ((p = s.lastIndexOf(c, 0, p)) < 0) return -1;
     return n != 0 ? p : -1;
 }
-} // namespace
+}  // namespace
 
 FXWString FXWString::before(FXwchar c, FXint n) const {
-    if (n == 0)
-        return FXWString();
+    if (n == 0) return FXWString();
     FXint p = occurrence(*this, c, n);
-    if (p < 0)
-        return n > 0 ? *this : FXWString();
+    if (p < 0) return n > 0 ? *this : FXWString();
     return FXWString(*this, 0, p);
 }
 
 FXWString FXWString::after(FXwchar c, FXint n) const {
-    if (n == 0)
-        return FXWString();
+    if (n == 0) return FXWString();
     FXint p = occurrence(*this, c, n);
-    if (p < 0)
-        return n > 0 ? FXWString() : *this;
+    if (p < 0) return n > 0 ? FXWString() : *this;
     return FXWString(*this, p + 1);
 }
 
-FXint FXWString::find(FXwchar c, FXint pos) const {
-    return indexOf(c, std::max(pos, 0));
-}
+FXint FXWString::find(FXwchar c, FXint pos) const { return indexOf(c, std::max(pos, 0)); }
 
 FXint FXWString::find(const FXwchar* s, FXint pos) const {
     FXint n = text_length(s);
-    if (n == 0)
-        return -1;
+    if (n == 0) return -1;
     return indexOf(s, n, std::max(pos, 0));
 }
 
-FXint FXWString::rfind(FXwchar c, FXint pos) const {
-    return lastIndexOf(c, 0, std::clamp(pos, 0, length()));
-}
+FXint FXWString::rfind(FXwchar c, FXint pos) const { return lastIndexOf(c, 0, std::clamp(pos, 0, length())); }
 
 FXint FXWString::rfind(const FXwchar* s, FXint n, FXint pos) const {
-    if (!s || n <= 0)
-        return -1;
+    if (!s || n <= 0) return -1;
     return lastIndexOf(s, 0, n, 0, std::clamp(pos, 0, length()));
 }
 
@@ -291,8 +260,7 @@ FXWString& FXWString::prepend(FXwchar c) {
 }
 
 FXWString& FXWString::prepend(FXwchar c, FXint count) {
-    if (count > 0)
-        insert(0, FXWString(count, static_cast<UChar32>(c), count));
+    if (count > 0) insert(0, FXWString(count, static_cast<UChar32>(c), count));
     return *this;
 }
 
@@ -331,15 +299,13 @@ FXWString operator+(const FXWString& a, const FXWString& b) {
 
 FXWString operator+(const FXWString& a, const FXwchar* b) {
     FXWString r(a);
-    if (b)
-        r.append(b, -1);
+    if (b) r.append(b, -1);
     return r;
 }
 
 FXWString operator+(const FXwchar* a, const FXWString& b) {
     FXWString r;
-    if (a)
-        r.setTo(a, -1);
+    if (a) r.setTo(a, -1);
     return r.append(b);
 }
 
@@ -362,22 +328,29 @@ FXint compare(const FXwchar* a, const FXWString& b, FXint n) { return compare_n(
 FXint compare(const FXWString& a, const FXwchar* b, FXint n) { return compare_n(a, view(b), n); }
 FXint compare(const FXWString& a, const FXWString& b, FXint n) { return compare_n(a, b, n); }
 
-FXint comparecase(const FXwchar* a, const FXwchar* b) { return compare_all(lowered(view(a)), lowered(view(b))); }
+FXint comparecase(const FXwchar* a, const FXwchar* b) {
+    return compare_all(lowered(view(a)), lowered(view(b)));
+}
 FXint comparecase(const FXwchar* a, const FXWString& b) { return compare_all(lowered(view(a)), lowered(b)); }
 FXint comparecase(const FXWString& a, const FXwchar* b) { return compare_all(lowered(a), lowered(view(b))); }
 FXint comparecase(const FXWString& a, const FXWString& b) { return compare_all(lowered(a), lowered(b)); }
 FXint comparecase(const FXwchar* a, const FXwchar* b, FXint n) {
     return compare_n(lowered(view(a)), lowered(view(b)), n);
 }
-FXint comparecase(const FXwchar* a, const FXWString& b, FXint n) { return compare_n(lowered(view(a)), lowered(b), n); }
-FXint comparecase(const FXWString& a, const FXwchar* b, FXint n) { return compare_n(lowered(a), lowered(view(b)), n); }
-FXint comparecase(const FXWString& a, const FXWString& b, FXint n) { return compare_n(lowered(a), lowered(b), n); }
+FXint comparecase(const FXwchar* a, const FXWString& b, FXint n) {
+    return compare_n(lowered(view(a)), lowered(b), n);
+}
+FXint comparecase(const FXWString& a, const FXwchar* b, FXint n) {
+    return compare_n(lowered(a), lowered(view(b)), n);
+}
+FXint comparecase(const FXWString& a, const FXWString& b, FXint n) {
+    return compare_n(lowered(a), lowered(b), n);
+}
 
 FXWString fxstriphotkey(const FXWString& s, FXint n, FXwchar delim, FXwchar mark) {
     FXWString field = s.section(n, delim);
     // Searching on from each removal lets "&&" vanish entirely.
-    for (FXint p = field.indexOf(mark); p >= 0; p = field.indexOf(mark, p))
-        field.remove(p, 1);
+    for (FXint p = field.indexOf(mark); p >= 0; p = field.indexOf(mark, p)) field.remove(p, 1);
     return field;
 }
 
@@ -391,16 +364,12 @@ FXWString integer_text(T num) {
     }
     return s;
 }
-} // namespace
+}  // namespace
 
-FXWString FXStringVal(FXint num) {
-    return integer_text(static_cast<int32_t>(num));
-}
+FXWString FXStringVal(FXint num) { return integer_text(static_cast<int32_t>(num)); }
 
 // As a 32-bit number a value of 2^31 and above would show negative.
-FXWString FXStringVal(FXuint num) {
-    return integer_text(static_cast<int64_t>(num));
-}
+FXWString FXStringVal(FXuint num) { return integer_text(static_cast<int64_t>(num)); }
 
 FXWString FXStringVal(FXfloat num, FXint prec, FXint fmt) {
     return FXStringVal(static_cast<FXdouble>(num), prec, fmt);
@@ -421,21 +390,18 @@ FXuint FXUIntVal(const FXWString& s) {
     return parse_number(s, value) ? static_cast<FXuint>(clamped(value, 0, UINT_MAX)) : 0;
 }
 
-FXfloat FXFloatVal(const FXWString& s) {
-    return static_cast<FXfloat>(FXDoubleVal(s));
-}
+FXfloat FXFloatVal(const FXWString& s) { return static_cast<FXfloat>(FXDoubleVal(s)); }
 
 FXdouble FXDoubleVal(const FXWString& s) {
     icu::Formattable value(static_cast<int32_t>(0));
-    if (!parse_number(s, value))
-        return 0;
+    if (!parse_number(s, value)) return 0;
     UErrorCode status = U_ZERO_ERROR;
     double d = value.getDouble(status);
     return U_SUCCESS(status) ? d : 0;
 }
 
 namespace {
-constexpr FXuint stream_chunk = 1024; // units per read or write
+constexpr FXuint stream_chunk = 1024;  // units per read or write
 }
 
 FXStream& operator<<(FXStream& store, const FXWString& s) {
@@ -444,8 +410,7 @@ FXStream& operator<<(FXStream& store, const FXWString& s) {
     FXushort chunk[stream_chunk];
     for (FXuint done = 0; done < n;) {
         FXuint k = std::min(stream_chunk, n - done);
-        for (FXuint i = 0; i < k; ++i)
-            chunk[i] = s.charAt(static_cast<int32_t>(done + i));
+        for (FXuint i = 0; i < k; ++i) chunk[i] = s.charAt(static_cast<int32_t>(done + i));
         store.save(chunk, k);
         done += k;
     }
@@ -459,17 +424,14 @@ FXStream& operator<<(FXStream& store, const FXWString& s) {
 FXStream& operator>>(FXStream& store, FXWString& s) {
     FXuint n = 0;
     store >> n;
-    if (store.status() != FXStreamOK)
-        return store;
+    if (store.status() != FXStreamOK) return store;
     FXWString loaded;
     FXushort chunk[stream_chunk];
     for (FXuint done = 0; done < n;) {
         FXuint k = std::min(stream_chunk, n - done);
         store.load(chunk, k);
-        if (store.status() != FXStreamOK)
-            return store;
-        for (FXuint i = 0; i < k; ++i)
-            loaded.append(static_cast<FXwchar>(chunk[i]));
+        if (store.status() != FXStreamOK) return store;
+        for (FXuint i = 0; i < k; ++i) loaded.append(static_cast<FXwchar>(chunk[i]));
         done += k;
     }
     s.append(loaded);

@@ -8,9 +8,7 @@
 namespace {
 
 // "" asks for plain ASCII; ICU names that converter "US-ASCII".
-const char* icu_name(const char* codepage) {
-    return *codepage ? codepage : "US-ASCII";
-}
+const char* icu_name(const char* codepage) { return *codepage ? codepage : "US-ASCII"; }
 
 struct named_converter {
     // Names are compared over at most this many bytes.
@@ -21,8 +19,7 @@ struct named_converter {
     FXuint closes = 0;
 
     UConverter* get(const char* codepage) {
-        if (std::strncmp(name, codepage, name_size) == 0)
-            return converter;
+        if (std::strncmp(name, codepage, name_size) == 0) return converter;
         if (converter) {
             ucnv_close(converter);
             ++closes;
@@ -43,11 +40,9 @@ struct named_converter {
 
 named_converter named;
 
-FXint text_length(const FXwchar* s) {
-    return static_cast<FXint>(std::char_traits<FXwchar>::length(s));
-}
+FXint text_length(const FXwchar* s) { return static_cast<FXint>(std::char_traits<FXwchar>::length(s)); }
 
-} // namespace
+}  // namespace
 
 UConverter* fxconverter(const FXchar* codepage) {
     return codepage ? named.get(codepage) : default_converter();
@@ -59,14 +54,13 @@ template <class Out, class In, class Convert>
 FXint convert(Out* dst, FXint dstcap, const In* src, FXint srclen, const FXchar* codepage, Convert run) {
     UConverter* c = fxconverter(codepage);
     if (!c) {
-        if (dst && dstcap > 0)
-            dst[0] = 0;
+        if (dst && dstcap > 0) dst[0] = 0;
         return 0;
     }
     UErrorCode status = U_ZERO_ERROR;
     return run(c, dst, dstcap, src, srclen, &status);
 }
-} // namespace
+}  // namespace
 
 FXint fxencode(FXchar* dst, FXint dstcap, const FXwchar* src, FXint srclen, const FXchar* codepage) {
     return convert(dst, dstcap, src, srclen, codepage, &ucnv_fromUChars);
@@ -106,10 +100,6 @@ void fxdecodealloc(FXwchar** dst, const FXchar* src, const FXchar* codepage) {
 }
 
 namespace fxcodepage_testing {
-FXuint named_opens() {
-    return named.opens;
-}
-FXuint named_closes() {
-    return named.closes;
-}
-} // namespace fxcodepage_testing
+FXuint named_opens() { return named.opens; }
+FXuint named_closes() { return named.closes; }
+}  // namespace fxcodepage_testing

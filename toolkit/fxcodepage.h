@@ -33,4 +33,4 @@ namespace fxcodepage_testing {
 // of a name ICU does not know counts too.
 FXuint named_opens();
 FXuint named_closes();
-}
+}  // namespace fxcodepage_testing

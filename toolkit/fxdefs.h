@@ -36,10 +36,11 @@ static_assert(sizeof(FXfloat) == 4 && sizeof(FXdouble) == 8);
 
 // Two 16-bit halves into one 32-bit value; each half keeps only its low 16
 // bits, so a 32-bit identifier contributes its low half alone.
-#define MKUINT(l, h) ((static_cast<FXuint>(static_cast<FXushort>(l))) | (static_cast<FXuint>(static_cast<FXushort>(h)) << 16))
+#define MKUINT(l, h) \
+    ((static_cast<FXuint>(static_cast<FXushort>(l))) | (static_cast<FXuint>(static_cast<FXushort>(h)) << 16))
 #define FXSEL(type, id) MKUINT(id, type)
 #define FXSELTYPE(s) (static_cast<FXushort>((s) >> 16))
-#define FXSELID(s) (static_cast<FXushort>((s) & 0xFFFF))
+#define FXSELID(s) (static_cast<FXushort>((s)&0xFFFF))
 
 #define ARRAYNUMBER(a) (sizeof(a) / sizeof(a[0]))
 

@@ -60,9 +60,7 @@ void decode_into(FXwchar* dst, FXint cap, const char* src, FXint len) {
     dst[std::clamp(got, 0, cap - 1)] = 0;
 }
 
-FXint decoded_length(const char* src, FXint len) {
-    return fxdecode(NULL, 0, src, len, NULL);
-}
+FXint decoded_length(const char* src, FXint len) { return fxdecode(NULL, 0, src, len, NULL); }
 
 constexpr FXint env_units = 1024;
 constexpr FXint dirent_units = 270;
@@ -70,7 +68,7 @@ constexpr FXint dirent_units = 270;
 FXwchar env_value[env_units];
 fxwdirent dir_entry;
 
-} // namespace
+}  // namespace
 
 FXint fxstat(const FXWString& name, struct stat* buf) {
     byte_name n(name);
@@ -139,9 +137,7 @@ FXint fxsymlink(const FXWString& from, const FXWString& to) {
 
 // Without a mode a created file gets 0666 less the umask, as fopen gives it,
 // rather than whatever the C library would read in place of the argument.
-FXint fxopen(const FXWString& name, FXint flags) {
-    return fxopen(name, flags, 0666);
-}
+FXint fxopen(const FXWString& name, FXint flags) { return fxopen(name, flags, 0666); }
 
 FXint fxopen(const FXWString& name, FXint flags, mode_t mode) {
     byte_name n(name);
@@ -150,8 +146,7 @@ FXint fxopen(const FXWString& name, FXint flags, mode_t mode) {
 
 FILE* fxfopen(const FXWString& name, const FXWString& mode) {
     byte_name n(name);
-    if (!n.get())
-        return NULL;
+    if (!n.get()) return NULL;
     byte_name m(mode, EINVAL);
     return m.get() ? std::fopen(n.get(), m.get()) : NULL;
 }
@@ -167,8 +162,7 @@ fxwdirent* fxreaddir(DIR* dir) {
         return NULL;
     }
     struct dirent* e = ::readdir(dir);
-    if (!e)
-        return NULL;
+    if (!e) return NULL;
     dir_entry.d_ino = static_cast<FXuint>(e->d_ino);
     decode_into(dir_entry.d_name, dirent_units, e->d_name, static_cast<FXint>(std::strlen(e->d_name)));
     return &dir_entry;
@@ -176,12 +170,10 @@ fxwdirent* fxreaddir(DIR* dir) {
 
 FXint fxreadlink(const FXWString& name, FXwchar* buf, FXint n) {
     byte_name b(name);
-    if (!b.get())
-        return -1;
+    if (!b.get()) return -1;
     auto bytes = std::make_unique<char[]>(std::max(n, 1));
     ssize_t r = ::readlink(b.get(), bytes.get(), n > 0 ? static_cast<size_t>(n) : 0);
-    if (r < 0)
-        return -1;
+    if (r < 0) return -1;
     fxdecode(buf, n, bytes.get(), static_cast<FXint>(r), NULL);
     return static_cast<FXint>(r);
 }
@@ -192,8 +184,7 @@ FXwchar* fxgetcwd(FXwchar* buf, FXint n) {
         return NULL;
     }
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(NULL, 0), &std::free);
-    if (!cwd)
-        return NULL;
+    if (!cwd) return NULL;
     FXint len = static_cast<FXint>(std::strlen(cwd.get()));
     FXint need = decoded_length(cwd.get(), len) + 1;
     FXint size = !buf && n == 0 ? need : n;
@@ -208,11 +199,9 @@ FXwchar* fxgetcwd(FXwchar* buf, FXint n) {
 
 const FXwchar* fxgetenv(const FXWString& name) {
     byte_name n(name);
-    if (!n.get())
-        return NULL;
+    if (!n.get()) return NULL;
     const char* value = std::getenv(n.get());
-    if (!value)
-        return NULL;
+    if (!value) return NULL;
     decode_into(env_value, env_units, value, static_cast<FXint>(std::strlen(value)));
     return env_value;
 }
@@ -223,8 +212,7 @@ FXwchar* fxfgets(FXwchar* buf, FXint n, FILE* stream) {
         return NULL;
     }
     auto bytes = std::make_unique<char[]>(n);
-    if (!std::fgets(bytes.get(), n, stream))
-        return NULL;
+    if (!std::fgets(bytes.get(), n, stream)) return NULL;
     decode_into(buf, n, bytes.get(), static_cast<FXint>(std::strlen(bytes.get())));
     return buf;
 }

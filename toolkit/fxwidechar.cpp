@@ -6,21 +6,18 @@
 
 namespace {
 
-size_t text_length(const FXwchar* s) {
-    return s ? std::char_traits<FXwchar>::length(s) : 0;
-}
+size_t text_length(const FXwchar* s) { return s ? std::char_traits<FXwchar>::length(s) : 0; }
 
 // A new wchar_t copy of a UTF-16 text; null counts as empty.
 std::unique_ptr<wchar_t[]> widened(const FXwchar* s) {
     size_t n = text_length(s);
     auto out = std::make_unique<wchar_t[]>(n + 1);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = s[i];
+    for (size_t i = 0; i < n; ++i) out[i] = s[i];
     out[n] = 0;
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void fxucstowcs(wchar_t* dst, const FXwchar* src) {
     while ((*dst++ = *src++) != 0) {
@@ -34,19 +31,16 @@ void fxwcstoucs(FXwchar* dst, const wchar_t* src) {
 
 void fxucsntowcs(wchar_t* dst, const FXwchar* src, FXint n) {
     for (FXint i = 0; i < n; ++i)
-        if ((dst[i] = src[i]) == 0)
-            break;
+        if ((dst[i] = src[i]) == 0) break;
 }
 
 void fxwcsntoucs(FXwchar* dst, const wchar_t* src, FXint n) {
     for (FXint i = 0; i < n; ++i)
-        if ((dst[i] = static_cast<FXwchar>(src[i])) == 0)
-            break;
+        if ((dst[i] = static_cast<FXwchar>(src[i])) == 0) break;
 }
 
 size_t fxwcsftime(FXwchar* dst, size_t n, const FXWString& format, const struct tm* time) {
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     auto buffer = std::make_unique<wchar_t[]>(n);
     size_t count = std::wcsftime(buffer.get(), n, widened(format.text()).get(), time);
     // When the result did not fit, the C library leaves the buffer undefined.
@@ -72,8 +66,7 @@ FXint fxswscanf(const FXwchar* text, const wchar_t* format, ...) {
 }
 
 FXint fxvswprintf(FXwchar* dst, size_t n, const FXwchar* format, va_list args) {
-    if (n == 0)
-        return -1;
+    if (n == 0) return -1;
     auto buffer = std::make_unique<wchar_t[]>(n);
     FXint r = std::vswprintf(buffer.get(), n, widened(format).get(), args);
     // A result that did not fit is no text: only the terminator is written.

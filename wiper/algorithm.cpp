@@ -8,11 +8,9 @@
 
 namespace {
 
-std::string zero_terminated(const char* text) {
-    return text ? std::string(text) : std::string();
-}
+std::string zero_terminated(const char* text) { return text ? std::string(text) : std::string(); }
 
-} // namespace
+}  // namespace
 
 WAlgorithm::WAlgorithm(std::int8_t number, const char* name, WRandom* random)
     : number_(number), name_(zero_terminated(name)), random_(random) {}
@@ -51,14 +49,11 @@ std::unique_ptr<WPattern> WAlgorithm::patternFromText(const char* text, const ch
                     at = passes_.rbegin();
                 else
                     ++at;
-                for (; at != passes_.rend() && !source; ++at)
-                    source = (*at)->pattern();
+                for (; at != passes_.rend() && !source; ++at) source = (*at)->pattern();
             }
         }
-        if (!source)
-            source = findPattern(rest, n);
-        if (!source)
-            return nullptr;
+        if (!source) source = findPattern(rest, n);
+        if (!source) return nullptr;
         p->setSource(source);
         return p;
     }
@@ -67,8 +62,7 @@ std::unique_ptr<WPattern> WAlgorithm::patternFromText(const char* text, const ch
         const char* colon = std::strchr(item, ':');
         std::size_t n = colon ? static_cast<std::size_t>(colon - item) : std::strlen(item);
         bytes.push_back(static_cast<std::uint8_t>(convert_number(item, n).value));
-        if (!colon)
-            break;
+        if (!colon) break;
         item = colon + 1;
     }
     p->setData(bytes.data(), static_cast<int>(bytes.size()));
@@ -80,57 +74,43 @@ std::unique_ptr<WPattern> WAlgorithm::randomPattern(int length, const char* name
     return newPattern(name, std::clamp(length, 1, WPattern::max_random_length), random_);
 }
 
-std::uint32_t WAlgorithm::nextRandom() {
-    return random_ ? random_->next() : 0;
-}
+std::uint32_t WAlgorithm::nextRandom() { return random_ ? random_->next() : 0; }
 
 bool WAlgorithm::isValid() {
-    if (totalPasses() == 0 || passes_.empty())
-        return false;
+    if (totalPasses() == 0 || passes_.empty()) return false;
     const WPass& first = *passes_.front();
-    if (first.kind() == WPassKind::Verify || !first.pattern())
-        return false;
+    if (first.kind() == WPassKind::Verify || !first.pattern()) return false;
     return first.pattern()->kind() != WPatternKind::Complement;
 }
 
 WPattern* WAlgorithm::findPattern(const char* name, std::size_t n) const {
     for (const auto& p : patterns_)
-        if (std::strncmp(p->name(), name, n) == 0)
-            return p.get();
+        if (std::strncmp(p->name(), name, n) == 0) return p.get();
     return nullptr;
 }
 
-void WAlgorithm::addPattern(std::unique_ptr<WPattern> pattern) {
-    patterns_.push_back(std::move(pattern));
-}
+void WAlgorithm::addPattern(std::unique_ptr<WPattern> pattern) { patterns_.push_back(std::move(pattern)); }
 
-void WAlgorithm::addPass(std::unique_ptr<WPass> pass) {
-    passes_.push_back(std::move(pass));
-}
+void WAlgorithm::addPass(std::unique_ptr<WPass> pass) { passes_.push_back(std::move(pass)); }
 
 void WAlgorithm::removePassesFrom(int position) {
-    if (position >= 0 && position < passCount())
-        passes_.erase(passes_.begin() + position, passes_.end());
+    if (position >= 0 && position < passCount()) passes_.erase(passes_.begin() + position, passes_.end());
 }
 
 WPass* WAlgorithm::getPass(int number) const {
     for (const auto& p : passes_)
-        if (p->number() == number)
-            return p.get();
+        if (p->number() == number) return p.get();
     return nullptr;
 }
 
 int WAlgorithm::totalPasses() const {
     long long total = 0;
     for (const auto& p : passes_)
-        if (p->kind() == WPassKind::Write || p->kind() == WPassKind::Verify)
-            total += p->repeatCount();
+        if (p->kind() == WPassKind::Write || p->kind() == WPassKind::Verify) total += p->repeatCount();
     return static_cast<int>(std::min<long long>(total, INT_MAX));
 }
 
-void WAlgorithm::setName(const char* text) {
-    name_ = zero_terminated(text);
-}
+void WAlgorithm::setName(const char* text) { name_ = zero_terminated(text); }
 
 void WAlgorithm::setDescription(const char* text) {
     if (text)
@@ -147,8 +127,7 @@ void WAlgorithm::setCodePage(const char* text) {
 }
 
 void WAlgorithm::appendDescription(const char* text, std::size_t n) {
-    if (!description_)
-        description_.emplace();
+    if (!description_) description_.emplace();
     std::string& d = *description_;
     for (std::size_t i = 0; i < n; ++i) {
         if (text[i] == '\\' && i + 1 < n && text[i + 1] == 'n') {
@@ -158,8 +137,7 @@ void WAlgorithm::appendDescription(const char* text, std::size_t n) {
             d += text[i];
         }
     }
-    if (text[n] != ' ')
-        d += ' ';
+    if (text[n] != ' ') d += ' ';
     // The description is a zero-terminated text: a zero byte in a line ends it.
     d.resize(std::strlen(d.c_str()));
 }

@@ -23,7 +23,7 @@ inline constexpr std::uint32_t algorithm_file_short_write = 4;
 struct KeyValueField {
     static constexpr std::size_t max_text = 255;
     std::string text;
-    bool is_number = false; // the whole text is a number; the empty text is 0
+    bool is_number = false;  // the whole text is a number; the empty text is 0
     std::uint32_t value = 0;
 };
 

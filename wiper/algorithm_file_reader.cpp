@@ -20,8 +20,7 @@ std::string key_line_text(const char* line, std::size_t length) {
     std::string text;
     text.reserve(length);
     for (std::size_t i = 0; i < length; ++i)
-        if (line[i] != ' ')
-            text += line[i];
+        if (line[i] != ' ') text += line[i];
     while (!text.empty() && (static_cast<unsigned char>(text.back()) < 0x20 ||
                              static_cast<unsigned char>(text.back()) >= 0x80))
         text.pop_back();
@@ -29,7 +28,8 @@ std::string key_line_text(const char* line, std::size_t length) {
 }
 
 int field_number(const std::vector<KeyValueField>& fields, std::size_t index, int otherwise) {
-    return fields.size() > index && fields[index].is_number ? static_cast<int>(fields[index].value) : otherwise;
+    return fields.size() > index && fields[index].is_number ? static_cast<int>(fields[index].value)
+                                                            : otherwise;
 }
 
 // A named pattern. A value is never looked up as a name; a "!" value that
@@ -43,8 +43,7 @@ void define_pattern(WAlgorithm& a, const std::string& name, const std::vector<Ke
         p = a.patternFromNumber(v.value, name.c_str());
     else
         p = a.patternFromText(v.text.c_str(), name.c_str(), nullptr);
-    if (p)
-        a.addPattern(std::move(p));
+    if (p) a.addPattern(std::move(p));
 }
 
 // A Write or Verify pass: its pattern is "previous" (the last pass's, when
@@ -61,8 +60,7 @@ bool add_pass(WAlgorithm& a, WPassKind kind, const std::vector<KeyValueField>& f
         pattern = last->pattern();
         last_verifies = !pattern;
     }
-    if (!pattern && !last_verifies)
-        pattern = a.findPattern(v.text.c_str(), v.text.size());
+    if (!pattern && !last_verifies) pattern = a.findPattern(v.text.c_str(), v.text.size());
     std::unique_ptr<WPattern> made;
     if (!pattern) {
         if (is_word(v.text, "random")) {
@@ -72,8 +70,7 @@ bool add_pass(WAlgorithm& a, WPassKind kind, const std::vector<KeyValueField>& f
             made = a.patternFromNumber(v.value, nullptr);
         } else {
             made = a.patternFromText(v.text.c_str(), nullptr, last);
-            if (!made)
-                return false;
+            if (!made) return false;
         }
         pattern = made.get();
         a.addPattern(std::move(made));
@@ -86,20 +83,16 @@ bool add_pass(WAlgorithm& a, WPassKind kind, const std::vector<KeyValueField>& f
 bool parse_key_line_in_common(WContainer& c, const std::string& text) {
     std::string key;
     std::vector<KeyValueField> fields;
-    if (split_key_values(text.data(), text.size(), ',', key, fields) == 0)
-        return false;
-    if (is_word(key, "cp"))
-        c.setCodePage(fields[0].text.c_str(), fields[0].text.size());
+    if (split_key_values(text.data(), text.size(), ',', key, fields) == 0) return false;
+    if (is_word(key, "cp")) c.setCodePage(fields[0].text.c_str(), fields[0].text.size());
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int classify_pass_key(const char* key, std::size_t length) {
-    if (begins_word(key, length, "write"))
-        return static_cast<int>(WPassKind::Write);
-    if (begins_word(key, length, "verify"))
-        return static_cast<int>(WPassKind::Verify);
+    if (begins_word(key, length, "write")) return static_cast<int>(WPassKind::Write);
+    if (begins_word(key, length, "verify")) return static_cast<int>(WPassKind::Verify);
     return 0;
 }
 
@@ -108,40 +101,34 @@ int split_key_values(const char* text, std::size_t length, char separator, std::
     fields.clear();
     const char* end = text + length;
     const char* equals = static_cast<const char*>(std::memchr(text, '=', length));
-    if (!equals)
-        return 0;
+    if (!equals) return 0;
     key.assign(text, equals);
     for (const char* start = equals + 1;;) {
         const char* stop = static_cast<const char*>(std::memchr(start, separator, end - start));
-        if (!stop)
-            stop = end;
+        if (!stop) stop = end;
         std::size_t n = stop - start;
-        if (n > KeyValueField::max_text)
-            return 0;
+        if (n > KeyValueField::max_text) return 0;
         KeyValueField f;
         f.text.assign(start, n);
         converted_number c = convert_number(start, n);
         f.value = c.value;
         f.is_number = c.used == n;
         fields.push_back(std::move(f));
-        if (stop == end)
-            break;
+        if (stop == end) break;
         start = stop + 1;
     }
     return static_cast<int>(fields.size());
 }
 
 bool parse_algorithm_line(WAlgorithm& a, const char* text, std::size_t length) {
-    if (length == 0)
-        return true;
+    if (length == 0) return true;
     if (text[0] == ';') {
         a.appendDescription(text + 1, length - 1);
         return true;
     }
     std::string key;
     std::vector<KeyValueField> fields;
-    if (split_key_values(text, length, ',', key, fields) == 0)
-        return false;
+    if (split_key_values(text, length, ',', key, fields) == 0) return false;
     int kind = classify_pass_key(key.data(), key.size());
     if (kind == 0) {
         define_pattern(a, key, fields);
@@ -151,12 +138,10 @@ bool parse_algorithm_line(WAlgorithm& a, const char* text, std::size_t length) {
 }
 
 bool parse_algorithm_file_line(WContainer& c, const char* line, std::size_t length) {
-    if (length == 0 || line[0] == '/' || line[0] == '#')
-        return true;
+    if (length == 0 || line[0] == '/' || line[0] == '#') return true;
     if (line[0] == '[') {
         const char* close = static_cast<const char*>(std::memchr(line + 1, ']', length - 1));
-        if (!close)
-            return false;
+        if (!close) return false;
         std::string name(line + 1, close);
         if (is_word(name, "common")) {
             c.setInCommonSection(true);
@@ -168,8 +153,7 @@ bool parse_algorithm_file_line(WContainer& c, const char* line, std::size_t leng
     }
     if (line[0] == ';') {
         WAlgorithm* a = c.lastAlgorithm();
-        if (!a)
-            return false;
+        if (!a) return false;
         // The line's last byte is dropped only when it is the CR of a CR LF
         // end; a line ended by LF alone, or by the end of the text, keeps
         // its last character. The copy makes the byte after the text
@@ -179,18 +163,15 @@ bool parse_algorithm_file_line(WContainer& c, const char* line, std::size_t leng
         return parse_algorithm_line(*a, held.c_str(), n);
     }
     std::string text = key_line_text(line, length);
-    if (c.inCommonSection())
-        return parse_key_line_in_common(c, text);
+    if (c.inCommonSection()) return parse_key_line_in_common(c, text);
     WAlgorithm* a = c.lastAlgorithm();
-    if (!a)
-        return false;
+    if (!a) return false;
     return parse_algorithm_line(*a, text.c_str(), text.size());
 }
 
 bool WContainer::parse(const char* text, std::size_t length, WRandom* random) {
     if (!random) {
-        if (!own_random_)
-            own_random_ = std::make_unique<WProgramRandom>();
+        if (!own_random_) own_random_ = std::make_unique<WProgramRandom>();
         random = own_random_.get();
     }
     random_ = random;
@@ -198,10 +179,8 @@ bool WContainer::parse(const char* text, std::size_t length, WRandom* random) {
     while (pos < length) {
         const char* lf = static_cast<const char*>(std::memchr(text + pos, '\n', length - pos));
         std::size_t end = lf ? static_cast<std::size_t>(lf - text) : length;
-        if (!parse_algorithm_file_line(*this, text + pos, end - pos))
-            return false;
-        if (!lf)
-            break;
+        if (!parse_algorithm_file_line(*this, text + pos, end - pos)) return false;
+        if (!lf) break;
         // Control characters after a line end vanish: CRs, tabs, empty
         // lines. The first line of the text gets no such skipping.
         for (pos = end + 1; pos < length && is_control(text[pos]); ++pos) {

@@ -16,8 +16,7 @@ constexpr std::size_t description_cut = 70;
 // written on neither line.
 std::size_t piece_length(const std::string& d, std::size_t p) {
     std::size_t n = 1;
-    while (p + n < d.size() && !(n >= description_cut && d[p + n] == ' '))
-        ++n;
+    while (p + n < d.size() && !(n >= description_cut && d[p + n] == ' ')) ++n;
     return n;
 }
 
@@ -36,14 +35,13 @@ void write_description(o_file& file, const std::string& d) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void write_text(o_file& file, const char* text, std::ptrdiff_t length) {
     auto n = static_cast<std::uint32_t>(length < 0 ? std::strlen(text) : static_cast<std::size_t>(length));
     std::uint32_t done = 0;
     file.write(text, n, done);
-    if (done < n && file.error == fe_ok)
-        file.error = algorithm_file_short_write;
+    if (done < n && file.error == fe_ok) file.error = algorithm_file_short_write;
 }
 
 void write_line(o_file& file, const char* text, std::ptrdiff_t length) {
@@ -62,13 +60,13 @@ void write_pattern_text(WPattern& pattern, o_file& file) {
         // The reader takes the complement of the nearest Write before it.
         write_text(file, "!previous");
         return;
-    case WPatternKind::Fixed:
-        break;
+    case WPatternKind::Fixed: break;
     }
     const std::uint8_t* bytes = pattern_data(pattern);
     std::string text;
     for (int i = 0; i < pattern.length(); ++i) {
-        std::snprintf(number, sizeof number, i ? ":0x%02lX" : "0x%02lX", static_cast<unsigned long>(bytes[i]));
+        std::snprintf(number, sizeof number, i ? ":0x%02lX" : "0x%02lX",
+                      static_cast<unsigned long>(bytes[i]));
         text += number;
     }
     write_text(file, text.data(), static_cast<std::ptrdiff_t>(text.size()));
@@ -79,8 +77,7 @@ void write_pass_line(const WPass& pass, o_file& file) {
         write_text(file, "verify = previous");
     } else {
         write_text(file, "write  =");
-        if (WPattern* p = pass.pattern())
-            write_pattern_text(*p, file);
+        if (WPattern* p = pass.pattern()) write_pattern_text(*p, file);
     }
     if (pass.repeatCount() >= 2) {
         char count[16];
@@ -93,8 +90,7 @@ void write_pass_line(const WPass& pass, o_file& file) {
 bool WAlgorithm::save(o_file& file) {
     std::string header = "[" + name_ + "]";
     write_line(file, header.data(), static_cast<std::ptrdiff_t>(header.size()));
-    if (description_)
-        write_description(file, *description_);
+    if (description_) write_description(file, *description_);
     for (const auto& pass : passes_)
         if (pass->kind() == WPassKind::Write || pass->kind() == WPassKind::Verify)
             write_pass_line(*pass, file);

@@ -5,18 +5,14 @@
 #include <cstring>
 #include <string_view>
 
-inline char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether the n bytes at text, compared over their own length, are a
 // beginning of the lower-case word (the empty text is).
 inline bool begins_word(const char* text, std::size_t n, std::string_view word) {
-    if (n > word.size())
-        return false;
+    if (n > word.size()) return false;
     for (std::size_t i = 0; i < n; ++i)
-        if (ascii_lower(text[i]) != word[i])
-            return false;
+        if (ascii_lower(text[i]) != word[i]) return false;
     return true;
 }
 

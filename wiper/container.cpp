@@ -15,23 +15,19 @@ constexpr std::uint32_t default_code_page_message = 290;
 // cannot name a converter and becomes '?'.
 std::string default_code_page() {
     std::string page;
-    if (!message_table)
-        return page;
-    if (program_message_profile && program_message_profile->count <= default_code_page_message)
-        return page;
+    if (!message_table) return page;
+    if (program_message_profile && program_message_profile->count <= default_code_page_message) return page;
     const char16_t* text = message_table[default_code_page_message];
     for (; text && *text && page.size() < WContainer::max_code_page; ++text)
         page += *text < 0x80 ? static_cast<char>(*text) : '?';
     return page;
 }
 
-} // namespace
+}  // namespace
 
 WContainer::WContainer() : code_page_(default_code_page()) {}
 
-WContainer::~WContainer() {
-    clear();
-}
+WContainer::~WContainer() { clear(); }
 
 void WContainer::clear() {
     algorithms_.clear();
@@ -53,8 +49,7 @@ void WContainer::appendAlgorithm(std::unique_ptr<WAlgorithm> algorithm) {
 
 WAlgorithm* WContainer::findAlgorithm(int number) const {
     for (const auto& a : algorithms_)
-        if (a->number() == number)
-            return a.get();
+        if (a->number() == number) return a.get();
     return nullptr;
 }
 
@@ -78,13 +73,11 @@ bool WContainer::load(si_file& file, WRandom* random) {
     auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu));
     std::unique_ptr<char[]> text(new (std::nothrow) char[want ? want : 1]);
     if (!text) {
-        if (file.error == fe_ok)
-            file.error = fe_memory;
+        if (file.error == fe_ok) file.error = fe_memory;
         return false;
     }
     std::uint32_t done = 0;
     file.read(text.get(), want, done);
-    if (done < size && file.error == fe_ok)
-        file.error = fe_end;
+    if (done < size && file.error == fe_ok) file.error = fe_end;
     return parse(text.get(), done, random) && !algorithms_.empty();
 }

@@ -24,7 +24,7 @@ bool model_cancel_requested() { return da_get(api_cancel_flag) != 0; }
 
 std::uint64_t non_negative(std::int32_t v) { return v < 0 ? 0 : std::uint64_t(v); }
 
-} // namespace
+}  // namespace
 
 wipe_progress_report scale_wipe_progress(std::uint64_t done, std::uint64_t total) {
     std::uint64_t larger = done > total ? done : total;
@@ -40,8 +40,7 @@ da_simple_wipe::da_simple_wipe(stddisk* disk, std::int32_t weight_multiplier)
     : simple_wipe(disk, 1), weight_multiplier(weight_multiplier) {}
 
 void da_simple_wipe::progress(std::uint32_t done, std::uint32_t total) {
-    if (!report_due(own_chunk_counter, done, total))
-        return;
+    if (!report_due(own_chunk_counter, done, total)) return;
     report(done + std::uint64_t(total) * non_negative(pass_offset),
            std::uint64_t(total) * non_negative(weight_multiplier));
 }
@@ -49,8 +48,7 @@ void da_simple_wipe::progress(std::uint32_t done, std::uint32_t total) {
 bool da_simple_wipe::cancelled() { return model_cancel_requested(); }
 
 void da_algorithm_wipe::progress(std::uint32_t done, std::uint32_t total) {
-    if (!report_due(chunk_counter, done, total))
-        return;
+    if (!report_due(chunk_counter, done, total)) return;
     report(done + std::uint64_t(total) * non_negative(current_pass),
            std::uint64_t(total) * non_negative(pass_count));
 }

@@ -12,36 +12,47 @@ struct mix_words {
     std::uint32_t w[8];
 
     mix_words() {
-        for (auto& x : w)
-            x = golden_ratio;
+        for (auto& x : w) x = golden_ratio;
     }
     // The published mixing of the eight accumulators.
     void mix() {
         auto& [a, b, c, d, e, f, g, h] = w;
-        a ^= b << 11; d += a; b += c;
-        b ^= c >> 2;  e += b; c += d;
-        c ^= d << 8;  f += c; d += e;
-        d ^= e >> 16; g += d; e += f;
-        e ^= f << 10; h += e; f += g;
-        f ^= g >> 4;  a += f; g += h;
-        g ^= h << 8;  b += g; h += a;
-        h ^= a >> 9;  c += h; a += b;
+        a ^= b << 11;
+        d += a;
+        b += c;
+        b ^= c >> 2;
+        e += b;
+        c += d;
+        c ^= d << 8;
+        f += c;
+        d += e;
+        d ^= e >> 16;
+        g += d;
+        e += f;
+        e ^= f << 10;
+        h += e;
+        f += g;
+        f ^= g >> 4;
+        a += f;
+        g += h;
+        g ^= h << 8;
+        b += g;
+        h += a;
+        h ^= a >> 9;
+        c += h;
+        a += b;
     }
     // Adds eight words of from, mixes, and stores the accumulators in to.
     void fold(const std::uint32_t* from, std::uint32_t* to) {
-        for (int k = 0; k < 8; ++k)
-            w[k] += from[k];
+        for (int k = 0; k < 8; ++k) w[k] += from[k];
         mix();
-        for (int k = 0; k < 8; ++k)
-            to[k] = w[k];
+        for (int k = 0; k < 8; ++k) to[k] = w[k];
     }
 };
 
-std::uint32_t at(const std::uint32_t* memory, std::uint32_t index) {
-    return memory[index % isaac_words];
-}
+std::uint32_t at(const std::uint32_t* memory, std::uint32_t index) { return memory[index % isaac_words]; }
 
-} // namespace
+}  // namespace
 
 void isaac_refill(isaac_state& s) {
 #ifdef WIPER_ISAAC_STEP_COUNT
@@ -68,23 +79,18 @@ void isaac_refill(isaac_state& s) {
 void isaac_seed(isaac_state& s, bool use_results) {
     s.a = s.b = s.c = 0;
     mix_words m;
-    for (int i = 0; i < 4; ++i)
-        m.mix();
+    for (int i = 0; i < 4; ++i) m.mix();
     static const std::uint32_t none[8] = {};
-    for (int i = 0; i < isaac_words; i += 8)
-        m.fold(use_results ? s.results + i : none, s.memory + i);
+    for (int i = 0; i < isaac_words; i += 8) m.fold(use_results ? s.results + i : none, s.memory + i);
     // A second pass spreads every seed word over the whole memory.
     if (use_results)
-        for (int i = 0; i < isaac_words; i += 8)
-            m.fold(s.memory + i, s.memory + i);
+        for (int i = 0; i < isaac_words; i += 8) m.fold(s.memory + i, s.memory + i);
     isaac_refill(s);
     s.count = isaac_words;
 }
 
 #ifdef WIPER_ISAAC_STEP_COUNT
 namespace isaac_testing {
-std::uint64_t steps() {
-    return generations;
-}
-}
+std::uint64_t steps() { return generations; }
+}  // namespace isaac_testing
 #endif

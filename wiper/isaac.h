@@ -6,7 +6,7 @@
 inline constexpr int isaac_words = 256;
 
 struct isaac_state {
-    std::int32_t count = 0;             // results not yet handed out
+    std::int32_t count = 0;  // results not yet handed out
     std::uint32_t results[isaac_words] = {};
     std::uint32_t memory[isaac_words] = {};
     std::uint32_t a = 0, b = 0, c = 0;
@@ -22,5 +22,5 @@ void isaac_refill(isaac_state& state);
 namespace isaac_testing {
 // Generations made by this process so far.
 std::uint64_t steps();
-}
+}  // namespace isaac_testing
 #endif

@@ -2,26 +2,20 @@
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int digit_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     return 99;
 }
 
-} // namespace
+}  // namespace
 
 converted_number convert_number(const char* text, std::size_t length) {
     std::size_t i = 0;
-    while (i < length && is_space(text[i]))
-        ++i;
+    while (i < length && is_space(text[i])) ++i;
     bool negative = false;
     if (i < length && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -47,12 +41,10 @@ converted_number convert_number(const char* text, std::size_t length) {
             value = 0xFFFFFFFFu;
         }
     }
-    if (i == first_digit)
-        return {};
+    if (i == first_digit) return {};
     converted_number r;
     r.used = i;
     r.value = static_cast<std::uint32_t>(value);
-    if (negative && !overflow)
-        r.value = 0u - r.value;
+    if (negative && !overflow) r.value = 0u - r.value;
     return r;
 }

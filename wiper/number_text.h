@@ -8,7 +8,7 @@
 
 struct converted_number {
     std::uint32_t value = 0;
-    std::size_t used = 0; // bytes taken; 0 when the text has no digits
+    std::size_t used = 0;  // bytes taken; 0 when the text has no digits
 };
 
 // Converts from the start of the length bytes, stopping at the first byte

@@ -4,8 +4,7 @@
 
 void WPass::setKind(WPassKind kind) {
     kind_ = kind;
-    if (kind == WPassKind::Verify)
-        pattern_ = nullptr;
+    if (kind == WPassKind::Verify) pattern_ = nullptr;
 }
 
 void WPass::setPattern(WPattern* pattern, int count) {

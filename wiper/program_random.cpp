@@ -24,8 +24,7 @@ void WProgramRandom::seed() {
 }
 
 std::uint32_t WProgramRandom::next() {
-    if (!seeded_)
-        seed();
+    if (!seeded_) seed();
     if (--state_->count < 0) {
         isaac_refill(*state_);
         state_->count = isaac_words - 1;

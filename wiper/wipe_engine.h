@@ -98,4 +98,4 @@ namespace wipe_testing {
 // (on unless a test turns it off to show what a verify from the cache
 // misses).
 void set_drop_cache(bool on);
-}
+}  // namespace wipe_testing

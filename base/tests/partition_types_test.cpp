@@ -7,8 +7,7 @@
 TEST(PartitionTypes, NameTable) {
     auto rows = partition_type_rows();
     ASSERT_EQ(rows.size(), 149u);
-    for (size_t i = 1; i < rows.size(); ++i)
-        EXPECT_LT(rows[i - 1].type, rows[i].type);
+    for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].type, rows[i].type);
     EXPECT_EQ(rows.back().type, 0xFFu);
     EXPECT_STREQ(partition_type_name(0x00), "Unused");
     EXPECT_STREQ(partition_type_name(0x07), "NTFS, HPFS");
@@ -18,8 +17,7 @@ TEST(PartitionTypes, NameTable) {
     EXPECT_EQ(partition_type_name(0x100), nullptr);
     for (uint32_t t = 0; t < 256; ++t) {
         bool listed = false;
-        for (const auto& r : rows)
-            listed |= r.type == t;
+        for (const auto& r : rows) listed |= r.type == t;
         EXPECT_EQ(partition_type_name(t) != nullptr, listed) << t;
     }
 }
@@ -70,8 +68,8 @@ TEST(PartitionTypes, Families) {
         bool family, fat_class;
     };
     const Row rows[] = {
-        {0x04, 0x0E, true, true},  {0x0B, 0x06, false, true}, {0x0B, 0x0C, true, true},
-        {0x07, 0x07, true, true},  {0x07, 0x06, false, false}, {0x83, 0x82, false, false},
+        {0x04, 0x0E, true, true}, {0x0B, 0x06, false, true},  {0x0B, 0x0C, true, true},
+        {0x07, 0x07, true, true}, {0x07, 0x06, false, false}, {0x83, 0x82, false, false},
         {0x01, 0x06, true, true},
     };
     for (const Row& r : rows) {

@@ -40,9 +40,10 @@ double seconds_since(clock_type::time_point t0) {
 }
 
 void lay_out(const std::string& device) {
-    const std::string script = "label: dos\nstart=" + std::to_string(part_start) + ",size=" +
-                               std::to_string(part_sectors) + ",type=83\n";
-    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", device}, script).status != 0)
+    const std::string script = "label: dos\nstart=" + std::to_string(part_start) +
+                               ",size=" + std::to_string(part_sectors) + ",type=83\n";
+    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", device}, script)
+            .status != 0)
         throw std::runtime_error("bench-commit: sfdisk could not lay out " + device);
 }
 
@@ -61,8 +62,7 @@ double timed_commit(const std::string& device, const std::function<void()>& plan
     double s_taken = seconds_since(t0);
     uint32_t e = uint32_t(da_get(api_error));
     da_stop();
-    if (e)
-        throw std::runtime_error("bench-commit: the commit failed with error " + std::to_string(e));
+    if (e) throw std::runtime_error("bench-commit: the commit failed with error " + std::to_string(e));
     return s_taken;
 }
 
@@ -73,7 +73,8 @@ double timed(const std::vector<std::string>& argv) {
     return seconds_since(t0);
 }
 
-void report(const char* what, uint64_t bytes, const std::vector<double>& ours, const std::vector<double>& dd) {
+void report(const char* what, uint64_t bytes, const std::vector<double>& ours,
+            const std::vector<double>& dd) {
     double a = bench::median(ours), b = bench::median(dd);
     std::printf("%-44s %8.2f s %8.1f MB/s\n", what, a, double(bytes) / 1e6 / a);
     std::printf("%-44s %8.2f s %8.1f MB/s\n", "  dd", b, double(bytes) / 1e6 / b);
@@ -108,11 +109,11 @@ int run() {
             da_set(api_begin, part_start + shift_sectors);
             da_set(api_flush, 0);
         }));
-        move_dd.push_back(timed({"dd", "if=" + dev, "of=" + dev, "bs=4M",
-                                 "skip=" + std::to_string(uint64_t(part_start) * 512),
-                                 "seek=" + std::to_string(uint64_t(part_start + shift_sectors) * 512),
-                                 "count=" + std::to_string(uint64_t(part_sectors) * 512), "iflag=skip_bytes,count_bytes",
-                                 "oflag=sync,seek_bytes", "conv=notrunc", "status=none"}));
+        move_dd.push_back(timed(
+            {"dd", "if=" + dev, "of=" + dev, "bs=4M", "skip=" + std::to_string(uint64_t(part_start) * 512),
+             "seek=" + std::to_string(uint64_t(part_start + shift_sectors) * 512),
+             "count=" + std::to_string(uint64_t(part_sectors) * 512), "iflag=skip_bytes,count_bytes",
+             "oflag=sync,seek_bytes", "conv=notrunc", "status=none"}));
     }
     std::printf("1 GiB loop device, median of %d runs        wall time      rate\n", runs);
     report("clear_disk 1 + commit (1 GiB of zeros)", sectors * 512, clear, clear_dd);

@@ -33,7 +33,8 @@ double best_ms(F&& pass) {
     for (int i = 0; i < passes; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         pass(i);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
 }
@@ -61,8 +62,8 @@ void solid(const char* name, GrContext* (*factory)(GrImage&), int bytes, int bpp
     ctx.setForeground(0x00336699);
     double ours = rows(ctx, 0xFF, 0, gr_function_copy);
     double theirs = pixman_rows(memory.data(), bpp, width * bytes);
-    std::printf("contexts: solid %s-bit fill of %dx%d: fillSpan %.3f ms, pixman_fill %.3f ms, ratio %.2f\n", name,
-                width, height, ours, theirs, ours / theirs);
+    std::printf("contexts: solid %s-bit fill of %dx%d: fillSpan %.3f ms, pixman_fill %.3f ms, ratio %.2f\n",
+                name, width, height, ours, theirs, ours / theirs);
     if (bytes == 2) {
         const uint8_t half = 0x55;
         std::printf("contexts: %s-bit inverted runs %.3f ms, stippled runs %.3f ms\n", name,
@@ -77,8 +78,8 @@ void twenty_four() {
     std::unique_ptr<GrContext> made(gr_make_image_context_24(image));
     auto& ctx = static_cast<GrImageContext24&>(*made);
     ctx.setForeground(0x00336699);
-    std::printf("contexts: 24-bit solid runs %.3f ms, inverted runs %.3f ms\n", rows(ctx, 0xFF, 0, gr_function_copy),
-                rows(ctx, 0xFF, 0, 6));
+    std::printf("contexts: 24-bit solid runs %.3f ms, inverted runs %.3f ms\n",
+                rows(ctx, 0xFF, 0, gr_function_copy), rows(ctx, 0xFF, 0, 6));
     image.detach();
 }
 
@@ -93,15 +94,15 @@ void region_and_copy(const char* name, GrContext* (*factory)(GrImage&), int byte
     c->setForeground(0x00336699);
     double fill = best_ms([&](int) { c->fillRegion(whole); });
     double theirs = pixman_rows(memory.data(), bpp, width * bytes);
-    std::printf("contexts: %s-bit full-screen fillRegion %.3f ms, pixman_fill %.3f ms, ratio %.2f\n", name, fill,
-                theirs, fill / theirs);
+    std::printf("contexts: %s-bit full-screen fillRegion %.3f ms, pixman_fill %.3f ms, ratio %.2f\n", name,
+                fill, theirs, fill / theirs);
     double put = best_ms([&](int) { c->putImage(GrRect{0, 0, width, height}, picture, 0, 0); });
     double blt = best_ms([&](int) {
-        pixman_blt(source.data(), memory.data(), width * bytes / 4, width * bytes / 4, bpp, bpp, 0, 0, 0, 0, width,
-                   height);
+        pixman_blt(source.data(), memory.data(), width * bytes / 4, width * bytes / 4, bpp, bpp, 0, 0, 0, 0,
+                   width, height);
     });
-    std::printf("contexts: %s-bit full-screen putImage %.3f ms, pixman_blt %.3f ms, ratio %.2f\n", name, put, blt,
-                put / blt);
+    std::printf("contexts: %s-bit full-screen putImage %.3f ms, pixman_blt %.3f ms, ratio %.2f\n", name, put,
+                blt, put / blt);
     image.detach();
     picture.detach();
 }
@@ -111,9 +112,10 @@ void blend() {
     GrImage image(width, height, reinterpret_cast<uint8_t*>(memory.data()), nullptr, 0);
     std::unique_ptr<GrContext> c(gr_make_image_context_32(image));
     c->setForeground(0x00336699);
-    double ours = best_ms([&](int) { c->putImageBlended(GrRect{0, 0, width, height}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 128}); });
-    pixman_image_t* dest =
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, memory.data(), width * 4);
+    double ours = best_ms([&](int) {
+        c->putImageBlended(GrRect{0, 0, width, height}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 128});
+    });
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, memory.data(), width * 4);
     pixman_color_t colour{0x9999, 0x6666, 0x3333, 0xFFFF};
     pixman_color_t half{0, 0, 0, 0x8080};
     pixman_image_t* src = pixman_image_create_solid_fill(&colour);
@@ -121,8 +123,10 @@ void blend() {
     double theirs = best_ms([&](int) {
         pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dest, 0, 0, 0, 0, 0, 0, width, height);
     });
-    std::printf("contexts: 32-bit constant-alpha blend %.3f ms, pixman OVER with a constant mask %.3f ms, ratio %.2f\n",
-                ours, theirs, ours / theirs);
+    std::printf(
+        "contexts: 32-bit constant-alpha blend %.3f ms, pixman OVER with a constant mask %.3f ms, ratio "
+        "%.2f\n",
+        ours, theirs, ours / theirs);
     pixman_image_unref(src);
     pixman_image_unref(mask);
     pixman_image_unref(dest);
@@ -131,17 +135,17 @@ void blend() {
 
 void dithered_conversion() {
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    for (size_t i = 0; i < rgba.size(); ++i)
-        rgba[i] = uint8_t(i * 7 + (i >> 12));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + (i >> 12));
     std::vector<uint16_t> memory(size_t(width) * height);
     GrImage image(width, height, reinterpret_cast<uint8_t*>(memory.data()), nullptr, 0);
     std::unique_ptr<GrContext> c(gr_make_image_context_16(image));
     double ms = best_ms([&](int) { static_cast<GrContextI&>(*c).setPixels(rgba.data(), 4); });
-    std::printf("contexts: dithered setPixels of a %dx%d RGBA image into 16 bits %.3f ms\n", width, height, ms);
+    std::printf("contexts: dithered setPixels of a %dx%d RGBA image into 16 bits %.3f ms\n", width, height,
+                ms);
     image.detach();
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     solid<GrImageContext16>("16", gr_make_image_context_16, 2, 16);

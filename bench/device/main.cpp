@@ -44,13 +44,11 @@ int run() {
     set_device_discovery(device_discovery{});
     local_computer* computer = local_computer::get_or_create(0);
     stddisk* disk = create_linux_disk(loop.path());
-    if (!computer || !disk)
-        throw std::runtime_error("bench-device: cannot open " + loop.path());
+    if (!computer || !disk) throw std::runtime_error("bench-device: cannot open " + loop.path());
 
     const uint32_t per_run = run_kib * 2;
     std::vector<uint8_t> buf(size_t(per_run) * 512);
-    for (size_t i = 0; i < buf.size(); ++i)
-        buf[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < buf.size(); ++i) buf[i] = uint8_t(i * 7 + 1);
     uint32_t done = 0;
     auto t0 = clock_type::now();
     for (uint64_t lba = 0; lba < sectors; lba += per_run)
@@ -67,16 +65,18 @@ int run() {
     const std::string count = "count=" + std::to_string(device_mib * 1024 / run_kib);
     const std::string bs = "bs=" + std::to_string(run_kib) + "K";
     double dd_write = timed_command(
-        {"dd", "if=/dev/zero", "of=" + loop.path(), bs, count, "oflag=sync", "conv=notrunc", "status=none"}, bytes);
-    double dd_read = timed_command({"dd", "if=" + loop.path(), "of=/dev/null", bs, count, "status=none"}, bytes);
+        {"dd", "if=/dev/zero", "of=" + loop.path(), bs, count, "oflag=sync", "conv=notrunc", "status=none"},
+        bytes);
+    double dd_read =
+        timed_command({"dd", "if=" + loop.path(), "of=/dev/null", bs, count, "status=none"}, bytes);
 
-    std::printf("%llu MiB loop device in %u KiB runs  write MB/s   read MB/s\n", (unsigned long long)device_mib,
-                run_kib);
+    std::printf("%llu MiB loop device in %u KiB runs  write MB/s   read MB/s\n",
+                (unsigned long long)device_mib, run_kib);
     std::printf("block-device disk              %10.1f  %10.1f\n", write_rate, read_rate);
     std::printf("dd %-27s %10.1f  %10.1f\n", (bs + " oflag=sync").c_str(), dd_write, dd_read);
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main() { return bench::guarded(run); }

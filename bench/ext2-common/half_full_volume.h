@@ -29,19 +29,20 @@ for i in range(7):
 )";
 
 inline void make_half_full_volume(const std::string& image, const std::string& mount_dir) {
-  must({"truncate", "-s", "4G", image});
-  must({"mke2fs", "-q", "-F", "-t", "ext2", "-I", "128", "-O", "^resize_inode,^dir_index", "-b", "4096", image});
-  std::filesystem::create_directory(mount_dir);
-  testsupport::loop_device loop(image);
-  must({"mount", loop.path(), mount_dir});
-  const auto fill = testsupport::run_command({"python3", "-c", kHalfFill, mount_dir});
-  testsupport::run_command({"umount", mount_dir});
-  if (fill.status != 0) throw std::runtime_error("filling the volume failed");
+    must({"truncate", "-s", "4G", image});
+    must({"mke2fs", "-q", "-F", "-t", "ext2", "-I", "128", "-O", "^resize_inode,^dir_index", "-b", "4096",
+          image});
+    std::filesystem::create_directory(mount_dir);
+    testsupport::loop_device loop(image);
+    must({"mount", loop.path(), mount_dir});
+    const auto fill = testsupport::run_command({"python3", "-c", kHalfFill, mount_dir});
+    testsupport::run_command({"umount", mount_dir});
+    if (fill.status != 0) throw std::runtime_error("filling the volume failed");
 }
 
 // A fresh copy of the volume for one run, sparse like the original.
 inline std::string fresh(const std::string& image, const std::string& copy) {
-  return "cp --sparse=always " + image + " " + copy + " && ";
+    return "cp --sparse=always " + image + " " + copy + " && ";
 }
 
 }  // namespace ext2bench

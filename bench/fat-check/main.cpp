@@ -32,27 +32,23 @@ constexpr int kFilesPerDirectory = 100;
 constexpr int kLargeFiles = 3;
 constexpr uint64_t kLargeBytes = 64ull << 20;
 
-void run_ok(const std::vector<std::string>& argv)
-{
+void run_ok(const std::vector<std::string>& argv) {
     if (testsupport::run_command(argv).status != 0)
         throw std::runtime_error("bench-fat-check: " + argv[0] + " failed");
 }
 
-void write_file(const std::string& path, uint64_t size, uint32_t seed)
-{
+void write_file(const std::string& path, uint64_t size, uint32_t seed) {
     std::ofstream out(path, std::ios::binary);
     std::string chunk(65536, '\0');
     for (uint64_t done = 0; done < size;) {
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>((done + i) * 13 + seed);
+        for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>((done + i) * 13 + seed);
         size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
         out.write(chunk.data(), static_cast<std::streamsize>(n));
         done += n;
     }
 }
 
-std::string make_volume(const testsupport::temp_dir& dir)
-{
+std::string make_volume(const testsupport::temp_dir& dir) {
     std::string image = dir.file("fat32.img");
     run_ok({"mkfs.fat", "-F", "32", "-C", image, std::to_string(8ull << 20)});
     std::string tree = dir.file("tree");
@@ -60,14 +56,13 @@ std::string make_volume(const testsupport::temp_dir& dir)
         std::string sub = tree + "/dir" + std::to_string(d);
         fs::create_directories(sub);
         for (int f = 0; f < kFilesPerDirectory; ++f)
-            write_file(sub + "/file" + std::to_string(f) + ".dat", static_cast<uint64_t>((d * 37 + f * 101) % 9000),
-                       static_cast<uint32_t>(d + f));
+            write_file(sub + "/file" + std::to_string(f) + ".dat",
+                       static_cast<uint64_t>((d * 37 + f * 101) % 9000), static_cast<uint32_t>(d + f));
     }
     for (int i = 0; i < kLargeFiles; ++i)
         write_file(tree + "/large" + std::to_string(i) + ".bin", kLargeBytes, static_cast<uint32_t>(i));
     std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
-    for (const auto& e : fs::directory_iterator(tree))
-        copy.push_back(e.path().string());
+    for (const auto& e : fs::directory_iterator(tree)) copy.push_back(e.path().string());
     copy.push_back("::");
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
     run_ok(copy);
@@ -77,8 +72,7 @@ std::string make_volume(const testsupport::temp_dir& dir)
 
 using fatbench::Sample;
 
-Sample engine_check(const std::string& image)
-{
+Sample engine_check(const std::string& image) {
     auto disk = testsupport::image_disk::open(image, 512, true);
     resizer::PartitionDescriptor d;
     d.drive = disk.get();
@@ -93,21 +87,17 @@ Sample engine_check(const std::string& image)
     return {s, uint64_t{disk->read_counter} * 512};
 }
 
-Sample fsck_check(const std::string& image)
-{
+Sample fsck_check(const std::string& image) {
     bench::child_figures run = bench::run_child({"fsck.fat", "-n", image});
-    if (run.status != 0)
-        throw std::runtime_error("bench-fat-check: fsck.fat -n did not pass the volume");
+    if (run.status != 0) throw std::runtime_error("bench-fat-check: fsck.fat -n did not pass the volume");
     return {run.seconds, run.read};
 }
 
-void report(const char* name, const Sample& s)
-{
+void report(const char* name, const Sample& s) {
     std::printf("%-14s %8.3f s  %10.1f MB read\n", name, s.seconds, double(s.bytes) / 1e6);
 }
 
-int run()
-{
+int run() {
     resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     std::printf("making an 8 GiB FAT32 volume with %d files in %d directories...\n",

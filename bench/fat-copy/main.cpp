@@ -8,8 +8,7 @@ namespace {
 
 using namespace fatbench;
 
-int run()
-{
+int run() {
     testsupport::temp_dir dir;
     const std::string disk = prepare(dir);
     const std::string range_skip = "skip=" + std::to_string(kBegin / 8);
@@ -24,16 +23,19 @@ int run()
         EngineRun e = engine_copy(work, kBegin, kPartitionSectors, second, 0, kPartitionSectors);
         report("engine copy to a second image", e.seconds, e.read, e.written);
         std::filesystem::remove(second);
-        bench::child_figures dd = bench::run_child({"dd", "if=" + work, "of=" + second, "bs=4096", range_skip, range_count, "status=none"});
+        bench::child_figures dd = bench::run_child(
+            {"dd", "if=" + work, "of=" + second, "bs=4096", range_skip, range_count, "status=none"});
         report("dd of the range", dd.seconds, dd.read, dd.written);
     }
     {
         const std::string work = fresh_copy(dir, disk);
         const uint32_t shift = 64 * 2048;
-        EngineRun e = engine_copy(work, kBegin, kPartitionSectors, work, kBegin + shift, kPartitionSectors - shift);
+        EngineRun e =
+            engine_copy(work, kBegin, kPartitionSectors, work, kBegin + shift, kPartitionSectors - shift);
         report("engine move right by 64 MiB", e.seconds, e.read, e.written);
-        bench::child_figures dd = bench::run_child({"dd", "if=" + work, "of=" + work, "bs=4096", range_skip, range_count,
-                               "seek=" + std::to_string((kBegin + shift) / 8), "conv=notrunc", "status=none"});
+        bench::child_figures dd =
+            bench::run_child({"dd", "if=" + work, "of=" + work, "bs=4096", range_skip, range_count,
+                              "seek=" + std::to_string((kBegin + shift) / 8), "conv=notrunc", "status=none"});
         report("dd of the range (no file system)", dd.seconds, dd.read, dd.written);
     }
     return 0;

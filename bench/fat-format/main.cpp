@@ -23,8 +23,7 @@ namespace {
 
 using fatbench::Sample;
 
-std::string fresh_image(const testsupport::temp_dir& dir, uint64_t bytes)
-{
+std::string fresh_image(const testsupport::temp_dir& dir, uint64_t bytes) {
     std::string image = dir.file("v.img");
     std::filesystem::remove(image);
     { std::ofstream create(image, std::ios::binary); }
@@ -32,8 +31,7 @@ std::string fresh_image(const testsupport::temp_dir& dir, uint64_t bytes)
     return image;
 }
 
-Sample engine_format(const std::string& image, resizer::FileSystemKind kind)
-{
+Sample engine_format(const std::string& image, resizer::FileSystemKind kind) {
     auto disk = testsupport::image_disk::open(image);
     resizer::PartitionDescriptor d;
     d.drive = disk.get();
@@ -49,21 +47,17 @@ Sample engine_format(const std::string& image, resizer::FileSystemKind kind)
     return {s, uint64_t{disk->write_counter} * 512};
 }
 
-Sample peer_format(const std::string& image, int bits)
-{
+Sample peer_format(const std::string& image, int bits) {
     bench::child_figures run = bench::run_child({"mkfs.fat", "-F", std::to_string(bits), image});
-    if (run.status != 0)
-        throw std::runtime_error("bench-fat-format: mkfs.fat failed");
+    if (run.status != 0) throw std::runtime_error("bench-fat-format: mkfs.fat failed");
     return {run.seconds, run.written};
 }
 
-void report(const char* name, const Sample& s)
-{
+void report(const char* name, const Sample& s) {
     std::printf("%-22s %8.3f s  %10.2f MB written\n", name, s.seconds, double(s.bytes) / 1e6);
 }
 
-int run()
-{
+int run() {
     resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     const struct {

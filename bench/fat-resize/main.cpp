@@ -8,8 +8,7 @@ namespace {
 
 using namespace fatbench;
 
-int run()
-{
+int run() {
     testsupport::temp_dir dir;
     const std::string disk = prepare(dir);
     const uint32_t quarter_less = kPartitionSectors / 4 * 3;
@@ -32,7 +31,8 @@ int run()
             continue;
         }
         const std::string again = fresh_copy(dir, disk);
-        bench::child_figures r = bench::run_child({"fatresize", "-f", "-n", "1", "-s", std::to_string(uint64_t{c.sectors} * 512), again});
+        bench::child_figures r = bench::run_child(
+            {"fatresize", "-f", "-n", "1", "-s", std::to_string(uint64_t{c.sectors} * 512), again});
         report(c.peer, r.seconds, r.read, r.written);
     }
     return 0;

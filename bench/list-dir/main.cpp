@@ -17,7 +17,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         std::string name = dir + "/entry-" + std::to_string(i);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
 
     auto start = std::chrono::steady_clock::now();
@@ -52,8 +51,8 @@ int main(int argc, char** argv) {
     int rc = std::system(cmd.c_str());
     double find_time = seconds_since(start);
 
-    std::printf("list-dir: %ld entries: file layer %.3f s, find %.3f s, ratio %.2f (checksum %llu)\n",
-                listed, ours, find_time, find_time > 0 ? ours / find_time : 0.0,
+    std::printf("list-dir: %ld entries: file layer %.3f s, find %.3f s, ratio %.2f (checksum %llu)\n", listed,
+                ours, find_time, find_time > 0 ? ours / find_time : 0.0,
                 static_cast<unsigned long long>(sink % 1000));
     std::system(("rm -rf '" + dir + "'").c_str());
     return listed == count && rc == 0 ? 0 : 1;

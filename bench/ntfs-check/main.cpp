@@ -37,8 +37,7 @@ struct Sample {
     uint64_t transfers;
 };
 
-Sample engine_check(const std::string& image)
-{
+Sample engine_check(const std::string& image) {
     auto disk = testsupport::image_disk::open(image, 512, true);
     testsupport::fault_disk counted(*disk);
     resizer::PartitionDescriptor d;
@@ -51,22 +50,19 @@ Sample engine_check(const std::string& image)
     double s = std::chrono::duration<double>(clock_type::now() - t0).count();
     // mkntfs adds $Quota, $ObjId and $Reparse to the files.
     if (d.files != kDirectories * kFilesPerDirectory + 3)
-        throw std::runtime_error("bench-ntfs-check: the engine counted " + std::to_string(d.files) + " files");
+        throw std::runtime_error("bench-ntfs-check: the engine counted " + std::to_string(d.files) +
+                                 " files");
     return {s, uint64_t{counted.read_counter} * 512, counted.log().size()};
 }
 
-Sample tool_listing(const std::string& image)
-{
+Sample tool_listing(const std::string& image) {
     const bench::child_figures run = bench::run_child({"ntfsls", "-R", "-l", image});
-    if (!run.ok())
-        throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
+    if (!run.ok()) throw std::runtime_error("bench-ntfs-check: ntfsls -R -l failed");
     return {run.seconds, run.read, 0};
 }
 
-int run()
-{
-    if (geteuid() != 0)
-        throw std::runtime_error("bench-ntfs-check: needs root for the ntfs-3g mount");
+int run() {
+    if (geteuid() != 0) throw std::runtime_error("bench-ntfs-check: needs root for the ntfs-3g mount");
     resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     const std::string image = dir.file("ntfs.img");
@@ -85,8 +81,8 @@ int run()
     }
     const Sample e = bench::median(engine);
     const Sample t = bench::median(tool);
-    std::printf("%-14s %8.3f s  %10.1f MB read  %8llu transfers\n", "engine check", e.seconds, double(e.bytes) / 1e6,
-                static_cast<unsigned long long>(e.transfers));
+    std::printf("%-14s %8.3f s  %10.1f MB read  %8llu transfers\n", "engine check", e.seconds,
+                double(e.bytes) / 1e6, static_cast<unsigned long long>(e.transfers));
     std::printf("%-14s %8.3f s  %10.1f MB read\n", "ntfsls -R -l", t.seconds, double(t.bytes) / 1e6);
     return 0;
 }

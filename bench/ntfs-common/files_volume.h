@@ -32,11 +32,11 @@ done
 )script";
 
 // Makes the volume on a new image; false when a step failed.
-inline bool make_files_volume(const std::string& image, const std::string& mount_dir)
-{
+inline bool make_files_volume(const std::string& image, const std::string& mount_dir) {
     return testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kFillScript), "-", image,
-                                     mount_dir, std::to_string(kDirectories), std::to_string(kFilesPerDirectory)})
+                                     mount_dir, std::to_string(kDirectories),
+                                     std::to_string(kFilesPerDirectory)})
                .status == 0;
 }
 
-} // namespace bench_ntfs
+}  // namespace bench_ntfs

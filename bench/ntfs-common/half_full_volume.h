@@ -29,24 +29,24 @@ namespace bench_ntfs {
 inline constexpr uint64_t kVolumeBytes = 4ull << 30;
 inline constexpr uint32_t kVolumeSectors = static_cast<uint32_t>(kVolumeBytes >> 9);
 
-inline int env_number(const char* name, int fallback)
-{
+inline int env_number(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
 // The files, written into the mounted volume at `root` (the benchmark runs
 // itself with --fill ROOT inside the mount script).
-inline int fill_tree(const std::string& root)
-{
+inline int fill_tree(const std::string& root) {
     const int files = env_number("NTFS_BENCH_FILES", 20000);
     for (int i = 0; i < files; ++i) {
         const std::string sub = root + "/dir" + std::to_string(i % 100);
         std::filesystem::create_directories(sub);
-        bench::write_pattern_file(sub + "/file" + std::to_string(i) + ".dat", static_cast<uint64_t>(i) * 7919 % 60000, i);
+        bench::write_pattern_file(sub + "/file" + std::to_string(i) + ".dat",
+                                  static_cast<uint64_t>(i) * 7919 % 60000, i);
     }
     for (int i = 0; i < 3; ++i)
-        bench::write_pattern_file(root + "/large" + std::to_string(i) + ".bin", 450ull << 20, static_cast<uint32_t>(i));
+        bench::write_pattern_file(root + "/large" + std::to_string(i) + ".bin", 450ull << 20,
+                                  static_cast<uint32_t>(i));
     return 0;
 }
 
@@ -64,22 +64,20 @@ wait_mounted "$mnt" $daemon
 )script";
 
 // Makes the volume in `dir`, saying so first; answers the image's path.
-inline std::string make_half_full_volume(const testsupport::temp_dir& dir, const std::string& self)
-{
+inline std::string make_half_full_volume(const testsupport::temp_dir& dir, const std::string& self) {
     resizer::RegisterAllProcessors();
     std::printf("making a 4 GiB NTFS volume, about half full...\n");
     std::fflush(stdout);
     const std::string image = dir.file("ntfs.img");
-    if (testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kMakeScript), "-", image,
-                                  dir.file("mnt"), self})
+    if (testsupport::run_command(
+            {"bash", "-c", testsupport::with_release_mount(kMakeScript), "-", image, dir.file("mnt"), self})
             .status != 0)
         throw std::runtime_error("bench: the volume could not be made");
     return image;
 }
 
 // A fresh copy of the volume, `bytes` long (sparse).
-inline std::string fresh_copy(const testsupport::temp_dir& dir, const std::string& image, uint64_t bytes)
-{
+inline std::string fresh_copy(const testsupport::temp_dir& dir, const std::string& image, uint64_t bytes) {
     const std::string copy = dir.file("work.img");
     std::filesystem::remove(copy);
     if (testsupport::run_command({"cp", "--sparse=always", image, copy}).status != 0)
@@ -96,22 +94,19 @@ struct Sample {
 // The engine's copy of sectors [begin, begin + size) of `src` to the range
 // of `dst` (which may be `src`), the source's check included.
 inline Sample engine_copy(const std::string& src, uint32_t begin, uint32_t size, const std::string& dst,
-                          uint32_t dst_begin, uint32_t dst_size)
-{
-    const bench::engine_figures f = bench::engine_copy(src, begin, size, dst, dst_begin, dst_size, resizer::kKindNone);
+                          uint32_t dst_begin, uint32_t dst_size) {
+    const bench::engine_figures f =
+        bench::engine_copy(src, begin, size, dst, dst_begin, dst_size, resizer::kKindNone);
     return {f.seconds, f.read, f.written};
 }
 
-inline Sample peer_run(const std::vector<std::string>& argv)
-{
+inline Sample peer_run(const std::vector<std::string>& argv) {
     const bench::child_figures run = bench::run_child(argv);
-    if (!run.ok())
-        throw std::runtime_error("bench: " + argv[0] + " failed");
+    if (!run.ok()) throw std::runtime_error("bench: " + argv[0] + " failed");
     return {run.seconds, run.read, run.written};
 }
 
-inline void report(const char* name, const Sample& s)
-{
+inline void report(const char* name, const Sample& s) {
     std::printf("%-34s %8.2f s  %9.1f MB read  %9.1f MB written\n", name, s.seconds, double(s.read) / 1e6,
                 double(s.written) / 1e6);
     std::fflush(stdout);
@@ -127,8 +122,8 @@ struct Case {
     Sample (*peer)(const testsupport::temp_dir&, const std::string& work);
 };
 
-inline void run_cases(const testsupport::temp_dir& dir, const std::string& image, const std::vector<Case>& cases)
-{
+inline void run_cases(const testsupport::temp_dir& dir, const std::string& image,
+                      const std::vector<Case>& cases) {
     const int runs = env_number("NTFS_BENCH_RUNS", 3);
     for (const Case& c : cases) {
         std::vector<Sample> engine, peer;
@@ -143,13 +138,12 @@ inline void run_cases(const testsupport::temp_dir& dir, const std::string& image
 
 // The benchmark's main: --fill ROOT writes the files; otherwise the volume
 // is made and the cases run. A failure is printed and exits with 1.
-inline int bench_main(int argc, char** argv, const std::vector<Case>& cases)
-{
+inline int bench_main(int argc, char** argv, const std::vector<Case>& cases) {
     try {
-        if (argc == 3 && std::string(argv[1]) == "--fill")
-            return fill_tree(argv[2]);
+        if (argc == 3 && std::string(argv[1]) == "--fill") return fill_tree(argv[2]);
         testsupport::temp_dir dir;
-        const std::string image = make_half_full_volume(dir, std::filesystem::canonical("/proc/self/exe").string());
+        const std::string image =
+            make_half_full_volume(dir, std::filesystem::canonical("/proc/self/exe").string());
         run_cases(dir, image, cases);
         return 0;
     } catch (const std::exception& e) {

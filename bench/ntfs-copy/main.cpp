@@ -12,8 +12,7 @@ using namespace bench_ntfs;
 constexpr uint32_t kShift = 2097152;  // 1 GiB in sectors
 constexpr uint64_t kMoveBytes = kVolumeBytes + (1ull << 30);
 
-std::string empty_target(const testsupport::temp_dir& dir)
-{
+std::string empty_target(const testsupport::temp_dir& dir) {
     const std::string target = dir.file("target.img");
     std::filesystem::remove(target);
     { std::ofstream create(target, std::ios::binary); }
@@ -21,34 +20,30 @@ std::string empty_target(const testsupport::temp_dir& dir)
     return target;
 }
 
-Sample engine_copy_out(const testsupport::temp_dir& dir, const std::string& work)
-{
+Sample engine_copy_out(const testsupport::temp_dir& dir, const std::string& work) {
     return engine_copy(work, 0, kVolumeSectors, empty_target(dir), 0, kVolumeSectors);
 }
 
-Sample peer_copy_out(const testsupport::temp_dir& dir, const std::string& work)
-{
+Sample peer_copy_out(const testsupport::temp_dir& dir, const std::string& work) {
     return peer_run({"dd", "if=" + work, "of=" + empty_target(dir), "bs=4M", "conv=notrunc"});
 }
 
-Sample engine_move(const testsupport::temp_dir&, const std::string& work)
-{
+Sample engine_move(const testsupport::temp_dir&, const std::string& work) {
     return engine_copy(work, 0, kVolumeSectors, work, kShift, kVolumeSectors);
 }
 
 // A forward dd over an overlapping range is no correct move; only its time
 // and bytes are compared.
-Sample peer_move(const testsupport::temp_dir&, const std::string& work)
-{
+Sample peer_move(const testsupport::temp_dir&, const std::string& work) {
     return peer_run({"dd", "if=" + work, "of=" + work, "bs=4M", "count=1024", "seek=256", "conv=notrunc"});
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return bench_main(argc, argv,
-                      {{"engine copy to a second image", "dd bs=4M of the image", kVolumeBytes, engine_copy_out,
-                        peer_copy_out},
-                       {"engine move right by 1 GiB", "dd bs=4M of the range", kMoveBytes, engine_move, peer_move}});
+int main(int argc, char** argv) {
+    return bench_main(
+        argc, argv,
+        {{"engine copy to a second image", "dd bs=4M of the image", kVolumeBytes, engine_copy_out,
+          peer_copy_out},
+         {"engine move right by 1 GiB", "dd bs=4M of the range", kMoveBytes, engine_move, peer_move}});
 }

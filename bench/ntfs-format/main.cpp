@@ -31,16 +31,14 @@ struct Sample {
     uint64_t bytes;
 };
 
-void fresh_image(const std::string& image, uint64_t bytes)
-{
-    if (testsupport::run_command({"bash", "-c", "rm -f \"$1\" && truncate -s \"$2\" \"$1\"", "-", image,
-                                  std::to_string(bytes)})
+void fresh_image(const std::string& image, uint64_t bytes) {
+    if (testsupport::run_command(
+            {"bash", "-c", "rm -f \"$1\" && truncate -s \"$2\" \"$1\"", "-", image, std::to_string(bytes)})
             .status != 0)
         throw std::runtime_error("bench-ntfs-format: cannot make " + image);
 }
 
-Sample engine_format(const std::string& image)
-{
+Sample engine_format(const std::string& image) {
     auto disk = testsupport::image_disk::open(image);
     testsupport::fault_disk counted(*disk);
     resizer::PartitionDescriptor out;
@@ -56,16 +54,13 @@ Sample engine_format(const std::string& image)
     return {s, uint64_t{counted.write_counter} * 512};
 }
 
-Sample tool_format(const std::string& image)
-{
+Sample tool_format(const std::string& image) {
     const bench::child_figures run = bench::run_child({"mkntfs", "-F", "-Q", image});
-    if (!run.ok())
-        throw std::runtime_error("bench-ntfs-format: mkntfs failed");
+    if (!run.ok()) throw std::runtime_error("bench-ntfs-format: mkntfs failed");
     return {run.seconds, run.written};
 }
 
-int run()
-{
+int run() {
     resizer::RegisterAllProcessors();
     testsupport::temp_dir dir;
     const std::string image = dir.file("ntfs.img");

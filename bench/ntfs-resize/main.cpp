@@ -12,29 +12,28 @@ using namespace bench_ntfs;
 constexpr uint32_t kShrunk = kVolumeSectors / 4 * 3;
 constexpr uint64_t kGrownBytes = 8ull << 30;
 
-Sample engine_shrink(const testsupport::temp_dir&, const std::string& work)
-{
+Sample engine_shrink(const testsupport::temp_dir&, const std::string& work) {
     return engine_copy(work, 0, kVolumeSectors, work, 0, kShrunk);
 }
 
-Sample peer_shrink(const testsupport::temp_dir&, const std::string& work)
-{
+Sample peer_shrink(const testsupport::temp_dir&, const std::string& work) {
     return peer_run({"ntfsresize", "-f", "-s", std::to_string(uint64_t{kShrunk} * 512), work});
 }
 
-Sample engine_grow(const testsupport::temp_dir&, const std::string& work)
-{
+Sample engine_grow(const testsupport::temp_dir&, const std::string& work) {
     return engine_copy(work, 0, kVolumeSectors, work, 0, static_cast<uint32_t>(kGrownBytes >> 9));
 }
 
-Sample peer_grow(const testsupport::temp_dir&, const std::string& work) { return peer_run({"ntfsresize", "-f", work}); }
+Sample peer_grow(const testsupport::temp_dir&, const std::string& work) {
+    return peer_run({"ntfsresize", "-f", work});
+}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    return bench_main(argc, argv,
-                      {{"engine shrink by a quarter", "ntfsresize shrink by a quarter", kVolumeBytes, engine_shrink,
-                        peer_shrink},
-                       {"engine grow to 8 GiB", "ntfsresize grow to 8 GiB", kGrownBytes, engine_grow, peer_grow}});
+int main(int argc, char** argv) {
+    return bench_main(
+        argc, argv,
+        {{"engine shrink by a quarter", "ntfsresize shrink by a quarter", kVolumeBytes, engine_shrink,
+          peer_shrink},
+         {"engine grow to 8 GiB", "ntfsresize grow to 8 GiB", kGrownBytes, engine_grow, peer_grow}});
 }

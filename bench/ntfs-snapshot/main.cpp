@@ -32,8 +32,7 @@ struct Reads {
 };
 
 // The engine's reads for one way of checking, counted below the drive.
-Reads engine_reads(const std::string& image, const char* order)
-{
+Reads engine_reads(const std::string& image, const char* order) {
     auto disk = testsupport::image_disk::open(image, 512, true);
     testsupport::fault_disk counted(*disk);
     resizer::PartitionDescriptor d;
@@ -48,39 +47,34 @@ Reads engine_reads(const std::string& image, const char* order)
     } else {
         source.SetOrder(*resizer::testing::ParseSnapshotOrder(order));
         d.drive = &source;
-        m = resizer::process_guarded(resizer::kOpenSource | resizer::kFullCheck | resizer::kSnapshot, nullptr, &d,
-                                     &d, nullptr);
+        m = resizer::process_guarded(resizer::kOpenSource | resizer::kFullCheck | resizer::kSnapshot, nullptr,
+                                     &d, &d, nullptr);
     }
-    if (m)
-        throw std::runtime_error(std::string("bench-ntfs-snapshot: engine: ") + m->text);
+    if (m) throw std::runtime_error(std::string("bench-ntfs-snapshot: engine: ") + m->text);
     if (d.files != bench_ntfs::kDirectories * bench_ntfs::kFilesPerDirectory + 3)
-        throw std::runtime_error("bench-ntfs-snapshot: the engine counted " + std::to_string(d.files) + " files");
+        throw std::runtime_error("bench-ntfs-snapshot: the engine counted " + std::to_string(d.files) +
+                                 " files");
     return {counted.log().size(), uint64_t{counted.read_counter} * 512};
 }
 
-bench::child_figures median_run(const std::vector<std::string>& argv)
-{
+bench::child_figures median_run(const std::vector<std::string>& argv) {
     bench::run_child(argv);  // warms the page cache
     std::vector<bench::child_figures> runs;
     for (int i = 0; i < 3; ++i) {
         runs.push_back(bench::run_child(argv));
-        if (!runs.back().ok())
-            throw std::runtime_error("bench-ntfs-snapshot: " + argv[0] + " failed");
+        if (!runs.back().ok()) throw std::runtime_error("bench-ntfs-snapshot: " + argv[0] + " failed");
     }
     return bench::median(runs);
 }
 
-std::string fsctl_path(const char* argv0)
-{
+std::string fsctl_path(const char* argv0) {
     std::string self = argv0;
     const size_t slash = self.rfind('/');
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/fsctl";
 }
 
-int run(const char* argv0)
-{
-    if (geteuid() != 0)
-        throw std::runtime_error("bench-ntfs-snapshot: needs root for the ntfs-3g mount");
+int run(const char* argv0) {
+    if (geteuid() != 0) throw std::runtime_error("bench-ntfs-snapshot: needs root for the ntfs-3g mount");
     resizer::RegisterAllProcessors();
     const std::string fsctl = fsctl_path(argv0);
     if (access(fsctl.c_str(), X_OK) != 0)
@@ -107,7 +101,8 @@ int run(const char* argv0)
     for (const Row& row : rows) {
         const bench::child_figures r = median_run(row.argv);
         if (row.order && *row.order == '\0') {
-            std::printf("%-20s %9.3f %12.1f %12s %14s\n", row.name, r.seconds, double(r.read) / 1e6, "-", "-");
+            std::printf("%-20s %9.3f %12.1f %12s %14s\n", row.name, r.seconds, double(r.read) / 1e6, "-",
+                        "-");
             continue;
         }
         const Reads e = engine_reads(image, row.order);
@@ -119,8 +114,7 @@ int run(const char* argv0)
 
 }  // namespace
 
-int main(int, char** argv)
-{
+int main(int, char** argv) {
     try {
         return run(argv[0]);
     } catch (const std::exception& e) {

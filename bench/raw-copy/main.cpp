@@ -71,13 +71,17 @@ int run(const std::string& bin) {
     std::vector<sample> copy, dd_copy, move, dd_move;
     for (int i = 0; i < 3; ++i) {
         std::remove(b.c_str());
-        copy.push_back(timed_shell(fsctl + " copy " + a + "@0+" + n + " " + b + " --kind none --size " + n, err));
-        dd_copy.push_back(timed_shell(dd + " if=" + a + " of=" + b + " count=" + std::to_string(kBytes), err));
-        move.push_back(timed_shell(fsctl + " copy " + a + "@0+" + n + " " + a + "@" + shift + "+" + n + " --kind none", err));
+        copy.push_back(
+            timed_shell(fsctl + " copy " + a + "@0+" + n + " " + b + " --kind none --size " + n, err));
+        dd_copy.push_back(
+            timed_shell(dd + " if=" + a + " of=" + b + " count=" + std::to_string(kBytes), err));
+        move.push_back(timed_shell(
+            fsctl + " copy " + a + "@0+" + n + " " + a + "@" + shift + "+" + n + " --kind none", err));
         // dd reads forwards what it has just written, so its result is no
         // true move; it is timed over the same bytes of the same image.
         dd_move.push_back(timed_shell(dd + " if=" + a + " of=" + a + " count=" + std::to_string(kBytes) +
-                                          " seek=" + std::to_string(kShift * 512), err));
+                                          " seek=" + std::to_string(kShift * 512),
+                                      err));
     }
     report("fsctl copy to an image", copy);
     report("dd copy to an image", dd_copy);

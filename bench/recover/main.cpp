@@ -54,8 +54,7 @@ run_result recoverctl(const testsupport::temp_dir& dir, const std::string& image
 
 void report(const char* what, const std::set<key>& truth, const std::set<key>& found, const run_result& r) {
     size_t hits = 0;
-    for (const key& k : found)
-        hits += truth.count(k);
+    for (const key& k : found) hits += truth.count(k);
     std::printf("%-34s status %d  finds %2zu  recall %zu/%zu  precision %zu/%zu  %.2f s\n", what, r.status,
                 found.size(), hits, truth.size(), hits, found.size(), r.seconds);
 }
@@ -72,14 +71,16 @@ int main() {
     std::string image = dir.file("lost.img");
     testsupport::image_disk::create(image, 1048576);
     if (!sh(image, volumes) ||
-        testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image}, layout).status != 0) {
+        testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image}, layout).status !=
+            0) {
         std::printf("bench-recover: the fixture could not be made\n");
         return 1;
     }
     std::string kept = testsupport::run_command({"sfdisk", "-d", image}).out;
-    sh(image, "sfdisk -q --delete \"$IMG\" >/dev/null 2>&1\n"
-              "for s in 128520 192780 224910; do "
-              "dd if=/dev/zero of=\"$IMG\" bs=512 seek=$s count=1 conv=notrunc status=none; done\n");
+    sh(image,
+       "sfdisk -q --delete \"$IMG\" >/dev/null 2>&1\n"
+       "for s in 128520 192780 224910; do "
+       "dd if=/dev/zero of=\"$IMG\" bs=512 seek=$s count=1 conv=notrunc status=none; done\n");
 
     std::set<key> truth;
     for (auto [start, size] : table(kept))
@@ -87,8 +88,7 @@ int main() {
 
     run_result fast = recoverctl(dir, image, "fast");
     std::set<key> found;
-    for (const find_line& f : fast.finds)
-        found.insert({f.start, f.fs, f.size});
+    for (const find_line& f : fast.finds) found.insert({f.start, f.fs, f.size});
     report("fast, 512 MiB, 6 volumes", truth, found, fast);
 
     std::string small = dir.file("small.img");
@@ -96,8 +96,7 @@ int main() {
     sh(small, "mkfs.fat -F 16 -s 1 --offset 2048 \"$IMG\" 16384 >/dev/null 2>&1\n");
     run_result complete = recoverctl(dir, small, "complete");
     std::set<key> small_truth = {{2048, kind_fat16, 0}}, small_found;
-    for (const find_line& f : complete.finds)
-        small_found.insert({f.start, f.fs, 0});
+    for (const find_line& f : complete.finds) small_found.insert({f.start, f.fs, 0});
     report("complete, 64 MiB, FAT16 at 2048", small_truth, small_found, complete);
     return 0;
 }

@@ -27,12 +27,12 @@ enum Kind { SetRect, UniteRect, SubtractRect, IntersectRect, Unite, Subtract, In
 struct Op {
     Kind kind;
     int target;
-    int source; // an operand region, or a working region for Assign
+    int source;  // an operand region, or a working region for Assign
     GrRect r;
 };
 
 struct Sequence {
-    std::vector<std::vector<GrRect>> operandRects; // each operand: a union of rectangles
+    std::vector<std::vector<GrRect>> operandRects;  // each operand: a union of rectangles
     std::vector<Op> ops;
 };
 
@@ -42,12 +42,10 @@ struct Ours {
 
     explicit Ours(const Sequence& s) {
         for (int i = 0; i < operands; ++i)
-            for (const GrRect& r : s.operandRects[size_t(i)])
-                p[i].uniteRect(r);
+            for (const GrRect& r : s.operandRects[size_t(i)]) p[i].uniteRect(r);
     }
     void start() {
-        for (GrRegion& r : w)
-            r.setRect(GrRect{0, 0, 1024, 768});
+        for (GrRegion& r : w) r.setRect(GrRect{0, 0, 1024, 768});
     }
     void play(const Op& op) {
         GrRegion& t = w[op.target];
@@ -71,27 +69,24 @@ struct Pixman {
     pixman_region32_t scratch;
 
     explicit Pixman(const Sequence& s) {
-        for (auto& r : w)
-            pixman_region32_init(&r);
+        for (auto& r : w) pixman_region32_init(&r);
         pixman_region32_init(&scratch);
         for (int i = 0; i < operands; ++i) {
             pixman_region32_init(&p[i]);
             for (const GrRect& r : s.operandRects[size_t(i)])
-                pixman_region32_union_rect(&p[i], &p[i], r.x1, r.y1, unsigned(r.x2 - r.x1), unsigned(r.y2 - r.y1));
+                pixman_region32_union_rect(&p[i], &p[i], r.x1, r.y1, unsigned(r.x2 - r.x1),
+                                           unsigned(r.y2 - r.y1));
         }
     }
     ~Pixman() {
-        for (auto& r : w)
-            pixman_region32_fini(&r);
-        for (auto& r : p)
-            pixman_region32_fini(&r);
+        for (auto& r : w) pixman_region32_fini(&r);
+        for (auto& r : p) pixman_region32_fini(&r);
         pixman_region32_fini(&scratch);
     }
     static pixman_box32_t boxOf(const GrRect& r) { return pixman_box32_t{r.x1, r.y1, r.x2, r.y2}; }
     void start() {
         pixman_box32_t all{0, 0, 1024, 768};
-        for (auto& r : w)
-            pixman_region32_reset(&r, &all);
+        for (auto& r : w) pixman_region32_reset(&r, &all);
     }
     void play(const Op& op) {
         pixman_region32_t* t = &w[op.target];
@@ -127,8 +122,7 @@ Sequence makeSequence(uint32_t seed) {
     Sequence s;
     for (int i = 0; i < operands; ++i) {
         std::vector<GrRect> rects;
-        for (int n = pick(8, 30); n > 0; --n)
-            rects.push_back(box(10, 90));
+        for (int n = pick(8, 30); n > 0; --n) rects.push_back(box(10, 90));
         s.operandRects.push_back(rects);
     }
     // The sequence is played on pixman as it is made: a working region that
@@ -193,7 +187,8 @@ bool sameArea(const Sequence& s, int& largest, double& average) {
         ours.w[i].bounds(b);
         for (int32_t y = std::min(b.y1, 0) - 2; y < std::max(b.y2, 768) + 2; ++y)
             for (int32_t x = std::min(b.x1, 0) - 2; x < std::max(b.x2, 1024) + 2; ++x)
-                if (ours.w[i].contains(x, y) != bool(pixman_region32_contains_point(&theirs.w[i], x, y, nullptr))) {
+                if (ours.w[i].contains(x, y) !=
+                    bool(pixman_region32_contains_point(&theirs.w[i], x, y, nullptr))) {
                     std::printf("regions: region %d differs from pixman at (%d,%d)\n", i, x, y);
                     return false;
                 }
@@ -208,25 +203,24 @@ double bestSeconds(const Sequence& s) {
         Impl impl(s);
         impl.start();
         auto t0 = std::chrono::steady_clock::now();
-        for (const Op& op : s.ops)
-            impl.play(op);
+        for (const Op& op : s.ops) impl.play(op);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     const Sequence s = makeSequence(46);
     int largest = 0;
     double average = 0;
-    if (!sameArea(s, largest, average))
-        return 1;
+    if (!sameArea(s, largest, average)) return 1;
     double ours = bestSeconds<Ours>(s);
     double theirs = bestSeconds<Pixman>(s);
-    std::printf("regions: %d operations, up to %d rectangles (%.0f on average): GrRegion %.2f ms, pixman %.2f ms, "
-                "ratio %.2f\n",
-                operations, largest, average, ours * 1e3, theirs * 1e3, theirs > 0 ? ours / theirs : 0.0);
+    std::printf(
+        "regions: %d operations, up to %d rectangles (%.0f on average): GrRegion %.2f ms, pixman %.2f ms, "
+        "ratio %.2f\n",
+        operations, largest, average, ours * 1e3, theirs * 1e3, theirs > 0 ? ours / theirs : 0.0);
     return 0;
 }

@@ -14,17 +14,19 @@ int main() {
         testsupport::temp_dir dir;
         const std::string image = dir.file("vol.img");
         run_once("truncate -s 4G " + image + " && mkreiserfs -f -q " + image);
-        run_once(tool("reiserfs-fixture") + " build " + image +
-                 " --seed 1 --files 100000 --dirs 1000 --max-size 12000 --height 4 --scatter random > /dev/null");
+        run_once(
+            tool("reiserfs-fixture") + " build " + image +
+            " --seed 1 --files 100000 --dirs 1000 --max-size 12000 --height 4 --scatter random > /dev/null");
 
         const Timed ours = median(tool("fsctl") + " check " + image + " --kind reiserfs");
         const Timed theirs = median("reiserfsck --check -y -q " + image);
-        std::printf("volume: 4 GiB sparse, 4 KiB blocks, 100,000 names in 1,000 directories; "
-                    "the check counted %llu files\n",
-                    figure(ours.out, "\nfiles"));
+        std::printf(
+            "volume: 4 GiB sparse, 4 KiB blocks, 100,000 names in 1,000 directories; "
+            "the check counted %llu files\n",
+            figure(ours.out, "\nfiles"));
         std::printf("%-28s %10s %16s %16s\n", "", "wall s", "engine bytes", "syscall bytes");
-        std::printf("%-28s %10.3f %16llu %16llu\n", "fsctl check", ours.seconds, figure(ours.out, "read") * 512,
-                    ours.read_bytes);
+        std::printf("%-28s %10.3f %16llu %16llu\n", "fsctl check", ours.seconds,
+                    figure(ours.out, "read") * 512, ours.read_bytes);
         std::printf("%-28s %10.3f %16s %16llu\n", "reiserfsck --check -y -q", theirs.seconds, "-",
                     theirs.read_bytes);
         return 0;

@@ -23,7 +23,8 @@ struct Timed {
 };
 
 inline Timed run_once(const std::string& command) {
-    const std::string script = "out=$(" + command + " 2>&1); s=$?; "
+    const std::string script = "out=$(" + command +
+                               " 2>&1); s=$?; "
                                "grep -E '^(rchar|wchar)' /proc/$$/io | cut -d' ' -f2; "
                                "printf '%s\\n' \"$out\"; exit $s";
     const auto t0 = std::chrono::steady_clock::now();
@@ -79,16 +80,17 @@ inline std::string tool(const std::string& name) {
 // only) and the kernel's.
 inline void print_row(const char* name, const Timed& t, bool engine) {
     if (engine)
-        std::printf("%-36s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds, figure_sum(t.out, "read") * 512,
-                    figure_sum(t.out, "written") * 512, t.read_bytes, t.written_bytes);
+        std::printf("%-36s %8.3f %14llu %14llu %14llu %14llu\n", name, t.seconds,
+                    figure_sum(t.out, "read") * 512, figure_sum(t.out, "written") * 512, t.read_bytes,
+                    t.written_bytes);
     else
         std::printf("%-36s %8.3f %14s %14s %14llu %14llu\n", name, t.seconds, "-", "-", t.read_bytes,
                     t.written_bytes);
 }
 
 inline void print_header() {
-    std::printf("%-36s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written", "syscall read",
-                "syscall write");
+    std::printf("%-36s %8s %14s %14s %14s %14s\n", "", "wall s", "engine read", "engine written",
+                "syscall read", "syscall write");
 }
 
 // A sparse 4 GiB volume about half full: 50,000 files in 500 directories

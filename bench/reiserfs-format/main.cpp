@@ -18,9 +18,10 @@ int main() {
         const Timed theirs = median("mkreiserfs -f -q " + image, fresh);
         std::printf("volume: 32 GiB sparse image, 4 KiB blocks\n");
         std::printf("%-28s %10s %16s %16s\n", "", "wall s", "engine bytes", "syscall bytes");
-        std::printf("%-28s %10.3f %16llu %16llu\n", "fsctl format", ours.seconds, figure(ours.out, "written") * 512,
-                    ours.written_bytes);
-        std::printf("%-28s %10.3f %16s %16llu\n", "mkreiserfs -f -q", theirs.seconds, "-", theirs.written_bytes);
+        std::printf("%-28s %10.3f %16llu %16llu\n", "fsctl format", ours.seconds,
+                    figure(ours.out, "written") * 512, ours.written_bytes);
+        std::printf("%-28s %10.3f %16s %16llu\n", "mkreiserfs -f -q", theirs.seconds, "-",
+                    theirs.written_bytes);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench-reiserfs-format: %s\n", e.what());

@@ -20,15 +20,18 @@ int main() {
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");
         print_header();
-        print_row("grow to 6 GiB: fsctl copy", prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work +
-                                                    "@0+" + six, fresh + " && truncate -s 6G " + work),
+        print_row("grow to 6 GiB: fsctl copy",
+                  prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + six,
+                           fresh + " && truncate -s 6G " + work),
+                  true);
+        print_row("grow to 6 GiB: resize_reiserfs",
+                  prepared("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work), false);
+        print_row(
+            "shrink to 3 GiB: fsctl copy",
+            prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh),
             true);
-        print_row("grow to 6 GiB: resize_reiserfs", prepared("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work),
-            false);
-        print_row("shrink to 3 GiB: fsctl copy",
-            prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh), true);
         print_row("shrink to 3 GiB: resize_reiserfs -s",
-            prepared("echo y | resize_reiserfs -s 3G " + work, fresh), false);
+                  prepared("echo y | resize_reiserfs -s 3G " + work, fresh), false);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench-reiserfs-resize: %s\n", e.what());

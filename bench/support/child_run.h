@@ -47,8 +47,7 @@ inline child_figures reap_child(pid_t pid, std::chrono::steady_clock::time_point
 // Runs the program (looked up in PATH) with its output discarded.
 inline child_figures run_child(const std::vector<std::string>& argv) {
     std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();

@@ -21,9 +21,9 @@ struct engine_figures {
 // `kind` names the source's file system as recorded; kKindNone has it
 // detected by the quick check a copy needs, inside the timing. The
 // destination gets the source's kind.
-inline engine_figures engine_copy(const std::string& src, uint32_t begin, uint32_t size, const std::string& dst,
-                                  uint32_t dst_begin, uint32_t dst_size, resizer::FileSystemKind kind)
-{
+inline engine_figures engine_copy(const std::string& src, uint32_t begin, uint32_t size,
+                                  const std::string& dst, uint32_t dst_begin, uint32_t dst_size,
+                                  resizer::FileSystemKind kind) {
     auto source_disk = testsupport::image_disk::open(src);
     std::unique_ptr<testsupport::image_disk> other;
     simpledisk* target = source_disk.get();
@@ -47,14 +47,13 @@ inline engine_figures engine_copy(const std::string& src, uint32_t begin, uint32
     const auto t0 = std::chrono::steady_clock::now();
     const resizer::EngineMessage* m = s.detect ? resizer::CheckPartition(&s) : nullptr;
     p.kind = s.fs;
-    if (!m)
-        m = resizer::CopyPartition(&d, &s, &p, nullptr);
-    if (m)
-        throw std::runtime_error(std::string("bench: engine: ") + m->text);
+    if (!m) m = resizer::CopyPartition(&d, &s, &p, nullptr);
+    if (m) throw std::runtime_error(std::string("bench: engine: ") + m->text);
     engine_figures r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.read = uint64_t{source_disk->read_counter} * 512 + (other ? uint64_t{other->read_counter} * 512 : 0);
-    r.written = uint64_t{source_disk->write_counter} * 512 + (other ? uint64_t{other->write_counter} * 512 : 0);
+    r.written =
+        uint64_t{source_disk->write_counter} * 512 + (other ? uint64_t{other->write_counter} * 512 : 0);
     return r;
 }
 

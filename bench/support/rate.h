@@ -20,9 +20,8 @@ inline double mb_per_s(uint64_t bytes, clock_type::time_point t0) {
 // Times a command that moves `bytes`; throws when it fails.
 inline double timed_command(const std::vector<std::string>& argv, uint64_t bytes) {
     auto t0 = clock_type::now();
-    if (testsupport::run_command(argv).status != 0)
-        throw std::runtime_error(argv[0] + " failed");
+    if (testsupport::run_command(argv).status != 0) throw std::runtime_error(argv[0] + " failed");
     return mb_per_s(bytes, t0);
 }
 
-} // namespace bench
+}  // namespace bench

@@ -39,7 +39,8 @@ double ms_since(clock_type::time_point t0) {
 void make_image(const std::string& path) {
     auto disk = testsupport::image_disk::create(path, image_sectors);
     const std::string primaries = "label: dos\n,16MiB,6\n,16MiB,83\n,16MiB,83\n,,5\n";
-    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", path}, primaries).status != 0)
+    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", path}, primaries)
+            .status != 0)
         throw std::runtime_error("bench-tables: sfdisk could not lay out the image");
     const uint32_t ext = 2048 + 3 * 32768;
     const uint32_t step = 9 * 2048;  // an EMBR, 1 MiB of gap, 8 MiB of data
@@ -54,8 +55,7 @@ void make_image(const std::string& path) {
             put_le32(e + 12, count);
         };
         put(0, 0x83, 2048, 8 * 2048);
-        if (i + 1 < logicals)
-            put(1, 0x05, uint32_t(i + 1) * step, step);
+        if (i + 1 < logicals) put(1, 0x05, uint32_t(i + 1) * step, step);
         uint32_t done = 0;
         if (!disk->transfer(disk_write, ext + uint32_t(i) * step, s.data(), 1, done))
             throw std::runtime_error("bench-tables: an EMBR could not be written");
@@ -76,8 +76,7 @@ struct opened {
 // Replays without writing: what every edit of the model costs.
 int replay(const std::string& path) {
     opened o(path);
-    for (int i = 0; i < replays; ++i)
-        sync_disk_tables(o.computer, 0, nullptr);
+    for (int i = 0; i < replays; ++i) sync_disk_tables(o.computer, 0, nullptr);
     return 0;
 }
 
@@ -116,14 +115,16 @@ int run(const std::string& self) {
     std::string dumped = testsupport::run_command({"sfdisk", "-d", path}).out;
     double dump_ms = ms_since(t0);
     t0 = clock_type::now();
-    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", path}, dumped).status != 0)
+    if (testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", path}, dumped).status !=
+        0)
         throw std::runtime_error("bench-tables: sfdisk could not rewrite the image");
     double rewrite_ms = ms_since(t0);
 
     std::printf("sfdisk -d                             %8.2f\n", dump_ms);
     std::printf("sfdisk (rewrite from the dump)        %8.2f\n", rewrite_ms);
 
-    unsigned long long instructions = bench::callgrind_instructions({self, "--replay", path}, dir.file("callgrind.out"));
+    unsigned long long instructions =
+        bench::callgrind_instructions({self, "--replay", path}, dir.file("callgrind.out"));
     if (instructions)
         std::printf("%d synchronisations without writing: %llu instructions (%llu each)\n", replays,
                     instructions, instructions / replays);
@@ -136,8 +137,7 @@ int run(const std::string& self) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 3 && std::string(argv[1]) == "--replay")
-            return replay(argv[2]);
+        if (argc == 3 && std::string(argv[1]) == "--replay") return replay(argv[2]);
         return run(argv[0]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

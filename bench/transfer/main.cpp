@@ -35,8 +35,7 @@ int run() {
     const uint64_t bytes = sectors * 512;
     const uint32_t per_run = run_kib * 2;
     std::vector<uint8_t> buf(size_t(per_run) * 512);
-    for (size_t i = 0; i < buf.size(); ++i)
-        buf[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < buf.size(); ++i) buf[i] = uint8_t(i * 7 + 1);
     uint32_t done = 0;
 
     double write_rate, read_rate;
@@ -44,14 +43,12 @@ int run() {
         auto disk = testsupport::image_disk::create(path, sectors);
         auto t0 = bench::clock_type::now();
         for (uint64_t lba = 0; lba < sectors; lba += per_run)
-            if (!disk->transfer(disk_write, uint32_t(lba), buf.data(), per_run, done))
-                return 1;
+            if (!disk->transfer(disk_write, uint32_t(lba), buf.data(), per_run, done)) return 1;
         disk->transfer(disk_flush, 0, nullptr, 1, done);
         write_rate = bench::mb_per_s(bytes, t0);
         t0 = bench::clock_type::now();
         for (uint64_t lba = 0; lba < sectors; lba += per_run)
-            if (!disk->transfer(disk_read, uint32_t(lba), buf.data(), per_run, done))
-                return 1;
+            if (!disk->transfer(disk_read, uint32_t(lba), buf.data(), per_run, done)) return 1;
         read_rate = bench::mb_per_s(bytes, t0);
     }
 
@@ -63,12 +60,13 @@ int run() {
         bytes);
     double dd_read = bench::timed_command({"dd", "if=" + path, "of=/dev/null", bs, "status=none"}, bytes);
 
-    std::printf("%llu MiB in %u KiB runs     write MB/s   read MB/s\n", (unsigned long long)image_mib, run_kib);
+    std::printf("%llu MiB in %u KiB runs     write MB/s   read MB/s\n", (unsigned long long)image_mib,
+                run_kib);
     std::printf("transfer                  %10.1f  %10.1f\n", write_rate, read_rate);
     std::printf("dd %-22s %10.1f  %10.1f\n", bs.c_str(), dd_write, dd_read);
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main() { return bench::guarded(run); }

@@ -47,8 +47,7 @@ sample timed(const std::string& command, const std::string& device) {
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
     auto t0 = clock_type::now();
-    if (shell(command + " >/dev/null 2>&1") != 0)
-        throw std::runtime_error("bench-wipe: failed: " + command);
+    if (shell(command + " >/dev/null 2>&1") != 0) throw std::runtime_error("bench-wipe: failed: " + command);
     sample s;
     s.seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
     getrusage(RUSAGE_CHILDREN, &after);
@@ -67,23 +66,21 @@ std::string call_counts(const std::string& command, const std::string& summary) 
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string x; words >> x;)
-            w.push_back(x);
+        for (std::string x; words >> x;) w.push_back(x);
         // % time, seconds, usecs/call, calls, [errors,] syscall
-        if (w.size() < 5 || w[0] == "%" || w[0].find('-') == 0 || w.back() == "total")
-            continue;
+        if (w.size() < 5 || w[0] == "%" || w[0].find('-') == 0 || w.back() == "total") continue;
         const std::string& name = w.back();
-        for (const char* wanted : {"read", "pread64", "write", "pwrite64", "fsync", "fdatasync", "ioctl", "openat"})
-            if (name == wanted)
-                out += (out.empty() ? "" : ", ") + name + " " + w[3];
+        for (const char* wanted :
+             {"read", "pread64", "write", "pwrite64", "fsync", "fdatasync", "ioctl", "openat"})
+            if (name == wanted) out += (out.empty() ? "" : ", ") + name + " " + w[3];
     }
     return out;
 }
 
-void run_case(const char* name, const std::string& command, const std::string& device, const std::string& dir) {
+void run_case(const char* name, const std::string& command, const std::string& device,
+              const std::string& dir) {
     std::vector<sample> runs;
-    for (int i = 0; i < 3; ++i)
-        runs.push_back(timed(command, device));
+    for (int i = 0; i < 3; ++i) runs.push_back(timed(command, device));
     const sample m = bench::median(runs);
     std::printf("%-34s %7.2f s %8.1f MB/s  user %6.2f s  sys %6.2f s\n", name, m.seconds,
                 double(kBytes) / 1e6 / m.seconds, m.user, m.system);
@@ -97,8 +94,7 @@ int run(const std::string& bin) {
         return 0;
     }
     std::string dir = std::string(kMemoryDir) + "/bench-wipe." + std::to_string(getpid());
-    if (shell("mkdir -p " + dir) != 0)
-        throw std::runtime_error("bench-wipe: cannot make " + dir);
+    if (shell("mkdir -p " + dir) != 0) throw std::runtime_error("bench-wipe: cannot make " + dir);
     struct cleanup {
         std::string dir;
         ~cleanup() { shell("rm -rf " + dir); }
@@ -108,25 +104,30 @@ int run(const std::string& bin) {
         throw std::runtime_error("bench-wipe: cannot make " + image);
     std::ofstream(dir + "/zero.ini", std::ios::binary) << "[zero]\r\nwrite=0x00\r\n";
     std::ofstream(dir + "/random.ini", std::ios::binary) << "[random]\r\nwrite=random,512\r\n";
-    std::ofstream(dir + "/verify.ini", std::ios::binary) << "[zero, verified]\r\nwrite=0x00\r\nverify=previous\r\n";
+    std::ofstream(dir + "/verify.ini", std::ios::binary)
+        << "[zero, verified]\r\nwrite=0x00\r\nverify=previous\r\n";
 
     testsupport::loop_device loop(image);
     const std::string dev = loop.path();
     const std::string wipectl = bin + "/wipectl";
     const std::string count = std::to_string(kBytes);
     std::printf("1 GiB loop device over %s; median of three runs\n", kMemoryDir);
-    std::printf("Note: the model opens block devices with O_SYNC, so each of our 64 KiB writes waits\n"
-                "for the device; our random pass repeats one 512-byte block of random bytes.\n");
+    std::printf(
+        "Note: the model opens block devices with O_SYNC, so each of our 64 KiB writes waits\n"
+        "for the device; our random pass repeats one 512-byte block of random bytes.\n");
     run_case("wipectl zero pass", wipectl + " --algorithms " + dir + "/zero.ini --method 1 " + dev, dev, dir);
-    run_case("dd bs=64K oflag=sync", "dd if=/dev/zero of=" + dev + " bs=64K count=16384 oflag=sync", dev, dir);
-    run_case("dd bs=4M oflag=direct", "dd if=/dev/zero of=" + dev + " bs=4M count=256 oflag=direct", dev, dir);
-    run_case("shred -n0 -z", "shred -n0 -z " + dev, dev, dir);
-    run_case("wipectl random,512", wipectl + " --algorithms " + dir + "/random.ini --method 1 " + dev, dev, dir);
-    run_case("shred -n1", "shred -n1 " + dev, dev, dir);
-    run_case("wipectl zero pass + verify", wipectl + " --algorithms " + dir + "/verify.ini --method 1 " + dev, dev,
+    run_case("dd bs=64K oflag=sync", "dd if=/dev/zero of=" + dev + " bs=64K count=16384 oflag=sync", dev,
              dir);
-    run_case("shred -n0 -z + cmp /dev/zero", "shred -n0 -z " + dev + " && cmp -n " + count + " " + dev + " /dev/zero",
+    run_case("dd bs=4M oflag=direct", "dd if=/dev/zero of=" + dev + " bs=4M count=256 oflag=direct", dev,
+             dir);
+    run_case("shred -n0 -z", "shred -n0 -z " + dev, dev, dir);
+    run_case("wipectl random,512", wipectl + " --algorithms " + dir + "/random.ini --method 1 " + dev, dev,
+             dir);
+    run_case("shred -n1", "shred -n1 " + dev, dev, dir);
+    run_case("wipectl zero pass + verify", wipectl + " --algorithms " + dir + "/verify.ini --method 1 " + dev,
              dev, dir);
+    run_case("shred -n0 -z + cmp /dev/zero",
+             "shred -n0 -z " + dev + " && cmp -n " + count + " " + dev + " /dev/zero", dev, dir);
     return 0;
 }
 
@@ -137,8 +138,7 @@ int main(int argc, char** argv) {
     try {
         std::string self = argv[0];
         std::string bin = self.substr(0, self.rfind('/'));
-        if (bin == self)
-            bin = ".";
+        if (bin == self) bin = ".";
         return run(bin);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

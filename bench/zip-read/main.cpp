@@ -19,7 +19,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
+}  // namespace
 
 int main() {
     const char* base = std::getenv("TMPDIR");
@@ -34,12 +34,11 @@ int main() {
         std::mt19937 rng(1);
         std::size_t written = 0;
         for (long line = 0; written < 50u * 1024 * 1024; ++line)
-            written += static_cast<std::size_t>(std::fprintf(f, "%ld %08x record of the benchmark\n", line,
-                                                             static_cast<unsigned>(rng())));
+            written += static_cast<std::size_t>(
+                std::fprintf(f, "%ld %08x record of the benchmark\n", line, static_cast<unsigned>(rng())));
         std::fclose(f);
     }
-    if (std::system(("cd '" + dir + "' && zip -q big.zip big").c_str()) != 0)
-        return 1;
+    if (std::system(("cd '" + dir + "' && zip -q big.zip big").c_str()) != 0) return 1;
 
     posix_dir d(dir);
     std::unique_ptr<ri_file> archive(d.open_rw(u"big.zip"));

@@ -103,18 +103,18 @@ bool disk_w::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
     done = 0;
     NTSTATUS status;
     switch (op) {
-        case io_read: status = vsl_disk_read(handle_, lba, count, buffer); break;
-        case io_write: status = vsl_disk_write(handle_, lba, count, buffer); break;
-        case io_layout: {
-            // Without the computer's layout-block flag the request goes without a block.
-            std::vector<unsigned char> block;
-            if (computer && computer->layout_block) block = layout_block(*this);
-            status = vsl_disk_set_layout(handle_, block.empty() ? nullptr : block.data());
-            // The layout is in place; the system uses it after a restart.
-            if (status == STATUS_REBOOT_REQUIRED && computer) computer->need_reboot_after = true;
-            return nt_success(status);
-        }
-        default: return false;
+    case io_read: status = vsl_disk_read(handle_, lba, count, buffer); break;
+    case io_write: status = vsl_disk_write(handle_, lba, count, buffer); break;
+    case io_layout: {
+        // Without the computer's layout-block flag the request goes without a block.
+        std::vector<unsigned char> block;
+        if (computer && computer->layout_block) block = layout_block(*this);
+        status = vsl_disk_set_layout(handle_, block.empty() ? nullptr : block.data());
+        // The layout is in place; the system uses it after a restart.
+        if (status == STATUS_REBOOT_REQUIRED && computer) computer->need_reboot_after = true;
+        return nt_success(status);
+    }
+    default: return false;
     }
     if (!nt_success(status)) return false;
     done = count;

@@ -4,16 +4,16 @@
 
 std::uint32_t label_characters(std::uint32_t kind) {
     switch (kind) {
-        case 1:  // ReiserFS
-        case 2:  // ext3
-        case 3:  // ext2
-            return 16;
-        case 4:  // NTFS: 64 bytes
-            return 32;
-        case 5:  // FAT12, FAT16
-        case 6:  // FAT32
-            return 11;
-        default: return 0;
+    case 1:  // ReiserFS
+    case 2:  // ext3
+    case 3:  // ext2
+        return 16;
+    case 4:  // NTFS: 64 bytes
+        return 32;
+    case 5:  // FAT12, FAT16
+    case 6:  // FAT32
+        return 11;
+    default: return 0;
     }
 }
 

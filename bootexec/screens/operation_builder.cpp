@@ -67,14 +67,14 @@ bool is_ext(std::uint32_t k) { return k == kind_ext2 || k == kind_ext3; }
 // Whether a type byte is the one a kind's partitions usually carry.
 bool natural_type(std::uint32_t k, std::uint8_t type) {
     switch (k) {
-        case kind_reiserfs:
-        case kind_ext3:
-        case kind_ext2: return type == ptype::linux_native;
-        case kind_ntfs: return type == ptype::ntfs;
-        case kind_fat16: return is_fat16_type(type);
-        case kind_fat32: return is_fat32_type(type);
-        case kind_swap: return type == ptype::linux_swap;
-        default: return false;
+    case kind_reiserfs:
+    case kind_ext3:
+    case kind_ext2: return type == ptype::linux_native;
+    case kind_ntfs: return type == ptype::ntfs;
+    case kind_fat16: return is_fat16_type(type);
+    case kind_fat32: return is_fat32_type(type);
+    case kind_swap: return type == ptype::linux_swap;
+    default: return false;
     }
 }
 
@@ -92,13 +92,15 @@ message_key context_title(const operation_part& a, const operation_part& b) {
     bool same_primary = a.primary == b.primary;
     if (moved) {
         if (f1 == kind_none) return message_key::TEXT_OP_CONTEXT_MOVE_NONE;
-        if (f1 == f0) return resized ? message_key::TEXT_OP_CONTEXT_MOVE_RESIZE : message_key::TEXT_OP_CONTEXT_MOVE;
+        if (f1 == f0)
+            return resized ? message_key::TEXT_OP_CONTEXT_MOVE_RESIZE : message_key::TEXT_OP_CONTEXT_MOVE;
         return message_key::TEXT_OP_CONTEXT_MOVE_CONVERT;
     }
     if (f1 != kind_none && f1 != f0)
         return resized ? message_key::TEXT_OP_CONTEXT_CONVERT_RESIZE : message_key::TEXT_OP_CONTEXT_CONVERT;
     if (f1 != kind_none && resized)
-        return same_primary ? message_key::TEXT_OP_CONTEXT_RESIZE : message_key::TEXT_OP_CONTEXT_CONVERT_RESIZE;
+        return same_primary ? message_key::TEXT_OP_CONTEXT_RESIZE
+                            : message_key::TEXT_OP_CONTEXT_CONVERT_RESIZE;
     return same_primary ? message_key::TEXT_OP_CONTEXT_CHANGE : message_key::TEXT_OP_CONTEXT_CONVERT;
 }
 
@@ -132,44 +134,45 @@ operation_title title_of(std::uint32_t code, std::uint32_t parameter, const oper
                          const operation_part& b) {
     const bool image = a.from_image;
     switch (code) {
-        case op_active: return titled(message_key::TEXT_OP_ACTIVE);
-        case op_context: return titled(context_title(a, b));
-        case op_copy:
-        case op_clone:
-            if (image)
-                return titled(b.kind == kind_none ? message_key::TEXT_OP_COPY_RESTORE_NONE
-                                                  : message_key::TEXT_OP_COPY_RESTORE);
-            return titled(b.kind == kind_none ? message_key::TEXT_OP_COPY_NONE : message_key::TEXT_OP_COPY);
-        case op_copy_create:
-        case op_create: return titled(message_key::TEXT_OP_CREATE);
-        case op_delete: return titled(message_key::TEXT_OP_DELETE);
-        case op_clear_disk:
-            return parameter ? titled(message_key::TEXT_OP_WIPE_DISK, true, true)
-                             : titled(message_key::TEXT_OP_CLEAR_DISK, true);
-        case op_copy_disk:
-            return titled(image ? message_key::TEXT_OP_COPY_RESTORE_DISK : message_key::TEXT_OP_COPY_DISK, true);
-        case op_copy_mbr:
-            return titled(image ? message_key::TEXT_OP_COPY_RESTORE_MBR : message_key::TEXT_OP_COPY_MBR, true);
-        case op_hidden:
-            return titled(b.hidden ? message_key::TEXT_OP_HIDDEN_HIDE : message_key::TEXT_OP_HIDDEN_UNHIDE);
-        case op_label: return titled(message_key::TEXT_OP_LABEL);
-        case op_lba_flag: return titled(b.type ? message_key::TEXT_OP_LBA_ON : message_key::TEXT_OP_LBA_OFF, true);
-        case op_letter: return titled(message_key::TEXT_OP_LETTER);
-        case op_type: return titled(message_key::TEXT_OP_TYPE);
-        case op_wipe:
-            return titled(a.type ? message_key::TEXT_OP_WIPE_PARTITION : message_key::TEXT_OP_WIPE_UNALLOCATED,
-                          false, true);
-        case op_index: return titled(message_key::TEXT_OP_INDEX);
-        case op_format: return titled(message_key::TEXT_OP_FORMAT);
-        case op_undelete: return titled(message_key::TEXT_OP_UNDELETE);
-        case op_backup_close: return titled(message_key::TEXT_OP_BACKUP_CLOSE);
-        case op_backup_disk: return titled(message_key::TEXT_OP_BACKUP_DISK, true);
-        case op_backup_part: return titled(message_key::TEXT_OP_BACKUP_PART);
-        default: {
-            operation_title none;
-            none.no_lines = true;
-            return none;
-        }
+    case op_active: return titled(message_key::TEXT_OP_ACTIVE);
+    case op_context: return titled(context_title(a, b));
+    case op_copy:
+    case op_clone:
+        if (image)
+            return titled(b.kind == kind_none ? message_key::TEXT_OP_COPY_RESTORE_NONE
+                                              : message_key::TEXT_OP_COPY_RESTORE);
+        return titled(b.kind == kind_none ? message_key::TEXT_OP_COPY_NONE : message_key::TEXT_OP_COPY);
+    case op_copy_create:
+    case op_create: return titled(message_key::TEXT_OP_CREATE);
+    case op_delete: return titled(message_key::TEXT_OP_DELETE);
+    case op_clear_disk:
+        return parameter ? titled(message_key::TEXT_OP_WIPE_DISK, true, true)
+                         : titled(message_key::TEXT_OP_CLEAR_DISK, true);
+    case op_copy_disk:
+        return titled(image ? message_key::TEXT_OP_COPY_RESTORE_DISK : message_key::TEXT_OP_COPY_DISK, true);
+    case op_copy_mbr:
+        return titled(image ? message_key::TEXT_OP_COPY_RESTORE_MBR : message_key::TEXT_OP_COPY_MBR, true);
+    case op_hidden:
+        return titled(b.hidden ? message_key::TEXT_OP_HIDDEN_HIDE : message_key::TEXT_OP_HIDDEN_UNHIDE);
+    case op_label: return titled(message_key::TEXT_OP_LABEL);
+    case op_lba_flag:
+        return titled(b.type ? message_key::TEXT_OP_LBA_ON : message_key::TEXT_OP_LBA_OFF, true);
+    case op_letter: return titled(message_key::TEXT_OP_LETTER);
+    case op_type: return titled(message_key::TEXT_OP_TYPE);
+    case op_wipe:
+        return titled(a.type ? message_key::TEXT_OP_WIPE_PARTITION : message_key::TEXT_OP_WIPE_UNALLOCATED,
+                      false, true);
+    case op_index: return titled(message_key::TEXT_OP_INDEX);
+    case op_format: return titled(message_key::TEXT_OP_FORMAT);
+    case op_undelete: return titled(message_key::TEXT_OP_UNDELETE);
+    case op_backup_close: return titled(message_key::TEXT_OP_BACKUP_CLOSE);
+    case op_backup_disk: return titled(message_key::TEXT_OP_BACKUP_DISK, true);
+    case op_backup_part: return titled(message_key::TEXT_OP_BACKUP_PART);
+    default: {
+        operation_title none;
+        none.no_lines = true;
+        return none;
+    }
     }
 }
 
@@ -208,7 +211,8 @@ nt_string operation_screen_text(std::uint32_t code, std::uint32_t parameter, con
     if (a.type) {
         if (!(natural_type(f0, a.type) && natural_type(f1, b.type))) {
             out.add(message_key::TEXT_PARAM_TYPE).add(type_text_of(a.type).text).line();
-            if (a.type != b.type) out.add(message_key::TEXT_PARAM_TYPE_NEW).add(type_text_of(b.type).text).line();
+            if (a.type != b.type)
+                out.add(message_key::TEXT_PARAM_TYPE_NEW).add(type_text_of(b.type).text).line();
         }
         const char* old_name = file_system_name(f0, a.fat_type);
         const char* new_name = file_system_name(f1, b.fat_type);
@@ -225,7 +229,8 @@ nt_string operation_screen_text(std::uint32_t code, std::uint32_t parameter, con
     const size_text old_size = size_text_of(a.size, a.sector_size);
     const size_text new_size = size_text_of(b.size, b.sector_size);
     out.add(message_key::TEXT_PARAM_SIZE).add(old_size.text);
-    if (std::strcmp(old_size.text, new_size.text) != 0) out.add(message_key::TEXT_PARAM_ARROW).add(new_size.text);
+    if (std::strcmp(old_size.text, new_size.text) != 0)
+        out.add(message_key::TEXT_PARAM_ARROW).add(new_size.text);
     out.line();
     if (f1 == f0 && (is_ext(f0) || f0 == kind_ntfs || is_fat(f0)) && a.block != b.block) {
         out.add(is_ext(f0) ? message_key::TEXT_PARAM_BLOCK : message_key::TEXT_PARAM_CLUSTER)
@@ -235,7 +240,11 @@ nt_string operation_screen_text(std::uint32_t code, std::uint32_t parameter, con
             .line();
     }
     if (is_fat(f0) && is_fat(f1) && a.fats != b.fats)
-        out.add(message_key::TEXT_PARAM_FATS).number(a.fats).add(message_key::TEXT_PARAM_ARROW).number(b.fats).line();
+        out.add(message_key::TEXT_PARAM_FATS)
+            .number(a.fats)
+            .add(message_key::TEXT_PARAM_ARROW)
+            .number(b.fats)
+            .line();
     if (is_ext(f0) && is_ext(f1) && a.inode_bytes != b.inode_bytes) {
         out.add(message_key::TEXT_PARAM_INODE)
             .add(size_text_of(a.inode_bytes, 1).text)

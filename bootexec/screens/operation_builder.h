@@ -12,8 +12,8 @@
 struct operation_title {
     bool has_title = false;
     message_key key = message_key::TEXT_OP_ACTIVE;  // when has_title
-    bool no_lines = false;  // only the title and the disk line
-    bool passes = false;    // a passes line comes first
+    bool no_lines = false;                          // only the title and the disk line
+    bool passes = false;                            // a passes line comes first
 };
 
 // The title of an operation by its code; a move, resize or conversion by

@@ -14,19 +14,17 @@ struct operation_part {
     bool primary = false;
     std::uint32_t heads = 0, sectors = 0;  // per cylinder: heads x sectors
     std::uint32_t sector_size = 512;
-    std::uint32_t begin = 0, size = 0;     // sectors
+    std::uint32_t begin = 0, size = 0;  // sectors
     std::uint32_t hidden = 0;
     std::uint8_t type = 0;
-    char letter = 0;             // "C" to "Z", else 0
-    const void* label = nullptr; // the kind's label bytes, valid while the operation is current
+    char letter = 0;              // "C" to "Z", else 0
+    const void* label = nullptr;  // the kind's label bytes, valid while the operation is current
     std::uint32_t block = 0, fats = 0, inode_bytes = 0, root_entries = 0;
 
     std::uint32_t sectors_per_cylinder() const { return heads * sectors; }
     std::uint32_t first_cylinder() const;
     std::uint32_t last_cylinder() const;
-    std::uint64_t bytes_per_cylinder() const {
-        return std::uint64_t(sectors_per_cylinder()) * sector_size;
-    }
+    std::uint64_t bytes_per_cylinder() const { return std::uint64_t(sectors_per_cylinder()) * sector_size; }
 };
 
 class operation_source {

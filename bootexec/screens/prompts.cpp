@@ -15,10 +15,10 @@ void print_plain(nt_string text) {
 
 message_key verb_of(std::uint32_t operation) {
     switch (operation) {
-        case 2: return message_key::TEXT_ERROR_FDISK_1_READ;
-        case 3: return message_key::TEXT_ERROR_FDISK_1_WRITE;
-        case 5: return message_key::TEXT_ERROR_FDISK_1_SYNC;
-        default: return message_key::TEXT_ERROR_FDISK_1_OPERATE;
+    case 2: return message_key::TEXT_ERROR_FDISK_1_READ;
+    case 3: return message_key::TEXT_ERROR_FDISK_1_WRITE;
+    case 5: return message_key::TEXT_ERROR_FDISK_1_SYNC;
+    default: return message_key::TEXT_ERROR_FDISK_1_OPERATE;
     }
 }
 
@@ -33,11 +33,11 @@ std::uint32_t disk_error_prompt(std::uint32_t shown_disk, std::uint32_t operatio
     std::uint32_t answer = 0;
     while (!answer) {
         switch (wait_key()) {
-            case 0: answer = answer_abort; break;
-            case 'r': answer = answer_retry; break;
-            case 'i': answer = answer_skip; break;
-            case 'a': answer = answer_ignore_all; break;
-            default: break;
+        case 0: answer = answer_abort; break;
+        case 'r': answer = answer_retry; break;
+        case 'i': answer = answer_skip; break;
+        case 'a': answer = answer_ignore_all; break;
+        default: break;
         }
     }
     draw_progress();

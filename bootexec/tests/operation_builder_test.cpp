@@ -87,8 +87,8 @@ protected:
     ntnative::test_root root{with_screen()};
 };
 
-std::string text_of(std::uint32_t code, std::uint32_t parameter, const operation_part& a, const operation_part& b,
-                    bool power_off = false) {
+std::string text_of(std::uint32_t code, std::uint32_t parameter, const operation_part& a,
+                    const operation_part& b, bool power_off = false) {
     nt_string text = operation_screen_text(code, parameter, a, b, power_off);
     return text.ansi();
 }
@@ -195,8 +195,8 @@ TEST_F(OperationBuilder, ContextTitleByWhatChanges) {
         const operation_part* before = nullptr;
     };
     const std::vector<row> rows = {
-        {"moved to another disk without a file system", with(other_disk, [](operation_part& p) { p.kind = 0; }),
-         k::TEXT_OP_CONTEXT_MOVE_NONE},
+        {"moved to another disk without a file system",
+         with(other_disk, [](operation_part& p) { p.kind = 0; }), k::TEXT_OP_CONTEXT_MOVE_NONE},
         {"moved to another disk", other_disk, k::TEXT_OP_CONTEXT_MOVE},
         {"moved by both cylinders", shifted, k::TEXT_OP_CONTEXT_MOVE},
         {"moved by both cylinders, no file system", shifted_no_fs, k::TEXT_OP_CONTEXT_MOVE_NONE},
@@ -269,58 +269,73 @@ TEST_F(OperationBuilder, ParameterLines) {
         {"a removed letter; natural NTFS types show no type lines", 41, 0, ntfs,
          with(ntfs, [](operation_part& p) { p.letter = 0; }), false,
          "Setting partition letter\n\n" + disk1 + "  Drive letter:        E: -> -\n" +
-             "  File system:         NTFS\n" + "  Volume label:        WIN!" + std::string(28, ' ') + "\n" + size},
-        {"a copy to disk 2", 7, 0, fat32, with(fat32, [](operation_part& p) {
-             p.disk = 2;
-             p.disk_num = 2;
-             p.letter = 'F';
-         }),
+             "  File system:         NTFS\n" + "  Volume label:        WIN!" + std::string(28, ' ') + "\n" +
+             size},
+        {"a copy to disk 2", 7, 0, fat32,
+         with(fat32,
+              [](operation_part& p) {
+                  p.disk = 2;
+                  p.disk_num = 2;
+                  p.letter = 'F';
+              }),
          false,
          "Copying partition\n\n  Hard disk:           1 -> 2\n  Drive letter:        E: -> F:\n"
-         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
-        {"a copy with power-off shows no new letter", 7, 0, fat32, with(fat32, [](operation_part& p) {
-             p.disk = 2;
-             p.disk_num = 2;
-             p.letter = 'F';
-         }),
+         "  File system:         FAT32\n  Volume label:        DATA       \n" +
+             size},
+        {"a copy with power-off shows no new letter", 7, 0, fat32,
+         with(fat32,
+              [](operation_part& p) {
+                  p.disk = 2;
+                  p.disk_num = 2;
+                  p.letter = 'F';
+              }),
          true,
          "Copying partition\n\n  Hard disk:           1 -> 2\n  Drive letter:        E:\n"
-         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
-        {"a copy from an image shows no disk arrow", 7, 0, with(fat32, [](operation_part& p) {
-             p.from_image = true;
-             p.disk = 9;
-             p.disk_num = 1;
-         }),
+         "  File system:         FAT32\n  Volume label:        DATA       \n" +
+             size},
+        {"a copy from an image shows no disk arrow", 7, 0,
+         with(fat32,
+              [](operation_part& p) {
+                  p.from_image = true;
+                  p.disk = 9;
+                  p.disk_num = 1;
+              }),
          with(fat32, [](operation_part& p) { p.disk_num = 2; }), false,
          "Restoring partition\n\n  Hard disk:           2\n  Drive letter:        E:\n"
-         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
+         "  File system:         FAT32\n  Volume label:        DATA       \n" +
+             size},
         {"a partition wiped in three passes", 51, 3, fat32, fat32, false,
          "Wiping partition\n\n  Passes:              3\n" + disk1 +
              "  Drive letter:        E:\n  File system:         FAT32\n  Volume label:        DATA       \n" +
              size},
         {"a disk wiped in seven passes: passes and disk only", 27, 7, fat32, fat32, false,
          "Wiping disk\n\n  Passes:              7\n" + disk1},
-        {"natural ext2 type; block and i-node lines", 6, 0, ext2, with(ext2, [](operation_part& p) {
-             p.block = 8;
-             p.inode_bytes = 4096;
-         }),
+        {"natural ext2 type; block and i-node lines", 6, 0, ext2,
+         with(ext2,
+              [](operation_part& p) {
+                  p.block = 8;
+                  p.inode_bytes = 4096;
+              }),
          false,
          "Changing partition parameters\n\n" + disk1 + "  File system:         Ext2\n" +
              "  Volume label:        \n" + size +
              "  Block size:          1 KB -> 4 KB\n  Space per i-node:    8 KB -> 4 KB\n"},
-        {"a type change shows both type texts", 48, 0, fat16, with(fat16, [](operation_part& p) { p.type = 0x16; }),
-         false,
+        {"a type change shows both type texts", 48, 0, fat16,
+         with(fat16, [](operation_part& p) { p.type = 0x16; }), false,
          "Changing partition type\n\n" + disk1 +
              "  Drive letter:        -\n  Type:                0x6 (FAT16)\n"
              "  New type:            0x16 (Hidden FAT16)\n  File system:         FAT16\n"
-             "  Volume label:        DATA       \n" + size},
-        {"cluster, FATs and root entries as numbers; a new label", 56, 0, fat16, with(fat16, [&](operation_part& p) {
-             p.block = 16;
-             p.fats = 1;
-             p.root_entries = 256;
-             p.label = backup_label;
-             p.size = 40 * 1008;
-         }),
+             "  Volume label:        DATA       \n" +
+             size},
+        {"cluster, FATs and root entries as numbers; a new label", 56, 0, fat16,
+         with(fat16,
+              [&](operation_part& p) {
+                  p.block = 16;
+                  p.fats = 1;
+                  p.root_entries = 256;
+                  p.label = backup_label;
+                  p.size = 40 * 1008;
+              }),
          false,
          "Formatting partition\n\n" + disk1 +
              "  Drive letter:        -\n  File system:         FAT16\n  Volume label:        DATA       \n"
@@ -331,41 +346,49 @@ TEST_F(OperationBuilder, ParameterLines) {
          with(fat32, [&](operation_part& p) { p.label = pattern_label; }), false,
          "Changing partition label\n\n" + disk1 +
              "  Drive letter:        E:\n  File system:         FAT32\n  Volume label:        DATA       \n"
-             "  New volume label:    %n%s%x     \n" + size},
+             "  New volume label:    %n%s%x     \n" +
+             size},
         {"a move without a file system keeps the source's name and label", 6, 0, fat32,
-         with(fat32, [](operation_part& p) {
-             p.kind = 0;
-             p.label = nullptr;
-             p.disk = 2;
-             p.disk_num = 2;
-         }),
+         with(fat32,
+              [](operation_part& p) {
+                  p.kind = 0;
+                  p.label = nullptr;
+                  p.disk = 2;
+                  p.disk_num = 2;
+              }),
          false,
          "Moving partition sector by sector\n\n  Hard disk:           1 -> 2\n  Drive letter:        E:\n"
-         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
+         "  File system:         FAT32\n  Volume label:        DATA       \n" +
+             size},
         {"a clone without a file system keeps the source's name and label", 55, 0, fat32,
-         with(fat32, [](operation_part& p) {
-             p.kind = 0;
-             p.label = nullptr;
-             p.disk = 2;
-             p.disk_num = 2;
-             p.letter = 0;
-         }),
+         with(fat32,
+              [](operation_part& p) {
+                  p.kind = 0;
+                  p.label = nullptr;
+                  p.disk = 2;
+                  p.disk_num = 2;
+                  p.letter = 0;
+              }),
          false,
-         "Copying partition sector by sector\n\n  Hard disk:           1 -> 2\n  Drive letter:        E: -> -\n"
-         "  File system:         FAT32\n  Volume label:        DATA       \n" + size},
+         "Copying partition sector by sector\n\n  Hard disk:           1 -> 2\n  Drive letter:        E: -> "
+         "-\n"
+         "  File system:         FAT32\n  Volume label:        DATA       \n" +
+             size},
         {"other operations show a part without a file system as it is", 48, 0, fat32,
-         with(fat32, [](operation_part& p) {
-             p.kind = 0;
-             p.type = 0xBB;
-             p.label = nullptr;
-         }),
+         with(fat32,
+              [](operation_part& p) {
+                  p.kind = 0;
+                  p.type = 0xBB;
+                  p.label = nullptr;
+              }),
          false,
          "Changing partition type\n\n" + disk1 +
              "  Drive letter:        E:\n  Type:                0xB (FAT32)\n"
              "  New type:            0xBB (Porvane)\n  File system:         FAT32\n"
-             "  Volume label:        DATA       \n  New volume label:    \n" + size},
-        {"a part on no disk: the title alone", 10, 0, fat32, with(fat32, [](operation_part& p) { p.disk_num = 0; }),
-         false, "Deleting partition\n\n"},
+             "  Volume label:        DATA       \n  New volume label:    \n" +
+             size},
+        {"a part on no disk: the title alone", 10, 0, fat32,
+         with(fat32, [](operation_part& p) { p.disk_num = 0; }), false, "Deleting partition\n\n"},
         {"an unknown operation: empty title, disk line only", 99, 0, fat32, fat32, false, "\n\n" + disk1},
     };
     for (const row& r : rows) {
@@ -408,7 +431,8 @@ const std::string half_bar = "[##############..............]  50%";
 const std::string full_bar = "[############################] 100%";
 
 void build_two(std::uint32_t first_weight = 1, std::uint32_t second_weight = 1) {
-    fake_source source({{10, 0, first_weight, partition(), partition()}, {2, 0, second_weight, partition(), partition()}});
+    fake_source source(
+        {{10, 0, first_weight, partition(), partition()}, {2, 0, second_weight, partition(), partition()}});
     build_operation_screens(source, false);
 }
 
@@ -439,8 +463,8 @@ TEST_F(OperationBuilder, EndOfScriptRunStartsAPageForTheSyncLine) {
     const std::string tail = shown().substr(before);
     // The two bars complete, end their line, then 23 filler lines (25 rows,
     // title of one line), the title and an empty line.
-    EXPECT_EQ(tail, "\r" + full_bar + "  " + full_bar + "\n" + std::string(23, '\n') + "Quenmar BOOTSTEP\n\n" +
-                        "Synchronization with operating system:\n\r  " + empty_bar);
+    EXPECT_EQ(tail, "\r" + full_bar + "  " + full_bar + "\n" + std::string(23, '\n') +
+                        "Quenmar BOOTSTEP\n\n" + "Synchronization with operating system:\n\r  " + empty_bar);
     EXPECT_EQ(screen().mode, bar_mode::single_lines);
 }
 
@@ -454,8 +478,8 @@ TEST_F(OperationBuilder, TwoBarsFollowTheWeights) {
     const std::size_t start = shown().size();
     operation_progress(1, 2);  // 3 x 1 / 2 = 1 of 4
     operation_progress(2, 2);
-    EXPECT_EQ(shown().substr(start), "\r" + half_bar + "  [#######.....................]  25%" + "\r" + full_bar +
-                                         "  [#####################.......]  75%");
+    EXPECT_EQ(shown().substr(start), "\r" + half_bar + "  [#######.....................]  25%" + "\r" +
+                                         full_bar + "  [#####################.......]  75%");
     operation_notice_display(2, true);
     EXPECT_NE(shown().find("Operation 2 of 2"), std::string::npos);
     EXPECT_EQ(screen().bar2, progress_bar::of(3, 4));

@@ -90,8 +90,8 @@ void text_operation_notice(std::uint32_t code) {
     operation_notice_display(code, operation_context().no_sync != 0);
 }
 
-std::uint32_t text_error_report(std::uint32_t, std::uint32_t, std::uint32_t code, std::uint8_t, const char* text,
-                                std::uint8_t flag) {
+std::uint32_t text_error_report(std::uint32_t, std::uint32_t, std::uint32_t code, std::uint8_t,
+                                const char* text, std::uint8_t flag) {
     engine_error_display(code, text);
     return flag;
 }

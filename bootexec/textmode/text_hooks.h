@@ -17,7 +17,8 @@ void build_operation_screens(bool power_off);
 std::uint32_t text_io_error(std::uint32_t disk, std::uint32_t op, std::uint32_t sector);
 std::uint32_t text_lock_query(std::uint32_t caller, std::uint32_t volume_status, const char* users);
 void text_lock_progress(std::uint32_t caller, std::uint32_t done, std::uint32_t total);
-void text_phase_progress(std::uint32_t holder_id, std::uint8_t phase, std::uint32_t done, std::uint32_t total);
+void text_phase_progress(std::uint32_t holder_id, std::uint8_t phase, std::uint32_t done,
+                         std::uint32_t total);
 void text_operation_notice(std::uint32_t code);
 std::uint32_t text_error_report(std::uint32_t disk, std::uint32_t holder_id, std::uint32_t code,
                                 std::uint8_t message_code, const char* text, std::uint8_t flag);

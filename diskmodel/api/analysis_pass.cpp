@@ -56,36 +56,32 @@ void give_record(holder* h, bool fill_identity, uint32_t& done, uint32_t total) 
 speed_test_random set_speed_test_random(const speed_test_random& r) {
     speed_test_random old = g_random;
     g_random = r.next ? r : speed_test_random{default_seed, default_next, g_random.largest};
-    if (!r.next)
-        g_random.largest = uint32_t(std::minstd_rand::max() - std::minstd_rand::min());
+    if (!r.next) g_random.largest = uint32_t(std::minstd_rand::max() - std::minstd_rand::min());
     return old;
 }
 
 bool type_gets_letter(uint8_t type) {
     const OperationContext& c = operation_context();
     switch (type) {
-    case ptype::fat12: case ptype::fat16_small: case ptype::fat16: case ptype::fat16_lba:
-        return true;
-    case ptype::fat32: case ptype::fat32_lba:
-        return c.fat32_mountable != 0;
-    case ptype::ntfs:
-        return c.ntfs_mountable != 0;
-    default:
-        return false;
+    case ptype::fat12:
+    case ptype::fat16_small:
+    case ptype::fat16:
+    case ptype::fat16_lba: return true;
+    case ptype::fat32:
+    case ptype::fat32_lba: return c.fat32_mountable != 0;
+    case ptype::ntfs: return c.ntfs_mountable != 0;
+    default: return false;
     }
 }
 
 void measure_disk_speed(stddisk& disk) {
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[speed_buffer_bytes]);
-    if (!buffer || disk.sector_size == 0)
-        return;
+    if (!buffer || disk.sector_size == 0) return;
     g_random.seed(now_milliseconds());
     uint32_t n = speed_buffer_bytes / disk.sector_size;
-    if (disk.last_sector < n)
-        n = disk.last_sector;
+    if (disk.last_sector < n) n = disk.last_sector;
     // A one-sector disk would read nothing at all and never finish.
-    if (n == 0)
-        n = 1;
+    if (n == 0) n = 1;
     uint32_t span = disk.last_sector > n ? disk.last_sector - n : 0;
     uint32_t began = now_milliseconds();
     start_speed_timer(disk);
@@ -94,10 +90,8 @@ void measure_disk_speed(stddisk& disk) {
         uint32_t lba = g_random.largest ? uint32_t(r * span / g_random.largest) : 0;
         uint32_t done = 0;
         disk.transfer(disk_read, lba, buffer.get(), n, done);
-        if (update_speed(disk, false))
-            break;
-        if (now_milliseconds() - began >= speed_test_limit_ms)
-            break;
+        if (update_speed(disk, false)) break;
+        if (now_milliseconds() - began >= speed_test_limit_ms) break;
     }
     update_speed(disk, true);
 }
@@ -108,23 +102,18 @@ void context_analyze(bool fill_identity) {
     for (da_computer* c = first_computer(); c; c = c->next) {
         sync_disk_tables(c, sync_repair, nullptr);
         for (stddisk* d = c->first_disk; d; d = d->next) {
-            if (!d->present)
-                continue;
+            if (!d->present) continue;
             for (holder* h = d->first_holder; h; h = h->next)
-                if (needs_record(h) && !analysis_record_find(d, h->start, h->size))
-                    ++total;
+                if (needs_record(h) && !analysis_record_find(d, h->start, h->size)) ++total;
         }
     }
     uint32_t done = 0;
     for (da_computer* c = first_computer(); c; c = c->next) {
         for (stddisk* d = c->first_disk; d; d = d->next) {
-            if (!d->present)
-                continue;
+            if (!d->present) continue;
             for (holder* h = d->first_holder; h; h = h->next)
-                if (needs_record(h))
-                    give_record(h, fill_identity, done, total);
-            if (d->speed <= 1)
-                measure_disk_speed(*d);
+                if (needs_record(h)) give_record(h, fill_identity, done, total);
+            if (d->speed <= 1) measure_disk_speed(*d);
         }
     }
     while (done > 0 && done <= total) {

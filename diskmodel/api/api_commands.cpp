@@ -33,15 +33,13 @@ void select_holder(OperationContext& c, holder* h) {
     c.selection.current_holder = h;
     if (h && h->disk) {
         c.selection.disk = h->disk;
-        if (h->disk->computer)
-            c.selection.computer = h->disk->computer;
+        if (h->disk->computer) c.selection.computer = h->disk->computer;
     }
 }
 
 void select_disk(OperationContext& c, stddisk* d) {
     c.selection.disk = d;
-    if (d && d->computer)
-        c.selection.computer = d->computer;
+    if (d && d->computer) c.selection.computer = d->computer;
 }
 
 bool flag(uint64_t v) { return v != 0; }
@@ -50,8 +48,7 @@ uint32_t number(uint64_t v) { return uint32_t(v); }
 // A disk object handed in by address, when it is one of the model's.
 stddisk* model_disk(uint64_t v) {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (reinterpret_cast<uintptr_t>(d) == v)
-            return d;
+        if (reinterpret_cast<uintptr_t>(d) == v) return d;
     return nullptr;
 }
 
@@ -78,12 +75,10 @@ void find_interior(OperationContext& c, uint32_t sector) {
         c.last_error = api_no_disk;
         return;
     }
-    if (!c.tmp)
-        context_flush(c);
+    if (!c.tmp) context_flush(c);
     holder* found = nullptr;
     for (holder* h = d->first_holder; h && !found; h = h->next)
-        if (sector >= h->start && uint64_t(sector) < uint64_t(h->start) + (h->size ? h->size : 1))
-            found = h;
+        if (sector >= h->start && uint64_t(sector) < uint64_t(h->start) + (h->size ? h->size : 1)) found = h;
     c.selection.current_holder = found;
 }
 
@@ -119,8 +114,7 @@ void check(OperationContext& c) {
     const resizer::EngineMessage* m = check_partition(*r, h, false, false);
     // A volume whose analysis or earlier check failed is not checked again:
     // its stored verdict is the answer, never a pass.
-    if (!m && r->analysis && !r->analysis->descriptor.check)
-        m = r->analysis->descriptor.message;
+    if (!m && r->analysis && !r->analysis->descriptor.check) m = r->analysis->descriptor.message;
     if (m) {
         c.last_message = m;
         c.last_error = api_check_failed;
@@ -171,8 +165,7 @@ bool selection_command(OperationContext& c, api_call& call) {
     case api_next_full: select_holder(c, next_holder(s.current_holder, nullptr)); return true;
     case api_open_local:
         c.last_error = open_local_computer(s, c.start_options);
-        if (c.last_error == 0)
-            context_analyze(true);
+        if (c.last_error == 0) context_analyze(true);
         call.code = api_computer;
         call.value = s.computer ? s.computer->number : 0;
         return true;
@@ -186,8 +179,7 @@ bool selection_command(OperationContext& c, api_call& call) {
     case api_current: {
         holder* h = (s.disk && number(value)) ? find_holder_by_number(*s.disk, number(value), 0) : nullptr;
         s.current_holder = h;
-        if (h)
-            record_as_id(c, call, h);
+        if (h) record_as_id(c, call, h);
         return true;
     }
     case api_cur_disk: select_disk(c, find_disk_by_number(number(value))); return true;
@@ -201,7 +193,9 @@ bool selection_command(OperationContext& c, api_call& call) {
     }
     case api_id: {
         uint32_t id = number(value);
-        select_holder(c, id == 0 ? nullptr : id == context_holder_id ? c.context_holder : find_holder_by_id(id));
+        select_holder(c, id == 0                   ? nullptr
+                         : id == context_holder_id ? c.context_holder
+                                                   : find_holder_by_id(id));
         return true;
     }
     case api_path: {
@@ -306,17 +300,14 @@ bool history_command(OperationContext& c, api_call& call) {
 
 bool api_holder_exists(const holder* h) {
     for (const holder* x = next_holder(nullptr, nullptr); x; x = next_holder(x, nullptr))
-        if (x == h)
-            return true;
+        if (x == h) return true;
     return false;
 }
 
 void api_command(OperationContext& c, api_call& call) {
     if (selection_command(c, call) || context_command(c, call) || property_command(c, call) ||
-        history_command(c, call) || image_command(c, call) ||
-        disk_command(c, call) || backup_command(c, call) ||
-        partition_command(c, call) ||
-        flag_command(c, call.code, call.value))
+        history_command(c, call) || image_command(c, call) || disk_command(c, call) ||
+        backup_command(c, call) || partition_command(c, call) || flag_command(c, call.code, call.value))
         return;
     c.last_error = api_unknown_code;
 }

@@ -46,8 +46,7 @@ uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
     if (!code_property_of(call.code).recorded() || c.replay_mode || c.tmp || c.execute || call.unrecorded)
         return call.result;
     history_discard_redo();
-    if (history_length() == 0 && !c.no_relock)
-        unlock_all_disks(unlock_before_recording, nullptr);
+    if (history_length() == 0 && !c.no_relock) unlock_all_disks(unlock_before_recording, nullptr);
     return history_append(call.code, call.value);
 }
 
@@ -65,8 +64,7 @@ void da_start(uint32_t options) {
     c.fat32_mountable = 1;
     c.ntfs_mountable = 0;
     resizer::RegisterNoFSProcessor();
-    if (!(options & start_no_local))
-        local_computer::get_or_create(options);
+    if (!(options & start_no_local)) local_computer::get_or_create(options);
     save_letter_masks();
     save_partition_id_checkpoint();
     c.default_tmp = (options & start_record) ? 0 : 1;
@@ -109,15 +107,13 @@ void da_reload() {
 
 uint64_t da_get(uint32_t code) {
     OperationContext& c = operation_context();
-    if (code != api_error)
-        c.last_error = 0;
+    if (code != api_error) c.last_error = 0;
     return api_query(c, code);
 }
 
 uint64_t da_set(uint32_t code, uint64_t value) {
     OperationContext& c = operation_context();
-    if (code != api_cancel_flag)
-        c.last_error = 0;
+    if (code != api_cancel_flag) c.last_error = 0;
     c.cancel_flag = 0;
     if (c.consistency && code != api_consistency) {
         // Only compares: the answer is the mismatch or nothing, never the

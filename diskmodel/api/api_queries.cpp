@@ -46,7 +46,9 @@ bool state_query(OperationContext& c, uint32_t code, uint64_t& v) {
     switch (code) {
     case api_backup_commit: v = backup_marked(); return true;
     case api_backup_op_mode: v = backup_context().mode; return true;
-    case api_backup_params: v = backup_context().parameters ? ptr(backup_context().parameters->c_str()) : 0; return true;
+    case api_backup_params:
+        v = backup_context().parameters ? ptr(backup_context().parameters->c_str()) : 0;
+        return true;
     case api_backup_speed: v = c.backup_speed; return true;
     case api_backup_target: v = backup_context().target; return true;
     case api_cancel_flag: v = c.cancel_flag; return true;
@@ -90,11 +92,14 @@ bool computer_query(OperationContext& c, uint32_t code, uint64_t& v) {
     switch (code) {
     case api_computer: v = k ? k->number : 0; return true;
     case api_disks: v = k ? disk_list_count(*k) : 0; return true;
-    case api_computer_archive: case api_computer_local: case api_can_set_letter: case api_computer_value:
-    case api_free_letters: case api_need_reboot_after: case api_os_letters:
-        break;
-    default:
-        return false;
+    case api_computer_archive:
+    case api_computer_local:
+    case api_can_set_letter:
+    case api_computer_value:
+    case api_free_letters:
+    case api_need_reboot_after:
+    case api_os_letters: break;
+    default: return false;
     }
     if (!k) {
         v = fail(c, api_no_computer);
@@ -114,12 +119,19 @@ bool computer_query(OperationContext& c, uint32_t code, uint64_t& v) {
 
 bool is_disk_query(uint32_t code) {
     switch (code) {
-    case api_disk_check: case api_disk_num: case api_disk_data: case api_lba_flag: case api_backup_disk:
-    case api_disk_lock: case api_linux_ide: case api_max_cyl: case api_max_cyl_pts: case api_max_head:
-    case api_max_sect: case api_sector_size:
-        return true;
-    default:
-        return code >= api_disk_bios_edd && code <= api_disk_unsup;
+    case api_disk_check:
+    case api_disk_num:
+    case api_disk_data:
+    case api_lba_flag:
+    case api_backup_disk:
+    case api_disk_lock:
+    case api_linux_ide:
+    case api_max_cyl:
+    case api_max_cyl_pts:
+    case api_max_head:
+    case api_max_sect:
+    case api_sector_size: return true;
+    default: return code >= api_disk_bios_edd && code <= api_disk_unsup;
     }
 }
 
@@ -129,8 +141,7 @@ bool disk_query(OperationContext& c, uint32_t code, uint64_t& v) {
         v = d ? d->number : 0;
         return true;
     }
-    if (!is_disk_query(code))
-        return false;
+    if (!is_disk_query(code)) return false;
     if (!d) {
         v = fail(c, api_no_disk);
         return true;
@@ -182,26 +193,31 @@ bool disk_query(OperationContext& c, uint32_t code, uint64_t& v) {
 
 bool is_context_query(uint32_t code) {
     switch (code) {
-    case api_user_property: case api_clone: case api_context_op: case api_free_begin: case api_free_size:
-    case api_full_begin: case api_full_size: case api_is_context: case api_is_context_filled:
-    case api_is_primary_locked: case api_maximum: case api_minimum:
-        return true;
-    default:
-        return code >= api_desired_block && code <= api_desired_root;
+    case api_user_property:
+    case api_clone:
+    case api_context_op:
+    case api_free_begin:
+    case api_free_size:
+    case api_full_begin:
+    case api_full_size:
+    case api_is_context:
+    case api_is_context_filled:
+    case api_is_primary_locked:
+    case api_maximum:
+    case api_minimum: return true;
+    default: return code >= api_desired_block && code <= api_desired_root;
     }
 }
 
 uint64_t tri_state(const resizer::FormatParameters& p, uint32_t bit) {
-    if (!(p.ext2_options_mask & bit))
-        return 0;
+    if (!(p.ext2_options_mask & bit)) return 0;
     return (p.ext2_options & bit) ? 2 : 1;
 }
 
 // A computed figure of the open operation: 1 without one, 18 before the
 // figure is computed.
 uint64_t context_figure(OperationContext& c, bool valid, uint64_t v) {
-    if (!c.op.record)
-        return fail(c, api_no_context);
+    if (!c.op.record) return fail(c, api_no_context);
     return valid ? v : fail(c, api_not_computed);
 }
 
@@ -234,22 +250,54 @@ uint64_t context_query(OperationContext& c, uint32_t code) {
 
 bool is_descriptor_query(uint32_t code) {
     switch (code) {
-    case api_check: case api_label: case api_block: case api_boot: case api_fats: case api_fs:
-    case api_inode_bytes: case api_opt_ext2_filetype: case api_opt_ext2_large_file:
-    case api_opt_ext2_sparse_super: case api_opt_ext2_ext_attr: case api_root_entries: case api_blocks:
-    case api_blocks_bad: case api_blocks_free: case api_can_mount: case api_devs_blk: case api_devs_char:
-    case api_dirs: case api_fifos: case api_files: case api_links_hard: case api_links_sym: case api_sockets:
-    case api_fat: case api_fat_type: case api_free: case api_fs_error: case api_fs_error_text:
-    case api_fs_size: case api_fs_warnings: case api_inode: case api_inodes: case api_inodes_free:
-    case api_is_free_known: case api_journal: case api_root_used: case api_safe_shrink_size:
-    case api_sernum: case api_useful_high: case api_useful:
-        return true;
-    default:
-        return false;
+    case api_check:
+    case api_label:
+    case api_block:
+    case api_boot:
+    case api_fats:
+    case api_fs:
+    case api_inode_bytes:
+    case api_opt_ext2_filetype:
+    case api_opt_ext2_large_file:
+    case api_opt_ext2_sparse_super:
+    case api_opt_ext2_ext_attr:
+    case api_root_entries:
+    case api_blocks:
+    case api_blocks_bad:
+    case api_blocks_free:
+    case api_can_mount:
+    case api_devs_blk:
+    case api_devs_char:
+    case api_dirs:
+    case api_fifos:
+    case api_files:
+    case api_links_hard:
+    case api_links_sym:
+    case api_sockets:
+    case api_fat:
+    case api_fat_type:
+    case api_free:
+    case api_fs_error:
+    case api_fs_error_text:
+    case api_fs_size:
+    case api_fs_warnings:
+    case api_inode:
+    case api_inodes:
+    case api_inodes_free:
+    case api_is_free_known:
+    case api_journal:
+    case api_root_used:
+    case api_safe_shrink_size:
+    case api_sernum:
+    case api_useful_high:
+    case api_useful: return true;
+    default: return false;
     }
 }
 
-uint64_t ext2_option(const resizer::PartitionDescriptor& d, uint32_t bit) { return (d.options & bit) ? 2 : 1; }
+uint64_t ext2_option(const resizer::PartitionDescriptor& d, uint32_t bit) {
+    return (d.options & bit) ? 2 : 1;
+}
 
 }  // namespace
 
@@ -272,9 +320,9 @@ uint64_t api_descriptor_value(OperationContext& c, const resizer::PartitionDescr
     case api_blocks_bad: return d.blocks_bad;
     case api_blocks_free: return d.blocks_free;
     case api_can_mount:
-        return kind == resizer::kKindFAT16 ? 1
+        return kind == resizer::kKindFAT16   ? 1
                : kind == resizer::kKindFAT32 ? c.fat32_mountable
-               : kind == resizer::kKindNTFS ? c.ntfs_mountable
+               : kind == resizer::kKindNTFS  ? c.ntfs_mountable
                                              : 0;
     case api_devs_blk: return d.devs_blk;
     case api_devs_char: return d.devs_char;
@@ -286,7 +334,7 @@ uint64_t api_descriptor_value(OperationContext& c, const resizer::PartitionDescr
     case api_sockets: return d.sockets;
     case api_fat: return d.fat;
     case api_fat_type:
-        return kind == resizer::kKindFAT16 ? ((d.options & resizer::kOptionFat12) ? 12 : 16)
+        return kind == resizer::kKindFAT16   ? ((d.options & resizer::kOptionFat12) ? 12 : 16)
                : kind == resizer::kKindFAT32 ? 32
                                              : 0;
     case api_free: return uint32_t(d.block * d.blocks_free);
@@ -312,24 +360,19 @@ namespace {
 uint64_t descriptor_query(OperationContext& c, holder* h, uint32_t code) {
     PartitionRecord* r = holder_descriptor(h);
     if (c.original) {
-        if (!r || !r->analysis)
-            return fail(c, api_no_holder);
+        if (!r || !r->analysis) return fail(c, api_no_holder);
         return api_descriptor_value(c, r->analysis->descriptor, code);
     }
     // The open operation's figures are what the partition will hold.
-    if (context_is_open_here(c))
-        return api_descriptor_value(c, c.op.descriptor, code);
-    if (!r)
-        return 0;
+    if (context_is_open_here(c)) return api_descriptor_value(c, c.op.descriptor, code);
+    if (!r) return 0;
     return api_descriptor_value(c, r->descriptor, code);
 }
 
 bool undelete_possible(const holder& h) {
-    if (!h.is_free() || !(is_creatable_log(h) || is_creatable_pri(h)))
-        return false;
+    if (!h.is_free() || !(is_creatable_log(h) || is_creatable_pri(h))) return false;
     for (const holder* f = h.disk ? h.disk->first_free : nullptr; f; f = f->next)
-        if (f->start == h.start && f->size == h.size)
-            return true;
+        if (f->start == h.start && f->size == h.size) return true;
     return false;
 }
 
@@ -337,10 +380,13 @@ bool undelete_possible(const holder& h) {
 // `original` is set.
 bool original_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
     switch (code) {
-    case api_letter: case api_letter_flags: case api_number: case api_disk: case api_begin: case api_size:
-        break;
-    default:
-        return false;
+    case api_letter:
+    case api_letter_flags:
+    case api_number:
+    case api_disk:
+    case api_begin:
+    case api_size: break;
+    default: return false;
     }
     PartitionRecord* r = holder_descriptor(h);
     if (!r || !r->analysis) {
@@ -362,23 +408,52 @@ bool original_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) 
 
 bool is_holder_query(uint32_t code) {
     switch (code) {
-    case api_active: case api_flag: case api_current: case api_hidden: case api_holder: case api_id:
-    case api_letter: case api_path: case api_type: case api_user_data: case api_index: case api_disk:
-    case api_begin: case api_size: case api_undelete: case api_backup_part: case api_lock: case api_adv_boot:
-    case api_archive_index: case api_fs_error: case api_fs_error_text: case api_is_creatable:
-    case api_is_creatable_log: case api_is_creatable_pri: case api_is_free: case api_is_fs_archive:
-    case api_is_mbr: case api_is_partition: case api_is_table: case api_is_volume: case api_letter_flags:
-    case api_number: case api_struct_errs: case api_vol_write_counter_high: case api_vol_write_counter:
-    case api_format: case api_bigend: case api_block128: case api_nofit: case api_primary:
-        return true;
-    default:
-        return false;
+    case api_active:
+    case api_flag:
+    case api_current:
+    case api_hidden:
+    case api_holder:
+    case api_id:
+    case api_letter:
+    case api_path:
+    case api_type:
+    case api_user_data:
+    case api_index:
+    case api_disk:
+    case api_begin:
+    case api_size:
+    case api_undelete:
+    case api_backup_part:
+    case api_lock:
+    case api_adv_boot:
+    case api_archive_index:
+    case api_fs_error:
+    case api_fs_error_text:
+    case api_is_creatable:
+    case api_is_creatable_log:
+    case api_is_creatable_pri:
+    case api_is_free:
+    case api_is_fs_archive:
+    case api_is_mbr:
+    case api_is_partition:
+    case api_is_table:
+    case api_is_volume:
+    case api_letter_flags:
+    case api_number:
+    case api_struct_errs:
+    case api_vol_write_counter_high:
+    case api_vol_write_counter:
+    case api_format:
+    case api_bigend:
+    case api_block128:
+    case api_nofit:
+    case api_primary: return true;
+    default: return false;
     }
 }
 
 bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
-    if (c.original && original_query(c, h, code, v))
-        return true;
+    if (c.original && original_query(c, h, code, v)) return true;
     PartitionRecord* r = holder_descriptor(h);
     vol_handler* handler = h->volume_handler();
     const sort_parameters& s = sort_params();
@@ -421,7 +496,10 @@ bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
     case api_vol_write_counter_high: v = handler ? uint32_t(handler->write_counter() >> 32) : 0; return true;
     case api_vol_write_counter: v = handler ? uint32_t(handler->write_counter()) : 0; return true;
     case api_primary: v = h->in_primary_table(); return true;
-    case api_format: case api_bigend: case api_block128: case api_nofit:
+    case api_format:
+    case api_bigend:
+    case api_block128:
+    case api_nofit:
         if (!h->is_partition()) {
             v = fail(c, api_no_holder);
             return true;
@@ -433,8 +511,7 @@ bool holder_query(OperationContext& c, holder* h, uint32_t code, uint64_t& v) {
         default: v = r ? r->params.nofit : 0; break;
         }
         return true;
-    default:
-        return false;  // fs_error and its text answer from the descriptor
+    default: return false;  // fs_error and its text answer from the descriptor
     }
 }
 
@@ -444,40 +521,28 @@ bool api_has_no_query(uint32_t code) { return !code_property_of(code).answers_qu
 
 uint64_t api_query(OperationContext& c, uint32_t code) {
     uint64_t v = 0;
-    if (api_has_no_query(code))
-        return fail(c, api_unknown_code);
-    if (state_query(c, code, v) || computer_query(c, code, v) || disk_query(c, code, v))
-        return v;
-    if (c.op_mode || backup_context().mode)
-        return pending_operation_query(c, code);
+    if (api_has_no_query(code)) return fail(c, api_unknown_code);
+    if (state_query(c, code, v) || computer_query(c, code, v) || disk_query(c, code, v)) return v;
+    if (c.op_mode || backup_context().mode) return pending_operation_query(c, code);
     bool holder_code = is_holder_query(code) || is_descriptor_query(code);
-    if (is_context_query(code))
-        return context_query(c, code);
+    if (is_context_query(code)) return context_query(c, code);
     holder* h = c.selection.current_holder;
-    if (!holder_code)
-        return fail(c, api_unknown_code);
+    if (!holder_code) return fail(c, api_unknown_code);
     if (!h) {
-        if (code == api_current || code == api_holder)
-            return 0;
+        if (code == api_current || code == api_holder) return 0;
         // A partition being planned that has no holder yet answers from the
         // operation.
         if (c.op.record && !c.context_holder) {
-            if (code == api_type)
-                return context_default_type(c);
-            if (code == api_primary)
-                return c.op.primary;
+            if (code == api_type) return context_default_type(c);
+            if (code == api_primary) return c.op.primary;
             // Where the model placed it and how large it made it (after an
             // undelete probe, the size of the file system found there).
-            if (code == api_begin)
-                return c.op.place_begin;
-            if (code == api_size)
-                return c.op.place_size;
-            if (is_descriptor_query(code))
-                return api_descriptor_value(c, c.op.descriptor, code);
+            if (code == api_begin) return c.op.place_begin;
+            if (code == api_size) return c.op.place_size;
+            if (is_descriptor_query(code)) return api_descriptor_value(c, c.op.descriptor, code);
         }
         return fail(c, api_no_holder);
     }
-    if (is_holder_query(code) && holder_query(c, h, code, v))
-        return v;
+    if (is_holder_query(code) && holder_query(c, h, code, v)) return v;
     return descriptor_query(c, h, code);
 }

@@ -12,7 +12,7 @@ uint32_t system_milliseconds() {
 
 millisecond_clock_fn g_clock = nullptr;
 
-} // namespace
+}  // namespace
 
 uint32_t now_milliseconds() { return g_clock ? g_clock() : system_milliseconds(); }
 

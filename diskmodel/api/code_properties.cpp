@@ -240,8 +240,7 @@ code_property code_property_of(uint32_t code) {
     const code_property* end = rows + code_property_count;
     const code_property* row =
         std::lower_bound(rows, end, code, [](const code_property& r, uint32_t c) { return r.code < c; });
-    if (row != end && row->code == code)
-        return *row;
+    if (row != end && row->code == code) return *row;
     return {code, argument::number, recorded};
 }
 

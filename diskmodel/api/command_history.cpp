@@ -36,15 +36,18 @@ bool is_mark(const HistoryRecord* r) { return r->code == api_op_mark; }
 // The (n+1)-th operation mark before the redo position, or null.
 HistoryRecord* mark_before(uint32_t n) {
     for (HistoryRecord* r = g_redo ? g_redo->prev : g_tail; r; r = r->prev)
-        if (is_mark(r) && n-- == 0)
-            return r;
+        if (is_mark(r) && n-- == 0) return r;
     return nullptr;
 }
 
 // The code whose record a coalescing setting must follow.
 uint32_t selection_code_for(uint32_t code) {
     switch (code) {
-    case api_active: case api_hidden: case api_label: case api_type: case api_index: return api_id;
+    case api_active:
+    case api_hidden:
+    case api_label:
+    case api_type:
+    case api_index: return api_id;
     case api_lba_flag: return api_cur_disk;
     default: return 0;
     }
@@ -52,11 +55,9 @@ uint32_t selection_code_for(uint32_t code) {
 
 void coalesce(uint32_t code) {
     uint32_t selection = selection_code_for(code);
-    if (!selection || !g_tail || g_tail->code != selection)
-        return;
+    if (!selection || !g_tail || g_tail->code != selection) return;
     HistoryRecord* r = g_tail->prev;
-    if (r && is_mark(r))
-        r = r->prev;
+    if (r && is_mark(r)) r = r->prev;
     if (!r || r->code != code || !r->prev || r->prev->code != selection || r->prev->value != g_tail->value)
         return;
     g_redo = r;
@@ -64,19 +65,15 @@ void coalesce(uint32_t code) {
 }
 
 void visit_baseline(holder* h, void (*fn)(holder&)) {
-    if (!h)
-        return;
-    if (h->is_partition())
-        fn(*h);
+    if (!h) return;
+    if (h->is_partition()) fn(*h);
     if (table_entry* entries = h->table_entries())
-        for (int i = 0; i < 4; ++i)
-            visit_baseline(entries[i].child, fn);
+        for (int i = 0; i < 4; ++i) visit_baseline(entries[i].child, fn);
 }
 
 void for_each_baseline_holder(void (*fn)(holder&)) {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (table_holder** root = d->baseline_table_ref())
-            visit_baseline(*root, fn);
+        if (table_holder** root = d->baseline_table_ref()) visit_baseline(*root, fn);
 }
 
 }  // namespace
@@ -97,8 +94,7 @@ uint32_t history_append(uint32_t code, uint64_t value) {
 }
 
 void history_discard_redo() {
-    if (!g_redo)
-        return;
+    if (!g_redo) return;
     g_tail = g_redo->prev;
     if (g_tail)
         g_tail->next = nullptr;
@@ -119,10 +115,8 @@ void history_clear() {
 
 void history_drop_head() {
     HistoryRecord* r = g_head;
-    if (!r)
-        return;
-    if (g_redo == r)
-        g_redo = r->next;
+    if (!r) return;
+    if (g_redo == r) g_redo = r->next;
     g_head = r->next;
     if (g_head)
         g_head->prev = nullptr;
@@ -133,8 +127,7 @@ void history_drop_head() {
 
 uint32_t history_length() {
     uint32_t n = 0;
-    for (HistoryRecord* r = g_head; r; r = r->next)
-        ++n;
+    for (HistoryRecord* r = g_head; r; r = r->next) ++n;
     return n;
 }
 
@@ -145,15 +138,13 @@ void da_undo_redo(bool redo, bool all, uint32_t n) {
     if (all) {
         g_redo = redo ? nullptr : g_head;
     } else if (!redo) {
-        if (HistoryRecord* mark = mark_before(n))
-            g_redo = mark;
+        if (HistoryRecord* mark = mark_before(n)) g_redo = mark;
     } else if (g_redo) {
         HistoryRecord* r = g_redo;
         uint32_t marks = 0;
         while (r) {
             r = r->next;
-            if (r && is_mark(r) && ++marks == n + 1)
-                break;
+            if (r && is_mark(r) && ++marks == n + 1) break;
         }
         g_redo = r;
     }
@@ -174,8 +165,7 @@ uint32_t da_undo_redo_mark(bool redo, uint32_t n) {
     uint32_t marks = 0;
     while (r && marks < n) {
         r = r->next;
-        if (r && is_mark(r))
-            ++marks;
+        if (r && is_mark(r)) ++marks;
     }
     return r && is_mark(r) ? uint32_t(r->value) : 0;
 }
@@ -199,14 +189,12 @@ void da_rebuild() {
     for (HistoryRecord* r = g_head; r && r != g_redo; r = r->next) {
         c.user_property_id = r->serial;
         api_replay_call(c, r->code, r->value);
-        if (c.last_error == api_mismatch)
-            break;
+        if (c.last_error == api_mismatch) break;
     }
     context_reset(false, 0, true);
     c.tmp = saved_tmp;
     if (relock)
         for_each_baseline_holder([](holder& h) {
-            if (h.volume_state() & 1)
-                h.unlock_volume(relock_release);
+            if (h.volume_state() & 1) h.unlock_volume(relock_release);
         });
 }

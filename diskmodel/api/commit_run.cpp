@@ -24,12 +24,10 @@ namespace {
 constexpr uint32_t unlock_after_commit = 3;
 
 bool unwritten_below(const table_holder* t) {
-    if (!t)
-        return false;
+    if (!t) return false;
     // A table that was never read cannot be written (its sector is unknown);
     // one whose write failed keeps its changed flag for a later try.
-    if ((t->flags & holder_write_failed_flag) || (t->changed && !t->valid))
-        return true;
+    if ((t->flags & holder_write_failed_flag) || (t->changed && !t->valid)) return true;
     for (const table_entry& e : t->entries)
         if (e.child && e.child->is_table() && unwritten_below(static_cast<const table_holder*>(e.child)))
             return true;
@@ -38,8 +36,7 @@ bool unwritten_below(const table_holder* t) {
 
 bool any_disk_unwritten() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (d->present && disk_has_unwritten_table(*d))
-            return true;
+        if (d->present && disk_has_unwritten_table(*d)) return true;
     return false;
 }
 
@@ -56,10 +53,8 @@ void replay_history(OperationContext& c) {
         // A table that could not be written stops the plan even when the
         // command that wrote it did not say so: what follows was planned on
         // a disk that does not hold it.
-        if (c.last_error == 0 && any_disk_unwritten())
-            c.last_error = api_engine_failed;
-        if (replay_stops(c))
-            break;
+        if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
+        if (replay_stops(c)) break;
     }
 }
 
@@ -69,19 +64,16 @@ void replay_history(OperationContext& c) {
 void take_new_baselines(OperationContext& c) {
     std::vector<stddisk*> reread;
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (d->present && disk_has_unwritten_table(*d))
-            reread.push_back(d);
+        if (d->present && disk_has_unwritten_table(*d)) reread.push_back(d);
     if (!reread.empty()) {
         // The selection may point into the trees about to go.
         c.selection.current_holder = nullptr;
         c.locked_holder = nullptr;
         context_let_go(c);
-        for (stddisk* d : reread)
-            destroy_disk_trees(*d);
+        for (stddisk* d : reread) destroy_disk_trees(*d);
     }
     commit_all_disks();
-    for (stddisk* d : reread)
-        load_disk_tables(*d);
+    for (stddisk* d : reread) load_disk_tables(*d);
 }
 
 }  // namespace
@@ -104,8 +96,7 @@ void da_commit() {
     c.tmp = 0;
     replay_history(c);
     context_flush(c);
-    if (c.last_error == 0 && any_disk_unwritten())
-        c.last_error = api_engine_failed;
+    if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
     uint32_t error = c.last_error;
     // A cancel ends the replay, not the analysis that follows: the request
     // stays readable afterwards.
@@ -121,8 +112,7 @@ void da_commit() {
     unlock_all_disks(unlock_after_commit, nullptr);
     // Done means on the medium: what the page cache or the device's buffers
     // still hold would be lost with the power. Nothing writes after this.
-    if (!sync_written_disks() && error == 0)
-        error = api_not_writable;
+    if (!sync_written_disks() && error == 0) error = api_not_writable;
     if (!c.no_sync) {
         operation_notice(api_commit);
         flush_all_disks();

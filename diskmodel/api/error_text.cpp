@@ -36,8 +36,7 @@ const error_meaning unknown = {0, "unknown error", false, false};
 
 const error_meaning& error_meaning_of(uint32_t code) {
     for (const error_meaning* e = table; e->text; ++e)
-        if (e->code == code)
-            return *e;
+        if (e->code == code) return *e;
     return unknown;
 }
 

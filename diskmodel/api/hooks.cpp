@@ -16,10 +16,10 @@ lock_progress_fn g_lock_progress;
 volumes_changed_fn g_volumes_changed;
 progress_counters g_check_counters;
 progress_counters g_lock_counters;
-} // namespace
+}  // namespace
 
-#define DISKMODEL_HOOK_ACCESS(name, type, var)      \
-    type name##_get() { return var; }               \
+#define DISKMODEL_HOOK_ACCESS(name, type, var) \
+    type name##_get() { return var; }          \
     void name##_set(type fn) { var = fn; }
 
 DISKMODEL_HOOK_ACCESS(backup_finish_hook, backup_finish_fn, g_backup_finish)
@@ -71,8 +71,8 @@ void user_property_release(uint32_t property_id) {
     if (g_user_property_release) g_user_property_release(property_id);
 }
 
-void user_property_record(uint32_t property_id, uint32_t* old_copy, uint32_t* new_copy,
-                          uint32_t* stored, uint32_t* extra) {
+void user_property_record(uint32_t property_id, uint32_t* old_copy, uint32_t* new_copy, uint32_t* stored,
+                          uint32_t* extra) {
     if (g_user_property_record)
         g_user_property_record(property_id, old_copy, new_copy, stored, extra);
     else

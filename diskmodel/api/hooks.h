@@ -30,8 +30,8 @@ void operation_notice_hook_set(operation_notice_fn fn);
 
 // H3: (disk number or 0, holder identifier or 0, API code, message code,
 // message text, flag). Unset, it answers the flag.
-using error_report_fn = uint32_t (*)(uint32_t disk, uint32_t holder_id, uint32_t code,
-                                     uint8_t message_code, const char* text, uint8_t flag);
+using error_report_fn = uint32_t (*)(uint32_t disk, uint32_t holder_id, uint32_t code, uint8_t message_code,
+                                     const char* text, uint8_t flag);
 uint32_t error_report(uint32_t disk, uint32_t holder_id, uint32_t code, uint8_t message_code,
                       const char* text, uint8_t flag);
 error_report_fn error_report_hook_get();
@@ -65,8 +65,8 @@ void user_property_release_hook_set(user_property_release_fn fn);
 // *extra.
 using user_property_record_fn = void (*)(uint32_t property_id, uint32_t* old_copy, uint32_t* new_copy,
                                          uint32_t* stored, uint32_t* extra);
-void user_property_record(uint32_t property_id, uint32_t* old_copy, uint32_t* new_copy,
-                          uint32_t* stored, uint32_t* extra);
+void user_property_record(uint32_t property_id, uint32_t* old_copy, uint32_t* new_copy, uint32_t* stored,
+                          uint32_t* extra);
 user_property_record_fn user_property_record_hook_get();
 void user_property_record_hook_set(user_property_record_fn fn);
 

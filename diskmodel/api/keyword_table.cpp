@@ -233,7 +233,6 @@ const keyword_entry* keyword_table() { return table; }
 
 uint32_t find_keyword(const keyword_entry* t, const char* name) {
     for (; t->name; ++t)
-        if (std::strcmp(t->name, name) == 0)
-            return t->code;
+        if (std::strcmp(t->name, name) == 0) return t->code;
     return t->code;
 }

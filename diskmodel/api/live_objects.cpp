@@ -13,15 +13,13 @@ std::unordered_map<const void*, live_kind>& registry() {
 }  // namespace
 
 void live_object_enter(live_kind kind, const void* object) {
-    if (object)
-        registry()[object] = kind;
+    if (object) registry()[object] = kind;
 }
 
 void live_object_leave(const void* object) { registry().erase(object); }
 
 bool live_object_is(live_kind kind, const void* object) {
-    if (!object)
-        return false;
+    if (!object) return false;
     auto it = registry().find(object);
     return it != registry().end() && it->second == kind;
 }

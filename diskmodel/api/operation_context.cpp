@@ -17,8 +17,7 @@ void context_reset(bool execute, uint32_t replay_mode, bool keep_selection) {
     c.op_part = 0;
     c.original = 0;
     c.consistency = 0;
-    if (keep_selection)
-        return;
+    if (keep_selection) return;
     context_let_go(c);
     c.last_error = 0;
     c.selection.disk = nullptr;

@@ -68,28 +68,25 @@ void parameter_pop(OperationContext& c, api_call& call) {
         return;
     }
     ParameterStackEntry top = stack().back();
-    if (code == 0)
-        code = top.code;
+    if (code == 0) code = top.code;
     if (code != api_stack_mark) {
         // Only the pop itself is recorded: the write it makes is replayed by it.
         bool quiet = !is_state_code(code);
         uint8_t saved_tmp = c.tmp;
-        if (quiet)
-            c.tmp = 1;
+        if (quiet) c.tmp = 1;
         uint32_t error = c.last_error;
         api_set_inner(c, code, top.value);
         c.last_error = c.last_error ? c.last_error : error;
-        if (quiet)
-            c.tmp = saved_tmp;
+        if (quiet) c.tmp = saved_tmp;
     }
     stack().pop_back();
     call.unrecorded = is_state_code(code);
 }
 
 void parameter_push_sort(OperationContext& c) {
-    static const uint32_t codes[] = {api_stack_mark, api_sort_advanced, api_sort_descending, api_sort_disk,
-                                     api_sort_letters, api_sort_method, api_sort_number, api_sort_numbers,
-                                     api_sort_skipfree};
+    static const uint32_t codes[] = {api_stack_mark,  api_sort_advanced, api_sort_descending,
+                                     api_sort_disk,   api_sort_letters,  api_sort_method,
+                                     api_sort_number, api_sort_numbers,  api_sort_skipfree};
     for (uint32_t code : codes) {
         api_call push{api_push, code};
         parameter_push(c, push);
@@ -97,20 +94,28 @@ void parameter_push_sort(OperationContext& c) {
 }
 
 void deferred_store(uint32_t code, uint64_t value) {
-    if (!g_deferring || code < first_deferred || code > last_deferred)
-        return;
+    if (!g_deferring || code < first_deferred || code > last_deferred) return;
     g_deferred[code - first_deferred] = {true, value};
     switch (code) {
-    case api_disk: forget(api_index); forget(api_begin); forget(api_primary); break;
-    case api_target: forget(api_disk); forget(api_begin); forget(api_size); forget(api_primary); forget(api_index); break;
+    case api_disk:
+        forget(api_index);
+        forget(api_begin);
+        forget(api_primary);
+        break;
+    case api_target:
+        forget(api_disk);
+        forget(api_begin);
+        forget(api_size);
+        forget(api_primary);
+        forget(api_index);
+        break;
     case api_primary: forget(api_index); break;
     default: break;
     }
 }
 
 void deferred_start(bool on) {
-    for (deferred_slot& s : g_deferred)
-        s.stored = false;
+    for (deferred_slot& s : g_deferred) s.stored = false;
     g_deferring = on;
 }
 
@@ -120,8 +125,7 @@ void deferred_flush() {
     g_deferring = false;
     for (uint32_t code = first_deferred; code <= last_deferred; ++code) {
         deferred_slot& s = g_deferred[code - first_deferred];
-        if (!s.stored)
-            continue;
+        if (!s.stored) continue;
         s.stored = false;
         da_set(code, s.value);
     }

@@ -21,18 +21,15 @@ constexpr uint32_t whole_copy_extra = 137;  // sectors of a raw copy's own table
 
 uint32_t table_count(const stddisk* d) {
     uint32_t n = 0;
-    for (const holder* h = d ? d->first_holder : nullptr; h; h = h->next)
-        n += h->is_table();
+    for (const holder* h = d ? d->first_holder : nullptr; h; h = h->next) n += h->is_table();
     return n;
 }
 
 // Sectors a file system uses: all of it under a whole copy.
 uint64_t used_sectors(const HolderSnapshot* s, bool whole) {
-    if (!s)
-        return 0;
+    if (!s) return 0;
     const resizer::PartitionDescriptor& d = s->descriptor;
-    if (whole)
-        return d.fs_size;
+    if (whole) return d.fs_size;
     uint64_t free = uint64_t(d.block) * d.blocks_free;
     return d.fs_size > free ? d.fs_size - free : 0;
 }
@@ -40,8 +37,7 @@ uint64_t used_sectors(const HolderSnapshot* s, bool whole) {
 uint64_t term(uint64_t count, uint32_t sector_size, uint32_t speed) {
     uint64_t product = count * sector_size;
     // count * sector size * 1,000,000 in 64 bits; held where it would not fit.
-    if (product > UINT64_MAX / 1000000)
-        return saturated;
+    if (product > UINT64_MAX / 1000000) return saturated;
     product *= 1000000;
     uint64_t q = speed ? product / speed : product;
     return std::min(q, saturated);
@@ -54,12 +50,11 @@ HolderSnapshot::HolderSnapshot(const holder& source) : copy(source) {
     hidden_state = source.hidden_state();
     type = source.partition_type();
     if (source.is_partition())
-        if (PartitionRecord* r = holder_descriptor(const_cast<holder*>(&source)))
-            descriptor = r->descriptor;
+        if (PartitionRecord* r = holder_descriptor(const_cast<holder*>(&source))) descriptor = r->descriptor;
 }
 
-uint32_t operation_weight(uint32_t code, const HolderSnapshot* a, const HolderSnapshot* b, uint32_t parameter1,
-                          uint32_t parameter2, uint32_t backup_speed) {
+uint32_t operation_weight(uint32_t code, const HolderSnapshot* a, const HolderSnapshot* b,
+                          uint32_t parameter1, uint32_t parameter2, uint32_t backup_speed) {
     const stddisk* disk_a = a ? a->copy.disk : nullptr;
     const stddisk* disk_b = b ? b->copy.disk : nullptr;
     uint64_t ta = 2ull * table_count(disk_a);
@@ -73,7 +68,10 @@ uint32_t operation_weight(uint32_t code, const HolderSnapshot* a, const HolderSn
     uint32_t sector_size = disk_a ? disk_a->sector_size : 512;
     uint64_t ra = 0, wa = 0, rb = 0, wb = 0, bk = 0;
     switch (code) {
-    case api_active: rb = 1; wb = 1; break;
+    case api_active:
+        rb = 1;
+        wb = 1;
+        break;
     case api_context: {
         ra = ta + ua;
         wa = ta;
@@ -94,19 +92,51 @@ uint32_t operation_weight(uint32_t code, const HolderSnapshot* a, const HolderSn
         }
         break;
     }
-    case api_copy: ra = ua; rb = tb; wb = tb + ub; break;
-    case api_create: rb = tb; wb = fb; break;
-    case api_delete: ra = ta; wa = ta; break;
+    case api_copy:
+        ra = ua;
+        rb = tb;
+        wb = tb + ub;
+        break;
+    case api_create:
+        rb = tb;
+        wb = fb;
+        break;
+    case api_delete:
+        ra = ta;
+        wa = ta;
+        break;
     case api_clear_disk: wb = uint64_t(parameter2) * (uint64_t(parameter1) + 1) + 1; break;
     case api_copy_disk: ra = parameter1 ? parameter1 : ua; break;
-    case api_copy_mbr: ra = 1; rb = 1; wb = 1; break;
-    case api_hidden: case api_lba_flag: case api_type: case api_index: ra = ta; wa = ta; break;
+    case api_copy_mbr:
+        ra = 1;
+        rb = 1;
+        wb = 1;
+        break;
+    case api_hidden:
+    case api_lba_flag:
+    case api_type:
+    case api_index:
+        ra = ta;
+        wa = ta;
+        break;
     case api_label: wb = 1; break;
     case api_wipe: wa = uint64_t(a ? a->copy.size : 0) * parameter2; break;
-    case api_clone: ra = ua; wb = ub; break;
-    case api_format: ra = ta; wa = ta; rb = tb; wb = fb; break;
-    case api_undelete: rb = tb + 1; wb = tb + 1; break;
-    case api_backup_disk: case api_backup_part: {
+    case api_clone:
+        ra = ua;
+        wb = ub;
+        break;
+    case api_format:
+        ra = ta;
+        wa = ta;
+        rb = tb;
+        wb = fb;
+        break;
+    case api_undelete:
+        rb = tb + 1;
+        wb = tb + 1;
+        break;
+    case api_backup_disk:
+    case api_backup_part: {
         uint64_t n = parameter1 ? parameter1 : ua;
         ra = n;
         bk = n;
@@ -142,8 +172,7 @@ PendingOperation* first_pending_operation() { return g_head; }
 
 uint32_t pending_operation_count() {
     uint32_t n = 0;
-    for (PendingOperation* p = g_head; p; p = p->next)
-        ++n;
+    for (PendingOperation* p = g_head; p; p = p->next) ++n;
     return n;
 }
 
@@ -163,15 +192,11 @@ uint64_t pending_operation_query(OperationContext& c, uint32_t code) {
         c.last_error = api_no_holder;
         return 0;
     }
-    if (code == api_user_property)
-        return c.op_part ? op->value_b : op->value_a;
-    if (code == api_parameter)
-        return op->parameter;
+    if (code == api_user_property) return c.op_part ? op->value_b : op->value_a;
+    if (code == api_parameter) return op->parameter;
     const HolderSnapshot* s = c.op_part ? op->second.get() : op->first.get();
-    if (!s)
-        s = c.op_part ? op->first.get() : op->second.get();
-    if (!s)
-        return 0;
+    if (!s) s = c.op_part ? op->first.get() : op->second.get();
+    if (!s) return 0;
     const partition_holder& h = s->copy;
     const sort_parameters& p = sort_params();
     switch (code) {
@@ -189,7 +214,9 @@ uint64_t pending_operation_query(OperationContext& c, uint32_t code) {
     case api_letter_flags: return h.drive_letter_flags(p.letters % letter_modes);
     case api_primary: return h.partition_number(0) < 5;
     case api_is_partition: return 1;
-    case api_is_free: case api_is_mbr: case api_is_table: return 0;
+    case api_is_free:
+    case api_is_mbr:
+    case api_is_table: return 0;
     default: return api_descriptor_value(c, s->descriptor, code);
     }
 }

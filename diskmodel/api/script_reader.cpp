@@ -15,18 +15,18 @@ namespace {
 // The whole token must be the number: "600M" and "12x" are refused rather
 // than read as 600 and 12.
 bool strict_number(const char* token, uint64_t& value) {
-    if (!*token || !std::strchr("0123456789", *token))
-        return false;
+    if (!*token || !std::strchr("0123456789", *token)) return false;
     errno = 0;
     char* end = nullptr;
     unsigned long long v = std::strtoull(token, &end, 0);
-    if (errno || *end || v > 0xFFFFFFFFull)
-        return false;
+    if (errno || *end || v > 0xFFFFFFFFull) return false;
     value = v;
     return true;
 }
 
-std::string at_line(const script_command& cmd) { return "line " + std::to_string(cmd.line) + ": " + cmd.text; }
+std::string at_line(const script_command& cmd) {
+    return "line " + std::to_string(cmd.line) + ": " + cmd.text;
+}
 
 }  // namespace
 
@@ -82,7 +82,8 @@ script_program read_script(const std::string& text) {
             }
             default:
                 if (!strict_number(t.token(), cmd.value)) {
-                    p.error = at_line(cmd) + ": not a number (decimal, 0x hexadecimal or 0 octal, up to 4294967295)";
+                    p.error = at_line(cmd) +
+                              ": not a number (decimal, 0x hexadecimal or 0 octal, up to 4294967295)";
                     return p;
                 }
                 break;

@@ -17,22 +17,18 @@ size_t script_tokenizer::next() {
             return 0;
         }
         if (comments_ && c == '#') {
-            while (*cursor_ && *cursor_ != '\n')
-                ++cursor_;
+            while (*cursor_ && *cursor_ != '\n') ++cursor_;
             continue;
         }
-        if (!separates(c))
-            break;
-        if (c == '\n')
-            ++line_;
+        if (!separates(c)) break;
+        if (c == '\n') ++line_;
         ++cursor_;
     }
     size_t n = 0;
     // A '#' inside a token ends it only where comments are read.
     while (n < max_token) {
         unsigned char c = static_cast<unsigned char>(cursor_[n]);
-        if (c == 0 || separates(c) || (comments_ && c == '#'))
-            break;
+        if (c == 0 || separates(c) || (comments_ && c == '#')) break;
         ++n;
     }
     std::memcpy(token_, cursor_, n);
@@ -51,8 +47,7 @@ void script_label(const char* token, uint8_t* buffer) {
     std::memset(buffer, 0, label_buffer_size);
     for (size_t i = 0; i < 2 * label_buffer_size; ++i) {
         char c = token[i];
-        if (c < 'a' || c > 'p')
-            break;
+        if (c < 'a' || c > 'p') break;
         uint8_t& b = buffer[i / 2];
         b = uint8_t(b * 16 + (c - 'a'));
     }

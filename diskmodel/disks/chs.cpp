@@ -13,8 +13,7 @@ uint32_t chs_to_lba(const chs_address& a, const chs_address& g) {
 chs_address lba_to_chs(uint32_t lba, const chs_address& g) {
     uint32_t per = uint32_t(g.sector) * head_count(g);
     chs_address a;
-    if (per == 0)
-        return a;
+    if (per == 0) return a;
     a.cylinder = lba / per;
     uint32_t r = lba % per;
     a.head = uint8_t(r / g.sector);
@@ -23,8 +22,7 @@ chs_address lba_to_chs(uint32_t lba, const chs_address& g) {
 }
 
 chs_bytes chs_pack(const chs_address& a) {
-    return {uint8_t(a.head | ((a.cylinder >> 4) & 0xC0)),
-            uint8_t(a.sector | ((a.cylinder >> 2) & 0xC0)),
+    return {uint8_t(a.head | ((a.cylinder >> 4) & 0xC0)), uint8_t(a.sector | ((a.cylinder >> 2) & 0xC0)),
             uint8_t(a.cylinder & 0xFF)};
 }
 
@@ -50,8 +48,7 @@ uint32_t max_chs_cylinder(const stddisk& disk) {
 bool entry_chs_from(const chs_address& a, const stddisk& disk, chs_bytes& out) {
     bool valid = chs_within(a, disk.geometry) && a.cylinder <= max_chs_cylinder(disk);
     chs_address stored = a;
-    if (!valid)
-        stored.cylinder = 1023;
+    if (!valid) stored.cylinder = 1023;
     out = chs_pack(stored);
     return valid;
 }
@@ -74,8 +71,7 @@ namespace {
 bool at_cylinder_start(const chs_address& a) { return a.sector == 1 && a.head == 0; }
 
 bool next_cylinder(chs_address& a, const chs_address& g) {
-    if (a.cylinder >= g.cylinder)
-        return false;
+    if (a.cylinder >= g.cylinder) return false;
     a = {1, 0, a.cylinder + 1};
     return true;
 }
@@ -89,22 +85,19 @@ bool next_track(chs_address& a, const chs_address& g) {
     return next_cylinder(a, g);
 }
 
-} // namespace
+}  // namespace
 
 bool chs_step(uint32_t op, chs_address& a, const chs_address& g) {
     chs_address b = a;
     bool ok = true;
     switch (op) {
-    case step_next_cylinder:
-        ok = next_cylinder(b, g);
-        break;
+    case step_next_cylinder: ok = next_cylinder(b, g); break;
     case step_cylinder_start:
         b.sector = 1;
         b.head = 0;
         break;
     case step_round_up_cylinder:
-        if (!at_cylinder_start(b))
-            ok = next_cylinder(b, g);
+        if (!at_cylinder_start(b)) ok = next_cylinder(b, g);
         break;
     case step_round_down_cylinder_end:
         if (b.sector != g.sector || b.head != g.head) {
@@ -117,12 +110,9 @@ bool chs_step(uint32_t op, chs_address& a, const chs_address& g) {
             b.head = g.head;
         }
         break;
-    case step_next_track:
-        ok = next_track(b, g);
-        break;
+    case step_next_track: ok = next_track(b, g); break;
     case step_round_up_track:
-        if (!at_cylinder_start(b))
-            ok = next_track(b, g);
+        if (!at_cylinder_start(b)) ok = next_track(b, g);
         break;
     case step_cylinder_end:
         b.sector = g.sector;
@@ -166,18 +156,15 @@ bool chs_step(uint32_t op, chs_address& a, const chs_address& g) {
         b.sector = 1;
         b.head = 0;
         break;
-    default:
-        ok = false;
+    default: ok = false;
     }
-    if (ok)
-        a = b;
+    if (ok) a = b;
     return ok;
 }
 
 bool lba_align(uint32_t op, uint32_t& lba, const chs_address& g) {
     chs_address a = lba_to_chs(lba, g);
-    if (!chs_step(op, a, g))
-        return false;
+    if (!chs_step(op, a, g)) return false;
     lba = chs_to_lba(a, g);
     return true;
 }

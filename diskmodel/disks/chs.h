@@ -47,18 +47,18 @@ bool entry_set_chs(uint8_t* entry, uint32_t lba, const stddisk& disk);
 // Stepping operations on a CHS address; each answers false and leaves a
 // unchanged when the move would leave the geometry.
 enum chs_step_op : uint32_t {
-    step_next_cylinder = 0,          // start of the next cylinder
-    step_cylinder_start = 1,         // start of this cylinder
-    step_round_up_cylinder = 2,      // stays at a cylinder start, else op 0
-    step_round_down_cylinder_end = 3,// stays at a cylinder end, else end of the cylinder before
-    step_next_track = 4,             // start of the next track
-    step_round_up_track = 5,         // stays at a cylinder start, else op 4
-    step_cylinder_end = 6,           // end of this cylinder
-    step_previous_cylinder = 7,      // one cylinder back
-    step_following_cylinder = 8,     // one cylinder on
-    step_next_head = 9,              // next head, wrapping to the next cylinder
-    step_next_sector = 10,           // next sector, wrapping to the next track
-    step_cylinder_start_below = 11,  // the cylinder start strictly below
+    step_next_cylinder = 0,            // start of the next cylinder
+    step_cylinder_start = 1,           // start of this cylinder
+    step_round_up_cylinder = 2,        // stays at a cylinder start, else op 0
+    step_round_down_cylinder_end = 3,  // stays at a cylinder end, else end of the cylinder before
+    step_next_track = 4,               // start of the next track
+    step_round_up_track = 5,           // stays at a cylinder start, else op 4
+    step_cylinder_end = 6,             // end of this cylinder
+    step_previous_cylinder = 7,        // one cylinder back
+    step_following_cylinder = 8,       // one cylinder on
+    step_next_head = 9,                // next head, wrapping to the next cylinder
+    step_next_sector = 10,             // next sector, wrapping to the next track
+    step_cylinder_start_below = 11,    // the cylinder start strictly below
 };
 bool chs_step(uint32_t op, chs_address& a, const chs_address& g);
 // lba through lba_to_chs, chs_step and back.

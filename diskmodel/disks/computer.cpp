@@ -15,7 +15,7 @@ constexpr auto computer_prev = &da_computer::prev;
 constexpr auto disk_next = &stddisk::next;
 constexpr auto disk_prev = &stddisk::prev;
 
-} // namespace
+}  // namespace
 
 da_computer::da_computer() : number(g_next_computer_number++) {
     // Computers still standing when the process ends are deleted with their
@@ -35,15 +35,13 @@ da_computer* first_computer() { return g_first_computer; }
 
 da_computer* next_computer(const da_computer* after, computer_predicate pred) {
     for (da_computer* c = after ? after->next : g_first_computer; c; c = c->next)
-        if (!pred || pred(c))
-            return c;
+        if (!pred || pred(c)) return c;
     return nullptr;
 }
 
 da_computer* find_computer_by_number(uint32_t n) {
     for (da_computer* c = g_first_computer; c; c = c->next)
-        if (c->number == n)
-            return c;
+        if (c->number == n) return c;
     return nullptr;
 }
 
@@ -51,8 +49,7 @@ void delete_computers(computer_predicate pred) {
     da_computer* c = g_first_computer;
     while (c) {
         da_computer* following = c->next;
-        if (!pred || pred(c))
-            delete c;
+        if (!pred || pred(c)) delete c;
         c = following;
     }
 }
@@ -89,47 +86,38 @@ uint32_t disk_position(const da_computer& c, const stddisk* disk) {
 stddisk* next_disk(const stddisk* disk) {
     const da_computer* c = nullptr;
     if (disk) {
-        if (disk->next)
-            return disk->next;
+        if (disk->next) return disk->next;
         c = disk->computer;
-        if (!c)
-            return nullptr;
+        if (!c) return nullptr;
     }
     for (c = next_computer(c); c; c = next_computer(c))
-        if (c->first_disk)
-            return c->first_disk;
+        if (c->first_disk) return c->first_disk;
     return nullptr;
 }
 
 stddisk* find_disk_by_number(uint32_t n) {
-    if (n == 0)
-        return nullptr;
+    if (n == 0) return nullptr;
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (d->number == n)
-            return d;
+        if (d->number == n) return d;
     return nullptr;
 }
 
 stddisk* first_bios_disk(const stddisk* disk) {
-    if (!disk || !disk->has_bios_number)
-        return nullptr;
+    if (!disk || !disk->has_bios_number) return nullptr;
     return find_bios_disk(disk->computer, 0x80);
 }
 
 stddisk* find_bios_disk(const da_computer* c, uint8_t bios_number) {
-    if (!c)
-        return nullptr;
+    if (!c) return nullptr;
     for (stddisk* d = c->first_disk; d; d = d->next)
-        if (d->has_bios_number && d->bios_number == bios_number)
-            return d;
+        if (d->has_bios_number && d->bios_number == bios_number) return d;
     return nullptr;
 }
 
 bool sync_written_disks() {
     bool all = true;
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        if (d->unsynced && !d->transfer(disk_sync, 0, nullptr, 1, transfer_scratch))
-            all = false;
+        if (d->unsynced && !d->transfer(disk_sync, 0, nullptr, 1, transfer_scratch)) all = false;
     return all;
 }
 

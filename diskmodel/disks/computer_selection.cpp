@@ -23,17 +23,12 @@ void select_next_image_computer(computer_selection& s, computer_predicate is_ima
 
 uint32_t close_current_computer(computer_selection& s) {
     da_computer* c = s.computer;
-    if (!c)
-        return api_no_computer;
+    if (!c) return api_no_computer;
     sort_parameters& p = sort_params();
-    if (p.computer == c)
-        p.computer = nullptr;
-    if (p.disk && p.disk->computer == c)
-        p.disk = nullptr;
-    if (s.disk && s.disk->computer == c)
-        s.disk = nullptr;
-    if (s.current_holder && holder_computer(*s.current_holder) == c)
-        s.current_holder = nullptr;
+    if (p.computer == c) p.computer = nullptr;
+    if (p.disk && p.disk->computer == c) p.disk = nullptr;
+    if (s.disk && s.disk->computer == c) s.disk = nullptr;
+    if (s.current_holder && holder_computer(*s.current_holder) == c) s.current_holder = nullptr;
     clear_pending_operations();
     // The sorted list links holders of the computer's disks.
     free_sorted_list(sorted_holders());
@@ -44,8 +39,7 @@ uint32_t close_current_computer(computer_selection& s) {
 }
 
 uint32_t select_disk_by_position(computer_selection& s, uint32_t n) {
-    if (!s.computer)
-        return api_no_computer;
+    if (!s.computer) return api_no_computer;
     s.disk = disk_list_nth(*s.computer, n);
     return 0;
 }

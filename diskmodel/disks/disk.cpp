@@ -19,7 +19,7 @@ uint8_t* advance(void* buffer, uint32_t sectors, uint32_t sector_size) {
     return static_cast<uint8_t*>(buffer) + size_t(sectors) * sector_size;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t transfer_scratch = 0;
 
@@ -27,8 +27,7 @@ uint8_t* sector_buffer() { return g_sector_buffer.get(); }
 uint32_t sector_buffer_size() { return g_sector_buffer_size; }
 
 uint32_t last_cylinder_for(uint32_t last_sector, const chs_address& g) {
-    if (g.sector == 0)
-        return 0;
+    if (g.sector == 0) return 0;
     return last_sector / head_count(g) / g.sector;
 }
 
@@ -38,8 +37,7 @@ stddisk::stddisk() : number(g_next_disk_number++) {
 }
 
 stddisk::~stddisk() {
-    if (computer)
-        disk_list_remove(*computer, this);
+    if (computer) disk_list_remove(*computer, this);
     // The shared buffer goes with the last disk of the process, whether or
     // not that disk belongs to a computer: a disk outside every computer
     // still uses it.
@@ -51,12 +49,10 @@ stddisk::~stddisk() {
 }
 
 bool stddisk::set_sector_size(uint32_t size) {
-    if (size == 0)
-        return false;
+    if (size == 0) return false;
     if (size > g_sector_buffer_size) {
         std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[size]);
-        if (!grown)
-            return false;
+        if (!grown) return false;
         std::memset(grown.get(), 0, size);
         g_sector_buffer = std::move(grown);
         g_sector_buffer_size = size;
@@ -74,27 +70,22 @@ void stddisk::set_interface(uint32_t kind, uint32_t host, uint32_t bus, uint32_t
 
 void stddisk::set_model(const uint8_t* bytes, uint32_t length) {
     model_text.reset();
-    if (length == 0)
-        return;
+    if (length == 0) return;
     std::string text;
     for (uint32_t i = 0; i < length; ++i) {
         if (bytes[i] < 33) {
-            if (!text.empty() && text.back() != ' ')
-                text.push_back(' ');
+            if (!text.empty() && text.back() != ' ') text.push_back(' ');
         } else {
             text.push_back(char(bytes[i]));
         }
     }
-    if (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    if (!text.empty())
-        model_text = std::move(text);
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) model_text = std::move(text);
 }
 
 uint32_t stddisk::msdos_size1() const {
     chs_address capped = geometry;
-    if (capped.cylinder > 1023)
-        capped.cylinder = 1023;
+    if (capped.cylinder > 1023) capped.cylinder = 1023;
     uint32_t chs_last = chs_to_lba(capped, geometry);
     return chs_last < last_sector ? chs_last : last_sector;
 }
@@ -112,8 +103,7 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
         // kernel may already have dropped what it could not write.
         done = 0;
         bool ok = io(op, lba, buffer, count, done);
-        if (ok)
-            unsynced = false;
+        if (ok) unsynced = false;
         return ok;
     }
     if (lba == 0 && mbr_redirected()) {
@@ -156,26 +146,19 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
 
     uint32_t local = 0;
     done = count;
-    if (io(op, lba, buffer, count, local))
-        return true;
+    if (io(op, lba, buffer, count, local)) return true;
 
     done = 0;
-    if (count == 0)
-        return true;
+    if (count == 0) return true;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t* sector = advance(buffer, i, sector_size);
         for (;;) {
-            if (op == disk_read)
-                std::memset(sector, 0, sector_size);
-            if (io(op, lba + i, sector, 1, local))
-                break;
+            if (op == disk_read) std::memset(sector, 0, sector_size);
+            if (io(op, lba + i, sector, 1, local)) break;
             uint32_t answer = ignore_all ? uint32_t(io_skip) : io_error_hook(number, op, lba + i);
-            if (answer == io_abort)
-                return false;
-            if (answer == io_retry)
-                continue;
-            if (answer == io_ignore_all)
-                ignore_all = true;
+            if (answer == io_abort) return false;
+            if (answer == io_retry) continue;
+            if (answer == io_ignore_all) ignore_all = true;
             break;
         }
         done += 1;
@@ -196,8 +179,7 @@ void plain_disk::restore_disk_flags() {
 }
 
 bool plain_disk::fit_size_to_geometry() {
-    if (geometry.sector == 0)
-        return false;
+    if (geometry.sector == 0) return false;
     last_sector = chs_to_lba(geometry, geometry);
     dos_last_sector = last_sector;
     if (bios_ext_data) {
@@ -223,17 +205,12 @@ void start_speed_timer(stddisk& disk) {
 }
 
 bool update_speed(stddisk& disk, bool stop) {
-    if (disk.timer_start == 0)
-        return true;
+    if (disk.timer_start == 0) return true;
     uint32_t elapsed = now_milliseconds() - disk.timer_start;
-    if (stop)
-        disk.timer_start = 0;
-    if (elapsed < 550)
-        return false;
-    if (disk.written_sectors != 0)
-        return true;
-    if (disk.read_since_timer < 100)
-        return false;
+    if (stop) disk.timer_start = 0;
+    if (elapsed < 550) return false;
+    if (disk.written_sectors != 0) return true;
+    if (disk.read_since_timer < 100) return false;
     disk.measured_ms += elapsed;
     disk.measured_sectors += disk.read_since_timer;
     disk.speed = uint32_t(uint64_t(disk.measured_sectors) * disk.sector_size * 1000 / disk.measured_ms);

@@ -57,7 +57,7 @@ public:
 // not interpret, then the 30-byte drive-parameter block of the BIOS enhanced
 // disk services. Offsets count from the start of the 33 bytes.
 constexpr size_t bios_ext_block_size = 33;
-constexpr size_t bios_ext_sector_count_offset = 19;  // 64-bit
+constexpr size_t bios_ext_sector_count_offset = 19;      // 64-bit
 constexpr size_t bios_ext_bytes_per_sector_offset = 27;  // 16-bit
 using bios_ext_block = std::array<uint8_t, bios_ext_block_size>;
 using bios_edd_block = std::array<uint8_t, 16>;

@@ -16,10 +16,8 @@ holder* walk_holders(stddisk& disk, Fn fn) {
     table_walker w(disk, walk_quiet);
     while (!w.load()) {
         holder* h = w.current();
-        if (h && w.cur_type != 0 && !fn(*h))
-            return h;
-        if (!w.next())
-            break;
+        if (h && w.cur_type != 0 && !fn(*h)) return h;
+        if (!w.next()) break;
     }
     return nullptr;
 }
@@ -29,42 +27,35 @@ holder* walk_holders(stddisk& disk, Fn fn) {
 uint32_t count_lockable(const stddisk& disk) {
     uint32_t n = 0;
     for (const holder* h = disk.first_holder; h; h = h->next)
-        if (h->is_partition() && h->volume_state() == 0)
-            ++n;
+        if (h->is_partition() && h->volume_state() == 0) ++n;
     return n;
 }
 
 bool lock_disk(stddisk& disk, uint32_t mode, const uint8_t* cancel, bool quiet) {
     uint32_t total = count_lockable(disk);
-    if (!quiet)
-        *lock_counters() = {0, total};
+    if (!quiet) *lock_counters() = {0, total};
     holder* stopped = walk_holders(disk, [&](holder& h) {
-        if (cancel && *cancel)
-            return false;
+        if (cancel && *cancel) return false;
         return h.lock_volume(mode) || !(mode & vol_lock_stop);
     });
     if (!quiet && total != 0) {
         lock_progress(0, total, total);
         *lock_counters() = {0, 0};
     }
-    if (!stopped)
-        return true;
-    if (mode & vol_lock_stop)
-        mode &= ~uint32_t(vol_lock_leave);
+    if (!stopped) return true;
+    if (mode & vol_lock_stop) mode &= ~uint32_t(vol_lock_leave);
     unlock_disk(disk, mode, stopped);
     return false;
 }
 
 void unlock_disk(stddisk& disk, uint32_t mode, const holder* stop_at) {
     walk_holders(disk, [&](holder& h) {
-        if (&h == stop_at)
-            return false;
+        if (&h == stop_at) return false;
         h.unlock_volume(mode);
         return true;
     });
 }
 
 void unlock_all_disks(uint32_t mode, const holder* stop_at) {
-    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d))
-        unlock_disk(*d, mode, stop_at);
+    for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) unlock_disk(*d, mode, stop_at);
 }

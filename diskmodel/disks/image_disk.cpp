@@ -11,20 +11,18 @@
 
 #include "diskmodel/linux/device_fence.h"
 
-
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
     throw std::runtime_error("image_disk: " + what + " " + path + ": " + std::strerror(errno));
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<image_disk> image_disk::create(const std::string& path, uint64_t sectors,
                                                uint32_t sector_size) {
     int fd = fenced_open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        fail("cannot create", path);
+    if (fd < 0) fail("cannot create", path);
     if (ftruncate(fd, off_t(sectors * sector_size)) != 0) {
         int e = errno;
         close(fd);
@@ -34,11 +32,9 @@ std::unique_ptr<image_disk> image_disk::create(const std::string& path, uint64_t
     return std::unique_ptr<image_disk>(new image_disk(path, fd, sectors, sector_size, false));
 }
 
-std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t sector_size,
-                                             bool read_only) {
+std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t sector_size, bool read_only) {
     int fd = fenced_open(path.c_str(), read_only ? O_RDONLY : O_RDWR);
-    if (fd < 0)
-        fail("cannot open", path);
+    if (fd < 0) fail("cannot open", path);
     off_t bytes = lseek(fd, 0, SEEK_END);
     if (bytes < 0) {
         int e = errno;
@@ -55,16 +51,14 @@ std::unique_ptr<image_disk> image_disk::open(const std::string& path, uint32_t s
 
 image_disk::image_disk(std::string path, int fd, uint64_t sectors, uint32_t sector_size, bool read_only)
     : path_(std::move(path)), fd_(fd), sectors_(sectors) {
-    if (!set_sector_size(sector_size))
-        throw std::runtime_error("image_disk: no sector buffer");
+    if (!set_sector_size(sector_size)) throw std::runtime_error("image_disk: no sector buffer");
     last_sector = sectors == 0 ? 0 : uint32_t(sectors - 1 > 0xFFFFFFFFu ? 0xFFFFFFFFu : sectors - 1);
     geometry.cylinder = last_cylinder_for(last_sector, geometry);
     writable = !read_only;
 }
 
 image_disk::~image_disk() {
-    if (fd_ >= 0)
-        close(fd_);
+    if (fd_ >= 0) close(fd_);
 }
 
 bool image_disk::is_block_device() const {
@@ -74,20 +68,16 @@ bool image_disk::is_block_device() const {
 
 bool image_disk::drop_cache(uint32_t lba, uint32_t count) {
     // sync() already dropped a block device's buffers, whole.
-    if (!sync())
-        return false;
-    if (is_block_device())
-        return true;
+    if (!sync()) return false;
+    if (is_block_device()) return true;
     return posix_fadvise(fd_, off_t(uint64_t(lba) * sector_size), off_t(uint64_t(count) * sector_size),
                          POSIX_FADV_DONTNEED) == 0;
 }
 
 bool image_disk::sync() {
-    if (fdatasync(fd_) != 0)
-        return false;
+    if (fdatasync(fd_) != 0) return false;
     // A loop or other block device keeps written buffers of its own.
-    if (is_block_device())
-        return ioctl(fd_, BLKFLSBUF, 0) == 0;
+    if (is_block_device()) return ioctl(fd_, BLKFLSBUF, 0) == 0;
     return true;
 }
 
@@ -97,12 +87,9 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
         modified = false;
         return fdatasync(fd_) == 0;
     }
-    if (op == disk_drop_cache)
-        return drop_cache(lba, count);
-    if (op == disk_sync)
-        return sync();
-    if (op != disk_read && op != disk_write)
-        return false;
+    if (op == disk_drop_cache) return drop_cache(lba, count);
+    if (op == disk_sync) return sync();
+    if (op != disk_read && op != disk_write) return false;
     uint64_t available = uint64_t(lba) < sectors_ ? sectors_ - lba : 0;
     uint64_t want = count < available ? count : available;
     uint64_t total = want * sector_size;
@@ -112,13 +99,10 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     while (moved < total) {
         ssize_t n = op == disk_read ? pread(fd_, p + moved, total - moved, off_t(offset + moved))
                                     : pwrite(fd_, p + moved, total - moved, off_t(offset + moved));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         moved += uint64_t(n);
     }
     done = uint32_t(moved / sector_size);
     return done == count;
 }
-

@@ -48,12 +48,9 @@ void list_insert_after(T*& head, T*& tail, T* after, T* e) {
 // it was unlinked; its links are then cleared.
 template <auto Next, auto Prev, class T>
 bool list_remove(T*& head, T*& tail, T* e) {
-    if (!e)
-        return false;
-    if (!(e->*Prev) && head != e)
-        return false;
-    if (!(e->*Next) && tail != e)
-        return false;
+    if (!e) return false;
+    if (!(e->*Prev) && head != e) return false;
+    if (!(e->*Next) && tail != e) return false;
     if (e->*Prev)
         (e->*Prev)->*Next = e->*Next;
     else
@@ -70,19 +67,16 @@ bool list_remove(T*& head, T*& tail, T* e) {
 // The n-th element counting from 1; null for 0 or past the end.
 template <auto Next, class T>
 T* list_nth(T* head, uint32_t n) {
-    if (n == 0)
-        return nullptr;
+    if (n == 0) return nullptr;
     T* e = head;
-    while (e && --n)
-        e = e->*Next;
+    while (e && --n) e = e->*Next;
     return e;
 }
 
 template <auto Next, class T>
 uint32_t list_count(const T* head) {
     uint32_t n = 0;
-    for (const T* e = head; e; e = e->*Next)
-        ++n;
+    for (const T* e = head; e; e = e->*Next) ++n;
     return n;
 }
 
@@ -91,8 +85,7 @@ template <auto Next, class T>
 uint32_t list_position(const T* head, const T* e) {
     uint32_t n = 1;
     for (const T* x = head; x; x = x->*Next, ++n)
-        if (x == e)
-            return n;
+        if (x == e) return n;
     return 0;
 }
 

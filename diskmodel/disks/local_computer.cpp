@@ -14,8 +14,7 @@ local_computer* g_instance = nullptr;
 
 local_computer::~local_computer() {
     release_all_volume_handlers(*this);
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_instance == this) g_instance = nullptr;
 }
 
 uint32_t local_computer::holder_id_for_path(const wchar_t* path) { return resolve_drive_letter_path(path); }
@@ -24,8 +23,7 @@ local_computer* local_computer::instance() { return g_instance; }
 
 local_computer* local_computer::get_or_create(uint32_t options) {
     (void)options;
-    if (g_instance)
-        return g_instance;
+    if (g_instance) return g_instance;
     if (!device_discovery_setting()) {
         // Enumerating without a setting would reach the machine's own disks
         // from a build that must never touch them.
@@ -50,17 +48,14 @@ void destroy_local_computer() { delete g_instance; }
 
 bool any_computer_can_create() {
     for (da_computer* c = first_computer(); c; c = c->next)
-        if (c->can_create)
-            return true;
+        if (c->can_create) return true;
     return false;
 }
 
 void save_letter_masks() {
-    for (da_computer* c = first_computer(); c; c = c->next)
-        c->saved_free_letters = c->free_letters;
+    for (da_computer* c = first_computer(); c; c = c->next) c->saved_free_letters = c->free_letters;
 }
 
 void restore_letter_masks() {
-    for (da_computer* c = first_computer(); c; c = c->next)
-        c->free_letters = c->saved_free_letters;
+    for (da_computer* c = first_computer(); c; c = c->next) c->free_letters = c->saved_free_letters;
 }

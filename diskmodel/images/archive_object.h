@@ -33,7 +33,8 @@ public:
     // On success the record's descriptor holds the partition item's begin,
     // size and file-system figures, and info its flags, type, letters and
     // numbers.
-    virtual const resizer::EngineMessage* item_info(uint32_t item, AnalysisRecord& record, PartitionInfo& info) = 0;
+    virtual const resizer::EngineMessage* item_info(uint32_t item, AnalysisRecord& record,
+                                                    PartitionInfo& info) = 0;
     virtual uint32_t item_count() = 0;
     virtual bool item_is_disk(uint32_t item) = 0;
     virtual const resizer::EngineMessage* disk_info(uint32_t item, DiskInfo& info) = 0;

@@ -53,8 +53,7 @@ partition_info_fields read_partition_info(const PartitionInfo& info) {
     f.hidden_state = le32(info.hidden_state);
     f.type = info.type;
     std::memcpy(f.letters, info.letters, sizeof f.letters);
-    for (int m = 0; m < 3; ++m)
-        f.numbers[m] = le32(info.numbers + 4 * m);
+    for (int m = 0; m < 3; ++m) f.numbers[m] = le32(info.numbers + 4 * m);
     return f;
 }
 
@@ -66,6 +65,5 @@ void write_partition_info(PartitionInfo& info, const partition_info_fields& f) {
     put_le32(info.hidden_state, f.hidden_state);
     info.type = f.type;
     std::memcpy(info.letters, f.letters, sizeof info.letters);
-    for (int m = 0; m < 3; ++m)
-        put_le32(info.numbers + 4 * m, f.numbers[m]);
+    for (int m = 0; m < 3; ++m) put_le32(info.numbers + 4 * m, f.numbers[m]);
 }

@@ -23,7 +23,7 @@ struct DiskInfo {
     uint8_t iface_host[4];
     uint8_t iface_bus[4];
     uint8_t iface_target[4];
-    uint8_t model[64];  // zero-terminated when shorter than 64
+    uint8_t model[64];        // zero-terminated when shorter than 64
     uint8_t used_sectors[4];  // sectors of the item outside its partitions
 } __attribute__((packed));
 static_assert(sizeof(DiskInfo) == 108);

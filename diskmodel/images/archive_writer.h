@@ -30,8 +30,8 @@ public:
     // pairs of sectors to keep besides the partitions (null for none); the
     // writer polls *cancel and reports through progress.
     virtual const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
-                                                   uint32_t pairs, const uint8_t* cancel, progress_fn progress,
-                                                   bool is_target_disk) = 0;
+                                                   uint32_t pairs, const uint8_t* cancel,
+                                                   progress_fn progress, bool is_target_disk) = 0;
     virtual const resizer::EngineMessage* add_partition(PartitionRecord& record, const PartitionInfo& info,
                                                         progress_fn progress, bool is_target_disk) = 0;
     virtual const resizer::EngineMessage* finish() = 0;

@@ -20,8 +20,7 @@ constexpr uint8_t message_canceled = 34;
 // object that its computer will release again.
 archive_object* usable_archive(uint64_t value) {
     auto* p = reinterpret_cast<void*>(uintptr_t(value));
-    if (!is_live_archive_object(p))
-        return nullptr;
+    if (!is_live_archive_object(p)) return nullptr;
     auto* a = static_cast<archive_object*>(p);
     return archive_object_owned(a) ? nullptr : a;
 }
@@ -47,10 +46,8 @@ void archive_speed(OperationContext& c, uint64_t value) {
         c.last_error = api_no_computer;
         return;
     }
-    if (!is_archive_computer(k) || uint32_t(value) == 0)
-        return;
-    for (stddisk* d = k->first_disk; d; d = d->next)
-        d->speed = uint32_t(value);
+    if (!is_archive_computer(k) || uint32_t(value) == 0) return;
+    for (stddisk* d = k->first_disk; d; d = d->next) d->speed = uint32_t(value);
 }
 
 void check_archive(OperationContext& c, uint64_t value) {
@@ -61,8 +58,7 @@ void check_archive(OperationContext& c, uint64_t value) {
     }
     const resizer::EngineMessage* m = a->verify(&c.cancel_flag, progress_hook_get());
     a->release();
-    if (m && m->code == message_canceled)
-        m = nullptr;
+    if (m && m->code == message_canceled) m = nullptr;
     c.last_message = m;
     if (m) {
         error_report(0, 0, api_check_archive, m->code, m->text, 0);

@@ -15,16 +15,14 @@ archive_computer::~archive_computer() {
     // The disks go first: a file-backed disk still holds a disk object of
     // the archive, which may depend on the archive object being alive.
     list_delete_all(*this);
-    if (archive)
-        archive->release();
+    if (archive) archive->release();
 }
 
 // ---- archive_disk ----
 
 archive_disk::archive_disk(archive_object& archive, uint32_t i) : disk_item(true), item(i) {
     DiskInfo raw{};
-    if (archive.disk_info(i, raw))
-        return;
+    if (archive.disk_info(i, raw)) return;
     disk_info_fields f = read_disk_info(raw);
     position = f.position;
     last_sector = f.last_sector;
@@ -37,14 +35,12 @@ archive_disk::archive_disk(archive_object& archive, uint32_t i) : disk_item(true
         bios_number = f.bios_number;
     }
     set_interface(f.iface_kind, f.iface_host, f.iface_bus, f.iface_target);
-    if (!f.model.empty())
-        model_text = f.model;
+    if (!f.model.empty()) model_text = f.model;
     copied = f.used_sectors != 0;
 }
 
 archive_disk::~archive_disk() {
-    if (file_disk)
-        file_disk->destroy_holders();
+    if (file_disk) file_disk->destroy_holders();
 }
 
 bool archive_disk::io(uint32_t op, uint32_t, void*, uint32_t, uint32_t& done) {
@@ -57,8 +53,7 @@ bool archive_disk::io(uint32_t op, uint32_t, void*, uint32_t, uint32_t& done) {
 
 archive_holder::archive_holder(stddisk* d, archive_object* archive, uint32_t i, uint8_t* cancel)
     : partition_holder(d, 0, 0, 4, nullptr, next_read_partition_id()), item(i) {
-    if (!archive)
-        return;
+    if (!archive) return;
     PartitionRecord* record = new_partition_record();
     analysis = new AnalysisRecord;
     analysis_record_init(*analysis);
@@ -74,23 +69,18 @@ archive_holder::archive_holder(stddisk* d, archive_object* archive, uint32_t i, 
         start = analysis->descriptor.begin;
         size = analysis->descriptor.size;
         partition_info_fields f = read_partition_info(info);
-        for (uint32_t m = 0; m < letter_modes; ++m)
-            letters[m] = f.letters[m];
-        for (uint32_t m = 0; m < numbering_modes; ++m)
-            numbers[m] = f.numbers[m];
+        for (uint32_t m = 0; m < letter_modes; ++m) letters[m] = f.letters[m];
+        for (uint32_t m = 0; m < numbering_modes; ++m) numbers[m] = f.numbers[m];
     }
     partition_record_refresh(*record);
     holder_set_descriptor(this, record);
 }
 
 archive_holder::~archive_holder() {
-    if (disk)
-        holder_list_remove(*disk, this);
+    if (disk) holder_list_remove(*disk, this);
     // The model's stop frees every analysis record before the computers go.
-    if (analysis && analysis_record_listed(analysis))
-        analysis_record_unlink_free(analysis);
-    if (PartitionRecord* r = holder_descriptor(this))
-        r->analysis = nullptr;
+    if (analysis && analysis_record_listed(analysis)) analysis_record_unlink_free(analysis);
+    if (PartitionRecord* r = holder_descriptor(this)) r->analysis = nullptr;
 }
 
 uint32_t archive_holder::hidden_state() const { return le32(info.hidden_state); }
@@ -99,8 +89,7 @@ uint32_t archive_holder::hidden_state() const { return le32(info.hidden_state); 
 
 archive_computer* archive_computer_create(archive_object* archive, uint8_t* cancel) {
     auto* computer = new archive_computer(archive);
-    if (!archive)
-        return computer;
+    if (!archive) return computer;
     uint32_t n = archive->item_count();
     stddisk* container = nullptr;
     for (uint32_t i = 0; i < n; ++i) {
@@ -114,8 +103,7 @@ archive_computer* archive_computer_create(archive_object* archive, uint8_t* canc
         }
         auto* d = new archive_disk(*archive, i);
         stddisk* after = computer->last_disk;
-        while (after && after->disk_num() > d->position)
-            after = after->prev;
+        while (after && after->disk_num() > d->position) after = after->prev;
         disk_list_insert_after(*computer, after, d);
         container = d;
     }
@@ -133,16 +121,14 @@ archive_object* archive_object_of_computer(const da_computer* c) {
 
 bool archive_object_owned(const archive_object* archive) {
     for (da_computer* c = first_computer(); c; c = c->next)
-        if (archive && archive_object_of_computer(c) == archive)
-            return true;
+        if (archive && archive_object_of_computer(c) == archive) return true;
     return false;
 }
 
 bool is_archive_holder(const holder* h) { return dynamic_cast<const archive_holder*>(h) != nullptr; }
 
 archive_object* archive_object_of_holder(const holder* h) {
-    if (!is_archive_holder(h) || !h->disk)
-        return nullptr;
+    if (!is_archive_holder(h) || !h->disk) return nullptr;
     return archive_object_of_computer(h->disk->computer);
 }
 
@@ -170,8 +156,7 @@ bool archive_disk_is_item(const stddisk* d) {
 
 bool archive_check_item(AnalysisRecord& record, const resizer::EngineMessage*& message) {
     archive_object* archive = archive_object_of_holder(record.image_holder);
-    if (!archive)
-        return false;
+    if (!archive) return false;
     message = archive->check_item(archive_item_index(record.image_holder), record);
     return true;
 }

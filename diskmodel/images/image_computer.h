@@ -46,7 +46,7 @@ public:
     bool is_copied() const override { return copied; }
 
     std::unique_ptr<arc_pln_disk> file_disk;  // created on first need
-    bool copied = false;  // the item holds sectors outside its partitions
+    bool copied = false;                      // the item holds sectors outside its partitions
     bool disk_item = false;
     uint32_t item = 0;
     uint32_t position = 0;

@@ -13,17 +13,12 @@ bool letter_mode_accepts(uint32_t mode, uint8_t t) {
     bool fat16_chs = is_fat16_chs_type(t);
     switch (mode) {
     case 1:
-    case 2:
-        return fat16_chs;
-    case 3:
-        return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t);
+    case 2: return fat16_chs;
+    case 3: return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t);
     case 4:
-    case 6:
-        return fat16_chs || t == ptype::ntfs;
-    case 7:
-        return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t) || t == ptype::ntfs;
-    default:
-        return false;
+    case 6: return fat16_chs || t == ptype::ntfs;
+    case 7: return fat16_chs || t == ptype::fat16_lba || is_fat32_type(t) || t == ptype::ntfs;
+    default: return false;
     }
 }
 
@@ -31,8 +26,7 @@ uint32_t chs_limit(const stddisk& disk) {
     const chs_address& g = disk.geometry;
     uint64_t cylinders = uint64_t(std::min<uint32_t>(g.cylinder, 1023)) + 1;
     uint64_t end = cylinders * head_count(g) * g.sector;
-    if (end == 0)
-        return 0;
+    if (end == 0) return 0;
     return uint32_t(std::min<uint64_t>(end - 1, disk.last_sector));
 }
 
@@ -40,24 +34,17 @@ bool bios_number_before(const stddisk* a, const stddisk* b) { return a->bios_num
 
 uint32_t interface_rank(const stddisk& disk, uint32_t preference) {
     switch (disk.iface_kind) {
-    case stddisk::iface_scsi:
-        return preference;
-    case stddisk::iface_ide:
-        return preference ^ 1;
-    case 4:
-        return 2;
-    case 7:
-        return 3;
-    default:
-        return 4;
+    case stddisk::iface_scsi: return preference;
+    case stddisk::iface_ide: return preference ^ 1;
+    case 4: return 2;
+    case 7: return 3;
+    default: return 4;
     }
 }
 
 bool disk_order_before(const stddisk* a, const stddisk* b, uint32_t preference) {
-    if (a->has_bios_number != b->has_bios_number)
-        return a->has_bios_number;
-    if (a->has_bios_number)
-        return a->bios_number < b->bios_number;
+    if (a->has_bios_number != b->has_bios_number) return a->has_bios_number;
+    if (a->has_bios_number) return a->bios_number < b->bios_number;
     auto key = [preference](const stddisk* d) {
         return std::tuple(interface_rank(*d, preference), d->iface_host, d->iface_bus, d->iface_target);
     };
@@ -67,11 +54,9 @@ bool disk_order_before(const stddisk* a, const stddisk* b, uint32_t preference) 
 void insert_disks_sorted(disk_list& list, const da_computer& computer, bool with_bios, disk_order before,
                          uint32_t preference) {
     for (stddisk* d = computer.first_disk; d; d = d->next) {
-        if (!d->present || d->has_bios_number != with_bios)
-            continue;
+        if (!d->present || d->has_bios_number != with_bios) continue;
         auto at = list.begin();
-        while (at != list.end() && !before(d, *at, preference))
-            ++at;
+        while (at != list.end() && !before(d, *at, preference)) ++at;
         list.insert(at, d);
     }
 }
@@ -85,10 +70,8 @@ disk_list collect_bios_disks(const da_computer& computer) {
         return list;
     }
     for (stddisk* d = computer.first_disk; d; d = d->next) {
-        if (!d->present)
-            continue;
-        if (!d->has_bios_number)
-            break;
+        if (!d->present) continue;
+        if (!d->has_bios_number) break;
         list.push_back(d);
     }
     return list;
@@ -101,8 +84,7 @@ disk_list collect_other_disks(const da_computer& computer, const disk_list& bios
         return list;
     }
     for (stddisk* d = computer.first_disk; d; d = d->next)
-        if (d->present && !d->has_bios_number)
-            list.push_back(d);
+        if (d->present && !d->has_bios_number) list.push_back(d);
     return list;
 }
 
@@ -114,15 +96,13 @@ disk_list collect_all_disks(const da_computer& computer, const disk_list& bios_d
     }
     disk_list list;
     for (stddisk* d = computer.first_disk; d; d = d->next)
-        if (d->present)
-            list.push_back(d);
+        if (d->present) list.push_back(d);
     return list;
 }
 
 bool try_assign_letter(table_holder& table, uint8_t index, uint32_t mode, uint8_t& cursor, bool active_only,
                        uint32_t& flags, bool in_lba_chain) {
-    if (mode == 0 || mode == 5 || mode > 7)
-        return false;
+    if (mode == 0 || mode == 5 || mode > 7) return false;
     table_entry& e = table.entries[index];
     uint8_t type = e.type();
     holder* h = e.child;
@@ -151,8 +131,7 @@ namespace {
 bool try_entries(table_holder& t, uint32_t mode, uint8_t& cursor, bool active_only, uint32_t& flags,
                  bool in_lba_chain) {
     for (uint8_t i = 0; i < 4; ++i)
-        if (try_assign_letter(t, i, mode, cursor, active_only, flags, in_lba_chain))
-            return true;
+        if (try_assign_letter(t, i, mode, cursor, active_only, flags, in_lba_chain)) return true;
     return false;
 }
 
@@ -170,8 +149,7 @@ void assign_letters(uint32_t mode, uint8_t& cursor, const disk_list& disks, bool
 
     for (stddisk* d : disks) {
         table_holder* mbr = d->root_table();
-        if (!mbr)
-            continue;
+        if (!mbr) continue;
         if (single_primary || !try_entries(*mbr, mode, cursor, true, flags, false))
             try_entries(*mbr, mode, cursor, false, flags, false);
     }
@@ -184,13 +162,13 @@ void assign_letters(uint32_t mode, uint8_t& cursor, const disk_list& disks, bool
         while (t) {
             table_entry* link = nullptr;
             for (table_entry& e : t->entries) {
-                if (e.hidden != 0 || !is_extended_type(e.type()) || (e.type() == ptype::extended_lba && !follow_0f))
+                if (e.hidden != 0 || !is_extended_type(e.type()) ||
+                    (e.type() == ptype::extended_lba && !follow_0f))
                     continue;
                 link = &e;
                 break;
             }
-            if (!link || !link->child || !link->child->is_table())
-                break;
+            if (!link || !link->child || !link->child->is_table()) break;
             if (link->type() == ptype::extended_lba) {
                 if (t->is_mbr())
                     in_lba_chain = true;
@@ -205,24 +183,18 @@ void assign_letters(uint32_t mode, uint8_t& cursor, const disk_list& disks, bool
                     gap = true;
                     break;
                 }
-                if (!at_cylinder_start(*d, t->start) && (flags & letter_dos))
-                    flags |= letter_beyond_chs;
+                if (!at_cylinder_start(*d, t->start) && (flags & letter_dos)) flags |= letter_beyond_chs;
             }
-            if (!try_entries(*t, mode, cursor, false, flags, in_lba_chain))
-                gap = true;
+            if (!try_entries(*t, mode, cursor, false, flags, in_lba_chain)) gap = true;
         }
     }
-    if (single_primary)
-        return;
-    if (gap && (flags & letter_dos))
-        flags |= letter_beyond_chs;
+    if (single_primary) return;
+    if (gap && (flags & letter_dos)) flags |= letter_beyond_chs;
 
     for (stddisk* d : disks) {
         table_holder* mbr = d->root_table();
-        if (!mbr)
-            continue;
-        for (uint8_t i = 0; i < 4; ++i)
-            try_assign_letter(*mbr, i, mode, cursor, false, flags, false);
+        if (!mbr) continue;
+        for (uint8_t i = 0; i < 4; ++i) try_assign_letter(*mbr, i, mode, cursor, false, flags, false);
     }
 }
 
@@ -230,9 +202,7 @@ void assign_letter_mode(const da_computer& computer, const disk_list& bios_disks
     uint8_t cursor = 'C';
     switch (mode) {
     case 1:
-    case 4:
-        assign_letters(mode, cursor, bios_disks, true);
-        break;
+    case 4: assign_letters(mode, cursor, bios_disks, true); break;
     case 2:
     case 3:
         assign_letters(mode, cursor, bios_disks, true);
@@ -242,15 +212,11 @@ void assign_letter_mode(const da_computer& computer, const disk_list& bios_disks
             assign_letters(mode, cursor, disk_list{d}, false);
         break;
     case 6:
-    case 7:
-        assign_letters(mode, cursor, collect_other_disks(computer, bios_disks), false);
-        break;
-    default:
-        break;
+    case 7: assign_letters(mode, cursor, collect_other_disks(computer, bios_disks), false); break;
+    default: break;
     }
 }
 
 void assign_all_letter_modes(const da_computer& computer, const disk_list& bios_disks) {
-    for (uint32_t mode : {1u, 2u, 3u, 4u, 6u, 7u})
-        assign_letter_mode(computer, bios_disks, mode);
+    for (uint32_t mode : {1u, 2u, 3u, 4u, 6u, 7u}) assign_letter_mode(computer, bios_disks, mode);
 }

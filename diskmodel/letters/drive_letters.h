@@ -20,8 +20,8 @@ class table_holder;
 
 // Letter flags stored with each letter.
 enum letter_flag : uint32_t {
-    letter_dos = 0x1,        // given under the DOS-family rules
-    letter_beyond_chs = 0x2, // a DOS system without extended addressing may not reach it
+    letter_dos = 0x1,         // given under the DOS-family rules
+    letter_beyond_chs = 0x2,  // a DOS system without extended addressing may not reach it
 };
 
 using disk_list = std::vector<stddisk*>;

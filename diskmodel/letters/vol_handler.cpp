@@ -14,8 +14,7 @@ void set_forced_lock_count(uint32_t value) { forced_locks = value; }
 vol_handler::vol_handler(vol_handler& source) { pair_with(source); }
 
 vol_handler::~vol_handler() {
-    if (partner && partner->partner == this)
-        partner->partner = nullptr;
+    if (partner && partner->partner == this) partner->partner = nullptr;
 }
 
 void vol_handler::pair_with(vol_handler& source) {
@@ -29,16 +28,13 @@ void vol_handler::pair_with(vol_handler& source) {
 
 void vol_handler::detach_both() {
     detach_volume();
-    if (partner)
-        partner->detach_volume();
+    if (partner) partner->detach_volume();
 }
 
 bool vol_handler_lock(vol_handler& h, uint32_t mode, uint32_t holder_id, bool quiet) {
     // A shared and an exclusive lock never meet.
-    if ((h.state & ~uint32_t(vol_lock_exclusive)) && (mode & vol_lock_exclusive))
-        return false;
-    if ((h.state & vol_lock_exclusive) && !(mode & vol_lock_exclusive))
-        return false;
+    if ((h.state & ~uint32_t(vol_lock_exclusive)) && (mode & vol_lock_exclusive)) return false;
+    if ((h.state & vol_lock_exclusive) && !(mode & vol_lock_exclusive)) return false;
     if ((h.state & vol_lock_forced) && (mode & vol_lock_forced)) {
         h.state |= vol_lock_leave;
         return true;
@@ -50,15 +46,13 @@ bool vol_handler_lock(vol_handler& h, uint32_t mode, uint32_t holder_id, bool qu
     bool leave = h.ignore;
     if (mode & vol_lock_leave) {
         leave = true;
-        if (mode & vol_lock_stop)
-            mode &= ~uint32_t(vol_lock_leave);
+        if (mode & vol_lock_stop) mode &= ~uint32_t(vol_lock_leave);
     }
     bool result = true;
 
     progress_counters* record = lock_counters();
     if (!silent) {
-        if (record->total == 0)
-            *record = {0, 1};
+        if (record->total == 0) *record = {0, 1};
         lock_progress(holder_id, record->done, record->total);
     }
 
@@ -68,15 +62,13 @@ bool vol_handler_lock(vol_handler& h, uint32_t mode, uint32_t holder_id, bool qu
             done = true;
             break;
         }
-        if (leave)
-            break;
+        if (leave) break;
         uint32_t answer = lock_leave_in_use;
         if (forced_locks == 0) {
             std::unique_ptr<char[]> users = h.holding_processes();
             answer = lock_query(holder_id, h.volume_status(), users.get());
         }
-        if (answer == lock_retry)
-            continue;
+        if (answer == lock_retry) continue;
         if (answer == lock_close_handles) {
             h.close_open_handles();
             continue;
@@ -101,8 +93,7 @@ bool vol_handler_lock(vol_handler& h, uint32_t mode, uint32_t holder_id, bool qu
             *record = {0, 0};
         }
     }
-    if (done)
-        h.state |= mode;
+    if (done) h.state |= mode;
     if (h.partner) {
         h.partner->ignore = h.ignore;
         h.partner->state = h.state;
@@ -116,12 +107,10 @@ void vol_handler_unlock(vol_handler& h, uint32_t mode) {
     if (h.state == 0 && old != 0) {
         // A volume left in use was never locked; there is nothing to release.
         if (old & vol_lock_forced) {
-            if (forced_locks > 0)
-                --forced_locks;
+            if (forced_locks > 0) --forced_locks;
         } else if (h.volume()) {
             h.release_lock();
         }
     }
-    if (h.partner)
-        h.partner->state = h.state;
+    if (h.partner) h.partner->state = h.state;
 }

@@ -6,17 +6,17 @@ class partition_holder;
 
 // Lock mode bits; the bits of the locks taken are kept in the state.
 enum vol_lock_mode : uint32_t {
-    vol_lock_stop = 0x1,       // lock_disk stops at the first refusal
-    vol_lock_leave = 0x2,      // a busy volume is left as it is, without asking
-    vol_lock_forced = 0x4,     // left in use by the user's answer 4
+    vol_lock_stop = 0x1,    // lock_disk stops at the first refusal
+    vol_lock_leave = 0x2,   // a busy volume is left as it is, without asking
+    vol_lock_forced = 0x4,  // left in use by the user's answer 4
     vol_lock_exclusive = 0x8,
 };
 
 // The lock question's answers (hook M1).
 enum vol_lock_answer : uint32_t {
     lock_cancel = 1,
-    lock_ignore = 3,         // later locks of this volume succeed at once
-    lock_leave_in_use = 4,   // counts as locked; a restart is due
+    lock_ignore = 3,        // later locks of this volume succeed at once
+    lock_leave_in_use = 4,  // counts as locked; a restart is due
     lock_retry = 5,
     lock_close_handles = 6,  // close the handles that keep it busy, retry
 };
@@ -70,8 +70,8 @@ public:
     void pair_with(vol_handler& source);
     void detach_both();
 
-    bool ignore = false;    // the user answered ignore: later locks succeed at once
-    uint32_t state = 0;     // lock bits held; 0 unlocked
+    bool ignore = false;             // the user answered ignore: later locks succeed at once
+    uint32_t state = 0;              // lock bits held; 0 unlocked
     vol_handler* partner = nullptr;  // the same partition's handler in the other tree
 };
 

@@ -43,38 +43,32 @@ bios_table_entry entry_at(const std::vector<uint8_t>& table, uint32_t i) {
 bool find_key(FILE* f) {
     int c = std::fgetc(f);
     for (;;) {
-        while (c == ' ' || c == '\t')
-            c = std::fgetc(f);
-        if (c == EOF)
-            return false;
+        while (c == ' ' || c == '\t') c = std::fgetc(f);
+        if (c == EOF) return false;
         std::string word;
         while (c != EOF && c != ' ' && c != '\t' && c != '=') {
-            if (word.size() < 80)
-                word.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+            if (word.size() < 80) word.push_back(char(std::toupper(static_cast<unsigned char>(c))));
             c = std::fgetc(f);
         }
         if (c == '=') {
-            if (word == "MBRCRCS")
-                return true;
-            while (c != EOF && c != ' ' && c != '\t')
-                c = std::fgetc(f);
+            if (word == "MBRCRCS") return true;
+            while (c != EOF && c != ' ' && c != '\t') c = std::fgetc(f);
         }
     }
 }
 
 bool read_table(const std::string& memory_path, std::vector<uint8_t>& table) {
     int fd = open(memory_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bios_table_header h{};
-    bool ok = pread(fd, &h, sizeof h, bios_table_offset) == ssize_t(sizeof h) && std::memcmp(h.magic, "BIOS", 4) == 0;
+    bool ok = pread(fd, &h, sizeof h, bios_table_offset) == ssize_t(sizeof h) &&
+              std::memcmp(h.magic, "BIOS", 4) == 0;
     if (ok) {
         table.assign(sizeof h + size_t(h.count) * sizeof(bios_table_entry), 0);
         ok = pread(fd, table.data(), table.size(), bios_table_offset) == ssize_t(table.size());
     }
     close(fd);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     uint32_t stored = le32(table.data() + 5);
     put_le32(table.data() + 5, 0);
     uint32_t crc = uint32_t(crc32(0L, table.data(), uInt(table.size())));
@@ -89,8 +83,7 @@ bool parse_hex8(const char* text, uint32_t& value) {
                 : std::isxdigit(static_cast<unsigned char>(text[i]))
                     ? std::tolower(static_cast<unsigned char>(text[i])) - 'a' + 10
                     : -1;
-        if (d < 0)
-            return false;
+        if (d < 0) return false;
         value = value << 4 | uint32_t(d);
     }
     return true;
@@ -102,23 +95,19 @@ bool parse_hex8(const char* text, uint32_t& value) {
 void read_values(FILE* f, std::vector<expected_crc>& expected) {
     for (expected_crc& e : expected) {
         char text[8];
-        if (std::fread(text, 1, 8, f) != 8 || !parse_hex8(text, e.crc))
-            return;
+        if (std::fread(text, 1, 8, f) != 8 || !parse_hex8(text, e.crc)) return;
         e.read = true;
-        if (std::fgetc(f) != ',')
-            return;
+        if (std::fgetc(f) != ',') return;
     }
 }
 
-} // namespace
+}  // namespace
 
 void read_bios_map(const std::string& cmdline_path, const std::string& memory_path) {
     bios_map_state& s = state();
-    if (!s.table.empty())
-        return;
+    if (!s.table.empty()) return;
     FILE* f = std::fopen(cmdline_path.c_str(), "re");
-    if (!f)
-        return;
+    if (!f) return;
     std::vector<uint8_t> table;
     if (find_key(f) && read_table(memory_path, table)) {
         s.table = std::move(table);
@@ -131,8 +120,7 @@ void read_bios_map(const std::string& cmdline_path, const std::string& memory_pa
 void assign_bios_numbers() {
     bios_map_state& s = state();
     local_computer* c = local_computer::instance();
-    if (!c || s.table.empty())
-        return;
+    if (!c || s.table.empty()) return;
     for (stddisk* d = c->first_disk; d; d = d->next) {
         if (d->sector_size == 512) {
             d->data = mbr_crc32(*d);
@@ -141,12 +129,10 @@ void assign_bios_numbers() {
             d->mark = 1;
         }
     }
-    for (expected_crc& e : s.expected)
-        e.matched = false;
+    for (expected_crc& e : s.expected) e.matched = false;
     for (uint32_t i = 0; i < s.expected.size(); ++i) {
         expected_crc& e = s.expected[i];
-        if (!e.read)
-            continue;
+        if (!e.read) continue;
         for (stddisk* d = c->first_disk; d; d = d->next) {
             auto* plain = dynamic_cast<plain_disk*>(d);
             if (plain && d->mark == 0 && d->data == e.crc) {
@@ -165,8 +151,7 @@ void assign_bios_numbers() {
 
 void apply_bios_entry(plain_disk& disk, uint32_t index) {
     const std::vector<uint8_t>& table = state().table;
-    if (index >= entry_count(table))
-        return;
+    if (index >= entry_count(table)) return;
     const bios_table_entry e = entry_at(table, index);
     chs_address kept = disk.geometry;
     uint32_t kept_last = disk.last_sector;
@@ -190,7 +175,5 @@ void apply_bios_entry(plain_disk& disk, uint32_t index) {
 }
 
 namespace bios_map_testing {
-void reset() {
-    state() = bios_map_state{};
-}
-} // namespace bios_map_testing
+void reset() { state() = bios_map_state{}; }
+}  // namespace bios_map_testing

@@ -16,7 +16,7 @@ struct bios_table_header {
 static_assert(sizeof(bios_table_header) == 9);
 
 struct bios_table_entry {
-    uint8_t flags;  // 0x04: extended block valid, 0x08: EDD block valid
+    uint8_t flags;        // 0x04: extended block valid, 0x08: EDD block valid
     uint8_t geometry[3];  // last head, sector with cylinder bits 8-9, cylinder bits 0-7
     uint8_t extended[33];
     uint8_t edd[16];
@@ -38,4 +38,4 @@ void apply_bios_entry(plain_disk& disk, uint32_t index);
 namespace bios_map_testing {
 // Forgets the table and the expected CRCs.
 void reset();
-}
+}  // namespace bios_map_testing

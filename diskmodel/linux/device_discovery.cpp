@@ -10,7 +10,7 @@ std::optional<device_discovery>& setting() {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 device_discovery machine_device_discovery() {
     device_discovery d;

@@ -18,11 +18,9 @@ constexpr size_t max_media_length = 80;
 
 // "disc" followed by one or more decimal digits, nothing else.
 bool is_disc_entry(const char* name) {
-    if (std::strncmp(name, "disc", 4) != 0 || name[4] == '\0')
-        return false;
+    if (std::strncmp(name, "disc", 4) != 0 || name[4] == '\0') return false;
     for (const char* p = name + 4; *p; ++p)
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
-            return false;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
     return true;
 }
 
@@ -31,8 +29,7 @@ bool is_disc_entry(const char* name) {
 bool ide_media_is_disk(const std::string& proc_root, char letter) {
     std::string path = proc_root + "/ide/hd" + letter + "/media";
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
+    if (fd < 0) return true;
     char text[max_media_length];
     ssize_t n = read(fd, text, sizeof text);
     close(fd);
@@ -46,13 +43,13 @@ struct disc_entry {
     bool skip = false;
 };
 
-disc_entry read_disc_entry(const std::string& root, const std::string& proc_root, const std::string& entry_path) {
+disc_entry read_disc_entry(const std::string& root, const std::string& proc_root,
+                           const std::string& entry_path) {
     disc_entry e;
     e.device_dir = entry_path;
     char link[max_link_length + 1];
     ssize_t n = readlink(entry_path.c_str(), link, max_link_length);
-    if (n < 4 || std::strncmp(link, "../", 3) != 0)
-        return e;
+    if (n < 4 || std::strncmp(link, "../", 3) != 0) return e;
     link[n] = '\0';
     // The link is relative to root/discs: its "../" stands for the root.
     e.device_dir = root + (link + 2);
@@ -75,7 +72,7 @@ disc_entry read_disc_entry(const std::string& root, const std::string& proc_root
     return e;
 }
 
-} // namespace
+}  // namespace
 
 stddisk* create_linux_disk(const std::string& path) {
     bool ok = false;
@@ -90,20 +87,15 @@ stddisk* create_linux_disk(const std::string& path) {
 bool enumerate_discs(const std::string& root, const std::string& proc_root) {
     std::string discs = root + "/discs";
     DIR* dir = opendir(discs.c_str());
-    if (!dir)
-        return false;
+    if (!dir) return false;
     bool found = false;
     while (dirent* d = readdir(dir)) {
-        if (!is_disc_entry(d->d_name))
-            continue;
+        if (!is_disc_entry(d->d_name)) continue;
         disc_entry e = read_disc_entry(root, proc_root, discs + "/" + d->d_name);
-        if (e.skip)
-            continue;
+        if (e.skip) continue;
         stddisk* disk = create_linux_disk(e.device_dir + "/disc");
-        if (!disk)
-            continue;
-        if (e.kind != stddisk::iface_unknown)
-            disk->set_interface(e.kind, e.host, e.bus, e.target);
+        if (!disk) continue;
+        if (e.kind != stddisk::iface_unknown) disk->set_interface(e.kind, e.host, e.bus, e.target);
         found = true;
     }
     closedir(dir);
@@ -116,8 +108,7 @@ bool enumerate_local_disks(const device_discovery& setting) {
             setting.open_disk ? setting.open_disk(entry) : create_linux_disk(entry);
     } else {
         for (const std::string& root : setting.devfs_roots)
-            if (enumerate_discs(root, setting.proc_root))
-                break;
+            if (enumerate_discs(root, setting.proc_root)) break;
     }
     // Without a kernel file system there is no command line to match with.
     if (!setting.proc_root.empty()) {

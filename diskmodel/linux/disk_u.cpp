@@ -31,20 +31,18 @@ bool kernel_inquiry(int fd, uint8_t* response) {
     r.out_length = inquiry_length;
     const uint8_t inquiry[6] = {0x12, 0, 0, 0, 0xFF, 0};
     std::memcpy(r.data, inquiry, sizeof inquiry);
-    if (ioctl(fd, scsi_ioctl_send_command, &r) != 0)
-        return false;
+    if (ioctl(fd, scsi_ioctl_send_command, &r) != 0) return false;
     std::memcpy(response, r.data, inquiry_length);
     return true;
 }
 
 std::wstring widen(const char* path) {
     std::wstring w;
-    for (const char* p = path; *p; ++p)
-        w.push_back(wchar_t(static_cast<unsigned char>(*p)));
+    for (const char* p = path; *p; ++p) w.push_back(wchar_t(static_cast<unsigned char>(*p)));
     return w;
 }
 
-} // namespace
+}  // namespace
 
 block_device_calls kernel_block_device_calls() {
     block_device_calls c;
@@ -67,8 +65,7 @@ block_device_calls& block_device_calls_in_use() {
 disk_u::disk_u(const char* path, bool& ok) {
     ok = false;
     local_computer* owner = local_computer::instance();
-    if (!owner)
-        return;
+    if (!owner) return;
     block_device_calls& k = block_device_calls_in_use();
 
     // Synchronous, so that a write has reached the device when it returns;
@@ -76,24 +73,20 @@ disk_u::disk_u(const char* path, bool& ok) {
     fd_ = k.open(path, O_RDWR | O_NONBLOCK | O_SYNC);
     if (fd_ < 0) {
         fd_ = k.open(path, O_RDONLY | O_NONBLOCK);
-        if (fd_ < 0)
-            return;
+        if (fd_ < 0) return;
         writable = false;
     }
 
     uint8_t inquiry[inquiry_length] = {};
     if (k.scsi_inquiry(fd_, inquiry)) {
-        if (inquiry[1] & 0x80)
-            return;  // removable media are not disks of the model
+        if (inquiry[1] & 0x80) return;  // removable media are not disks of the model
         read_scsi_model(inquiry);
     }
 
-    if (fcntl(fd_, F_SETFL, 0) != 0)
-        return;
+    if (fcntl(fd_, F_SETFL, 0) != 0) return;
 
     unsigned long units = 0;
-    if (!k.size_512(fd_, units) || units == 0)
-        return;
+    if (!k.size_512(fd_, units) || units == 0) return;
     uint64_t count = units;
     int reported = 0;
     uint32_t size = 512;
@@ -101,8 +94,7 @@ disk_u::disk_u(const char* path, bool& ok) {
         size = uint32_t(reported);
         count /= size / 512;
     }
-    if (count == 0 || !set_sector_size(size))
-        return;
+    if (count == 0 || !set_sector_size(size)) return;
     // A 32-bit last sector cannot hold a larger device: it stops at the last
     // sector it can name, and the mark tells whole-disk work that it would
     // not cover the device.
@@ -139,8 +131,7 @@ void disk_u::read_scsi_model(const uint8_t* response) {
     std::memcpy(r, response, inquiry_length);
     uint32_t end = uint32_t(r[4]) + 5;
     // Bytes past the additional length are not part of the answer.
-    for (uint32_t i = end; i < 32; ++i)
-        r[i] = 0;
+    for (uint32_t i = end; i < 32; ++i) r[i] = 0;
     // Vendor (8-15) and product (16-31) become one text with a separator.
     std::memmove(r + 17, r + 16, 16);
     r[16] = 0;
@@ -148,23 +139,20 @@ void disk_u::read_scsi_model(const uint8_t* response) {
 }
 
 disk_u::~disk_u() {
-    if (fd_ >= 0)
-        close(fd_);
+    if (fd_ >= 0) close(fd_);
 }
 
 bool disk_u::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     if (op == disk_read || op == disk_write) {
-        if (fd_ < 0)
-            return false;
+        if (fd_ < 0) return false;
         size_t length = size_t(count) * sector_size;
         off_t offset = off_t(uint64_t(lba) * sector_size);
         ssize_t n;
         do {
             n = op == disk_read ? pread(fd_, buffer, length, offset) : pwrite(fd_, buffer, length, offset);
         } while (n < 0 && errno == EINTR);
-        if (n < 0)
-            return false;
+        if (n < 0) return false;
         done = uint32_t(size_t(n) / sector_size);
         return size_t(n) == length;
     }

@@ -44,23 +44,21 @@ bool for_each_in_passes(holder* target, uint32_t first, uint32_t last, Fn fn) {
     const stddisk* target_disk = target ? target->disk : nullptr;
     for (uint32_t p = first; p <= last; ++p) {
         if (p == pass_target) {
-            if (target && target->disk && !fn(*target))
-                return false;
+            if (target && target->disk && !fn(*target)) return false;
             continue;
         }
         for (holder* h = next_holder(nullptr, nullptr); h; h = next_holder(h, nullptr)) {
-            if (!h->disk || h == target)
-                continue;
-            if ((p == pass_target_disk) != (target_disk && h->disk == target_disk))
-                continue;
-            if (!fn(*h))
-                return false;
+            if (!h->disk || h == target) continue;
+            if ((p == pass_target_disk) != (target_disk && h->disk == target_disk)) continue;
+            if (!fn(*h)) return false;
         }
     }
     return true;
 }
 
-uint32_t mark_of(const holder& h) { return std::max(h.backup_selection(), h.disk ? h.disk->backup_mark() : 0); }
+uint32_t mark_of(const holder& h) {
+    return std::max(h.backup_selection(), h.disk ? h.disk->backup_mark() : 0);
+}
 bool is_marked(const holder& h) { return mark_of(h) != 0; }
 
 PartitionRecord* analysed_record(holder& h) {
@@ -82,8 +80,7 @@ void fill_disk_info(DiskInfo& info, const stddisk& d) {
     f.iface_host = d.iface_host;
     f.iface_bus = d.iface_bus;
     f.iface_target = d.iface_target;
-    if (d.model_text)
-        f.model = *d.model_text;
+    if (d.model_text) f.model = *d.model_text;
     write_disk_info(info, f);
 }
 
@@ -94,10 +91,8 @@ void fill_partition_info(PartitionInfo& info, holder& h, const PartitionRecord& 
     f.active = h.is_active();
     f.hidden_state = h.hidden_state();
     f.type = h.partition_type();
-    for (uint32_t m = 0; m < letter_modes; ++m)
-        f.letters[m] = h.drive_letter(m);
-    for (uint32_t m = 0; m < numbering_modes; ++m)
-        f.numbers[m] = h.partition_number(m);
+    for (uint32_t m = 0; m < letter_modes; ++m) f.letters[m] = h.drive_letter(m);
+    for (uint32_t m = 0; m < numbering_modes; ++m) f.numbers[m] = h.partition_number(m);
     write_partition_info(info, f);
 }
 
@@ -116,8 +111,7 @@ void note_boot_pointer(PartitionRecord& r, holder& h) {
 const resizer::EngineMessage* keep_message(const resizer::EngineMessage* m) {
     static std::string text;
     static resizer::EngineMessage kept{};
-    if (!m)
-        return nullptr;
+    if (!m) return nullptr;
     text = m->text ? m->text : "";
     kept = {m->code, text.c_str()};
     return &kept;
@@ -126,15 +120,12 @@ const resizer::EngineMessage* keep_message(const resizer::EngineMessage* m) {
 void lock_marked(OperationContext& c, holder* target) {
     progress_counters* counters = lock_counters();
     for_each_in_passes(target, pass_target_disk, pass_others, [&](holder& h) {
-        if (is_marked(h) && h.is_partition() && h.volume_state() == 0)
-            counters->total += 1;
+        if (is_marked(h) && h.is_partition() && h.volume_state() == 0) counters->total += 1;
         return true;
     });
     for_each_in_passes(target, pass_target_disk, pass_others, [&](holder& h) {
-        if (!is_marked(h))
-            return true;
-        if (h.disk->backup_mark() > h.backup_selection())
-            h.set_backup_selection(h.disk->backup_mark());
+        if (!is_marked(h)) return true;
+        if (h.disk->backup_mark() > h.backup_selection()) h.set_backup_selection(h.disk->backup_mark());
         h.lock_volume(backup_lock_mode);
         return !c.cancel_flag;
     });
@@ -150,15 +141,13 @@ void check_marked(OperationContext& c, holder* target) {
     uint32_t total = 0;
     for_each_in_passes(target, pass_target_disk, pass_others, [&](holder& h) {
         PartitionRecord* r = is_marked(h) ? analysed_record(h) : nullptr;
-        if (r && h.volume_state() != 0 && partition_record_check_needed(*r, &h))
-            ++total;
+        if (r && h.volume_state() != 0 && partition_record_check_needed(*r, &h)) ++total;
         return true;
     });
     counters->total = total;
     for_each_in_passes(target, pass_target_disk, pass_others, [&](holder& h) {
         PartitionRecord* r = is_marked(h) ? analysed_record(h) : nullptr;
-        if (r && h.volume_state() != 0)
-            check_partition(*r, &h, true, false);
+        if (r && h.volume_state() != 0) check_partition(*r, &h, true, false);
         return !c.cancel_flag;
     });
     finish_check_series(total);
@@ -175,8 +164,7 @@ write_result write_marked(OperationContext& c, holder* target, archive_writer& w
     stddisk* last_disk = nullptr;
     const stddisk* target_disk = target ? target->disk : nullptr;
     for_each_in_passes(target, pass_target, pass_others, [&](holder& h) {
-        if (!is_marked(h))
-            return true;
+        if (!is_marked(h)) return true;
         stddisk& d = *h.disk;
         const uint32_t mark = mark_of(h);
         const bool on_target_disk = &d == target_disk;
@@ -188,8 +176,9 @@ write_result write_marked(OperationContext& c, holder* target, archive_writer& w
                 operation_notice(api_backup_disk);
                 map = used_sector_map(d, d.backup_mark() > mark_marked);
             }
-            out.message = writer.add_disk(info, d, map.empty() ? nullptr : map.data(), uint32_t(map.size() / 2),
-                                          &c.cancel_flag, progress_hook_get(), on_target_disk);
+            out.message =
+                writer.add_disk(info, d, map.empty() ? nullptr : map.data(), uint32_t(map.size() / 2),
+                                &c.cancel_flag, progress_hook_get(), on_target_disk);
             if (out.message) {
                 out.disk = d.number;
                 return false;
@@ -229,11 +218,9 @@ BackupContext& backup_context() {
 
 bool backup_marked() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
-        if (d->backup_mark())
-            return true;
+        if (d->backup_mark()) return true;
         for (holder* h = d->first_holder; h; h = h->next)
-            if (h->backup_selection())
-                return true;
+            if (h->backup_selection()) return true;
     }
     return false;
 }
@@ -244,20 +231,16 @@ void backup_commit_run(OperationContext& c, BackupContext& b, archive_writer* wr
         return;
     }
     unmount(b.target);
-    if (b.parameters)
-        writer->set_parameters(b.parameters->c_str());
+    if (b.parameters) writer->set_parameters(b.parameters->c_str());
     c.last_message = nullptr;
     holder* target = b.target ? find_holder_by_id(b.target) : nullptr;
     lock_marked(c, target);
     write_result result;
-    if (!c.cancel_flag)
-        check_marked(c, target);
-    if (!c.cancel_flag)
-        result = write_marked(c, target, *writer);
+    if (!c.cancel_flag) check_marked(c, target);
+    if (!c.cancel_flag) result = write_marked(c, target, *writer);
     const resizer::EngineMessage* m = unless_canceled(result.message);
     if (!m && !c.cancel_flag) {
-        if (b.close_flag)
-            operation_notice(api_backup_close);
+        if (b.close_flag) operation_notice(api_backup_close);
         backup_finish();
         m = unless_canceled(writer->finish());
     }
@@ -274,13 +257,11 @@ void backup_commit_run(OperationContext& c, BackupContext& b, archive_writer* wr
 void backup_schedule(OperationContext& c, BackupContext& b, bool on) {
     clear_pending_operations();
     b.mode = on ? 1 : 0;
-    if (!on)
-        return;
+    if (!on) return;
     holder* target = b.target ? find_holder_by_id(b.target) : nullptr;
     const stddisk* last_seen = nullptr;
     for_each_in_passes(target, pass_target, pass_others, [&](holder& h) {
-        if (!is_marked(h))
-            return true;
+        if (!is_marked(h)) return true;
         stddisk& d = *h.disk;
         if (&d != last_seen) {
             last_seen = &d;
@@ -297,8 +278,7 @@ void backup_schedule(OperationContext& c, BackupContext& b, bool on) {
             PendingOperation* op = queue_operation(api_backup_part, std::make_unique<HolderSnapshot>(h),
                                                    std::make_unique<HolderSnapshot>(h), 0, 0);
             op->value_a = op->value_b = mark;
-            if (mark > mark_marked)
-                op->weight = h.size;
+            if (mark > mark_marked) op->weight = h.size;
         }
         return true;
     });
@@ -314,8 +294,7 @@ void backup_discard(BackupContext& b) {
     b.parameters.reset();
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
         d->set_backup_mark(0);
-        for (holder* h = d->first_holder; h; h = h->next)
-            h->set_backup_selection(0);
+        for (holder* h = d->first_holder; h; h = h->next) h->set_backup_selection(0);
     }
 }
 

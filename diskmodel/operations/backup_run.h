@@ -15,7 +15,7 @@ struct BackupContext {
     uint32_t close_flag = 0;  // the writer is finished with a closing notice
     uint32_t target = 0;      // identifier of the holder that receives the archive
     std::optional<std::string> parameters;
-    uint8_t mode = 0;         // da_get answers from the backup schedule
+    uint8_t mode = 0;  // da_get answers from the backup schedule
 };
 
 BackupContext& backup_context();

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // The whole range of a partition: a logical one begins with the track of
 // its extended boot record.
 struct full_range {
@@ -66,8 +65,7 @@ kept_begin begin_kept(const ContextOperation& o) {
 // that its own range always fits again and a grow reaches the next
 // partition or the disk's end. Read while the partition is removed.
 std::optional<sector_span> edited_span(const ContextOperation& o, const stddisk& d) {
-    if (o.edited_disk != &d)
-        return std::nullopt;
+    if (o.edited_disk != &d) return std::nullopt;
     return unused_span_around(d, o.edited_data_begin,
                               o.edited_data_begin + std::max<uint32_t>(o.edited_data_size, 1) - 1);
 }
@@ -85,11 +83,9 @@ void note_edited(ContextOperation& o, const holder* h) {
 void default_primary(OperationContext& c) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
-    if (!d)
-        return;
+    if (!d) return;
     o.primary = !d->logical_creatable();
-    if (d->has_bios_number && d->bios_number == 0x80)
-        o.primary = !d->fat_or_full();
+    if (d->has_bios_number && d->bios_number == 0x80) o.primary = !d->fat_or_full();
 }
 
 // The size from the placement begin to the end (down: the last whole) of
@@ -110,8 +106,7 @@ bool context_plan(OperationContext& c) {
     o.descriptor.size = o.place_size;
     o.descriptor.cancel = &c.cancel_flag;
     uint8_t block128 = p.block128;
-    if (!(p.kind == resizer::kKindFAT16 && p.block == 0))
-        p.block128 = 1;
+    if (!(p.kind == resizer::kKindFAT16 && p.block == 0)) p.block128 = 1;
     const resizer::EngineMessage* m = nullptr;
     if (context_needs_format(c)) {
         m = resizer::PlanFormat(&o.descriptor, &p);
@@ -127,8 +122,7 @@ bool context_plan(OperationContext& c) {
     }
     p.block128 = block128;
     c.last_message = m;
-    if (m)
-        o.descriptor.fs_size = p.minimal ? 1 : o.place_size;
+    if (m) o.descriptor.fs_size = p.minimal ? 1 : o.place_size;
     return !m;
 }
 
@@ -142,23 +136,19 @@ bool plan_limits(OperationContext& c, uint32_t area_end, uint32_t* minimum, uint
     o.place_size = room;
     bool ok = context_plan(c);
     c.params.minimal = 0;
-    if (!ok)
-        return false;
+    if (!ok) return false;
     // Rounded up to a cylinder end, but never past an area that ends
     // between cylinder ends.
     *minimum = std::min(round_size(o, o.descriptor.fs_size, false), room);
-    if (!maximum)
-        return true;
-    if (!context_plan(c))
-        return false;
+    if (!maximum) return true;
+    if (!context_plan(c)) return false;
     uint32_t m = o.descriptor.fs_size;
     uint32_t x = std::min(round_size(o, m, false), room);
     // A FAT16 volume cannot grow past its largest size: rounding up by a
     // whole block would leave space it can never use.
     if (c.params.kind == resizer::kKindFAT16 && !o.bigend && uint64_t(m) + o.descriptor.block - 1 < x) {
         x = round_size(o, m, true);
-        if (x < m)
-            m = x;
+        if (x < m) m = x;
     }
     *maximum = x;
     *largest = m;
@@ -175,31 +165,26 @@ std::optional<sector_span> find_free_area(const ContextOperation& o, stddisk& d,
         if (!o.undelete) {
             uint32_t s = a.first;
             bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= a.last;
-            if (!cylinder_start && !o.primary)
-                return;
+            if (!cylinder_start && !o.primary) return;
         }
         if (o.begin == 0) {
-            if (!found || size > uint64_t(found->last) - found->first + 1)
-                found = a;
+            if (!found || size > uint64_t(found->last) - found->first + 1) found = a;
         } else if (o.begin >= a.first && uint64_t(o.begin) + (o.size ? o.size : 1) - 1 <= a.last) {
             found = a;  // walking down: the lowest wins
         }
     };
     bool own_done = !own;
     for (holder* h = d.last_holder; h; h = h->prev) {
-        if (!h->is_free() || h->size == 0)
-            continue;
+        if (!h->is_free() || h->size == 0) continue;
         sector_span a{h->start, h->start + h->size - 1};
         bool inside_own = own && a.first >= own->first && a.last <= own->last;
         if (!own_done && (inside_own || a.last < own->first)) {
             consider(*own);
             own_done = true;
         }
-        if (!inside_own)
-            consider(a);
+        if (!inside_own) consider(a);
     }
-    if (!own_done)
-        consider(*own);
+    if (!own_done) consider(*own);
     return found;
 }
 
@@ -230,12 +215,9 @@ void apply_to_model(OperationContext& c) {
     if (old && old->is_partition() && holder_descriptor(old)) {
         old->record_ref()->release();
         stddisk* disk = old->disk;
-        if (c.locked_holder == old)
-            c.locked_holder = nullptr;
-        if (o.source == old)
-            o.source = nullptr;
-        if (c.selection.current_holder == old)
-            c.selection.current_holder = nullptr;
+        if (c.locked_holder == old) c.locked_holder = nullptr;
+        if (o.source == old) o.source = nullptr;
+        if (c.selection.current_holder == old) c.selection.current_holder = nullptr;
         old->remove(c.execute, false, &handover);
         c.context_holder = nullptr;
         reapply_lba_types(c, disk);
@@ -245,20 +227,19 @@ void apply_to_model(OperationContext& c) {
         c.last_error = api_no_table_room;
         return;
     }
-    partition_holder* p = create_partition(o.place_begin, o.primary ? o.place_begin : o.table_gap, o.place_size,
-                                           o.primary, d, context_default_type(c), &handover, c.execute, o.index);
+    partition_holder* p =
+        create_partition(o.place_begin, o.primary ? o.place_begin : o.table_gap, o.place_size, o.primary, d,
+                         context_default_type(c), &handover, c.execute, o.index);
     if (!p) {
         c.last_error = api_no_table_room;
         return;
     }
     c.context_holder = p;
-    if (o.active)
-        p->set_active(c.execute);
+    if (o.active) p->set_active(c.execute);
     set_hidden_state(*p, o.hidden, c.execute);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);
-    if (was_current)
-        c.selection.current_holder = p;
+    if (was_current) c.selection.current_holder = p;
 }
 
 // On the disk's free-area copies, the copy that holds the whole range gives
@@ -266,16 +247,14 @@ void apply_to_model(OperationContext& c) {
 void replace_free_copy(stddisk& d, uint32_t begin, uint32_t size) {
     uint64_t end = uint64_t(begin) + size;
     for (holder* f = d.first_free; f; f = f->next) {
-        if (begin < f->start || end > uint64_t(f->start) + f->size)
-            continue;
+        if (begin < f->start || end > uint64_t(f->start) + f->size) continue;
         uint64_t f_end = uint64_t(f->start) + f->size;
         holder* after = f->prev;
         list_remove<&holder::next, &holder::prev>(d.first_free, d.last_free, f);
         uint32_t f_start = f->start;
         delete f;
         for (holder* h = d.first_holder; h; h = h->next) {
-            if (!h->is_free() || h->start < f_start || uint64_t(h->start) + h->size > f_end)
-                continue;
+            if (!h->is_free() || h->start < f_start || uint64_t(h->start) + h->size > f_end) continue;
             holder* copy = new holder(*h);
             list_insert_after<&holder::next, &holder::prev>(d.first_free, d.last_free, after, copy);
             after = copy;
@@ -302,8 +281,7 @@ bool context_is_open_here(const OperationContext& c) {
 
 uint8_t context_default_type(const OperationContext& c) {
     const ContextOperation& o = c.op;
-    if (o.type)
-        return o.type;
+    if (o.type) return o.type;
     bool lba = false;
     if (o.lba_allowed && o.primary && o.target_disk)
         lba = uint64_t(o.place_begin) + o.place_size - 1 > o.target_disk->msdos_size1();
@@ -311,8 +289,7 @@ uint8_t context_default_type(const OperationContext& c) {
 }
 
 void context_set_record(OperationContext& c, PartitionRecord* record) {
-    if (!c.context_holder && c.op.record != record)
-        delete c.op.record;
+    if (!c.context_holder && c.op.record != record) delete c.op.record;
     c.op.record = record;
     c.context_open = record != nullptr;
 }
@@ -327,11 +304,9 @@ void context_let_go(OperationContext& c) {
 
 uint32_t context_begin(OperationContext& c, uint32_t kind) {
     ContextOperation& o = c.op;
-    if (kind == context_kind_context && context_is_open_here(c) && o.kind != 0)
-        return context_kind_context;
+    if (kind == context_kind_context && context_is_open_here(c) && o.kind != 0) return context_kind_context;
     context_flush(c);
-    if (c.last_error)
-        return kind;
+    if (c.last_error) return kind;
     holder* h = c.selection.current_holder;
     if (kind != context_kind_create && (!h || !h->is_partition() || !h->disk)) {
         c.last_error = api_no_holder;
@@ -346,16 +321,13 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         o.lba_allowed = 1;
         o.hidden = 0;
     } else {
-        if (!c.tmp)
-            h->lock_volume(2);
+        if (!c.tmp) h->lock_volume(2);
         holder_range(o, *h);
-        if (kind != context_kind_context)
-            o.begin = 0;
+        if (kind != context_kind_context) o.begin = 0;
         o.type = h->partition_type();
         o.lba_allowed = !(h->in_primary_table() && is_fat_type(o.type) && !is_lba_type(o.type) &&
                           uint64_t(h->start) + h->size - 1 > h->disk->msdos_size1());
-        if (c.replay_mode)
-            o.before = std::make_unique<HolderSnapshot>(*h);
+        if (c.replay_mode) o.before = std::make_unique<HolderSnapshot>(*h);
         o.hidden = uint8_t(h->hidden_state());
     }
     o.source = nullptr;
@@ -391,8 +363,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
                     r->restore_from_image = o.restore;
                 }
             }
-            if (!s)
-                o.kind = context_kind_copy_create;
+            if (!s) o.kind = context_kind_copy_create;
             o.source = h;
             bool keeps_letter = handler && !is_drive_letter(o.volume_letter);
             r->volume_letter = 0;
@@ -427,13 +398,11 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         default_primary(c);
     }
     o.bigend = o.record->bigend;
-    if (resizer::TypeMatchesKind(o.record->descriptor.fs, o.type))
-        o.type = o.record->chosen_type;
+    if (resizer::TypeMatchesKind(o.record->descriptor.fs, o.type)) o.type = o.record->chosen_type;
     o.clone = 0;
     o.undelete = 0;
     o.target = nullptr;
-    if (o.kind != context_kind_context)
-        context_recompute(c);
+    if (o.kind != context_kind_context) context_recompute(c);
     return o.kind;
 }
 
@@ -442,8 +411,7 @@ void context_recompute(OperationContext& c) {
     o.free_begin = o.free_size = o.minimum = o.maximum = o.full_begin = o.full_size = 0;
     o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
     o.primary_locked = 1;
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     if (!o.record) {
         c.last_error = api_no_context;
         return;
@@ -457,18 +425,15 @@ void context_recompute(OperationContext& c) {
     holder* ch = c.context_holder;
     const kept_begin keep = begin_kept(o);
     bool removed_here = ch && !ch->removed;
-    if (removed_here)
-        ch->set_removed(true);
+    if (removed_here) ch->set_removed(true);
     std::optional<sector_span> area = find_free_area(o, *d, edited_span(o, *d));
     if (!area || !d->writable) {
         c.last_error = api_no_room;
     } else {
         uint32_t start = area->first;
-        if (!o.undelete)
-            lba_align(step_round_up_track, start, o.geometry);
+        if (!o.undelete) lba_align(step_round_up_track, start, o.geometry);
         // A kept begin off the track grid still lies in its own area.
-        if (keep.kept && keep.begin >= area->first && keep.begin < start)
-            start = keep.begin;
+        if (keep.kept && keep.begin >= area->first && keep.begin < start) start = keep.begin;
         o.free_begin = start;
         o.free_size = start <= area->last ? area->last - start + 1 : 0;
         o.maximum = o.free_size;
@@ -477,13 +442,10 @@ void context_recompute(OperationContext& c) {
         bool logical = d->logical_creatable() && cylinder_start;
         bool primary = d->primary_creatable();
         o.primary_locked = logical != primary;
-        if (!c.context_holder && !logical && !primary)
-            c.last_error = api_no_table_room;
+        if (!c.context_holder && !logical && !primary) c.last_error = api_no_table_room;
     }
-    if (removed_here)
-        ch->set_removed(false);
-    if (c.last_error)
-        return;
+    if (removed_here) ch->set_removed(false);
+    if (c.last_error) return;
     o.free_valid = 1;
     if (o.undelete)
         context_undelete(c);
@@ -514,20 +476,16 @@ void context_undelete(OperationContext& c) {
         }
         o.primary_locked = 1;
     }
-    if (c.tmp || o.primary_locked)
-        o.primary = !logical_possible;
+    if (c.tmp || o.primary_locked) o.primary = !logical_possible;
     o.table_gap = o.primary ? 0 : o.place_begin - range_start;
-    if (c.tmp && o.undelete == 2)
-        return;
+    if (c.tmp && o.undelete == 2) return;
     AnalysisRecord* a =
         analysis_record_for_holder(nullptr, false, &c.cancel_flag, d, o.place_begin, o.place_size);
-    if (!a)
-        return;
+    if (!a) return;
     // A place the engine could not read or make sense of holds no file
     // system to restore.
     const resizer::EngineMessage* m = a->descriptor.message;
-    if (m && m->code >= 1 && m->code <= 6)
-        a->descriptor.fs = resizer::kKindNone;
+    if (m && m->code >= 1 && m->code <= 6) a->descriptor.fs = resizer::kKindNone;
     // A file system the engine recognised but cannot open (a version or
     // features it does not take) comes without a size: there is nothing of a
     // known extent to restore, so it counts as none rather than as a
@@ -553,13 +511,11 @@ void context_undelete(OperationContext& c) {
     if (c.tmp) {
         o.type = context_default_type(c);
         o.record->analysis = nullptr;
-        if (!found)
-            analysis_record_unlink_free(a);
+        if (!found) analysis_record_unlink_free(a);
         return;
     }
     context_take_letter(c);
-    if (!c.execute)
-        apply_to_model(c);
+    if (!c.execute) apply_to_model(c);
     context_flush(c);
 }
 
@@ -611,11 +567,9 @@ void place_by_cylinders(OperationContext& c, uint32_t area_end) {
             o.place_begin = fallback;
             bumped = true;
         }
-        if (o.place_size > largest)
-            o.place_size = largest;
+        if (o.place_size > largest) o.place_size = largest;
         uint32_t lowest = bumped ? minimum : aligned_minimum;
-        if (o.place_size < lowest)
-            o.place_size = lowest;
+        if (o.place_size < lowest) o.place_size = lowest;
         if (!bumped && uint64_t(o.place_begin) + o.place_size - 1 > area_end) {
             o.place_begin = area_end + 1 - o.place_size;
             continue;
@@ -659,13 +613,11 @@ void context_place(OperationContext& c, const kept_begin& keep) {
         place_at_kept_begin(c, keep, area_end);
     else
         place_by_cylinders(c, area_end);
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     o.place_size = round_size(o, o.place_size, false);
     // The area the edited partition leaves may end off a cylinder end: the
     // partition reaches that end exactly instead of passing it.
-    if (uint64_t(o.place_begin) + o.place_size - 1 > area_end)
-        o.place_size = area_end - o.place_begin + 1;
+    if (uint64_t(o.place_begin) + o.place_size - 1 > area_end) o.place_size = area_end - o.place_begin + 1;
     o.full_begin = o.place_begin;
     o.full_size = o.place_size;
     o.full_valid = 1;
@@ -689,16 +641,14 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     o.descriptor.size = o.place_size;
     o.filled = 1;
     context_take_letter(c);
-    if (!c.tmp && !c.execute)
-        apply_to_model(c);
+    if (!c.tmp && !c.execute) apply_to_model(c);
 }
 
 }  // namespace
 
 void context_apply(OperationContext& c) {
     ContextOperation& o = c.op;
-    if (!o.record)
-        return;
+    if (!o.record) return;
     if (c.tmp) {
         context_release_letter(c);
         holder* h = c.context_holder;
@@ -711,8 +661,7 @@ void context_apply(OperationContext& c) {
         o.before.reset();
         return;
     }
-    if (o.undelete)
-        o.kind = context_kind_undelete;
+    if (o.undelete) o.kind = context_kind_undelete;
     if (c.replay_mode) {
         std::unique_ptr<HolderSnapshot> after;
         if (c.context_holder) {
@@ -722,8 +671,7 @@ void context_apply(OperationContext& c) {
         queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
         return;
     }
-    if (c.execute)
-        operation_apply_execute(c);
+    if (c.execute) operation_apply_execute(c);
 }
 
 void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
@@ -736,10 +684,8 @@ void context_flush(OperationContext& c) {
     holder* target = o.target;
     context_let_go(c);
     if (c.tmp) {
-        if (c.locked_holder)
-            c.locked_holder->set_removed(false);
-        if (target)
-            target->set_removed(false);
+        if (c.locked_holder) c.locked_holder->set_removed(false);
+        if (target) target->set_removed(false);
         c.locked_holder = nullptr;
     }
 }
@@ -750,12 +696,10 @@ void context_set_target(OperationContext& c, holder* h) {
         c.last_error = api_not_writable;
         return;
     }
-    if (h == o.target)
-        return;
+    if (h == o.target) return;
     if (o.target) {
         o.target->set_removed(false);
-        if (c.locked_holder)
-            c.locked_holder->set_removed(true);
+        if (c.locked_holder) c.locked_holder->set_removed(true);
     }
     o.target = h;
     if (!h) {
@@ -803,8 +747,7 @@ void context_set_target(OperationContext& c, holder* h) {
 
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     context_begin(c, context_kind_context);
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     ContextOperation& o = c.op;
     resizer::FormatParameters& p = c.params;
     o.changed = 1;
@@ -814,8 +757,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_clone:
         o.clone = f;
         if (f && o.source) {
-            if (o.source->is_active())
-                o.active = 1;
+            if (o.source->is_active()) o.active = 1;
             o.index = o.source->index;
             o.primary = o.source->in_primary_table();
         }
@@ -844,8 +786,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_disk:
         o.target_disk = find_disk_by_number(v);
         c.selection.disk = o.target_disk;
-        if (o.target_disk && o.target_disk->computer)
-            c.selection.computer = o.target_disk->computer;
+        if (o.target_disk && o.target_disk->computer) c.selection.computer = o.target_disk->computer;
         default_primary(c);
         o.begin = 0;
         o.index = 4;
@@ -862,8 +803,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_nofit: p.nofit = f; break;
     case api_fs:
         p.kind = resizer::FileSystemKind(v);
-        if (v)
-            o.record->restore_from_image = 0;
+        if (v) o.record->restore_from_image = 0;
         break;
     case api_opt_ext2_filetype:
     case api_opt_ext2_large_file:
@@ -881,18 +821,15 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_undelete: o.undelete = v; break;
     default: break;
     }
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     context_recompute(c);
 }
 
 uint32_t context_smallest_volume(OperationContext& c) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
-    if (!c.context_open || !d)
-        return 0;
-    if (!context_needs_format(c) && !o.record->analysis)
-        return 0;
+    if (!c.context_open || !d) return 0;
+    if (!context_needs_format(c) && !o.record->analysis) return 0;
     // The plan writes into the operation; the operation is left as it was.
     const resizer::PartitionDescriptor descriptor = o.descriptor;
     const resizer::FormatParameters params = c.params;
@@ -903,8 +840,7 @@ uint32_t context_smallest_volume(OperationContext& c) {
     // depend on it, only whether there is one.
     o.place_size = UINT32_MAX - o.place_begin;
     uint32_t smallest = 0;
-    if (context_plan(c))
-        smallest = round_size(o, o.descriptor.fs_size, false) + o.table_gap;
+    if (context_plan(c)) smallest = round_size(o, o.descriptor.fs_size, false) + o.table_gap;
     o.descriptor = descriptor;
     c.params = params;
     o.place_size = place_size;

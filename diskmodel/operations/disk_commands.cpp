@@ -48,16 +48,14 @@ std::unique_ptr<HolderSnapshot> root_snapshot(stddisk& d) { return snapshot_of(d
 // The source disk as the pending operation shows it: its first holder, or a
 // partition over the whole disk when it has none.
 std::unique_ptr<HolderSnapshot> source_snapshot(stddisk& s) {
-    if (s.first_holder)
-        return snapshot_of(s.first_holder);
+    if (s.first_holder) return snapshot_of(s.first_holder);
     uint32_t size = s.last_sector == UINT32_MAX ? UINT32_MAX : s.last_sector + 1;
     partition_holder whole(&s, 0, size, 4, nullptr, 0);
     return snapshot_of(&whole);
 }
 
 bool flush_when_targets(OperationContext& c, const stddisk* d) {
-    if (!c.op.record || c.op.target_disk != d)
-        return false;
+    if (!c.op.record || c.op.target_disk != d) return false;
     context_flush(c);
     return true;
 }
@@ -86,7 +84,8 @@ bool copy_allowed(OperationContext& c, stddisk* source) {
 // or the plan would describe sectors the target does not have.
 bool source_fits(const stddisk& source, const stddisk& target) {
     for (const holder* h = source.first_holder; h; h = h->next)
-        if ((h->is_partition() || h->is_table()) && uint64_t(h->start) + (h->size ? h->size : 1) - 1 > target.last_sector)
+        if ((h->is_partition() || h->is_table()) &&
+            uint64_t(h->start) + (h->size ? h->size : 1) - 1 > target.last_sector)
             return false;
     return true;
 }
@@ -96,15 +95,13 @@ bool source_fits(const stddisk& source, const stddisk& target) {
 uint32_t image_item_used_sectors(stddisk& d) {
     archive_object* archive = archive_object_of_computer(d.computer);
     DiskInfo info{};
-    if (!archive || archive->disk_info(archive_disk_item_index(&d), info))
-        return 0;
+    if (!archive || archive->disk_info(archive_disk_item_index(&d), info)) return 0;
     return read_disk_info(info).used_sectors;
 }
 
 holder* last_partition(const stddisk& d) {
     for (holder* h = d.last_holder; h; h = h->prev)
-        if (h->is_partition())
-            return h;
+        if (h->is_partition()) return h;
     return nullptr;
 }
 
@@ -113,17 +110,14 @@ holder* last_partition(const stddisk& d) {
 // record (given one when it has none) has no analysis yet.
 holder* copy_of(stddisk& target, const holder& p, bool fresh) {
     for (holder* q = target.first_holder; q; q = q->next) {
-        if (!q->is_partition() || q->start != p.start || q->size < p.size)
-            continue;
-        if (!fresh)
-            return q;
+        if (!q->is_partition() || q->start != p.start || q->size < p.size) continue;
+        if (!fresh) return q;
         PartitionRecord* r = holder_descriptor(q);
         if (!r) {
             r = new_partition_record();
             holder_set_descriptor(q, r);
         }
-        if (!r->analysis)
-            return q;
+        if (!r->analysis) return q;
     }
     return nullptr;
 }
@@ -181,8 +175,7 @@ void adopt_copy(OperationContext& c, holder& p, holder& q, stddisk& target, Anal
         if (is_drive_letter(letter) && !(k->free_letters & bit(letter))) {
             letter = 0;
             for (uint8_t l = 'C'; !letter && l <= 'Z'; ++l)
-                if (k->free_letters & bit(l))
-                    letter = l;
+                if (k->free_letters & bit(l)) letter = l;
         }
         if (is_drive_letter(letter))
             k->free_letters &= ~bit(letter);
@@ -215,10 +208,9 @@ const resizer::EngineMessage* copy_table_sectors(stddisk& source, stddisk& targe
 
 // Ends a failed command of the disk commands: the engine's message stays
 // the last one, is reported and fails the operation; a cancel is no error.
-void report_failure(OperationContext& c, const resizer::EngineMessage* m, uint32_t disk_number, uint32_t holder_id,
-                    uint32_t code) {
-    if (!m || m->code == message_canceled)
-        return;
+void report_failure(OperationContext& c, const resizer::EngineMessage* m, uint32_t disk_number,
+                    uint32_t holder_id, uint32_t code) {
+    if (!m || m->code == message_canceled) return;
     c.last_message = m;
     error_report(disk_number, holder_id, code, m->code, m->text, 0);
     c.last_error = api_engine_failed;
@@ -227,8 +219,7 @@ void report_failure(OperationContext& c, const resizer::EngineMessage* m, uint32
 }  // namespace
 
 stddisk& transfer_disk(stddisk& disk) {
-    if (arc_pln_disk* file = archive_file_disk(&disk))
-        return *file;
+    if (arc_pln_disk* file = archive_file_disk(&disk)) return *file;
     return disk;
 }
 
@@ -243,8 +234,7 @@ uint32_t count_checks_needed(stddisk& disk) {
 
 void finish_check_series(uint32_t total) {
     progress_counters* counters = hook_counters();
-    if (total != 0 && (counters->done != 0 || counters->total != 0))
-        phase_progress(0, 0, total, total);
+    if (total != 0 && (counters->done != 0 || counters->total != 0)) phase_progress(0, 0, total, total);
     *counters = {0, 0};
 }
 
@@ -256,10 +246,8 @@ bool disk_check(OperationContext& c, stddisk& disk, bool stop_on_cancel) {
     for (holder* h = disk.first_holder; h; h = h->next) {
         // Image items are checked by their archive object alone.
         PartitionRecord* r = h->is_partition() && !is_archive_holder(h) ? holder_descriptor(h) : nullptr;
-        if (r && check_partition(*r, h, true, false))
-            failed = true;
-        if (c.cancel_flag && stop_on_cancel)
-            break;
+        if (r && check_partition(*r, h, true, false)) failed = true;
+        if (c.cancel_flag && stop_on_cancel) break;
     }
     finish_check_series(total);
     return !failed && !(c.cancel_flag && stop_on_cancel);
@@ -283,8 +271,7 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
         return;
     }
     std::unique_ptr<HolderSnapshot> before;
-    if (!quiet && c.replay_mode)
-        before = root_snapshot(*d);
+    if (!quiet && c.replay_mode) before = root_snapshot(*d);
     if (c.op.record && c.op.target_disk == d) {
         c.selection.current_holder = c.context_holder;
         partition_delete(c, true);
@@ -292,20 +279,17 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
     while (holder* h = last_partition(*d)) {
         c.selection.current_holder = h;
         partition_delete(c, true);
-        if (c.last_error)
-            return;
+        if (c.last_error) return;
     }
     // The extended tables that held the logical partitions go as well: the
     // disk is left with an empty master table.
     sync_disk_tables(d->computer, sync_repair, d);
     d->set_unsupported_type(0);
-    if (table_holder* root = d->root_table())
-        root->refresh();
+    if (table_holder* root = d->root_table()) root->refresh();
     rebuild_free_area_copies();
     const uint32_t last = d->last_sector;
     if (c.execute) {
-        if (!quiet)
-            operation_notice(api_clear_disk);
+        if (!quiet) operation_notice(api_clear_disk);
         rewrite_mbr(*d);
         if (execute_tables_written(c, d) && !wipe_sectors(d, 0, uint64_t(last) + 1, passes))
             c.last_error = api_wipe_failed;
@@ -316,8 +300,7 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
 }
 
 void context_copy_disk(OperationContext& c, stddisk* source) {
-    if (!copy_allowed(c, source))
-        return;
+    if (!copy_allowed(c, source)) return;
     stddisk& s = *source;
     stddisk& t = *c.selection.disk;
     // An image disk's tables are those read through its file-backed disk.
@@ -328,16 +311,14 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     }
     lock_disk(s, copy_source_lock, nullptr, true);
     context_clear_disk(c, 0, true);
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     flush_when_targets(c, &s);
     // The target's model becomes a copy of the source's tables and
     // partitions at the same places; nothing may keep pointing into the
     // holders that go.
     if (c.selection.current_holder && c.selection.current_holder->disk == &t)
         c.selection.current_holder = nullptr;
-    if (c.locked_holder && c.locked_holder->disk == &t)
-        c.locked_holder = nullptr;
+    if (c.locked_holder && c.locked_holder->disk == &t) c.locked_holder = nullptr;
     t.destroy_holders();
     *t.root_table_ref() = build_holder_tree(t, from, from.root_table_ref());
     sync_disk_tables(t.computer, 0, nullptr);
@@ -349,8 +330,7 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     const bool whole_item = archive_disk_is_item(&s) && archive_object_of_computer(s.computer);
     if (!(c.execute && c.cancel_flag)) {
         for (holder* p = s.first_holder; p; p = p->next) {
-            if (!p->is_partition())
-                continue;
+            if (!p->is_partition()) continue;
             holder* q = copy_of(t, *p, true);
             PartitionRecord* pr = holder_descriptor(p);
             AnalysisRecord* run = pr ? pr->analysis : nullptr;
@@ -365,8 +345,7 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
                 }
             }
             if (q && run) {
-                if (own_run)
-                    analysis_record_link(run);
+                if (own_run) analysis_record_link(run);
                 adopt_copy(c, *p, *q, t, run);
             } else if (own_run) {
                 delete run;
@@ -405,28 +384,26 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
 }
 
 void context_copy_mbr(OperationContext& c, stddisk* source) {
-    if (!copy_allowed(c, source))
-        return;
+    if (!copy_allowed(c, source)) return;
     stddisk& s = *source;
     stddisk& t = *c.selection.disk;
     flush_when_targets(c, &s);
     if (c.execute) {
         operation_notice(api_copy_mbr);
-        std::vector<uint8_t> sector(std::max<uint32_t>(sector_buffer_size(), std::max<uint32_t>(s.sector_size, 512)));
+        std::vector<uint8_t> sector(
+            std::max<uint32_t>(sector_buffer_size(), std::max<uint32_t>(s.sector_size, 512)));
         uint32_t done = 0;
         const resizer::EngineMessage* message = nullptr;
         if (!transfer_disk(s).transfer(disk_read, 0, sector.data(), 1, done)) {
             message = &resizer::msg::ReadError;
         } else {
             t.prepare_mbr_copy();
-            if (!write_mbr_code(sector.data(), t, s.is_mbr_ext()))
-                message = &resizer::msg::WriteError;
+            if (!write_mbr_code(sector.data(), t, s.is_mbr_ext())) message = &resizer::msg::WriteError;
         }
         read_nt_signature(t);
         report_failure(c, message, s.number, 0, api_copy_mbr);
     }
-    if (c.replay_mode)
-        queue_operation(api_copy_mbr, source_snapshot(s), root_snapshot(t), 0, 0);
+    if (c.replay_mode) queue_operation(api_copy_mbr, source_snapshot(s), root_snapshot(t), 0, 0);
 }
 
 bool disk_command(OperationContext& c, api_call& call) {

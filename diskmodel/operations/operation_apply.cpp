@@ -41,11 +41,9 @@ const resizer::EngineMessage* copy_run(OperationContext& c, AnalysisRecord& run,
     resizer::PartitionDescriptor& from = source->descriptor;
     stddisk* disk = dynamic_cast<stddisk*>(from.drive);
     bool in_place = c.context_holder != nullptr;
-    if (in_place)
-        boot_pointer_find(carry.source, disk, from.begin, from.size, false);
+    if (in_place) boot_pointer_find(carry.source, disk, from.begin, from.size, false);
     bool moves = in_place || (o.clone && disk != o.target_disk);
-    if (moves)
-        boot_pointer_find(carry.move, disk, from.begin, from.size, in_place);
+    if (moves) boot_pointer_find(carry.move, disk, from.begin, from.size, in_place);
     // Two pointers into the partition that disagree: the first BIOS disk's
     // is the one the machine boots through.
     if (found(carry.source) && found(carry.move) && carry.source.pointer.sector != carry.move.pointer.sector)
@@ -57,18 +55,16 @@ const resizer::EngineMessage* copy_run(OperationContext& c, AnalysisRecord& run,
     from.boot_copies[1] = traced ? c.trace_sector : 0;
     c.params.new_identity = !(moves || o.undelete) ? 1 : 0;
     run.identity = source->identity;
-    if (in_place)
-        run.last_write_counter = source->last_write_counter;
-    if (o.undelete)
-        c.params.kind = resizer::kKindNone;  // the found file system goes over as it is
+    if (in_place) run.last_write_counter = source->last_write_counter;
+    if (o.undelete) c.params.kind = resizer::kKindNone;  // the found file system goes over as it is
 
     uint8_t failed_in_place = 0;
-    const resizer::EngineMessage* m = resizer::CopyPartition(&run.descriptor, &from, &c.params, &failed_in_place);
+    const resizer::EngineMessage* m =
+        resizer::CopyPartition(&run.descriptor, &from, &c.params, &failed_in_place);
     if (m) {
         // The engine had begun to overwrite the source: its analysis no
         // longer describes what is on the disk.
-        if (failed_in_place)
-            from.message = m;
+        if (failed_in_place) from.message = m;
         return m;
     }
     // The engine may have moved the start (alignment of the new layout); the
@@ -93,8 +89,7 @@ const resizer::EngineMessage* engine_run(OperationContext& c, AnalysisRecord& ru
         carry.image = true;
         return archive->restore_item(archive_item_index(o.source), run, c.params);
     }
-    if (!o.record->analysis)
-        return resizer::FormatPartition(&run.descriptor, &c.params);
+    if (!o.record->analysis) return resizer::FormatPartition(&run.descriptor, &c.params);
     return copy_run(c, run, carry);
 }
 
@@ -103,16 +98,14 @@ const resizer::EngineMessage* engine_run(OperationContext& c, AnalysisRecord& ru
 void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_carry& carry) {
     stddisk* target = c.op.target_disk;
     uint32_t sector = run.descriptor.boot_copies[0];
-    if (!sector)
-        return;
+    if (!sector) return;
     if (carry.image) {
         // A restored item brings its own pointer; it is used only where the
         // first BIOS disk holds none of its own.
         boot_pointer_search s;
         s.disk = first_bios_disk(target);
         const boot_pointer_record* held = s.disk ? s.disk->boot_pointer() : nullptr;
-        if (!held || (s.disk->is_mbr_ext() && held->sector != 0 && held->bios_drive != 0))
-            return;
+        if (!held || (s.disk->is_mbr_ext() && held->sector != 0 && held->bios_drive != 0)) return;
         s.pointer = boot_pointer_record{};
         s.pointer.sector = sector;
         s.pointer.bios_drive = target->bios_number;
@@ -124,8 +117,7 @@ void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_
         carry.source.pointer.sector = sector;
         carry.source.pointer.bios_drive = target->bios_number;
         boot_pointer_write_back(carry.source);
-        if (!execute_tables_written(c, carry.source.disk))
-            return;
+        if (!execute_tables_written(c, carry.source.disk)) return;
     }
     if (found(carry.move)) {
         carry.move.pointer.sector = sector;
@@ -153,8 +145,7 @@ void operation_apply_execute(OperationContext& c) {
 
     auto run = std::make_unique<AnalysisRecord>();
     analysis_record_init(*run);
-    if (o.record->analysis)
-        run->descriptor = o.record->analysis->descriptor;
+    if (o.record->analysis) run->descriptor = o.record->analysis->descriptor;
     analysis_record_set_range(*run, o.target_disk, o.place_begin, o.place_size);
     run->descriptor.cancel = &c.cancel_flag;
 
@@ -164,8 +155,7 @@ void operation_apply_execute(OperationContext& c) {
     p.hidden_base = o.primary ? 0 : o.place_begin - o.table_gap;
     p.progress = progress_hook_get();
     uint8_t block128 = p.block128;
-    if (!(p.kind == resizer::kKindFAT16 && p.block == 0))
-        p.block128 = 1;
+    if (!(p.kind == resizer::kKindFAT16 && p.block == 0)) p.block128 = 1;
     pointer_carry carry;
     carry.source.mode = 0;
     carry.move.mode = 1;
@@ -191,9 +181,7 @@ void operation_apply_execute(OperationContext& c) {
         c.trace_disk = o.target_disk;
     }
     context_apply_to_model(c);
-    if (c.last_error)
-        return;
-    if (!execute_tables_written(c, old_disk) || !execute_tables_written(c, o.target_disk))
-        return;
+    if (c.last_error) return;
+    if (!execute_tables_written(c, old_disk) || !execute_tables_written(c, o.target_disk)) return;
     carry_boot_pointer(c, *made, carry);
 }

@@ -21,31 +21,24 @@ bool keeps_letters(const da_computer* k) { return k && k->volume_letter_mode < 8
 
 // The operation no longer points at a holder that is about to go.
 void forget_holder(OperationContext& c, holder* h) {
-    if (c.context_holder == h)
-        c.context_holder = nullptr;
-    if (c.locked_holder == h)
-        c.locked_holder = nullptr;
-    if (c.op.source == h)
-        c.op.source = nullptr;
-    if (c.op.target == h)
-        c.op.target = nullptr;
+    if (c.context_holder == h) c.context_holder = nullptr;
+    if (c.locked_holder == h) c.locked_holder = nullptr;
+    if (c.op.source == h) c.op.source = nullptr;
+    if (c.op.target == h) c.op.target = nullptr;
 }
 
 }  // namespace
 
 void reapply_lba_types(OperationContext& c, stddisk* disk) {
-    if (!disk && c.selection.current_holder)
-        disk = c.selection.current_holder->disk;
-    if (!disk)
-        return;
+    if (!disk && c.selection.current_holder) disk = c.selection.current_holder->disk;
+    if (!disk) return;
     uint8_t flag = disk->lba_flag() ? 1 : 0;
     disk->set_lba_flag(flag);
     apply_lba_types(disk->computer, flag, disk, c.execute);
 }
 
 void letter_release(uint8_t& letter, da_computer*& computer) {
-    if (is_drive_letter(letter) && computer)
-        computer->free_letters |= letter_bit(letter);
+    if (is_drive_letter(letter) && computer) computer->free_letters |= letter_bit(letter);
     letter = 0;
     computer = nullptr;
 }
@@ -53,8 +46,7 @@ void letter_release(uint8_t& letter, da_computer*& computer) {
 void letter_take(uint8_t& letter, da_computer*& computer, stddisk* disk, uint8_t wanted, bool explicit_choice,
                  bool hidden, uint8_t type) {
     letter_release(letter, computer);
-    if (!disk)
-        return;
+    if (!disk) return;
     computer = disk->computer;
     if (!keeps_letters(computer)) {
         computer = nullptr;
@@ -72,8 +64,7 @@ void letter_take(uint8_t& letter, da_computer*& computer, stddisk* disk, uint8_t
     if (explicit_choice || (!hidden && type_gets_letter(type))) {
         letter = wanted_letter ? wanted : 0;
         for (uint8_t l = 'C'; !letter && l <= 'Z'; ++l)
-            if (computer->free_letters & letter_bit(l))
-                letter = l;
+            if (computer->free_letters & letter_bit(l)) letter = l;
     }
     if (is_drive_letter(letter))
         computer->free_letters &= ~letter_bit(letter);
@@ -82,8 +73,7 @@ void letter_take(uint8_t& letter, da_computer*& computer, stddisk* disk, uint8_t
 }
 
 void context_release_letter(OperationContext& c) {
-    if (!c.op.record)
-        return;
+    if (!c.op.record) return;
     da_computer* k = find_computer_by_number(c.op.volume_letter_computer);
     letter_release(c.op.volume_letter, k);
     c.op.volume_letter_computer = 0;
@@ -91,8 +81,7 @@ void context_release_letter(OperationContext& c) {
 
 void context_take_letter(OperationContext& c) {
     ContextOperation& o = c.op;
-    if (!o.record)
-        return;
+    if (!o.record) return;
     da_computer* k = find_computer_by_number(o.volume_letter_computer);
     letter_take(o.volume_letter, k, o.target_disk, o.letter, o.letter_pending, o.hidden != 0,
                 context_default_type(c));
@@ -102,8 +91,7 @@ void context_take_letter(OperationContext& c) {
 void apply_volume_letter(OperationContext& c) {
     holder* h = c.selection.current_holder;
     PartitionRecord* r = holder_descriptor(h);
-    if (!r)
-        return;
+    if (!r) return;
     vol_handler* handler = h->volume_handler();
     uint8_t letter = handler ? handler->volume_letter() : 0;
     da_computer* k = h->disk ? h->disk->computer : nullptr;
@@ -142,23 +130,17 @@ void partition_delete(OperationContext& c, bool quiet) {
         context_let_go(c);
         // The identifier the planned partition would have taken is used up,
         // so that later creations get the same identifiers in a replay.
-        if (planned_only)
-            set_partition_id_counter(partition_id_counter() + 2);
+        if (planned_only) set_partition_id_counter(partition_id_counter() + 2);
     }
     if (h) {
-        if (!c.tmp && !quiet)
-            h->lock_volume(2);
-        if (o.record && o.source == h)
-            context_flush(c);
+        if (!c.tmp && !quiet) h->lock_volume(2);
+        if (o.record && o.source == h) context_flush(c);
         if (!quiet && c.replay_mode) {
-            if (!open)
-                before = std::make_unique<HolderSnapshot>(*h);
-            if (before)
-                queue_operation(10, std::move(before), nullptr, 0, 0);
+            if (!open) before = std::make_unique<HolderSnapshot>(*h);
+            if (before) queue_operation(10, std::move(before), nullptr, 0, 0);
         }
         if (c.execute) {
-            if (!quiet)
-                operation_notice(10);
+            if (!quiet) operation_notice(10);
             if (PartitionRecord* r = holder_descriptor(h)) {
                 analysis_record_unlink_free(r->analysis);
                 r->analysis = nullptr;
@@ -172,12 +154,9 @@ void partition_delete(OperationContext& c, bool quiet) {
         c.selection.current_holder = nullptr;
         reapply_lba_types(c, disk);
         // A table the synchronisation could not write stops the commit.
-        if (c.execute && !quiet)
-            execute_tables_written(c, disk);
+        if (c.execute && !quiet) execute_tables_written(c, disk);
         da_computer* k = disk->computer;
-        if (keeps_letters(k))
-            letter_release(letter, k);
+        if (keeps_letters(k)) letter_release(letter, k);
     }
-    if (open)
-        o.before.reset();
+    if (open) o.before.reset();
 }

@@ -11,16 +11,14 @@ namespace {
 
 int first_empty_entry(const table_holder& t) {
     for (int i = 0; i < 4; ++i)
-        if (t.entries[i].empty())
-            return i;
+        if (t.entries[i].empty()) return i;
     return -1;
 }
 
 // The table a new EMBR at `start` hangs from, and the entry that links it.
 bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& table, int& entry) {
     for (holder* h = disk.last_holder; h; h = h->prev) {
-        if (!h->is_table() || h->start >= start)
-            continue;
+        if (!h->is_table() || h->start >= start) continue;
         auto* t = static_cast<table_holder*>(h);
         for (int i = 0; i < 4; ++i) {
             if (is_extended_type(t->entries[i].type())) {
@@ -43,8 +41,7 @@ bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& tabl
 // The start of the first EMBR of the chain that t belongs to.
 uint32_t chain_start(const table_holder& t) {
     const table_holder* first = &t;
-    while (first->parent && !first->parent->is_mbr())
-        first = first->parent;
+    while (first->parent && !first->parent->is_mbr()) first = first->parent;
     return first->start;
 }
 
@@ -73,24 +70,21 @@ table_holder* insert_embr(stddisk& disk, uint32_t sector, table_holder& linking,
 
 }  // namespace
 
-partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t size, bool primary, stddisk* disk,
-                                   uint8_t type, PartitionHandover* handover, bool write, uint8_t index) {
-    if (!disk)
-        return nullptr;
+partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t size, bool primary,
+                                   stddisk* disk, uint8_t type, PartitionHandover* handover, bool write,
+                                   uint8_t index) {
+    if (!disk) return nullptr;
     table_holder* table = nullptr;
     int entry = -1;
     if (primary) {
         table = disk->root_table();
-        if (!table)
-            return nullptr;
+        if (!table) return nullptr;
         entry = first_empty_entry(*table);
-        if (entry < 0)
-            return nullptr;
+        if (entry < 0) return nullptr;
     } else {
         table_holder* linking = nullptr;
         int link_entry = -1;
-        if (offset > start || !find_linking_entry(*disk, start, linking, link_entry))
-            return nullptr;
+        if (offset > start || !find_linking_entry(*disk, start, linking, link_entry)) return nullptr;
         table = insert_embr(*disk, start - offset, *linking, link_entry);
         entry = 0;
     }
@@ -109,8 +103,7 @@ partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t siz
     e.child = p;
     e.set_start(offset);
     e.set_count(size);
-    if (write)
-        table->changed = true;
+    if (write) table->changed = true;
 
     sync_disk_tables_mode(disk->computer, write, disk, 1);
     if (handover) {

@@ -19,5 +19,6 @@ struct PartitionHandover;
 // make_entry_free. With a handover the partition takes its identifier and
 // its volume handler. Answers null, changing nothing, when no table or
 // entry is available.
-partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t size, bool primary, stddisk* disk,
-                                   uint8_t type, PartitionHandover* handover, bool write, uint8_t index);
+partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t size, bool primary,
+                                   stddisk* disk, uint8_t type, PartitionHandover* handover, bool write,
+                                   uint8_t index);

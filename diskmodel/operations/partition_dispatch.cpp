@@ -28,8 +28,7 @@ void lock_holder(OperationContext& c, api_call& call) {
     }
     // A volume written since it was analysed is checked again before use.
     PartitionRecord* r = h->is_partition() ? holder_descriptor(h) : nullptr;
-    if (r && r->analysis)
-        check_needed(*r->analysis, h);
+    if (r && r->analysis) check_needed(*r->analysis, h);
     call.result = h->lock_volume(call.value == 1 ? lock_mode_shared : lock_mode_exclusive);
 }
 

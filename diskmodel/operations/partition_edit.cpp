@@ -26,8 +26,7 @@ command_target partition_target(OperationContext& c, uint32_t checks) {
         c.last_error = api_not_writable;
         return t;
     }
-    if ((checks & lock_first) && t.h && !c.tmp)
-        t.h->lock_volume(2);
+    if ((checks & lock_first) && t.h && !c.tmp) t.h->lock_volume(2);
     t.ok = true;
     return t;
 }
@@ -40,15 +39,13 @@ void context_choice_changed(OperationContext& c) {
 void holder_edit(OperationContext& c, uint32_t code, holder* shown, stddisk* disk,
                  const std::function<void()>& edit) {
     std::unique_ptr<HolderSnapshot> before;
-    if (c.replay_mode && shown)
-        before = std::make_unique<HolderSnapshot>(*shown);
-    if (c.execute)
-        operation_notice(code);
+    if (c.replay_mode && shown) before = std::make_unique<HolderSnapshot>(*shown);
+    if (c.execute) operation_notice(code);
     edit();
     // The synchronisation keeps a table it could not write marked changed;
     // the commit must stop here rather than go on as if it were written.
-    if (c.execute)
-        execute_tables_written(c, disk);
+    if (c.execute) execute_tables_written(c, disk);
     if (c.replay_mode)
-        queue_operation(code, std::move(before), shown ? std::make_unique<HolderSnapshot>(*shown) : nullptr, 0, 0);
+        queue_operation(code, std::move(before), shown ? std::make_unique<HolderSnapshot>(*shown) : nullptr,
+                        0, 0);
 }

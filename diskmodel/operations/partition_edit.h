@@ -9,9 +9,9 @@ struct PartitionRecord;
 
 // The checks a partition command runs before it acts, in this order.
 enum command_check : uint32_t {
-    need_record = 0x1,     // not open: the partition must have a record
-    need_writable = 0x2,   // a current holder lies on a writable disk
-    lock_first = 0x4,      // lock the current holder's volume (mode 2) unless tmp
+    need_record = 0x1,    // not open: the partition must have a record
+    need_writable = 0x2,  // a current holder lies on a writable disk
+    lock_first = 0x4,     // lock the current holder's volume (mode 2) unless tmp
 };
 
 // What a partition command acts on. Open: the context operation is open on

@@ -19,19 +19,18 @@ namespace {
 // A hidden or retyped volume takes the letter its new state gives: a letter
 // the user chose is no longer pending once the volume can show it.
 void letter_after_edit(OperationContext& c, PartitionRecord& record) {
-    if (is_drive_letter(record.volume_letter))
-        record.letter_pending = 0;
+    if (is_drive_letter(record.volume_letter)) record.letter_pending = 0;
     apply_volume_letter(c);
 }
 
 void context_letter_after_edit(ContextOperation& o) {
-    if (is_drive_letter(o.letter))
-        o.letter_pending = 0;
+    if (is_drive_letter(o.letter)) o.letter_pending = 0;
 }
 
 // hidden and type outside the context: the entry changes, then the disk's
 // types and the volume's letter follow.
-void edit_entry(OperationContext& c, uint32_t code, const command_target& t, const std::function<void(holder&)>& edit) {
+void edit_entry(OperationContext& c, uint32_t code, const command_target& t,
+                const std::function<void(holder&)>& edit) {
     holder& h = *t.h;
     holder_edit(c, code, &h, h.disk, [&] {
         edit(h);
@@ -44,8 +43,7 @@ void edit_entry(OperationContext& c, uint32_t code, const command_target& t, con
 
 void partition_set_active(OperationContext& c) {
     command_target t = partition_target(c, need_writable);
-    if (!t.ok)
-        return;
+    if (!t.ok) return;
     if (t.open) {
         c.op.active = 1;
         context_choice_changed(c);
@@ -57,9 +55,9 @@ void partition_set_active(OperationContext& c) {
 
 void partition_set_hidden(OperationContext& c, uint8_t state) {
     // Hiding by clearing the type takes the volume away: it is locked first.
-    command_target t = partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
-    if (!t.ok)
-        return;
+    command_target t =
+        partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
+    if (!t.ok) return;
     if (t.open) {
         c.op.hidden = state;
         context_letter_after_edit(c.op);
@@ -71,14 +69,12 @@ void partition_set_hidden(OperationContext& c, uint8_t state) {
 
 void partition_set_index(OperationContext& c, uint8_t index) {
     command_target t = partition_target(c, need_writable | lock_first);
-    if (!t.ok)
-        return;
+    if (!t.ok) return;
     if (t.open) {
         c.op.index = index;
         context_choice_changed(c);
         // A live call also moves the entry of the partition as it now is.
-        if (c.replay_mode || c.execute || c.last_error || !c.selection.current_holder)
-            return;
+        if (c.replay_mode || c.execute || c.last_error || !c.selection.current_holder) return;
     }
     holder& h = *c.selection.current_holder;
     holder_edit(c, api_index, &h, h.disk, [&] {
@@ -89,15 +85,13 @@ void partition_set_index(OperationContext& c, uint8_t index) {
 
 void partition_set_type(OperationContext& c, uint8_t type) {
     command_target t = partition_target(c, need_record | need_writable);
-    if (!t.ok)
-        return;
+    if (!t.ok) return;
     // Open, type 0 means the type that the file system's kind gives.
     if (is_extended_type(type) || (!t.open && type == 0)) {
         c.last_error = api_extended_type;
         return;
     }
-    if (t.h && !c.tmp)
-        t.h->lock_volume(2);
+    if (t.h && !c.tmp) t.h->lock_volume(2);
     if (t.open) {
         c.op.type = type;
         context_letter_after_edit(c.op);

@@ -31,7 +31,8 @@ bool context_holds_letter(const OperationContext& c, uint8_t letter) {
     return c.op.record && v && v->volume_letter() == letter && c.op.volume_letter != letter;
 }
 
-void label_from_record(OperationContext& c, holder& h, PartitionRecord& r, std::unique_ptr<HolderSnapshot> before) {
+void label_from_record(OperationContext& c, holder& h, PartitionRecord& r,
+                       std::unique_ptr<HolderSnapshot> before) {
     partition_record_apply_label(r);
     if (c.replay_mode)
         queue_operation(api_label, std::move(before), std::make_unique<HolderSnapshot>(h), 0, 0);
@@ -39,8 +40,7 @@ void label_from_record(OperationContext& c, holder& h, PartitionRecord& r, std::
 
 void set_label(OperationContext& c, const uint8_t* label) {
     command_target t = partition_target(c, need_writable);
-    if (!t.ok)
-        return;
+    if (!t.ok) return;
     if (!label) {
         c.last_error = api_label_failed;
         return;
@@ -59,8 +59,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
         return;
     }
     std::unique_ptr<HolderSnapshot> before;
-    if (c.replay_mode)
-        before = std::make_unique<HolderSnapshot>(h);
+    if (c.replay_mode) before = std::make_unique<HolderSnapshot>(h);
     std::memcpy(r->params.label, label, label_bytes);
     r->params.label_given = 1;
     if (!c.execute) {
@@ -72,17 +71,16 @@ void set_label(OperationContext& c, const uint8_t* label) {
         c.last_error = api_label_failed;
         return;
     }
-    if (vol_handler* v = h.volume_handler())
-        v->close_open_handles();
+    if (vol_handler* v = h.volume_handler()) v->close_open_handles();
     uint8_t changed = 0;
-    const resizer::EngineMessage* m = resizer::SetPartitionLabel(&r->analysis->descriptor, &r->params, &changed);
+    const resizer::EngineMessage* m =
+        resizer::SetPartitionLabel(&r->analysis->descriptor, &r->params, &changed);
     if (!m) {
         label_from_record(c, h, *r, std::move(before));
         return;
     }
     c.last_error = api_label_failed;
-    if (m->code == resizer::msg::Canceled.code)
-        return;
+    if (m->code == resizer::msg::Canceled.code) return;
     c.last_message = m;
     error_report(0, h.holder_id(), api_label, m->code, m->text, 0);
 }
@@ -91,16 +89,14 @@ void set_label(OperationContext& c, const uint8_t* label) {
 
 void partition_set_letter(OperationContext& c, uint8_t letter) {
     command_target t = partition_target(c, need_record | lock_first);
-    if (!t.ok)
-        return;
+    if (!t.ok) return;
     if (t.open) {
         c.op.letter = is_drive_letter(letter) ? letter : 0;
         c.op.letter_pending = 1;
         context_choice_changed(c);
         return;
     }
-    if (is_drive_letter(letter) && context_holds_letter(c, letter))
-        context_flush(c);
+    if (is_drive_letter(letter) && context_holds_letter(c, letter)) context_flush(c);
     holder& h = *t.h;
     holder_edit(c, api_letter, &h, nullptr, [&] {
         t.record->letter_pending = 1;
@@ -113,8 +109,7 @@ void partition_set_label(OperationContext& c, uint64_t value) {
     auto* label = reinterpret_cast<uint8_t*>(uintptr_t(value));
     set_label(c, label);
     // Outside the history the buffer has no other owner once it is used.
-    if (c.tmp && !c.replay_mode && !c.execute)
-        delete[] label;
+    if (c.tmp && !c.replay_mode && !c.execute) delete[] label;
 }
 
 void set_user_property(OperationContext& c, uint32_t value) {
@@ -126,8 +121,9 @@ void set_user_property(OperationContext& c, uint32_t value) {
         stddisk* d = c.selection.disk;
         holder* root = d ? d->root_table() : nullptr;
         holder* h = c.selection.current_holder;
-        PendingOperation* op = queue_operation(api_user_property, root ? std::make_unique<HolderSnapshot>(*root) : nullptr,
-                                               h ? std::make_unique<HolderSnapshot>(*h) : nullptr, 0, 0);
+        PendingOperation* op =
+            queue_operation(api_user_property, root ? std::make_unique<HolderSnapshot>(*root) : nullptr,
+                            h ? std::make_unique<HolderSnapshot>(*h) : nullptr, 0, 0);
         op->weight = extra;
         op->value_a = old_value;
         op->value_b = new_value;

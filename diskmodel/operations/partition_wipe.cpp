@@ -41,11 +41,9 @@ void describe_wiped(resizer::PartitionDescriptor& d, const holder& h, bool whole
 }  // namespace
 
 void partition_wipe(OperationContext& c, uint32_t passes) {
-    if (passes == 0)
-        return;
+    if (passes == 0) return;
     context_flush(c);
-    if (c.last_error)
-        return;
+    if (c.last_error) return;
     holder* h = c.selection.current_holder;
     if (!h || !(h->is_partition() || h->is_free())) {
         c.last_error = api_no_holder;
@@ -56,18 +54,14 @@ void partition_wipe(OperationContext& c, uint32_t passes) {
         return;
     }
     h->lock_volume(2);
-    if (c.replay_mode)
-        queue_operation(api_wipe, std::make_unique<HolderSnapshot>(*h), nullptr, 0, passes);
+    if (c.replay_mode) queue_operation(api_wipe, std::make_unique<HolderSnapshot>(*h), nullptr, 0, passes);
     PartitionRecord* r = h->is_partition() ? holder_descriptor(h) : nullptr;
     bool whole = true;
     if (c.execute) {
         operation_notice(api_wipe);
         whole = wipe_sectors(h->disk, h->start, h->size, passes);
-        if (!whole)
-            c.last_error = api_wipe_failed;
-        if (r && r->analysis)
-            describe_wiped(r->analysis->descriptor, *h, whole);
+        if (!whole) c.last_error = api_wipe_failed;
+        if (r && r->analysis) describe_wiped(r->analysis->descriptor, *h, whole);
     }
-    if (r)
-        describe_wiped(r->descriptor, *h, whole);
+    if (r) describe_wiped(r->descriptor, *h, whole);
 }

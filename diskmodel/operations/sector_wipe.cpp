@@ -14,10 +14,8 @@ constexpr uint32_t wipe_block_bytes = 262144;
 }  // namespace
 
 bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes) {
-    if (!disk)
-        return false;
-    if (count == 0 || passes == 0)
-        return true;
+    if (!disk) return false;
+    if (count == 0 || passes == 0) return true;
     const uint8_t& cancel = operation_context().cancel_flag;
     const uint32_t half = uint32_t(std::min<uint64_t>(count / 2, UINT32_MAX));
     progress(0, half);

@@ -14,8 +14,7 @@ bool in_use(const boot_pointer_record& p) { return p.sector != 0 && p.bios_drive
 void boot_pointer_clear(boot_pointer_record& pointer) { pointer = boot_pointer_record{}; }
 
 void boot_pointer_find(boot_pointer_search& search, stddisk* disk, uint32_t start, uint32_t size, bool skip) {
-    if (!disk)
-        return;
+    if (!disk) return;
     stddisk* looked_at = nullptr;
     uint8_t expected = 0;
     if (search.mode == 0) {
@@ -23,14 +22,14 @@ void boot_pointer_find(boot_pointer_search& search, stddisk* disk, uint32_t star
         expected = disk->bios_number;
     } else {
         looked_at = disk;
-        if (skip && disk->has_bios_number && disk->bios_number == 0x80)
-            looked_at = nullptr;
+        if (skip && disk->has_bios_number && disk->bios_number == 0x80) looked_at = nullptr;
         expected = 0x80;
     }
     search.disk = looked_at;
     const boot_pointer_record* p = looked_at ? looked_at->boot_pointer() : nullptr;
     uint64_t last = uint64_t(start) + size - 1;
-    if (p && size != 0 && looked_at->is_mbr_ext() && p->bios_drive == expected && p->sector >= start && p->sector <= last)
+    if (p && size != 0 && looked_at->is_mbr_ext() && p->bios_drive == expected && p->sector >= start &&
+        p->sector <= last)
         search.pointer = *p;
     else
         boot_pointer_clear(search.pointer);
@@ -48,8 +47,7 @@ void boot_pointer_drop_for_holder(const holder& h) {
         boot_pointer_search s;
         s.mode = mode;
         boot_pointer_find(s, h.disk, h.start, h.size, mode == 1);
-        if (!in_use(s.pointer))
-            continue;
+        if (!in_use(s.pointer)) continue;
         boot_pointer_clear(s.pointer);
         boot_pointer_write_back(s);
     }
@@ -57,12 +55,10 @@ void boot_pointer_drop_for_holder(const holder& h) {
 
 void boot_pointer_write_back(boot_pointer_search& search) {
     stddisk* disk = search.disk;
-    if (!disk || !disk->boot_pointer())
-        return;
+    if (!disk || !disk->boot_pointer()) return;
     search.pointer.written_back = 1;
     disk->set_mbr_ext(true);
     *disk->boot_pointer() = search.pointer;
-    if (table_holder* root = disk->root_table())
-        root->set_table_changed(true);
+    if (table_holder* root = disk->root_table()) root->set_table_changed(true);
     sync_disk_tables_mode(disk->computer, true, disk, 0);
 }

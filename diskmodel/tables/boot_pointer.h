@@ -14,7 +14,7 @@ class holder;
 struct boot_pointer_search {
     boot_pointer_record pointer;  // the copy found; all zero when none
     uint8_t mode = 0;
-    stddisk* disk = nullptr;      // the disk whose pointer was looked at
+    stddisk* disk = nullptr;  // the disk whose pointer was looked at
 };
 
 void boot_pointer_clear(boot_pointer_record& pointer);

@@ -14,13 +14,11 @@ bool all_zero(const uint8_t* bytes) { return bytes[0] == 0 && bytes[1] == 0 && b
 }  // namespace
 
 uint32_t entry_extended_base(const uint8_t* entry, const stddisk& disk, uint32_t table_sector) {
-    if (!is_extended_type(entry[entry_type]))
-        return table_sector;
+    if (!is_extended_type(entry[entry_type])) return table_sector;
     uint32_t base = 0;
     if (const table_holder* mbr = disk.root_table())
         for (const table_entry& e : mbr->entries)
-            if (is_extended_type(e.type()) && e.start() <= table_sector && e.start() > base)
-                base = e.start();
+            if (is_extended_type(e.type()) && e.start() <= table_sector && e.start() > base) base = e.start();
     return base;
 }
 

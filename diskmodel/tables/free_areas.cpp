@@ -22,13 +22,13 @@ struct used_area {
 std::vector<used_area> used_areas(const stddisk& disk, bool skip_free) {
     std::vector<used_area> areas;
     for (const holder* h = disk.last_holder; h; h = h->prev) {
-        if (skip_free && h->is_free())
-            continue;
+        if (skip_free && h->is_free()) continue;
         // A holder of size 0 still occupies its first sector.
         uint64_t last = uint64_t(h->start) + std::max<uint32_t>(h->size, 1) - 1;
         areas.push_back({h->start, last});
     }
-    std::sort(areas.begin(), areas.end(), [](const used_area& a, const used_area& b) { return a.first < b.first; });
+    std::sort(areas.begin(), areas.end(),
+              [](const used_area& a, const used_area& b) { return a.first < b.first; });
     std::vector<used_area> merged;
     for (const used_area& a : areas) {
         if (!merged.empty() && a.first <= merged.back().last)
@@ -49,8 +49,7 @@ free_area_summary insert_free_areas(stddisk& disk) {
         uint64_t gap_start = used[i].last + 1;
         uint64_t gap_end = i + 1 < used.size() ? used[i + 1].first - 1 : disk.last_sector;
         gap_end = std::min<uint64_t>(gap_end, disk.last_sector);
-        if (gap_start > disk.last_sector || gap_start > gap_end)
-            continue;
+        if (gap_start > disk.last_sector || gap_start > gap_end) continue;
         uint32_t first = uint32_t(gap_start);
         uint32_t last = uint32_t(gap_end);
         if (!lba_align(step_round_up_track, first, g) || !lba_align(step_round_down_cylinder_end, last, g) ||
@@ -60,8 +59,7 @@ free_area_summary insert_free_areas(stddisk& disk) {
         holder_list_insert_sorted(disk, area);
         summary.any = true;
         uint32_t cylinder = area->start;
-        if (lba_align(step_round_up_cylinder, cylinder, g) && cylinder <= last)
-            summary.cylinder_start = true;
+        if (lba_align(step_round_up_cylinder, cylinder, g) && cylinder <= last) summary.cylinder_start = true;
     }
     return summary;
 }
@@ -77,8 +75,7 @@ std::optional<sector_span> unused_span_around(const stddisk& disk, uint32_t firs
         else
             return std::nullopt;  // something listed lies inside the range
     }
-    if (last > high)
-        return std::nullopt;
+    if (last > high) return std::nullopt;
     return sector_span{uint32_t(low), uint32_t(high)};
 }
 
@@ -98,8 +95,7 @@ void set_creatable_flags(stddisk& disk, const free_area_summary& free) {
                 fat_or_full = true;
             }
         }
-        if (!primary)
-            fat_or_full = true;
+        if (!primary) fat_or_full = true;
         if (!free.cylinder_start) {
             logical = false;
             fat_or_full = false;

@@ -41,11 +41,9 @@ holder::holder(stddisk* d, const holder& source, table_holder* p)
 table_entry* holder::parent_entry() const { return parent ? &parent->entries[index] : nullptr; }
 
 uint8_t holder::partition_type() const {
-    if (!disk)
-        return 0;
+    if (!disk) return 0;
     // The MBR table answers the disk's LBA flag.
-    if (is_table() && !parent)
-        return disk->lba_flag();
+    if (is_table() && !parent) return disk->lba_flag();
     table_entry* e = parent_entry();
     return e ? e->type() : 0;
 }
@@ -65,13 +63,13 @@ bool holder::in_primary_table() const { return parent && parent->is_mbr(); }
 void holder::refresh() {
     flags &= ~holder_no_signature_flag;
     mark_table_valid();
-    if (disk)
-        sync_disk_tables_mode(disk->computer, false, nullptr, 0);
+    if (disk) sync_disk_tables_mode(disk->computer, false, nullptr, 0);
 }
 
 // ---- partition_holder ----
 
-partition_holder::partition_holder(stddisk* d, uint32_t s, uint32_t n, uint8_t i, table_holder* p, uint32_t ident)
+partition_holder::partition_holder(stddisk* d, uint32_t s, uint32_t n, uint8_t i, table_holder* p,
+                                   uint32_t ident)
     : holder(d, s, n, i, p), id(ident) {
     reset_letters();
     numbers[0] = 0;
@@ -86,8 +84,7 @@ partition_holder::partition_holder(const holder& source) : holder(source.disk, s
             letters[m] = source.drive_letter(m);
             letter_flags[m] = source.drive_letter_flags(m);
         }
-        for (uint32_t m = 0; m < numbering_modes; ++m)
-            numbers[m] = source.partition_number(m);
+        for (uint32_t m = 0; m < numbering_modes; ++m) numbers[m] = source.partition_number(m);
     } else {
         numbers[0] = 0;
     }
@@ -107,7 +104,9 @@ partition_holder::partition_holder(stddisk* d, const holder& source, table_holde
 
 partition_holder::~partition_holder() { delete handler; }
 
-uint8_t partition_holder::drive_letter(uint32_t mode) const { return mode < letter_modes ? letters[mode] : no_letter; }
+uint8_t partition_holder::drive_letter(uint32_t mode) const {
+    return mode < letter_modes ? letters[mode] : no_letter;
+}
 
 uint32_t partition_holder::drive_letter_flags(uint32_t mode) const {
     return mode < letter_modes ? letter_flags[mode] : 0;
@@ -120,8 +119,7 @@ uint32_t partition_holder::partition_number(uint32_t mode) const {
 uint32_t partition_holder::volume_state() const { return handler ? handler->state : 2; }
 
 void partition_holder::take_next_letter(uint32_t mode, uint8_t& cursor, uint32_t f) {
-    if (mode >= letter_modes)
-        return;
+    if (mode >= letter_modes) return;
     if (cursor <= 'Z') {
         letters[mode] = cursor;
         ++cursor;
@@ -145,13 +143,10 @@ void partition_holder::release_volume_handler() {
 
 void partition_holder::attach_volume(bool write, vol_handler* h, uint8_t letter) {
     da_computer* c = disk ? disk->computer : nullptr;
-    if (!h && c)
-        h = c->create_vol_handler();
-    if (!h)
-        return;
+    if (!h && c) h = c->create_vol_handler();
+    if (!h) return;
     attach_volume_handler(h);
-    if (!handler)
-        return;
+    if (!handler) return;
     handler->set_letter(letter);
     if (write && hidden_state() != 2) {
         handler->mount(this);
@@ -159,19 +154,18 @@ void partition_holder::attach_volume(bool write, vol_handler* h, uint8_t letter)
     }
 }
 
-bool partition_holder::lock_volume(uint32_t mode) { return !handler || vol_handler_lock(*handler, mode, id, false); }
+bool partition_holder::lock_volume(uint32_t mode) {
+    return !handler || vol_handler_lock(*handler, mode, id, false);
+}
 
 void partition_holder::unlock_volume(uint32_t mode) {
-    if (handler)
-        vol_handler_unlock(*handler, mode);
+    if (handler) vol_handler_unlock(*handler, mode);
 }
 
 void partition_holder::set_volume_letter(uint8_t letter, bool write) {
-    if (!is_drive_letter(letter))
-        letter = 0;
+    if (!is_drive_letter(letter)) letter = 0;
     da_computer* c = disk ? disk->computer : nullptr;
-    if (!c || !handler || handler->volume_letter() == letter)
-        return;
+    if (!c || !handler || handler->volume_letter() == letter) return;
     handler->set_letter(letter);
     sync_disk_tables_mode(c, false, nullptr, 0);
     if (write) {
@@ -188,23 +182,19 @@ void partition_holder::reset_letters() {
         letters[m] = no_letter;
         letter_flags[m] = 0;
     }
-    for (uint32_t m = 0; m < numbering_modes; ++m)
-        numbers[m] = no_number;
+    for (uint32_t m = 0; m < numbering_modes; ++m) numbers[m] = no_number;
 }
 
 void partition_holder::set_drive_letter(uint32_t mode, uint8_t letter) {
-    if (mode < letter_modes)
-        letters[mode] = letter;
+    if (mode < letter_modes) letters[mode] = letter;
 }
 
 void partition_holder::set_partition_number(uint32_t mode, uint32_t value) {
-    if (mode < numbering_modes)
-        numbers[mode] = value;
+    if (mode < numbering_modes) numbers[mode] = value;
 }
 
 void partition_holder::take_next_number(uint32_t mode, uint32_t* counters) {
-    if (mode < numbering_modes)
-        numbers[mode] = counters[mode]++;
+    if (mode < numbering_modes) numbers[mode] = counters[mode]++;
 }
 
 // ---- the disk's holder list ----
@@ -229,12 +219,13 @@ void holder_list_delete_all(stddisk& disk) {
     list_delete_all<&holder::next, &holder::prev>(disk.first_holder, disk.last_holder);
 }
 
-holder* holder_list_nth(const stddisk& disk, uint32_t n) { return list_nth<&holder::next>(disk.first_holder, n); }
+holder* holder_list_nth(const stddisk& disk, uint32_t n) {
+    return list_nth<&holder::next>(disk.first_holder, n);
+}
 
 void holder_list_insert_sorted(stddisk& disk, holder* h) {
     holder* after = disk.last_holder;
-    while (after && after->start > h->start)
-        after = after->prev;
+    while (after && after->start > h->start) after = after->prev;
     holder_list_insert_after(disk, after, h);
 }
 
@@ -242,8 +233,7 @@ void detach_holders(stddisk& disk) {
     while (holder* h = disk.first_holder) {
         holder_list_remove(disk, h);
         h->sort_next = nullptr;
-        if (h->is_free())
-            delete h;
+        if (h->is_free()) delete h;
     }
 }
 
@@ -252,7 +242,6 @@ bool is_drive_letter(uint8_t letter) { return letter >= 'C' && letter <= 'Z'; }
 void clear_flags() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
         d->mark = 0;
-        for (holder* h = d->first_holder; h; h = h->next)
-            h->mark = 0;
+        for (holder* h = d->first_holder; h; h = h->next) h->mark = 0;
     }
 }

@@ -16,10 +16,10 @@ constexpr uint32_t no_number = 0xFFFF;
 
 // Holder flags; the table bits are set by the table walk.
 enum holder_flag : uint32_t {
-    holder_overlaps_flag = 0x1,     // overlaps another listed holder
-    holder_unreadable_flag = 0x2,   // the table sector could not be read
-    holder_no_signature_flag = 0x4, // the table sector has no 0xAA55
-    holder_write_failed_flag = 0x8, // writing the table sector failed
+    holder_overlaps_flag = 0x1,      // overlaps another listed holder
+    holder_unreadable_flag = 0x2,    // the table sector could not be read
+    holder_no_signature_flag = 0x4,  // the table sector has no 0xAA55
+    holder_write_failed_flag = 0x8,  // writing the table sector failed
 };
 
 // The owner of a partition record decides how it is freed, so that holders
@@ -174,7 +174,7 @@ void save_partition_id_checkpoint();
 void restore_partition_id_checkpoint();
 
 // The disk's holder list (sorted by start by its users).
-uint32_t holder_position(const stddisk& disk, const holder* h);  // 1-based, 0: not listed
+uint32_t holder_position(const stddisk& disk, const holder* h);          // 1-based, 0: not listed
 void holder_list_insert_after(stddisk& disk, holder* after, holder* h);  // null: at the front
 void holder_list_push_back(stddisk& disk, holder* h);
 bool holder_list_remove(stddisk& disk, holder* h);

@@ -20,28 +20,22 @@ void resync(const holder& h, bool write) {
 }  // namespace
 
 void partition_holder::set_active(bool write) {
-    if (!parent || !parent->is_mbr())
-        return;
-    for (uint8_t i = 0; i < 4; ++i)
-        parent->entries[i].set_boot(i == index ? 0x80 : 0);
-    if (write)
-        parent->changed = true;
+    if (!parent || !parent->is_mbr()) return;
+    for (uint8_t i = 0; i < 4; ++i) parent->entries[i].set_boot(i == index ? 0x80 : 0);
+    if (write) parent->changed = true;
     resync(*this, write);
 }
 
 void partition_holder::set_removed(bool flag) {
-    if (!parent)
-        return;
+    if (!parent) return;
     removed = flag ? 2 : 0;
     if (!parent->is_mbr()) {
         uint32_t state = 0;
         if (flag) {
             state = 2;
             for (const table_entry& e : parent->entries) {
-                if (e.empty())
-                    continue;
-                if (!e.child || !e.child->is_partition() || e.child->removed != 2)
-                    state = 1;
+                if (e.empty()) continue;
+                if (!e.child || !e.child->is_partition() || e.child->removed != 2) state = 1;
             }
         }
         parent->removed = state;
@@ -50,12 +44,10 @@ void partition_holder::set_removed(bool flag) {
 }
 
 void partition_holder::remove(bool write, bool release, PartitionHandover* handover) {
-    if (write)
-        boot_pointer_drop_for_holder(*this);
+    if (write) boot_pointer_drop_for_holder(*this);
     if (parent) {
         parent->entries[index].clear();
-        if (write)
-            parent->changed = true;
+        if (write) parent->changed = true;
         resync(*this, write);
     }
     if ((write || release) && handler) {
@@ -69,25 +61,21 @@ void partition_holder::remove(bool write, bool release, PartitionHandover* hando
         handler = nullptr;
     }
     // Without a computer no re-synchronisation has unlisted it.
-    if (disk)
-        holder_list_remove(*disk, this);
+    if (disk) holder_list_remove(*disk, this);
     delete this;
 }
 
 void set_type(holder& h, uint8_t type, bool write) {
     table_entry* e = h.parent_entry();
-    if (!e)
-        return;
+    if (!e) return;
     e->set_type(type);
-    if (write)
-        h.parent->changed = true;
+    if (write) h.parent->changed = true;
     resync(h, write);
 }
 
 void set_hidden_state(holder& h, uint32_t state, bool write) {
     table_entry* e = h.parent_entry();
-    if (!e || e->hidden == state)
-        return;
+    if (!e || e->hidden == state) return;
     uint32_t old = e->hidden;
     e->hidden = state;
     if (!write) {
@@ -106,31 +94,25 @@ void set_hidden_state(holder& h, uint32_t state, bool write) {
 
 void set_all_hidden_states(da_computer* computer, stddisk* disk, uint32_t state, bool write) {
     for (holder* h = next_holder(nullptr, computer); h; h = next_holder(h, computer)) {
-        if (disk && h->disk != disk)
-            continue;
+        if (disk && h->disk != disk) continue;
         table_entry* e = h->parent_entry();
-        if (!e)
-            continue;
+        if (!e) continue;
         uint32_t want = h->is_partition() ? state : 0;
-        if (e->hidden == want)
-            continue;
+        if (e->hidden == want) continue;
         e->hidden = want;
-        if (write)
-            h->parent->changed = true;
+        if (write) h->parent->changed = true;
     }
     sync_disk_tables_mode(computer, write, write ? disk : nullptr, 0);
 }
 
 void set_index(holder& h, uint8_t new_index, bool write) {
-    if (!h.parent || new_index > 3 || h.index == new_index)
-        return;
+    if (!h.parent || new_index > 3 || h.index == new_index) return;
     table_holder& t = *h.parent;
     table_entry moved = t.entries[h.index];
     t.entries[h.index].clear();
     make_entry_free(t, new_index);
     t.entries[new_index] = moved;
     h.index = new_index;
-    if (write)
-        t.changed = true;
+    if (write) t.changed = true;
     resync(h, write);
 }

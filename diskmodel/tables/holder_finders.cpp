@@ -7,8 +7,7 @@
 #include "diskmodel/letters/vol_handler.h"
 
 bool ranges_overlap(uint32_t start1, uint32_t size1, uint32_t start2, uint32_t size2) {
-    if (size1 == 0 || size2 == 0)
-        return false;
+    if (size1 == 0 || size2 == 0) return false;
     return uint64_t(start1) < uint64_t(start2) + size2 && uint64_t(start2) < uint64_t(start1) + size1;
 }
 
@@ -18,59 +17,49 @@ bool holder_overlaps(const holder& h, uint32_t disk_number, uint32_t start, uint
 
 holder* find_overlapping_holder(const stddisk& disk, uint32_t start, uint32_t size) {
     for (holder* h = disk.first_holder; h; h = h->next)
-        if (holder_overlaps(*h, disk.number, start, size))
-            return h;
+        if (holder_overlaps(*h, disk.number, start, size)) return h;
     return nullptr;
 }
 
 namespace {
 
 const stddisk* next_disk_of(const stddisk* d, const da_computer* computer) {
-    if (!computer)
-        return next_disk(d);
+    if (!computer) return next_disk(d);
     return d ? d->next : computer->first_disk;
 }
 
 }  // namespace
 
 holder* next_holder(const holder* h, const da_computer* computer) {
-    if (h && h->next)
-        return h->next;
+    if (h && h->next) return h->next;
     const stddisk* d = h ? h->disk : nullptr;
-    if (h && !d)
-        return nullptr;
+    if (h && !d) return nullptr;
     for (d = next_disk_of(d, computer); d; d = next_disk_of(d, computer))
-        if (d->first_holder)
-            return d->first_holder;
+        if (d->first_holder) return d->first_holder;
     return nullptr;
 }
 
 holder* find_holder_by_id(uint32_t id) {
-    if (id == 0)
-        return nullptr;
+    if (id == 0) return nullptr;
     for (holder* h = next_holder(nullptr, nullptr); h; h = next_holder(h, nullptr))
-        if (h->holder_id() == id)
-            return h;
+        if (h->holder_id() == id) return h;
     return nullptr;
 }
 
 holder* find_holder_by_letter(const da_computer* computer, uint8_t letter, uint32_t mode) {
     for (holder* h = next_holder(nullptr, computer); h; h = next_holder(h, computer))
-        if (h->is_partition() && h->drive_letter(mode) == letter)
-            return h;
+        if (h->is_partition() && h->drive_letter(mode) == letter) return h;
     return nullptr;
 }
 
 holder* find_holder_by_number(const stddisk& disk, uint32_t number, uint32_t mode) {
     for (holder* h = disk.first_holder; h; h = h->next)
-        if (!h->is_free() && h->partition_number(mode) == number)
-            return h;
+        if (!h->is_free() && h->partition_number(mode) == number) return h;
     return nullptr;
 }
 
 holder* find_holder_by_path(da_computer* computer, const wchar_t* path) {
-    if (!computer || !path)
-        return nullptr;
+    if (!computer || !path) return nullptr;
     return find_holder_by_id(computer->holder_id_for_path(path));
 }
 
@@ -82,11 +71,9 @@ const wchar_t* holder_volume_path(const holder& h) {
 }
 
 bool is_creatable_log(const holder& h) {
-    if (!h.is_free() || !h.disk || !h.disk->logical_creatable() || h.size == 0)
-        return false;
+    if (!h.is_free() || !h.disk || !h.disk->logical_creatable() || h.size == 0) return false;
     uint32_t lba = h.start;
-    if (!lba_align(step_round_up_cylinder, lba, h.disk->geometry))
-        return false;
+    if (!lba_align(step_round_up_cylinder, lba, h.disk->geometry)) return false;
     return uint64_t(lba) < uint64_t(h.start) + h.size;
 }
 

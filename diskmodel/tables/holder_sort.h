@@ -9,7 +9,7 @@ enum sort_method_value : uint32_t {
     sort_by_letter = 1,  // by drive letter, or by number with sort_number
     sort_by_walk = 2,    // by position in the last table walk
     sort_by_start = 3,
-    sort_by_size = 4,    // by size, then start
+    sort_by_size = 4,  // by size, then start
 };
 
 // How the sorted holder list is built. Tables other than the first of an

@@ -27,15 +27,12 @@ bool read_sector_0(stddisk& disk, std::vector<uint8_t>& buf) {
 }  // namespace
 
 uint8_t first_unsupported_type(stddisk& disk) {
-    if (disk.sector_size != 512)
-        return 0;
+    if (disk.sector_size != 512) return 0;
     std::vector<uint8_t> buf;
-    if (!read_sector_0(disk, buf))
-        return 0;
+    if (!read_sector_0(disk, buf)) return 0;
     for (int i = 0; i < 4; ++i) {
         uint8_t type = buf[0x1BE + 16 * i + entry_type];
-        if (is_unsupported_type(type))
-            return type;
+        if (is_unsupported_type(type)) return type;
     }
     return 0;
 }
@@ -55,8 +52,7 @@ bool examine_unsupported_type(stddisk& disk) {
 uint32_t mbr_crc32(stddisk& disk) {
     examine_unsupported_type(disk);
     std::vector<uint8_t> buf;
-    if (!read_sector_0(disk, buf))
-        return 0;
+    if (!read_sector_0(disk, buf)) return 0;
     return uint32_t(crc32(crc32(0, nullptr, 0), buf.data(), disk.sector_size));
 }
 
@@ -68,23 +64,20 @@ void read_nt_signature(stddisk& disk) {
 
 bool write_mbr_code(const uint8_t* code, stddisk& disk, bool keep_signature) {
     std::vector<uint8_t> buf;
-    if (!read_sector_0(disk, buf))
-        return false;
+    if (!read_sector_0(disk, buf)) return false;
     std::memcpy(buf.data(), code, keep_signature ? table_code_size : table_code_and_serial_size);
     uint32_t done = 0;
     return disk.transfer(disk_write, 0, buf.data(), 1, done);
 }
 
 void rewrite_mbr(stddisk& disk) {
-    if (table_holder* root = disk.root_table())
-        root->set_table_changed(true);
+    if (table_holder* root = disk.root_table()) root->set_table_changed(true);
     sync_disk_tables_mode(disk.computer, true, &disk, 0);
 }
 
 void clear_first_boot_pointer(da_computer* computer) {
     stddisk* d = find_bios_disk(computer, 0x80);
-    if (!d || !d->is_mbr_ext() || !d->boot_pointer())
-        return;
+    if (!d || !d->is_mbr_ext() || !d->boot_pointer()) return;
     *d->boot_pointer() = boot_pointer_record{};
     rewrite_mbr(*d);
 }

@@ -29,13 +29,11 @@ void analysis_record_init(AnalysisRecord& record) {
     record = AnalysisRecord{};
     std::memset(record.identity.letters, no_letter, sizeof record.identity.letters);
     std::memset(record.identity.letter_flags, 0, sizeof record.identity.letter_flags);
-    for (uint32_t& n : record.identity.numbers)
-        n = no_number;
+    for (uint32_t& n : record.identity.numbers) n = no_number;
 }
 
 PartitionRecord* holder_descriptor(holder* h) {
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     partition_record_ptr* slot = h->record_ref();
     return slot ? slot->get() : nullptr;
 }
@@ -60,14 +58,14 @@ AnalysisRecord* first_analysis_record() { return g_first; }
 
 uint32_t analysis_record_count() {
     uint32_t n = 0;
-    for (AnalysisRecord* r = g_first; r; r = r->next)
-        ++n;
+    for (AnalysisRecord* r = g_first; r; r = r->next) ++n;
     return n;
 }
 
 AnalysisRecord* analysis_record_find(const stddisk* disk, uint32_t start, uint32_t size) {
     for (AnalysisRecord* r = g_first; r; r = r->next)
-        if (r->descriptor.drive == disk && r->descriptor.begin == start && r->descriptor.size <= size && !r->seen)
+        if (r->descriptor.drive == disk && r->descriptor.begin == start && r->descriptor.size <= size &&
+            !r->seen)
             return r;
     return nullptr;
 }
@@ -75,19 +73,16 @@ AnalysisRecord* analysis_record_find(const stddisk* disk, uint32_t start, uint32
 AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_t* cancel, stddisk* disk,
                                            uint32_t start, uint32_t size) {
     if (!disk) {
-        if (!h)
-            return nullptr;
+        if (!h) return nullptr;
         disk = h->disk;
         start = h->start;
         size = h->size;
     }
-    if (AnalysisRecord* found = analysis_record_find(disk, start, size))
-        return found;
+    if (AnalysisRecord* found = analysis_record_find(disk, start, size)) return found;
     auto* r = new AnalysisRecord;
     analysis_record_init(*r);
     analysis_record_set_range(*r, disk, start, size);
-    if (h)
-        r->descriptor.fs = resizer::KindFromPartitionType(h->partition_type());
+    if (h) r->descriptor.fs = resizer::KindFromPartitionType(h->partition_type());
     r->descriptor.detect = 1;
     analyse_partition(*r, h);
     r->descriptor.cancel = cancel;
@@ -98,8 +93,7 @@ AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_
             r->identity.letters[m] = h->drive_letter(m);
             r->identity.letter_flags[m] = h->drive_letter_flags(m);
         }
-        for (uint32_t m = 0; m < numbering_modes; ++m)
-            r->identity.numbers[m] = h->partition_number(m);
+        for (uint32_t m = 0; m < numbering_modes; ++m) r->identity.numbers[m] = h->partition_number(m);
     }
     return r;
 }
@@ -110,8 +104,7 @@ void analyse_partition(AnalysisRecord& record, holder* h) {
     // back once the engine is done.
     bool locked = v && (v->try_lock() || v->lock_variant());
     resizer::CheckPartition(&record.descriptor);
-    if (locked)
-        v->release_lock();
+    if (locked) v->release_lock();
 }
 
 void analysis_record_copy_descriptor(AnalysisRecord& record, const resizer::PartitionDescriptor& d) {
@@ -139,8 +132,7 @@ void analysis_record_copy_identity(AnalysisRecord& target, const AnalysisRecord&
 }
 
 void partition_record_refresh(PartitionRecord& record) {
-    if (record.analysis)
-        record.descriptor = record.analysis->descriptor;
+    if (record.analysis) record.descriptor = record.analysis->descriptor;
 }
 
 void partition_record_apply_label(PartitionRecord& record) {
@@ -151,14 +143,11 @@ void partition_record_apply_label(PartitionRecord& record) {
 bool analysis_volume_changed(AnalysisRecord& record, holder* h, bool store) {
     uint64_t counter = 0;
     if (vol_handler* v = h ? h->volume_handler() : nullptr) {
-        if (v->state == 0)
-            return false;
+        if (v->state == 0) return false;
         counter = v->write_counter();
     }
-    if (counter == record.last_write_counter)
-        return false;
-    if (store)
-        record.last_write_counter = counter;
+    if (counter == record.last_write_counter) return false;
+    if (store) record.last_write_counter = counter;
     return true;
 }
 
@@ -178,17 +167,14 @@ const resizer::EngineMessage* check_partition_record(AnalysisRecord& record, hol
                                                      bool silent) {
     record.checked = 1;
     ok = false;
-    if (!check_needed(record, h))
-        return nullptr;
+    if (!check_needed(record, h)) return nullptr;
     progress_counters* c = hook_counters();
-    if (c->total == 0)
-        *c = {0, 1};
+    if (c->total == 0) *c = {0, 1};
     uint32_t id = h ? h->holder_id() : 0;
     phase_progress(id, 0, c->done, c->total);
     // Image items are checked by their archive object, never by the engine.
     const resizer::EngineMessage* m = nullptr;
-    if (!archive_check_item(record, m))
-        m = resizer::RepairPartition(&record.descriptor);
+    if (!archive_check_item(record, m)) m = resizer::RepairPartition(&record.descriptor);
     c->done += 1;
     if (c->done >= c->total) {
         phase_progress(0, 0, c->total, c->total);
@@ -198,14 +184,12 @@ const resizer::EngineMessage* check_partition_record(AnalysisRecord& record, hol
         ok = true;
     else if (m->code == message_canceled)
         m = nullptr;
-    if (m && !silent)
-        error_report(0, id, 17, m->code, m->text, series ? 1 : 0);
+    if (m && !silent) error_report(0, id, 17, m->code, m->text, series ? 1 : 0);
     return m;
 }
 
 const resizer::EngineMessage* check_partition(PartitionRecord& record, holder* h, bool series, bool silent) {
-    if (!record.analysis)
-        return nullptr;
+    if (!record.analysis) return nullptr;
     bool ok = false;
     const resizer::EngineMessage* m = check_partition_record(*record.analysis, h, series, ok, silent);
     if (ok) {
@@ -231,8 +215,7 @@ void analysis_records_drop_range(const stddisk* disk, uint32_t start, uint32_t c
                 r->prev->next = r->next;
             else
                 g_first = r->next;
-            if (r->next)
-                r->next->prev = r->prev;
+            if (r->next) r->next->prev = r->prev;
             delete r;
         }
         r = next;
@@ -240,13 +223,11 @@ void analysis_records_drop_range(const stddisk* disk, uint32_t start, uint32_t c
 }
 
 void analysis_records_clear_seen() {
-    for (AnalysisRecord* r = g_first; r; r = r->next)
-        r->seen = 0;
+    for (AnalysisRecord* r = g_first; r; r = r->next) r->seen = 0;
 }
 
 void analysis_records_clear_checked() {
-    for (AnalysisRecord* r = g_first; r; r = r->next)
-        r->checked = 0;
+    for (AnalysisRecord* r = g_first; r; r = r->next) r->checked = 0;
 }
 
 void analysis_records_delete_all() {
@@ -258,28 +239,24 @@ void analysis_records_delete_all() {
 }
 
 void analysis_record_unlink_free(AnalysisRecord* record) {
-    if (!record)
-        return;
+    if (!record) return;
     if (record->prev)
         record->prev->next = record->next;
     else if (g_first == record)
         g_first = record->next;
-    if (record->next)
-        record->next->prev = record->prev;
+    if (record->next) record->next->prev = record->prev;
     delete record;
 }
 
 void analysis_record_link(AnalysisRecord* record) {
     record->prev = nullptr;
     record->next = g_first;
-    if (g_first)
-        g_first->prev = record;
+    if (g_first) g_first->prev = record;
     g_first = record;
 }
 
 bool analysis_record_listed(const AnalysisRecord* record) {
     for (const AnalysisRecord* r = g_first; r; r = r->next)
-        if (r == record)
-            return true;
+        if (r == record) return true;
     return false;
 }

@@ -14,8 +14,7 @@ table_holder* copy_table(stddisk& disk, const table_holder& source, table_holder
     auto* copy = new table_holder(&disk, source, parent);
     for (uint8_t i = 0; i < 4; ++i) {
         const holder* child = source.entries[i].child;
-        if (!child)
-            continue;
+        if (!child) continue;
         if (child->is_table())
             copy->entries[i].child = copy_table(disk, static_cast<const table_holder&>(*child), copy);
         else
@@ -26,12 +25,10 @@ table_holder* copy_table(stddisk& disk, const table_holder& source, table_holder
 
 template <class Fn>
 void for_each_in_tree(table_holder* t, Fn fn) {
-    if (!t)
-        return;
+    if (!t) return;
     fn(*t);
     for (table_entry& e : t->entries) {
-        if (!e.child)
-            continue;
+        if (!e.child) continue;
         if (e.child->is_table())
             for_each_in_tree(static_cast<table_holder*>(e.child), fn);
         else
@@ -53,18 +50,15 @@ void sync_every_computer() {
 }  // namespace
 
 table_holder* build_holder_tree(stddisk& disk, const stddisk&, table_holder* const* root_slot) {
-    if (!root_slot || !*root_slot)
-        return nullptr;
+    if (!root_slot || !*root_slot) return nullptr;
     return copy_table(disk, **root_slot, nullptr);
 }
 
 bool load_computer_disks(da_computer& computer) {
     bool result = sync_disk_tables(&computer, sync_quiet, nullptr);
-    if (computer.open_status == 0)
-        computer.scan_os_volumes();
+    if (computer.open_status == 0) computer.scan_os_volumes();
     for (stddisk* d = computer.first_disk; d; d = d->next)
-        if (d->present)
-            save_baseline(*d);
+        if (d->present) save_baseline(*d);
     sync_disk_tables(&computer, sync_repair, nullptr);
     rebuild_free_area_copies();
     return result;
@@ -82,14 +76,12 @@ void save_baseline(stddisk& disk) {
     disk.save_disk_flags();
     table_holder** live = disk.root_table_ref();
     table_holder** base = disk.baseline_table_ref();
-    if (live && base && *live && !*base)
-        *base = build_holder_tree(disk, disk, live);
+    if (live && base && *live && !*base) *base = build_holder_tree(disk, disk, live);
 }
 
 void commit_all_disks() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
-        if (!d->present || !has_both_trees(*d))
-            continue;
+        if (!d->present || !has_both_trees(*d)) continue;
         d->detach_holders();
         table_holder** base = d->baseline_table_ref();
         delete_holder_tree(*base);
@@ -102,8 +94,7 @@ void commit_all_disks() {
 
 void revert_all_disks() {
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
-        if (!d->present || !has_both_trees(*d))
-            continue;
+        if (!d->present || !has_both_trees(*d)) continue;
         d->restore_disk_flags();
         d->destroy_holders();
         *d->root_table_ref() = build_holder_tree(*d, *d, d->baseline_table_ref());
@@ -123,8 +114,7 @@ void destroy_disk_trees(stddisk& disk) {
 
 void release_all_volume_handlers(da_computer& computer) {
     for (stddisk* d = computer.first_disk; d; d = d->next) {
-        for (holder* h = d->first_holder; h; h = h->next)
-            h->release_volume_handler();
+        for (holder* h = d->first_holder; h; h = h->next) h->release_volume_handler();
         if (table_holder** base = d->baseline_table_ref())
             for_each_in_tree(*base, [](holder& h) { h.release_volume_handler(); });
     }

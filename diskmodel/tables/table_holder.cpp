@@ -14,8 +14,7 @@ table_holder::table_holder(stddisk* d, const holder& source, table_holder* p) : 
     valid = source.table_valid();
     if (auto* t = dynamic_cast<const table_holder*>(&source)) {
         entries = t->entries;
-        for (table_entry& e : entries)
-            e.child = nullptr;
+        for (table_entry& e : entries) e.child = nullptr;
     }
 }
 
@@ -24,22 +23,17 @@ uint32_t table_holder::partition_number(uint32_t mode) const {
 }
 
 void make_entry_free(table_holder& table, uint8_t index) {
-    if (index > 3 || table.entries[index].empty())
-        return;
+    if (index > 3 || table.entries[index].empty()) return;
     int free_at = -1;
     for (int i = int(index) - 1; i >= 0 && free_at < 0; --i)
-        if (table.entries[i].empty())
-            free_at = i;
+        if (table.entries[i].empty()) free_at = i;
     for (int i = index + 1; i <= 3 && free_at < 0; ++i)
-        if (table.entries[i].empty())
-            free_at = i;
-    if (free_at < 0)
-        return;
+        if (table.entries[i].empty()) free_at = i;
+    if (free_at < 0) return;
     int step = free_at < index ? 1 : -1;
     for (int i = free_at; i != index; i += step) {
         table.entries[i] = table.entries[i + step];
-        if (holder* c = table.entries[i].child)
-            c->index = uint8_t(i);
+        if (holder* c = table.entries[i].child) c->index = uint8_t(i);
     }
     table.entries[index].clear();
 }

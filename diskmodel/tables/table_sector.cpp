@@ -7,8 +7,7 @@ namespace {
 
 uint8_t byte_sum(const uint8_t* p, size_t n) {
     uint8_t sum = 0;
-    for (size_t i = 0; i < n; ++i)
-        sum = uint8_t(sum + p[i]);
+    for (size_t i = 0; i < n; ++i) sum = uint8_t(sum + p[i]);
     return sum;
 }
 
@@ -22,8 +21,7 @@ extension_record parse_extension_record(const uint8_t* sector, const stddisk& di
     extension_record r;
     if (le16(sector + 0x1B6) == 14 && byte_sum(sector + 0x1AA, 14) == 0) {
         r.found = true;
-        for (int i = 0; i < 4; ++i)
-            r.types[i] = sector[0x1AE + i];
+        for (int i = 0; i < 4; ++i) r.types[i] = sector[0x1AE + i];
         if (sector[0x1B2] & 0x80) {
             r.has_pointer = true;
             r.pointer.sector = le32(sector + 0x1AA);
@@ -35,8 +33,7 @@ extension_record parse_extension_record(const uint8_t* sector, const stddisk& di
     }
     if (le16(sector + 0x1B6) == 16 && byte_sum(sector + 0x1A8, 16) == 0) {
         r.found = true;
-        for (int i = 0; i < 4; ++i)
-            r.types[i] = sector[0x1A8 + i];
+        for (int i = 0; i < 4; ++i) r.types[i] = sector[0x1A8 + i];
         if (sector[0x1AC] & 0x80) {
             r.has_pointer = true;
             r.pointer.sector = le32(sector + 0x1AD);
@@ -58,8 +55,7 @@ void write_extension_record(uint8_t* sector, const std::array<uint8_t, 4>& types
                             const boot_pointer_record& pointer) {
     uint8_t* rec = sector + 0x1AA;
     put_le32(rec, pointer.sector);
-    for (int i = 0; i < 4; ++i)
-        rec[4 + i] = types[i];
+    for (int i = 0; i < 4; ++i) rec[4 + i] = types[i];
     rec[8] = pointer.bios_drive;
     rec[9] = pointer.reserved[0];
     rec[10] = pointer.reserved[1];

@@ -14,7 +14,8 @@ struct partition_entry_record {
     uint8_t chs_first[3];  // head, sector | cylinder bits 8-9, cylinder bits 0-7
     uint8_t type;
     uint8_t chs_last[3];
-    uint8_t start[4];      // MBR: absolute; EMBR data: from the EMBR; EMBR link: from the outermost extended start
+    uint8_t
+        start[4];  // MBR: absolute; EMBR data: from the EMBR; EMBR link: from the outermost extended start
     uint8_t count[4];
 } __attribute__((packed));
 static_assert(sizeof(partition_entry_record) == 16);
@@ -31,7 +32,7 @@ struct partition_table_sector {
     uint8_t nt_signature[4];       // MBR only
     uint8_t reserved[2];
     partition_entry_record entries[4];
-    uint8_t signature[2];          // 55 AA
+    uint8_t signature[2];  // 55 AA
 } __attribute__((packed));
 static_assert(sizeof(partition_table_sector) == 512);
 static_assert(offsetof(partition_table_sector, extension_record) == 0x1AA);
@@ -39,7 +40,7 @@ static_assert(offsetof(partition_table_sector, nt_signature) == 0x1B8);
 static_assert(offsetof(partition_table_sector, entries) == 0x1BE);
 static_assert(offsetof(partition_table_sector, signature) == 0x1FE);
 
-constexpr size_t table_code_size = 426;         // boot code kept apart from the record
+constexpr size_t table_code_size = 426;             // boot code kept apart from the record
 constexpr size_t table_code_and_serial_size = 446;  // up to the first entry
 constexpr uint16_t table_signature = 0xAA55;
 

@@ -27,13 +27,11 @@ void assign_walk_letters(const disk_list& bios_disks) {
             if (w.at_partition()) {
                 holder* h = w.current();
                 uint8_t type = h->partition_type();
-                if (is_fat_type(type))
-                    h->take_next_letter(0, cursor0, letter_dos);
+                if (is_fat_type(type)) h->take_next_letter(0, cursor0, letter_dos);
                 if (h->hidden_state() == 0 && is_fat16_chs_type(type) && w.depth_c == 0)
                     h->take_next_letter(5, cursor5, letter_dos);
             }
-            if (!w.next())
-                break;
+            if (!w.next()) break;
         }
     }
 }
@@ -42,8 +40,7 @@ void assign_walk_letters(const disk_list& bios_disks) {
 void take_volume_letters(const da_computer& computer) {
     uint32_t mode = computer.volume_letter_mode;
     for (holder* h = next_holder(nullptr, &computer); h; h = next_holder(h, &computer)) {
-        if (!h->is_partition())
-            continue;
+        if (!h->is_partition()) continue;
         vol_handler* v = h->volume_handler();
         uint8_t letter = v ? v->volume_letter() : no_letter;
         h->set_drive_letter(mode, is_drive_letter(letter) ? letter : no_letter);
@@ -58,8 +55,7 @@ bool walk_and_number_disk(stddisk& disk, uint32_t walk_flags) {
     uint32_t position = 0;
     table_walker w(disk, walk_flags);
     for (;;) {
-        if (w.load())
-            break;
+        if (w.load()) break;
         holder* h = w.current();
         if (h && w.cur_type != 0) {
             h->walk_position = position++;
@@ -78,18 +74,15 @@ bool walk_and_number_disk(stddisk& disk, uint32_t walk_flags) {
                     h->take_next_number(0, counters);
                     if (!hidden_by_clearing) {
                         if (w.first_logical) {
-                            if (w.depth_a == 0)
-                                h->take_next_number(1, counters);
-                            if (w.depth_b == 0)
-                                h->take_next_number(2, counters);
+                            if (w.depth_a == 0) h->take_next_number(1, counters);
+                            if (w.depth_b == 0) h->take_next_number(2, counters);
                         }
                         w.first_logical = false;
                     }
                 }
             }
         }
-        if (!w.next())
-            break;
+        if (!w.next()) break;
     }
     return !w.unwritten;
 }
@@ -102,29 +95,24 @@ bool sync_disk_tables(da_computer* computer, uint32_t flags, stddisk* disk) {
     computer->can_create = false;
     bool written = true;
     for (stddisk* d = computer->first_disk; d; d = d->next) {
-        if (!d->present)
-            continue;
+        if (!d->present) continue;
         uint32_t f = flags & sync_quiet;
-        if ((flags & sync_repair) && (!disk || disk == d))
-            f |= sync_repair;
-        if ((flags & sync_write) && disk == d)
-            f |= sync_write;
-        if (!walk_and_number_disk(*d, f))
-            written = false;
+        if ((flags & sync_repair) && (!disk || disk == d)) f |= sync_repair;
+        if ((flags & sync_write) && disk == d) f |= sync_write;
+        if (!walk_and_number_disk(*d, f)) written = false;
         free_area_summary free = insert_free_areas(*d);
         set_creatable_flags(*d, free);
-        if (d->primary_creatable() || d->logical_creatable())
-            computer->can_create = true;
+        if (d->primary_creatable() || d->logical_creatable()) computer->can_create = true;
     }
     disk_list bios_disks = collect_bios_disks(*computer);
     assign_walk_letters(bios_disks);
     assign_all_letter_modes(*computer, bios_disks);
-    if (computer->volume_letter_mode < letter_modes)
-        take_volume_letters(*computer);
+    if (computer->volume_letter_mode < letter_modes) take_volume_letters(*computer);
     rebuild_sorted_list();
     return written;
 }
 
 bool sync_disk_tables_mode(da_computer* computer, bool write, stddisk* disk, uint32_t repair) {
-    return sync_disk_tables(computer, (repair == 1 ? uint32_t(sync_repair) : 0u) | (write ? uint32_t(sync_write) : 0u), disk);
+    return sync_disk_tables(
+        computer, (repair == 1 ? uint32_t(sync_repair) : 0u) | (write ? uint32_t(sync_write) : 0u), disk);
 }

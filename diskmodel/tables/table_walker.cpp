@@ -27,10 +27,8 @@ table_walker::table_walker(stddisk& d, uint32_t m, table_holder** slot)
 }
 
 holder* table_walker::current() const {
-    if (!root_slot)
-        return nullptr;
-    if (!table)
-        return *root_slot;
+    if (!root_slot) return nullptr;
+    if (!table) return *root_slot;
     return table->entries[index].child;
 }
 
@@ -42,11 +40,9 @@ void table_walker::set_current(holder* h) {
 }
 
 bool table_walker::load() {
-    if (!root_slot)
-        return true;
+    if (!root_slot) return true;
     for (;;) {
-        if (cur_type == 0 || finished)
-            return false;
+        if (cur_type == 0 || finished) return false;
         bool link = !table || is_extended_type(cur_type);
         holder* h = current();
         bool fresh = false;
@@ -63,14 +59,12 @@ bool table_walker::load() {
         h->flags &= ~holder_overlaps_flag;
         bool may_read = true;
         for (holder* o = disk.first_holder; o; o = o->next) {
-            if (o == h || !ranges_overlap(o->start, o->size, cur_start, cur_size))
-                continue;
+            if (o == h || !ranges_overlap(o->start, o->size, cur_start, cur_size)) continue;
             if (!(mode & walk_quiet)) {
                 o->flags |= holder_overlaps_flag;
                 h->flags |= holder_overlaps_flag;
             }
-            if (o->is_table())
-                may_read = false;
+            if (o->is_table()) may_read = false;
         }
 
         table_holder* t = link && h->is_table() ? static_cast<table_holder*>(h) : nullptr;
@@ -81,10 +75,8 @@ bool table_walker::load() {
                 t->flags |= holder_overlaps_flag;
                 may_read = false;
             }
-            if (fresh && may_read)
-                read_table(*t);
-            if ((mode & walk_repair) && t->valid && !t->is_mbr() && repair(*t))
-                continue;
+            if (fresh && may_read) read_table(*t);
+            if ((mode & walk_repair) && t->valid && !t->is_mbr() && repair(*t)) continue;
         }
 
         if ((mode & walk_list_all) || (!(mode & walk_quiet) && h->removed == 0))
@@ -94,8 +86,7 @@ bool table_walker::load() {
 }
 
 void table_walker::read_table(table_holder& t) {
-    if (t.start == 0 && examine_unsupported_type(disk))
-        return;
+    if (t.start == 0 && examine_unsupported_type(disk)) return;
     std::vector<uint8_t> buf(std::max<uint32_t>(disk.sector_size, sizeof(partition_table_sector)));
     uint32_t done = 0;
     if (!disk.transfer(disk_read, t.start, buf.data(), 1, done)) {
@@ -139,10 +130,8 @@ void table_walker::read_table(table_holder& t) {
         // Any edit of the MBR would leave the GUID table behind it out of
         // step, or hide it from the tools that read it.
         for (const table_entry& e : t.entries)
-            if (is_gpt_protective_type(e.type()))
-                disk.gpt = true;
-        if (disk.gpt)
-            disk.writable = false;
+            if (is_gpt_protective_type(e.type())) disk.gpt = true;
+        if (disk.gpt) disk.writable = false;
     }
 }
 
@@ -150,15 +139,12 @@ bool table_walker::repair(table_holder& t) {
     table_entry* only_link = nullptr;
     int used = 0;
     for (table_entry& e : t.entries) {
-        if (e.empty())
-            continue;
-        if (!is_extended_type(e.type()))
-            return false;
+        if (e.empty()) continue;
+        if (!is_extended_type(e.type())) return false;
         ++used;
         only_link = &e;
     }
-    if (used > 1)
-        return false;
+    if (used > 1) return false;
 
     // The parent's link takes over the EMBR's only link, or goes.
     table_entry& link = table->entries[index];
@@ -178,25 +164,21 @@ bool table_walker::repair(table_holder& t) {
         // The outermost extended partition now starts at the new table;
         // ext_base keeps the old start, against which the links still on
         // disk are counted.
-        if (table->is_mbr())
-            chain_base = cur_start;
+        if (table->is_mbr()) chain_base = cur_start;
     }
     return true;
 }
 
 table_walker::depth_step table_walker::depth_for_link() const {
     const table_entry& e = table->entries[index];
-    if (e.hidden != 0)
-        return {1, 1, 1};
+    if (e.hidden != 0) return {1, 1, 1};
     bool visible_05_before = false;
     bool visible_extended_before = false;
     for (uint8_t j = 0; j < index; ++j) {
         const table_entry& p = table->entries[j];
-        if (p.hidden != 0 || !is_extended_type(p.type()))
-            continue;
+        if (p.hidden != 0 || !is_extended_type(p.type())) continue;
         visible_extended_before = true;
-        if (p.type() == ptype::extended)
-            visible_05_before = true;
+        if (p.type() == ptype::extended) visible_05_before = true;
     }
     bool is_0f = e.type() == ptype::extended_lba;
     return {(is_0f || visible_05_before) ? 1 : 0, visible_extended_before ? 1 : 0, is_0f ? 1 : 0};
@@ -206,21 +188,17 @@ void table_walker::position() {
     table_entry& e = table->entries[index];
     uint8_t type = e.type();
     bool ext = is_extended_type(type);
-    if ((pass == 0 && ext) || (pass == 1 && !ext))
-        type = 0;
+    if ((pass == 0 && ext) || (pass == 1 && !ext)) type = 0;
     cur_type = type;
-    if (type == 0)
-        return;
+    if (type == 0) return;
     if (pass == 0) {
         cur_start = e.child ? e.child->start : e.start() + (table->is_mbr() ? 0 : table->start);
         cur_size = e.count();
-        if (cur_size != 0)
-            max_end = std::max(max_end, last_sector_of(cur_start, cur_size));
+        if (cur_size != 0) max_end = std::max(max_end, last_sector_of(cur_start, cur_size));
         return;
     }
     uint32_t s = table->is_mbr() ? e.start() : e.start() + ext_base;
-    if (e.child)
-        s = e.child->start;
+    if (e.child) s = e.child->start;
     cur_start = s;
     cur_size = 1;
     if (table->is_mbr()) {
@@ -230,8 +208,7 @@ void table_walker::position() {
 }
 
 bool table_walker::next(leave_callback callback, void* argument) {
-    if (!root_slot || finished)
-        return false;
+    if (!root_slot || finished) return false;
     holder* h = current();
     bool at_link = !table || (pass == 1 && cur_type != 0);
     if (at_link && cur_type != 0 && h && h->is_table()) {
@@ -269,8 +246,7 @@ bool table_walker::next(leave_callback callback, void* argument) {
         if (!t.is_mbr() && !t.parent->is_mbr()) {
             end = t.start;
             for (const table_entry& e : t.entries) {
-                if (e.empty() || is_extended_type(e.type()) || e.count() == 0)
-                    continue;
+                if (e.empty() || is_extended_type(e.type()) || e.count() == 0) continue;
                 uint32_t s = e.child ? e.child->start : e.start() + t.start;
                 end = std::max(end, last_sector_of(s, e.count()));
             }
@@ -283,14 +259,12 @@ bool table_walker::next(leave_callback callback, void* argument) {
             end = std::max(end, last_sector_of(t.start, t.parent->entries[t.index].count()));
             max_end = std::max(max_end, end);
         }
-        if ((mode & walk_write) && t.changed)
-            write_table(t);
+        if ((mode & walk_write) && t.changed) write_table(t);
 
         index = t.index;
         table = t.parent;
         pass = 1;
-        if (callback)
-            callback(argument);
+        if (callback) callback(argument);
         if (!table) {
             finished = true;
             return false;
@@ -316,8 +290,7 @@ bool table_walker::next(leave_callback callback, void* argument) {
             link.set_count(count);
             changed = true;
         }
-        if (changed)
-            table->changed = true;
+        if (changed) table->changed = true;
     }
 }
 
@@ -354,25 +327,20 @@ void table_walker::write_table(table_holder& t) {
 
     bool any_active = false;
     for (const table_entry& e : t.entries)
-        if (!e.empty() && !is_extended_type(e.type()) && (e.boot() & 0x80))
-            any_active = true;
+        if (!e.empty() && !is_extended_type(e.type()) && (e.boot() & 0x80)) any_active = true;
     if (!any_active) {
         int chosen = -1;
         if (t.is_mbr()) {
             for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (is_fat_type(t.entries[i].type()))
-                    chosen = i;
+                if (is_fat_type(t.entries[i].type())) chosen = i;
             for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (!t.entries[i].empty() && !is_extended_type(t.entries[i].type()))
-                    chosen = i;
+                if (!t.entries[i].empty() && !is_extended_type(t.entries[i].type())) chosen = i;
             for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (!t.entries[i].empty())
-                    chosen = i;
+                if (!t.entries[i].empty()) chosen = i;
             // A table without used entries keeps none active: an emptied
             // entry is sixteen zero bytes.
         }
-        for (int i = 0; i < 4; ++i)
-            t.entries[i].set_boot(i == chosen ? 0x80 : 0);
+        for (int i = 0; i < 4; ++i) t.entries[i].set_boot(i == chosen ? 0x80 : 0);
     }
 
     std::array<uint8_t, 4> map{};
@@ -390,8 +358,7 @@ void table_walker::write_table(table_holder& t) {
     }
     if (with_record) {
         boot_pointer_record p;
-        if (t.is_mbr() && pointer)
-            p = *pointer;
+        if (t.is_mbr() && pointer) p = *pointer;
         write_extension_record(sector, map, p);
     }
 
@@ -414,13 +381,11 @@ bool walk_disk_tables(stddisk& disk, uint32_t mode, table_holder** root_slot) {
 }
 
 void delete_holder_tree(table_holder* table) {
-    if (!table)
-        return;
+    if (!table) return;
     for (table_entry& e : table->entries) {
         holder* child = e.child;
         e.child = nullptr;
-        if (!child)
-            continue;
+        if (!child) continue;
         if (child->is_table())
             delete_holder_tree(static_cast<table_holder*>(child));
         else
@@ -432,8 +397,7 @@ void delete_holder_tree(table_holder* table) {
 void destroy_holders(stddisk& disk) {
     detach_holders(disk);
     table_holder** root = disk.root_table_ref();
-    if (!root)
-        return;
+    if (!root) return;
     delete_holder_tree(*root);
     *root = nullptr;
 }

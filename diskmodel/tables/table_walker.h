@@ -8,11 +8,11 @@
 class stddisk;
 
 enum walk_mode : uint32_t {
-    walk_repair = 0x1,  // drop EMBRs that hold no partition
-    walk_write = 0x2,   // write every changed table when it is finished
+    walk_repair = 0x1,    // drop EMBRs that hold no partition
+    walk_write = 0x2,     // write every changed table when it is finished
     walk_list_all = 0x4,  // list removed holders too
-    walk_quiet = 0x8,   // neither flag overlaps nor list holders
-    walk_no_ids = 0x10, // partitions read now take identifier 0
+    walk_quiet = 0x8,     // neither flag overlaps nor list holders
+    walk_no_ids = 0x10,   // partitions read now take identifier 0
 };
 
 // Visits a disk's partition tree in its fixed order, reading tables that
@@ -61,8 +61,8 @@ public:
     table_holder* table = nullptr;  // null at the root
     uint8_t cur_type = 5;           // the root is visited like a link
     uint32_t mode;
-    bool error = false;             // a table could not be read or written
-    bool unwritten = false;         // a changed table due for writing was not written
+    bool error = false;      // a table could not be read or written
+    bool unwritten = false;  // a changed table due for writing was not written
 
 private:
     struct depth_step {

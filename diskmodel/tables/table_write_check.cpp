@@ -7,10 +7,8 @@
 namespace {
 
 bool tree_written(const table_holder* t) {
-    if (!t)
-        return true;
-    if (t->changed)
-        return false;
+    if (!t) return true;
+    if (t->changed) return false;
     for (const table_entry& e : t->entries)
         if (e.child && e.child->is_table() && !tree_written(static_cast<const table_holder*>(e.child)))
             return false;
@@ -22,8 +20,7 @@ bool tree_written(const table_holder* t) {
 bool disk_tables_written(const stddisk& disk) { return tree_written(disk.root_table()); }
 
 bool execute_tables_written(OperationContext& c, const stddisk* disk) {
-    if (!disk || disk_tables_written(*disk))
-        return true;
+    if (!disk || disk_tables_written(*disk)) return true;
     c.last_error = api_engine_failed;
     return false;
 }

@@ -34,9 +34,10 @@ std::string text_of(const std::string& path) {
 }
 
 bool tools_present() {
-    return testsupport::run_command({"bash", "-c",
-                                     "for t in sfdisk mkfs.fat mcopy mke2fs e2fsck mkntfs ntfsfix fsck.fat; do "
-                                     "command -v $t >/dev/null || exit 1; done"})
+    return testsupport::run_command(
+               {"bash", "-c",
+                "for t in sfdisk mkfs.fat mcopy mke2fs e2fsck mkntfs ntfsfix fsck.fat; do "
+                "command -v $t >/dev/null || exit 1; done"})
                .status == 0;
 }
 
@@ -104,53 +105,106 @@ struct entry {
 };
 
 TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZero) {
-    if (!tools_present())
-        GTEST_SKIP() << "needs sfdisk, dosfstools, mtools, e2fsprogs and ntfs-3g";
-    const char* const fat_then_linux = "label: dos\nstart=2048,size=2097152,type=c\nstart=2099200,size=1048576,type=83\n";
-    const char* const ext3_gap_linux = "label: dos\nstart=2048,size=524288,type=83\nstart=1050624,size=1048576,type=83\n";
+    if (!tools_present()) GTEST_SKIP() << "needs sfdisk, dosfstools, mtools, e2fsprogs and ntfs-3g";
+    const char* const fat_then_linux =
+        "label: dos\nstart=2048,size=2097152,type=c\nstart=2099200,size=1048576,type=83\n";
+    const char* const ext3_gap_linux =
+        "label: dos\nstart=2048,size=524288,type=83\nstart=1050624,size=1048576,type=83\n";
     const char* const ntfs_last = "label: dos\nstart=2048,size=1048576,type=7\n";
-    const char* const gpt_one = "label: gpt\nstart=2048,size=1048576,type=0FC63DAF-8483-4772-8E79-3D69D8477DE4\n";
+    const char* const gpt_one =
+        "label: gpt\nstart=2048,size=1048576,type=0FC63DAF-8483-4772-8E79-3D69D8477DE4\n";
 
     struct row {
         const char* name;
         const char* layout;
         const char* make;  // null: no file system
         std::string script;
-        std::string errors;       // dactl's error lines (--keep-going)
-        bool byte_identical;      // the image is not written at all
-        std::vector<entry> after; // sfdisk -d afterwards, when not identical
-        checker check;            // on the first entry's range afterwards
-        const char* dump_mark;    // text the dump's disk line holds
+        std::string errors;        // dactl's error lines (--keep-going)
+        bool byte_identical;       // the image is not written at all
+        std::vector<entry> after;  // sfdisk -d afterwards, when not identical
+        checker check;             // on the first entry's range afterwards
+        const char* dump_mark;     // text the dump's disk line holds
     } const rows[] = {
         // A shrink moves only the end, up to the end of its 1008-sector
         // cylinder; the begin stays at 2048, off the cylinder grid.
-        {"shrink of FAT32 at 2048 before a neighbour", fat_then_linux, fat32_at_2048,
-         "cur_disk 1 find_interior 2048 context size 1228800 flush commit\n", "", false,
-         {{2048, 1229728, 0x0c}, {2099200, 1048576, 0x83}}, checker::fat, nullptr},
-        {"unchanged context on FAT32 at 2048 touching its neighbour", fat_then_linux, fat32_at_2048,
-         "cur_disk 1 find_interior 2048 context flush commit\n", "", true, {}, checker::none, nullptr},
-        {"grow of ext3 at 2048 up to the next partition", ext3_gap_linux, ext3_at_2048,
-         "cur_disk 1 find_interior 2048 context size 1048576 flush commit\n", "", false,
-         {{2048, 1048576, 0x83}, {1050624, 1048576, 0x83}}, checker::ext, nullptr},
-        {"grow of the last partition, NTFS at 2048, to the disk's last sector", ntfs_last, ntfs_at_2048,
-         "cur_disk 1 find_interior 2048 context size " + std::to_string(disk_last - 2048 + 1) + " flush commit\n",
-         "", false, {{2048, disk_last - 2048 + 1, 0x07}}, checker::ntfs, nullptr},
+        {"shrink of FAT32 at 2048 before a neighbour",
+         fat_then_linux,
+         fat32_at_2048,
+         "cur_disk 1 find_interior 2048 context size 1228800 flush commit\n",
+         "",
+         false,
+         {{2048, 1229728, 0x0c}, {2099200, 1048576, 0x83}},
+         checker::fat,
+         nullptr},
+        {"unchanged context on FAT32 at 2048 touching its neighbour",
+         fat_then_linux,
+         fat32_at_2048,
+         "cur_disk 1 find_interior 2048 context flush commit\n",
+         "",
+         true,
+         {},
+         checker::none,
+         nullptr},
+        {"grow of ext3 at 2048 up to the next partition",
+         ext3_gap_linux,
+         ext3_at_2048,
+         "cur_disk 1 find_interior 2048 context size 1048576 flush commit\n",
+         "",
+         false,
+         {{2048, 1048576, 0x83}, {1050624, 1048576, 0x83}},
+         checker::ext,
+         nullptr},
+        {"grow of the last partition, NTFS at 2048, to the disk's last sector",
+         ntfs_last,
+         ntfs_at_2048,
+         "cur_disk 1 find_interior 2048 context size " + std::to_string(disk_last - 2048 + 1) +
+             " flush commit\n",
+         "",
+         false,
+         {{2048, disk_last - 2048 + 1, 0x07}},
+         checker::ntfs,
+         nullptr},
         // A new begin goes to the start of its cylinder (1488 x 1008), the
         // end to the end of one.
-        {"move to a new begin", ntfs_last, ntfs_at_2048,
-         "cur_disk 1 find_interior 2048 context begin 1500000 flush commit\n", "", false,
-         {{1499904, 1049328, 0x07}}, checker::ntfs, nullptr},
+        {"move to a new begin",
+         ntfs_last,
+         ntfs_at_2048,
+         "cur_disk 1 find_interior 2048 context begin 1500000 flush commit\n",
+         "",
+         false,
+         {{1499904, 1049328, 0x07}},
+         checker::ntfs,
+         nullptr},
         // The commit runs all the same and leaves the last refusal's error.
-        {"type, active and delete of a GPT disk's protective entry", gpt_one, nullptr,
+        {"type, active and delete of a GPT disk's protective entry",
+         gpt_one,
+         nullptr,
          "cur_disk 1\nfind_interior 1 type 0x0c\nfind_interior 1 active\nfind_interior 1 delete\ncommit\n",
          "error 22 at line 2: type 0x0c: the disk cannot be written\n"
          "error 22 at line 3: active: the disk cannot be written\n"
          "error 22 at line 4: delete: the disk cannot be written\n"
          "error 22 at line 5: commit: the disk cannot be written\n",
-         true, {}, checker::none, " gpt=1"},
-        {"delete of the only partition", ntfs_last, nullptr, "cur_disk 1 find_interior 2048 delete commit\n", "",
-         false, {}, checker::none, nullptr},
-        {"clear_disk 0", fat_then_linux, nullptr, "cur_disk 1 clear_disk 0 commit\n", "", false, {}, checker::none,
+         true,
+         {},
+         checker::none,
+         " gpt=1"},
+        {"delete of the only partition",
+         ntfs_last,
+         nullptr,
+         "cur_disk 1 find_interior 2048 delete commit\n",
+         "",
+         false,
+         {},
+         checker::none,
+         nullptr},
+        {"clear_disk 0",
+         fat_then_linux,
+         nullptr,
+         "cur_disk 1 clear_disk 0 commit\n",
+         "",
+         false,
+         {},
+         checker::none,
          nullptr},
     };
     for (const row& r : rows) {
@@ -166,7 +220,8 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
         }
         if (r.check == checker::fat) {
             auto ref = testsupport::run_command(
-                {"bash", "-c", "mkdir \"$2/ref\" && MTOOLS_SKIP_CHECK=1 mcopy -s -i \"$1@@1048576\" '::*' \"$2/ref/\"",
+                {"bash", "-c",
+                 "mkdir \"$2/ref\" && MTOOLS_SKIP_CHECK=1 mcopy -s -i \"$1@@1048576\" '::*' \"$2/ref/\"",
                  "ref", img, dir.path()});
             ASSERT_EQ(ref.status, 0);
         }
@@ -181,15 +236,15 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
         std::istringstream lines(text_of(err));
         std::string errors;
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("progress", 0) != 0)
-                errors += line + "\n";
+            if (line.rfind("progress", 0) != 0) errors += line + "\n";
         EXPECT_EQ(errors, r.errors);
         if (r.dump_mark) {
             EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(r.dump_mark), std::string::npos) << run.out;
         }
 
         if (r.byte_identical) {
-            EXPECT_EQ(testsupport::run_command({"cmp", "-s", before, img}).status, 0) << "the image was written";
+            EXPECT_EQ(testsupport::run_command({"cmp", "-s", before, img}).status, 0)
+                << "the image was written";
             continue;
         }
         std::vector<tables_test::dumped_partition> got = tables_test::sfdisk_dump(img).parts;
@@ -208,9 +263,9 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
             for (size_t b = 0; b < 16; ++b)
                 EXPECT_EQ(mbr[0x1BE + 16 * i + b], 0) << "entry " << i << " byte " << b;
         if (r.check != checker::none) {
-            auto verdict = testsupport::run_command({"bash", "-c", judge_script, "judge", img,
-                                                     std::to_string(got[0].start), std::to_string(got[0].size),
-                                                     kind_word(r.check), dir.path()});
+            auto verdict = testsupport::run_command(
+                {"bash", "-c", judge_script, "judge", img, std::to_string(got[0].start),
+                 std::to_string(got[0].size), kind_word(r.check), dir.path()});
             EXPECT_EQ(verdict.out, "clean\n");
         }
     }

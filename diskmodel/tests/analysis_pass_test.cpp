@@ -21,8 +21,7 @@ using args = std::vector<uint32_t>;
 
 std::vector<args> progress_reports(const testsupport::hook_recorder& r) {
     std::vector<args> v;
-    for (const auto& c : r.calls_of("phase_progress"))
-        v.push_back(c.args);
+    for (const auto& c : r.calls_of("phase_progress")) v.push_back(c.args);
     return v;
 }
 
@@ -81,11 +80,11 @@ TEST(AnalysisPass, VolumeLetters) {
         uint8_t fat32_mountable;
         uint8_t letter, pending;
     } rows[] = {
-        {"b", 'E', 1, 'E', 0},   // gets a letter by default and has it
-        {"b", 'E', 0, 'E', 1},   // has one it should not have
-        {"6", 0, 1, 0, 1},       // should have one and has none
-        {"1b", 0, 1, 0, 0},      // hidden, no letter
-        {"83", 'B', 1, 0, 0},    // not a drive letter
+        {"b", 'E', 1, 'E', 0},  // gets a letter by default and has it
+        {"b", 'E', 0, 'E', 1},  // has one it should not have
+        {"6", 0, 1, 0, 1},      // should have one and has none
+        {"1b", 0, 1, 0, 0},     // hidden, no letter
+        {"83", 'B', 1, 0, 0},   // not a drive letter
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
@@ -114,8 +113,7 @@ void seed(uint32_t) {}
 uint32_t next_random() {
     g_clock->advance(100);
     uint32_t r = g_random.empty() ? 0 : g_random.front();
-    if (!g_random.empty())
-        g_random.pop_front();
+    if (!g_random.empty()) g_random.pop_front();
     return r;
 }
 
@@ -124,8 +122,8 @@ TEST(AnalysisPass, SpeedTest) {
         const char* name;
         uint32_t sector_size;
         uint64_t sectors;
-        uint32_t block;      // sectors per read
-        uint32_t last_lba;   // of the random numbers' largest value
+        uint32_t block;     // sectors per read
+        uint32_t last_lba;  // of the random numbers' largest value
         bool measured;
     } rows[] = {
         {"512-byte sectors", 512, 131072, 512, 131072 - 1 - 512, true},
@@ -148,8 +146,7 @@ TEST(AnalysisPass, SpeedTest) {
         ASSERT_FALSE(disk.log().empty());
         EXPECT_EQ(disk.log().front(), (testsupport::fault_disk::call{disk_read, 0, r.block}));
         EXPECT_EQ(disk.log().back().lba, r.last_lba);
-        for (const auto& c : disk.log())
-            EXPECT_EQ(c.count, r.block);
+        for (const auto& c : disk.log()) EXPECT_EQ(c.count, r.block);
         if (r.measured) {
             EXPECT_EQ(disk.log().size(), 6u);
             EXPECT_EQ(disk.speed, uint32_t(uint64_t(6) * r.block * r.sector_size * 1000 / 600));

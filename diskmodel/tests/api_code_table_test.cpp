@@ -30,8 +30,7 @@ std::map<uint32_t, code_row> code_table() {
     for (uint32_t code = 0; code <= 232; ++code) {
         code_row r;
         r.recorded = !never_recorded(code);
-        if (unknown.count(code) || code >= 115)
-            r.error = 6;
+        if (unknown.count(code) || code >= 115) r.error = 6;
         rows[code] = r;
     }
     // The model has one disk: copying disk 1 onto the current disk copies
@@ -49,17 +48,15 @@ std::map<uint32_t, code_row> code_table() {
     // Both archive codes are given a value that names no live archive object.
     rows[api_open_archive].error = 19;
     rows[api_check_archive].error = 19;
-    for (uint32_t code = api_context; code <= api_create; ++code)
-        rows[code].planned = true;
+    for (uint32_t code = api_context; code <= api_create; ++code) rows[code].planned = true;
     rows[api_flush].planned = true;
     rows[api_check].planned = true;
-    for (uint32_t code = api_clone; code <= api_undelete; ++code)
-        rows[code].planned = true;
+    for (uint32_t code = api_clone; code <= api_undelete; ++code) rows[code].planned = true;
     rows[api_push].value = api_begin;
     rows[api_pop].value = 0;
     rows[api_pop].error = 14;
     rows[api_pop].recorded = false;  // a pop that finds the stack empty
-    rows[api_error].error = 1;        // the value becomes the last error
+    rows[api_error].error = 1;       // the value becomes the last error
     return rows;
 }
 
@@ -87,8 +84,7 @@ TEST(ApiCodeTable, EveryCodeReachesItsHandlerOrSetsSix) {
         uint64_t before = da_get(api_history_len);
         uint64_t value = row.value;
         // A zeroed label buffer; the history owns it once it is recorded.
-        if (code == api_label)
-            value = reinterpret_cast<uintptr_t>(new uint8_t[64]{});
+        if (code == api_label) value = reinterpret_cast<uintptr_t>(new uint8_t[64]{});
         da_set(code, value);
         uint32_t error = uint32_t(da_get(api_error));
         uint64_t after = da_get(api_history_len);

@@ -36,15 +36,13 @@ uint32_t resolve_target(const wchar_t* path) { return path && path[0] == L'T' ? 
 std::vector<holder*> partitions_of(stddisk& d) {
     std::vector<holder*> out;
     for (holder* h = d.first_holder; h; h = h->next)
-        if (h->is_partition())
-            out.push_back(h);
+        if (h->is_partition()) out.push_back(h);
     return out;
 }
 
 std::vector<uint32_t> notices(const testsupport::hook_recorder& hooks) {
     std::vector<uint32_t> out;
-    for (const auto& c : hooks.calls_of("operation_notice"))
-        out.push_back(c.args[0]);
+    for (const auto& c : hooks.calls_of("operation_notice")) out.push_back(c.args[0]);
     return out;
 }
 
@@ -62,8 +60,7 @@ struct backup_rig {
     fake_archive_writer* writer = new fake_archive_writer(journal);
 
     ~backup_rig() {
-        if (!journal->released)
-            delete writer;
+        if (!journal->released) delete writer;
         set_drive_letter_path_resolver(nullptr);
         backup_discard(backup_context());
         da_set(api_backup_op_mode, 0);
@@ -157,7 +154,8 @@ TEST(BackupRun, RecordsByteByByte) {
     b.mark_disk(d, 2);
     da_set(api_backup_commit, b.writer_value());
     ASSERT_EQ(error(), 0u);
-    ASSERT_EQ(b.journal->ops(), "add_disk add_partition add_partition add_partition add_partition finish release");
+    ASSERT_EQ(b.journal->ops(),
+              "add_disk add_partition add_partition add_partition add_partition finish release");
     const auto& calls = b.journal->calls;
 
     std::vector<uint8_t> disk(108, 0);
@@ -187,10 +185,8 @@ TEST(BackupRun, RecordsByteByByte) {
     part[2] = 0;
     put_le32(&part[4], 0);
     part[8] = 0x83;
-    for (uint32_t m = 0; m < 8; ++m)
-        part[9 + m] = p->drive_letter(m);
-    for (uint32_t m = 0; m < 3; ++m)
-        put_le32(&part[20 + 4 * m], p->partition_number(m));
+    for (uint32_t m = 0; m < 8; ++m) part[9 + m] = p->drive_letter(m);
+    for (uint32_t m = 0; m < 3; ++m) put_le32(&part[20 + 4 * m], p->partition_number(m));
     EXPECT_EQ(calls[2].info, part);
     EXPECT_EQ(le32(&calls[2].info[20]), 2u);
     // Letters and numbers of none are 0x7F and 65535.

@@ -38,16 +38,46 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
         std::vector<int> numbers;    // per disk, -1: none
     };
     const Row rows[] = {
-        {"lower-case key", {"a", "b"}, {}, "quiet mbrcrcs=" + b + "," + a + "\n", devfs_test::bios_table(2), {0x81, 0x80}},
+        {"lower-case key",
+         {"a", "b"},
+         {},
+         "quiet mbrcrcs=" + b + "," + a + "\n",
+         devfs_test::bios_table(2),
+         {0x81, 0x80}},
         {"upper-case key", {"a", "b"}, {}, "MBRCRCS=" + a + "," + b, devfs_test::bios_table(2), {0x80, 0x81}},
-        {"table CRC wrong", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, devfs_test::bios_table(2, false), {-1, -1}},
+        {"table CRC wrong",
+         {"a", "b"},
+         {},
+         "mbrcrcs=" + b + "," + a,
+         devfs_test::bios_table(2, false),
+         {-1, -1}},
         {"count 0", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, devfs_test::bios_table(0), {-1, -1}},
         {"no key", {"a", "b"}, {}, "quiet mbrcrc=" + b + "," + a, devfs_test::bios_table(2), {-1, -1}},
         {"no memory", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a, {}, {-1, -1}},
-        {"first value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b.substr(1) + "," + a, devfs_test::bios_table(2), {-1, -1}},
-        {"second value 7 digits", {"a", "b"}, {}, "mbrcrcs=" + b + "," + a.substr(1), devfs_test::bios_table(2), {-1, 0x80}},
-        {"identical sector 0", {"a", "same"}, {}, "mbrcrcs=" + a + "," + a, devfs_test::bios_table(2), {0x80, 0x81}},
-        {"identical, one value", {"a", "same"}, {}, "mbrcrcs=" + a + "," + b, devfs_test::bios_table(2), {0x80, -1}},
+        {"first value 7 digits",
+         {"a", "b"},
+         {},
+         "mbrcrcs=" + b.substr(1) + "," + a,
+         devfs_test::bios_table(2),
+         {-1, -1}},
+        {"second value 7 digits",
+         {"a", "b"},
+         {},
+         "mbrcrcs=" + b + "," + a.substr(1),
+         devfs_test::bios_table(2),
+         {-1, 0x80}},
+        {"identical sector 0",
+         {"a", "same"},
+         {},
+         "mbrcrcs=" + a + "," + a,
+         devfs_test::bios_table(2),
+         {0x80, 0x81}},
+        {"identical, one value",
+         {"a", "same"},
+         {},
+         "mbrcrcs=" + a + "," + b,
+         devfs_test::bios_table(2),
+         {0x80, -1}},
         {"4096-byte disk", {"wide", "a"}, {4096, 512}, "mbrcrcs=" + a, devfs_test::bios_table(1), {-1, 0x80}},
     };
     int i = 0;
@@ -55,11 +85,9 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
         SCOPED_TRACE(r.name);
         devfs_test::devfs_tree tree(dir.file("T" + std::to_string(i++)));
         tree.cmdline(r.cmdline);
-        if (!r.table.empty())
-            tree.memory(r.table);
+        if (!r.table.empty()) tree.memory(r.table);
         std::vector<std::string> paths;
-        for (const std::string& d : r.disks)
-            paths.push_back(dir.file(d));
+        for (const std::string& d : r.disks) paths.push_back(dir.file(d));
         device_discovery s = local_fixture::image_setting(paths, r.sizes);
         s.proc_root = tree.setting().proc_root;
         s.bios_memory = tree.setting().bios_memory;
@@ -89,7 +117,8 @@ TEST(BiosMap, EntryGeometryAppliedSizeKept) {
     make_image(dir.file("a"), 512, "disk A");
     make_image(dir.file("b"), 512, "disk B");
     devfs_test::devfs_tree tree(dir.file("T"));
-    tree.cmdline("mbrcrcs=" + devfs_test::python_crc(dir.file("a")) + "," + devfs_test::python_crc(dir.file("b")));
+    tree.cmdline("mbrcrcs=" + devfs_test::python_crc(dir.file("a")) + "," +
+                 devfs_test::python_crc(dir.file("b")));
     tree.memory(devfs_test::bios_table(2));
     device_discovery s = local_fixture::image_setting({dir.file("a"), dir.file("b")});
     s.proc_root = tree.setting().proc_root;
@@ -122,4 +151,4 @@ TEST(BiosMap, EntryGeometryAppliedSizeKept) {
     destroy_local_computer();
 }
 
-} // namespace
+}  // namespace

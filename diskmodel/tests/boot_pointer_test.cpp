@@ -35,11 +35,11 @@ TEST(BootPointer, SearchOverARange) {
         const char* name;
         uint32_t sector;
         uint8_t drive;
-        stddisk* on;     // the disk whose range is searched
+        stddisk* on;  // the disk whose range is searched
         uint8_t mode;
         bool skip;
         bool found;
-        bool looked;     // a disk was looked at
+        bool looked;  // a disk was looked at
     };
     const row rows[] = {
         {"first sector", 2048, 0x80, m.disk, 0, false, true, true},
@@ -95,8 +95,7 @@ TEST(BootPointer, RemovingThePartitionClearsAndWritesThePointer) {
     EXPECT_EQ(std::memcmp(mbr.data(), mbr_template().data(), 426), 0);
     EXPECT_EQ(le16(mbr.data() + 0x1B6), 14);
     uint8_t sum = 0;
-    for (size_t i = 0x1AA; i < 0x1B8; ++i)
-        sum = uint8_t(sum + mbr[i]);
+    for (size_t i = 0x1AA; i < 0x1B8; ++i) sum = uint8_t(sum + mbr[i]);
     EXPECT_EQ(sum, 0);
     EXPECT_EQ(le32(mbr.data() + 0x1AA), 0u);
     EXPECT_EQ(mbr[0x1B2], 0);

@@ -17,8 +17,7 @@ struct entry_spec {
 // Writes a table sector with these entries.
 inline void write_table(const std::string& image, uint32_t sector, const std::vector<entry_spec>& entries) {
     std::vector<uint8_t> s = tables_test::blank_table_sector();
-    for (const entry_spec& e : entries)
-        tables_test::put_entry(s, e.index, e.boot, e.type, e.start, e.count);
+    for (const entry_spec& e : entries) tables_test::put_entry(s, e.index, e.boot, e.type, e.start, e.count);
     tables_test::write_sector(image, sector, s);
 }
 

@@ -14,8 +14,7 @@ const std::set<uint32_t> query_only = {api_computer_value, api_useful_high, api_
 
 TEST(CodeProperties, OneRowPerCodeInOrder) {
     std::set<uint32_t> keywords;
-    for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        keywords.insert(k->code);
+    for (const keyword_entry* k = keyword_table(); k->name; ++k) keywords.insert(k->code);
     const code_property* rows = code_properties();
     std::set<uint32_t> codes;
     uint32_t n = 0;
@@ -28,10 +27,8 @@ TEST(CodeProperties, OneRowPerCodeInOrder) {
     }
     EXPECT_EQ(rows[n].code, 0u);
     EXPECT_EQ(rows[n].flags, 0u);
-    for (uint32_t code : keywords)
-        EXPECT_TRUE(codes.count(code)) << code;
-    for (uint32_t code : query_only)
-        EXPECT_TRUE(codes.count(code)) << code;
+    for (uint32_t code : keywords) EXPECT_TRUE(codes.count(code)) << code;
+    for (uint32_t code : query_only) EXPECT_TRUE(codes.count(code)) << code;
 }
 
 using namespace code_flags;

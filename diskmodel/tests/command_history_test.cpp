@@ -25,15 +25,13 @@ using record = std::pair<uint32_t, uint64_t>;
 
 std::vector<record> records() {
     std::vector<record> v;
-    for (HistoryRecord* r = history_head(); r; r = r->next)
-        v.push_back({r->code, r->value});
+    for (HistoryRecord* r = history_head(); r; r = r->next) v.push_back({r->code, r->value});
     return v;
 }
 
 HistoryRecord* tail() {
     HistoryRecord* r = history_head();
-    while (r && r->next)
-        r = r->next;
+    while (r && r->next) r = r->next;
     return r;
 }
 
@@ -121,7 +119,9 @@ TEST(History, Coalescing) {
         std::vector<record> after;
     } rows[] = {
         {"label over a mark", {{38, 5}, {39, a}, {42, 0}, {38, 5}}, {39, b}, {{38, 5}, {39, b}}},
-        {"another holder between", {{38, 5}, {39, 0}, {38, 6}, {38, 5}}, {39, 0},
+        {"another holder between",
+         {{38, 5}, {39, 0}, {38, 6}, {38, 5}},
+         {39, 0},
          {{38, 5}, {39, 0}, {38, 6}, {38, 5}, {39, 0}}},
         {"active", {{38, 5}, {2, 0}, {38, 5}}, {2, 0}, {{38, 5}, {2, 0}}},
         {"hidden", {{38, 5}, {36, 1}, {42, 0}, {38, 5}}, {36, 0}, {{38, 5}, {36, 0}}},
@@ -129,14 +129,18 @@ TEST(History, Coalescing) {
         {"index", {{38, 5}, {53, 1}, {38, 5}}, {53, 2}, {{38, 5}, {53, 2}}},
         {"lba_flag after cur_disk", {{32, 2}, {40, 1}, {32, 2}}, {40, 0}, {{32, 2}, {40, 0}}},
         {"lba_flag after id", {{38, 2}, {40, 1}, {38, 2}}, {40, 0}, {{38, 2}, {40, 1}, {38, 2}, {40, 0}}},
-        {"letter does not", {{38, 5}, {41, 'E'}, {38, 5}}, {41, 'F'}, {{38, 5}, {41, 'E'}, {38, 5}, {41, 'F'}}},
-        {"two marks", {{38, 5}, {48, 6}, {42, 0}, {42, 0}, {38, 5}}, {48, 7},
+        {"letter does not",
+         {{38, 5}, {41, 'E'}, {38, 5}},
+         {41, 'F'},
+         {{38, 5}, {41, 'E'}, {38, 5}, {41, 'F'}}},
+        {"two marks",
+         {{38, 5}, {48, 6}, {42, 0}, {42, 0}, {38, 5}},
+         {48, 7},
          {{38, 5}, {48, 6}, {42, 0}, {42, 0}, {38, 5}, {48, 7}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (const record& x : r.before)
-            history_append(x.first, x.second);
+        for (const record& x : r.before) history_append(x.first, x.second);
         history_append(r.appended.first, r.appended.second);
         EXPECT_EQ(records(), r.after);
         if (r.after.back().first == api_label && r.after.back().second == b)
@@ -251,8 +255,11 @@ TEST(History, DeferredParameters) {
         std::vector<record> reissued;
     } rows[] = {
         {"ascending order", {{73, 10}, {59, 5}, {53, 1}}, {{53, 1}, {59, 5}, {73, 10}}},
-        {"disk forgets index, begin, primary", {{53, 1}, {59, 5}, {71, 1}, {73, 9}, {57, 2}}, {{57, 2}, {73, 9}}},
-        {"target forgets five", {{53, 1}, {57, 2}, {59, 5}, {71, 1}, {73, 9}, {72, 3}, {58, 7}},
+        {"disk forgets index, begin, primary",
+         {{53, 1}, {59, 5}, {71, 1}, {73, 9}, {57, 2}},
+         {{57, 2}, {73, 9}}},
+        {"target forgets five",
+         {{53, 1}, {57, 2}, {59, 5}, {71, 1}, {73, 9}, {72, 3}, {58, 7}},
          {{58, 7}, {72, 3}}},
         {"primary forgets index", {{53, 1}, {71, 1}}, {{71, 1}}},
         {"nothing stored", {}, {}},
@@ -261,8 +268,7 @@ TEST(History, DeferredParameters) {
         SCOPED_TRACE(r.name);
         history_clear();
         EXPECT_EQ(da_set(api_store_resizes, 1), 0u);
-        for (const record& x : r.stored)
-            da_set(x.first, x.second);
+        for (const record& x : r.stored) da_set(x.first, x.second);
         std::vector<record> expected = r.stored;  // every call is applied (and recorded) at once
         EXPECT_EQ(records(), expected);
         EXPECT_EQ(da_set(api_flush_resizes, 0), 0u);
@@ -291,15 +297,22 @@ TEST(History, ParameterStack) {
         std::vector<Step> steps;
     } rows[] = {
         {"push records model codes only",
-         {{api_push, api_cur_disk, 0, true, 1}, {api_push, api_sort_letters, 0, false, 2},
-          {api_pop, 0, 0, false, 1}, {api_pop, 0, 0, true, 0}}},
+         {{api_push, api_cur_disk, 0, true, 1},
+          {api_push, api_sort_letters, 0, false, 2},
+          {api_pop, 0, 0, false, 1},
+          {api_pop, 0, 0, true, 0}}},
         {"empty stack", {{api_pop, 0, 14, false, 0}, {api_pop, api_cur_disk, 14, false, 0}}},
         {"pop writes to the code it names",
          {{api_push, api_sort_letters, 0, false, 1}, {api_pop, api_sort_method, 0, false, 0}}},
-        {"mark", {{api_push, api_stack_mark, 0, false, 1}, {api_push, api_sort_method, 0, false, 2},
-                  {api_push, api_sort_number, 0, false, 3}, {api_pop, api_stack_mark, 0, false, 0}}},
-        {"no mark", {{api_push, api_sort_method, 0, false, 1}, {api_push, api_sort_number, 0, false, 2},
-                     {api_pop, api_stack_mark, 14, false, 0}}},
+        {"mark",
+         {{api_push, api_stack_mark, 0, false, 1},
+          {api_push, api_sort_method, 0, false, 2},
+          {api_push, api_sort_number, 0, false, 3},
+          {api_pop, api_stack_mark, 0, false, 0}}},
+        {"no mark",
+         {{api_push, api_sort_method, 0, false, 1},
+          {api_push, api_sort_number, 0, false, 2},
+          {api_pop, api_stack_mark, 14, false, 0}}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

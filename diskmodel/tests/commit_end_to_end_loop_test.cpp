@@ -22,18 +22,15 @@ std::string dump_without_names(const std::string& device, const std::string& par
     std::istringstream in(r.out);
     std::string out, line;
     while (std::getline(in, line)) {
-        if (line.rfind("device:", 0) == 0)
-            continue;
-        if (line.rfind(partition_prefix, 0) == 0)
-            line = "#" + line.substr(partition_prefix.size());
+        if (line.rfind("device:", 0) == 0) continue;
+        if (line.rfind(partition_prefix, 0) == 0) line = "#" + line.substr(partition_prefix.size());
         out += line + "\n";
     }
     return out;
 }
 
 TEST(CommitEndToEnd, LoopDeviceDirectAndThroughDevfs) {
-    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     std::string file = dir.file("file.img");
     commit_test::make_pattern_image(file, commit_test::layout_mib);

@@ -28,8 +28,8 @@ TEST(CommitEndToEnd, PlanOnAnImageFile) {
     EXPECT_EQ(after.parts, commit_test::expected());
     EXPECT_EQ(after.label_id, label_id);
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
-    auto same = testsupport::run_command(
-        {"env", "DACTL=" + commit_test::tool("dactl"), std::string(SOURCE_DIR) + "/tools/dactl/compare-sfdisk", img});
+    auto same = testsupport::run_command({"env", "DACTL=" + commit_test::tool("dactl"),
+                                          std::string(SOURCE_DIR) + "/tools/dactl/compare-sfdisk", img});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, "");
     commit_test::expect_only_script_changes(
@@ -44,12 +44,14 @@ TEST(CommitEndToEnd, LogicalPath) {
     std::string img = dir.file("disk.img");
     commit_test::make_pattern_image(img, 128);
     ASSERT_TRUE(tables_test::sfdisk_apply(img, "label: dos\n"));
-    auto r = commit_test::run_dactl({"--disk", img}, "cur_disk 1 create fs 0 size 20000 flush create fs 0 flush commit");
+    auto r = commit_test::run_dactl({"--disk", img},
+                                    "cur_disk 1 create fs 0 size 20000 flush create fs 0 flush commit");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(tables_test::sfdisk_dump(img).parts,
-              (std::vector<dumped_partition>{
-                  {2, 1008, 261072, 0x05, true}, {5, 1071, 20097, 0xbb, false}, {6, 21231, 240849, 0xbb, false}}));
+    EXPECT_EQ(
+        tables_test::sfdisk_dump(img).parts,
+        (std::vector<dumped_partition>{
+            {2, 1008, 261072, 0x05, true}, {5, 1071, 20097, 0xbb, false}, {6, 21231, 240849, 0xbb, false}}));
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
 }
 

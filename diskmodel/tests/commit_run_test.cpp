@@ -52,8 +52,7 @@ struct fault_rig {
         s.disks = images;
         s.open_disk = [this](const std::string& path) -> stddisk* {
             auto image = testsupport::image_disk::open(path);
-            if (!image)
-                return nullptr;
+            if (!image) return nullptr;
             auto* d = new testsupport::fault_disk(*image);
             inner.push_back(std::move(image));
             d->present = true;
@@ -87,22 +86,21 @@ struct part {
     friend bool operator==(const part&, const part&) = default;
 };
 
-void PrintTo(const part& p, std::ostream* os) { *os << "{" << p.start << "," << p.size << ",0x" << std::hex << p.type << "}"; }
+void PrintTo(const part& p, std::ostream* os) {
+    *os << "{" << p.start << "," << p.size << ",0x" << std::hex << p.type << "}";
+}
 
 // The partitions of the model's first disk, and whether each has been
 // analysed.
 std::vector<part> model_partitions(bool* all_analysed = nullptr) {
     std::vector<part> v;
-    if (all_analysed)
-        *all_analysed = true;
+    if (all_analysed) *all_analysed = true;
     stddisk* d = local_computer::instance()->first_disk;
     for (holder* h = d ? d->first_holder : nullptr; h; h = h->next) {
-        if (!h->is_partition())
-            continue;
+        if (!h->is_partition()) continue;
         v.push_back({h->start, h->size, h->partition_type()});
         PartitionRecord* r = holder_descriptor(h);
-        if (all_analysed && (!r || !r->analysis))
-            *all_analysed = false;
+        if (all_analysed && (!r || !r->analysis)) *all_analysed = false;
     }
     return v;
 }
@@ -111,8 +109,7 @@ std::vector<part> model_partitions(bool* all_analysed = nullptr) {
 std::vector<part> disk_partitions(const std::string& image) {
     std::vector<part> v;
     for (const auto& p : tables_test::sfdisk_dump(image).parts)
-        if (p.type != 0x05 && p.type != 0x0f && p.type != 0x85)
-            v.push_back({p.start, p.size, p.type});
+        if (p.type != 0x05 && p.type != 0x0f && p.type != 0x85) v.push_back({p.start, p.size, p.type});
     return v;
 }
 
@@ -124,15 +121,13 @@ void on(uint32_t id, uint32_t code, uint64_t value = 0) {
 
 size_t count_ops(const testsupport::fault_disk& d, uint32_t op) {
     size_t n = 0;
-    for (const auto& c : d.log())
-        n += c.op == op;
+    for (const auto& c : d.log()) n += c.op == op;
     return n;
 }
 
 std::vector<uint32_t> args_of(const testsupport::hook_recorder& r, const std::string& hook) {
     std::vector<uint32_t> v;
-    for (const auto& c : r.calls_of(hook))
-        v.insert(v.end(), c.args.begin(), c.args.end());
+    for (const auto& c : r.calls_of(hook)) v.insert(v.end(), c.args.begin(), c.args.end());
     return v;
 }
 
@@ -145,15 +140,15 @@ TEST(Commit, EmptyHistory) {
         rig.keep_copies();
         da_set(api_no_sync, no_sync);
         testsupport::hook_recorder hooks;
-        for (auto* d : rig.disks)
-            d->clear_log();
+        for (auto* d : rig.disks) d->clear_log();
         da_commit();
         EXPECT_EQ(da_get(api_error), 0u);
         EXPECT_TRUE(rig.unchanged(0));
         EXPECT_TRUE(rig.unchanged(1));
         EXPECT_EQ(args_of(hooks, "unmount"), std::vector<uint32_t>{0});
         EXPECT_EQ(hooks.calls_of("volumes_changed").size(), 1u);
-        EXPECT_EQ(args_of(hooks, "operation_notice"), no_sync ? std::vector<uint32_t>{} : std::vector<uint32_t>{232});
+        EXPECT_EQ(args_of(hooks, "operation_notice"),
+                  no_sync ? std::vector<uint32_t>{} : std::vector<uint32_t>{232});
         for (auto* d : rig.disks) {
             EXPECT_EQ(count_ops(*d, disk_write), 0u);
             EXPECT_EQ(count_ops(*d, disk_flush), no_sync ? 0u : 1u);
@@ -199,7 +194,8 @@ TEST(Commit, OnlyActiveRecordsRun) {
     EXPECT_EQ(disk_partitions(rig.images[0]),
               (std::vector<part>{{2048, 20480, 0x04}, {22528, 20480, 0x83}, {45056, 8192, 0x0b}}));
     EXPECT_TRUE(tables_test::sfdisk_clean(rig.images[0]));
-    EXPECT_EQ(args_of(hooks, "user_property_release"), (std::vector<uint32_t>{active_property, undone_property}));
+    EXPECT_EQ(args_of(hooks, "user_property_release"),
+              (std::vector<uint32_t>{active_property, undone_property}));
     EXPECT_EQ(history_length(), 0u);
     EXPECT_EQ(first_pending_operation(), nullptr);
     // The model reads as the disk does, and a rebuild starts from it.
@@ -217,8 +213,7 @@ TEST(Commit, OnlyActiveRecordsRun) {
 size_t from_end(const testsupport::fault_disk& d, uint32_t op) {
     const auto& log = d.log();
     for (size_t i = 0; i < log.size(); ++i)
-        if (log[log.size() - 1 - i].op == op)
-            return i;
+        if (log[log.size() - 1 - i].op == op) return i;
     return std::string::npos;
 }
 
@@ -228,15 +223,15 @@ size_t from_end(const testsupport::fault_disk& d, uint32_t op) {
 TEST(Commit, WritesAreDurableBeforeTheEnd) {
     fault_rig rig(2);
     on(225, api_delete);
-    for (auto* d : rig.disks)
-        d->clear_log();
+    for (auto* d : rig.disks) d->clear_log();
     testsupport::hook_recorder hooks;
     da_commit();
     EXPECT_EQ(da_get(api_error), 0u);
     const testsupport::fault_disk& written = *rig.disks[0];
     ASSERT_NE(from_end(written, disk_write), std::string::npos);
     EXPECT_LT(from_end(written, disk_sync), from_end(written, disk_write)) << "no sync after the last write";
-    EXPECT_GT(from_end(written, disk_sync), from_end(written, disk_flush)) << "the tables were re-read before the sync";
+    EXPECT_GT(from_end(written, disk_sync), from_end(written, disk_flush))
+        << "the tables were re-read before the sync";
     EXPECT_EQ(count_ops(written, disk_sync), 1u);
     EXPECT_EQ(count_ops(*rig.disks[1], disk_sync), 0u);
     const std::vector<uint32_t> seen = args_of(hooks, "operation_notice");
@@ -290,8 +285,7 @@ TEST(Commit, LeavesTheLastError) {
 // a front end's call would.
 uint32_t notices = 0;
 void cancel_on_first_notice(uint32_t code) {
-    if (code != api_commit && notices++ == 0)
-        operation_context().cancel_flag = 1;
+    if (code != api_commit && notices++ == 0) operation_context().cancel_flag = 1;
 }
 
 TEST(Commit, CancelStopsBeforeTheNextOperation) {
@@ -434,8 +428,7 @@ TEST(Commit, CancelDuringAnEngineRun) {
     EXPECT_EQ(da_get(api_cancel_flag), 1u);
     EXPECT_EQ(da_get(api_error), 0u);
     size_t formats = 0;
-    for (const auto& e : fakes.events)
-        formats += e.op == "Format";
+    for (const auto& e : fakes.events) formats += e.op == "Format";
     EXPECT_EQ(formats, 1u);
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 2u);
     EXPECT_EQ(history_length(), 0u);

@@ -17,9 +17,7 @@
 
 namespace commit_test {
 
-inline std::string tool(const std::string& name) {
-    return testsupport::tool_path(name);
-}
+inline std::string tool(const std::string& name) { return testsupport::tool_path(name); }
 
 // An image of `mib` MiB whose every byte is 0xA5, so that each byte a
 // commit writes shows in a comparison.
@@ -56,8 +54,7 @@ inline std::vector<tables_test::dumped_partition> expected() {
 // standard error without the progress lines.
 inline testsupport::command_result run_dactl(const std::vector<std::string>& args, const std::string& text) {
     std::string cmd = "'" + tool("dactl") + "'";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " - 2>&1 >/dev/null | grep -v '^progress'; exit ${PIPESTATUS[0]}";
     return testsupport::run_command({"bash", "-c", cmd}, text);
 }
@@ -88,13 +85,10 @@ inline std::vector<changed_sector> changed_sectors(const std::string& before, co
             const uint8_t* q = y.data() + i * 512;
             changed_sector c{uint32_t(s + i), true, {}};
             for (uint32_t k = 0; k < 512; ++k) {
-                if (p[k] != q[k])
-                    c.offsets.push_back(k);
-                if (q[k])
-                    c.zero = false;
+                if (p[k] != q[k]) c.offsets.push_back(k);
+                if (q[k]) c.zero = false;
             }
-            if (!c.offsets.empty())
-                out.push_back(std::move(c));
+            if (!c.offsets.empty()) out.push_back(std::move(c));
         }
     }
     ::close(a);
@@ -108,16 +102,14 @@ inline void expect_only_script_changes(const std::vector<changed_sector>& change
     std::vector<uint32_t> zeroed;
     for (const changed_sector& c : changes) {
         if (c.lba == 0) {
-            for (uint32_t k : c.offsets)
-                EXPECT_TRUE(k >= 0x1BE && k < 0x1FE) << "sector 0 byte " << k;
+            for (uint32_t k : c.offsets) EXPECT_TRUE(k >= 0x1BE && k < 0x1FE) << "sector 0 byte " << k;
             continue;
         }
         EXPECT_TRUE(c.zero) << "sector " << c.lba;
         zeroed.push_back(c.lba);
     }
     std::vector<uint32_t> want;
-    for (uint32_t s = 106848; s <= 106983; ++s)
-        want.push_back(s);
+    for (uint32_t s = 106848; s <= 106983; ++s) want.push_back(s);
     want.push_back(147167);
     EXPECT_EQ(zeroed, want);
     ASSERT_FALSE(changes.empty());

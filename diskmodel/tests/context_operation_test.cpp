@@ -65,8 +65,8 @@ TEST(ContextOperation, CreatePlacesOnCylindersAndChangesOnlyTheModel) {
     EXPECT_EQ(get(api_error), 0u);
     struct {
         uint32_t code, value;
-    } const figures[] = {{api_context_op, 9},   {api_free_begin, 20160}, {api_free_size, 241920},
-                         {api_minimum, 1008},   {api_maximum, 241920},   {api_full_begin, 20160},
+    } const figures[] = {{api_context_op, 9},    {api_free_begin, 20160},   {api_free_size, 241920},
+                         {api_minimum, 1008},    {api_maximum, 241920},     {api_full_begin, 20160},
                          {api_full_size, 40320}, {api_is_context_filled, 1}};
     for (const auto& f : figures) {
         EXPECT_EQ(get(f.code), f.value) << f.code;
@@ -88,10 +88,14 @@ TEST(ContextOperation, LiveModelTmpAndDelete) {
     };
     const std::string untouched = "t@0+1 p0@63+20097 free@20160+241920 ";
     const std::vector<step> steps = {
-        {"move keeps the identifier", {{api_context, 0}, {api_begin, 30240}, {api_flush, 0}}, 0,
+        {"move keeps the identifier",
+         {{api_context, 0}, {api_begin, 30240}, {api_flush, 0}},
+         0,
          "t@0+1 free@1+30239 p0@30240+20160 free@50400+211680 "},
         {"delete merges the free areas", {{api_delete, 0}}, 0, "t@0+1 free@1+262079 "},
-        {"tmp counts the edited partition as removed", {{api_tmp, 1}, {api_begin, 30240}}, 0,
+        {"tmp counts the edited partition as removed",
+         {{api_tmp, 1}, {api_begin, 30240}},
+         0,
          "t@0+1 free@1+262079 "},
         {"tmp computes only", {{api_tmp, 1}, {api_begin, 30240}, {api_flush, 0}}, 0, untouched},
         {"a free area is no partition", {{api_find_interior, 30000}, {api_context, 0}}, 7, untouched},
@@ -103,8 +107,7 @@ TEST(ContextOperation, LiveModelTmpAndDelete) {
         da_set(api_current, 1);
         uint32_t first = get(api_id);
         for (auto [code, value] : s.calls) {
-            if (code == api_target)
-                value = first;
+            if (code == api_target) value = first;
             da_set(code, value);
         }
         EXPECT_EQ(get(api_error), s.error) << s.name;
@@ -214,8 +217,11 @@ TEST(ContextOperation, VolumeLetters) {
     } const rows[] = {
         {"a planned FAT16 takes F", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}}, false},
         {"deleting the planned partition gives F back",
-         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_delete, 0}}, true},
-        {"a preview's flush gives F back", {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_flush, 0}}, true},
+         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_delete, 0}},
+         true},
+        {"a preview's flush gives F back",
+         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_flush, 0}},
+         true},
         {"a created partition keeps F", {{api_create, 0}, {api_primary, 1}, {api_flush, 0}}, false},
     };
     for (const row& r : rows) {
@@ -223,8 +229,7 @@ TEST(ContextOperation, VolumeLetters) {
         da_computer* local = local_computer::instance();
         local->volume_letter_mode = 7;
         local->free_letters = 0x00FFFFFFu & ~((1u << ('F' - 'C')) - 1);
-        for (auto [code, value] : r.calls)
-            da_set(code, value);
+        for (auto [code, value] : r.calls) da_set(code, value);
         EXPECT_EQ((local->free_letters & f_bit) != 0, r.f_free) << r.name;
         EXPECT_EQ(local->free_letters & ~f_bit, 0x00FFFFFFu & ~((1u << ('G' - 'C')) - 1)) << r.name;
     }

@@ -69,8 +69,7 @@ struct plan_rig {
     }
 
     void run(const std::vector<call>& calls) {
-        for (call c : calls)
-            da_set(c.code, c.value);
+        for (call c : calls) da_set(c.code, c.value);
     }
 };
 
@@ -85,27 +84,115 @@ TEST(ContextPlanning, PlacementOnCylinders) {
     };
     const uint32_t any = 0xFFFFFFFFu;
     const row rows[] = {
-        {"free area on a cylinder start: a primary starts there", on_cylinder, {{api_primary, 1}}, any, 4,
-         20160, 20160, 241920, 20160, 5040, 241920},
-        {"free area on a cylinder start: a logical one track later", on_cylinder, {{api_primary, 0}}, any, 4,
-         20160, 20160, 241920, 20223, 6048, 241920},
-        {"free area mid-cylinder: free begin and a primary at the next track", mid_cylinder, {{api_primary, 1}},
-         any, 4, 20097, 20097, 241983, 20097, 5103, 241983},
-        {"free area mid-cylinder: a logical one track after the next cylinder", mid_cylinder, {{api_primary, 0}},
-         any, 4, 20097, 20160, 241920, 20223, 6048, 241920},
-        {"begin in the partial first cylinder: free begin, unaligned minimum", mid_cylinder,
-         {{api_primary, 1}, {api_begin, 20100}, {api_size, 1}}, any, 4, 20097, 20097, 5103, 20097, 5103, 241983},
-        {"size below the minimum is raised", on_cylinder, {{api_primary, 1}, {api_size, 100}}, any, 4, 20160,
-         20160, 5040, 20160, 5040, 241920},
-        {"size above the largest is cut; the maximum ends on a cylinder end", on_cylinder,
-         {{api_primary, 1}, {api_bigend, 1}, {api_size, 200000}}, 100000, 4, 20160, 20160, 100800, 20160, 5040,
+        {"free area on a cylinder start: a primary starts there",
+         on_cylinder,
+         {{api_primary, 1}},
+         any,
+         4,
+         20160,
+         20160,
+         241920,
+         20160,
+         5040,
+         241920},
+        {"free area on a cylinder start: a logical one track later",
+         on_cylinder,
+         {{api_primary, 0}},
+         any,
+         4,
+         20160,
+         20160,
+         241920,
+         20223,
+         6048,
+         241920},
+        {"free area mid-cylinder: free begin and a primary at the next track",
+         mid_cylinder,
+         {{api_primary, 1}},
+         any,
+         4,
+         20097,
+         20097,
+         241983,
+         20097,
+         5103,
+         241983},
+        {"free area mid-cylinder: a logical one track after the next cylinder",
+         mid_cylinder,
+         {{api_primary, 0}},
+         any,
+         4,
+         20097,
+         20160,
+         241920,
+         20223,
+         6048,
+         241920},
+        {"begin in the partial first cylinder: free begin, unaligned minimum",
+         mid_cylinder,
+         {{api_primary, 1}, {api_begin, 20100}, {api_size, 1}},
+         any,
+         4,
+         20097,
+         20097,
+         5103,
+         20097,
+         5103,
+         241983},
+        {"size below the minimum is raised",
+         on_cylinder,
+         {{api_primary, 1}, {api_size, 100}},
+         any,
+         4,
+         20160,
+         20160,
+         5040,
+         20160,
+         5040,
+         241920},
+        {"size above the largest is cut; the maximum ends on a cylinder end",
+         on_cylinder,
+         {{api_primary, 1}, {api_bigend, 1}, {api_size, 200000}},
+         100000,
+         4,
+         20160,
+         20160,
+         100800,
+         20160,
+         5040,
          100800},
-        {"FAT16 maximum: the last cylinder end below the largest volume", on_cylinder,
-         {{api_primary, 1}, {api_size, 200000}}, 100000, 4, 20160, 20160, 99792, 20160, 5040, 99792},
-        {"FAT16 maximum: rounding up by less than a block stays", on_cylinder,
-         {{api_primary, 1}, {api_size, 200000}}, 100000, 1024, 20160, 20160, 100800, 20160, 5040, 100800},
-        {"a placement past the area's end is pulled back", on_cylinder,
-         {{api_primary, 1}, {api_begin, 260000}, {api_size, 1000}}, any, 4, 20160, 257040, 5040, 257040, 5040,
+        {"FAT16 maximum: the last cylinder end below the largest volume",
+         on_cylinder,
+         {{api_primary, 1}, {api_size, 200000}},
+         100000,
+         4,
+         20160,
+         20160,
+         99792,
+         20160,
+         5040,
+         99792},
+        {"FAT16 maximum: rounding up by less than a block stays",
+         on_cylinder,
+         {{api_primary, 1}, {api_size, 200000}},
+         100000,
+         1024,
+         20160,
+         20160,
+         100800,
+         20160,
+         5040,
+         100800},
+        {"a placement past the area's end is pulled back",
+         on_cylinder,
+         {{api_primary, 1}, {api_begin, 260000}, {api_size, 1000}},
+         any,
+         4,
+         20160,
+         257040,
+         5040,
+         257040,
+         5040,
          241920},
     };
     for (const row& r : rows) {
@@ -135,19 +222,14 @@ constexpr uint32_t second_disk = 0xFFFF0001u;       // the read-only disk's numb
 constexpr uint32_t second_disk_part = 0xFFFF0002u;  // its partition's identifier
 
 uint32_t resolve(uint32_t value) {
-    if (value != second_disk && value != second_disk_part)
-        return value;
+    if (value != second_disk && value != second_disk_part) return value;
     stddisk* d = nullptr;
     for (stddisk* x = next_disk(nullptr); x; x = next_disk(x))
-        if (!x->writable)
-            d = x;
-    if (!d)
-        return 0;
-    if (value == second_disk)
-        return d->number;
+        if (!x->writable) d = x;
+    if (!d) return 0;
+    if (value == second_disk) return d->number;
     for (holder* h = d->first_holder; h; h = h->next)
-        if (h->is_partition())
-            return h->holder_id();
+        if (h->is_partition()) return h->holder_id();
     return 0;
 }
 
@@ -169,7 +251,7 @@ TEST(ContextPlanning, KindsAndErrors) {
     struct row {
         const char* name;
         std::vector<std::string> tables;
-        uint32_t marker_fs_size;  // a scripted volume in the first partition
+        uint32_t marker_fs_size;                          // a scripted volume in the first partition
         std::function<void(fake::FakePlanning&)> script;  // after the analysis
         std::vector<call> calls;
         uint32_t error;
@@ -177,16 +259,24 @@ TEST(ContextPlanning, KindsAndErrors) {
     };
     const std::string ro_disk = "start=2016,size=20160,type=83\n";
     const row rows[] = {
-        {"copy of an analysed partition is a copy; format makes it a create", {on_cylinder}, 20000, nullptr,
-         {{api_current, 1}, {api_copy, 0}}, 0,
+        {"copy of an analysed partition is a copy; format makes it a create",
+         {on_cylinder},
+         20000,
+         nullptr,
+         {{api_current, 1}, {api_copy, 0}},
+         0,
          [](plan_rig&) {
              EXPECT_EQ(get(api_context_op), 7u);
              da_set(api_format, 5);
              EXPECT_EQ(get(api_context_op), 9u);
              EXPECT_EQ(get(api_error), 0u);
          }},
-        {"plan failure at the limits", {on_cylinder}, 0, [](fake::FakePlanning& p) { p.highest = 1000; },
-         {{api_create, 0}, {api_primary, 1}}, 5,
+        {"plan failure at the limits",
+         {on_cylinder},
+         0,
+         [](fake::FakePlanning& p) { p.highest = 1000; },
+         {{api_create, 0}, {api_primary, 1}},
+         5,
          [](plan_rig&) {
              EXPECT_EQ(get(api_free_begin), 20160u);
              EXPECT_EQ(get(api_minimum), 0u);
@@ -194,8 +284,12 @@ TEST(ContextPlanning, KindsAndErrors) {
              // No room makes a plan possible.
              EXPECT_EQ(smallest_volume_needed(), 0u);
          }},
-        {"a free area below the smallest volume", {on_cylinder}, 0, [](fake::FakePlanning& p) { p.minimum = 300000; },
-         {{api_create, 0}, {api_primary, 1}}, 5,
+        {"a free area below the smallest volume",
+         {on_cylinder},
+         0,
+         [](fake::FakePlanning& p) { p.minimum = 300000; },
+         {{api_create, 0}, {api_primary, 1}},
+         5,
          [](plan_rig& r) {
              // 300000 from the free begin up to the end of cylinder 317;
              // the operation, its error and the engine's message stay.
@@ -211,8 +305,12 @@ TEST(ContextPlanning, KindsAndErrors) {
              EXPECT_EQ(get(api_error), 0u);
              EXPECT_EQ(get(api_size), 40320u);
          }},
-        {"plan failure at the placement", {on_cylinder}, 0, [](fake::FakePlanning& p) { p.lowest = 200000; },
-         {{api_create, 0}, {api_primary, 1}, {api_size, 40000}}, 16,
+        {"plan failure at the placement",
+         {on_cylinder},
+         0,
+         [](fake::FakePlanning& p) { p.lowest = 200000; },
+         {{api_create, 0}, {api_primary, 1}, {api_size, 40000}},
+         16,
          [](plan_rig& r) {
              EXPECT_EQ(get(api_full_size), 40320u);
              EXPECT_EQ(get(api_minimum), 5040u);
@@ -225,39 +323,81 @@ TEST(ContextPlanning, KindsAndErrors) {
          }},
         // `create` plans a logical partition (three calls), `primary 1`
         // plans again: its fourth call is the placement.
-        {"a scripted failure of one plan call", {on_cylinder}, 0,
-         [](fake::FakePlanning& p) { p.fail_plan_call = 7; }, {{api_create, 0}, {api_primary, 1}}, 16, nullptr},
-        {"failing source check", {on_cylinder}, 20000,
+        {"a scripted failure of one plan call",
+         {on_cylinder},
+         0,
+         [](fake::FakePlanning& p) { p.fail_plan_call = 7; },
+         {{api_create, 0}, {api_primary, 1}},
+         16,
+         nullptr},
+        {"failing source check",
+         {on_cylinder},
+         20000,
          [](fake::FakePlanning& p) { p.check_failure = &resizer::msg::FatCorrupted; },
-         {{api_current, 1}, {api_size, 30240}}, 15,
+         {{api_current, 1}, {api_size, 30240}},
+         15,
          [](plan_rig& r) {
              EXPECT_EQ(r.plan.checks, 2u);  // the analysis, then the full check
              EXPECT_EQ(engine_text(), "FAT corrupted");
          }},
-        {"no free area holds the requested begin", {on_cylinder}, 0, nullptr,
-         {{api_create, 0}, {api_begin, 100}}, 2, nullptr},
-        {"a read-only target disk", {on_cylinder, ro_disk}, 0, nullptr,
-         {{api_create, 0}, {api_disk, second_disk}}, 2, nullptr},
-        {"target on a read-only disk", {on_cylinder, ro_disk}, 0, nullptr,
-         {{api_create, 0}, {api_target, second_disk_part}}, 22,
+        {"no free area holds the requested begin",
+         {on_cylinder},
+         0,
+         nullptr,
+         {{api_create, 0}, {api_begin, 100}},
+         2,
+         nullptr},
+        {"a read-only target disk",
+         {on_cylinder, ro_disk},
+         0,
+         nullptr,
+         {{api_create, 0}, {api_disk, second_disk}},
+         2,
+         nullptr},
+        {"target on a read-only disk",
+         {on_cylinder, ro_disk},
+         0,
+         nullptr,
+         {{api_create, 0}, {api_target, second_disk_part}},
+         22,
          [](plan_rig&) { EXPECT_EQ(get(api_context_op), 9u); }},
-        {"delete on a read-only disk", {on_cylinder, ro_disk}, 0, nullptr,
-         {{api_disk_num, 2}, {api_current, 1}, {api_delete, 0}}, 22,
+        {"delete on a read-only disk",
+         {on_cylinder, ro_disk},
+         0,
+         nullptr,
+         {{api_disk_num, 2}, {api_current, 1}, {api_delete, 0}},
+         22,
          [](plan_rig&) { EXPECT_NE(find_holder_by_id(resolve(second_disk_part)), nullptr); }},
-        {"undelete larger than the room", {on_cylinder}, 0, nullptr,
-         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_size, 300000}, {api_begin, 30240},
+        {"undelete larger than the room",
+         {on_cylinder},
+         0,
+         nullptr,
+         {{api_tmp, 1},
+          {api_create, 0},
+          {api_primary, 1},
+          {api_size, 300000},
+          {api_begin, 30240},
           {api_undelete, 1}},
-         2, nullptr},
-        {"undelete of a found volume: its size to a cylinder end", {on_cylinder}, 0, nullptr,
-         {{api_create, 0}, {api_primary, 1}, {api_begin, 30240}, {api_undelete, 1}}, 0,
+         2,
+         nullptr},
+        {"undelete of a found volume: its size to a cylinder end",
+         {on_cylinder},
+         0,
+         nullptr,
+         {{api_create, 0}, {api_primary, 1}, {api_begin, 30240}, {api_undelete, 1}},
+         0,
          [](plan_rig&) {
              EXPECT_EQ(get(api_begin), 30240u);
              EXPECT_EQ(get(api_size), 20160u);  // 20000 up to the end of cylinder 49
              EXPECT_EQ(get(api_fs), 5u);
              EXPECT_EQ(get(api_context_op), 0u);  // finished at once
          }},
-        {"an undelete preview that finds nothing keeps no analysis", {on_cylinder}, 0, nullptr,
-         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_begin, 40320}}, 0,
+        {"an undelete preview that finds nothing keeps no analysis",
+         {on_cylinder},
+         0,
+         nullptr,
+         {{api_tmp, 1}, {api_create, 0}, {api_primary, 1}, {api_begin, 40320}},
+         0,
          [](plan_rig&) {
              uint32_t records = get(api_fs_len);
              da_set(api_undelete, 1);
@@ -268,8 +408,12 @@ TEST(ContextPlanning, KindsAndErrors) {
              EXPECT_EQ(get(api_full_size), 262080u - 39312u);
              EXPECT_EQ(get(api_fs_len), records);
          }},
-        {"deleting the source of an open copy flushes the copy first", {on_cylinder}, 20000, nullptr,
-         {{api_op_mark, 1}, {api_current, 1}, {api_copy, 0}, {api_current, 1}, {api_delete, 0}}, 0,
+        {"deleting the source of an open copy flushes the copy first",
+         {on_cylinder},
+         20000,
+         nullptr,
+         {{api_op_mark, 1}, {api_current, 1}, {api_copy, 0}, {api_current, 1}, {api_delete, 0}},
+         0,
          [](plan_rig&) {
              EXPECT_EQ(get(api_context_op), 0u);
              uint32_t partitions = 0;
@@ -281,12 +425,15 @@ TEST(ContextPlanning, KindsAndErrors) {
              EXPECT_EQ(partitions, 1u);
              EXPECT_EQ(pending_codes(), "7 10 ");
          }},
-        {"a preview's target is forgotten at flush", {std::string(on_cylinder) + "size=10080,type=83\n"},
-         0, nullptr, {{api_tmp, 1}, {api_current, 1}, {api_context, 0}}, 0,
+        {"a preview's target is forgotten at flush",
+         {std::string(on_cylinder) + "size=10080,type=83\n"},
+         0,
+         nullptr,
+         {{api_tmp, 1}, {api_current, 1}, {api_context, 0}},
+         0,
          [](plan_rig&) {
              holder* other = find_disk_by_number(get(api_cur_disk))->last_holder;
-             while (other && !other->is_partition())
-                 other = other->prev;
+             while (other && !other->is_partition()) other = other->prev;
              ASSERT_NE(other, nullptr);
              da_set(api_target, other->holder_id());
              EXPECT_TRUE(other->removed);
@@ -300,8 +447,12 @@ TEST(ContextPlanning, KindsAndErrors) {
              da_set(api_flush, 0);
              EXPECT_EQ(get(api_error), 0u);
          }},
-        {"a replay queues the kind the operation makes", {on_cylinder}, 0, nullptr,
-         {{api_op_mark, 1}, {api_create, 0}, {api_primary, 1}, {api_size, 40000}, {api_flush, 0}}, 0,
+        {"a replay queues the kind the operation makes",
+         {on_cylinder},
+         0,
+         nullptr,
+         {{api_op_mark, 1}, {api_create, 0}, {api_primary, 1}, {api_size, 40000}, {api_flush, 0}},
+         0,
          [](plan_rig&) {
              da_set(api_op_mode, 1);
              ASSERT_EQ(pending_operation_count(), 1u);
@@ -318,17 +469,13 @@ TEST(ContextPlanning, KindsAndErrors) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         plan_rig rig(r.tables);
-        if (r.marker_fs_size)
-            fake::WriteFakeVolume(rig.disks.images[0], 63, r.marker_fs_size);
+        if (r.marker_fs_size) fake::WriteFakeVolume(rig.disks.images[0], 63, r.marker_fs_size);
         fake::WriteFakeVolume(rig.disks.images[0], 30240, 20000);  // a deleted volume
         rig.start();
-        if (r.script)
-            r.script(rig.plan);
-        for (call c : r.calls)
-            da_set(c.code, resolve(c.value));
+        if (r.script) r.script(rig.plan);
+        for (call c : r.calls) da_set(c.code, resolve(c.value));
         EXPECT_EQ(get(api_error), r.error);
-        if (r.verify)
-            r.verify(rig);
+        if (r.verify) r.verify(rig);
     }
 }
 
@@ -352,10 +499,22 @@ TEST(ContextPlanning, EditedPartitionKeepsItsBegin) {
         {"shrink: the end to its cylinder end", touching, {{api_size, 10000}}, 0, 2048, 10048, 63, 20480},
         {"grow to the neighbour's begin", neighbour, {{api_size, 20480}}, 0, 2048, 20480, 63, 20480},
         {"grow past the neighbour", neighbour, {{api_size, 20481}}, 2, 0, 0, 0, 0},
-        {"grow to the disk's last sector", last, {{api_size, uint32_t(disk_sectors) - 2048}}, 0, 2048,
-         uint32_t(disk_sectors) - 2048, 63, uint32_t(disk_sectors) - 2048},
+        {"grow to the disk's last sector",
+         last,
+         {{api_size, uint32_t(disk_sectors) - 2048}},
+         0,
+         2048,
+         uint32_t(disk_sectors) - 2048,
+         63,
+         uint32_t(disk_sectors) - 2048},
         {"a new begin: a cylinder start", neighbour, {{api_begin, 5000}}, 0, 4032, 11088, 63, 22465},
-        {"its own begin given again stays", neighbour, {{api_begin, 5000}, {api_begin, 2048}}, 0, 2048, 11056, 63,
+        {"its own begin given again stays",
+         neighbour,
+         {{api_begin, 5000}, {api_begin, 2048}},
+         0,
+         2048,
+         11056,
+         63,
          20480},
     };
     for (const row& r : rows) {
@@ -366,8 +525,7 @@ TEST(ContextPlanning, EditedPartitionKeepsItsBegin) {
         da_set(api_current, 1);
         rig.run(r.calls);
         EXPECT_EQ(get(api_error), r.error);
-        if (r.error)
-            continue;
+        if (r.error) continue;
         EXPECT_EQ(get(api_full_begin), r.full_begin);
         EXPECT_EQ(get(api_full_size), r.full_size);
         EXPECT_EQ(get(api_free_begin), r.free_begin);
@@ -393,9 +551,24 @@ TEST(ContextPlanning, QueriesWhilePlanning) {
         uint32_t type, primary, fs, fs_size;
     } const rows[] = {
         // Without BIOS data the disk's DOS limit is 0: a FAT primary takes the LBA form.
-        {"a primary being created", {{api_create, 0}, {api_primary, 1}, {api_size, 40000}}, 0x0E, 1, 5, 40320},
-        {"a logical being created", {{api_create, 0}, {api_primary, 0}, {api_size, 40000}}, 0x04, 0, 5, 40257},
-        {"a partition without a file system", {{api_create, 0}, {api_primary, 1}, {api_fs, 0}}, 0xBB, 1, 0, 241920},
+        {"a primary being created",
+         {{api_create, 0}, {api_primary, 1}, {api_size, 40000}},
+         0x0E,
+         1,
+         5,
+         40320},
+        {"a logical being created",
+         {{api_create, 0}, {api_primary, 0}, {api_size, 40000}},
+         0x04,
+         0,
+         5,
+         40257},
+        {"a partition without a file system",
+         {{api_create, 0}, {api_primary, 1}, {api_fs, 0}},
+         0xBB,
+         1,
+         0,
+         241920},
         {"a partition being resized", {{api_current, 1}, {api_size, 30240}}, 0x06, 1, 5, 31185},
     };
     for (const row& r : rows) {
@@ -433,14 +606,12 @@ TEST(ContextPlanning, CreateKeepsLbaTypesBeyondTheChsLimit) {
     da_set(api_disk_num, 1);
     auto type_at = [](uint32_t start) -> int {
         for (const holder* h = find_disk_by_number(get(api_cur_disk))->first_holder; h; h = h->next)
-            if (h->is_partition() && h->start == start)
-                return h->partition_type();
+            if (h->is_partition() && h->start == start) return h->partition_type();
         return -1;
     };
     const holder* logical = nullptr;
     for (const holder* h = find_disk_by_number(get(api_cur_disk))->first_holder; h; h = h->next)
-        if (h->is_partition() && h->start > 1209600)
-            logical = h;
+        if (h->is_partition() && h->start > 1209600) logical = h;
     ASSERT_NE(logical, nullptr);
     const uint32_t logical_start = logical->start;
     EXPECT_EQ(type_at(63), 0x0C);

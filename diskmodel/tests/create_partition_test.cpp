@@ -22,8 +22,7 @@ std::vector<placed> partitions_on_disk(const std::string& image) {
 }
 
 bool same(const std::vector<placed>& a, const std::vector<placed>& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].number != b[i].number || a[i].start != b[i].start || a[i].size != b[i].size ||
             a[i].type != b[i].type)
@@ -57,16 +56,35 @@ TEST(CreatePartition, PrimaryAndLogicalPlacement) {
         {"primary into the first empty entry",
          "label: dos\np1 : start=2048, size=65536, type=83\np2 : start=67584, size=131072, type=5\n"
          "p5 : start=69632, size=65536, type=83\n",
-         198656, 198656, 65536, true,
-         {{1, 2048, 65536, 0x83}, {2, 67584, 67584, 0x05}, {3, 198656, 65536, 0x83}, {5, 69632, 65536, 0x83}}, 3},
-        {"logical after the last", "label: dos\n,64MiB,83\n,,5\n,32MiB,83\n", 202752, 2048, 32768, false,
-         {{1, 2048, 131072, 0x83}, {2, 133120, 102400, 0x05}, {5, 135168, 65536, 0x83}, {6, 202752, 32768, 0x83}},
+         198656,
+         198656,
+         65536,
+         true,
+         {{1, 2048, 65536, 0x83}, {2, 67584, 67584, 0x05}, {3, 198656, 65536, 0x83}, {5, 69632, 65536, 0x83}},
+         3},
+        {"logical after the last",
+         "label: dos\n,64MiB,83\n,,5\n,32MiB,83\n",
+         202752,
+         2048,
+         32768,
+         false,
+         {{1, 2048, 131072, 0x83},
+          {2, 133120, 102400, 0x05},
+          {5, 135168, 65536, 0x83},
+          {6, 202752, 32768, 0x83}},
          6},
         // The new EMBR goes between the MBR and the old first one.
-        {"logical before the first", "label: dos\np1 : start=2048, size=131072, type=83\np2 : start=264192, size=260096, type=5\n"
-         "p5 : start=266240, size=65536, type=83\n", 135168, 2048, 32768,
+        {"logical before the first",
+         "label: dos\np1 : start=2048, size=131072, type=83\np2 : start=264192, size=260096, type=5\n"
+         "p5 : start=266240, size=65536, type=83\n",
+         135168,
+         2048,
+         32768,
          false,
-         {{1, 2048, 131072, 0x83}, {2, 133120, 198656, 0x05}, {5, 135168, 32768, 0x83}, {6, 266240, 65536, 0x83}},
+         {{1, 2048, 131072, 0x83},
+          {2, 133120, 198656, 0x05},
+          {5, 135168, 32768, 0x83},
+          {6, 266240, 65536, 0x83}},
          5},
     };
     for (const row& r : rows) {
@@ -88,8 +106,7 @@ TEST(CreatePartition, PrimaryAndLogicalPlacement) {
         std::vector<placed> got = partitions_on_disk(g.images[0]);
         EXPECT_TRUE(same(got, r.expected)) << show(got);
         EXPECT_EQ(p->partition_number(0), r.new_number);
-        for (const holder* h = d->first_holder; h; h = h->next)
-            EXPECT_FALSE(h->table_changed()) << h->start;
+        for (const holder* h = d->first_holder; h; h = h->next) EXPECT_FALSE(h->table_changed()) << h->start;
     }
 }
 
@@ -104,8 +121,7 @@ TEST(CreatePartition, NothingChangesWithoutEntryOrTable) {
     EXPECT_EQ(create_partition(200704, 200704, 2048, true, d, 0x83, nullptr, true, 4), nullptr);
     EXPECT_EQ(create_partition(202752, 2048, 2048, false, d, 0x83, nullptr, true, 4), nullptr);
     EXPECT_EQ(create_partition(2048, 2048, 2048, true, nullptr, 0x83, nullptr, true, 4), nullptr);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(d->root_table()->entries[i].raw, entries[i].raw);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d->root_table()->entries[i].raw, entries[i].raw);
     EXPECT_FALSE(d->root_table()->table_changed());
     EXPECT_EQ(rig::partitions(*d).size(), 4u);
     EXPECT_TRUE(same(partitions_on_disk(g.images[0]), before));

@@ -17,10 +17,8 @@ TEST(DeviceFenceOff, EveryPathPasses) {
         ASSERT_EQ(mknod(dir.file("disk").c_str(), S_IFBLK | 0600, makedev(8, 240)), 0);
         paths.push_back(dir.file("disk"));
     }
-    for (const auto& p : paths)
-        EXPECT_TRUE(device_fence_allows_path(p.c_str())) << p;
+    for (const auto& p : paths) EXPECT_TRUE(device_fence_allows_path(p.c_str())) << p;
     int fd = fenced_open("/dev/null", O_RDONLY);
     EXPECT_GE(fd, 0);
-    if (fd >= 0)
-        close(fd);
+    if (fd >= 0) close(fd);
 }

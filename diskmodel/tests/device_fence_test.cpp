@@ -50,8 +50,7 @@ TEST(DeviceFence, OnlyRegularFilesAndLoopDevicesPass) {
         EXPECT_EQ(device_fence_allows_path(r.path.c_str(), true), r.allowed_on);
         EXPECT_TRUE(device_fence_allows_path(r.path.c_str(), false));
     }
-    if (geteuid() != 0)
-        GTEST_SKIP() << "block nodes need root";
+    if (geteuid() != 0) GTEST_SKIP() << "block nodes need root";
     // Refused before the open: opening the node itself would fail with
     // ENXIO, the fence answers EPERM.
     for (const char* name : {"disk", "link"}) {

@@ -29,7 +29,8 @@ struct images {
     // A second pattern image with a table of its own.
     void make_target() {
         commit_test::make_pattern_image(dst, commit_test::layout_mib);
-        EXPECT_TRUE(tables_test::sfdisk_apply(dst, "label: dos\nlabel-id: 0x0badcafe\nstart=2048,size=4096,type=83\n"));
+        EXPECT_TRUE(tables_test::sfdisk_apply(
+            dst, "label: dos\nlabel-id: 0x0badcafe\nstart=2048,size=4096,type=83\n"));
         EXPECT_EQ(testsupport::run_command({"cp", dst, copy}).status, 0);
     }
     static uint64_t sectors() { return uint64_t(commit_test::layout_mib) * 2048; }
@@ -48,15 +49,15 @@ TEST(DiskCommandsCommit, ClearDiskWithoutPassesWritesTheEmptyTable) {
     auto changes = commit_test::changed_sectors(i.copy, i.src, images::sectors());
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].lba, 0u);
-    for (uint32_t k : changes[0].offsets)
-        EXPECT_TRUE(k >= 0x1BE && k < 0x1FE) << k;
+    for (uint32_t k : changes[0].offsets) EXPECT_TRUE(k >= 0x1BE && k < 0x1FE) << k;
 }
 
 TEST(DiskCommandsCommit, ClearDiskWithPassesLeavesOnlyZeros) {
     for (const char* passes : {"1", "2"}) {
         SCOPED_TRACE(passes);
         images i;
-        auto r = commit_test::run_dactl({"--disk", i.src}, std::string("cur_disk 1 clear_disk ") + passes + " commit\n");
+        auto r = commit_test::run_dactl({"--disk", i.src},
+                                        std::string("cur_disk 1 clear_disk ") + passes + " commit\n");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         auto cmp = testsupport::run_command(
@@ -78,16 +79,16 @@ TEST(DiskCommandsCommit, CopyDiskMakesTheTargetLikeTheSource) {
     EXPECT_EQ(dst, src);
     EXPECT_TRUE(tables_test::sfdisk_clean(i.dst));
     for (const dumped_partition& p : src.parts) {
-        auto a = testsupport::run_command({"bash", "-c",
-                                           "cmp <(dd if='" + i.src + "' bs=512 skip=" + std::to_string(p.start) +
-                                               " count=" + std::to_string(p.size) + " status=none) <(dd if='" + i.dst +
-                                               "' bs=512 skip=" + std::to_string(p.start) + " count=" +
-                                               std::to_string(p.size) + " status=none)"});
+        auto a =
+            testsupport::run_command({"bash", "-c",
+                                      "cmp <(dd if='" + i.src + "' bs=512 skip=" + std::to_string(p.start) +
+                                          " count=" + std::to_string(p.size) + " status=none) <(dd if='" +
+                                          i.dst + "' bs=512 skip=" + std::to_string(p.start) +
+                                          " count=" + std::to_string(p.size) + " status=none)"});
         EXPECT_EQ(a.status, 0) << "partition " << p.number << a.out;
     }
     // The MBR's whole first track.
-    auto mbr = testsupport::run_command(
-        {"bash", "-c", "cmp -n $((63*512)) '" + i.src + "' '" + i.dst + "'"});
+    auto mbr = testsupport::run_command({"bash", "-c", "cmp -n $((63*512)) '" + i.src + "' '" + i.dst + "'"});
     EXPECT_EQ(mbr.status, 0) << mbr.out;
 }
 
@@ -96,8 +97,7 @@ TEST(DiskCommandsCommit, CopyMbrTakesTheBootCodeOnly) {
     i.make_target();
     // Boot code of its own in the source.
     std::vector<uint8_t> s0 = tables_test::read_sector(i.src, 0);
-    for (size_t k = 0; k < 440; ++k)
-        s0[k] = uint8_t(k * 7 + 3);
+    for (size_t k = 0; k < 440; ++k) s0[k] = uint8_t(k * 7 + 3);
     tables_test::write_sector(i.src, 0, s0);
     std::vector<uint8_t> before = tables_test::read_sector(i.dst, 0);
     auto r = commit_test::run_dactl({"--disk", i.src, "--disk", i.dst}, "cur_disk 2 copy_mbr 1 commit\n");

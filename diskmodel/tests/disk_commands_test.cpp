@@ -32,15 +32,13 @@ using resizer::testing::FakeProcessors;
 
 std::vector<uint32_t> notices(const testsupport::hook_recorder& hooks) {
     std::vector<uint32_t> out;
-    for (const auto& c : hooks.calls_of("operation_notice"))
-        out.push_back(c.args[0]);
+    for (const auto& c : hooks.calls_of("operation_notice")) out.push_back(c.args[0]);
     return out;
 }
 
 std::vector<uint32_t> pending_codes() {
     std::vector<uint32_t> out;
-    for (PendingOperation* op = first_pending_operation(); op; op = op->next)
-        out.push_back(op->code);
+    for (PendingOperation* op = first_pending_operation(); op; op = op->next) out.push_back(op->code);
     return out;
 }
 
@@ -49,15 +47,15 @@ std::vector<uint32_t> table_sectors(const stddisk& d) {
     std::vector<uint32_t> map = used_sector_map(d, false);
     std::vector<uint32_t> out;
     for (size_t i = 0; i + 1 < map.size(); i += 2)
-        for (uint32_t s = map[i]; s < map[i] + map[i + 1]; ++s)
-            out.push_back(s);
+        for (uint32_t s = map[i]; s < map[i] + map[i + 1]; ++s) out.push_back(s);
     return out;
 }
 
 TEST(ClearDisk, WithoutPassesOnlyTheTablesChange) {
     // Primaries only: the entries of sector 0 and nothing else.
     {
-        rig r({"label: dos\nlabel-id: 0x1234abcd\nstart=63,size=20097,type=6,bootable\nsize=20160,type=83\n"});
+        rig r(
+            {"label: dos\nlabel-id: 0x1234abcd\nstart=63,size=20097,type=6,bootable\nsize=20160,type=83\n"});
         std::string before = bytes_of(r.images[0], 0, rig_sectors);
         testsupport::hook_recorder hooks;
         rig::execute(api_clear_disk, 0);
@@ -105,8 +103,7 @@ TEST(ClearDisk, PassesOverwriteEverySectorWithZerosLast) {
         // Whole blocks of the wipe, pass by pass: 0xFF before 0x00.
         std::vector<uint8_t> blocks;
         for (const auto& w : log.writes)
-            if (w.count > 1)
-                blocks.push_back(w.first_byte);
+            if (w.count > 1) blocks.push_back(w.first_byte);
         const size_t per_pass = rig_sectors / 512;
         ASSERT_EQ(blocks.size(), per_pass * passes);
         EXPECT_EQ(std::count(blocks.begin(), blocks.end(), 0x00), ptrdiff_t(per_pass));
@@ -142,8 +139,7 @@ TEST(ClearDisk, FailedTableWriteFailsTheOperation) {
     rig::execute(api_clear_disk, 1);
     EXPECT_EQ(error(), 8u);
     // Nothing was wiped after the table could not be written.
-    for (const auto& w : r.faults[0]->writes)
-        EXPECT_EQ(w.count, 1u);
+    for (const auto& w : r.faults[0]->writes) EXPECT_EQ(w.count, 1u);
 }
 
 TEST(ClearDisk, LiveChangeAndReplay) {
@@ -186,7 +182,8 @@ TEST(CopyDisk, TablesAndPartitionsLandAtTheSamePlaces) {
     testsupport::hook_recorder hooks;
     rig::execute(api_copy_disk, r.source->number);
     ASSERT_EQ(error(), 0u);
-    EXPECT_EQ(notices(hooks), (std::vector<uint32_t>{api_clone, api_clone, api_clone, api_clone, api_copy_disk}));
+    EXPECT_EQ(notices(hooks),
+              (std::vector<uint32_t>{api_clone, api_clone, api_clone, api_clone, api_copy_disk}));
     tables_test::dump src = tables_test::sfdisk_dump(r.images[0]);
     tables_test::dump dst = tables_test::sfdisk_dump(r.images[1]);
     EXPECT_EQ(dst, src);
@@ -202,8 +199,7 @@ TEST(CopyDisk, TablesAndPartitionsLandAtTheSamePlaces) {
     // target.
     EXPECT_EQ(partitions(*r.target), partitions(*r.source));
     for (holder* q = r.target->first_holder; q; q = q->next) {
-        if (!q->is_partition())
-            continue;
+        if (!q->is_partition()) continue;
         PartitionRecord* rec = holder_descriptor(q);
         ASSERT_TRUE(rec && rec->analysis);
         EXPECT_EQ(rec->analysis->descriptor.drive, r.target);
@@ -220,11 +216,9 @@ TEST(CopyDisk, LiveCopySharesTheSourceAnalysisAndQueues) {
     ASSERT_EQ(error(), 0u);
     EXPECT_EQ(partitions(*r.target), partitions(*r.source));
     for (holder* p = r.source->first_holder; p; p = p->next) {
-        if (!p->is_partition())
-            continue;
+        if (!p->is_partition()) continue;
         holder* q = r.target->first_holder;
-        while (q && !(q->is_partition() && q->start == p->start))
-            q = q->next;
+        while (q && !(q->is_partition() && q->start == p->start)) q = q->next;
         ASSERT_TRUE(q);
         EXPECT_EQ(holder_descriptor(q)->analysis, holder_descriptor(p)->analysis);
     }
@@ -232,8 +226,8 @@ TEST(CopyDisk, LiveCopySharesTheSourceAnalysisAndQueues) {
     // A clear of the copy and rebuilds free every analysis once (ASan).
     da_set(api_clear_disk, 0);
     da_set(api_op_mode, 1);
-    EXPECT_EQ(pending_codes(), (std::vector<uint32_t>{api_clone, api_clone, api_clone, api_clone, api_copy_disk,
-                                                      api_clear_disk}));
+    EXPECT_EQ(pending_codes(), (std::vector<uint32_t>{api_clone, api_clone, api_clone, api_clone,
+                                                      api_copy_disk, api_clear_disk}));
     da_set(api_op_mode, 0);
     da_undo_redo(false, false, 0);
     EXPECT_EQ(partitions(*r.target), (std::vector<std::pair<uint32_t, uint32_t>>{{2048, 4096}}));
@@ -280,7 +274,7 @@ TEST(CopyDisk, FailedTransferLeavesAnEmptyTarget) {
         const char* what;
         bool on_source;
         uint32_t op;
-        bool table;      // a table sector, else a sector of the second partition
+        bool table;  // a table sector, else a sector of the second partition
         const resizer::EngineMessage* message;
         bool names_holder;
     } const cases[] = {
@@ -296,8 +290,7 @@ TEST(CopyDisk, FailedTransferLeavesAnEmptyTarget) {
         r.faults[c.on_source ? 0 : 1]->fail(c.op, sector, testsupport::fault_disk::always);
         uint32_t second = 0;
         for (holder* p = r.source->first_holder; p; p = p->next)
-            if (p->is_partition() && p->start == 22528)
-                second = p->holder_id();
+            if (p->is_partition() && p->start == 22528) second = p->holder_id();
         testsupport::hook_recorder hooks;
         rig::execute(api_copy_disk, r.source->number);
         EXPECT_EQ(error(), 8u);
@@ -371,8 +364,8 @@ TEST(CopyMbr, ReadFailureIsReported) {
     EXPECT_EQ(error(), 8u);
     auto reports = hooks.calls_of("error_report");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{r.source->number, 0, api_copy_mbr,
-                                                      resizer::msg::ReadError.code, 0}));
+    EXPECT_EQ(reports[0].args,
+              (std::vector<uint32_t>{r.source->number, 0, api_copy_mbr, resizer::msg::ReadError.code, 0}));
     EXPECT_EQ(reports[0].text, "Read error");
     EXPECT_EQ(tables_test::read_sector(r.images[1], 0), dst);
 }
@@ -394,7 +387,8 @@ TEST(CopyMbr, QueuedInAReplay) {
 // is started again once the processor stands in for the real one.
 struct check_rig {
     check_rig() : r({"label: dos\nstart=2048,size=8192,type=6\nsize=8192,type=6\nsize=8192,type=6\n"}) {
-        fakes = std::make_unique<FakeProcessors>(std::initializer_list<resizer::FileSystemKind>{resizer::kKindFAT16});
+        fakes = std::make_unique<FakeProcessors>(
+            std::initializer_list<resizer::FileSystemKind>{resizer::kKindFAT16});
         da_stop();
         da_start(start_record);
         da_set(api_tmp, 0);
@@ -405,8 +399,7 @@ struct check_rig {
     std::vector<uint32_t> ids() const {
         std::vector<uint32_t> out;
         for (holder* h = rig::disk_object(1)->first_holder; h; h = h->next)
-            if (h->is_partition())
-                out.push_back(h->holder_id());
+            if (h->is_partition()) out.push_back(h->holder_id());
         rig::disk(1);
         return out;
     }
@@ -429,8 +422,7 @@ TEST(DiskCheck, ChecksEachPartitionOnce) {
     EXPECT_EQ(error(), 0u);
     EXPECT_EQ(count_of(*k.fakes, "Check"), 3u);
     std::vector<std::vector<uint32_t>> reports;
-    for (const auto& c : hooks.calls_of("phase_progress"))
-        reports.push_back(c.args);
+    for (const auto& c : hooks.calls_of("phase_progress")) reports.push_back(c.args);
     EXPECT_EQ(reports, (std::vector<std::vector<uint32_t>>{
                            {ids[0], 0, 0, 3}, {ids[1], 0, 1, 3}, {ids[2], 0, 2, 3}, {0, 0, 3, 3}}));
     EXPECT_EQ(da_get(api_disk_check), 1u);
@@ -450,8 +442,7 @@ TEST(DiskCheck, ChecksEachPartitionOnce) {
 TEST(DiskCheck, FailureIsReportedAndTheOthersStillRun) {
     check_rig k;
     k.fakes->On(resizer::kKindFAT16, "Check", [](FakeProcessor& p) {
-        if (p.start == 10240)
-            throw resizer::Error(&resizer::msg::FatCorrupted);
+        if (p.start == 10240) throw resizer::Error(&resizer::msg::FatCorrupted);
     });
     std::vector<uint32_t> ids = k.ids();
     testsupport::hook_recorder hooks;

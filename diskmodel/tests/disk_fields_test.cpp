@@ -8,7 +8,6 @@
 
 namespace {
 
-
 std::unique_ptr<bios_ext_block> ext_block(uint64_t sectors, uint16_t bytes_per_sector) {
     auto b = std::make_unique<bios_ext_block>();
     b->fill(0);
@@ -17,7 +16,7 @@ std::unique_ptr<bios_ext_block> ext_block(uint64_t sectors, uint16_t bytes_per_s
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DiskFields, ConstructionDefaults) {
     testsupport::null_disk d;
@@ -65,11 +64,9 @@ TEST(DiskFields, FitSizeToGeometry) {
         testsupport::null_disk d;
         d.geometry = g;
         d.geometry.sector = r.sectors_per_track;
-        if (r.block)
-            d.bios_ext_data = ext_block(r.count, r.bytes_per_sector);
+        if (r.block) d.bios_ext_data = ext_block(r.count, r.bytes_per_sector);
         EXPECT_EQ(d.fit_size_to_geometry(), r.ok);
-        if (!r.ok)
-            continue;
+        if (!r.ok) continue;
         EXPECT_EQ(d.last_sector, r.last);
         EXPECT_EQ(d.fitted_last_sector, r.last);
         EXPECT_EQ(d.msdos_size1(), chs_last);
@@ -86,7 +83,10 @@ TEST(DiskFields, SetModelCollapsesBlanksAndControls) {
     const Row rows[] = {
         {"  VENDOR  \t MODEL X ", "VENDOR MODEL X"},
         {std::string("ACME\0\0DISK 9", 12), "ACME DISK 9"},
-        {std::string("\x01\x1f" "A\n\rB  ", 7), "A B"},
+        {std::string("\x01\x1f"
+                     "A\n\rB  ",
+                     7),
+         "A B"},
         {"ONE", "ONE"},
         {"    ", nullptr},
         {std::string("\0\0", 2), nullptr},

@@ -26,8 +26,7 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(a->number, 1u);
     EXPECT_EQ(b->number, 3u);
     testsupport::null_disk* d[4];
-    for (auto*& x : d)
-        x = new testsupport::null_disk;
+    for (auto*& x : d) x = new testsupport::null_disk;
     disk_list_push_back(*a, d[1]);
     disk_list_push_front(*a, d[0]);
     disk_list_push_back(*b, d[3]);
@@ -35,8 +34,7 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(d[0]->computer, a);
 
     std::vector<stddisk*> walk;
-    for (stddisk* x = next_disk(nullptr); x; x = next_disk(x))
-        walk.push_back(x);
+    for (stddisk* x = next_disk(nullptr); x; x = next_disk(x)) walk.push_back(x);
     EXPECT_EQ(walk, (std::vector<stddisk*>{d[0], d[1], d[2], d[3]}));
     EXPECT_EQ(disk_list_count(*a), 2u);
     EXPECT_EQ(disk_list_count(*empty), 0u);
@@ -45,8 +43,7 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(disk_list_nth(*b, 3), nullptr);
     EXPECT_EQ(d[1]->disk_num(), 2u);
     EXPECT_EQ(d[2]->disk_num(), 1u);
-    for (auto* x : d)
-        EXPECT_EQ(find_disk_by_number(x->number), x);
+    for (auto* x : d) EXPECT_EQ(find_disk_by_number(x->number), x);
     EXPECT_EQ(find_disk_by_number(99), nullptr);
     EXPECT_EQ(find_computer_by_number(2), empty);
     EXPECT_EQ(next_computer(a), empty);
@@ -63,8 +60,7 @@ TEST(DiskList, WalkAndFindAcrossComputers) {
     EXPECT_EQ(first_bios_disk(d[0]), nullptr);
 
     // Every listed disk is flushed, and only that: no sector is counted.
-    for (auto* x : d)
-        x->modified = true;
+    for (auto* x : d) x->modified = true;
     flush_all_disks();
     for (auto* x : d) {
         EXPECT_FALSE(x->modified);

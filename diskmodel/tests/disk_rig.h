@@ -41,8 +41,7 @@ public:
         uint8_t first_byte;
     };
     bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
-        if (op == disk_write && count)
-            writes.push_back({lba, count, *static_cast<uint8_t*>(buffer)});
+        if (op == disk_write && count) writes.push_back({lba, count, *static_cast<uint8_t*>(buffer)});
         return fault_disk::io(op, lba, buffer, count, done);
     }
     std::vector<write> writes;
@@ -80,7 +79,8 @@ struct rig {
     std::vector<pattern_log_disk*> faults;
 
     // One image per layout (empty: no table), filled with a pattern first.
-    explicit rig(const std::vector<std::string>& layouts, bool faulty = false, uint64_t sectors = rig_sectors) {
+    explicit rig(const std::vector<std::string>& layouts, bool faulty = false,
+                 uint64_t sectors = rig_sectors) {
         for (size_t i = 0; i < layouts.size(); ++i) {
             std::string image = dir.file("disk" + std::to_string(i) + ".img");
             testsupport::image_disk::create(image, sectors);
@@ -96,16 +96,13 @@ struct rig {
         s.disks = images;
         s.open_disk = [this, faulty](const std::string& path) -> stddisk* {
             auto image = testsupport::image_disk::open(path);
-            if (!image)
-                return nullptr;
+            if (!image) return nullptr;
             stddisk* d = nullptr;
             if (faulty) {
                 size_t i = 0;
-                while (i < images.size() && images[i] != path)
-                    ++i;
+                while (i < images.size() && images[i] != path) ++i;
                 auto* f = new pattern_log_disk(*image);
-                if (i < faults.size())
-                    faults[i] = f;
+                if (i < faults.size()) faults[i] = f;
                 inner.push_back(std::move(image));
                 d = f;
             } else {
@@ -149,8 +146,7 @@ inline uint32_t error() { return uint32_t(da_get(api_error)); }
 inline std::vector<std::pair<uint32_t, uint32_t>> partitions(const stddisk& d) {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     for (const holder* h = d.first_holder; h; h = h->next)
-        if (h->is_partition())
-            out.emplace_back(h->start, h->size);
+        if (h->is_partition()) out.emplace_back(h->start, h->size);
     return out;
 }
 

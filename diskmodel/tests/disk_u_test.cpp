@@ -52,8 +52,8 @@ TEST_F(DiskU, SectorSizeAndLastSector) {
         uint32_t size, last;
     };
     const Row rows[] = {
-        {2048, 8000, 2048, 1999}, {4096, 8000, 4096, 999}, {1024, 8000, 1024, 3999},
-        {512, 8000, 512, 7999},   {65536, 8000, 512, 7999}, {256, 8000, 512, 7999},
+        {2048, 8000, 2048, 1999}, {4096, 8000, 4096, 999},   {1024, 8000, 1024, 3999},
+        {512, 8000, 512, 7999},   {65536, 8000, 512, 7999},  {256, 8000, 512, 7999},
         {0, 8000, 512, 7999},     {32768, 8000, 32768, 124},
     };
     for (const Row& r : rows) {
@@ -135,7 +135,7 @@ TEST_F(DiskU, ModelFromInquiryAndIdentify) {
         std::vector<uint8_t> response;  // empty: the inquiry fails
         const char* identify;           // null: no identify data
         bool kept;
-        const char* model;              // null: no model text
+        const char* model;  // null: no model text
     };
     const Row rows[] = {
         {"plain", inquiry(false, 31, "VND", "DISK 1"), nullptr, true, "VND DISK 1"},
@@ -150,15 +150,13 @@ TEST_F(DiskU, ModelFromInquiryAndIdentify) {
         SCOPED_TRACE(r.name);
         std::vector<uint8_t> response = r.response;
         calls().scsi_inquiry = [response](int, uint8_t* out) {
-            if (response.empty())
-                return false;
+            if (response.empty()) return false;
             std::memcpy(out, response.data(), 256);
             return true;
         };
         const char* identify = r.identify;
         calls().identity = [identify](int, uint8_t* record) {
-            if (!identify)
-                return false;
+            if (!identify) return false;
             std::memset(record + 54, ' ', 40);
             std::memcpy(record + 54, identify, std::strlen(identify));
             record[0] = 0x40;
@@ -166,8 +164,7 @@ TEST_F(DiskU, ModelFromInquiryAndIdentify) {
         };
         disk_u* d = open();
         EXPECT_EQ(d != nullptr, r.kept);
-        if (!d)
-            continue;
+        if (!d) continue;
         if (r.model) {
             ASSERT_TRUE(d->model_text);
             EXPECT_EQ(*d->model_text, r.model);
@@ -212,8 +209,7 @@ TEST_F(DiskU, IoOperations) {
     EXPECT_EQ(fcntl(d->descriptor(), F_GETFL) & O_NONBLOCK, 0);
     uint32_t done = 99;
     uint8_t buf[512 * 2] = {};
-    for (uint32_t op : {0u, 1u, 4u, 6u})
-        EXPECT_FALSE(d->io(op, 0, buf, 1, done)) << op;
+    for (uint32_t op : {0u, 1u, 4u, 6u}) EXPECT_FALSE(d->io(op, 0, buf, 1, done)) << op;
 
     // A flush asks the kernel to read the tables again only after a write.
     EXPECT_TRUE(d->transfer(disk_flush, 0, nullptr, 1, done));
@@ -234,4 +230,4 @@ TEST_F(DiskU, IoOperations) {
     delete d;
 }
 
-} // namespace
+}  // namespace

@@ -26,8 +26,7 @@ std::string letters(const std::vector<stddisk*>& disks, uint32_t mode) {
 std::vector<uint32_t> flags(const std::vector<stddisk*>& disks, uint32_t mode) {
     std::vector<uint32_t> v;
     for (stddisk* d : disks)
-        for (holder* h : rig::partitions(*d))
-            v.push_back(h->drive_letter_flags(mode));
+        for (holder* h : rig::partitions(*d)) v.push_back(h->drive_letter_flags(mode));
     return v;
 }
 
@@ -99,7 +98,8 @@ TEST(DriveLetters, LbaLogicalMarksTheRestOfTheCall) {
     rig g;
     stddisk* d = g.add_bios_disk("", 0x80);
     const std::string& img = g.images[0];
-    write_table(img, 0, {{0, 0x80, 0x06, 63, 65457}, {1, 0, 0x05, 141120, 200000}, {2, 0, 0x06, 400000, 20000}});
+    write_table(img, 0,
+                {{0, 0x80, 0x06, 63, 65457}, {1, 0, 0x05, 141120, 200000}, {2, 0, 0x06, 400000, 20000}});
     write_table(img, 141120, {{0, 0, 0x0E, 63, 50000}, {1, 0, 0x05, 201600 - 141120, 50000}});
     write_table(img, 201600, {{0, 0, 0x06, 63, 40000}});
     ASSERT_TRUE(g.sync());
@@ -119,11 +119,16 @@ TEST(DriveLetters, DisksWithoutBiosNumber) {
         const char* letters;  // per disk: active, second, logical
     };
     const row rows[] = {
-        {false, 0, "CDE------"}, {false, 1, "CDE------"}, {false, 4, "C-D------"}, {false, 5, "CDE------"},
+        {false, 0, "CDE------"},
+        {false, 1, "CDE------"},
+        {false, 4, "C-D------"},
+        {false, 5, "CDE------"},
         // SCSI before IDE after the BIOS disks, one disk after the other.
-        {false, 2, "CEDIKJFHG"}, {false, 3, "CEDIKJFHG"},
+        {false, 2, "CEDIKJFHG"},
+        {false, 3, "CEDIKJFHG"},
         // In list order, in the three passes.
-        {false, 6, "CIFDJGEKH"}, {false, 7, "CIFDJGEKH"},
+        {false, 6, "CIFDJGEKH"},
+        {false, 7, "CIFDJGEKH"},
         // The alternate order takes every disk in list order.
         {true, 2, "CEDFHGIKJ"},
     };
@@ -141,8 +146,7 @@ TEST(DriveLetters, DisksWithoutBiosNumber) {
 
 TEST(DriveLetters, LettersRunOutAfterZ) {
     std::string script = "label: dos\n,,5\n";
-    for (int i = 0; i < 26; ++i)
-        script += ",8MiB,6\n";
+    for (int i = 0; i < 26; ++i) script += ",8MiB,6\n";
     rig g;
     stddisk* d = g.add_bios_disk(script, 0x80);
     ASSERT_TRUE(g.sync());

@@ -17,11 +17,17 @@ constexpr uint32_t kMiB = 2048;  // sectors
 std::string e2fsck_verdict(const std::string& image, const partition_line& p) {
     range_loop loop(image, p.begin, p.size);
     const std::string copy = image + ".range";
-    auto r = shell("e2fsck -fn " + quote(loop.path()) + " > " + quote(image + ".fsck") + " 2>&1; s=$?;"
-                   " dd if=" + quote(loop.path()) + " of=" + quote(copy) + " bs=1M conv=sparse status=none &&"
-                   " e2fsck -fy " + quote(copy) + " >> " + quote(image + ".fsck") + " 2>&1;"
-                   " grep -v -e '^Pass [1-5]' -e '^e2fsck 1' -e ' files (' " + quote(image + ".fsck") +
-                   "; rm -f " + quote(image + ".fsck") + " " + quote(copy) + "; exit $s");
+    auto r =
+        shell("e2fsck -fn " + quote(loop.path()) + " > " + quote(image + ".fsck") +
+              " 2>&1; s=$?;"
+              " dd if=" +
+              quote(loop.path()) + " of=" + quote(copy) +
+              " bs=1M conv=sparse status=none &&"
+              " e2fsck -fy " +
+              quote(copy) + " >> " + quote(image + ".fsck") +
+              " 2>&1;"
+              " grep -v -e '^Pass [1-5]' -e '^e2fsck 1' -e ' files (' " +
+              quote(image + ".fsck") + "; rm -f " + quote(image + ".fsck") + " " + quote(copy) + "; exit $s");
     return r.status == 0 ? r.out : "e2fsck -fn exit " + std::to_string(r.status) + "\n" + r.out;
 }
 
@@ -29,8 +35,7 @@ std::string e2fsck_verdict(const std::string& image, const partition_line& p) {
 std::string dumpe2fs_field(const std::string& image, const partition_line& p, const std::string& name) {
     range_loop loop(image, p.begin, p.size);
     auto r = shell("dumpe2fs -h " + quote(loop.path()) + " 2>/dev/null | sed -n 's/^" + name + ": *//p'");
-    while (!r.out.empty() && r.out.back() == '\n')
-        r.out.pop_back();
+    while (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
     return r.out;
 }
 
@@ -38,10 +43,12 @@ std::string dumpe2fs_field(const std::string& image, const partition_line& p, co
 // types, modes, link counts, sizes, link targets, contents and attributes.
 std::string tree_of(const std::string& image, const partition_line& p, const std::string& dir) {
     range_loop loop(image, p.begin, p.size);
-    auto r = shell("mkdir -p " + quote(dir) + " && mount -o ro " + quote(loop.path()) + " " + quote(dir) +
-                   " || exit 1; cd " + quote(dir) +
-                   " && find . -printf '%p %y %m %n %s %l\\n' | sort && find . -type f -exec md5sum {} + | sort -k2"
-                   " && getfattr -R -h -d -m - . 2>/dev/null; s=$?; cd /; umount " + quote(dir) + "; exit $s");
+    auto r = shell(
+        "mkdir -p " + quote(dir) + " && mount -o ro " + quote(loop.path()) + " " + quote(dir) +
+        " || exit 1; cd " + quote(dir) +
+        " && find . -printf '%p %y %m %n %s %l\\n' | sort && find . -type f -exec md5sum {} + | sort -k2"
+        " && getfattr -R -h -d -m - . 2>/dev/null; s=$?; cd /; umount " +
+        quote(dir) + "; exit $s");
     return r.status == 0 ? r.out : "mount or listing failed: " + r.out;
 }
 
@@ -87,10 +94,10 @@ void make_filled_ext2(const std::string& image, const std::string& dir, uint32_t
               "start=" + std::to_string(begin) + ", size=" + std::to_string(sectors) + ", type=83\n");
     range_loop loop(image, begin, sectors);
     const std::string mnt = dir + "/fill";
-    auto r = shell("mke2fs -q -F -t ext2 -L keep -I 128 -O ^resize_inode,^dir_index -b " + std::to_string(block_size) +
-                   " " + quote(loop.path()) + " && mkdir -p " + quote(mnt) + " && mount " + quote(loop.path()) + " " +
-                   quote(mnt) + " || exit 1\nfill() {\n" + kFill + "\n}\n( fill " + quote(mnt) +
-                   " ); s=$?; umount " + quote(mnt) + "; exit $s");
+    auto r = shell("mke2fs -q -F -t ext2 -L keep -I 128 -O ^resize_inode,^dir_index -b " +
+                   std::to_string(block_size) + " " + quote(loop.path()) + " && mkdir -p " + quote(mnt) +
+                   " && mount " + quote(loop.path()) + " " + quote(mnt) + " || exit 1\nfill() {\n" + kFill +
+                   "\n}\n( fill " + quote(mnt) + " ); s=$?; umount " + quote(mnt) + "; exit $s");
     ASSERT_EQ(r.status, 0) << r.out;
 }
 
@@ -140,8 +147,7 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");
     make_filled_ext2(img, dir.path(), block_size, GetParam().begin, 100 * kMiB);
-    if (HasFailure())
-        return;
+    if (HasFailure()) return;
     auto parts = dump(img);
     ASSERT_EQ(parts.size(), 1u);
     partition_line p = parts[0];
@@ -159,8 +165,8 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
                                  : step == 1 ? "size " + std::to_string(grown)
                                              : "fs 2";
         SCOPED_TRACE(parameters);
-        auto run = run_script(img, "cur_disk 1 find_interior " + std::to_string(p.begin) + " context " + parameters +
-                                       " flush commit");
+        auto run = run_script(img, "cur_disk 1 find_interior " + std::to_string(p.begin) + " context " +
+                                       parameters + " flush commit");
         ASSERT_EQ(run.status, 0) << run.out;
         std::string text;
         parts = dump(img, &text);
@@ -182,9 +188,7 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
             EXPECT_GE(uint64_t(p.begin) + p.size, uint64_t(before.begin) + grown) << text;
             EXPECT_LT(p.size, grown + 16065) << text;
             break;
-        default:
-            EXPECT_EQ(p.begin, before.begin) << text;
-            EXPECT_EQ(p.size, before.size) << text;
+        default: EXPECT_EQ(p.begin, before.begin) << text; EXPECT_EQ(p.size, before.size) << text;
         }
         EXPECT_EQ(e2fsck_verdict(img, p), "");
         EXPECT_EQ(tree_of(img, p, dir.file("mnt")), reference);
@@ -205,8 +209,7 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
         EXPECT_EQ(dumpe2fs_field(img, p, "Filesystem volume name"), "keep");
         const std::string features = dumpe2fs_field(img, p, "Filesystem features");
         EXPECT_EQ(features.find("has_journal") != std::string::npos, step == 2) << features;
-        if (HasFailure())
-            return;
+        if (HasFailure()) return;
     }
 
     // The copy fits the used blocks into a smaller room; it takes a fresh
@@ -225,7 +228,8 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
     EXPECT_EQ(dumpe2fs_field(img, p, "Filesystem UUID"), uuid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, Ext2ModelLoopOperations, testing::Values(Layout{1024, 2049}, Layout{4096, 2048}),
+INSTANTIATE_TEST_SUITE_P(Blocks, Ext2ModelLoopOperations,
+                         testing::Values(Layout{1024, 2049}, Layout{4096, 2048}),
                          [](const testing::TestParamInfo<Layout>& info) {
                              return std::to_string(info.param.block_size / 1024) + "k_at_" +
                                     std::to_string(info.param.begin);

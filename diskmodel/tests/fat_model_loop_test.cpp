@@ -16,8 +16,7 @@ namespace {
 using fs_model::number;
 
 std::string skip_reason() {
-    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
-        return why;
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) return why;
     if (!fs_model::tools_present({"sfdisk", "losetup", "fsck.fat", "mcopy", "mdel", "mlabel", "minfo"}))
         return "needs sfdisk, losetup, fsck.fat and mtools";
     return "";
@@ -86,15 +85,16 @@ struct fat_verdict {
 };
 
 fat_verdict judge(const testsupport::temp_dir& dir, const std::string& image, const fs_model::part& p) {
-    auto r = fs_model::judge(judge_script, {image, number(p.begin), number(p.size), dir.file("ref"), dir.path()});
+    auto r =
+        fs_model::judge(judge_script, {image, number(p.begin), number(p.size), dir.file("ref"), dir.path()});
     EXPECT_EQ(r.status, 0) << r.out;
     return {r.out};
 }
 
 // The partition is a clean FAT volume of the kind at its place, with the
 // reference tree and the label.
-void expect_fat(const testsupport::temp_dir& dir, const std::string& image, const fs_model::part& p, uint32_t bits,
-                std::string* serial) {
+void expect_fat(const testsupport::temp_dir& dir, const std::string& image, const fs_model::part& p,
+                uint32_t bits, std::string* serial) {
     fat_verdict v = judge(dir, image, p);
     SCOPED_TRACE(v.text);
     EXPECT_EQ(v.get("fsck"), "0");
@@ -112,8 +112,7 @@ void expect_fat(const testsupport::temp_dir& dir, const std::string& image, cons
 }
 
 TEST(FatModel, CreateMoveGrowConvertShrinkAndCopyThroughCommit) {
-    if (std::string why = skip_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");
 
@@ -145,9 +144,11 @@ TEST(FatModel, CreateMoveGrowConvertShrinkAndCopyThroughCommit) {
     const step steps[] = {
         {"move right by 64 MiB",
          [](const fs_model::part& q) { return "context begin " + number(q.begin + 131072); }, 16, true},
-        {"grow to 512 MiB", [](const fs_model::part&) { return std::string("context size 1048576"); }, 16, true},
+        {"grow to 512 MiB", [](const fs_model::part&) { return std::string("context size 1048576"); }, 16,
+         true},
         {"convert to FAT32", [](const fs_model::part&) { return std::string("context fs 6"); }, 32, true},
-        {"shrink to 384 MiB", [](const fs_model::part&) { return std::string("context size 786432"); }, 32, true},
+        {"shrink to 384 MiB", [](const fs_model::part&) { return std::string("context size 786432"); }, 32,
+         true},
         {"move left by 32 MiB",
          [](const fs_model::part& q) { return "context begin " + number(q.begin - 65536); }, 32, true},
         {"convert to FAT16", [](const fs_model::part&) { return std::string("context fs 5"); }, 16, true},
@@ -167,8 +168,8 @@ TEST(FatModel, CreateMoveGrowConvertShrinkAndCopyThroughCommit) {
 
     // A copy behind the partition: a new volume with the same tree, its own serial.
     const uint32_t copy_begin = p.begin + p.size + 65536;
-    r = fs_model::dactl(img, "cur_disk 1 find_interior " + number(p.begin) + " copy begin " + number(copy_begin) +
-                                 " flush commit\n");
+    r = fs_model::dactl(img, "cur_disk 1 find_interior " + number(p.begin) + " copy begin " +
+                                 number(copy_begin) + " flush commit\n");
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<fs_model::part> both = fs_model::parts(img);
     ASSERT_EQ(both.size(), 2u);
@@ -181,8 +182,7 @@ TEST(FatModel, CreateMoveGrowConvertShrinkAndCopyThroughCommit) {
 }
 
 TEST(FatModel, CreatedFat32VolumeIsClean) {
-    if (std::string why = skip_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");
     fs_model::part p = created(dir, "cur_disk 1 create fs 6 size 614400 flush commit\n");

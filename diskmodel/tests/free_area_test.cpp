@@ -16,8 +16,7 @@ struct area {
 std::vector<area> free_areas(const stddisk& d) {
     std::vector<area> v;
     for (const holder* h = d.first_holder; h; h = h->next)
-        if (h->is_free())
-            v.push_back({h->start, h->start + h->size - 1});
+        if (h->is_free()) v.push_back({h->start, h->start + h->size - 1});
     return v;
 }
 
@@ -38,11 +37,24 @@ TEST(FreeAreas, GapsAndCreatableFlags) {
         // The gap holds no track start.
         {"a few sectors short", "label: dos\nstart=63, size=524094, type=83\n", {}, false, false, false},
         // A track start but no cylinder start: primaries only.
-        {"part of a cylinder", "label: dos\nstart=63, size=523997, type=83\n", {{524060, 524159}}, true, false,
+        {"part of a cylinder",
+         "label: dos\nstart=63, size=523997, type=83\n",
+         {{524060, 524159}},
+         true,
+         false,
          false},
-        {"four primaries", "label: dos\n,16MiB,83\n,16MiB,83\n,16MiB,83\n,16MiB,83\n", {{1, 2015}, {133120, 524159}}, false,
-         false, true},
-        {"FAT primary beside an empty entry", "label: dos\n,16MiB,6\n", {{1, 2015}, {34816, 524159}}, true, true, true},
+        {"four primaries",
+         "label: dos\n,16MiB,83\n,16MiB,83\n,16MiB,83\n,16MiB,83\n",
+         {{1, 2015}, {133120, 524159}},
+         false,
+         false,
+         true},
+        {"FAT primary beside an empty entry",
+         "label: dos\n,16MiB,6\n",
+         {{1, 2015}, {34816, 524159}},
+         true,
+         true,
+         true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -70,8 +82,7 @@ TEST(FreeAreas, TouchingOverlappingAndEmptyHolders) {
     auto* c = new holder(d, 3024, 0, 0, nullptr);     // size 0 at a cylinder start
     auto* e = new holder(d, 5000, 3000, 0, nullptr);
     auto* f = new holder(d, 6000, 4000, 0, nullptr);  // overlaps e: used up to 9999
-    for (holder* h : {a, b, c, e, f})
-        holder_list_insert_sorted(*d, h);
+    for (holder* h : {a, b, c, e, f}) holder_list_insert_sorted(*d, h);
     free_area_summary s = insert_free_areas(*d);
     EXPECT_TRUE(s.any);
     EXPECT_TRUE(s.cylinder_start);

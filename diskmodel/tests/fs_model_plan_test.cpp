@@ -18,8 +18,10 @@ using namespace model_plan;
 TEST(FsModelPlan, NewPartitionIsTheVolumeTheEngineFormats) {
     const new_partition rows[] = {{5, "fat16", 524288}, {6, "fat32", 614400}, {4, "ntfs", 1048576}};
     for (const auto& row : rows)
-        ASSERT_NO_FATAL_FAILURE(expect_planned_as_formatted(
-            row, {{"fs_size", api_fs_size}, {"block", api_block}, {"blocks", api_blocks}, {"blocks_free", api_blocks_free}}));
+        ASSERT_NO_FATAL_FAILURE(expect_planned_as_formatted(row, {{"fs_size", api_fs_size},
+                                                                  {"block", api_block},
+                                                                  {"blocks", api_blocks},
+                                                                  {"blocks_free", api_blocks_free}}));
 }
 
 // Three filled primaries on cylinders of 16 x 63 sectors: FAT16, FAT32 and
@@ -49,11 +51,11 @@ TEST(FsModelPlan, SmallestResizeHoldsTheSmallestCopy) {
     da_start(start_no_local);
     da_set(api_open_local, 0);
     da_set(api_tmp, 1);
-    const filled_partition parts[] = {{1, 2016, 524160, 5}, {2, 526176, 1228752, 6}, {3, 1754928, 1048320, 4}};
+    const filled_partition parts[] = {
+        {1, 2016, 524160, 5}, {2, 526176, 1228752, 6}, {3, 1754928, 1048320, 4}};
     for (const auto& p : parts) {
         expect_smallest_holds_copy(rig, p);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 

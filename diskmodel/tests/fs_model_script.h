@@ -19,14 +19,13 @@
 
 namespace fs_model {
 
-inline std::string tool(const std::string& name) {
-    return testsupport::tool_path(name);
-}
+inline std::string tool(const std::string& name) { return testsupport::tool_path(name); }
 
 // Runs dactl over the image with the script on its standard input: the
 // exit status and standard error without the progress lines.
 inline testsupport::command_result dactl(const std::string& image, const std::string& script) {
-    std::string cmd = "'" + tool("dactl") + "' --disk '" + image + "' - 2>&1 >/dev/null | grep -v '^progress'; exit ${PIPESTATUS[0]}";
+    std::string cmd = "'" + tool("dactl") + "' --disk '" + image +
+                      "' - 2>&1 >/dev/null | grep -v '^progress'; exit ${PIPESTATUS[0]}";
     return testsupport::run_command({"bash", "-c", cmd}, script);
 }
 
@@ -43,8 +42,8 @@ inline std::vector<part> parts(const std::string& image) {
     for (std::string line; std::getline(in, line);) {
         part p;
         unsigned id, begin, size, type, fs;
-        if (std::sscanf(line.c_str(), "part disk=1 id=%u begin=%u size=%u type=0x%x fs=%u", &id, &begin, &size,
-                        &type, &fs) == 5)
+        if (std::sscanf(line.c_str(), "part disk=1 id=%u begin=%u size=%u type=0x%x fs=%u", &id, &begin,
+                        &size, &type, &fs) == 5)
             out.push_back({id, begin, size, type, fs});
     }
     return out;
@@ -71,15 +70,12 @@ inline uint32_t hidden_base(const std::string& image, uint32_t begin) {
     const std::vector<uint8_t> mbr = tables_test::read_sector(image, 0);
     for (int i = 0; i < 4; ++i) {
         const uint8_t type = mbr[0x1BE + 16 * i + 4];
-        if (type != 0x05 && type != 0x0F && type != 0x85)
-            continue;
+        if (type != 0x05 && type != 0x0F && type != 0x85) continue;
         const uint32_t extended = entry_field(mbr, i, 8);
         for (uint32_t ebr = extended, hops = 0; hops < 64; ++hops) {
             const std::vector<uint8_t> s = tables_test::read_sector(image, ebr);
-            if (ebr + entry_field(s, 0, 8) == begin)
-                return ebr;
-            if (entry_field(s, 1, 8) == 0)
-                break;
+            if (ebr + entry_field(s, 0, 8) == begin) return ebr;
+            if (entry_field(s, 1, 8) == 0) break;
             ebr = extended + entry_field(s, 1, 8);
         }
     }
@@ -89,8 +85,7 @@ inline uint32_t hidden_base(const std::string& image, uint32_t begin) {
 // The type of the table entry that starts at `begin` (sfdisk's reading).
 inline uint32_t table_type(const std::string& image, uint32_t begin) {
     for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(image).parts)
-        if (d.start == begin)
-            return d.type;
+        if (d.start == begin) return d.type;
     return 0;
 }
 
@@ -126,7 +121,8 @@ mount_ntfs() {
 // Runs a judging script (the prelude first) with these arguments; its exit
 // status and standard output.
 inline testsupport::command_result judge(const std::string& body, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"bash", "-c", testsupport::with_release_mount(script_prelude + body), "judge"};
+    std::vector<std::string> argv = {"bash", "-c", testsupport::with_release_mount(script_prelude + body),
+                                     "judge"};
     argv.insert(argv.end(), args.begin(), args.end());
     return testsupport::run_command(argv);
 }
@@ -135,15 +131,13 @@ inline testsupport::command_result judge(const std::string& body, const std::vec
 inline std::string field(const std::string& text, const std::string& key) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(key + " ", 0) == 0)
-            return line.substr(key.size() + 1);
+        if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
     return "";
 }
 
 inline bool tools_present(const std::vector<std::string>& names) {
     std::string cmd;
-    for (const std::string& n : names)
-        cmd += "command -v " + n + " >/dev/null && ";
+    for (const std::string& n : names) cmd += "command -v " + n + " >/dev/null && ";
     return testsupport::run_command({"bash", "-c", cmd + "true"}).status == 0;
 }
 

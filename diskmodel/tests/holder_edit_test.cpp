@@ -15,8 +15,7 @@ const char* const three_primaries = "label: dos\n,16MiB,83\n,16MiB,7\n,16MiB,b\n
 // The partition types of the four MBR entries, 0 for empty ones.
 std::vector<uint8_t> mbr_types(const machine& m) {
     std::vector<uint8_t> v;
-    for (const table_entry& e : m.root()->entries)
-        v.push_back(e.type());
+    for (const table_entry& e : m.root()->entries) v.push_back(e.type());
     return v;
 }
 
@@ -48,14 +47,19 @@ TEST(HolderEdits, MovingEntriesWithinATable) {
     struct row {
         const char* name;
         const char* script;
-        bool free_entry_1;     // entry 1 is emptied first
-        int entry;             // holder whose entry moves (-1: make_entry_free only)
+        bool free_entry_1;  // entry 1 is emptied first
+        int entry;          // holder whose entry moves (-1: make_entry_free only)
         uint8_t target;
         std::vector<uint8_t> types;  // the four entries afterwards
     };
     const row rows[] = {
         // Entry 3 to 2 while entry 1 is free: entry 2 shifts down.
-        {"lower free entry", "label: dos\n,16MiB,83\n,16MiB,7\n,16MiB,b\n,16MiB,c\n", true, 3, 2, {0x83, 0x0B, 0x0C, 0}},
+        {"lower free entry",
+         "label: dos\n,16MiB,83\n,16MiB,7\n,16MiB,b\n,16MiB,c\n",
+         true,
+         3,
+         2,
+         {0x83, 0x0B, 0x0C, 0}},
         // Entry 2 to 0 with nothing free below: 0 and 1 shift up.
         {"only a higher free entry", three_primaries, false, 2, 0, {0x0B, 0x83, 0x07, 0}},
         {"make_entry_free on entry 2", three_primaries, false, -1, 2, {0x83, 0x07, 0, 0x0B}},
@@ -64,8 +68,7 @@ TEST(HolderEdits, MovingEntriesWithinATable) {
         SCOPED_TRACE(r.name);
         machine m(r.script);
         ASSERT_TRUE(m.read());
-        if (r.free_entry_1)
-            m.root()->entries[1].child->remove(false, false, nullptr);
+        if (r.free_entry_1) m.root()->entries[1].child->remove(false, false, nullptr);
         if (r.entry >= 0)
             set_index(*m.root()->entries[r.entry].child, r.target, true);
         else
@@ -81,8 +84,7 @@ TEST(HolderEdits, MovingEntriesWithinATable) {
             // Written: sfdisk numbers the partitions by their entries.
             dump d = sfdisk_dump(m.image);
             std::vector<uint8_t> on_disk(4, 0);
-            for (const dumped_partition& p : d.parts)
-                on_disk.at(p.number - 1) = uint8_t(p.type);
+            for (const dumped_partition& p : d.parts) on_disk.at(p.number - 1) = uint8_t(p.type);
             EXPECT_EQ(on_disk, r.types);
         }
     }
@@ -132,8 +134,7 @@ TEST(HolderEdits, ActiveRemovedAndRemove) {
     EXPECT_EQ(m.partitions().size(), 2u);
     EXPECT_EQ(embr->entries[0].child, nullptr);
     d = sfdisk_dump(m.image);
-    for (const dumped_partition& p : d.parts)
-        EXPECT_NE(p.type, 0x0Bu);
+    for (const dumped_partition& p : d.parts) EXPECT_NE(p.type, 0x0Bu);
 }
 
 TEST(HolderEdits, IdentifiersAndFinders) {
@@ -158,8 +159,7 @@ TEST(HolderEdits, IdentifiersAndFinders) {
     // Reading goes on with the odd numbers.
     EXPECT_EQ(next_read_partition_id(), 227u);
 
-    for (int c = 0; c < 256; ++c)
-        EXPECT_EQ(is_drive_letter(uint8_t(c)), c >= 'C' && c <= 'Z') << c;
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(is_drive_letter(uint8_t(c)), c >= 'C' && c <= 'Z') << c;
 }
 
 namespace {
@@ -222,11 +222,9 @@ TEST(HolderEdits, VolumesAndHiddenStates) {
     // Every partition of the disk hidden at once: each takes the form its
     // type and table allow.
     set_all_hidden_states(m.computer, m.disk, 1, true);
-    for (holder* h : m.partitions())
-        EXPECT_EQ(h->hidden_state(), 1u);
+    for (holder* h : m.partitions()) EXPECT_EQ(h->hidden_state(), 1u);
     std::vector<uint32_t> types;
-    for (const dumped_partition& p : sfdisk_dump(m.image).parts)
-        types.push_back(p.type);
+    for (const dumped_partition& p : sfdisk_dump(m.image).parts) types.push_back(p.type);
     EXPECT_EQ(types, (std::vector<uint32_t>{0x16, 0x83, 0x05, 0x1B, 0xBB}));
     EXPECT_TRUE(sfdisk_clean(m.image));
 

@@ -35,24 +35,42 @@ TEST(HolderSort, EveryMethod) {
         std::vector<uint32_t> starts;
     };
     const row rows[] = {
-        {"by letter", [](sort_parameters& p) { p.method = sort_by_letter; }, 6,
+        {"by letter",
+         [](sort_parameters& p) { p.method = sort_by_letter; },
+         6,
          {266240, 2048, 366592, 133120, 264192, 1}},
-        {"by letter, descending", [](sort_parameters& p) { p.method = sort_by_letter, p.descending = 1; }, 6,
+        {"by letter, descending",
+         [](sort_parameters& p) { p.method = sort_by_letter, p.descending = 1; },
+         6,
          {2048, 266240, 366592, 133120, 264192, 1}},
-        {"by number", [](sort_parameters& p) { p.method = sort_by_letter, p.number = 1, p.numbers = 1; }, 6,
+        {"by number",
+         [](sort_parameters& p) { p.method = sort_by_letter, p.number = 1, p.numbers = 1; },
+         6,
          {266240, 366592, 2048, 133120, 264192, 1}},
-        {"by walk", [](sort_parameters& p) { p.method = sort_by_walk; }, 6,
+        {"by walk",
+         [](sort_parameters& p) { p.method = sort_by_walk; },
+         6,
          {2048, 133120, 264192, 266240, 366592, 1}},
-        {"by walk, descending", [](sort_parameters& p) { p.method = sort_by_walk, p.descending = 1; }, 6,
+        {"by walk, descending",
+         [](sort_parameters& p) { p.method = sort_by_walk, p.descending = 1; },
+         6,
          {366592, 266240, 264192, 133120, 2048, 1}},
         {"by start", [](sort_parameters&) {}, 6, {1, 2048, 133120, 264192, 266240, 366592}},
-        {"by start, descending", [](sort_parameters& p) { p.descending = 1; }, 6,
+        {"by start, descending",
+         [](sort_parameters& p) { p.descending = 1; },
+         6,
          {366592, 266240, 264192, 133120, 2048, 1}},
-        {"by size", [](sort_parameters& p) { p.method = sort_by_size; }, 6,
+        {"by size",
+         [](sort_parameters& p) { p.method = sort_by_size; },
+         6,
          {264192, 1, 266240, 2048, 133120, 366592}},
-        {"without free areas", [](sort_parameters& p) { p.skipfree = 1; }, 5,
+        {"without free areas",
+         [](sort_parameters& p) { p.skipfree = 1; },
+         5,
          {2048, 133120, 264192, 266240, 366592}},
-        {"advanced: every table", [](sort_parameters& p) { p.advanced = 1; }, 8,
+        {"advanced: every table",
+         [](sort_parameters& p) { p.advanced = 1; },
+         8,
          {0, 1, 2048, 133120, 264192, 266240, 364544, 366592}},
         {"unknown method", [](sort_parameters& p) { p.method = 9; }, 6, {}},
     };
@@ -65,8 +83,7 @@ TEST(HolderSort, EveryMethod) {
         build_sorted_list(list, p);
         EXPECT_EQ(list.count, r.count);
         std::vector<uint32_t> starts;
-        for (holder* h = list.first; h; h = h->sort_next)
-            starts.push_back(h->start);
+        for (holder* h = list.first; h; h = h->sort_next) starts.push_back(h->start);
         EXPECT_EQ(starts, r.starts);
         free_sorted_list(list);
     }

@@ -25,7 +25,7 @@ void check_get_set(Fn (*get)(), void (*set)(Fn), Fn fn) {
     EXPECT_EQ(get(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Hooks, UnsetHooksGiveTheirDefaults) {
     EXPECT_EQ(io_error_hook(1, 2, 3), 1u);

@@ -75,8 +75,7 @@ holder* current_holder() { return reinterpret_cast<holder*>(uintptr_t(da_get(api
 std::vector<uint32_t> items_of_disk(uint32_t position) {
     da_set(api_disk_num, position);
     std::vector<uint32_t> items;
-    for (holder* h = current_disk()->first_holder; h; h = h->next)
-        items.push_back(archive_item_index(h));
+    for (holder* h = current_disk()->first_holder; h; h = h->next) items.push_back(archive_item_index(h));
     return items;
 }
 
@@ -92,7 +91,8 @@ TEST(ImageComputer, ItemsBecomeDisksAndHolders) {
     p0.info.numbers[0] = 1;
     p0.info.numbers[1] = 5;
     p0.info.numbers[2] = 65535;
-    fake_archive* a = r.make({p0, disk_item(1), partition_item(2048, 4096, 0x83), partition_item(8192, 100, 0x0b)});
+    fake_archive* a =
+        r.make({p0, disk_item(1), partition_item(2048, 4096, 0x83), partition_item(8192, 100, 0x0b)});
     uint32_t records = uint32_t(da_get(api_fs_len));
 
     // Opened after the local computer: number 2, recorded as its number.
@@ -125,8 +125,7 @@ TEST(ImageComputer, ItemsBecomeDisksAndHolders) {
     EXPECT_EQ(da_get(api_archive_index), 0u);
     EXPECT_EQ(da_get(api_is_fs_archive), 1u);
     EXPECT_EQ(h->holder_id() % 2, 1u);  // read partitions' identifiers
-    for (uint32_t m = 0; m < 8; ++m)
-        EXPECT_EQ(h->drive_letter(m), uint8_t("CDEFGHIJ"[m]));
+    for (uint32_t m = 0; m < 8; ++m) EXPECT_EQ(h->drive_letter(m), uint8_t("CDEFGHIJ"[m]));
     EXPECT_EQ(h->partition_number(0), 1u);
     EXPECT_EQ(h->partition_number(1), 5u);
     EXPECT_EQ(h->partition_number(2), 65535u);
@@ -148,7 +147,6 @@ TEST(ImageComputer, ItemsBecomeDisksAndHolders) {
     EXPECT_EQ(r.log->item_info_calls, 3);
     EXPECT_EQ(r.log->releases, 0);
 }
-
 
 TEST(ImageComputer, DiskInformationReachesTheImageDisks) {
     image_rig r;
@@ -255,12 +253,10 @@ TEST(ImageComputer, ArchiveSpeed) {
     da_computer* k = operation_context().selection.computer;
     da_set(api_archive_speed, 0);
     EXPECT_EQ(da_get(api_error), 0u);
-    for (stddisk* d = k->first_disk; d; d = d->next)
-        EXPECT_EQ(d->speed, 1u);
+    for (stddisk* d = k->first_disk; d; d = d->next) EXPECT_EQ(d->speed, 1u);
     da_set(api_archive_speed, 5000000);
     EXPECT_EQ(da_get(api_error), 0u);
-    for (stddisk* d = k->first_disk; d; d = d->next)
-        EXPECT_EQ(d->speed, 5000000u);
+    for (stddisk* d = k->first_disk; d; d = d->next) EXPECT_EQ(d->speed, 5000000u);
 }
 
 TEST(ImageComputer, ArchiveSpeedLeavesTheLocalComputer) {
@@ -320,7 +316,8 @@ TEST(ImageComputer, CheckArchiveVerifiesAndReleases) {
         uint32_t error;
         bool message;
     };
-    const Row rows[] = {{fake_answer::none, 0, false}, {fake_answer::cancel, 0, false}, {fake_answer::fail, 15, true}};
+    const Row rows[] = {
+        {fake_answer::none, 0, false}, {fake_answer::cancel, 0, false}, {fake_answer::fail, 15, true}};
     image_rig r;
     const resizer::EngineMessage& failure = testsupport::fake_archive_failure();
     int n = 0;
@@ -361,8 +358,7 @@ TEST(ImageComputer, OnlyLiveUnownedArchiveObjectsAreTaken) {
     uint32_t computers = 0;
     auto count_computers = [&] {
         computers = 0;
-        for (da_computer* c = first_computer(); c; c = c->next)
-            ++computers;
+        for (da_computer* c = first_computer(); c; c = c->next) ++computers;
         return computers;
     };
     // A value that names no registered object.

@@ -42,8 +42,7 @@ void put_pattern(const std::string& path, uint64_t sector, uint64_t count) {
     ASSERT_GE(fd, 0);
     std::vector<uint8_t> s(512);
     for (uint64_t i = 0; i < count; ++i) {
-        for (size_t b = 0; b < s.size(); ++b)
-            s[b] = uint8_t((sector + i) * 7 + b);
+        for (size_t b = 0; b < s.size(); ++b) s[b] = uint8_t((sector + i) * 7 + b);
         ASSERT_EQ(::pwrite(fd, s.data(), 512, off_t((sector + i) * 512)), 512);
     }
     ::close(fd);

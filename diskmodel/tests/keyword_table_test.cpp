@@ -27,7 +27,8 @@ const char* const code_list =
     "97 op_mode 98 op_next 99 op_part 100 original 101 sort_advanced 102 sort_computer 103 sort_descending "
     "104 sort_disk 105 sort_letters 106 sort_method 107 sort_number 108 sort_numbers 109 sort_skipfree "
     "110 stack_mark 111 store_resizes 112 tmp 113 trace_disk 114 trace_sector 118 adv_boot 119 archive_index "
-    "120 blocks 121 blocks_bad 122 blocks_free 123 can_create 124 can_mount 125 can_set_letter 127 context_op "
+    "120 blocks 121 blocks_bad 122 blocks_free 123 can_create 124 can_mount 125 can_set_letter 127 "
+    "context_op "
     "128 desired_block 129 desired_fats 130 desired_fs 131 desired_inode 132 desired_opt_ext2_filetype "
     "133 desired_opt_ext2_large_file 134 desired_opt_ext2_sparse_super 135 desired_root 136 devs_blk "
     "137 devs_char 138 dirs 139 disk_bios_edd 140 disk_bios_ext 141 disk_bios_hdd 142 disk_bios_num "
@@ -70,11 +71,10 @@ TEST(KeywordTable, SortedCompleteAndExact) {
         const char* name;
         uint32_t code;
     } rows[] = {
-        {"unknown", 0}, {"commit", 232}, {"Commit", 0}, {"cur_disk ", 0}, {"cur_dis", 0},
+        {"unknown", 0}, {"commit", 232},       {"Commit", 0},        {"cur_disk ", 0},   {"cur_dis", 0},
         {"", 0},        {"sort_numbers", 108}, {"sort_number", 107}, {"useful_high", 0},
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(find_keyword(t, r.name), r.code) << '"' << r.name << '"';
+    for (const Row& r : rows) EXPECT_EQ(find_keyword(t, r.name), r.code) << '"' << r.name << '"';
 }
 
 TEST(ScriptTokens, TokensLabelsAndNumbers) {
@@ -110,15 +110,22 @@ TEST(ScriptTokens, TokensLabelsAndNumbers) {
     struct Number {
         const char* text;
         uint32_t value;
-    } numbers[] = {{"0x10", 16}, {"010", 8}, {"12abc", 12}, {"abc", 0}, {"4294967295", 0xFFFFFFFF},
-                   {"0x100000000", 0xFFFFFFFF}, {"99999999999", 0xFFFFFFFF}};
-    for (const Number& n : numbers)
-        EXPECT_EQ(script_number(n.text), n.value) << n.text;
+    } numbers[] = {{"0x10", 16},
+                   {"010", 8},
+                   {"12abc", 12},
+                   {"abc", 0},
+                   {"4294967295", 0xFFFFFFFF},
+                   {"0x100000000", 0xFFFFFFFF},
+                   {"99999999999", 0xFFFFFFFF}};
+    for (const Number& n : numbers) EXPECT_EQ(script_number(n.text), n.value) << n.text;
 
     struct Label {
         std::string letters;
         std::vector<uint8_t> bytes;  // the rest is zero
-    } labels[] = {{"qq", {}}, {"ab", {0x01}}, {"ppp", {0xFF, 0x0F}}, {"pa-p", {0xF0}},
+    } labels[] = {{"qq", {}},
+                  {"ab", {0x01}},
+                  {"ppp", {0xFF, 0x0F}},
+                  {"pa-p", {0xF0}},
                   {std::string(130, 'b'), std::vector<uint8_t>(64, 0x11)}};
     for (const Label& l : labels) {
         uint8_t buffer[label_buffer_size];

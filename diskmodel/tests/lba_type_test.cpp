@@ -10,8 +10,7 @@ namespace {
 
 std::vector<uint32_t> types_on_disk(const std::string& image) {
     std::vector<uint32_t> v;
-    for (const tables_test::dumped_partition& p : tables_test::sfdisk_dump(image).parts)
-        v.push_back(p.type);
+    for (const tables_test::dumped_partition& p : tables_test::sfdisk_dump(image).parts) v.push_back(p.type);
     return v;
 }
 
@@ -37,11 +36,8 @@ TEST(LbaTypes, SetLbaTypeSwitchesForms) {
         uint8_t lba, chs;
     };
     const row rows[] = {
-        {parts[0], 0x0E, 0x06},
-        {parts[1], 0x0E, 0x04},  // at most 65535 sectors
-        {parts[2], 0x0C, 0x0B},
-        {embr, 0x0F, 0x05},
-        {parts[3], 0x83, 0x83},
+        {parts[0], 0x0E, 0x06}, {parts[1], 0x0E, 0x04},  // at most 65535 sectors
+        {parts[2], 0x0C, 0x0B}, {embr, 0x0F, 0x05},     {parts[3], 0x83, 0x83},
     };
     for (const row& r : rows) {
         set_lba_type(*r.h, true, true);

@@ -19,9 +19,12 @@ using namespace model_plan;
 TEST(LinuxModelPlan, NewPartitionIsTheVolumeTheEngineFormats) {
     const new_partition rows[] = {{3, "ext2", 524288}, {2, "ext3", 614400}, {1, "reiserfs", 1048576}};
     for (const auto& row : rows)
-        ASSERT_NO_FATAL_FAILURE(expect_planned_as_formatted(
-            row, {{"fs_size", api_fs_size}, {"block", api_block}, {"blocks", api_blocks},
-                  {"blocks_free", api_blocks_free}, {"inodes", api_inodes}, {"journal", api_journal}}));
+        ASSERT_NO_FATAL_FAILURE(expect_planned_as_formatted(row, {{"fs_size", api_fs_size},
+                                                                  {"block", api_block},
+                                                                  {"blocks", api_blocks},
+                                                                  {"blocks_free", api_blocks_free},
+                                                                  {"inodes", api_inodes},
+                                                                  {"journal", api_journal}}));
 }
 
 // Three filled primaries on cylinders of 16 x 63 sectors: ext2 with 1 KiB
@@ -56,8 +59,7 @@ TEST(LinuxModelPlan, SmallestResizeHoldsTheSmallestCopy) {
     for (const auto& p : parts) {
         uint32_t minimum = 0;
         expect_smallest_holds_copy(rig, p, &minimum);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        if (::testing::Test::HasFatalFailure()) return;
         // Far smaller than the partition: the limit follows the used blocks.
         EXPECT_LT(minimum, p.size / 2);
     }

@@ -16,8 +16,7 @@
 namespace {
 
 TEST(LocalComputerDeathTest, TestBuildsRefuseToEnumerateWithoutASetting) {
-    if (!device_fence_on())
-        GTEST_SKIP() << "production builds start with the machine's own places";
+    if (!device_fence_on()) GTEST_SKIP() << "production builds start with the machine's own places";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     set_device_discovery(std::nullopt);
     EXPECT_DEATH(local_computer::get_or_create(0), "device discovery setting");
@@ -71,10 +70,12 @@ TEST(Computers, NumbersAndSelection) {
         {"number 3", [](computer_selection& s) { select_computer_by_number(s, 3); }, third},
         {"unknown number", [](computer_selection& s) { select_computer_by_number(s, 9); }, nullptr},
         {"local", [](computer_selection& s) { select_local_computer(s); }, local},
-        {"image after local", [](computer_selection& s) { select_next_image_computer(s, is_image_computer); }, third},
-        {"past the last image", [](computer_selection& s) { select_next_image_computer(s, is_image_computer); },
-         nullptr},
-        {"first image", [](computer_selection& s) { select_next_image_computer(s, is_image_computer); }, first},
+        {"image after local", [](computer_selection& s) { select_next_image_computer(s, is_image_computer); },
+         third},
+        {"past the last image",
+         [](computer_selection& s) { select_next_image_computer(s, is_image_computer); }, nullptr},
+        {"first image", [](computer_selection& s) { select_next_image_computer(s, is_image_computer); },
+         first},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.step);
@@ -196,4 +197,4 @@ TEST(Computers, UnlinkActsOnlyOnItsOwnList) {
     delete first;
 }
 
-} // namespace
+}  // namespace

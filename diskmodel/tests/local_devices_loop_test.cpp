@@ -25,9 +25,8 @@ namespace {
 using devfs_test::devfs_tree;
 using devfs_test::link_kind;
 
-#define SKIP_WITHOUT_LOOP_DEVICES()                                          \
-    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) \
-    GTEST_SKIP() << why
+#define SKIP_WITHOUT_LOOP_DEVICES() \
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why
 
 uint64_t getsz(const std::string& device) {
     auto r = testsupport::run_command({"blockdev", "--getsz", device});
@@ -129,17 +128,16 @@ TEST(LocalDevices, DumpOfADevfsTree) {
     while (std::getline(in, line)) {
         unsigned n, ss, heads, spt;
         unsigned long long sectors;
-        if (std::sscanf(line.c_str(), "disk %u sectors=%llu sector_size=%u heads=%u spt=%u", &n, &sectors, &ss,
-                        &heads, &spt) == 5) {
-            disks.insert(std::to_string(sectors) + "/" + std::to_string(ss) + "/" + std::to_string(heads) + "/" +
-                         std::to_string(spt));
-            if (sectors == tables_test::image_sectors)
-                l1_number = n;
+        if (std::sscanf(line.c_str(), "disk %u sectors=%llu sector_size=%u heads=%u spt=%u", &n, &sectors,
+                        &ss, &heads, &spt) == 5) {
+            disks.insert(std::to_string(sectors) + "/" + std::to_string(ss) + "/" + std::to_string(heads) +
+                         "/" + std::to_string(spt));
+            if (sectors == tables_test::image_sectors) l1_number = n;
             continue;
         }
         unsigned disk, id, begin, size, type, active;
-        if (std::sscanf(line.c_str(), "part disk=%u id=%u begin=%u size=%u type=%x fs=%*u active=%u", &disk, &id, &begin,
-                        &size, &type, &active) == 6 &&
+        if (std::sscanf(line.c_str(), "part disk=%u id=%u begin=%u size=%u type=%x fs=%*u active=%u", &disk,
+                        &id, &begin, &size, &type, &active) == 6 &&
             disk == l1_number)
             parts.push_back({0, begin, size, type, active == 1});
     }
@@ -152,8 +150,7 @@ TEST(LocalDevices, DumpOfADevfsTree) {
 
     std::vector<tables_test::dumped_partition> want;
     for (auto p : tables_test::sfdisk_dump(t.f).parts) {
-        if (p.type == 0x05)
-            continue;  // the extended container is no partition of the model
+        if (p.type == 0x05) continue;  // the extended container is no partition of the model
         p.number = 0;
         want.push_back(p);
     }
@@ -186,10 +183,8 @@ TEST(LocalDevices, IdeMediaDecideWhatIsADisk) {
         tree.add({"disc0", link_kind::ide, r.host, r.bus, r.target, 0, loop.path()});
         // Every other drive letter names a CD-ROM: only the right file counts.
         for (char l = 'a'; l <= 'h'; ++l)
-            if (l != r.letter)
-                tree.media(l, l == 'a' && r.letter != 'a' ? "disk\n" : "cdrom\n");
-        if (r.media)
-            tree.media(r.letter, r.media);
+            if (l != r.letter) tree.media(l, l == 'a' && r.letter != 'a' ? "disk\n" : "cdrom\n");
+        if (r.media) tree.media(r.letter, r.media);
         local_computer* c = local_fixture::open_local(tree.setting());
         ASSERT_TRUE(c);
         ASSERT_EQ(disk_list_count(*c), r.kept ? 1u : 0u);
@@ -228,8 +223,7 @@ TEST(LocalDevices, WriteAtTheLastSectorOfA4096ByteDevice) {
     stddisk* d = create_linux_disk(loop.path());
     ASSERT_TRUE(d);
     std::vector<uint8_t> sector(4096);
-    for (size_t i = 0; i < sector.size(); ++i)
-        sector[i] = uint8_t(i * 7 + 1);
+    for (size_t i = 0; i < sector.size(); ++i) sector[i] = uint8_t(i * 7 + 1);
     uint32_t done = 0;
     ASSERT_TRUE(d->transfer(disk_write, d->last_sector, sector.data(), 1, done));
     EXPECT_EQ(done, 1u);
@@ -336,4 +330,4 @@ TEST(LocalDevices, DevicesBeyondAThirtyTwoBitLastSector) {
     destroy_local_computer();
 }
 
-} // namespace
+}  // namespace

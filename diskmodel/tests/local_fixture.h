@@ -28,12 +28,10 @@ inline device_discovery image_setting(const std::vector<std::string>& images,
     s.open_disk = [images, sizes, read_only](const std::string& path) -> stddisk* {
         uint32_t sector_size = 512;
         for (size_t i = 0; i < images.size() && i < sizes.size(); ++i)
-            if (images[i] == path)
-                sector_size = sizes[i];
+            if (images[i] == path) sector_size = sizes[i];
         bool fixed = std::find(read_only.begin(), read_only.end(), path) != read_only.end();
         auto image = testsupport::image_disk::open(path, sector_size, fixed);
-        if (!image)
-            return nullptr;
+        if (!image) return nullptr;
         stddisk* d = image.release();
         d->present = true;
         disk_list_push_back(*local_computer::instance(), d);
@@ -48,4 +46,4 @@ inline local_computer* open_local(device_discovery s) {
     return local_computer::get_or_create(0);
 }
 
-} // namespace local_fixture
+}  // namespace local_fixture

@@ -15,10 +15,11 @@ using namespace tables_test;
 namespace {
 
 uint32_t python_crc32(const std::string& image, uint32_t lba) {
-    auto r = testsupport::run_command(
-        {"python3", "-c",
-         "import sys, zlib\nf = open(sys.argv[1], 'rb')\nf.seek(int(sys.argv[2]) * 512)\nprint(zlib.crc32(f.read(512)))",
-         image, std::to_string(lba)});
+    auto r =
+        testsupport::run_command({"python3", "-c",
+                                  "import sys, zlib\nf = open(sys.argv[1], 'rb')\nf.seek(int(sys.argv[2]) * "
+                                  "512)\nprint(zlib.crc32(f.read(512)))",
+                                  image, std::to_string(lba)});
     EXPECT_EQ(r.status, 0);
     return uint32_t(std::stoul(r.out));
 }
@@ -34,8 +35,7 @@ TEST(MbrTemplate, IsOurBootSector) {
     // signature lies past the packet.
     const uint8_t packet[] = {0x10, 0x00, 0x01, 0x00, 0x00, 0x7C, 0x00, 0x00};
     EXPECT_EQ(std::memcmp(t.data() + 0x1A0, packet, sizeof packet), 0);
-    for (size_t i = 0x1A8; i < 0x1FE; ++i)
-        EXPECT_EQ(t[i], 0) << i;
+    for (size_t i = 0x1A8; i < 0x1FE; ++i) EXPECT_EQ(t[i], 0) << i;
     std::string code(reinterpret_cast<const char*>(t.data()), 0x1A0);
     for (const char* text : {"\r\nMBR Error ", "\r\n", "ress any key to boot from floppy..."})
         EXPECT_NE(code.find(std::string(text) + '\0'), std::string::npos) << text;
@@ -63,8 +63,7 @@ TEST(MbrSector, CrcSignatureAndBootCode) {
         std::vector<uint8_t> code(512, 0xCC);
         ASSERT_TRUE(write_mbr_code(code.data(), *m.disk, r.keep_signature));
         std::vector<uint8_t> after = read_sector(m.image, 0);
-        for (size_t i = 0; i < 512; ++i)
-            EXPECT_EQ(after[i], i < r.copied ? 0xCC : before[i]) << i;
+        for (size_t i = 0; i < 512; ++i) EXPECT_EQ(after[i], i < r.copied ? 0xCC : before[i]) << i;
         // Put the NT signature back for the next row.
         write_sector(m.image, 0, [&] {
             std::vector<uint8_t> s = after;

@@ -19,9 +19,7 @@
 
 namespace {
 
-std::string tool(const char* name) {
-    return testsupport::tool_path(name);
-}
+std::string tool(const char* name) { return testsupport::tool_path(name); }
 
 // 1 GiB: three primaries, then logicals for ext2 (1 KiB blocks), ext3
 // (4 KiB blocks), ReiserFS and swap.
@@ -36,14 +34,15 @@ struct Region {
     uint32_t size;
 };
 const Region regions[] = {
-    {1, 2048, 65536}, {2, 67584, 614400}, {3, 681984, 65536},
-    {5, 749568, 32768}, {6, 784384, 65536}, {7, 851968, 81920}, {8, 935936, 32768},
+    {1, 2048, 65536},   {2, 67584, 614400}, {3, 681984, 65536}, {5, 749568, 32768},
+    {6, 784384, 65536}, {7, 851968, 81920}, {8, 935936, 32768},
 };
 
 // The same small tree goes onto the FAT and ext volumes: 3 files in the
 // root and two nested directories.
 const char* const tree_script =
-    "mkdir -p \"$T/docs/old\" && printf hello > \"$T/a.txt\" && head -c 5000 /dev/urandom > \"$T/docs/b.bin\" "
+    "mkdir -p \"$T/docs/old\" && printf hello > \"$T/a.txt\" && head -c 5000 /dev/urandom > "
+    "\"$T/docs/b.bin\" "
     "&& : > \"$T/docs/old/empty\"\n";
 
 // Fills the partitions of an image laid out by `layout`. Tools that cannot
@@ -95,28 +94,29 @@ TEST(ModelAnalysisFs, DumpNamesEveryKind) {
     std::string img = filled_image(dir);
     auto r = testsupport::run_command({tool("dactl"), "--disk", img, "--dump"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              "disk 1 sectors=2097152 sector_size=512 heads=16 spt=63\n"
-              "free disk=1 begin=1 size=2015\n"
-              "part disk=1 id=219 begin=2048 size=65536 type=0x06 fs=5 active=1 hidden=0 number=1 letter=C\n"
-              "part disk=1 id=221 begin=67584 size=614400 type=0x0b fs=6 active=0 hidden=0 number=2 letter=D\n"
-              "part disk=1 id=223 begin=681984 size=65536 type=0x07 fs=4 active=0 hidden=0 number=3 letter=E\n"
-              "free disk=1 begin=747521 size=1423\n"
-              "part disk=1 id=225 begin=749568 size=32768 type=0x83 fs=3 active=0 hidden=0 number=5 letter=-\n"
-              "free disk=1 begin=782337 size=1887\n"
-              "part disk=1 id=227 begin=784384 size=65536 type=0x83 fs=2 active=0 hidden=0 number=6 letter=-\n"
-              "free disk=1 begin=849921 size=1839\n"
-              "part disk=1 id=229 begin=851968 size=81920 type=0x83 fs=1 active=0 hidden=0 number=7 letter=-\n"
-              "free disk=1 begin=933889 size=1535\n"
-              "part disk=1 id=231 begin=935936 size=32768 type=0x82 fs=7 active=0 hidden=0 number=8 letter=-\n"
-              "free disk=1 begin=968704 size=1127936\n");
+    EXPECT_EQ(
+        r.out,
+        "disk 1 sectors=2097152 sector_size=512 heads=16 spt=63\n"
+        "free disk=1 begin=1 size=2015\n"
+        "part disk=1 id=219 begin=2048 size=65536 type=0x06 fs=5 active=1 hidden=0 number=1 letter=C\n"
+        "part disk=1 id=221 begin=67584 size=614400 type=0x0b fs=6 active=0 hidden=0 number=2 letter=D\n"
+        "part disk=1 id=223 begin=681984 size=65536 type=0x07 fs=4 active=0 hidden=0 number=3 letter=E\n"
+        "free disk=1 begin=747521 size=1423\n"
+        "part disk=1 id=225 begin=749568 size=32768 type=0x83 fs=3 active=0 hidden=0 number=5 letter=-\n"
+        "free disk=1 begin=782337 size=1887\n"
+        "part disk=1 id=227 begin=784384 size=65536 type=0x83 fs=2 active=0 hidden=0 number=6 letter=-\n"
+        "free disk=1 begin=849921 size=1839\n"
+        "part disk=1 id=229 begin=851968 size=81920 type=0x83 fs=1 active=0 hidden=0 number=7 letter=-\n"
+        "free disk=1 begin=933889 size=1535\n"
+        "part disk=1 id=231 begin=935936 size=32768 type=0x82 fs=7 active=0 hidden=0 number=8 letter=-\n"
+        "free disk=1 begin=968704 size=1127936\n");
     // The analysis only reads.
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
 }
 
 // fsctl's "name=value" words for the region.
-std::map<std::string, std::string> engine_words(const std::string& verb, const std::string& image, const Region& r,
-                                                uint32_t sector_size) {
+std::map<std::string, std::string> engine_words(const std::string& verb, const std::string& image,
+                                                const Region& r, uint32_t sector_size) {
     std::vector<std::string> command = {tool("fsctl"), verb,
                                         image + "@" + std::to_string(r.begin) + "+" + std::to_string(r.size),
                                         "--sector-size", std::to_string(sector_size)};
@@ -128,19 +128,25 @@ std::map<std::string, std::string> engine_words(const std::string& verb, const s
     std::istringstream in(out.out);
     std::string w;
     while (in >> w)
-        if (auto eq = w.find('='); eq != std::string::npos)
-            words[w.substr(0, eq)] = w.substr(eq + 1);
+        if (auto eq = w.find('='); eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
     return words;
 }
 
 const std::pair<const char*, api_code> figures[] = {
-    {"block", api_block},         {"blocks", api_blocks},
-    {"blocks_free", api_blocks_free}, {"blocks_bad", api_blocks_bad},
-    {"fs_size", api_fs_size},     {"inodes", api_inodes},
-    {"inodes_free", api_inodes_free}, {"files", api_files},
-    {"dirs", api_dirs},           {"useful", api_useful},
-    {"journal", api_journal},     {"root_used", api_root_used},
-    {"safe_shrink_size", api_safe_shrink_size}, {"fs_warnings", api_fs_warnings},
+    {"block", api_block},
+    {"blocks", api_blocks},
+    {"blocks_free", api_blocks_free},
+    {"blocks_bad", api_blocks_bad},
+    {"fs_size", api_fs_size},
+    {"inodes", api_inodes},
+    {"inodes_free", api_inodes_free},
+    {"files", api_files},
+    {"dirs", api_dirs},
+    {"useful", api_useful},
+    {"journal", api_journal},
+    {"root_used", api_root_used},
+    {"safe_shrink_size", api_safe_shrink_size},
+    {"fs_warnings", api_fs_warnings},
 };
 
 void expect_figures(const std::map<std::string, std::string>& words, const Region& r, const char* when) {
@@ -205,9 +211,11 @@ TEST(ModelAnalysisFs, FourKiBSectors) {
           "set -e\n"
           "put() { dd if=\"$1\" of=\"$IMG\" bs=4096 seek=$2 conv=notrunc,sparse status=none; rm \"$1\"; }\n"
           "mkfs.fat -F 16 -S 4096 --offset 256 \"$IMG\" 65536 >/dev/null 2>&1\n"
-          "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext3 -b 4096 -d \"$T\" -E offset=68157440 \"$IMG\" "
+          "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext3 -b 4096 -d \"$T\" -E offset=68157440 "
+          "\"$IMG\" "
           "16384 2>/dev/null\n"
-          "truncate -s 64M \"$D/r.img\" && mkreiserfs -f -q \"$D/r.img\" >/dev/null 2>&1 && put \"$D/r.img\" 33024\n"
+          "truncate -s 64M \"$D/r.img\" && mkreiserfs -f -q \"$D/r.img\" >/dev/null 2>&1 && put \"$D/r.img\" "
+          "33024\n"
           "truncate -s 32M \"$D/s.img\" && mkswap -q \"$D/s.img\" >/dev/null && put \"$D/s.img\" 49408\n");
     auto dump = testsupport::run_command({tool("dactl"), "--disk", rig.images[0] + ":4096", "--dump"});
     EXPECT_EQ(dump.status, 0);
@@ -260,24 +268,31 @@ TEST(ModelAnalysisFs, DetectionAndRefusals) {
         // 256-byte inodes stop detection with the kind known.
         {"default ext2", "mke2fs -q -F -t ext2 -E offset=383778816 \"$IMG\" 16384", 5, 3, 10},
         {"ReiserFS magic of an unknown version",
-         "printf ReIsEr3Fs | dd of=\"$IMG\" bs=1 seek=$((851968 * 512 + 65536 + 52)) conv=notrunc status=none", 7,
-         1, 10},
+         "printf ReIsEr3Fs | dd of=\"$IMG\" bs=1 seek=$((851968 * 512 + 65536 + 52)) conv=notrunc "
+         "status=none",
+         7, 1, 10},
         // An unsupported swap version is no kind at all.
         {"swap version 2",
-         "printf '\\002' | dd of=\"$IMG\" bs=1 seek=$((935936 * 512 + 1024)) conv=notrunc status=none", 8, 0, 10},
+         "printf '\\002' | dd of=\"$IMG\" bs=1 seek=$((935936 * 512 + 1024)) conv=notrunc status=none", 8, 0,
+         10},
         // A volume larger than its partition keeps its kind.
-        {"ext2 past its partition", "printf ',16384\\n' | sfdisk -q --no-reread --no-tell-kernel -N 5 \"$IMG\"", 5,
-         3, 6},
+        {"ext2 past its partition",
+         "printf ',16384\\n' | sfdisk -q --no-reread --no-tell-kernel -N 5 \"$IMG\"", 5, 3, 6},
         {"ReiserFS past its partition",
          "printf ',40960\\n' | sfdisk -q --no-reread --no-tell-kernel -N 7 \"$IMG\"", 7, 1, 6},
-        {"swap past its partition", "printf ',16384\\n' | sfdisk -q --no-reread --no-tell-kernel -N 8 \"$IMG\"", 8,
-         7, 6},
+        {"swap past its partition",
+         "printf ',16384\\n' | sfdisk -q --no-reread --no-tell-kernel -N 8 \"$IMG\"", 8, 7, 6},
         // The type names the other FAT kind, or none that fits.
-        {"FAT16 under a FAT32 type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 1 b", 1, 5, 0},
-        {"FAT32 under a FAT16 type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 2 6", 2, 6, 0},
-        {"NTFS under a Linux type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 3 83", 3, 4, 0},
-        {"swap under a Linux type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 8 83", 8, 7, 0},
-        {"ext3 under a swap type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 6 82", 6, 2, 0},
+        {"FAT16 under a FAT32 type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 1 b", 1, 5,
+         0},
+        {"FAT32 under a FAT16 type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 2 6", 2, 6,
+         0},
+        {"NTFS under a Linux type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 3 83", 3, 4,
+         0},
+        {"swap under a Linux type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 8 83", 8, 7,
+         0},
+        {"ext3 under a swap type", "sfdisk -q --no-reread --no-tell-kernel --part-type \"$IMG\" 6 82", 6, 2,
+         0},
         {"nothing on a Linux type",
          "dd if=/dev/zero of=\"$IMG\" bs=512 seek=851968 count=81920 conv=notrunc status=none", 7, 0, 5},
     };
@@ -307,8 +322,9 @@ TEST(ModelAnalysisFs, DetectionAndRefusals) {
 TEST(ModelAnalysisFs, CheckVerdicts) {
     testsupport::temp_dir base;
     std::string filled = filled_image(base);
-    const std::string fat16 = "P=$((2048 * 512)); FAT1=$((P + 4 * 512)); FAT2=$((P + 68 * 512)); "
-                              "ROOT=$((P + 132 * 512)); ";
+    const std::string fat16 =
+        "P=$((2048 * 512)); FAT1=$((P + 4 * 512)); FAT2=$((P + 68 * 512)); "
+        "ROOT=$((P + 132 * 512)); ";
     const std::string lost_entry = "printf '\\377\\377' | dd of=\"$IMG\" bs=1 conv=notrunc status=none ";
     struct Row {
         const char* what;
@@ -323,8 +339,9 @@ TEST(ModelAnalysisFs, CheckVerdicts) {
     } rows[] = {
         {"as made", "true", 1, 0, 0, 0, 0, 0, 1},
         // Cluster 1000 allocated in both copies, reached by nothing.
-        {"lost cluster", fat16 + lost_entry + "seek=$((FAT1 + 2000)) && " + lost_entry + "seek=$((FAT2 + 2000))", 1, 0,
-         0, 0, 0, 0x1, 1},
+        {"lost cluster",
+         fat16 + lost_entry + "seek=$((FAT1 + 2000)) && " + lost_entry + "seek=$((FAT2 + 2000))", 1, 0, 0, 0,
+         0, 0x1, 1},
         {"FAT copies differ", fat16 + lost_entry + "seek=$((FAT2 + 2000))", 1, 0, 0, 0, 0, 0x2, 1},
         // The root's entry of a.txt loses its first cluster: the analysis
         // already refuses the volume, and check gives that verdict.
@@ -360,4 +377,4 @@ TEST(ModelAnalysisFs, CheckVerdicts) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -35,20 +35,17 @@ inline shell_result shell(const std::string& script) {
 
 inline std::string quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
-inline std::string tool(const std::string& name) {
-    return testsupport::tool_path(name);
-}
+inline std::string tool(const std::string& name) { return testsupport::tool_path(name); }
 
 // A sparse disk image of `sectors` 512-byte sectors laid out by sfdisk.
 inline void make_disk(const std::string& image, uint64_t sectors, const std::string& layout) {
-    auto r = shell("rm -f " + quote(image) + " && truncate -s " + std::to_string(sectors * 512) + " " + quote(image) +
-                   " && printf '%s' " + quote("label: dos\n" + layout) + " | sfdisk -q " + quote(image) +
-                   " >/dev/null");
+    auto r = shell("rm -f " + quote(image) + " && truncate -s " + std::to_string(sectors * 512) + " " +
+                   quote(image) + " && printf '%s' " + quote("label: dos\n" + layout) + " | sfdisk -q " +
+                   quote(image) + " >/dev/null");
     ASSERT_EQ(r.status, 0) << r.out;
 }
 
@@ -61,8 +58,7 @@ struct partition_line {
 
 inline uint32_t field(const std::string& line, const std::string& name) {
     auto at = line.find(" " + name + "=");
-    if (at == std::string::npos)
-        return ~0u;
+    if (at == std::string::npos) return ~0u;
     return uint32_t(std::stoul(line.substr(at + name.size() + 2), nullptr, 0));
 }
 
@@ -71,13 +67,13 @@ inline uint32_t field(const std::string& line, const std::string& name) {
 inline std::vector<partition_line> dump(const std::string& image, std::string* text = nullptr) {
     auto r = shell(quote(tool("dactl")) + " --disk " + quote(image) + " --dump 2>/dev/null");
     EXPECT_EQ(r.status, 0) << r.out;
-    if (text)
-        *text = r.out;
+    if (text) *text = r.out;
     std::vector<partition_line> parts;
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("part disk=1 ", 0) == 0)
-            parts.push_back({field(line, "begin"), field(line, "size"), field(line, "type"), field(line, "fs")});
+            parts.push_back(
+                {field(line, "begin"), field(line, "size"), field(line, "type"), field(line, "fs")});
     return parts;
 }
 
@@ -87,8 +83,7 @@ inline std::vector<partition_line> free_areas(const std::string& text) {
     std::vector<partition_line> areas;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("free disk=1 ", 0) == 0)
-            areas.push_back({field(line, "begin"), field(line, "size")});
+        if (line.rfind("free disk=1 ", 0) == 0) areas.push_back({field(line, "begin"), field(line, "size")});
     return areas;
 }
 
@@ -118,8 +113,7 @@ inline partition_line copy_partition(const std::string& image, const partition_l
     std::string text;
     auto parts = dump(image, &text);
     EXPECT_EQ(parts.size(), 2u) << text;
-    if (run.status != 0 || parts.size() != 2)
-        return none;
+    if (run.status != 0 || parts.size() != 2) return none;
     const bool copy_first = parts[0].begin != from.begin;
     const partition_line source = parts[copy_first ? 1 : 0], copy = parts[copy_first ? 0 : 1];
     EXPECT_EQ(source.begin, from.begin) << text;
@@ -141,8 +135,7 @@ public:
         : image_(canonical(image)), offset_(begin_sector * 512) {
         auto r = testsupport::run_command({"losetup", "-o", std::to_string(offset_), "--sizelimit",
                                            std::to_string(sectors * 512), "--find", "--show", "--", image_});
-        while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == ' '))
-            r.out.pop_back();
+        while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == ' ')) r.out.pop_back();
         if (r.status != 0 || r.out.rfind("/dev/loop", 0) != 0)
             throw std::runtime_error("losetup failed for " + image_);
         path_ = r.out;
@@ -153,8 +146,7 @@ public:
         }
     }
     ~range_loop() {
-        if (ours())
-            testsupport::run_command({"losetup", "-d", path_});
+        if (ours()) testsupport::run_command({"losetup", "-d", path_});
     }
     range_loop(const range_loop&) = delete;
     range_loop& operator=(const range_loop&) = delete;
@@ -164,8 +156,7 @@ public:
 private:
     static std::string canonical(const std::string& path) {
         char* p = realpath(path.c_str(), nullptr);
-        if (!p)
-            throw std::runtime_error("no such image: " + path);
+        if (!p) throw std::runtime_error("no such image: " + path);
         std::string out = p;
         std::free(p);
         return out;
@@ -178,10 +169,10 @@ private:
     }
     // Never detach a device that another holder has taken since.
     bool ours() const {
-        if (path_.empty())
-            return false;
+        if (path_.empty()) return false;
         std::string backing = sys("backing_file");
-        return (backing == image_ || backing == image_ + " (deleted)") && sys("offset") == std::to_string(offset_);
+        return (backing == image_ || backing == image_ + " (deleted)") &&
+               sys("offset") == std::to_string(offset_);
     }
 
     std::string image_, path_;
@@ -189,10 +180,9 @@ private:
 };
 
 // Skips the test where loop devices cannot be made.
-#define MODEL_LOOP_REQUIRE_LOOP()                                                         \
-    do {                                                                                  \
-        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())     \
-            GTEST_SKIP() << why;                                                          \
+#define MODEL_LOOP_REQUIRE_LOOP()                                                                         \
+    do {                                                                                                  \
+        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why; \
     } while (0)
 
 }  // namespace model_loop

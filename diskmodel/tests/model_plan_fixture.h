@@ -20,9 +20,7 @@
 
 namespace model_plan {
 
-inline std::string tool(const std::string& name) {
-    return testsupport::tool_path(name);
-}
+inline std::string tool(const std::string& name) { return testsupport::tool_path(name); }
 
 inline uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
 
@@ -34,8 +32,7 @@ inline std::map<std::string, std::string> fsctl_words(const std::vector<std::str
     std::map<std::string, std::string> words;
     std::istringstream in(out.out);
     for (std::string w; in >> w;)
-        if (auto eq = w.find('='); eq != std::string::npos)
-            words[w.substr(0, eq)] = w.substr(eq + 1);
+        if (auto eq = w.find('='); eq != std::string::npos) words[w.substr(0, eq)] = w.substr(eq + 1);
     return words;
 }
 
@@ -88,10 +85,10 @@ inline void expect_planned_as_formatted(const new_partition& row,
     EXPECT_EQ(get(api_fs), row.fs);
 
     auto made = fsctl_words({"format", "--kind", row.kind, range(rig.images[0], begin, size)});
-    for (const auto& [name, code] : figures)
-        EXPECT_EQ(std::to_string(da_get(code)), made[name]) << name;
+    for (const auto& [name, code] : figures) EXPECT_EQ(std::to_string(da_get(code)), made[name]) << name;
 
-    auto smallest = fsctl_words({"format", "--kind", row.kind, "--minimal", range(rig.images[0], begin, size)});
+    auto smallest =
+        fsctl_words({"format", "--kind", row.kind, "--minimal", range(rig.images[0], begin, size)});
     expect_rounded_up(minimum, range_begin, begin, uint32_t(std::stoul(smallest["fs_size"])), cylinder());
     EXPECT_GE(maximum, size);
     EXPECT_LE(uint64_t(begin) + maximum, 2097152u);
@@ -115,11 +112,11 @@ inline void expect_smallest_holds_copy(api_test::rig& rig, const filled_partitio
     const uint32_t minimum = get(api_minimum);
     ASSERT_EQ(get(api_full_begin), p.begin);
     ASSERT_EQ(get(api_error), 0u);
-    if (minimum_out)
-        *minimum_out = minimum;
+    if (minimum_out) *minimum_out = minimum;
     const std::string out = rig.dir.file("smallest.img");
     testsupport::image_disk::create(out, p.size);
-    auto copy = fsctl_words({"copy", "--minimal", range(rig.images[0], p.begin, p.size), range(out, 0, p.size)});
+    auto copy =
+        fsctl_words({"copy", "--minimal", range(rig.images[0], p.begin, p.size), range(out, 0, p.size)});
     expect_rounded_up(minimum, p.begin, p.begin, uint32_t(std::stoul(copy["fs_size"])), cylinder());
     da_set(api_flush, 0);
 }

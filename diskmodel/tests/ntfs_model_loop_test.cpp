@@ -17,10 +17,8 @@ namespace {
 using fs_model::number;
 
 std::string skip_reason() {
-    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
-        return why;
-    if (access("/dev/fuse", R_OK | W_OK) != 0)
-        return "no /dev/fuse";
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) return why;
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
     if (!fs_model::tools_present({"sfdisk", "losetup", "ntfs-3g", "ntfsfix", "file", "setfattr", "getfattr"}))
         return "needs sfdisk, losetup, file and the ntfs-3g tools";
     return "";
@@ -79,17 +77,18 @@ fs_model::part created(const testsupport::temp_dir& dir, uint64_t sectors, const
 
 std::string judge(const testsupport::temp_dir& dir, const char* script, const std::string& image,
                   const fs_model::part& p) {
-    auto r = fs_model::judge(script, {image, number(p.begin), number(p.size), dir.file("ref"), dir.file("mnt")});
+    auto r =
+        fs_model::judge(script, {image, number(p.begin), number(p.size), dir.file("ref"), dir.file("mnt")});
     EXPECT_EQ(r.status, 0) << r.out;
     return r.out;
 }
 
 TEST(NtfsModel, CreateGivesACleanVolumeUnderType7) {
-    if (std::string why = skip_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");
-    const fs_model::part p = created(dir, 2097152, "cur_disk 1 create fs 4 size 1048576 flush commit\n");  // 1 GiB
+    const fs_model::part p =
+        created(dir, 2097152, "cur_disk 1 create fs 4 size 1048576 flush commit\n");  // 1 GiB
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(fs_model::table_type(img, p.begin), 0x07u);
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
@@ -98,13 +97,13 @@ TEST(NtfsModel, CreateGivesACleanVolumeUnderType7) {
 }
 
 TEST(NtfsModel, MoveGrowShrinkAndCopyThroughCommit) {
-    if (std::string why = skip_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (std::string why = skip_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");
     fs_model::part p = created(dir, 4194304, "cur_disk 1 create fs 4 size 1048576 flush commit\n");  // 2 GiB
     ASSERT_FALSE(HasFailure());
-    auto r = fs_model::judge(fill_script, {img, number(p.begin), number(p.size), dir.file("ref"), dir.file("mnt")});
+    auto r = fs_model::judge(fill_script,
+                             {img, number(p.begin), number(p.size), dir.file("ref"), dir.file("mnt")});
     ASSERT_EQ(r.status, 0) << r.out;
     // ntfsfix passes, the boot sector counts the hidden sectors from the
     // partition's table and the tree reads back.
@@ -119,7 +118,8 @@ TEST(NtfsModel, MoveGrowShrinkAndCopyThroughCommit) {
         std::string (*script)(const fs_model::part&);
     };
     const step steps[] = {
-        {"move right by 64 MiB", [](const fs_model::part& q) { return "context begin " + number(q.begin + 131072); }},
+        {"move right by 64 MiB",
+         [](const fs_model::part& q) { return "context begin " + number(q.begin + 131072); }},
         {"grow to 1.5 GiB", [](const fs_model::part&) { return std::string("context size 3145728"); }},
         {"shrink to 600 MiB", [](const fs_model::part&) { return std::string("context size 1228800"); }},
     };

@@ -36,7 +36,10 @@ TEST(Numbering, FirstLogicalsOfChains) {
     const row rows[] = {
         {"one visible 05 chain", {{1, 0, 0x05, 32768, 16384}}, 2, 2},
         {"one 0F chain", {{1, 0, 0x0F, 32768, 16384}}, no_number, 2},
-        {"a second visible 05 chain", {{1, 0, 0x05, 8192, 16384}, {2, 0, 0x05, 32768, 16384}}, no_number, no_number},
+        {"a second visible 05 chain",
+         {{1, 0, 0x05, 8192, 16384}, {2, 0, 0x05, 32768, 16384}},
+         no_number,
+         no_number},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -50,8 +53,7 @@ TEST(Numbering, FirstLogicalsOfChains) {
         ASSERT_TRUE(g.sync());
         holder* logical = nullptr;
         for (holder* h : rig::partitions(*d))
-            if (h->start == 32768 + 2048)
-                logical = h;
+            if (h->start == 32768 + 2048) logical = h;
         ASSERT_NE(logical, nullptr);
         EXPECT_EQ(logical->partition_number(1), r.mode1);
         EXPECT_EQ(logical->partition_number(2), r.mode2);

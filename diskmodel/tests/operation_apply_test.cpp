@@ -64,15 +64,13 @@ struct exec_model {
     static OperationContext& context() { return operation_context(); }
     size_t count(const std::string& op) const {
         size_t n = 0;
-        for (const auto& e : fakes.events)
-            n += e.op == op;
+        for (const auto& e : fakes.events) n += e.op == op;
         return n;
     }
 };
 
 void run(const std::vector<std::pair<uint32_t, uint64_t>>& calls) {
-    for (const auto& [code, value] : calls)
-        da_set(code, value);
+    for (const auto& [code, value] : calls) da_set(code, value);
 }
 
 // The first disk number of this model (numbers are never reused in a
@@ -85,8 +83,7 @@ uint32_t first_disk() {
 // The partition of the disk other than `other` (the one an operation made).
 holder* made_partition(stddisk* disk, const holder* other) {
     for (holder* h = disk->first_holder; h; h = h->next)
-        if (h->is_partition() && h != other)
-            return h;
+        if (h->is_partition() && h != other) return h;
     return nullptr;
 }
 
@@ -123,8 +120,7 @@ TEST(OperationApply, CreateFormatsOnceAndTheRunBecomesTheAnalysis) {
         uint32_t disk = first_disk();
         uint32_t p1 = get(api_id);
         run({{api_create, 0}, {api_primary, w.primary}});
-        if (w.begin)
-            da_set(api_begin, w.begin);
+        if (w.begin) da_set(api_begin, w.begin);
         run({{api_fs, uint64_t(w.fs)}, {api_flush, 0}});
         EXPECT_EQ(get(api_error), 0u);
         EXPECT_EQ(m.count("Format"), 1u);
@@ -194,8 +190,7 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
         uint32_t base = first_disk();
         std::vector<std::pair<uint32_t, uint64_t>> calls = w.calls;
         for (auto& [code, value] : calls)
-            if (code == api_disk)
-                value += base - 1;
+            if (code == api_disk) value += base - 1;
         uint32_t p1 = get(api_id);
         AnalysisRecord* source = m.record(p1)->analysis;
         ASSERT_NE(source, nullptr);
@@ -213,8 +208,7 @@ TEST(OperationApply, IdentityAndTheSourceAnalysis) {
         holder* h = nullptr;
         for (stddisk* d : {m.disk(base), m.disk(base + 1)})
             for (holder* x = d->first_holder; x; x = x->next)
-                if (holder_descriptor(x) && holder_descriptor(x)->analysis == made)
-                    h = x;
+                if (holder_descriptor(x) && holder_descriptor(x)->analysis == made) h = x;
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(made->descriptor.begin, h->start);
         EXPECT_EQ(made->descriptor.drive, h->disk);
@@ -273,7 +267,8 @@ TEST(OperationApply, CancelAndFailure) {
         } else {
             EXPECT_EQ(m.context().last_message, &resizer::msg::WriteError);
             ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, code, resizer::msg::WriteError.code, 0}));
+            EXPECT_EQ(reports[0].args,
+                      (std::vector<uint32_t>{0, p1, code, resizer::msg::WriteError.code, 0}));
             EXPECT_EQ(reports[0].text, resizer::msg::WriteError.text);
         }
         EXPECT_EQ(source->descriptor.message, w.in_place ? &resizer::msg::WriteError : nullptr);
@@ -347,14 +342,16 @@ TEST(OperationApply, PointerAndTraceStayWhenNothingMoves) {
     run({{api_begin, 64512}, {api_flush, 0}});
     EXPECT_EQ(get(api_error), 8u);
     EXPECT_EQ(m.context().trace_sector, 2048u + 100);
-    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector, 2048u + 5);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector,
+              2048u + 5);
 
     first_disk();
     run({{api_copy, 0}, {api_primary, 1}, {api_flush, 0}});
     EXPECT_EQ(get(api_error), 0u);
     EXPECT_EQ(m.context().params.new_identity, 1u);
     EXPECT_EQ(d->boot_pointer()->sector, 2048u + 5);
-    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector, 2048u + 5);
+    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *d).pointer.sector,
+              2048u + 5);
 }
 
 // The table write that ends the apply fails: the commit must stop (error
@@ -417,8 +414,7 @@ TEST(OperationApply, CopyOfAnImageItemIsRestoredByItsArchive) {
     da_set(api_disk_num, 1);  // of the image computer
     ASSERT_NE(m.context().selection.disk, nullptr);
     holder* image_holder = m.context().selection.disk->first_holder;
-    while (image_holder && !is_archive_holder(image_holder))
-        image_holder = image_holder->next;
+    while (image_holder && !is_archive_holder(image_holder)) image_holder = image_holder->next;
     ASSERT_NE(image_holder, nullptr);
     // As a real archive describes its items: blocks counted.
     AnalysisRecord* described = holder_descriptor(image_holder)->analysis;
@@ -466,14 +462,13 @@ TEST(OperationApply, UndeleteKeepsTheFoundFileSystem) {
     EXPECT_EQ(m.context().params.kind, resizer::kKindNone);
     holder* h = nullptr;
     for (holder* x = m.disk(base)->first_holder; x; x = x->next)
-        if (x->is_partition() && x->start == 64512)
-            h = x;
+        if (x->is_partition() && x->start == 64512) h = x;
     ASSERT_NE(h, nullptr);
     ASSERT_NE(holder_descriptor(h), nullptr);
     AnalysisRecord* a = holder_descriptor(h)->analysis;
     EXPECT_EQ(a, first_analysis_record());
     EXPECT_NE(a->descriptor.fs, resizer::kKindNone);  // the found kind, not the raw copy's
-    EXPECT_EQ(get(api_fs_len), fs_len + 1);  // the range's analysis gave way to the run's
+    EXPECT_EQ(get(api_fs_len), fs_len + 1);           // the range's analysis gave way to the run's
 }
 
 // With the real engine: a FAT16 volume made in execute mode, then moved,
@@ -515,12 +510,16 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
 
     // A logical one counts from its extended boot record.
     first_disk();
-    run({{api_create, 0}, {api_primary, 0}, {api_begin, 22528}, {api_size, 20160}, {api_fs, 5}, {api_flush, 0}});
+    run({{api_create, 0},
+         {api_primary, 0},
+         {api_begin, 22528},
+         {api_size, 20160},
+         {api_fs, 5},
+         {api_flush, 0}});
     ASSERT_EQ(get(api_error), 0u);
     holder* logical = nullptr;
     for (holder* x = find_disk_by_number(base)->first_holder; x; x = x->next)
-        if (x->is_partition() && !x->in_primary_table())
-            logical = x;
+        if (x->is_partition() && !x->in_primary_table()) logical = x;
     ASSERT_NE(logical, nullptr);
     check(logical, logical->start - logical->parent->start);
     EXPECT_TRUE(tables_test::sfdisk_clean(r.images[0]));
@@ -560,8 +559,9 @@ TEST(OperationApply, CloneOntoAnotherDiskCarriesTheDisksOwnPointer) {
     ASSERT_TRUE(e.has_pointer);
     EXPECT_EQ(e.pointer.sector, h->start + 5);
     EXPECT_EQ(e.pointer.bios_drive, 0x80u);
-    EXPECT_EQ(parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *m.disk(base)).pointer.sector,
-              2048u + 5);
+    EXPECT_EQ(
+        parse_extension_record(tables_test::read_sector(r.images[0], 0).data(), *m.disk(base)).pointer.sector,
+        2048u + 5);
     EXPECT_TRUE(tables_test::sfdisk_clean(r.images[1]));
 }
 

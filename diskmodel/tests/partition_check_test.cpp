@@ -20,8 +20,7 @@ using resizer::testing::FakeProcessors;
 
 size_t count(const FakeProcessors& f, const std::string& op) {
     size_t n = 0;
-    for (const auto& e : f.events)
-        n += e.op == op;
+    for (const auto& e : f.events) n += e.op == op;
     return n;
 }
 
@@ -45,8 +44,7 @@ TEST(PartitionCheck, CheckFailureAndCancel) {
     EXPECT_EQ(da_get(api_check), 1u);
     EXPECT_EQ(count(fakes, "Check"), 1u);
     std::vector<std::vector<uint32_t>> reports;
-    for (const auto& c : hooks.calls_of("phase_progress"))
-        reports.push_back(c.args);
+    for (const auto& c : hooks.calls_of("phase_progress")) reports.push_back(c.args);
     EXPECT_EQ(reports, (std::vector<std::vector<uint32_t>>{{uint32_t(id), 0, 0, 1}, {0, 0, 1, 1}}));
     // Checked once: a second check does nothing.
     hooks.clear();
@@ -68,7 +66,8 @@ TEST(PartitionCheck, CheckFailureAndCancel) {
                  resizer::msg::FatCorrupted.text);
     auto errors = hooks.calls_of("error_report");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].args, (std::vector<uint32_t>{0, uint32_t(id), 17, resizer::msg::FatCorrupted.code, 0}));
+    EXPECT_EQ(errors[0].args,
+              (std::vector<uint32_t>{0, uint32_t(id), 17, resizer::msg::FatCorrupted.code, 0}));
     EXPECT_EQ(errors[0].text, resizer::msg::FatCorrupted.text);
 
     // A cancelled check changes nothing and is no error.
@@ -79,7 +78,8 @@ TEST(PartitionCheck, CheckFailureAndCancel) {
     hooks.clear();
     da_set(api_check, 0);
     EXPECT_EQ(da_get(api_error), 0u);
-    EXPECT_EQ(std::memcmp(&before.descriptor, &holder_descriptor(h)->descriptor, sizeof before.descriptor), 0);
+    EXPECT_EQ(std::memcmp(&before.descriptor, &holder_descriptor(h)->descriptor, sizeof before.descriptor),
+              0);
     EXPECT_TRUE(hooks.calls_of("error_report").empty());
 
     // Without a partition there is nothing to check.

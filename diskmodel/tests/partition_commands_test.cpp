@@ -28,8 +28,7 @@ uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
 struct commands_rig : api_test::rig {
     std::optional<resizer::testing::FakeProcessors> fakes;
     explicit commands_rig(bool scripted = true) {
-        if (scripted)
-            fakes.emplace(std::initializer_list<resizer::FileSystemKind>{resizer::kKindFAT16});
+        if (scripted) fakes.emplace(std::initializer_list<resizer::FileSystemKind>{resizer::kKindFAT16});
         da_start(0x100);
         da_set(api_tmp, 0);
     }
@@ -57,7 +56,7 @@ TEST(PartitionCommands, OpenContextTakesTheChoice) {
     struct row {
         uint32_t code, value, error;
     } const rows[] = {
-        {api_type, 0x0F, 17}, {api_type, 0x05, 17}, {api_type, 0, 0}, {api_type, 0x07, 0},
+        {api_type, 0x0F, 17}, {api_type, 0x05, 17}, {api_type, 0, 0},  {api_type, 0x07, 0},
         {api_hidden, 1, 0},   {api_active, 0, 0},   {api_index, 3, 0}, {api_letter, 'G', 0},
     };
     for (const row& x : rows) {
@@ -101,8 +100,7 @@ TEST(PartitionCommands, ChecksAndTheirOrder) {
     for (const row& x : rows) {
         commands_rig r(false);
         for (auto [code, value] : x.calls) {
-            if (code == api_label)
-                value = reinterpret_cast<uintptr_t>(new uint8_t[64]{'A'});
+            if (code == api_label) value = reinterpret_cast<uintptr_t>(new uint8_t[64]{'A'});
             da_set(code, value);
         }
         EXPECT_EQ(get(api_error), x.error) << x.name;
@@ -134,7 +132,11 @@ TEST(PartitionCommands, VolumeLetters) {
         {"a free letter leaves the mask", {{api_letter, 'G'}}, all & ~bit('F') & ~bit('G'), 'G', 1},
         {"hiding gives it back", {{api_letter, 'G'}, {api_hidden, 1}}, all & ~bit('F'), 0, 0},
         {"a FAT type keeps it", {{api_letter, 'G'}, {api_type, 0x06}}, all & ~bit('F') & ~bit('G'), 'G', 0},
-        {"a type without letters gives it back", {{api_letter, 'G'}, {api_type, 0x07}}, all & ~bit('F'), 0, 0},
+        {"a type without letters gives it back",
+         {{api_letter, 'G'}, {api_type, 0x07}},
+         all & ~bit('F'),
+         0,
+         0},
     };
     for (const row& x : rows) {
         commands_rig r;
@@ -183,15 +185,14 @@ TEST(PartitionCommands, ReplayQueuesOneOperationEach) {
     auto* label = new uint8_t[64]{'D', 'A', 'T', 'A'};
     uint32_t serial = 0;
     const std::vector<std::pair<uint32_t, uint64_t>> script = {
-        {api_active, 0},   {api_hidden, 1},   {api_index, 3},         {api_type, 0x83},
-        {api_letter, 'G'}, {api_label, reinterpret_cast<uintptr_t>(label)}, {api_lba_flag, 1},
-        {api_user_property, 7}, {api_wipe, 2},
+        {api_active, 0},   {api_hidden, 1},        {api_index, 3},
+        {api_type, 0x83},  {api_letter, 'G'},      {api_label, reinterpret_cast<uintptr_t>(label)},
+        {api_lba_flag, 1}, {api_user_property, 7}, {api_wipe, 2},
     };
     for (auto [code, value] : script) {
         uint32_t s = uint32_t(da_set(code, value));
         EXPECT_EQ(get(api_error), 0u) << code;
-        if (code == api_user_property)
-            serial = s;
+        if (code == api_user_property) serial = s;
     }
     user_property_record_hook_set(record_property);
     h8_calls.clear();
@@ -199,12 +200,10 @@ TEST(PartitionCommands, ReplayQueuesOneOperationEach) {
     user_property_record_hook_set(nullptr);
 
     std::vector<uint32_t> codes;
-    for (const PendingOperation* op = first_pending_operation(); op; op = op->next)
-        codes.push_back(op->code);
+    for (const PendingOperation* op = first_pending_operation(); op; op = op->next) codes.push_back(op->code);
     EXPECT_EQ(codes, (std::vector<uint32_t>{2, 36, 53, 48, 41, 39, 40, 50, 51}));
     std::vector<const PendingOperation*> ops;
-    for (const PendingOperation* op = first_pending_operation(); op; op = op->next)
-        ops.push_back(op);
+    for (const PendingOperation* op = first_pending_operation(); op; op = op->next) ops.push_back(op);
     ASSERT_EQ(ops.size(), 9u);
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(ops[i]->code);

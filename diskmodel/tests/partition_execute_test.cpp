@@ -39,8 +39,7 @@ struct pattern_disk : testsupport::fault_disk {
     using fault_disk::fault_disk;
     std::vector<uint8_t> first_bytes;
     bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
-        if (op == disk_write)
-            first_bytes.push_back(*static_cast<uint8_t*>(buffer));
+        if (op == disk_write) first_bytes.push_back(*static_cast<uint8_t*>(buffer));
         return fault_disk::io(op, lba, buffer, count, done);
     }
 };
@@ -74,8 +73,7 @@ struct execute_rig {
         s.disks = {image};
         s.open_disk = [this](const std::string& path) -> stddisk* {
             auto in = testsupport::image_disk::open(path);
-            if (!in)
-                return nullptr;
+            if (!in) return nullptr;
             disk = new pattern_disk(*in);
             inner.push_back(std::move(in));
             disk->present = true;
@@ -121,8 +119,8 @@ TEST(PartitionExecute, EachCommandAnnouncesItselfThenWrites) {
     struct row {
         const char* name;
         uint32_t number, code, value;
-        uint32_t part;        // sfdisk's number of the partition to look at, 0 none
-        uint32_t type;        // its type afterwards
+        uint32_t part;  // sfdisk's number of the partition to look at, 0 none
+        uint32_t type;  // its type afterwards
         bool bootable;
         bool writes;
     } const rows[] = {
@@ -205,8 +203,7 @@ TEST(PartitionExecute, LabelThroughTheEngine) {
         std::vector<std::string> log_at_set_label;
         rig.fakes->On(resizer::kKindFAT16, "SetLabel", [&](resizer::testing::FakeProcessor&) {
             log_at_set_label = handler->log();
-            if (r.thrown)
-                throw resizer::Error(r.thrown);
+            if (r.thrown) throw resizer::Error(r.thrown);
         });
         hook_recorder rec;
         rig.execute(1);

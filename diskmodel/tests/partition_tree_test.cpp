@@ -16,12 +16,10 @@ struct node {
 
 void flatten(const table_holder* t, std::vector<node>& out, std::vector<const holder*>& seen) {
     for (const table_entry& e : t->entries) {
-        if (!e.child)
-            continue;
+        if (!e.child) continue;
         out.push_back({e.child->start, e.child->size, e.child->holder_id(), e.child->is_table(), e.raw});
         seen.push_back(e.child);
-        if (e.child->is_table())
-            flatten(static_cast<const table_holder*>(e.child), out, seen);
+        if (e.child->is_table()) flatten(static_cast<const table_holder*>(e.child), out, seen);
     }
 }
 
@@ -33,16 +31,14 @@ std::vector<node> tree(const table_holder* root, std::vector<const holder*>* see
         s.push_back(root);
         flatten(root, out, s);
     }
-    if (seen)
-        *seen = s;
+    if (seen) *seen = s;
     return out;
 }
 
 std::vector<uint32_t> listed_ids(const stddisk& d) {
     std::vector<uint32_t> v;
     for (const holder* h = d.first_holder; h; h = h->next)
-        if (h->is_partition())
-            v.push_back(h->holder_id());
+        if (h->is_partition()) v.push_back(h->holder_id());
     return v;
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 // A partition of the rig with a record whose file system has fs_size
 // sectors, of which free are free (one-sector blocks).
-std::unique_ptr<HolderSnapshot> snapshot(holder* h, uint32_t fs_size, uint32_t free, resizer::FileSystemKind fs = 5) {
+std::unique_ptr<HolderSnapshot> snapshot(holder* h, uint32_t fs_size, uint32_t free,
+                                         resizer::FileSystemKind fs = 5) {
     PartitionRecord* r = new_partition_record();
     r->descriptor.fs = fs;
     r->descriptor.fs_size = fs_size;
@@ -60,7 +61,8 @@ TEST(PendingOperations, Weights) {
         {"create of a whole copy", api_create, none, fast_raw.get(), 0, 0, 1, 2 + (2 + 137)},
         {"context apart", api_context, fast_a.get(), fast_b.get(), 0, 1, 1, (2 + 800) + 2 + 2 + (2 + 50)},
         // Overlapping by 500 sectors: d = 500, uA = 500, uB = max(500, fB = 802).
-        {"context overlapping", api_context, fast_a.get(), &overlap_b, 0, 1, 1, (2 + 500) + 2 + 2 + (2 + 802)},
+        {"context overlapping", api_context, fast_a.get(), &overlap_b, 0, 1, 1,
+         (2 + 500) + 2 + 2 + (2 + 802)},
         {"wipe", api_wipe, fast_a.get(), none, 0, 3, 1, uint64_t(q1->size) * 3},
         {"clear_disk in 64 bits", api_clear_disk, none, fast_b.get(), 0xFFFF, 0x10000, 1, 0xFFFFFFFF},
         {"clear_disk below the bound", api_clear_disk, none, fast_b.get(), 3, 1000, 1, 4001},
@@ -101,18 +103,23 @@ TEST(PendingOperations, OperationModeGetter) {
     ASSERT_TRUE(p1 && p5);
     queue_operation(api_delete, std::make_unique<HolderSnapshot>(*p1), nullptr, 0, 7);
     queue_operation(api_copy_create, nullptr, nullptr, 0, 9);
-    queue_operation(api_context, std::make_unique<HolderSnapshot>(*p1), std::make_unique<HolderSnapshot>(*p5), 0, 0);
+    queue_operation(api_context, std::make_unique<HolderSnapshot>(*p1), std::make_unique<HolderSnapshot>(*p5),
+                    0, 0);
     EXPECT_EQ(da_get(api_op_len), 3u);
 
     struct Row {
         uint32_t code;
         uint64_t p1_value, p5_value;
     } snapshot_codes[] = {
-        {api_begin, 2048, 45056}, {api_size, 20480, 8192}, {api_id, 219, 223}, {api_active, 1, 0},
-        {api_hidden, 0, 0}, {api_type, 6, 0x0B}, {api_index, 0, p5->index}, {api_disk, p1->disk->number, p5->disk->number},
-        {api_current, 1, 5}, {api_number, 1, 5}, {api_letter, 'C', 'D'}, {api_letter_flags, p1->drive_letter_flags(7), p5->drive_letter_flags(7)},
-        {api_primary, 1, 0}, {api_is_partition, 1, 1}, {api_is_free, 0, 0}, {api_is_mbr, 0, 0}, {api_is_table, 0, 0},
-        {api_fs_error, 5, 5},
+        {api_begin, 2048, 45056},  {api_size, 20480, 8192},
+        {api_id, 219, 223},        {api_active, 1, 0},
+        {api_hidden, 0, 0},        {api_type, 6, 0x0B},
+        {api_index, 0, p5->index}, {api_disk, p1->disk->number, p5->disk->number},
+        {api_current, 1, 5},       {api_number, 1, 5},
+        {api_letter, 'C', 'D'},    {api_letter_flags, p1->drive_letter_flags(7), p5->drive_letter_flags(7)},
+        {api_primary, 1, 0},       {api_is_partition, 1, 1},
+        {api_is_free, 0, 0},       {api_is_mbr, 0, 0},
+        {api_is_table, 0, 0},      {api_fs_error, 5, 5},
     };
 
     da_set(api_op_next, 0);  // the head: delete, first snapshot only
@@ -170,8 +177,9 @@ TEST(PendingOperations, SnapshotsOwnNothingOfTheLiveHolder) {
     // Closing the computer empties the list and forgets the current one.
     da_set(api_op_mode, 1);
     api_test::rig::select_partition(1);
-    queue_operation(api_delete, std::make_unique<HolderSnapshot>(*operation_context().selection.current_holder),
-                    nullptr, 0, 0);
+    queue_operation(api_delete,
+                    std::make_unique<HolderSnapshot>(*operation_context().selection.current_holder), nullptr,
+                    0, 0);
     da_set(api_op_next, 0);
     da_set(api_close_computer, 0);
     EXPECT_EQ(da_get(api_op_len), 0u);

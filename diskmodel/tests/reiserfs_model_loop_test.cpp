@@ -16,8 +16,7 @@ constexpr uint32_t kMiB = 2048;  // sectors
 std::string reiserfsck_verdict(const std::string& image, const partition_line& p) {
     range_loop loop(image, p.begin, p.size);
     auto r = shell("reiserfsck --check -y -q " + quote(loop.path()));
-    if (r.status == 0 && r.out.find("No corruptions found") != std::string::npos)
-        return "";
+    if (r.status == 0 && r.out.find("No corruptions found") != std::string::npos) return "";
     return "reiserfsck exit " + std::to_string(r.status) + "\n" + r.out;
 }
 
@@ -59,15 +58,14 @@ TEST(ReiserfsModelLoop, MoveGrowCopyKeepTheTree) {
     const uint32_t begin = 48 * kMiB + 3;
     make_disk(img, disk_sectors,
               "start=" + std::to_string(begin) + ", size=" + std::to_string(128 * kMiB) + ", type=83\n");
-    if (HasFailure())
-        return;
+    if (HasFailure()) return;
     {
         range_loop loop(img, begin, 128 * kMiB);
         auto made = shell("mkreiserfs -f -q -l moving " + quote(loop.path()) + " >/dev/null");
         ASSERT_EQ(made.status, 0) << made.out;
         auto built = testsupport::run_command({tool("reiserfs-fixture"), "build", loop.path(), "--seed", "11",
-                                               "--files", "1500", "--dirs", "40", "--max-size", "60000", "--height",
-                                               "3", "--scatter", "random"});
+                                               "--files", "1500", "--dirs", "40", "--max-size", "60000",
+                                               "--height", "3", "--scatter", "random"});
         ASSERT_EQ(built.status, 0) << built.out;
     }
     std::string text;
@@ -89,8 +87,8 @@ TEST(ReiserfsModelLoop, MoveGrowCopyKeepTheTree) {
         const std::string parameters = step == 0 ? "begin " + std::to_string(p.begin + 64 * kMiB)
                                                  : "size " + std::to_string(disk_end - p.begin);
         SCOPED_TRACE(parameters);
-        auto run = run_script(img, "cur_disk 1 find_interior " + std::to_string(p.begin) + " context " + parameters +
-                                       " flush commit");
+        auto run = run_script(img, "cur_disk 1 find_interior " + std::to_string(p.begin) + " context " +
+                                       parameters + " flush commit");
         ASSERT_EQ(run.status, 0) << run.out;
         parts = dump(img, &text);
         ASSERT_EQ(parts.size(), 1u) << text;
@@ -113,8 +111,7 @@ TEST(ReiserfsModelLoop, MoveGrowCopyKeepTheTree) {
         EXPECT_EQ(reiserfsck_verdict(img, p), "");
         EXPECT_EQ(manifest_of(img, p), reference);
         EXPECT_EQ(identity_of(img, p), identity);
-        if (HasFailure())
-            return;
+        if (HasFailure()) return;
     }
 
     // The copy packs the used blocks into the smaller room before the

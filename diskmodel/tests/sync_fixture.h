@@ -60,8 +60,7 @@ struct fake_handler : vol_handler {
 private:
     bool take_lock() {
         bool ok = shared->locks.front();
-        if (shared->locks.size() > 1)
-            shared->locks.pop_front();
+        if (shared->locks.size() > 1) shared->locks.pop_front();
         return ok;
     }
 };
@@ -119,17 +118,13 @@ struct rig {
 
 private:
     static void collect(table_holder* t, std::vector<holder*>& out) {
-        if (!t)
-            return;
+        if (!t) return;
         for (int pass = 0; pass < 2; ++pass)
             for (table_entry& e : t->entries) {
-                if (!e.child)
-                    continue;
+                if (!e.child) continue;
                 bool table = e.child->is_table();
-                if (pass == 0 && !table)
-                    out.push_back(e.child);
-                if (pass == 1 && table)
-                    collect(static_cast<table_holder*>(e.child), out);
+                if (pass == 0 && !table) out.push_back(e.child);
+                if (pass == 1 && table) collect(static_cast<table_holder*>(e.child), out);
             }
     }
 };

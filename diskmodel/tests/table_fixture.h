@@ -64,11 +64,11 @@ inline dump sfdisk_dump(const std::string& image) {
             d.label_id = line.substr(10);
             continue;
         }
-        if (line.rfind(image, 0) != 0)
-            continue;
+        if (line.rfind(image, 0) != 0) continue;
         dumped_partition p;
         unsigned long n = 0, s = 0, z = 0, t = 0;
-        if (std::sscanf(line.c_str() + image.size(), "%lu : start= %lu, size= %lu, type=%lx", &n, &s, &z, &t) != 4)
+        if (std::sscanf(line.c_str() + image.size(), "%lu : start= %lu, size= %lu, type=%lx", &n, &s, &z,
+                        &t) != 4)
             continue;
         p.number = uint32_t(n);
         p.start = uint32_t(s);
@@ -103,7 +103,8 @@ inline void write_sector(const std::string& image, uint32_t lba, const std::vect
 }
 
 // Writes one 16-byte entry into a sector image.
-inline void put_entry(std::vector<uint8_t>& s, int i, uint8_t boot, uint8_t type, uint32_t start, uint32_t count) {
+inline void put_entry(std::vector<uint8_t>& s, int i, uint8_t boot, uint8_t type, uint32_t start,
+                      uint32_t count) {
     uint8_t* e = s.data() + 0x1BE + 16 * i;
     e[0] = boot;
     e[4] = type;
@@ -156,27 +157,23 @@ struct machine {
     table_holder* root() const { return disk->root_table(); }
     std::vector<holder*> listed() const {
         std::vector<holder*> v;
-        for (holder* h = disk->first_holder; h; h = h->next)
-            v.push_back(h);
+        for (holder* h = disk->first_holder; h; h = h->next) v.push_back(h);
         return v;
     }
     std::vector<holder*> partitions() const {
         std::vector<holder*> v;
         for (holder* h : listed())
-            if (h->is_partition())
-                v.push_back(h);
+            if (h->is_partition()) v.push_back(h);
         return v;
     }
     std::vector<table_holder*> tables() const {
         std::vector<table_holder*> v;
         for (holder* h : listed())
-            if (h->is_table())
-                v.push_back(static_cast<table_holder*>(h));
+            if (h->is_table()) v.push_back(static_cast<table_holder*>(h));
         return v;
     }
     void mark_all_changed() const {
-        for (table_holder* t : tables())
-            t->changed = true;
+        for (table_holder* t : tables()) t->changed = true;
     }
 
 private:

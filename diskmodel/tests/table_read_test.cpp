@@ -12,8 +12,7 @@ namespace {
 std::vector<dumped_partition> data_partitions(const dump& d) {
     std::vector<dumped_partition> v;
     for (const dumped_partition& p : d.parts)
-        if (!is_extended_type(uint8_t(p.type)))
-            v.push_back(p);
+        if (!is_extended_type(uint8_t(p.type))) v.push_back(p);
     return v;
 }
 
@@ -26,8 +25,7 @@ walk_result walk(stddisk& disk, uint32_t mode) {
     table_walker w(disk, mode);
     uint32_t visits = 0;
     // A walk that never ends shows up as too many visits, not as a hang.
-    while (!w.load() && w.next() && visits < 1000)
-        ++visits;
+    while (!w.load() && w.next() && visits < 1000) ++visits;
     return {w.error, visits};
 }
 
@@ -71,11 +69,9 @@ TEST(TableRead, FixtureFAsSfdiskSeesIt) {
     // logical partition.
     std::vector<holder*> walked;
     for (holder* h : all)
-        if (!h->is_free())
-            walked.push_back(h);
+        if (!h->is_free()) walked.push_back(h);
     std::vector<uint32_t> walk_starts(walked.size());
-    for (holder* h : walked)
-        walk_starts.at(h->walk_position) = h->start;
+    for (holder* h : walked) walk_starts.at(h->walk_position) = h->start;
     EXPECT_EQ(walk_starts, (std::vector<uint32_t>{0, 2048, 133120, 264192, 266240, 364544, 366592}));
 
     // Reading again keeps the tree: same holders, same identifiers.
@@ -90,11 +86,11 @@ TEST(TableRead, ExtensionRecordFormsAndHiddenTypes) {
     struct row {
         const char* name;
         void (*craft)(std::vector<uint8_t>&);
-        uint8_t disk_type;        // entry 0's type on disk
+        uint8_t disk_type;  // entry 0's type on disk
         bool extension;
         uint32_t pointer_sector;  // 0: no pointer
         uint8_t pointer_drive;
-        uint8_t type;             // read back
+        uint8_t type;  // read back
         uint32_t hidden;
     };
     auto fourteen = [](std::vector<uint8_t>& s) {
@@ -103,8 +99,7 @@ TEST(TableRead, ExtensionRecordFormsAndHiddenTypes) {
         s[0x1B2] = 0x80;                   // pointer drive
         s[0x1B6] = 14;
         uint8_t sum = 0;
-        for (int i = 0x1AA; i < 0x1B8; ++i)
-            sum = uint8_t(sum + s[i]);
+        for (int i = 0x1AA; i < 0x1B8; ++i) sum = uint8_t(sum + s[i]);
         s[0x1B5] = uint8_t(-sum);
     };
     static auto fourteen_s = +fourteen;
@@ -123,8 +118,7 @@ TEST(TableRead, ExtensionRecordFormsAndHiddenTypes) {
              s[0x1AD] = 0x55, s[0x1AE] = 0x55;
              s[0x1B6] = 16;
              uint8_t sum = 0;
-             for (int i = 0x1A8; i < 0x1B8; ++i)
-                 sum = uint8_t(sum + s[i]);
+             for (int i = 0x1A8; i < 0x1B8; ++i) sum = uint8_t(sum + s[i]);
              s[0x1B4] = uint8_t(-sum);
          },
          0x00, true, 0x5555, 0x81, 0x0B, 2},
@@ -168,8 +162,7 @@ TEST(TableRead, UnsupportedTypeHidesTheDisk) {
     EXPECT_EQ(m.disk->unsupported_type(), 0x42);
     uint32_t reads_of_0 = 0;
     for (const auto& c : m.faults->log())
-        if (c.op == disk_read && c.lba == 0)
-            ++reads_of_0;
+        if (c.op == disk_read && c.lba == 0) ++reads_of_0;
     EXPECT_EQ(reads_of_0, 1u);
 }
 
@@ -216,8 +209,7 @@ TEST(TableRead, DamagedExtendedTablesAreFlaggedAndSkipped) {
         EXPECT_EQ(w.error, r.walk_error);
 
         std::vector<uint32_t> starts;
-        for (holder* h : m.listed())
-            starts.push_back(h->start);
+        for (holder* h : m.listed()) starts.push_back(h->start);
         // The primaries are there; nothing below the damaged table is.
         EXPECT_EQ(starts, (std::vector<uint32_t>{0, 2048, 133120, 264192}));
         table_holder* embr = m.tables().back();

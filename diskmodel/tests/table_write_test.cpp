@@ -23,8 +23,7 @@ bool chs_of_entry(size_t off, int i) {
 
 uint8_t record_sum(const std::vector<uint8_t>& s) {
     uint8_t sum = 0;
-    for (size_t i = 0x1AA; i < 0x1B8; ++i)
-        sum = uint8_t(sum + s[i]);
+    for (size_t i = 0x1AA; i < 0x1B8; ++i) sum = uint8_t(sum + s[i]);
     return sum;
 }
 
@@ -63,9 +62,9 @@ TEST(TableWrite, RewritingFixtureFChangesOnlyLinksAndRecords) {
         SCOPED_TRACE(c.lba);
         std::vector<uint8_t> now = read_sector(m.image, c.lba);
         for (size_t off = 0; off < 512; ++off) {
-            if (now[off] == c.old[off])
-                continue;
-            bool allowed = (c.record && in(off, 0x1AA, 0x1B7)) || (c.link_entry >= 0 && chs_of_entry(off, c.link_entry));
+            if (now[off] == c.old[off]) continue;
+            bool allowed =
+                (c.record && in(off, 0x1AA, 0x1B7)) || (c.link_entry >= 0 && chs_of_entry(off, c.link_entry));
             EXPECT_TRUE(allowed) << "offset " << off;
         }
         if (c.record) {
@@ -95,10 +94,10 @@ TEST(TableWrite, HiddenFormsRoundTrip) {
         uint32_t partition;  // index among the listed partitions
         bool extension;      // the disk carries the boot manager's record
         uint32_t hidden;
-        uint32_t table;      // sector of the table that holds the entry
+        uint32_t table;  // sector of the table that holds the entry
         int entry;
         uint8_t disk_type;
-        uint8_t mapped;      // type in the record's map, when there is a record
+        uint8_t mapped;  // type in the record's map, when there is a record
         uint8_t type_back;
         uint32_t hidden_back;
     };
@@ -171,8 +170,7 @@ TEST(TableWrite, RepairDropsAnEmptiedExtendedTable) {
         dump d = sfdisk_dump(m.image);
         std::vector<dumped_partition> logicals;
         for (const dumped_partition& p : d.parts)
-            if (p.number >= 5)
-                logicals.push_back(p);
+            if (p.number >= 5) logicals.push_back(p);
         EXPECT_EQ(logicals, r.logicals);
         EXPECT_TRUE(sfdisk_clean(m.image));
         // The MBR's extended entry now starts at the first remaining EMBR.
@@ -238,8 +236,7 @@ TEST(TableWrite, ActiveEntryRule) {
         SCOPED_TRACE(r.name);
         machine m(r.script);
         ASSERT_TRUE(m.read());
-        if (r.second_active)
-            m.root()->entries[1].set_boot(0x80);
+        if (r.second_active) m.root()->entries[1].set_boot(0x80);
         m.mark_all_changed();
         ASSERT_TRUE(m.write());
         std::vector<uint8_t> s = read_sector(m.image, 0);

@@ -24,8 +24,7 @@ uint8_t pattern(uint32_t lba) { return uint8_t(lba + 1); }
 std::unique_ptr<image_disk> patterned_image(const std::string& path) {
     auto img = image_disk::create(path, sectors);
     std::vector<uint8_t> buf(size_t(sectors) * 512);
-    for (uint32_t s = 0; s < sectors; ++s)
-        std::fill_n(buf.begin() + size_t(s) * 512, 512, pattern(s));
+    for (uint32_t s = 0; s < sectors; ++s) std::fill_n(buf.begin() + size_t(s) * 512, 512, pattern(s));
     uint32_t done = 0;
     EXPECT_TRUE(img->io(disk_write, 0, buf.data(), sectors, done));
     return img;
@@ -33,12 +32,11 @@ std::unique_ptr<image_disk> patterned_image(const std::string& path) {
 
 bool sector_is(const std::vector<uint8_t>& buf, uint32_t slot, uint8_t value) {
     for (size_t i = 0; i < 512; ++i)
-        if (buf[size_t(slot) * 512 + i] != value)
-            return false;
+        if (buf[size_t(slot) * 512 + i] != value) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
     constexpr uint32_t lba = 10, bad = lba + 2;
@@ -46,14 +44,14 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
         const char* name;
         uint32_t op;
         uint32_t count;
-        uint32_t fault_times;          // calls that fail at `bad`
-        bool hook;                     // a recorder is installed
-        std::vector<uint32_t> answers; // its script for io_error_hook
-        int calls;                     // transfers made in a row
+        uint32_t fault_times;           // calls that fail at `bad`
+        bool hook;                      // a recorder is installed
+        std::vector<uint32_t> answers;  // its script for io_error_hook
+        int calls;                      // transfers made in a row
         bool result;
         uint32_t done;
-        size_t questions;              // over all calls
-        bool bad_zeroed;               // for reads: the failing sector reads as zeros
+        size_t questions;  // over all calls
+        bool bad_zeroed;   // for reads: the failing sector reads as zeros
     };
     const uint32_t always = fault_disk::always;
     const Row rows[] = {
@@ -98,11 +96,9 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
         if (hooks) {
             auto asked = hooks->calls_of("io_error_hook");
             ASSERT_EQ(asked.size(), row.questions);
-            for (const auto& q : asked)
-                EXPECT_EQ(q.args, (std::vector<uint32_t>{disk.number, row.op, bad}));
+            for (const auto& q : asked) EXPECT_EQ(q.args, (std::vector<uint32_t>{disk.number, row.op, bad}));
         }
-        if (row.op != disk_read || row.count == 0)
-            continue;
+        if (row.op != disk_read || row.count == 0) continue;
         for (uint32_t i = 0; i < row.done; ++i) {
             uint8_t want = (lba + i == bad && row.bad_zeroed) ? 0 : pattern(lba + i);
             EXPECT_TRUE(sector_is(buf, i, want)) << "slot " << i;
@@ -138,8 +134,7 @@ TEST(Transfer, RedirectedMbrReadsPhysicalSectorOneForSectorZero) {
     ASSERT_TRUE(disk.transfer(disk_read, 0, buf.data(), 4, done));
     EXPECT_EQ(done, 4u);
     const uint32_t physical[] = {1, 1, 2, 3};
-    for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(sector_is(buf, i, pattern(physical[i]))) << "slot " << i;
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(sector_is(buf, i, pattern(physical[i]))) << "slot " << i;
     EXPECT_EQ(disk.log(), (std::vector<fault_disk::call>{{disk_read, 1, 1}, {disk_read, 1, 3}}));
     EXPECT_EQ(disk.read_counter, 4u);
     EXPECT_TRUE(disk.mbr_redirected());
@@ -162,8 +157,7 @@ TEST(Transfer, RedirectedMbrWriteKeepsTheMbrInPhysicalSectorOne) {
     fault_disk disk(*img);
     disk.set_mbr_redirected(true);
     std::vector<uint8_t> buf(4 * 512);
-    for (uint32_t i = 0; i < 4; ++i)
-        std::fill_n(buf.begin() + i * 512, 512, uint8_t(0xA0 + i));
+    for (uint32_t i = 0; i < 4; ++i) std::fill_n(buf.begin() + i * 512, 512, uint8_t(0xA0 + i));
     uint32_t done = 0;
     ASSERT_TRUE(disk.transfer(disk_write, 0, buf.data(), 4, done));
     EXPECT_EQ(done, 4u);

@@ -15,8 +15,7 @@ namespace {
 
 std::vector<std::vector<uint32_t>> args_of(const hook_recorder& r, const char* hook) {
     std::vector<std::vector<uint32_t>> v;
-    for (const hook_recorder::call& c : r.calls_of(hook))
-        v.push_back(c.args);
+    for (const hook_recorder::call& c : r.calls_of(hook)) v.push_back(c.args);
     return v;
 }
 
@@ -137,11 +136,11 @@ TEST(VolumeLock, DiskLocksEveryPartition) {
         EXPECT_EQ(handlers[1]->state, 0u);
         EXPECT_EQ(handlers[2]->state, stop ? 0u : mode);
         // The first was unlocked again; the third never tried.
-        EXPECT_EQ(handlers[0]->log(), stop ? std::vector<std::string>{"release_lock"} : std::vector<std::string>{});
+        EXPECT_EQ(handlers[0]->log(),
+                  stop ? std::vector<std::string>{"release_lock"} : std::vector<std::string>{});
         if (!stop) {
             unlock_all_disks(mode, nullptr);
-            for (fake_handler* h : handlers)
-                EXPECT_EQ(h->state, 0u);
+            for (fake_handler* h : handlers) EXPECT_EQ(h->state, 0u);
         }
     }
 }

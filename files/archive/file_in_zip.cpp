@@ -16,17 +16,14 @@ struct file_in_zip::inflater {
     std::uint8_t input[input_size];
     bool started = false;
     ~inflater() {
-        if (started)
-            inflateEnd(&stream);
+        if (started) inflateEnd(&stream);
     }
 };
 
-file_in_zip::file_in_zip(zip_file& zip, const zip_central_record& record)
-    : zip_(zip), record_(record) {
+file_in_zip::file_in_zip(zip_file& zip, const zip_central_record& record) : zip_(zip), record_(record) {
     local_position_ = zip.base() + le32(record.local_offset);
     size_ = le32(record.size);
-    if (!check_local_header())
-        return;
+    if (!check_local_header()) return;
     if (le16(record.method) == zip_deflated) {
         inflater_.reset(new (std::nothrow) inflater);
         // Raw deflate: no zlib header in front of the data.
@@ -77,21 +74,17 @@ bool file_in_zip::local_sizes_agree(const zip_local_header& h) {
         return size == le32(record_.size) && compressed == le32(record_.compressed_size);
     std::uint16_t name_length = le16(h.name_length), extra_length = le16(h.extra_length);
     std::vector<std::uint8_t> extra(extra_length);
-    if (!zip_.read_at(local_position_ + sizeof h + name_length, extra.data(), extra_length))
-        return false;
+    if (!zip_.read_at(local_position_ + sizeof h + name_length, extra.data(), extra_length)) return false;
     for (std::size_t at = 0; at + 4 <= extra.size();) {
         std::uint16_t tag = le16(&extra[at]), length = le16(&extra[at + 2]);
         at += 4;
-        if (at + length > extra.size())
-            return false;
+        if (at + length > extra.size()) return false;
         if (tag == zip64_extra_tag) {
             std::size_t field = at, end = at + length;
             std::uint64_t values[2] = {size, compressed};
             for (std::uint64_t& v : values) {
-                if (v != zip64_mark)
-                    continue;
-                if (field + 8 > end)
-                    return false;
+                if (v != zip64_mark) continue;
+                if (field + 8 > end) return false;
                 v = le64(&extra[field]);
                 field += 8;
             }
@@ -103,33 +96,28 @@ bool file_in_zip::local_sizes_agree(const zip_local_header& h) {
 }
 
 std::uint64_t file_in_zip::rewind() {
-    if (error == fe_ok)
-        error = fe_unsupported;
+    if (error == fe_ok) error = fe_unsupported;
     return size_ - left_;
 }
 
 void file_in_zip::read(void* buffer, std::uint32_t n, std::uint32_t& done) {
     done = 0;
-    if (n == 0 || error != fe_ok)
-        return;
+    if (n == 0 || error != fe_ok) return;
     if (left_ == 0) {
-        if (crc_ != le32(record_.crc32))
-            error = fe_format;
+        if (crc_ != le32(record_.crc32)) error = fe_format;
         return;
     }
     n = std::min(n, left_);
     auto* out = static_cast<std::uint8_t*>(buffer);
     done = inflater_ ? read_deflated(out, n) : read_stored(out, n);
     left_ -= done;
-    if (done == 0 && error == fe_ok)
-        error = fe_format;
+    if (done == 0 && error == fe_ok) error = fe_format;
     crc_ = static_cast<std::uint32_t>(crc32(crc_, out, done));
 }
 
 std::uint32_t file_in_zip::read_stored(std::uint8_t* out, std::uint32_t n) {
     n = std::min(n, compressed_left_);
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     if (!zip_.read_at(data_position_, out, n)) {
         error = fe_read;
         return 0;
@@ -162,8 +150,7 @@ std::uint32_t file_in_zip::read_deflated(std::uint8_t* out, std::uint32_t n) {
             error = fe_format;
         else if (rc == Z_MEM_ERROR)
             error = fe_memory;
-        if (rc != Z_OK)
-            break;
+        if (rc != Z_OK) break;
     }
     return n - z.avail_out;
 }

@@ -23,26 +23,22 @@ std::uint32_t record_length(const zip_central_record& r) {
     return sizeof r + le16(r.name_length) + le16(r.extra_length) + le16(r.comment_length);
 }
 
-} // namespace
+}  // namespace
 
 bool path_equal(const char16_t* a, const char16_t* b) {
     auto fold = [](char16_t u) -> char16_t {
-        if (u >= u'a' && u <= u'z')
-            return static_cast<char16_t>(u - u'a' + u'A');
+        if (u >= u'a' && u <= u'z') return static_cast<char16_t>(u - u'a' + u'A');
         return u == u'\\' ? u'/' : u;
     };
     for (;; ++a, ++b) {
-        if (fold(*a) != fold(*b))
-            return false;
-        if (*a == 0)
-            return true;
+        if (fold(*a) != fold(*b)) return false;
+        if (*a == 0) return true;
     }
 }
 
 zip_file::zip_file(ri_file* archive) : archive_(archive) {
     std::uint64_t end_position = 0;
-    if (!find_end_record(end_position))
-        return;
+    if (!find_end_record(end_position)) return;
     std::uint8_t raw[sizeof(zip_end_record)];
     if (!read_at(end_position, raw, sizeof raw)) {
         error = fe_read;
@@ -53,8 +49,8 @@ zip_file::zip_file(ri_file* archive) : archive_(archive) {
     std::uint32_t size = le32(end.directory_size);
     std::uint32_t offset = le32(end.directory_offset);
     std::uint64_t directory_end = end_position - zip64_records_before(end_position);
-    if (le16(end.count_total) != here || le16(end.disk) != 0 || le16(end.directory_disk) != 0 ||
-        here == 0 || directory_end < std::uint64_t{size} + offset) {
+    if (le16(end.count_total) != here || le16(end.disk) != 0 || le16(end.directory_disk) != 0 || here == 0 ||
+        directory_end < std::uint64_t{size} + offset) {
         error = fe_format;
         return;
     }
@@ -88,22 +84,18 @@ bool zip_file::read_at(std::uint64_t pos, void* buffer, std::uint32_t size) {
     archive_->error = fe_ok;
     archive_->seek_set(static_cast<std::int64_t>(pos));
     std::uint32_t done = 0;
-    if (archive_->error == fe_ok && size > 0)
-        archive_->read(buffer, size, done);
-    if (archive_->error == fe_ok && done != size)
-        archive_->error = fe_end;
+    if (archive_->error == fe_ok && size > 0) archive_->read(buffer, size, done);
+    if (archive_->error == fe_ok && done != size) archive_->error = fe_end;
     return archive_->error == fe_ok;
 }
 
 std::uint64_t zip_file::zip64_records_before(std::uint64_t end_position) {
     constexpr std::uint64_t both = sizeof(zip64_end_locator) + zip64_end_record_size;
-    if (end_position < both)
-        return 0;
+    if (end_position < both) return 0;
     std::uint8_t raw[both];
-    if (!read_at(end_position - both, raw, sizeof raw))
-        return 0;
-    bool present = le32(raw) == zip64_end_signature &&
-                   le32(raw + zip64_end_record_size) == zip64_locator_signature;
+    if (!read_at(end_position - both, raw, sizeof raw)) return 0;
+    bool present =
+        le32(raw) == zip64_end_signature && le32(raw + zip64_end_record_size) == zip64_locator_signature;
     return present ? both : 0;
 }
 
@@ -148,20 +140,17 @@ bool zip_file::find_end_record(std::uint64_t& position) {
 bool zip_file::directory_sound() const {
     std::uint64_t at = 0;
     for (std::uint32_t i = 0; i < count_; ++i) {
-        if (at + sizeof(zip_central_record) > directory_size_)
-            return false;
+        if (at + sizeof(zip_central_record) > directory_size_) return false;
         auto r = record_at<zip_central_record>(directory_.get() + at);
         at += record_length(r);
-        if (at > directory_size_)
-            return false;
+        if (at > directory_size_) return false;
     }
     return true;
 }
 
 si_file* zip_file::open_file(const char16_t* name) {
     std::unique_ptr<iterator> it(find(name));
-    if (!it)
-        return nullptr;
+    if (!it) return nullptr;
     return open_file(it.get());
 }
 
@@ -209,11 +198,9 @@ i_dir::iterator* zip_file::entries() {
 
 i_dir::iterator* zip_file::find(const char16_t* name) {
     std::unique_ptr<iterator> it(entries());
-    if (!it)
-        return nullptr;
+    if (!it) return nullptr;
     for (; it->error == fe_ok; it->next())
-        if (path_equal(name, it->name()))
-            return it.release();
+        if (path_equal(name, it->name())) return it.release();
     error = it->error;
     return nullptr;
 }
@@ -228,23 +215,16 @@ i_dir::iterator* zip_file::self_entry() {
     return nullptr;
 }
 
-std::uint32_t zip_file::relation(i_dir* other) {
-    return other == this ? 0 : 2;
-}
+std::uint32_t zip_file::relation(i_dir* other) { return other == this ? 0 : 2; }
 
-std::int32_t zip_file::compare(const identifier*, const identifier*) {
-    return 0;
-}
+std::int32_t zip_file::compare(const identifier*, const identifier*) { return 0; }
 
 // ---- zip_iterator
 
-zip_iterator::zip_iterator(zip_file& zip) : zip_(zip), left_(zip.count_) {
-    take_name();
-}
+zip_iterator::zip_iterator(zip_file& zip) : zip_(zip), left_(zip.count_) { take_name(); }
 
 bool zip_iterator::record(zip_central_record& out) const {
-    if (error != fe_ok || left_ == 0 || !zip_.directory_)
-        return false;
+    if (error != fe_ok || left_ == 0 || !zip_.directory_) return false;
     out = record_at<zip_central_record>(zip_.directory_.get() + offset_);
     return true;
 }
@@ -252,16 +232,14 @@ bool zip_iterator::record(zip_central_record& out) const {
 void zip_iterator::take_name() {
     name_.clear();
     zip_central_record r;
-    if (!record(r))
-        return;
+    if (!record(r)) return;
     const std::uint8_t* name = zip_.directory_.get() + offset_ + sizeof r;
     // Byte for unit: archive names are not decoded.
     name_.assign(name, name + le16(r.name_length));
 }
 
 void zip_iterator::next() {
-    if (error != fe_ok)
-        return;
+    if (error != fe_ok) return;
     zip_central_record r;
     if (left_ > 1 && record(r)) {
         offset_ += record_length(r);
@@ -274,9 +252,7 @@ void zip_iterator::next() {
     }
 }
 
-const char16_t* zip_iterator::name() {
-    return error == fe_ok ? name_.c_str() : nullptr;
-}
+const char16_t* zip_iterator::name() { return error == fe_ok ? name_.c_str() : nullptr; }
 
 std::uint64_t zip_iterator::size() {
     zip_central_record r;

@@ -74,8 +74,8 @@ private:
     void take_name();
 
     zip_file& zip_;
-    std::uint32_t offset_ = 0;   // of the current record in the copy
-    std::uint32_t left_ = 0;     // records left, the current one included
+    std::uint32_t offset_ = 0;  // of the current record in the copy
+    std::uint32_t left_ = 0;    // records left, the current one included
     std::u16string name_;
 };
 

@@ -8,9 +8,7 @@ constexpr std::size_t longest_component = 255;
 
 bool path_separator(char16_t u) { return u == u'/' || u == u'\\'; }
 
-char16_t upper(char16_t u) {
-    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - u'a' + u'A') : u;
-}
+char16_t upper(char16_t u) { return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - u'a' + u'A') : u; }
 
 bool letter(char16_t u) {
     u = upper(u);
@@ -23,35 +21,28 @@ bool forbidden_in_path(char16_t u) {
 }
 
 bool same_letters(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
+        if (upper(a[i]) != upper(b[i])) return false;
     return true;
 }
 
 // AUX, CON, NUL, PRN, COM1..9, LPT1..9, alone, followed by spaces only, or
 // followed by optional spaces and a '.' with anything after it.
 bool reserved_device(std::u16string_view c) {
-    if (c.size() <= 2 || upper(c[0]) < u'A' || upper(c[0]) > u'P')
-        return false;
+    if (c.size() <= 2 || upper(c[0]) < u'A' || upper(c[0]) > u'P') return false;
     std::size_t name_length = 0;
     for (const char16_t* n : {u"AUX", u"CON", u"NUL", u"PRN"})
-        if (c.size() >= 3 && same_letters(c.substr(0, 3), n))
-            name_length = 3;
+        if (c.size() >= 3 && same_letters(c.substr(0, 3), n)) name_length = 3;
     for (const char16_t* n : {u"COM", u"LPT"})
-        if (c.size() >= 4 && same_letters(c.substr(0, 3), n) && c[3] >= u'1' && c[3] <= u'9')
-            name_length = 4;
-    if (name_length == 0)
-        return false;
+        if (c.size() >= 4 && same_letters(c.substr(0, 3), n) && c[3] >= u'1' && c[3] <= u'9') name_length = 4;
+    if (name_length == 0) return false;
     std::size_t i = name_length;
-    while (i < c.size() && c[i] == u' ')
-        ++i;
+    while (i < c.size() && c[i] == u' ') ++i;
     return i == c.size() || c[i] == u'.';
 }
 
-} // namespace
+}  // namespace
 
 rio_dir* windows_dir::open_parent(const char16_t*& path) {
     return open_parent_cut_at(path, [](char16_t u) { return u == u':' || path_separator(u); });
@@ -61,8 +52,7 @@ bool windows_dir::resolve(std::u16string& result, const char16_t* path) const {
     std::u16string_view p(path ? path : u"");
     const std::u16string& b = wide_path;
     std::u16string r;
-    if (p.empty())
-        return false;
+    if (p.empty()) return false;
 
     std::size_t at = 0;
     if (p.size() >= 2 && path_separator(p[0]) && path_separator(p[1])) {
@@ -74,22 +64,18 @@ bool windows_dir::resolve(std::u16string& result, const char16_t* path) const {
             at = 4;
             bool drive = p.size() >= at + 2 && letter(p[at]) && p[at + 1] == u':' &&
                          (p.size() == at + 2 || path_separator(p[at + 2]));
-            if (!drive)
-                r = u"\\\\?\\";
+            if (!drive) r = u"\\\\?\\";
         } else {
             r = u"\\\\";
             at = 2;
         }
     } else if (path_separator(p[0])) {
-        if (b.size() < 3)
-            return false;
+        if (b.size() < 3) return false;
         if (b[0] == u'\\') {
             std::size_t seen = 0, end = 0;
             for (std::size_t i = 0; i < b.size() && seen < 4; ++i)
-                if (b[i] == u'\\' && ++seen == 4)
-                    end = i + 1;
-            if (seen < 4)
-                return false;
+                if (b[i] == u'\\' && ++seen == 4) end = i + 1;
+            if (seen < 4) return false;
             r = b.substr(0, end);
         } else {
             r = b.substr(0, 3);
@@ -113,15 +99,12 @@ bool windows_dir::resolve(std::u16string& result, const char16_t* path) const {
             continue;
         }
         std::size_t end = at;
-        while (end < p.size() && !path_separator(p[end]))
-            ++end;
+        while (end < p.size() && !path_separator(p[end])) ++end;
         std::u16string_view c = p.substr(at, end - at);
         at = end;
         for (char16_t u : c)
-            if (forbidden_in_path(u))
-                return false;
-        if (c == u".")
-            continue;
+            if (forbidden_in_path(u)) return false;
+        if (c == u".") continue;
         if (c == u"..") {
             if (!r.empty()) {
                 std::size_t slash = r.size() >= 2 ? r.rfind(u'\\', r.size() - 2) : std::u16string::npos;
@@ -132,34 +115,27 @@ bool windows_dir::resolve(std::u16string& result, const char16_t* path) const {
             }
             continue;
         }
-        if (r.empty())
-            return false;
-        while (!c.empty() && (c.back() == u' ' || c.back() == u'.'))
-            c.remove_suffix(1);
-        if (c.empty() || c.size() > longest_component)
-            return false;
-        if (reserved_device(c))
-            throw file_error_reserved_name;
+        if (r.empty()) return false;
+        while (!c.empty() && (c.back() == u' ' || c.back() == u'.')) c.remove_suffix(1);
+        if (c.empty() || c.size() > longest_component) return false;
+        if (reserved_device(c)) throw file_error_reserved_name;
         r.append(c);
         r.push_back(u'\\');
     }
-    if (r.size() == 2 || (r.size() == 4 && r[0] == u'\\' && r[2] == u'?'))
-        return false;
+    if (r.size() == 2 || (r.size() == 4 && r[0] == u'\\' && r[2] == u'?')) return false;
     result = r;
     return true;
 }
 
 bool windows_dir::valid_name(const char16_t* name) const {
     std::u16string_view n(name ? name : u"");
-    if (wide_path.empty())
-        return n.size() == 2 && letter(n[0]) && n[1] == u':';
+    if (wide_path.empty()) return n.size() == 2 && letter(n[0]) && n[1] == u':';
     bool something = false;
     for (char16_t u : n) {
         if ((u >= 1 && u <= 31) || u == u'"' || u == u'*' || u == u'/' || u == u':' || u == u'<' ||
             u == u'>' || u == u'?' || u == u'\\' || u == u'|')
             return false;
-        if (u != u' ' && u != u'.')
-            something = true;
+        if (u != u' ' && u != u'.') something = true;
     }
     return something;
 }

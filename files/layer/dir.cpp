@@ -8,8 +8,7 @@ void i_dir::space(std::uint64_t& total, std::uint64_t& free, std::uint64_t& avai
 }
 
 void i_dir::label(char16_t* buffer, std::uint32_t size) {
-    if (size != 0)
-        buffer[0] = 0;
+    if (size != 0) buffer[0] = 0;
     error = fe_unsupported;
 }
 
@@ -21,13 +20,10 @@ rio_file* rio_dir::open_rw_spare(const char16_t*) {
 rio_dir* rio_dir::open_parent_cut_at(const char16_t*& path, bool (*cut)(char16_t)) {
     const char16_t* last = nullptr;
     for (const char16_t* p = path; p && *p; ++p)
-        if (cut(*p))
-            last = p;
-    if (!last)
-        return open_dir(u".");
+        if (cut(*p)) last = p;
+    if (!last) return open_dir(u".");
     std::u16string head(path, last + 1);
     rio_dir* dir = open_dir(head.c_str());
-    if (dir)
-        path = last + 1;
+    if (dir) path = last + 1;
     return dir;
 }

@@ -5,17 +5,17 @@
 enum file_error_code : std::uint32_t {
     fe_ok = 0,
     fe_read = 1,
-    fe_end = 2,           // end of entries, or a short transfer
-    fe_write = 3,         // write, flush or truncate
+    fe_end = 2,    // end of entries, or a short transfer
+    fe_write = 3,  // write, flush or truncate
     fe_seek = 5,
-    fe_memory = 6,        // also: a name that cannot be converted to bytes
-    fe_open = 7,          // cannot open, not found, empty path, no current entry
+    fe_memory = 6,  // also: a name that cannot be converted to bytes
+    fe_open = 7,    // cannot open, not found, empty path, no current entry
     fe_remove = 8,
     fe_rename = 9,
     fe_create = 10,
     fe_device = 11,
     fe_read_only = 12,
-    fe_format = 13,       // bad archive format
+    fe_format = 13,  // bad archive format
     fe_unsupported = 14,
     fe_no_credentials = 15,
     fe_stale_mount = 16,

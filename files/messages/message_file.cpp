@@ -23,8 +23,7 @@ bool read_exact(si_file& file, std::vector<std::uint8_t>& out, std::uint64_t siz
         std::uint32_t done = 0;
         file.read(out.data() + at, step, done);
         if (file.error != fe_ok || done == 0) {
-            if (file.error == fe_ok)
-                file.error = fe_end;
+            if (file.error == fe_ok) file.error = fe_end;
             return false;
         }
         out.resize(at + done);
@@ -32,7 +31,7 @@ bool read_exact(si_file& file, std::vector<std::uint8_t>& out, std::uint64_t siz
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool load_message_file(si_file& file, std::uint32_t count, message_texts& into, std::string& fault) {
     into.entries.clear();
@@ -76,14 +75,16 @@ bool load_message_file(si_file& file, std::uint32_t count, message_texts& into, 
     // Texts start at even offsets and end with a whole 0 unit; 8-bit
     // entries are padded so that they do too.
     std::uint32_t units = area_size / 2;
-    std::vector<bool> ends(units + 1, false); // a 0 unit lies at or after unit u
+    std::vector<bool> ends(units + 1, false);  // a 0 unit lies at or after unit u
     for (std::uint32_t u = units; u-- > 0;)
         ends[u] = (area[2 * u] == 0 && area[2 * u + 1] == 0) || ends[u + 1];
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t off = le32(offsets.data() + 4 * i);
         if (off % 2 != 0 || off >= area_size || !ends[off / 2]) {
             fault = "entry " + std::to_string(i) + " has a bad offset " + std::to_string(off) +
-                    (off % 2 ? " (odd)" : off >= area_size ? " (past the text area)" : " (no end)");
+                    (off % 2            ? " (odd)"
+                     : off >= area_size ? " (past the text area)"
+                                        : " (no end)");
             return false;
         }
     }
@@ -92,11 +93,9 @@ bool load_message_file(si_file& file, std::uint32_t count, message_texts& into, 
         fault = "out of memory";
         return false;
     }
-    for (std::uint32_t u = 0; u < units; ++u)
-        text[u] = static_cast<char16_t>(le16(area.data() + 2 * u));
+    for (std::uint32_t u = 0; u < units; ++u) text[u] = static_cast<char16_t>(le16(area.data() + 2 * u));
     into.entries.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i)
-        into.entries[i] = text.get() + le32(offsets.data() + 4 * i) / 2;
+    for (std::uint32_t i = 0; i < count; ++i) into.entries[i] = text.get() + le32(offsets.data() + 4 * i) / 2;
     into.area = std::move(text);
     return true;
 }

@@ -20,8 +20,8 @@ inline constexpr std::uint16_t recover_byte_entries[] = {264, 266};
 
 inline constexpr message_profile scourwell_messages{
     "scourwell.msg", 1534, scourwell_byte_entries, 5, 291, 293, "utf8"};
-inline constexpr message_profile recover_messages{
-    "recover.msg", 1454, recover_byte_entries, 2, 264, 266, nullptr};
+inline constexpr message_profile recover_messages{"recover.msg", 1454,   recover_byte_entries, 2, 264,
+                                                  266,           nullptr};
 
 // The running program's profile; set before main by the program's start-up
 // (null in programs without a message table, such as unit tests).

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr unsigned long magic = 0xC0ED0000;  // MS_MGC_VAL
+constexpr unsigned long magic = 0xC0ED0000;       // MS_MGC_VAL
 constexpr std::size_t network_prefix_length = 9;  // "/mnt/net/"
 constexpr int cd_auto_close_and_lock = CDO_AUTO_CLOSE | CDO_LOCK;
 
@@ -60,16 +60,13 @@ uint32_t check_medium(drive_record& r) {
     drive_operations& drive = drive_calls();
     if (r.handle < 0) {
         r.handle = drive.open_device(r.device.c_str());
-        if (r.handle < 0)
-            return 11;
-        if (r.drive_kind == drive_cdrom)
-            drive.clear_cd_options(r.handle, cd_auto_close_and_lock);
+        if (r.handle < 0) return 11;
+        if (r.drive_kind == drive_cdrom) drive.clear_cd_options(r.handle, cd_auto_close_and_lock);
     }
     if (r.mount_state == mounted_read_only || r.mount_state == mounted_read_write) {
         bool changed = r.drive_kind == drive_floppy ? drive.floppy_changed(r.handle)
                                                     : drive.cd_media_changed(r.handle) > 0;
-        if (changed)
-            r.mount_state = medium_changed;
+        if (changed) r.mount_state = medium_changed;
     }
     return 0;
 }
@@ -77,39 +74,31 @@ uint32_t check_medium(drive_record& r) {
 uint32_t mount_letter(uint8_t letter, bool write) {
     auto& table = drive_table();
     auto it = table.find(letter);
-    if (it == table.end() || it->second.device.empty())
-        return 7;
+    if (it == table.end() || it->second.device.empty()) return 7;
     drive_record& r = it->second;
     mount_choice choice;
-    if (!choose_type(r, choice))
-        return 7;
-    if (write && (r.fs_kind == 4 || r.fs_kind == fs_cdrom))
-        return 12;
+    if (!choose_type(r, choice)) return 7;
+    if (write && (r.fs_kind == 4 || r.fs_kind == fs_cdrom)) return 12;
     if (removable(r))
-        if (uint32_t e = check_medium(r))
-            return e;
+        if (uint32_t e = check_medium(r)) return e;
 
     std::string point = mount_point_of(letter);
     mount_operations& calls = mount_calls();
     switch (r.mount_state) {
     case mounted_read_write: return 0;
     case mounted_read_only:
-        if (!write)
-            return 0;
-        if (calls.mount(nullptr, point.c_str(), nullptr, magic | MS_REMOUNT, nullptr) != 0)
-            return 12;
+        if (!write) return 0;
+        if (calls.mount(nullptr, point.c_str(), nullptr, magic | MS_REMOUNT, nullptr) != 0) return 12;
         r.mount_state = mounted_read_write;
         return 0;
     case medium_changed:
-        if (!released(calls.umount(point.c_str())))
-            return 16;
+        if (!released(calls.umount(point.c_str()))) return 16;
         r.mount_state = not_mounted;
         break;
     default: break;
     }
 
-    if (!device_fence_allows_path(r.device.c_str()))
-        return 11;
+    if (!device_fence_allows_path(r.device.c_str())) return 11;
     unsigned long flags = write ? magic : magic | MS_RDONLY;
     if (calls.mount(r.device.c_str(), point.c_str(), choice.type, flags, choice.options.c_str()) != 0) {
         if (write || r.fs_kind != fs_cdrom ||
@@ -117,19 +106,18 @@ uint32_t mount_letter(uint8_t letter, bool write) {
             return 11;
     }
     r.mount_state = write ? mounted_read_write : mounted_read_only;
-    if (r.drive_kind == drive_removable)
-        drive_calls().unlock_door(r.handle);
+    if (r.drive_kind == drive_removable) drive_calls().unlock_door(r.handle);
     return 0;
 }
 
 // Below "/mnt/net/": by the number of components ended by '/', the
 // workgroups, a workgroup's hosts, a host's shares, or a share itself.
 uint32_t mount_network_path(std::u16string_view p) {
-    if (!mounter_network_available())
-        return 7;
+    if (!mounter_network_available()) return 7;
     std::vector<std::u16string> parts;
     std::size_t at = network_prefix_length;
-    for (std::size_t slash; at < p.size() && (slash = p.find(u'/', at)) != std::u16string_view::npos; at = slash + 1)
+    for (std::size_t slash; at < p.size() && (slash = p.find(u'/', at)) != std::u16string_view::npos;
+         at = slash + 1)
         parts.emplace_back(p.substr(at, slash - at));
     switch (parts.size()) {
     case 0: return list_workgroups();
@@ -139,26 +127,22 @@ uint32_t mount_network_path(std::u16string_view p) {
     }
 }
 
-} // namespace
+}  // namespace
 
 uint32_t mount_drive(const char16_t* posix_path, bool write) {
     scan_drives();
     std::u16string_view p(posix_path ? posix_path : u"");
-    if (p.size() <= 5 || p.find(u'/', 5) == std::u16string_view::npos)
-        return 0;
-    if (p[5] == u'n')
-        return mount_network_path(p);
+    if (p.size() <= 5 || p.find(u'/', 5) == std::u16string_view::npos) return 0;
+    if (p[5] == u'n') return mount_network_path(p);
     return mount_letter(uint8_t(p[5] & 0xFF), write);
 }
 
 bool unmount_drive(uint8_t letter) {
     auto& table = drive_table();
     auto it = table.find(letter);
-    if (it == table.end())
-        return false;
+    if (it == table.end()) return false;
     drive_record& r = it->second;
-    if (r.mount_state != mounted_read_only && r.mount_state != mounted_read_write)
-        return true;
+    if (r.mount_state != mounted_read_only && r.mount_state != mounted_read_write) return true;
     std::string point = mount_point_of(letter);
     mount_operations& calls = mount_calls();
     if (released(calls.umount(point.c_str()))) {
@@ -177,8 +161,7 @@ void release_drives(uint32_t keep_holder_id) {
         auto it = table.find(letter);
         if (it == table.end() || it->second.holder_id == 0 || it->second.holder_id == keep_holder_id)
             continue;
-        if (unmount_drive(letter))
-            continue;
+        if (unmount_drive(letter)) continue;
         // The commit is about to rewrite this partition: a mount that stays
         // would serve the old layout. Detached, it takes nothing new, and the
         // next access mounts the partition afresh.
@@ -188,11 +171,9 @@ void release_drives(uint32_t keep_holder_id) {
 }
 
 uint32_t holder_of_path(const char16_t* path) {
-    if (!path || !path[0])
-        return 0;
+    if (!path || !path[0]) return 0;
     char16_t first = char16_t(path[0] & ~0x20);
-    if (first < u'A' || first > u'Z' || path[1] != u':')
-        return 0;
+    if (first < u'A' || first > u'Z' || path[1] != u':') return 0;
     auto& table = drive_table();
     auto it = table.find(uint8_t(first));
     return it == table.end() ? 0 : it->second.holder_id;
@@ -202,12 +183,10 @@ void release_all_mounts() {
     auto& table = drive_table();
     for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
         auto it = table.find(letter);
-        if (it == table.end() || !unmount_drive(letter))
-            continue;
+        if (it == table.end() || !unmount_drive(letter)) continue;
         drive_calls().close_device(it->second.handle);
         rmdir(mount_point_of(letter).c_str());
         table.erase(it);
     }
-    if (mounter_network_available())
-        release_network();
+    if (mounter_network_available()) release_network();
 }

@@ -29,13 +29,13 @@ enum mount_state_value : uint32_t {
 constexpr uint32_t fs_cdrom = 8;
 
 struct drive_record {
-    std::string device;     // empty: known letter without a node, never mounted
-    uint32_t holder_id = 0; // the model's partition; 0 for other drives
-    uint32_t fs_kind = 0;   // 4 NTFS, 5 FAT16, 6 FAT32, 8 CD; others are not mounted
+    std::string device;      // empty: known letter without a node, never mounted
+    uint32_t holder_id = 0;  // the model's partition; 0 for other drives
+    uint32_t fs_kind = 0;    // 4 NTFS, 5 FAT16, 6 FAT32, 8 CD; others are not mounted
     uint32_t drive_kind = 0;
     uint32_t mount_state = not_mounted;
-    uint8_t label[64] = {}; // the model's label field (NTFS: 32 UTF-16 units; FAT: 11 bytes)
-    int32_t handle = -1;    // media-check descriptor of removable drives
+    uint8_t label[64] = {};  // the model's label field (NTFS: 32 UTF-16 units; FAT: 11 bytes)
+    int32_t handle = -1;     // media-check descriptor of removable drives
 };
 
 // By letter, filled once by scan_drives.
@@ -70,4 +70,4 @@ std::string mount_point_of(uint8_t letter);
 namespace drive_mounter_testing {
 // Forgets the table and the scan, as at process start.
 void reset();
-}
+}  // namespace drive_mounter_testing

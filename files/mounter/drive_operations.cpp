@@ -18,8 +18,7 @@
 int drive_operations::open_device(const char* path) { return fenced_open(path, O_RDONLY | O_NONBLOCK); }
 
 void drive_operations::close_device(int fd) {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0) ::close(fd);
 }
 
 bool drive_operations::start_sector(int fd, uint64_t& start) {
@@ -30,26 +29,24 @@ bool drive_operations::start_sector(int fd, uint64_t& start) {
         start = g.start;
         return true;
     }
-    if (errno != ENOTTY)
-        return false;
+    if (errno != ENOTTY) return false;
     // Devices without a geometry (loop partitions) still tell their start.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode))
-        return false;
+    if (fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode)) return false;
     char path[64];
     std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u/start", major(st.st_rdev), minor(st.st_rdev));
     FILE* f = std::fopen(path, "r");
-    if (!f)
-        return false;
+    if (!f) return false;
     unsigned long long value = 0;
     bool ok = std::fscanf(f, "%llu", &value) == 1;
     std::fclose(f);
-    if (ok)
-        start = value;
+    if (ok) start = value;
     return ok;
 }
 
-int drive_operations::clear_cd_options(int fd, int options) { return ioctl(fd, CDROM_CLEAR_OPTIONS, options); }
+int drive_operations::clear_cd_options(int fd, int options) {
+    return ioctl(fd, CDROM_CLEAR_OPTIONS, options);
+}
 
 int drive_operations::cd_media_changed(int fd) { return ioctl(fd, CDROM_MEDIA_CHANGED, CDSL_CURRENT); }
 
@@ -63,7 +60,7 @@ int drive_operations::unlock_door(int fd) { return ioctl(fd, SCSI_IOCTL_DOORUNLO
 namespace {
 drive_operations real_calls;
 drive_operations* calls_in_force = &real_calls;
-} // namespace
+}  // namespace
 
 drive_operations& drive_calls() { return *calls_in_force; }
 

@@ -5,7 +5,7 @@
 namespace {
 model_get_fn get_call = da_get;
 model_set_fn set_call = da_set;
-} // namespace
+}  // namespace
 
 uint64_t model_get(uint32_t code) { return get_call(code); }
 

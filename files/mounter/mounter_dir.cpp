@@ -17,12 +17,13 @@ constexpr std::size_t workgroup_at = 9;  // in "/mnt/net/WG/..."
 
 bool at_top(std::u16string_view posix_path) { return posix_path.find(u'/', 5) == std::u16string_view::npos; }
 
-bool network_path(std::u16string_view p) { return p.size() > 5 && p[5] == u'n' && mounter_network_available(); }
+bool network_path(std::u16string_view p) {
+    return p.size() > 5 && p[5] == u'n' && mounter_network_available();
+}
 
 std::size_t count_slashes(std::u16string_view p, std::size_t from) {
     std::size_t n = 0;
-    for (std::size_t i = from; i < p.size(); ++i)
-        n += p[i] == u'/';
+    for (std::size_t i = from; i < p.size(); ++i) n += p[i] == u'/';
     return n;
 }
 
@@ -31,16 +32,15 @@ std::u16string component(std::u16string_view p, std::size_t index) {
     std::size_t at = workgroup_at;
     for (std::size_t i = 0; i < index; ++i) {
         at = p.find(u'/', at);
-        if (at == std::u16string_view::npos)
-            return {};
+        if (at == std::u16string_view::npos) return {};
         ++at;
     }
     std::size_t end = p.find(u'/', at);
     return at <= p.size() && end != std::u16string_view::npos ? std::u16string(p.substr(at, end - at))
-                                                               : std::u16string();
+                                                              : std::u16string();
 }
 
-} // namespace
+}  // namespace
 
 mounter_dir::mounter_dir(posix_dir* posix) : posix_(posix) {
     std::u16string_view p(posix_->path() ? posix_->path() : u"");
@@ -55,8 +55,7 @@ mounter_dir::mounter_dir(posix_dir* posix) : posix_(posix) {
             rest.clear();
     }
     for (char16_t& u : rest)
-        if (u == u'/')
-            u = u'\\';
+        if (u == u'/') u = u'\\';
     wide_path = rest;
 }
 
@@ -67,7 +66,8 @@ mounter_dir* mounter_root() {
     return root;
 }
 
-template <typename T> T mounter_dir::forwarded(T result) {
+template <typename T>
+T mounter_dir::forwarded(T result) {
     error = posix_->error;
     posix_->error = fe_ok;
     return result;
@@ -84,8 +84,7 @@ bool mounter_dir::mounted(const char16_t* posix_path, bool write) {
 bool mounter_dir::to_posix_path(std::u16string& result, const char16_t* name) {
     std::u16string resolved;
     try {
-        if (!resolve(resolved, name))
-            return false;
+        if (!resolve(resolved, name)) return false;
     } catch (file_error) {
         // A reserved device name (CON, LPT1 ...) places nothing.
         return false;
@@ -98,11 +97,9 @@ bool mounter_dir::to_posix_path(std::u16string& result, const char16_t* name) {
     if (resolved.size() > 2 && resolved[0] == u'\\' && resolved[1] == u'\\' && resolved[2] != u'?')
         return share_posix_path(result, resolved);
     // "\\?\" paths have no drive here.
-    if (resolved[0] == u'\\' || !drive_table().count(uint8_t(resolved[0] & 0xFF)))
-        return false;
+    if (resolved[0] == u'\\' || !drive_table().count(uint8_t(resolved[0] & 0xFF))) return false;
     for (char16_t& u : resolved)
-        if (u == u'\\')
-            u = u'/';
+        if (u == u'\\') u = u'/';
     result = std::u16string(mount_root) + resolved;
     return true;
 }
@@ -119,8 +116,7 @@ std::u16string mounter_dir::workgroup() const {
 // known ones (this workgroup first), then resolved through each WINS
 // server and by broadcast, and last asked by name once per process.
 bool mounter_dir::share_posix_path(std::u16string& result, const std::u16string& resolved) {
-    if (!mounter_network_available() || !start_network())
-        return false;
+    if (!mounter_network_available() || !start_network()) return false;
     std::size_t e = resolved.find(u'\\', 2);
     std::u16string preferred;
     if (wide_path.size() > e && wide_path.compare(0, e + 1, resolved, 0, e + 1) == 0) {
@@ -129,30 +125,24 @@ bool mounter_dir::share_posix_path(std::u16string& result, const std::u16string&
         std::u16string r(p.substr(0, end));
         r += resolved.substr(1);
         for (char16_t& u : r)
-            if (u == u'\\')
-                u = u'/';
+            if (u == u'\\') u = u'/';
         result = r;
         return true;
     }
     preferred = workgroup();
     std::u16string host_name = resolved.substr(2, e - 2);
     auto bytes = name_to_bytes(host_name.c_str());
-    if (!bytes)
-        return false;
+    if (!bytes) return false;
     std::string name(bytes.get());
     std::string preferred_bytes;
-    if (auto b = name_to_bytes(preferred.c_str()))
-        preferred_bytes = b.get();
+    if (auto b = name_to_bytes(preferred.c_str())) preferred_bytes = b.get();
 
     auto search = [&]() -> host_record* {
         host_record* other = nullptr;
         for (host_record& h : host_list()) {
-            if (h.name != name)
-                continue;
-            if (preferred_bytes.empty() || h.workgroup == preferred_bytes)
-                return &h;
-            if (!other)
-                other = &h;
+            if (h.name != name) continue;
+            if (preferred_bytes.empty() || h.workgroup == preferred_bytes) return &h;
+            if (!other) other = &h;
         }
         return other;
     };
@@ -169,16 +159,13 @@ bool mounter_dir::share_posix_path(std::u16string& result, const std::u16string&
         h = host_status(name);
         host_cache_enter(name, h);
     }
-    if (!h)
-        return false;
+    if (!h) return false;
     auto prefix = name_from_bytes((std::string("/mnt/net/") + h->workgroup + "/" + h->name).c_str());
-    if (!prefix)
-        return false;
+    if (!prefix) return false;
     std::u16string r = prefix.get();
     r += resolved.substr(e);
     for (char16_t& u : r)
-        if (u == u'\\')
-            u = u'/';
+        if (u == u'\\') u = u'/';
     result = r;
     return true;
 }
@@ -187,18 +174,15 @@ bool mounter_dir::entry_posix_path(std::u16string& result, const char16_t* name)
     std::u16string p;
     // Shorter than "/mnt/X:/" and one unit: not inside a drive; in the
     // network tree, not inside a share.
-    if (!to_posix_path(p, name) || p.size() < 10)
-        return false;
-    if (network_path(p) && count_slashes(p, workgroup_at + 1) < 4)
-        return false;
+    if (!to_posix_path(p, name) || p.size() < 10) return false;
+    if (network_path(p) && count_slashes(p, workgroup_at + 1) < 4) return false;
     p.pop_back();
     result = p;
     return true;
 }
 
 mounter_dir* mounter_dir::wrap_dir(posix_dir* dir) {
-    if (!dir)
-        return nullptr;
+    if (!dir) return nullptr;
     auto* wrapped = new (std::nothrow) mounter_dir(dir);
     if (!wrapped) {
         delete dir;
@@ -237,26 +221,26 @@ i_dir::iterator* mounter_dir::wrap_iterator(i_dir::iterator* inner) {
     return it;
 }
 
-template <typename Open> auto mounter_dir::open_named(const char16_t* name, bool write, Open open) {
+template <typename Open>
+auto mounter_dir::open_named(const char16_t* name, bool write, Open open) {
     std::u16string p;
     if (!entry_posix_path(p, name)) {
         error = fe_open;
         return decltype(open(p.c_str()))(nullptr);
     }
-    if (!mounted(p.c_str(), write))
-        return decltype(open(p.c_str()))(nullptr);
+    if (!mounted(p.c_str(), write)) return decltype(open(p.c_str()))(nullptr);
     return forwarded(open(p.c_str()));
 }
 
-template <typename Open> auto mounter_dir::open_entry(i_dir::iterator* entry, bool write, Open open) {
+template <typename Open>
+auto mounter_dir::open_entry(i_dir::iterator* entry, bool write, Open open) {
     auto* it = dynamic_cast<iterator*>(entry);
     using result = decltype(open(it->inner()));
     if (!it || it->error != fe_ok) {
         error = fe_open;
         return result(nullptr);
     }
-    if (!mounted_here(write))
-        return result(nullptr);
+    if (!mounted_here(write)) return result(nullptr);
     return forwarded(open(it->inner()));
 }
 
@@ -268,8 +252,7 @@ auto mounter_dir::change_named(const char16_t* name, uint32_t fail_code, Change 
         error = fail_code;
         return result();
     }
-    if (!mounted(p.c_str(), true))
-        return result();
+    if (!mounted(p.c_str(), true)) return result();
     return forwarded(change(p.c_str()));
 }
 
@@ -325,8 +308,7 @@ mounter_dir* mounter_dir::open_dir(i_dir::iterator* entry) {
 }
 
 i_dir::iterator* mounter_dir::entries() {
-    if (!mounted_here(false))
-        return nullptr;
+    if (!mounted_here(false)) return nullptr;
     return wrap_iterator(forwarded(posix_->entries()));
 }
 
@@ -338,8 +320,7 @@ i_dir::iterator* mounter_dir::find(const char16_t* name) {
     }
     p.pop_back();
     std::u16string last = p.substr(p.rfind(u'/') + 1);
-    if (!mounted_here(false))
-        return nullptr;
+    if (!mounted_here(false)) return nullptr;
     return wrap_iterator(forwarded(posix_->find(last.c_str())));
 }
 
@@ -355,14 +336,12 @@ i_dir::iterator* mounter_dir::self_entry() {
     }
     std::u16string p(posix_->path());
     p.pop_back();
-    if (!mounted(p.c_str(), false))
-        return nullptr;
+    if (!mounted(p.c_str(), false)) return nullptr;
     return wrap_iterator(forwarded(posix_->self_entry()));
 }
 
 std::uint32_t mounter_dir::relation(i_dir* other) {
-    if (!other)
-        return 2;
+    if (!other) return 2;
     auto* o = dynamic_cast<mounter_dir*>(other);
     return forwarded(posix_->relation(o ? o->posix_ : other));
 }
@@ -373,8 +352,7 @@ std::int32_t mounter_dir::compare(const i_dir::identifier* a, const i_dir::ident
 
 std::uint32_t mounter_dir::kind() {
     std::u16string_view p(posix_->path());
-    if (network_path(p))
-        return ek_network_dir;
+    if (network_path(p)) return ek_network_dir;
     return drive_kind_of(p.size() > 5 ? uint8_t(p[5] & 0xFF) : 0);
 }
 
@@ -387,46 +365,37 @@ void mounter_dir::space(std::uint64_t& total, std::uint64_t& free, std::uint64_t
         error = fe_open;
         return;
     }
-    if (!mounted_here(false))
-        return;
+    if (!mounted_here(false)) return;
     posix_->space(total, free, available);
     forwarded(0);
 }
 
 void mounter_dir::label(char16_t* buffer, std::uint32_t size) {
     error = fe_unsupported;
-    if (size != 0 && buffer)
-        buffer[0] = 0;
+    if (size != 0 && buffer) buffer[0] = 0;
     std::u16string_view p(posix_->path());
-    if (p.size() < 8)
-        return;
+    if (p.size() < 8) return;
     std::u16string text;
     if (network_path(p)) {
         // Hosts and shares show their comments.
         std::size_t depth = count_slashes(p, workgroup_at + 1);
-        if (depth != 2 && depth != 3)
-            return;
+        if (depth != 2 && depth != 3) return;
         host_record* h = find_host_wide(component(p, 0).c_str(), component(p, 1).c_str());
-        if (!h)
-            return;
+        if (!h) return;
         if (depth == 2) {
             text = h->comment;
         } else {
             share_record* s = find_share(h, component(p, 2).c_str());
-            if (!s)
-                return;
+            if (!s) return;
             text = s->comment;
         }
     } else {
         // Only a drive root ("/mnt/X:/") of a partition has a label.
-        if (p.size() != 8)
-            return;
+        if (p.size() != 8) return;
         auto& table = drive_table();
         auto it = table.find(uint8_t(p[5] & 0xFF));
-        if (it == table.end() || it->second.drive_kind != drive_partition)
-            return;
-        if (!volume_label_text(it->second, mounter_code_page(), text))
-            return;
+        if (it == table.end() || it->second.drive_kind != drive_partition) return;
+        if (!volume_label_text(it->second, mounter_code_page(), text)) return;
     }
     if (size != 0 && buffer) {
         std::size_t n = std::min<std::size_t>(text.size(), size - 1);
@@ -441,15 +410,24 @@ o_file* mounter_dir::create(const char16_t* name) {
 }
 
 void mounter_dir::make_dir(const char16_t* name) {
-    change_named(name, fe_create, [this](const char16_t* p) { posix_->make_dir(p); return 0; });
+    change_named(name, fe_create, [this](const char16_t* p) {
+        posix_->make_dir(p);
+        return 0;
+    });
 }
 
 void mounter_dir::remove(const char16_t* name) {
-    change_named(name, fe_remove, [this](const char16_t* p) { posix_->remove(p); return 0; });
+    change_named(name, fe_remove, [this](const char16_t* p) {
+        posix_->remove(p);
+        return 0;
+    });
 }
 
 void mounter_dir::remove_dir(const char16_t* name) {
-    change_named(name, fe_remove, [this](const char16_t* p) { posix_->remove_dir(p); return 0; });
+    change_named(name, fe_remove, [this](const char16_t* p) {
+        posix_->remove_dir(p);
+        return 0;
+    });
 }
 
 void mounter_dir::rename(const char16_t* old_name, const char16_t* new_name) {
@@ -459,8 +437,7 @@ void mounter_dir::rename(const char16_t* old_name, const char16_t* new_name) {
         error = fe_rename;
         return;
     }
-    if (!mounted(from.c_str(), true))
-        return;
+    if (!mounted(from.c_str(), true)) return;
     posix_->rename(from.c_str(), to.c_str());
     forwarded(0);
 }
@@ -493,8 +470,7 @@ void mounter_dir::command(void* request) {
         wipe(h->password);
         h->user = user ? user.get() : "";
         h->password = password ? password.get() : "";
-        if (password)
-            explicit_bzero(password.get(), std::char_traits<char>::length(password.get()));
+        if (password) explicit_bzero(password.get(), std::char_traits<char>::length(password.get()));
         error = fe_ok;
         return;
     }
@@ -511,9 +487,9 @@ mounter_dir::iterator::iterator(i_dir::iterator* inner) : inner_(inner) {
 
 mounter_dir::iterator::~iterator() { delete inner_; }
 
-template <typename T, typename Ask> T mounter_dir::iterator::ask(T neutral, Ask question) {
-    if (error != fe_ok)
-        return neutral;
+template <typename T, typename Ask>
+T mounter_dir::iterator::ask(T neutral, Ask question) {
+    if (error != fe_ok) return neutral;
     T answer = question(*inner_);
     error = inner_->error;
     inner_->error = fe_ok;
@@ -521,7 +497,10 @@ template <typename T, typename Ask> T mounter_dir::iterator::ask(T neutral, Ask 
 }
 
 void mounter_dir::iterator::next() {
-    ask(0, [](i_dir::iterator& i) { i.next(); return 0; });
+    ask(0, [](i_dir::iterator& i) {
+        i.next();
+        return 0;
+    });
 }
 
 i_dir::identifier* mounter_dir::iterator::identifier() {
@@ -610,7 +589,6 @@ bool mounter_dir::iterator::assume_nonempty() {
 
 std::uint32_t mounter_dir::drive_iterator::kind() {
     const char16_t* n = name();
-    if (n && n[0] == u'n' && mounter_network_available())
-        return ek_network;
+    if (n && n[0] == u'n' && mounter_network_available()) return ek_network;
     return n && n[0] ? drive_kind_of(uint8_t(n[0] & 0xFF)) : drive_none;
 }

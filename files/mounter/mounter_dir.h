@@ -70,7 +70,8 @@ public:
 
 private:
     // The posix_dir's word moves into this one's after every forwarded call.
-    template <typename T> T forwarded(T result);
+    template <typename T>
+    T forwarded(T result);
     bool mounted(const char16_t* posix_path, bool write);
     bool mounted_here(bool write) { return mounted(posix_->path(), write); }
     bool in_network_tree();
@@ -79,11 +80,14 @@ private:
     bool share_posix_path(std::u16string& result, const std::u16string& resolved);
     mounter_dir* wrap_dir(posix_dir* dir);
     // Opens a file named here or by an entry of this directory's listing.
-    template <typename Open> auto open_named(const char16_t* name, bool write, Open open);
-    template <typename Open> auto open_entry(i_dir::iterator* entry, bool write, Open open);
+    template <typename Open>
+    auto open_named(const char16_t* name, bool write, Open open);
+    template <typename Open>
+    auto open_entry(i_dir::iterator* entry, bool write, Open open);
     // create, make_dir, remove and remove_dir: the entry's path, its drive
     // mounted for write.
-    template <typename Change> auto change_named(const char16_t* name, uint32_t fail_code, Change change);
+    template <typename Change>
+    auto change_named(const char16_t* name, uint32_t fail_code, Change change);
 
     posix_dir* posix_;
 };
@@ -129,7 +133,8 @@ public:
 protected:
     // Asks the inner iterator unless this one's word is set, then takes
     // over the inner's word.
-    template <typename T, typename Ask> T ask(T neutral, Ask question);
+    template <typename T, typename Ask>
+    T ask(T neutral, Ask question);
 
 private:
     i_dir::iterator* inner_;

@@ -12,4 +12,4 @@ struct mounter_guard {
 
 mounter_guard guard;
 
-} // namespace
+}  // namespace

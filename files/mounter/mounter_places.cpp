@@ -11,7 +11,7 @@ mounter_places& places_in_force() {
     static mounter_places places = device_fence_on() ? mounter_places{} : machine_mounter_places();
     return places;
 }
-} // namespace
+}  // namespace
 
 const mounter_places& mounter_places_setting() { return places_in_force(); }
 

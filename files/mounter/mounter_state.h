@@ -3,8 +3,8 @@
 
 // The process-wide values beside the drive table.
 struct mounter_state {
-    bool scanned = false;           // set once, never cleared
-    uint32_t code_page = 0;         // "CODEPAGE", 0 when unset
+    bool scanned = false;    // set once, never cleared
+    uint32_t code_page = 0;  // "CODEPAGE", 0 when unset
     bool network_available = false;
 };
 

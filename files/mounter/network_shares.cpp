@@ -55,23 +55,21 @@ credentials_fn& credentials_hook() {
 int run(const std::string& program, std::vector<std::string> arguments, program_line_fn callback = nullptr,
         void* context = nullptr) {
     std::vector<const char*> argv{program.c_str()};
-    for (const std::string& a : arguments)
-        argv.push_back(a.c_str());
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     int status = program.empty() ? -1 : run_program(argv.data(), callback, context);
-    for (std::string& a : arguments)
-        wipe(a);
+    for (std::string& a : arguments) wipe(a);
     return status;
 }
 
-int share_program(std::vector<std::string> arguments, program_line_fn callback = nullptr, void* context = nullptr) {
+int share_program(std::vector<std::string> arguments, program_line_fn callback = nullptr,
+                  void* context = nullptr) {
     return run(mounter_places_setting().qsamba, std::move(arguments), callback, context);
 }
 
 bool convertible(const char16_t* text, std::string& bytes) {
     auto b = text ? name_to_bytes(text) : nullptr;
-    if (!b)
-        return false;
+    if (!b) return false;
     bytes = b.get();
     return true;
 }
@@ -83,16 +81,14 @@ int run_with_credentials(host_record& h, std::vector<std::string> arguments, con
                          program_line_fn callback, void* context, bool& declined) {
     declined = false;
     int status = share_program(arguments, callback, context);
-    if (status != needs_credentials)
-        return status;
+    if (status != needs_credentials) return status;
     for (;;) {
         if (!h.user.empty() || !h.password.empty()) {
             std::vector<std::string> with = arguments;
             with.push_back(h.user);
             with.push_back(h.password);
             status = share_program(std::move(with), callback, context);
-            if (status != needs_credentials)
-                return status;
+            if (status != needs_credentials) return status;
         }
         if (!ask_credentials(directory, h.user)) {
             declined = true;
@@ -101,7 +97,7 @@ int run_with_credentials(host_record& h, std::vector<std::string> arguments, con
     }
 }
 
-} // namespace
+}  // namespace
 
 std::list<host_record>& host_list() {
     static std::list<host_record> hosts;
@@ -122,22 +118,19 @@ void wipe(std::string& secret) {
 
 std::string network_path(std::initializer_list<std::string> components) {
     std::string path = network_root;
-    for (const std::string& c : components)
-        path += "/" + c;
+    for (const std::string& c : components) path += "/" + c;
     return path;
 }
 
 bool make_network_dirs(std::initializer_list<std::string> components) {
     int fd = open(network_root, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     for (const std::string& c : components) {
         int next = -1;
         if (acceptable_name(c) && (mkdirat(fd, c.c_str(), 0755) == 0 || errno == EEXIST))
             next = openat(fd, c.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         close(fd);
-        if (next < 0)
-            return false;
+        if (next < 0) return false;
         fd = next;
     }
     close(fd);
@@ -145,43 +138,36 @@ bool make_network_dirs(std::initializer_list<std::string> components) {
 }
 
 bool make_network_root() {
-    if (mkdir(network_root, 0755) != 0 && errno != EEXIST)
-        return false;
+    if (mkdir(network_root, 0755) != 0 && errno != EEXIST) return false;
     int fd = open(network_root, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     close(fd);
     return true;
 }
 
 host_record* find_host(const std::string& workgroup, const std::string& name) {
     for (host_record& h : host_list())
-        if (h.workgroup == workgroup && h.name == name)
-            return &h;
+        if (h.workgroup == workgroup && h.name == name) return &h;
     return nullptr;
 }
 
 host_record* find_host_wide(const char16_t* workgroup, const char16_t* name) {
     std::string w, n;
-    if (!convertible(workgroup, w) || !convertible(name, n))
-        return nullptr;
+    if (!convertible(workgroup, w) || !convertible(name, n)) return nullptr;
     return find_host(w, n);
 }
 
 share_record* find_share(host_record* host, const char16_t* name) {
     std::string n;
-    if (!host || !convertible(name, n))
-        return nullptr;
+    if (!host || !convertible(name, n)) return nullptr;
     for (share_record& s : host->shares)
-        if (s.name == n)
-            return &s;
+        if (s.name == n) return &s;
     return nullptr;
 }
 
 bool host_cache_lookup(const std::string& name, host_record*& record) {
     auto it = host_cache().find(name);
-    if (it == host_cache().end())
-        return false;
+    if (it == host_cache().end()) return false;
     record = it->second;
     return true;
 }
@@ -194,8 +180,7 @@ credentials_fn get_credentials_hook() { return credentials_hook(); }
 
 bool ask_credentials(const std::string& directory, const std::string& user) {
     credentials_fn hook = credentials_hook();
-    if (!hook)
-        return false;
+    if (!hook) return false;
     mounter_dir dir(new posix_dir(directory));
     auto name = name_from_bytes(user.c_str());
     return hook(&dir, name ? name.get() : u"");
@@ -216,13 +201,11 @@ bool start_network() {
 
 uint32_t list_workgroups() {
     network_flags& f = flags();
-    if (f.masters_listed)
-        return 0;
+    if (f.masters_listed) return 0;
     f.masters_listed = true;
     if (start_network()) {
         host_record* slot = nullptr;
-        for (int i = 0; i < master_queries; ++i)
-            share_program({"masters"}, parse_master_line, &slot);
+        for (int i = 0; i < master_queries; ++i) share_program({"masters"}, parse_master_line, &slot);
     }
     return 0;
 }
@@ -233,8 +216,7 @@ namespace {
 // known.
 bool ask_master(const std::string& workgroup) {
     for (host_record& h : host_list()) {
-        if (h.workgroup != workgroup || h.master_state == 0)
-            continue;
+        if (h.workgroup != workgroup || h.master_state == 0) continue;
         if (h.master_state == 1) {
             h.master_state = 2;
             share_program({"hosts", h.address, h.name}, parse_host_line, &h);
@@ -244,21 +226,17 @@ bool ask_master(const std::string& workgroup) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t list_hosts(const char16_t* workgroup) {
     std::string w;
-    if (!convertible(workgroup, w))
-        return 7;
-    if (ask_master(w))
-        return 0;
+    if (!convertible(workgroup, w)) return 7;
+    if (ask_master(w)) return 0;
     host_record* slot = nullptr;
     share_program({"master", w}, parse_master_line, &slot);
-    if (ask_master(w))
-        return 0;
+    if (ask_master(w)) return 0;
     for (const host_record& h : host_list())
-        if (h.workgroup == w)
-            return 0;
+        if (h.workgroup == w) return 0;
     return 7;
 }
 
@@ -278,55 +256,40 @@ host_record* host_status(const std::string& name) {
 
 uint32_t list_shares(const char16_t* workgroup, const char16_t* host) {
     host_record* h = find_host_wide(workgroup, host);
-    if (!h)
-        return 7;
-    if (h->shares_listed)
-        return 0;
+    if (!h) return 7;
+    if (h->shares_listed) return 0;
     for (const std::string& server : wins_servers_list()) {
-        if (!h->address.empty())
-            break;
+        if (!h->address.empty()) break;
         resolve_host(server, &h->name);
     }
-    if (h->address.empty())
-        resolve_host(h->name, nullptr);
-    if (h->address.empty() && h->master)
-        resolve_host(h->master->address, &h->name);
-    if (h->address.empty())
-        return 11;
+    if (h->address.empty()) resolve_host(h->name, nullptr);
+    if (h->address.empty() && h->master) resolve_host(h->master->address, &h->name);
+    if (h->address.empty()) return 11;
     bool declined = false;
-    int status = run_with_credentials(*h, {"shares", h->address, h->name}, network_path({h->workgroup, h->name}),
-                                      parse_share_line, h, declined);
-    if (declined)
-        return 15;
-    if (status != 0)
-        return 11;
+    int status = run_with_credentials(*h, {"shares", h->address, h->name},
+                                      network_path({h->workgroup, h->name}), parse_share_line, h, declined);
+    if (declined) return 15;
+    if (status != 0) return 11;
     h->shares_listed = true;
     return 0;
 }
 
 uint32_t mount_share(const char16_t* workgroup, const char16_t* host, const char16_t* share) {
     host_record* h = find_host_wide(workgroup, host);
-    if (!h)
-        return 7;
+    if (!h) return 7;
     if (!h->shares_listed)
-        if (uint32_t e = list_shares(workgroup, host))
-            return e;
+        if (uint32_t e = list_shares(workgroup, host)) return e;
     share_record* s = find_share(h, share);
-    if (!s)
-        return 7;
-    if (s->mounted)
-        return 0;
+    if (!s) return 7;
+    if (s->mounted) return 0;
     // Mounted only on a directory made below "/mnt/net" without links.
-    if (!make_network_dirs({h->workgroup, h->name, s->name}))
-        return 11;
+    if (!make_network_dirs({h->workgroup, h->name, s->name})) return 11;
     std::string point = network_path({h->workgroup, h->name, s->name});
     bool declined = false;
-    int status = run_with_credentials(*h, {"mount", h->address, h->name, s->name, point}, point, nullptr, nullptr,
-                                      declined);
-    if (declined)
-        return 15;
-    if (status != 0)
-        return 11;
+    int status = run_with_credentials(*h, {"mount", h->address, h->name, s->name, point}, point, nullptr,
+                                      nullptr, declined);
+    if (declined) return 15;
+    if (status != 0) return 11;
     s->mounted = true;
     return 0;
 }

@@ -26,7 +26,7 @@ struct host_record {
     std::string name;
     std::string workgroup;
     std::u16string comment;
-    std::string user;      // credentials, empty until given
+    std::string user;  // credentials, empty until given
     std::string password;
     uint32_t master_state = 0;  // 0 no master browser, 1 hosts not asked yet, 2 asked
     bool shares_listed = false;

@@ -24,8 +24,7 @@ bool blanks(const std::string& line, std::size_t n, std::size_t* at) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < n; ++i) {
         at[i] = line.find(' ', from);
-        if (at[i] == std::string::npos)
-            return false;
+        if (at[i] == std::string::npos) return false;
         from = at[i] + 1;
     }
     return true;
@@ -35,7 +34,7 @@ std::string field(const std::string& line, std::size_t begin, std::size_t end) {
     return unescape_field(line.substr(begin, end - begin));
 }
 
-} // namespace
+}  // namespace
 
 std::string unescape_field(const std::string& f) {
     std::string out;
@@ -53,8 +52,7 @@ std::string unescape_field(const std::string& f) {
 }
 
 bool acceptable_name(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.size() > longest_name)
-        return false;
+    if (name.empty() || name == "." || name == ".." || name.size() > longest_name) return false;
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
@@ -62,14 +60,12 @@ void parse_master_line(const char* text, void* result_slot) {
     std::string line(text);
     std::size_t b[3];
     // Exactly address, host, workgroup and a one-character flag.
-    if (!blanks(line, 3, b) || b[2] + 2 != line.size())
-        return;
+    if (!blanks(line, 3, b) || b[2] + 2 != line.size()) return;
     std::string address = field(line, 0, b[0]);
     std::string host = field(line, b[0] + 1, b[1]);
     std::string workgroup = field(line, b[1] + 1, b[2]);
     uint32_t state = line.back() == 'M' ? 1 : 0;
-    if (!acceptable_name(host) || !acceptable_name(workgroup))
-        return;
+    if (!acceptable_name(host) || !acceptable_name(workgroup)) return;
     host_record* r = find_host(workgroup, host);
     if (!r) {
         host_record fresh;
@@ -82,26 +78,21 @@ void parse_master_line(const char* text, void* result_slot) {
         make_network_dirs({workgroup, host});
     } else {
         r->address = address;
-        if (r->master_state == 0)
-            r->master_state = state;
+        if (r->master_state == 0) r->master_state = state;
     }
-    if (result_slot)
-        *static_cast<host_record**>(result_slot) = r;
+    if (result_slot) *static_cast<host_record**>(result_slot) = r;
 }
 
 void parse_host_line(const char* text, void* master) {
     std::string line(text);
     std::size_t b[2];
-    if (!blanks(line, 2, b))
-        return;
+    if (!blanks(line, 2, b)) return;
     std::string host = field(line, 0, b[0]);
     std::string workgroup = field(line, b[0] + 1, b[1]);
     std::string comment = field(line, b[1] + 1, line.size());
-    if (!acceptable_name(host) || !acceptable_name(workgroup))
-        return;
+    if (!acceptable_name(host) || !acceptable_name(workgroup)) return;
     if (host_record* r = find_host(workgroup, host)) {
-        if (!comment.empty())
-            r->comment = wide(comment);
+        if (!comment.empty()) r->comment = wide(comment);
         return;
     }
     host_record fresh;
@@ -116,11 +107,9 @@ void parse_host_line(const char* text, void* master) {
 void parse_share_line(const char* text, void* host) {
     std::string line(text);
     std::size_t b[1];
-    if (!blanks(line, 1, b) || !host)
-        return;
+    if (!blanks(line, 1, b) || !host) return;
     std::string name = field(line, 0, b[0]);
-    if (!acceptable_name(name))
-        return;
+    if (!acceptable_name(name)) return;
     auto* h = static_cast<host_record*>(host);
     h->shares.push_back({name, wide(field(line, b[0] + 1, line.size())), false});
     make_network_dirs({h->workgroup, h->name, name});
@@ -128,23 +117,18 @@ void parse_share_line(const char* text, void* host) {
 
 void parse_pump_line(const char* text, void*) {
     const char* tag = std::strstr(text, "Winsservers:");
-    if (!tag)
-        return;
+    if (!tag) return;
     const char* p = tag + std::strlen("Winsservers:");
     auto& servers = wins_servers_list();
     while (*p) {
-        while (*p && std::isspace(uint8_t(*p)))
-            ++p;
+        while (*p && std::isspace(uint8_t(*p))) ++p;
         const char* end = p;
-        while (*end && !std::isspace(uint8_t(*end)))
-            ++end;
+        while (*end && !std::isspace(uint8_t(*end))) ++end;
         if (end > p) {
             std::string server(p, end);
             bool known = false;
-            for (const std::string& s : servers)
-                known = known || s == server;
-            if (!known)
-                servers.push_back(server);
+            for (const std::string& s : servers) known = known || s == server;
+            if (!known) servers.push_back(server);
         }
         p = end;
     }

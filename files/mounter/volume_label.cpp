@@ -13,8 +13,7 @@ constexpr std::size_t fat_label_bytes = 11;
 void ntfs_label(const uint8_t* field, std::u16string& text) {
     std::size_t length = 0;
     for (std::size_t i = 0; i < ntfs_label_units; ++i)
-        if (le16(field + 2 * i) != 0)
-            length = i + 1;
+        if (le16(field + 2 * i) != 0) length = i + 1;
     text.clear();
     for (std::size_t i = 0; i < length; ++i) {
         char16_t u = char16_t(le16(field + 2 * i));
@@ -30,28 +29,25 @@ bool fat_label(const uint8_t* field, uint32_t code_page, std::u16string& text) {
         std::snprintf(name, sizeof name, "ascii");
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open(name, &status);
-    if (U_FAILURE(status))
-        return false;
+    if (U_FAILURE(status)) return false;
     UChar decoded[2 * fat_label_bytes + 1] = {};
     int32_t n = ucnv_toUChars(converter, decoded, int32_t(std::size(decoded)),
                               reinterpret_cast<const char*>(field), int32_t(fat_label_bytes), &status);
     ucnv_close(converter);
-    if (U_FAILURE(status) || n < 0)
-        return false;
+    if (U_FAILURE(status) || n < 0) return false;
     std::size_t count = std::min<std::size_t>(std::size_t(n), fat_label_bytes);
     std::size_t length = 0;
     text.clear();
     for (std::size_t i = 0; i < count; ++i) {
         char16_t u = decoded[i] ? char16_t(decoded[i]) : u' ';
         text.push_back(u);
-        if (u != u' ')
-            length = i + 1;
+        if (u != u' ') length = i + 1;
     }
     text.resize(length);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool volume_label_text(const drive_record& record, uint32_t code_page, std::u16string& text) {
     switch (record.fs_kind) {

@@ -37,8 +37,7 @@ std::string posix_dir::build(i_dir::iterator* entry) {
 
 posix_file* posix_dir::open_path(const std::string& full, int flags, std::uint32_t fail_code) {
     if (full.empty()) {
-        if (error == fe_ok)
-            error = fail_code;
+        if (error == fe_ok) error = fail_code;
         return nullptr;
     }
     // No descriptor may reach the external programs the system runs.
@@ -58,29 +57,21 @@ posix_file* posix_dir::open_path(const std::string& full, int flags, std::uint32
     return file;
 }
 
-posix_file* posix_dir::open_file(const char16_t* name) {
-    return open_path(build(name), O_RDONLY, fe_open);
-}
+posix_file* posix_dir::open_file(const char16_t* name) { return open_path(build(name), O_RDONLY, fe_open); }
 
 posix_file* posix_dir::open_file(i_dir::iterator* entry) {
     return open_path(build(entry), O_RDONLY, fe_open);
 }
 
-posix_file* posix_dir::open_write(const char16_t* name) {
-    return open_path(build(name), O_WRONLY, fe_open);
-}
+posix_file* posix_dir::open_write(const char16_t* name) { return open_path(build(name), O_WRONLY, fe_open); }
 
 posix_file* posix_dir::open_write(i_dir::iterator* entry) {
     return open_path(build(entry), O_WRONLY, fe_open);
 }
 
-posix_file* posix_dir::open_rw(const char16_t* name) {
-    return open_path(build(name), O_RDWR, fe_open);
-}
+posix_file* posix_dir::open_rw(const char16_t* name) { return open_path(build(name), O_RDWR, fe_open); }
 
-posix_file* posix_dir::open_rw(i_dir::iterator* entry) {
-    return open_path(build(entry), O_RDWR, fe_open);
-}
+posix_file* posix_dir::open_rw(i_dir::iterator* entry) { return open_path(build(entry), O_RDWR, fe_open); }
 
 posix_file* posix_dir::create(const char16_t* name) {
     return open_path(build(name), O_WRONLY | O_CREAT | O_TRUNC, fe_create);
@@ -110,21 +101,17 @@ void posix_dir::remove_dir(const char16_t* name) {
 
 posix_dir* posix_dir::open_dir(const char16_t* name) {
     std::string full = build(name);
-    if (full.empty())
-        return nullptr;
+    if (full.empty()) return nullptr;
     auto* dir = new (std::nothrow) posix_dir(std::move(full));
-    if (!dir)
-        error = fe_memory;
+    if (!dir) error = fe_memory;
     return dir;
 }
 
 posix_dir* posix_dir::open_dir(i_dir::iterator* entry) {
     std::string full = build(entry);
-    if (full.empty())
-        return nullptr;
+    if (full.empty()) return nullptr;
     auto* dir = new (std::nothrow) posix_dir(std::move(full));
-    if (!dir)
-        error = fe_memory;
+    if (!dir) error = fe_memory;
     return dir;
 }
 
@@ -167,8 +154,7 @@ i_dir::iterator* posix_dir::adopt(stat_iterator* it) {
 i_dir::iterator* posix_dir::find(const char16_t* name) {
     std::string full = build(name);
     if (full.empty()) {
-        if (error == fe_ok)
-            error = fe_open;
+        if (error == fe_ok) error = fe_open;
         return nullptr;
     }
     return adopt(new (std::nothrow) self_iterator(full));
@@ -182,15 +168,12 @@ i_dir::iterator* posix_dir::find(const i_dir::identifier* id) {
     }
     const char* name = reinterpret_cast<const char*>(b->bytes());
     std::string full = path_;
-    if (full != "/")
-        full += '/';
+    if (full != "/") full += '/';
     full.append(name, strnlen(name, b->length()));
     return adopt(new (std::nothrow) self_iterator(full));
 }
 
-i_dir::iterator* posix_dir::self_entry() {
-    return adopt(new (std::nothrow) self_iterator(path_));
-}
+i_dir::iterator* posix_dir::self_entry() { return adopt(new (std::nothrow) self_iterator(path_)); }
 
 const char16_t* posix_dir::path() {
     if (!wide_path_) {
@@ -201,32 +184,26 @@ const char16_t* posix_dir::path() {
 }
 
 std::uint32_t posix_dir::relation(i_dir* other) {
-    if (!other)
-        return 2;
-    if (other == this)
-        return 0;
+    if (!other) return 2;
+    if (other == this) return 0;
     auto* o = dynamic_cast<posix_dir*>(other);
-    if (!o)
-        return 2;
+    if (!o) return 2;
     const std::string& mine = path_;
     const std::string& theirs = o->path_;
     std::size_t l = mine.size(), m = theirs.size();
-    if (m < l)
-        return 2;
-    if (m > l && l >= 2 && theirs[l] != '/')
-        return 2;
-    if (theirs.compare(0, l, mine) != 0)
-        return 2;
+    if (m < l) return 2;
+    if (m > l && l >= 2 && theirs[l] != '/') return 2;
+    if (theirs.compare(0, l, mine) != 0) return 2;
     return m == l ? 0 : 1;
 }
 
 std::int32_t posix_dir::compare(const i_dir::identifier* a, const i_dir::identifier* b) {
     auto text = [](const i_dir::identifier* id) {
         auto* bi = dynamic_cast<const binary_identifier*>(id);
-        return bi && bi->bytes() ? std::string(reinterpret_cast<const char*>(bi->bytes()),
-                                               strnlen(reinterpret_cast<const char*>(bi->bytes()),
-                                                       bi->length()))
-                                 : std::string();
+        return bi && bi->bytes()
+                   ? std::string(reinterpret_cast<const char*>(bi->bytes()),
+                                 strnlen(reinterpret_cast<const char*>(bi->bytes()), bi->length()))
+                   : std::string();
     };
     int c = text(a).compare(text(b));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -240,8 +217,8 @@ void posix_dir::space(std::uint64_t& total, std::uint64_t& free, std::uint64_t& 
         return;
     }
     // Block counts are in units of the fragment size.
-    std::uint64_t unit = s.f_frsize ? static_cast<std::uint64_t>(s.f_frsize)
-                                    : static_cast<std::uint64_t>(s.f_bsize);
+    std::uint64_t unit =
+        s.f_frsize ? static_cast<std::uint64_t>(s.f_frsize) : static_cast<std::uint64_t>(s.f_bsize);
     total = unit * s.f_blocks;
     free = unit * s.f_bfree;
     available = unit * s.f_bavail;

@@ -22,11 +22,9 @@ std::uint32_t kind_of_mode(mode_t mode) {
     return ek_file;
 }
 
-std::uint64_t millis(const timespec& t) {
-    return static_cast<std::uint64_t>(t.tv_sec) * 1000;
-}
+std::uint64_t millis(const timespec& t) { return static_cast<std::uint64_t>(t.tv_sec) * 1000; }
 
-} // namespace
+}  // namespace
 
 // ---- stat_iterator
 
@@ -58,18 +56,15 @@ bool posix_dir::stat_iterator::status_ready() {
 
 i_dir::identifier* posix_dir::stat_iterator::identifier() {
     const char* name = error == fe_ok ? entry_path() : nullptr;
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     return new (std::nothrow) binary_identifier(name, std::strlen(name) + 1);
 }
 
 const char16_t* posix_dir::stat_iterator::name() {
-    if (error != fe_ok)
-        return nullptr;
+    if (error != fe_ok) return nullptr;
     if (!name_) {
         const char* bytes = entry_path();
-        if (bytes)
-            name_ = name_from_bytes(bytes);
+        if (bytes) name_ = name_from_bytes(bytes);
     }
     return name_.get();
 }
@@ -86,29 +81,17 @@ std::uint32_t posix_dir::stat_iterator::kind() {
     return status_ready() ? kind_of_mode(status_.st_mode) : ek_file;
 }
 
-std::uint64_t posix_dir::stat_iterator::modified() {
-    return status_ready() ? millis(status_.st_mtim) : 0;
-}
+std::uint64_t posix_dir::stat_iterator::modified() { return status_ready() ? millis(status_.st_mtim) : 0; }
 
-std::uint64_t posix_dir::stat_iterator::changed() {
-    return status_ready() ? millis(status_.st_ctim) : 0;
-}
+std::uint64_t posix_dir::stat_iterator::changed() { return status_ready() ? millis(status_.st_ctim) : 0; }
 
-std::uint64_t posix_dir::stat_iterator::accessed() {
-    return status_ready() ? millis(status_.st_atim) : 0;
-}
+std::uint64_t posix_dir::stat_iterator::accessed() { return status_ready() ? millis(status_.st_atim) : 0; }
 
-std::uint32_t posix_dir::stat_iterator::mode() {
-    return status_ready() ? status_.st_mode : all_bits;
-}
+std::uint32_t posix_dir::stat_iterator::mode() { return status_ready() ? status_.st_mode : all_bits; }
 
-std::uint32_t posix_dir::stat_iterator::user() {
-    return status_ready() ? status_.st_uid : all_bits;
-}
+std::uint32_t posix_dir::stat_iterator::user() { return status_ready() ? status_.st_uid : all_bits; }
 
-std::uint32_t posix_dir::stat_iterator::group() {
-    return status_ready() ? status_.st_gid : all_bits;
-}
+std::uint32_t posix_dir::stat_iterator::group() { return status_ready() ? status_.st_gid : all_bits; }
 
 std::uint32_t posix_dir::stat_iterator::links() {
     return status_ready() ? static_cast<std::uint32_t>(status_.st_nlink) : 1;
@@ -120,11 +103,9 @@ bool posix_dir::stat_iterator::is_hidden() {
 }
 
 bool posix_dir::stat_iterator::resolve_link(i_dir*& dir, i_dir::identifier*& id) {
-    if (!status_ready() || !S_ISLNK(status_.st_mode))
-        return false;
+    if (!status_ready() || !S_ISLNK(status_.st_mode)) return false;
     std::string dir_path, last;
-    if (!split_posix_path(link_path_, dir_path, last))
-        return false;
+    if (!split_posix_path(link_path_, dir_path, last)) return false;
     if (!link_resolved_) {
         link_resolved_ = true;
         // Targets are bytes and combine with the link's directory as bytes;
@@ -132,11 +113,9 @@ bool posix_dir::stat_iterator::resolve_link(i_dir*& dir, i_dir::identifier*& id)
         char target[4096];
         for (int step = 0; step < max_link_steps; ++step) {
             ssize_t n = ::readlink(link_path_.c_str(), target, sizeof target - 1);
-            if (n < 1)
-                break;
+            if (n < 1) break;
             link_path_ = combine_posix_path(dir_path, std::string_view(target, n));
-            if (!split_posix_path(link_path_, dir_path, last) || last.empty())
-                return false;
+            if (!split_posix_path(link_path_, dir_path, last) || last.empty()) return false;
         }
     }
     auto* d = new (std::nothrow) posix_dir(dir_path);
@@ -158,25 +137,20 @@ posix_dir::iterator::iterator(const std::string& dir_path, DIR* stream)
     next();
 }
 
-posix_dir::iterator::~iterator() {
-    ::closedir(stream_);
-}
+posix_dir::iterator::~iterator() { ::closedir(stream_); }
 
 void posix_dir::iterator::next() {
-    if (error != fe_ok)
-        return;
+    if (error != fe_ok) return;
     forget_entry();
     while ((record_ = ::readdir(stream_)) != nullptr) {
         const char* n = record_->d_name;
-        if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0)
-            return;
+        if (std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0) return;
     }
     error = fe_end;
 }
 
 std::uint32_t posix_dir::iterator::kind() {
-    if (error != fe_ok)
-        return ek_file;
+    if (error != fe_ok) return ek_file;
     if (!status_read_ && record_) {
         switch (record_->d_type) {
         case DT_FIFO: return ek_fifo;
@@ -192,13 +166,10 @@ std::uint32_t posix_dir::iterator::kind() {
     return stat_iterator::kind();
 }
 
-const char* posix_dir::iterator::entry_path() {
-    return record_ ? record_->d_name : nullptr;
-}
+const char* posix_dir::iterator::entry_path() { return record_ ? record_->d_name : nullptr; }
 
 void posix_dir::iterator::refresh() {
-    if (error != fe_ok)
-        return;
+    if (error != fe_ok) return;
     if (!record_) {
         error = fe_read;
         return;
@@ -217,15 +188,11 @@ posix_dir::self_iterator::self_iterator(const std::string& full_path) {
 }
 
 void posix_dir::self_iterator::next() {
-    if (error == fe_ok)
-        error = fe_unsupported;
+    if (error == fe_ok) error = fe_unsupported;
 }
 
-const char* posix_dir::self_iterator::entry_path() {
-    return entry_name_.c_str();
-}
+const char* posix_dir::self_iterator::entry_path() { return entry_name_.c_str(); }
 
 void posix_dir::self_iterator::refresh() {
-    if (!status_read_ && error == fe_ok)
-        error = fe_unsupported;
+    if (!status_read_ && error == fe_ok) error = fe_unsupported;
 }

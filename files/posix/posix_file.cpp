@@ -2,14 +2,11 @@
 
 #include <unistd.h>
 
-posix_file::~posix_file() {
-    ::close(fd_);
-}
+posix_file::~posix_file() { ::close(fd_); }
 
 void posix_file::read(void* buffer, std::uint32_t size, std::uint32_t& done) {
     done = 0;
-    if (error)
-        return;
+    if (error) return;
     ssize_t n = ::read(fd_, buffer, size);
     if (n < 0) {
         error = fe_read;
@@ -20,8 +17,7 @@ void posix_file::read(void* buffer, std::uint32_t size, std::uint32_t& done) {
 
 void posix_file::write(const void* buffer, std::uint32_t size, std::uint32_t& done) {
     done = 0;
-    if (error)
-        return;
+    if (error) return;
     ssize_t n = ::write(fd_, buffer, size);
     if (n < 0) {
         error = fe_write;
@@ -31,10 +27,8 @@ void posix_file::write(const void* buffer, std::uint32_t size, std::uint32_t& do
 }
 
 void posix_file::flush() {
-    if (error)
-        return;
-    if (::fsync(fd_) != 0)
-        error = fe_write;
+    if (error) return;
+    if (::fsync(fd_) != 0) error = fe_write;
 }
 
 std::uint64_t posix_file::seek(std::int64_t offset, int whence) {
@@ -48,8 +42,7 @@ std::uint64_t posix_file::seek(std::int64_t offset, int whence) {
 }
 
 void posix_file::truncate(std::uint64_t new_size) {
-    if (error)
-        return;
+    if (error) return;
     if (new_size > static_cast<std::uint64_t>(INT64_MAX) ||
         ::ftruncate(fd_, static_cast<off_t>(new_size)) != 0)
         error = fe_write;

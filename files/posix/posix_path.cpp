@@ -12,8 +12,7 @@ std::string combine_posix_path(std::string_view dir, std::string_view name) {
         std::size_t cut = name.find('/');
         std::string_view part = name.substr(0, cut);
         name.remove_prefix(cut == std::string_view::npos ? name.size() : cut + 1);
-        if (part.empty() || part == ".")
-            continue;
+        if (part.empty() || part == ".") continue;
         if (part == "..") {
             std::size_t slash = out.rfind('/');
             if (slash == std::string::npos || slash == 0)
@@ -22,8 +21,7 @@ std::string combine_posix_path(std::string_view dir, std::string_view name) {
                 out.resize(slash);
             continue;
         }
-        if (out.size() > 1)
-            out += '/';
+        if (out.size() > 1) out += '/';
         out += part;
     }
     return out;
@@ -31,8 +29,7 @@ std::string combine_posix_path(std::string_view dir, std::string_view name) {
 
 bool split_posix_path(std::string_view path, std::string& dir, std::string& last) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return false;
+    if (slash == std::string_view::npos) return false;
     last = path.substr(slash + 1);
     dir = slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
     return true;

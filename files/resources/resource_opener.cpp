@@ -20,16 +20,14 @@ constinit zip_file* archive_dir = nullptr;
 // Byte for unit: resource and archive names are not decoded.
 std::u16string widen(const char* name) {
     std::u16string wide;
-    for (const char* p = name; *p; ++p)
-        wide.push_back(static_cast<unsigned char>(*p));
+    for (const char* p = name; *p; ++p) wide.push_back(static_cast<unsigned char>(*p));
     return wide;
 }
 
 // The archive file must be positionable; anything else is closed again.
 ri_file* positionable(si_file* f) {
     auto* r = dynamic_cast<ri_file*>(f);
-    if (!r)
-        delete f;
+    if (!r) delete f;
     return r;
 }
 
@@ -38,25 +36,21 @@ ri_file* open_archive_file(bool& appended) {
     const char16_t* program = program_path_wide();
     // Without its own path the program has no archive: never open ".dat"
     // or the current directory itself as one.
-    if (!program || !*program)
-        return nullptr;
+    if (!program || !*program) return nullptr;
     rio_dir* cwd = current_dir();
     std::u16string dat = std::u16string(program) + u".dat";
     appended = false;
-    if (ri_file* f = positionable(cwd->open_file(dat.c_str())))
-        return f;
+    if (ri_file* f = positionable(cwd->open_file(dat.c_str()))) return f;
     appended = true;
     return positionable(cwd->open_file(program));
 }
 
-} // namespace
+}  // namespace
 
 si_file* open_resource(const char* name) {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     std::u16string wide = widen(name);
-    if (si_file* f = current_dir()->open_file(wide.c_str()))
-        return f;
+    if (si_file* f = current_dir()->open_file(wide.c_str())) return f;
     return open_resource_archive(wide.c_str());
 }
 
@@ -64,8 +58,7 @@ si_file* open_resource_archive(const char16_t* name) {
     if (!archive_dir) {
         bool appended = false;
         archive_file = open_archive_file(appended);
-        if (!archive_file)
-            return nullptr;
+        if (!archive_file) return nullptr;
         archive_dir = new zip_file(archive_file);
         // A program file that carries no archive means there is none yet:
         // look again next time, so that a ".dat" put there later is found.
@@ -80,35 +73,27 @@ si_file* open_resource_archive(const char16_t* name) {
 }
 
 std::unique_ptr<std::uint8_t[]> read_resource(const char* name, std::uint32_t* length) {
-    if (length)
-        *length = 0;
+    if (length) *length = 0;
     std::unique_ptr<si_file> file(resource_opener(name));
-    if (!file)
-        return nullptr;
+    if (!file) return nullptr;
     auto size = static_cast<std::uint32_t>(file->size());
-    if (size == 0 || file->error != fe_ok)
-        return nullptr;
+    if (size == 0 || file->error != fe_ok) return nullptr;
     std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size]);
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     std::uint32_t got = 0;
     while (got < size && file->error == fe_ok) {
         std::uint32_t done = 0;
         file->read(data.get() + got, size - got, done);
-        if (done == 0)
-            break;
+        if (done == 0) break;
         got += done;
     }
     // One more read must find the end without error: an archive entry
     // checks its CRC there, and a file that grew is refused.
     std::uint8_t probe;
     std::uint32_t extra = 0;
-    if (got == size && file->error == fe_ok)
-        file->read(&probe, 1, extra);
-    if (got != size || extra != 0 || file->error != fe_ok)
-        return nullptr;
-    if (length)
-        *length = size;
+    if (got == size && file->error == fe_ok) file->read(&probe, 1, extra);
+    if (got != size || extra != 0 || file->error != fe_ok) return nullptr;
+    if (length) *length = size;
     return data;
 }
 

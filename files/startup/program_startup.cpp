@@ -33,12 +33,10 @@ struct program_startup {
         program_message_profile = &profile;
         set_name_converter_name(profile.name_code_page);
         std::unique_ptr<si_file> file(resource_opener(profile.file_name));
-        if (!file)
-            refuse(profile.file_name, "message file not found");
+        if (!file) refuse(profile.file_name, "message file not found");
         std::string fault;
         program_texts = new message_texts;
-        if (!load_message_file(*file, profile.count, *program_texts, fault))
-            refuse(profile.file_name, fault);
+        if (!load_message_file(*file, profile.count, *program_texts, fault)) refuse(profile.file_name, fault);
         message_table = program_texts->entries.data();
         load_startup_images();
     }
@@ -51,4 +49,4 @@ struct program_startup {
 // Before every initialiser of default priority: those may read texts.
 __attribute__((init_priority(200))) program_startup startup;
 
-} // namespace
+}  // namespace

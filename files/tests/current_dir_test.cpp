@@ -12,8 +12,7 @@
 namespace {
 
 [[noreturn]] void finish(bool ok, const char* what) {
-    if (!ok)
-        std::fprintf(stderr, "%s\n", what);
+    if (!ok) std::fprintf(stderr, "%s\n", what);
     std::_Exit(ok ? 0 : 1);
 }
 
@@ -23,7 +22,7 @@ std::string make_temp() {
     return ::mkdtemp(templ.data()) ? templ : std::string();
 }
 
-} // namespace
+}  // namespace
 
 TEST(CurrentDir, RemovedWorkingDirectoryGivesRoot) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -49,8 +48,7 @@ TEST(CurrentDir, KeepsTheFirstWorkingDirectory) {
             std::unique_ptr<si_file> f(cwd->open_file(u"beside"));
             char buf[16];
             std::uint32_t done = 0;
-            if (f)
-                f->read(buf, sizeof buf, done);
+            if (f) f->read(buf, sizeof buf, done);
             ok = ok && std::string(buf, done) == "first";
             f.reset();
             ::unlink((dir + "/beside").c_str());

@@ -13,7 +13,6 @@
 using file_test::bare_dir;
 using file_test::write_file;
 
-
 TEST(FileLayer, OneStickyWordPerReadWriteFile) {
     testsupport::temp_dir t;
     write_file(t.file("f"), std::string(1000, 'x'));

@@ -18,12 +18,10 @@ namespace file_test {
 inline std::string run(const std::string& command) {
     std::string out;
     std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-    if (!p)
-        return out;
+    if (!p) return out;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p.get())) > 0)
-        out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p.get())) > 0) out.append(buf.data(), n);
     return out;
 }
 
@@ -33,9 +31,7 @@ inline bool sh(const std::string& dir, const std::string& command) {
 }
 
 // The message-file compiler of this build.
-inline std::string qmsgc() {
-    return testsupport::tool_path("qmsgc");
-}
+inline std::string qmsgc() { return testsupport::tool_path("qmsgc"); }
 
 inline std::u16string wide(const std::string& bytes) {
     auto w = name_from_bytes(bytes.c_str());
@@ -74,5 +70,4 @@ public:
     std::int32_t compare(const identifier*, const identifier*) override { return 1; }
 };
 
-
-} // namespace file_test
+}  // namespace file_test

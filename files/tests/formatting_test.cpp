@@ -45,7 +45,7 @@ std::u16string size_text(double value, int unit, int digits) {
 
 const double KB = 1024, MB = KB * 1024, TB = MB * 1024 * 1024;
 
-} // namespace
+}  // namespace
 
 TEST(Formatting, SizesInEnglish) {
     locale_scope en("en_US");
@@ -66,8 +66,7 @@ TEST(Formatting, SizesInEnglish) {
         {2560, 1, 0, u"2 KB"},
         {1536, 1, 3, u"1.5 KB"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(size_text(c.value, c.unit, c.digits), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(size_text(c.value, c.unit, c.digits), c.text) << c.value;
 }
 
 TEST(Formatting, SizesFollowTheLocale) {
@@ -92,11 +91,11 @@ TEST(Formatting, UnitsAndDigits) {
         double value;
         int smallest, unit;
     } units[] = {
-        {999, 0, 0}, {999.5, 0, 1}, {1000, 0, 1}, {999 * KB + 1, 0, 2},
-        {2 * TB, 0, 4}, {TB * 1024 * 1024, 0, 4}, {10, 2, 2}, {0, 0, 0},
+        {999, 0, 0},          {999.5, 0, 1},  {1000, 0, 1},
+        {999 * KB + 1, 0, 2}, {2 * TB, 0, 4}, {TB * 1024 * 1024, 0, 4},
+        {10, 2, 2},           {0, 0, 0},
     };
-    for (const auto& u : units)
-        EXPECT_EQ(size_unit_for_value(u.value, u.smallest), u.unit) << u.value;
+    for (const auto& u : units) EXPECT_EQ(size_unit_for_value(u.value, u.smallest), u.unit) << u.value;
     EXPECT_EQ(size_fraction_digits(1536, 5, 1000), 3);
     EXPECT_EQ(size_fraction_digits(1536, 5, 1), 1);
     EXPECT_EQ(size_fraction_digits(12.34 * MB, 2, 9), 2);
@@ -111,8 +110,7 @@ TEST(Formatting, FormatsThatCannotBeMade) {
     {
         locale_scope roman("en@numbers=roman");
         EXPECT_FALSE(roman.made());
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(number_format(i), nullptr) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(number_format(i), nullptr) << i;
         EXPECT_EQ(size_text(1536, 1, -1), u" KB");
     }
     for (int round = 0; round < 2; ++round) {
@@ -130,15 +128,15 @@ TEST(Formatting, MessagePatterns) {
     auto format = [](const char16_t* pattern, std::vector<icu::Formattable> args) {
         icu::UnicodeString out;
         UErrorCode status = U_ZERO_ERROR;
-        format_message(icu::UnicodeString(pattern), args.data(), static_cast<int32_t>(args.size()), out, status);
+        format_message(icu::UnicodeString(pattern), args.data(), static_cast<int32_t>(args.size()), out,
+                       status);
         EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
         return text(out);
     };
     const char16_t* choice = u"{0,choice,0#no files|1#one file|1<{0,number,integer} files}";
     const char16_t* twelve = u"{0}{1}{2}{3}{4}{5}{6}{7}{8}{9}{10}{11}";
     std::vector<icu::Formattable> letters;
-    for (char16_t c = u'a'; c <= u'l'; ++c)
-        letters.emplace_back(icu::UnicodeString(c));
+    for (char16_t c = u'a'; c <= u'l'; ++c) letters.emplace_back(icu::UnicodeString(c));
     std::vector<icu::Formattable> quoted = letters;
     quoted[0] = icu::Formattable(icu::UnicodeString(u"{1}it's"));
     std::vector<icu::Formattable> five(5, icu::Formattable(int32_t{1}));

@@ -14,11 +14,9 @@ public:
 
     void read(void* buffer, std::uint32_t size, std::uint32_t& done) override {
         done = 0;
-        if (error)
-            return;
+        if (error) return;
         if (position_ < bytes_.size()) {
-            done = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(size, bytes_.size() - position_));
+            done = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, bytes_.size() - position_));
             std::memcpy(buffer, bytes_.data() + position_, done);
             position_ += done;
         }

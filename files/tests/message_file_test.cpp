@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-using file_test::read_file;
 using file_test::qmsgc;
+using file_test::read_file;
 using file_test::run;
 using file_test::write_file;
 
@@ -45,15 +45,13 @@ loaded load(const std::string& bytes, std::uint32_t count) {
     return l;
 }
 
-std::u16string text_of(const loaded& l, std::uint32_t n) {
-    return l.texts.entries.at(n);
-}
+std::u16string text_of(const loaded& l, std::uint32_t n) { return l.texts.entries.at(n); }
 
 std::string bytes_of(const loaded& l, std::uint32_t n) {
     return reinterpret_cast<const char*>(l.texts.entries.at(n));
 }
 
-} // namespace
+}  // namespace
 
 class MessageFile : public ::testing::Test {
 protected:
@@ -62,8 +60,7 @@ protected:
         std::string cmd = qmsgc() + " " + args + " '" + t.file("list.txt") + "' '" + t.file("out.msg") +
                           "' 2>'" + t.file("err") + "'";
         int rc = std::system(cmd.c_str());
-        if (status)
-            *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return read_file(t.file("out.msg"));
     }
     testsupport::temp_dir t;
@@ -184,11 +181,13 @@ TEST_F(MessageFile, DamagedFilesAreRefused) {
         {"odd offset", with_offset(5, 3), 10},
         {"no 0 unit before the end", unended, 10},
         {"area beyond the file", with_area(0xFFFFFFF0), 10},
-        {"a huge count", [&] {
+        {"a huge count",
+         [&] {
              std::string b = good;
              put_le32(reinterpret_cast<std::uint8_t*>(b.data()), 0x40000000);
              return b;
-         }(), 0x40000000},
+         }(),
+         0x40000000},
     };
     for (const auto& c : cases) {
         loaded l = load(c.bytes, c.count);
@@ -205,9 +204,9 @@ TEST_F(MessageFile, DamagedFilesAreRefused) {
     for (bool flipped : {false, true}) {
         std::string archive = z;
         std::size_t local = archive.find("PK\x03\x04");
-        std::size_t data = local + 30 + 5 + le16(reinterpret_cast<const std::uint8_t*>(archive.data()) + local + 28);
-        if (flipped)
-            archive[data + 20] ^= 1;
+        std::size_t data =
+            local + 30 + 5 + le16(reinterpret_cast<const std::uint8_t*>(archive.data()) + local + 28);
+        if (flipped) archive[data + 20] ^= 1;
         memory_file f(archive);
         zip_file zip(&f);
         std::unique_ptr<si_file> entry(zip.open_file(u"m.msg"));

@@ -29,7 +29,7 @@ std::u16string from_bytes(const std::string& bytes) {
     return t ? std::u16string(t.get()) : std::u16string(u"<null>");
 }
 
-} // namespace
+}  // namespace
 
 TEST(NameConversion, Utf8BothWays) {
     code_page cp("utf8");
@@ -40,7 +40,9 @@ TEST(NameConversion, Utf8BothWays) {
         {"\xC3\xA9", u"\u00E9"},
         {"\xE9", u"\uF8E9"},
         {"\xEF\xA3\xA9", u"\uF8EF\uF8A3\uF8A9"},
-        {"a\xE9" "b\xC3\xA9", u"a\uF8E9b\u00E9"},
+        {"a\xE9"
+         "b\xC3\xA9",
+         u"a\uF8E9b\u00E9"},
         {"\xC3", u"\uF8C3"},
         {"plain.txt", u"plain.txt"},
         {"", u""},
@@ -60,13 +62,11 @@ TEST(NameConversion, SameBytesBeforeAndAfterTheConverterOpens) {
     std::map<std::u16string, std::string> before;
     {
         code_page cp("utf8");
-        for (const auto& t : texts)
-            before[t] = to_bytes(t);
+        for (const auto& t : texts) before[t] = to_bytes(t);
         EXPECT_FALSE(name_converter_is_open());
         open_name_converter();
         EXPECT_TRUE(name_converter_is_open());
-        for (const auto& t : texts)
-            EXPECT_EQ(to_bytes(t), before[t]);
+        for (const auto& t : texts) EXPECT_EQ(to_bytes(t), before[t]);
     }
     EXPECT_EQ(before[u"\uF8E9x"], "\xE9x");
     EXPECT_EQ(before[u""], "");
@@ -91,8 +91,7 @@ TEST(NameConversion, RandomBytesRoundTrip) {
         int failures = 0;
         for (int i = 0; i < 20000 && failures < 5; ++i) {
             std::string s(static_cast<std::size_t>(length(rng)), '\0');
-            for (auto& c : s)
-                c = static_cast<char>(byte(rng));
+            for (auto& c : s) c = static_cast<char>(byte(rng));
             auto text = name_from_bytes(s.c_str());
             ASSERT_TRUE(text);
             auto back = name_to_bytes(text.get());
@@ -109,15 +108,13 @@ TEST(NameConversion, FilesWithUndecodableNames) {
     open_name_converter();
     testsupport::temp_dir t;
     const std::set<std::string> names = {"\xE9", "\xC3\xA9", "\xEF\xA3\xA9"};
-    for (const auto& n : names)
-        file_test::write_file(t.file(n), "content of " + n);
+    for (const auto& n : names) file_test::write_file(t.file(n), "content of " + n);
 
     posix_dir d(t.path());
     std::vector<std::u16string> listed;
     std::unique_ptr<i_dir::iterator> it(d.entries());
     ASSERT_TRUE(it);
-    for (; it->error == 0; it->next())
-        listed.emplace_back(it->name());
+    for (; it->error == 0; it->next()) listed.emplace_back(it->name());
     it.reset();
     ASSERT_EQ(listed.size(), 3u);
 
@@ -146,8 +143,7 @@ TEST(NameConversion, FilesWithUndecodableNames) {
     ASSERT_TRUE(raw);
     int left = 0;
     while (dirent* e = ::readdir(raw))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            ++left;
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++left;
     ::closedir(raw);
     EXPECT_EQ(left, 0);
 }

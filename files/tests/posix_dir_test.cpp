@@ -39,7 +39,7 @@ void make_socket(const std::string& path) {
     ::close(s);
 }
 
-} // namespace
+}  // namespace
 
 TEST(PosixDir, PathRule) {
     struct {
@@ -75,7 +75,7 @@ TEST(PosixDir, Relation) {
         i_dir* to;
         std::uint32_t expected;
     } cases[] = {
-        {a, &ab, 2}, {a, &a_b, 1}, {a, &a2, 0}, {a, &a, 0},
+        {a, &ab, 2},   {a, &a_b, 1}, {a, &a2, 0},    {a, &a, 0},
         {root, &a, 1}, {a_b, &a, 2}, {a, &other, 2}, {a, nullptr, 2},
     };
     for (const auto& c : cases)
@@ -103,15 +103,47 @@ TEST(PosixDir, OperationCodes) {
         {"find missing", [&] { return d.find(u"missing") == nullptr; }, 1},
         {"create in missing dir", [&] { return d.create(u"missing/f") == nullptr; }, 10},
         {"open_file in missing dir", [&] { return d.open_file(u"missing/f") == nullptr; }, 7},
-        {"remove missing", [&] { d.remove(u"missing"); return true; }, 8},
-        {"rename missing", [&] { d.rename(u"missing", u"other"); return true; }, 9},
-        {"make_dir existing", [&] { d.make_dir(u"full"); return true; }, 10},
-        {"remove_dir non-empty", [&] { d.remove_dir(u"full"); return true; }, 8},
-        {"find by no identifier", [&] { return d.find(static_cast<const i_dir::identifier*>(nullptr)) == nullptr; }, 7},
-        {"open_file of no entry", [&] { return d.open_file(static_cast<i_dir::iterator*>(nullptr)) == nullptr; }, 7},
+        {"remove missing",
+         [&] {
+             d.remove(u"missing");
+             return true;
+         },
+         8},
+        {"rename missing",
+         [&] {
+             d.rename(u"missing", u"other");
+             return true;
+         },
+         9},
+        {"make_dir existing",
+         [&] {
+             d.make_dir(u"full");
+             return true;
+         },
+         10},
+        {"remove_dir non-empty",
+         [&] {
+             d.remove_dir(u"full");
+             return true;
+         },
+         8},
+        {"find by no identifier",
+         [&] { return d.find(static_cast<const i_dir::identifier*>(nullptr)) == nullptr; }, 7},
+        {"open_file of no entry",
+         [&] { return d.open_file(static_cast<i_dir::iterator*>(nullptr)) == nullptr; }, 7},
         {"name not in code page", [&] { return d.open_file(u"\xD800") == nullptr; }, 6},
-        {"make_dir new", [&] { d.make_dir(u"new"); return true; }, 0},
-        {"remove_dir new", [&] { d.remove_dir(u"new"); return true; }, 0},
+        {"make_dir new",
+         [&] {
+             d.make_dir(u"new");
+             return true;
+         },
+         0},
+        {"remove_dir new",
+         [&] {
+             d.remove_dir(u"new");
+             return true;
+         },
+         0},
     };
     for (const auto& c : cases) {
         d.error = 99;
@@ -170,9 +202,8 @@ TEST(PosixDir, ListingMatchesFind) {
         std::string name = file_test::narrow(it->name());
         std::uint32_t kind_before = it->kind();
         std::ostringstream line;
-        line << name << ' ' << it->size() << ' ' << it->allocated() / 512 << ' '
-             << letters[it->kind()] << ' ' << it->modified() / 1000 << ' ' << std::oct
-             << (it->mode() & 07777);
+        line << name << ' ' << it->size() << ' ' << it->allocated() / 512 << ' ' << letters[it->kind()] << ' '
+             << it->modified() / 1000 << ' ' << std::oct << (it->mode() & 07777);
         EXPECT_EQ(it->kind(), kind_before) << name;
         EXPECT_EQ(it->is_hidden(), name == ".hidden") << name;
         EXPECT_EQ(it->links(), name == "sub" ? 2u : 1u) << name;
@@ -243,12 +274,8 @@ TEST(PosixDir, ResolveLink) {
         std::string result_dir;
         const char* result_name;
     } cases[] = {
-        {"", u"l1", T, "file"},
-        {"/a", u"rel", T + "/x", "t"},
-        {"", u"abs", T + "/x", "t"},
-        {"", u"dangling", T, "nowhere"},
-        {"", u"L0", T, "L128"},
-        {"/a", u"loop_a", T + "/a", "loop_a"},
+        {"", u"l1", T, "file"},          {"/a", u"rel", T + "/x", "t"}, {"", u"abs", T + "/x", "t"},
+        {"", u"dangling", T, "nowhere"}, {"", u"L0", T, "L128"},        {"/a", u"loop_a", T + "/a", "loop_a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(file_test::narrow(c.link));
@@ -300,8 +327,7 @@ TEST(PosixDir, IdentifiersNameEntries) {
             ASSERT_TRUE(again);
             EXPECT_EQ(std::u16string(again->name()), std::u16string(it->name()));
             EXPECT_EQ(again->size(), it->size());
-            if (std::u16string(it->name()) == u"two")
-                kept.reset(id->clone());
+            if (std::u16string(it->name()) == u"two") kept.reset(id->clone());
             all.push_back(std::move(id));
         }
     }
@@ -314,8 +340,9 @@ TEST(PosixDir, IdentifiersNameEntries) {
     all.clear();
     std::unique_ptr<i_dir::identifier> copy(kept->clone());
     kept.reset();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(
-                  dynamic_cast<binary_identifier*>(copy.get())->bytes())), "two");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(dynamic_cast<binary_identifier*>(copy.get())->bytes())),
+        "two");
     binary_identifier empty(nullptr, 0);
     EXPECT_EQ(empty.bytes(), nullptr);
     std::unique_ptr<i_dir::identifier> empty_copy(empty.clone());

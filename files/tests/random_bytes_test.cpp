@@ -20,12 +20,11 @@ struct device_reset {
 std::vector<unsigned char> generator_bytes(unsigned seed, std::size_t n) {
     std::srand(seed);
     std::vector<unsigned char> v(n);
-    for (auto& b : v)
-        b = static_cast<unsigned char>(std::rand() & 0xFF);
+    for (auto& b : v) b = static_cast<unsigned char>(std::rand() & 0xFF);
     return v;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RandomBytes, CountZeroTouchesNothing) {
     device_reset r(nullptr);
@@ -45,8 +44,7 @@ TEST(RandomBytes, DeviceFillsBuffersThatDiffer) {
     // 4096 bytes from a working device leave no byte value unused with
     // overwhelming probability; a buffer left partly zero would fail here.
     std::array<int, 256> seen{};
-    for (auto x : a)
-        seen[x]++;
+    for (auto x : a) seen[x]++;
     EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int c) { return c > 0; }), 240);
 }
 

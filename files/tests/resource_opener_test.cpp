@@ -21,16 +21,12 @@ struct outcome {
 
 class probe_dir {
 public:
-    explicit probe_dir(const std::string& sub = "p") : dir_(t_.file(sub)) {
-        ::mkdir(dir_.c_str(), 0755);
-    }
+    explicit probe_dir(const std::string& sub = "p") : dir_(t_.file(sub)) { ::mkdir(dir_.c_str(), 0755); }
     const std::string& dir() const { return dir_; }
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
     bool sh(const std::string& command) const { return file_test::sh(dir_, command); }
-    void install(const char* probe) const {
-        sh(std::string("cp '") + probe + "' probe");
-    }
+    void install(const char* probe) const { sh(std::string("cp '") + probe + "' probe"); }
     void messages(const std::string& program, const std::string& list = "0 hello\n7 seven\n") const {
         write_file(file("list.txt"), list);
         sh(file_test::qmsgc() + " --program " + program + " list.txt " + program + ".msg && rm list.txt");
@@ -41,11 +37,9 @@ public:
         FILE* p = ::popen(cmd.c_str(), "r");
         char buf[4096];
         std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            o.out.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
         int rc = ::pclose(p);
-        if (WIFSIGNALED(rc))
-            o.signal = WTERMSIG(rc);
+        if (WIFSIGNALED(rc)) o.signal = WTERMSIG(rc);
         o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         o.err = read_file(t_.file("stderr"));
         return o;
@@ -58,7 +52,7 @@ private:
 
 const std::string no_images = "icon null logo null\n";
 
-} // namespace
+}  // namespace
 
 TEST(ResourceOpener, LookupOrder) {
     struct {
@@ -70,13 +64,15 @@ TEST(ResourceOpener, LookupOrder) {
         std::string expected;
     } cases[] = {
         {"current directory wins",
-         "echo archive > a/keyboard.kbd && (cd a && zip -q ../probe.dat keyboard.kbd) && echo here > keyboard.kbd",
+         "echo archive > a/keyboard.kbd && (cd a && zip -q ../probe.dat keyboard.kbd) && echo here > "
+         "keyboard.kbd",
          "keyboard.kbd", "keyboard.kbd: here\n\n"},
         {"archive name asked in upper case",
-         "echo only > a/algoritm.ini && (cd a && zip -q ../probe.dat algoritm.ini)",
-         "ALGORITM.INI", "ALGORITM.INI: only\n\n"},
+         "echo only > a/algoritm.ini && (cd a && zip -q ../probe.dat algoritm.ini)", "ALGORITM.INI",
+         "ALGORITM.INI: only\n\n"},
         {"archive appended to the program",
-         "echo appended > a/keyboard.kbd && (cd a && zip -q ../x.zip keyboard.kbd) && cat x.zip >> probe && rm x.zip",
+         "echo appended > a/keyboard.kbd && (cd a && zip -q ../x.zip keyboard.kbd) && cat x.zip >> probe && "
+         "rm x.zip",
          "keyboard.kbd", "keyboard.kbd: appended\n\n"},
         {"no archive, then one beside the program",
          "echo late > a/keyboard.kbd && (cd a && zip -q ../later.zip keyboard.kbd)",
@@ -120,8 +116,9 @@ TEST(ResourceOpener, ProgramPathWithUndecodableByte) {
     probe_dir p("bin\xE9");
     p.install(RESOURCE_PROBE_SCOURWELL);
     p.messages("scourwell");
-    ASSERT_TRUE(p.sh("printf i > main16.png && printf lo > quenmar_logo.png && mkdir a && "
-                     "echo found > a/keyboard.kbd && (cd a && zip -q ../probe.dat keyboard.kbd)"));
+    ASSERT_TRUE(
+        p.sh("printf i > main16.png && printf lo > quenmar_logo.png && mkdir a && "
+             "echo found > a/keyboard.kbd && (cd a && zip -q ../probe.dat keyboard.kbd)"));
     outcome o = p.run("--open-converter keyboard.kbd");
     EXPECT_EQ(o.out, "icon 1 logo 2\nkeyboard.kbd: found\n\n");
 }
@@ -161,11 +158,13 @@ TEST(ResourceOpener, MessageFileFaultsStopTheProgram) {
     } cases[] = {
         {"recover's file given to scourwell", RESOURCE_PROBE_SCOURWELL,
          "rm scourwell.msg && cp recover.msg scourwell.msg", "holds 1454 texts, not 1534"},
-        {"scourwell's file given to recover", RESOURCE_PROBE_RECOVER,
-         "cp scourwell.msg recover.msg", "holds 1534 texts, not 1454"},
+        {"scourwell's file given to recover", RESOURCE_PROBE_RECOVER, "cp scourwell.msg recover.msg",
+         "holds 1534 texts, not 1454"},
         {"cut by 10 bytes", RESOURCE_PROBE_SCOURWELL, "truncate -s -10 scourwell.msg", "beyond the end"},
-        {"cut inside the offsets", RESOURCE_PROBE_SCOURWELL, "truncate -s 100 scourwell.msg", "beyond the end"},
-        {"offset past the area", RESOURCE_PROBE_SCOURWELL, offset_of_7("\\000\\000\\001\\000"), "past the text area"},
+        {"cut inside the offsets", RESOURCE_PROBE_SCOURWELL, "truncate -s 100 scourwell.msg",
+         "beyond the end"},
+        {"offset past the area", RESOURCE_PROBE_SCOURWELL, offset_of_7("\\000\\000\\001\\000"),
+         "past the text area"},
         {"odd offset", RESOURCE_PROBE_SCOURWELL, offset_of_7("\\003\\000\\000\\000"), "odd"},
         {"entry without an end", RESOURCE_PROBE_SCOURWELL,
          "truncate -s -2 scourwell.msg && printf xx >> scourwell.msg", "no end"},
@@ -188,7 +187,8 @@ TEST(ResourceOpener, MessageFileFaultsStopTheProgram) {
         outcome o = p.run("--message 0");
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(o.signal, SIGABRT);
-        std::string name = std::string(c.probe) == RESOURCE_PROBE_RECOVER ? "recover.msg: " : "scourwell.msg: ";
+        std::string name =
+            std::string(c.probe) == RESOURCE_PROBE_RECOVER ? "recover.msg: " : "scourwell.msg: ";
         EXPECT_EQ(o.err.rfind(name, 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

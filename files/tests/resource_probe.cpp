@@ -23,7 +23,7 @@ void print_size(const char* what, const std::uint8_t* data, std::uint32_t size) 
         std::printf("%s null", what);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     print_size("icon", startup_icon_data, startup_icon_size);
@@ -34,15 +34,14 @@ int main(int argc, char** argv) {
             open_name_converter();
         } else if (!std::strcmp(argv[i], "--run") && i + 1 < argc) {
             std::fflush(stdout);
-            if (std::system(argv[++i]) != 0)
-                return 2;
+            if (std::system(argv[++i]) != 0) return 2;
         } else if (!std::strcmp(argv[i], "--message") && i + 1 < argc) {
             int n = std::atoi(argv[++i]);
             char utf8[4096];
             UErrorCode status = U_ZERO_ERROR;
             int32_t length = 0;
-            u_strToUTF8(utf8, sizeof utf8, &length, reinterpret_cast<const UChar*>(message_table[n]),
-                        -1, &status);
+            u_strToUTF8(utf8, sizeof utf8, &length, reinterpret_cast<const UChar*>(message_table[n]), -1,
+                        &status);
             std::printf("message %d: %s\n", n, U_SUCCESS(status) ? utf8 : "<bad>");
         } else {
             std::uint32_t size = 0;

@@ -19,7 +19,7 @@ std::u16string written(const std::function<void(char16_t*)>& write, std::size_t 
 const std::u16string nul(1, u'\0');
 const std::u16string untouched(1, char16_t{0xFFFF});
 
-} // namespace
+}  // namespace
 
 TEST(WideNumbers, Writers) {
     std::uint8_t result = 0xEE;
@@ -47,8 +47,7 @@ TEST(WideNumbers, Writers) {
         {"hex32 0xDEADBEEF, 0x60|4", [&](char16_t* b) { result = wide_hex32(b, 0xDEADBEEF, 0x60 | 4); },
          u"0xDEADBEEFh" + nul},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(written(c.write, c.units.size()), c.units) << c.call;
+    for (const auto& c : cases) EXPECT_EQ(written(c.write, c.units.size()), c.units) << c.call;
     // The hex writers answer whether they ended the text.
     char16_t b[16];
     EXPECT_EQ(wide_hex8(b, 0x3C, 0x40 | 0x10 | 4), 4);

@@ -12,17 +12,16 @@ class test_dir : public windows_dir {
 public:
     explicit test_dir(std::u16string path) { wide_path = std::move(path); }
 
+    using rio_dir::open_rw;
+    using rio_dir::open_write;
     using windows_dir::resolve;
     using windows_dir::valid_name;
-    using rio_dir::open_write;
-    using rio_dir::open_rw;
 
     // open_dir answers a directory on the resolved path; the rest is not
     // needed to reach the syntax.
     test_dir* open_dir(const char16_t* name) override {
         std::u16string r;
-        if (!resolve(r, name))
-            return nullptr;
+        if (!resolve(r, name)) return nullptr;
         return new test_dir(r);
     }
     i_dir* open_dir(iterator*) override { return nullptr; }
@@ -64,12 +63,11 @@ std::u16string resolved(const std::u16string& base, const std::u16string& path) 
 
 std::string show(const std::u16string& s) {
     std::string out;
-    for (char16_t u : s)
-        out += u < 0x80 ? static_cast<char>(u) : '?';
+    for (char16_t u : s) out += u < 0x80 ? static_cast<char>(u) : '?';
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(WindowsDir, Resolve) {
     const std::u16string name255(254, u'n'), name256 = name255 + u"nn";
@@ -133,12 +131,14 @@ TEST(WindowsDir, ValidNames) {
         std::u16string base, name;
         bool valid;
     } cases[] = {
-        {u"", u"c:", true}, {u"", u"Z:", true}, {u"", u"c:\\", false}, {u"", u"cc:", false}, {u"", u"1:", false},
-        {u"C:\\", u"a b", true}, {u"C:\\", u"a.b", true}, {u"C:\\", u" . ", false}, {u"C:\\", u"a:b", false},
+        {u"", u"c:", true},        {u"", u"Z:", true},         {u"", u"c:\\", false},
+        {u"", u"cc:", false},      {u"", u"1:", false},        {u"C:\\", u"a b", true},
+        {u"C:\\", u"a.b", true},   {u"C:\\", u" . ", false},   {u"C:\\", u"a:b", false},
         {u"C:\\", u"a\\b", false}, {u"C:\\", u"a\x01", false}, {u"C:\\", u"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(test_dir(c.base).valid_name(c.name.c_str()), c.valid) << show(c.base) << " " << show(c.name);
+        EXPECT_EQ(test_dir(c.base).valid_name(c.name.c_str()), c.valid)
+            << show(c.base) << " " << show(c.name);
 }
 
 TEST(WindowsDir, RootIteratorAndParents) {

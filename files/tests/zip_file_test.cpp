@@ -26,14 +26,12 @@ void make_entries(const std::string& dir) {
     ::mkdir((dir + "/sub").c_str(), 0755);
     write_file(dir + "/sub/x.txt", "inside a folder\n");
     std::string text;
-    for (int i = 0; text.size() < 1000000; ++i)
-        text += "line " + std::to_string(i) + " of the text entry\n";
+    for (int i = 0; text.size() < 1000000; ++i) text += "line " + std::to_string(i) + " of the text entry\n";
     text.resize(1000000);
     write_file(dir + "/text.txt", text);
     std::mt19937 rng(7);
     std::string noise(100 * 1024, '\0');
-    for (auto& c : noise)
-        c = static_cast<char>(rng());
+    for (auto& c : noise) c = static_cast<char>(rng());
     write_file(dir + "/random.bin", noise);
 }
 
@@ -45,8 +43,7 @@ std::string read_all(si_file& f, std::uint32_t& last_error) {
     for (int i = 0;; ++i) {
         std::uint32_t done = 0;
         f.read(buf.data(), sizes[i % 5], done);
-        if (done == 0)
-            break;
+        if (done == 0) break;
         out.append(buf.data(), done);
     }
     last_error = f.error;
@@ -62,19 +59,15 @@ struct archive_in_memory {
 // The error word an entry ends with after being read to its end.
 std::uint32_t entry_outcome(const std::string& archive, const char16_t* name) {
     archive_in_memory a(archive);
-    if (a.zip.error)
-        return a.zip.error;
+    if (a.zip.error) return a.zip.error;
     std::unique_ptr<si_file> f(a.zip.open_file(name));
-    if (!f)
-        return 100 + a.zip.error;
+    if (!f) return 100 + a.zip.error;
     std::uint32_t error = 0;
     read_all(*f, error);
     return error;
 }
 
-std::size_t end_record_at(const std::string& z) {
-    return z.rfind(std::string("PK\x05\x06", 4));
-}
+std::size_t end_record_at(const std::string& z) { return z.rfind(std::string("PK\x05\x06", 4)); }
 
 std::size_t directory_at(const std::string& z) {
     return le32(reinterpret_cast<const std::uint8_t*>(z.data()) + end_record_at(z) + 16);
@@ -88,7 +81,7 @@ void patch16(std::string& z, std::size_t at, std::uint16_t v) {
     put_le16(reinterpret_cast<std::uint8_t*>(z.data()) + at, v);
 }
 
-} // namespace
+}  // namespace
 
 class ZipFile : public ::testing::Test {
 protected:
@@ -130,8 +123,7 @@ TEST_F(ZipFile, EntriesMatchUnzip) {
             EXPECT_EQ(it->allocated(), listed[name].second) << name;
             EXPECT_EQ(it->kind(), 0u);
             EXPECT_EQ(it->identifier(), nullptr);
-            if (name.back() == '/')
-                continue;
+            if (name.back() == '/') continue;
             ++files;
             std::unique_ptr<si_file> f(zip.open_file(it.get()));
             ASSERT_TRUE(f) << name;
@@ -180,8 +172,7 @@ TEST_F(ZipFile, NamesFoldCaseAndSeparators) {
     write_file(t.file("caf_"), "latin");
     ASSERT_TRUE(sh(t.path(), "zip -q -0 names.zip a_b caf_"));
     std::string n = bytes("names.zip");
-    for (std::size_t at; (at = n.find("a_b")) != std::string::npos;)
-        n[at + 1] = '\\';
+    for (std::size_t at; (at = n.find("a_b")) != std::string::npos;) n[at + 1] = '\\';
     for (std::size_t at; (at = n.find("caf_")) != std::string::npos;) {
         n[at + 2] = '\xFF';
         n[at + 3] = '\xE9';
@@ -191,7 +182,7 @@ TEST_F(ZipFile, NamesFoldCaseAndSeparators) {
         const char16_t* request;
         const char* content;
     } cases[] = {
-        {u"a/b", "backslash"}, {u"a\\b", "backslash"}, {u"A/B", "backslash"},
+        {u"a/b", "backslash"},        {u"a\\b", "backslash"},       {u"A/B", "backslash"},
         {u"ca\u00FF\u00E9", "latin"}, {u"CA\u00FF\u00E9", "latin"},
     };
     for (const auto& c : cases) {
@@ -301,8 +292,7 @@ TEST_F(ZipFile, DamageIsRefused) {
     };
     auto garbage = [&](std::string z, const char* name) {
         std::size_t at = data_of(z, name);
-        for (std::size_t i = 0; i < 64; ++i)
-            z[at + i] = '\xFF';
+        for (std::size_t i = 0; i < 64; ++i) z[at + i] = '\xFF';
         return z;
     };
     auto central = [](const std::string& z, const char* name) { return z.rfind(name) - 46; };
@@ -321,8 +311,7 @@ TEST_F(ZipFile, DamageIsRefused) {
     };
     auto data_past_end = [&](std::string z, const char* name) {
         std::size_t c = central(z, name), l = z.find(name) - 30;
-        for (std::size_t at : {c + 20, c + 24, l + 18, l + 22})
-            patch32(z, at, 0x7FFFFFFF);
+        for (std::size_t at : {c + 20, c + 24, l + 18, l + 22}) patch32(z, at, 0x7FFFFFFF);
         return z;
     };
     struct {
@@ -339,8 +328,7 @@ TEST_F(ZipFile, DamageIsRefused) {
         {"local header past the end", local_past_end(stored, "text.txt"), u"text.txt", 1},
         {"data past the end", data_past_end(stored, "random.bin"), u"random.bin", 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(entry_outcome(c.archive, c.entry), c.error) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(entry_outcome(c.archive, c.entry), c.error) << c.what;
 }
 
 TEST_F(ZipFile, MalformedDirectoryIsRefused) {
@@ -358,12 +346,14 @@ TEST_F(ZipFile, MalformedDirectoryIsRefused) {
     } cases[] = {
         {"directory size past the end record", patched(end + 12, static_cast<std::uint32_t>(end + 1), 4)},
         {"directory offset past the end record", patched(end + 16, static_cast<std::uint32_t>(end + 1), 4)},
-        {"count above the records present", [&] {
+        {"count above the records present",
+         [&] {
              std::string c = patched(end + 8, 200, 2);
              patch16(c, end + 10, 200);
              return c;
          }()},
-        {"count of zero", [&] {
+        {"count of zero",
+         [&] {
              std::string c = patched(end + 8, 0, 2);
              patch16(c, end + 10, 0);
              return c;

@@ -55,4 +55,4 @@ namespace formatting_testing {
 // Forgets the label code-page names so that the next init_formatting takes
 // them from the message table again.
 void forget_label_code_pages();
-}
+}  // namespace formatting_testing

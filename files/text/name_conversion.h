@@ -22,9 +22,7 @@ void open_name_converter();
 bool name_converter_is_open();
 
 // The byte for a marked code point, or -1 when unit is no mark.
-inline int mark_byte(char16_t unit) {
-    return unit >= 0xF880 && unit <= 0xF8FF ? unit - 0xF800 : -1;
-}
+inline int mark_byte(char16_t unit) { return unit >= 0xF880 && unit <= 0xF8FF ? unit - 0xF800 : -1; }
 inline char16_t byte_mark(unsigned char byte) {
     return byte < 0x80 ? byte : static_cast<char16_t>(0xF800 + byte);
 }
@@ -32,4 +30,4 @@ inline char16_t byte_mark(unsigned char byte) {
 namespace name_conversion_testing {
 // Closes the converter and names the code page of the next one.
 void reset(const char* icu_name);
-}
+}  // namespace name_conversion_testing

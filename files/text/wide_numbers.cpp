@@ -4,26 +4,22 @@ namespace {
 
 void wide_decimal(char16_t* out, std::uint32_t value, int width, std::uint8_t flags) {
     if (flags & wn_blank_field)
-        for (int i = 0; i < width; ++i)
-            out[i] = u' ';
+        for (int i = 0; i < width; ++i) out[i] = u' ';
     bool digit_written = false;
     std::uint32_t power = 1;
-    for (int i = 1; i < width; ++i)
-        power *= 10;
+    for (int i = 1; i < width; ++i) power *= 10;
     for (; power >= 10; power /= 10) {
         std::uint32_t digit = value / power;
         value %= power;
         if (digit == 0 && !digit_written) {
-            if (flags & wn_blank_zeros)
-                *out++ = u' ';
+            if (flags & wn_blank_zeros) *out++ = u' ';
             continue;
         }
         *out++ = static_cast<char16_t>(u'0' + digit);
         digit_written = true;
     }
     *out++ = static_cast<char16_t>(u'0' + value);
-    if (flags & wn_terminate)
-        *out = 0;
+    if (flags & wn_terminate) *out = 0;
 }
 
 char16_t* hex_digits(char16_t* out, std::uint8_t value) {
@@ -37,16 +33,11 @@ char16_t* hex_digits(char16_t* out, std::uint8_t value) {
 // the affixes once around them.
 std::uint8_t wide_hex(char16_t* out, std::uint32_t value, int bytes, std::uint8_t flags) {
     bool upper = flags & wn_upper_affix;
-    if (flags & (wn_prefix_0x | wn_suffix_h))
-        *out++ = u'0';
-    if (flags & wn_prefix_0x)
-        *out++ = upper ? u'X' : u'x';
-    for (int b = bytes - 1; b >= 0; --b)
-        out = hex_digits(out, static_cast<std::uint8_t>(value >> (8 * b)));
-    if (flags & wn_suffix_h)
-        *out++ = upper ? u'H' : u'h';
-    if (flags & wn_terminate)
-        *out = 0;
+    if (flags & (wn_prefix_0x | wn_suffix_h)) *out++ = u'0';
+    if (flags & wn_prefix_0x) *out++ = upper ? u'X' : u'x';
+    for (int b = bytes - 1; b >= 0; --b) out = hex_digits(out, static_cast<std::uint8_t>(value >> (8 * b)));
+    if (flags & wn_suffix_h) *out++ = upper ? u'H' : u'h';
+    if (flags & wn_terminate) *out = 0;
     return flags & wn_terminate;
 }
 
@@ -60,7 +51,7 @@ int digit_value(char16_t u) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 void wide_decimal_u8(char16_t* buffer, std::uint8_t value, std::uint8_t flags) {
     wide_decimal(buffer, value, 3, flags);
@@ -88,52 +79,42 @@ std::uint8_t wide_hex32(char16_t* buffer, std::uint32_t value, std::uint8_t flag
 
 std::uint32_t wide_strlen(const char16_t* text) {
     std::uint32_t n = 0;
-    while (text[n])
-        ++n;
+    while (text[n]) ++n;
     return n;
 }
 
 bool wide_parse_number(std::uint64_t& value, const char16_t* text, unsigned radix) {
     value = 0;
     std::uint32_t length = wide_strlen(text);
-    if (length == 0 || radix < 2 || radix > 36)
-        return false;
+    if (length == 0 || radix < 2 || radix > 36) return false;
     // A trailing 'h', blanks aside, makes the number hexadecimal.
     std::uint32_t last = length - 1;
-    while (last >= 1 && text[last] == u' ')
-        --last;
-    if ((last >= 1 || length == 1) && is_h(text[last]))
-        radix = 16;
+    while (last >= 1 && text[last] == u' ') --last;
+    if ((last >= 1 || length == 1) && is_h(text[last])) radix = 16;
 
     const char16_t* p = text;
-    while (*p == u' ')
-        ++p;
+    while (*p == u' ') ++p;
     bool seen_x = false, seen_h = false;
     int digits = 0;
     for (; *p && *p != u' '; ++p) {
         if (is_h(*p)) {
-            if (seen_x || seen_h)
-                return false;
+            if (seen_x || seen_h) return false;
             seen_h = true;
         } else if (seen_h) {
             return false;
         } else if (is_x(*p)) {
-            if (digits == 0 || seen_x || value != 0)
-                return false;
+            if (digits == 0 || seen_x || value != 0) return false;
             seen_x = true;
             radix = 16;
             digits = 0;
         } else {
             int d = digit_value(*p);
-            if (d < 0 || static_cast<unsigned>(d) >= radix)
-                return false;
-            if (value > (UINT64_MAX - static_cast<unsigned>(d)) / radix)
-                return false;
+            if (d < 0 || static_cast<unsigned>(d) >= radix) return false;
+            if (value > (UINT64_MAX - static_cast<unsigned>(d)) / radix) return false;
             value = value * radix + static_cast<unsigned>(d);
             ++digits;
         }
     }
-    while (*p == u' ')
-        ++p;
+    while (*p == u' ') ++p;
     return *p == 0 && digits > 0;
 }

@@ -41,7 +41,7 @@ GrArcWedge endWedge(int32_t q, Point c, Point e) {
     }
 }
 
-} // namespace
+}  // namespace
 
 GrRect GrArcScan::quadrantRect(int32_t quadrant, int32_t x, int32_t y, int32_t a, int32_t b) {
     GrRect r;
@@ -68,9 +68,10 @@ void GrArcScan::endPoint(int32_t t, int32_t x, int32_t y, int32_t a, int32_t b, 
     py = y + int32_t(std::trunc((1.0 + double(b - 1) * (1.0 - std::sin(theta))) * 0.5));
 }
 
-GrArcScan::GrArcScan(int32_t x, int32_t y, int32_t a, int32_t b, int32_t start, int32_t extent, uint8_t* rowBase,
-                     int32_t stride, const GrRegion& clip) {
-    if (a < 1 || b < 1 || a > max_side || b > max_side || int64_t(x) + a > INT32_MAX || int64_t(y) + b > INT32_MAX)
+GrArcScan::GrArcScan(int32_t x, int32_t y, int32_t a, int32_t b, int32_t start, int32_t extent,
+                     uint8_t* rowBase, int32_t stride, const GrRegion& clip) {
+    if (a < 1 || b < 1 || a > max_side || b > max_side || int64_t(x) + a > INT32_MAX ||
+        int64_t(y) + b > INT32_MAX)
         return;
 
     // Angles: a negative extent runs back from the start; the start is
@@ -82,8 +83,7 @@ GrArcScan::GrArcScan(int32_t x, int32_t y, int32_t a, int32_t b, int32_t start, 
             extent = -extent;
         }
         s %= full_turn;
-        if (s < 0)
-            s += full_turn;
+        if (s < 0) s += full_turn;
         e = s + extent;
     } else {
         s = 0;
@@ -119,14 +119,12 @@ GrArcScan::GrArcScan(int32_t x, int32_t y, int32_t a, int32_t b, int32_t start, 
         }
     }
     if (!sameQuadrant)
-        for (int32_t k = qs; k < qe; ++k)
-            mask.uniteRect(quadrantRect(k, x, y, a, b));
+        for (int32_t k = qs; k < qe; ++k) mask.uniteRect(quadrantRect(k, x, y, a, b));
     if (e % quarter_turn != 0) {
         // The corner comes from the quadrant's own rectangle, also when r
         // carries the start's cut already.
         q = quadrantRect(qe, x, y, a, b);
-        if (!sameQuadrant)
-            r = q;
+        if (!sameQuadrant) r = q;
         Point p;
         endPoint(int32_t(e), x, y, a, b, p.x, p.y);
         if (isUpper(qe))
@@ -193,15 +191,13 @@ void GrArcScan::rowsOutward() {
 }
 
 bool GrArcScan::step() {
-    if (right - left < 2)
-        return false;
+    if (right - left < 2) return false;
     if (decision < 0) {
         ++left;
         --right;
         columnTerm -= columnDecrement;
         decision += columnTerm;
-        if (decision < 0)
-            return true;
+        if (decision < 0) return true;
     }
     rowsOutward();
     return true;
@@ -209,8 +205,7 @@ bool GrArcScan::step() {
 
 bool GrArcScan::rowStep() {
     while (decision < 0) {
-        if (right - left < 2)
-            return false;
+        if (right - left < 2) return false;
         ++left;
         --right;
         columnTerm -= columnDecrement;

@@ -24,12 +24,10 @@ int32_t rowStrideOf(Ctx& c) {
 template <class Ctx>
 void drawArc(Ctx& c, int32_t x, int32_t y, int32_t width, int32_t height, int32_t start, int32_t extent) {
     int64_t a = int64_t(width) + 1, b = int64_t(height) + 1;
-    if (a < 1 || b < 1 || a > GrArcScan::max_side || b > GrArcScan::max_side)
-        return;
-    GrArcScan s(gr_add(x, c.originX), gr_add(y, c.originY), int32_t(a), int32_t(b), start, extent, c.rowAddress(0),
-                rowStrideOf(c), c.clip);
-    if (!s.mask.notEmpty())
-        return;
+    if (a < 1 || b < 1 || a > GrArcScan::max_side || b > GrArcScan::max_side) return;
+    GrArcScan s(gr_add(x, c.originX), gr_add(y, c.originY), int32_t(a), int32_t(b), start, extent,
+                c.rowAddress(0), rowStrideOf(c), c.clip);
+    if (!s.mask.notEmpty()) return;
     GrDrawBracket<Ctx> bracket(s.mask);
     auto plot = [&](uint8_t* row, int32_t px, int32_t py) {
         if (s.mask.contains(px, py))
@@ -37,12 +35,10 @@ void drawArc(Ctx& c, int32_t x, int32_t y, int32_t width, int32_t height, int32_
     };
     do {
         plot(s.upperRow, s.right, s.upper);
-        if (s.left != s.right)
-            plot(s.upperRow, s.left, s.upper);
+        if (s.left != s.right) plot(s.upperRow, s.left, s.upper);
         if (s.upper != s.lower) {
             plot(s.lowerRow, s.left, s.lower);
-            if (s.left != s.right)
-                plot(s.lowerRow, s.right, s.lower);
+            if (s.left != s.right) plot(s.lowerRow, s.right, s.lower);
         }
     } while (s.step());
 }
@@ -73,12 +69,9 @@ void fillWedge(Ctx& c, const GrArcWedge& w, const GrRegion& t) {
         } else {
             continue;
         }
-        if (x1 < x2)
-            c.fillRegionRow(c.rowAddress(row), t, GrRect{int32_t(x1), row, int32_t(x2), row + 1});
-        if (hasLeft)
-            le.step();
-        if (hasRight)
-            re.step();
+        if (x1 < x2) c.fillRegionRow(c.rowAddress(row), t, GrRect{int32_t(x1), row, int32_t(x2), row + 1});
+        if (hasLeft) le.step();
+        if (hasRight) re.step();
     }
 }
 
@@ -87,29 +80,27 @@ void fillWedge(Ctx& c, const GrArcWedge& w, const GrRegion& t) {
 template <class Ctx>
 void fillArc(Ctx& c, int32_t x, int32_t y, int32_t width, int32_t height, int32_t start, int32_t extent) {
     int64_t a = int64_t(width) - 1, b = int64_t(height) - 1;
-    if (a < 1 || b < 1 || a > GrArcScan::max_side || b > GrArcScan::max_side)
-        return;
-    GrArcScan s(gr_add(gr_add(x, c.originX), 1), gr_add(gr_add(y, c.originY), 1), int32_t(a), int32_t(b), start,
-                extent, c.rowAddress(0), rowStrideOf(c), c.clip);
+    if (a < 1 || b < 1 || a > GrArcScan::max_side || b > GrArcScan::max_side) return;
+    GrArcScan s(gr_add(gr_add(x, c.originX), 1), gr_add(gr_add(y, c.originY), 1), int32_t(a), int32_t(b),
+                start, extent, c.rowAddress(0), rowStrideOf(c), c.clip);
     if (s.mask.notEmpty()) {
         GrDrawBracket<Ctx> bracket(s.mask);
         for (;;) {
             c.fillRegionRow(s.upperRow, s.mask, GrRect{s.left, s.upper, s.right + 1, s.upper + 1});
             if (s.lower != s.upper)
                 c.fillRegionRow(s.lowerRow, s.mask, GrRect{s.left, s.lower, s.right + 1, s.lower + 1});
-            if (s.upper <= s.boxTop || !s.rowStep())
-                break;
+            if (s.upper <= s.boxTop || !s.rowStep()) break;
         }
     }
-    if (s.wedgeCount == 0)
-        return;
+    if (s.wedgeCount == 0) return;
     GrRegion outside;
     outside.assign(c.clip);
     outside.subtract(s.mask);
     for (int32_t i = 0; i < s.wedgeCount; ++i) {
         const GrArcWedge& w = s.wedges[i];
         GrRect box{std::min(w.left.xTop, w.left.xBottom), std::min(w.left.yTop, w.right.yTop),
-                   std::max(w.right.xTop, w.right.xBottom) + 1, std::max(w.left.yBottom, w.right.yBottom) + 1};
+                   std::max(w.right.xTop, w.right.xBottom) + 1,
+                   std::max(w.left.yBottom, w.right.yBottom) + 1};
         GrRegion t;
         t.assign(outside);
         t.intersectRect(box);
@@ -118,4 +109,4 @@ void fillArc(Ctx& c, int32_t x, int32_t y, int32_t width, int32_t height, int32_
     }
 }
 
-} // namespace gr_draw
+}  // namespace gr_draw

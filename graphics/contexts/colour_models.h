@@ -56,10 +56,8 @@ struct GrColors8 {
     }
     static constexpr GrColor toColor(uint32_t p) {
         p &= 0xFF;
-        if (p == 255)
-            return 0x00FFFFFF;
-        if (p < 20 || p > 235)
-            return 0;  // never written by the layer
+        if (p == 255) return 0x00FFFFFF;
+        if (p < 20 || p > 235) return 0;  // never written by the layer
         uint32_t i = p - 20;
         return (i % 6) * 51 | ((i / 6) % 6) * 51 << 8 | (i / 36) * 51 << 16;
     }

@@ -49,8 +49,12 @@ public:
     static constexpr bool is_screen = false;
 
     explicit GrImageContextBase(GrImage& image)
-        : imageHeight(image.height), imageWidth(image.width), imageFlags(image.flags), pixels(image.pixels),
-          alpha(image.alpha), stride(image.width > 0 ? image.width * N : 0) {
+        : imageHeight(image.height),
+          imageWidth(image.width),
+          imageFlags(image.flags),
+          pixels(image.pixels),
+          alpha(image.alpha),
+          stride(image.width > 0 ? image.width * N : 0) {
         GrRect whole{0, 0, imageWidth, imageHeight};
         visible.setRect(whole);
         clip.setRect(whole);

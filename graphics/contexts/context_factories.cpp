@@ -4,12 +4,11 @@ namespace {
 
 template <class Member>
 GrContext* imageOf(GrImage& image) {
-    if (image.flags & gr_image_rgb)
-        return new GrImageContextRGB(image);
+    if (image.flags & gr_image_rgb) return new GrImageContextRGB(image);
     return new Member(image);
 }
 
-} // namespace
+}  // namespace
 
 GrContext* gr_make_screen_context_4(const GrRegion& visible, int32_t x, int32_t y) {
     gr_build_nearest16();

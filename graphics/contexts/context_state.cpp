@@ -14,7 +14,8 @@ void GrContextState::clipOut(GrRegion& out) const {
 void GrContextState::clipBounds(GrRect& out) const {
     // An empty clip bounds to (0, 0, 0, 0), which becomes minus the origin.
     clip.bounds(out);
-    out = GrRect{gr_sub(out.x1, originX), gr_sub(out.y1, originY), gr_sub(out.x2, originX), gr_sub(out.y2, originY)};
+    out = GrRect{gr_sub(out.x1, originX), gr_sub(out.y1, originY), gr_sub(out.x2, originX),
+                 gr_sub(out.y2, originY)};
 }
 
 void GrContextState::anchorStipple(const uint8_t pattern[8], int32_t ax, int32_t ay, uint8_t flag) {

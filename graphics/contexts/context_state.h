@@ -42,17 +42,15 @@ struct GrContextState {
 // Calls paint(x1, x2, stipple row byte) for each span of the region on the
 // row of rowRect, cut to rowRect: the region's part of one row.
 template <class Paint>
-void gr_for_region_row(const GrRegion& region, const GrRect& rowRect, const uint8_t (&stipple)[8], Paint&& paint) {
-    if (rowRect.empty())
-        return;
+void gr_for_region_row(const GrRegion& region, const GrRect& rowRect, const uint8_t (&stipple)[8],
+                       Paint&& paint) {
+    if (rowRect.empty()) return;
     const GrRegionBand* band = region.bandAt(rowRect.y1);
-    if (!band)
-        return;
+    if (!band) return;
     uint8_t rowByte = stipple[rowRect.y1 & 7];
     for (int32_t i = 0; i < band->spanCount; ++i) {
         int32_t x1 = std::max(band->spans[i].x1, rowRect.x1);
         int32_t x2 = std::min(band->spans[i].x2, rowRect.x2);
-        if (x1 < x2)
-            paint(x1, x2, rowByte);
+        if (x1 < x2) paint(x1, x2, rowByte);
     }
 }

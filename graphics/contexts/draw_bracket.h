@@ -11,13 +11,11 @@ public:
     explicit GrDrawBracket(const GrRegion& area) {
         if constexpr (Ctx::is_screen) {
             gr_cursor_hide(area);
-            if constexpr (Ctx::is_planar)
-                Ctx::selectWriteMode2();
+            if constexpr (Ctx::is_planar) Ctx::selectWriteMode2();
         }
     }
     ~GrDrawBracket() {
-        if constexpr (Ctx::is_screen)
-            gr_cursor_show();
+        if constexpr (Ctx::is_screen) gr_cursor_show();
     }
     GrDrawBracket(const GrDrawBracket&) = delete;
     GrDrawBracket& operator=(const GrDrawBracket&) = delete;

@@ -22,8 +22,7 @@ void rulePixel(Ctx& c, int32_t x, int32_t y) {
 template <class Ctx>
 void drawPoint(Ctx& c, int32_t x, int32_t y) {
     int32_t ax = gr_add(c.originX, x), ay = gr_add(c.originY, y);
-    if (!c.clip.contains(ax, ay))
-        return;
+    if (!c.clip.contains(ax, ay)) return;
     GrRegion point;
     point.setRect(GrRect{ax, ay, ax + 1, ay + 1});
     GrDrawBracket<Ctx> bracket(point);
@@ -37,8 +36,7 @@ template <class Ctx>
 void verticalLine(Ctx& c, const GrRegion& r, int32_t x) {
     for (int32_t b = 0; b < r.bandCount(); ++b) {
         const GrRegionBand& band = r.bands()[b];
-        if (band.spanCount == 0)
-            continue;
+        if (band.spanCount == 0) continue;
         if constexpr (Ctx::is_planar) {
             if (c.function == gr_function_copy) {
                 c.fillColumn(x, band.y1, band.y2 - band.y1, c.foreground, c.background);
@@ -48,8 +46,7 @@ void verticalLine(Ctx& c, const GrRegion& r, int32_t x) {
                 Ctx::selectReplace();
             }
         } else {
-            for (int32_t y = band.y1; y < band.y2; ++y)
-                rulePixel(c, x, y);
+            for (int32_t y = band.y1; y < band.y2; ++y) rulePixel(c, x, y);
         }
     }
 }
@@ -71,8 +68,7 @@ void drawLine(Ctx& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     GrRegion r;
     r.assign(c.clip);
     r.intersectRect(box);
-    if (!r.notEmpty())
-        return;
+    if (!r.notEmpty()) return;
     GrDrawBracket<Ctx> bracket(r);
     if (w == 1) {
         verticalLine(c, r, sx);
@@ -86,10 +82,8 @@ void drawLine(Ctx& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     } else if (w < h) {
         int64_t e = 0;
         for (int32_t x = sx, y = sy;;) {
-            if (r.contains(x, y))
-                rulePixel(c, x, y);
-            if (++y == box.y2)
-                break;
+            if (r.contains(x, y)) rulePixel(c, x, y);
+            if (++y == box.y2) break;
             e += w;
             if (e >= h) {
                 e -= h;
@@ -99,10 +93,8 @@ void drawLine(Ctx& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     } else {
         int64_t e = 0;
         for (int32_t x = sx, y = sy;;) {
-            if (r.contains(x, y))
-                rulePixel(c, x, y);
-            if (x == ex)
-                break;
+            if (r.contains(x, y)) rulePixel(c, x, y);
+            if (x == ex) break;
             x += step;
             e += h;
             if (e >= w) {
@@ -116,7 +108,7 @@ void drawLine(Ctx& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // One boundary of the polygon walking down a row at a time: after k rows
 // its x is exactly x0 + ceil(k * dx / dy).
 struct GrPolygonEdge {
-    int32_t vertex = 0;   // index of the vertex it runs to
+    int32_t vertex = 0;  // index of the vertex it runs to
     int64_t vx = 0, vy = 0;
     int64_t x = 0, q = 0, r = 0, e = 0, dy = 0;
 
@@ -154,8 +146,7 @@ struct GrPolygonEdge {
 // for polygons whose boundary meets every row at most twice.
 template <class Ctx>
 void fillPolygon(Ctx& c, const GrPoint16* points, uint32_t count) {
-    if (count <= 2)
-        return;
+    if (count <= 2) return;
     int32_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
     uint32_t top = 0;
     for (uint32_t i = 1; i < count; ++i) {
@@ -183,8 +174,7 @@ void fillPolygon(Ctx& c, const GrPoint16* points, uint32_t count) {
     forth.setUp(int32_t(next(top)), absX(top), y, absX(next(top)), absY(next(top)));
     for (;;) {
         while (back.vy <= y) {
-            if (back.vertex == forth.vertex)
-                return;
+            if (back.vertex == forth.vertex) return;
             uint32_t v = previous(uint32_t(back.vertex));
             back.setUp(int32_t(v), back.vx, y, absX(v), absY(v));
         }
@@ -216,10 +206,10 @@ void fillRegion(Ctx& c, const GrRegion& region) {
         const GrRegionBand& band = f.bands()[b];
         for (int32_t s = 0; s < band.spanCount; ++s) {
             for (int32_t y = band.y1; y < band.y2; ++y)
-                c.fillSpan(c.rowAddress(y), band.spans[s].x1, band.spans[s].x2 - band.spans[s].x1, c.stipple[y & 7],
-                           c.transparent, c.function);
+                c.fillSpan(c.rowAddress(y), band.spans[s].x1, band.spans[s].x2 - band.spans[s].x1,
+                           c.stipple[y & 7], c.transparent, c.function);
         }
     }
 }
 
-} // namespace gr_draw
+}  // namespace gr_draw

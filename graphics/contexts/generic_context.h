@@ -31,14 +31,18 @@ public:
         region.bounds(b);
         this->putImageBlended(b, nullptr, 0, 0, GrBlendParams{1, 1, 1, alpha});
     }
-    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override { gr_draw::drawLine(*this, x1, y1, x2, y2); }
+    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+        gr_draw::drawLine(*this, x1, y1, x2, y2);
+    }
     void drawArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t start, int32_t extent) override {
         gr_draw::drawArc(*this, x, y, w, h, start, extent);
     }
     void fillArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t start, int32_t extent) override {
         gr_draw::fillArc(*this, x, y, w, h, start, extent);
     }
-    void fillPolygon(const GrPoint16* points, uint32_t count) override { gr_draw::fillPolygon(*this, points, count); }
+    void fillPolygon(const GrPoint16* points, uint32_t count) override {
+        gr_draw::fillPolygon(*this, points, count);
+    }
     void drawText(int32_t, int32_t, const char*, int32_t, GrFont&, uint8_t) override {}
     void drawTextWide(int32_t, int32_t, const char16_t*, int32_t, GrFont&, uint8_t) override {}
     void drawBitmap(int32_t, int32_t, const GrBitmap&) override {}
@@ -46,11 +50,11 @@ public:
 
     void putImageMasked(const GrRect& target, const GrImage& image, const GrBitmap& mask, int32_t ix,
                         int32_t iy) override {
-        if (image.width != mask.width || image.height != mask.height)
-            return;
+        if (image.width != mask.width || image.height != mask.height) return;
         gr_transfer::assertInside(target, image, ix, iy);
-        gr_transfer::clipped(*this, target, ix, iy,
-                             [&](const gr_transfer::Span& s) { gr_transfer::putMasked(*this, image, mask, s); });
+        gr_transfer::clipped(*this, target, ix, iy, [&](const gr_transfer::Span& s) {
+            gr_transfer::putMasked(*this, image, mask, s);
+        });
     }
     // An image with an alpha plane is blended instead of copied.
     void putImage(const GrRect& target, const GrImage& image, int32_t ix, int32_t iy) override {
@@ -61,23 +65,28 @@ public:
             return;
         }
         gr_transfer::assertInside(target, image, ix, iy);
-        gr_transfer::clipped(*this, target, ix, iy, [&](const gr_transfer::Span& s) { gr_transfer::put(*this, image, s); });
+        gr_transfer::clipped(*this, target, ix, iy,
+                             [&](const gr_transfer::Span& s) { gr_transfer::put(*this, image, s); });
     }
     void getImage(const GrRect& source, GrImage& image, int32_t ix, int32_t iy) override {
         gr_transfer::assertInside(source, image, ix, iy);
-        gr_transfer::clipped(*this, source, ix, iy, [&](const gr_transfer::Span& s) { gr_transfer::get(*this, image, s); });
+        gr_transfer::clipped(*this, source, ix, iy,
+                             [&](const gr_transfer::Span& s) { gr_transfer::get(*this, image, s); });
     }
     void putImageMaskedDirect(const GrRect& target, const GrImage& image, const GrBitmap& mask, int32_t ix,
                               int32_t iy) override {
-        gr_transfer::direct(*this, target, image, ix, iy,
-                            [&](const gr_transfer::Span& s) { gr_transfer::putMasked(*this, image, mask, s); });
+        gr_transfer::direct(*this, target, image, ix, iy, [&](const gr_transfer::Span& s) {
+            gr_transfer::putMasked(*this, image, mask, s);
+        });
     }
     // A plain copy, alpha plane or not.
     void putImageDirect(const GrRect& target, const GrImage& image, int32_t ix, int32_t iy) override {
-        gr_transfer::direct(*this, target, image, ix, iy, [&](const gr_transfer::Span& s) { gr_transfer::put(*this, image, s); });
+        gr_transfer::direct(*this, target, image, ix, iy,
+                            [&](const gr_transfer::Span& s) { gr_transfer::put(*this, image, s); });
     }
     void getImageDirect(const GrRect& source, GrImage& image, int32_t ix, int32_t iy) override {
-        gr_transfer::direct(*this, source, image, ix, iy, [&](const gr_transfer::Span& s) { gr_transfer::get(*this, image, s); });
+        gr_transfer::direct(*this, source, image, ix, iy,
+                            [&](const gr_transfer::Span& s) { gr_transfer::get(*this, image, s); });
     }
 };
 
@@ -98,8 +107,7 @@ public:
 
     GrColor readPixel(int32_t x, int32_t y) override {
         int32_t ax = gr_add(this->originX, x), ay = gr_add(this->originY, y);
-        if (!this->clip.contains(ax, ay))
-            return 0;
+        if (!this->clip.contains(ax, ay)) return 0;
         if constexpr (Surface::is_planar) {
             // No read-back from the planes: the answer is 0.
             this->hidePoint(ax, ay);
@@ -112,8 +120,7 @@ public:
             gr_cursor_show();
             return C::toColor(p);
         } else {
-            if (!this->pixels)
-                return 0;
+            if (!this->pixels) return 0;
             return C::toColor(Surface::loadPixel(this->rowAddress(ay), ax));
         }
     }
@@ -122,17 +129,14 @@ public:
     // does.
     void putImageBlended(const GrRect& target, const GrImage* image, int32_t ix, int32_t iy,
                          const GrBlendParams& p) override {
-        if (image && !(image->flags & gr_image_rgb))
-            return;
-        if (image)
-            gr_transfer::assertInside(target, *image, ix, iy);
+        if (image && !(image->flags & gr_image_rgb)) return;
+        if (image) gr_transfer::assertInside(target, *image, ix, iy);
         gr_transfer::clipped(*this, target, ix, iy,
                              [&](const gr_transfer::Span& s) { gr_transfer::blendRect(*this, s, image, p); });
     }
     void putImageBlendedDirect(const GrRect& target, const GrImage* image, int32_t ix, int32_t iy,
                                const GrBlendParams& p) override {
-        if (!image)
-            return;
+        if (!image) return;
         gr_transfer::direct(*this, target, *image, ix, iy,
                             [&](const gr_transfer::Span& s) { gr_transfer::blendRect(*this, s, image, p); });
     }
@@ -176,8 +180,7 @@ public:
                 g = (g * a) >> 8;
                 b = (b * a) >> 8;
             }
-            if (row)
-                S::storePixel(row, x, Pixel(C::toPixel(r | g << 8 | b << 16)));
+            if (row) S::storePixel(row, x, Pixel(C::toPixel(r | g << 8 | b << 16)));
             colours += step;
         });
     }
@@ -186,22 +189,18 @@ public:
     // keep their value and pass no error on.
     void setPixelsDithered(const uint8_t* colours, const uint8_t* alphas, int32_t step) override {
         int32_t* errors = this->ditherErrorRow();
-        if constexpr (!C::dithered)
-            return;
-        if (!errors || this->imageWidth <= 0 || this->imageHeight <= 0)
-            return;
+        if constexpr (!C::dithered) return;
+        if (!errors || this->imageWidth <= 0 || this->imageHeight <= 0) return;
         const int32_t w = this->imageWidth;
         std::fill(errors, errors + 3 * size_t(w), 0);
         for (int32_t y = 0; y < this->imageHeight; ++y) {
             int32_t carry[3] = {0, 0, 0};
             uint8_t* row = this->pixels ? this->rowAddress(y) : nullptr;
             for (int32_t x = 0; x < w; ++x, colours += step) {
-                if (alphas && *alphas++ < 255)
-                    continue;
+                if (alphas && *alphas++ < 255) continue;
                 GrColor c = uint32_t(colours[0]) | uint32_t(colours[1]) << 8 | uint32_t(colours[2]) << 16;
                 uint32_t p = gr_transfer::diffuse<C>(c, carry, errors, w, x);
-                if (row)
-                    S::storePixel(row, x, Pixel(p));
+                if (row) S::storePixel(row, x, Pixel(p));
             }
         }
     }
@@ -209,8 +208,7 @@ public:
     // Every pixel's colour as a 4-byte word per record, but only three
     // bytes for the last, so that a packed 3-byte array is not overrun.
     void getPixels(uint8_t* colours, int32_t step) override {
-        if (!this->pixels)
-            return;
+        if (!this->pixels) return;
         forEachPixel([&](uint8_t* row, int32_t x, bool last) {
             GrColor c = C::toColor(S::loadPixel(row, x));
             std::memcpy(colours, &c, last ? 3 : 4);

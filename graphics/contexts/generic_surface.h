@@ -19,8 +19,8 @@ public:
 
     using Base::Base;
 
-    static void plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function, Pixel fg,
-                          Pixel bg) {
+    static void plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function,
+                          Pixel fg, Pixel bg) {
         bool bit = (rowByte >> (x & 7)) & 1;
         if (function == gr_function_copy) {
             if (bit)
@@ -34,15 +34,15 @@ public:
 
     // count >= 1 pixels from x rightwards; solid and inverted runs skip the
     // per-pixel rule.
-    void fillSpan(uint8_t* row, int32_t x, int32_t count, uint8_t rowByte, uint8_t transparent, int32_t function) {
+    void fillSpan(uint8_t* row, int32_t x, int32_t count, uint8_t rowByte, uint8_t transparent,
+                  int32_t function) {
         if (function == gr_function_copy) {
             if (rowByte == 0xFF) {
                 S::fillRun(row, x, count, foreground);
                 return;
             }
             if (rowByte == 0) {
-                if (!transparent)
-                    S::fillRun(row, x, count, background);
+                if (!transparent) S::fillRun(row, x, count, background);
                 return;
             }
         } else if (rowByte == 0xFF || !transparent) {

@@ -68,8 +68,10 @@ public:
     virtual void fillRegion(const GrRegion& region) = 0;
     virtual void blendRegion(const GrRegion& region, uint8_t alpha) = 0;
     virtual void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
-    virtual void drawArc(int32_t x, int32_t y, int32_t width, int32_t height, int32_t start, int32_t extent) = 0;
-    virtual void fillArc(int32_t x, int32_t y, int32_t width, int32_t height, int32_t start, int32_t extent) = 0;
+    virtual void drawArc(int32_t x, int32_t y, int32_t width, int32_t height, int32_t start,
+                         int32_t extent) = 0;
+    virtual void fillArc(int32_t x, int32_t y, int32_t width, int32_t height, int32_t start,
+                         int32_t extent) = 0;
     virtual void fillPolygon(const GrPoint16* points, uint32_t count) = 0;
     virtual void drawText(int32_t x, int32_t baseline, const char* text, int32_t length, GrFont& font,
                           uint8_t transparent) = 0;
@@ -83,8 +85,8 @@ public:
     virtual void putImageBlended(const GrRect& target, const GrImage* image, int32_t ix, int32_t iy,
                                  const GrBlendParams& params) = 0;
     virtual void getImage(const GrRect& source, GrImage& image, int32_t ix, int32_t iy) = 0;
-    virtual void putImageMaskedDirect(const GrRect& target, const GrImage& image, const GrBitmap& mask, int32_t ix,
-                                      int32_t iy) = 0;
+    virtual void putImageMaskedDirect(const GrRect& target, const GrImage& image, const GrBitmap& mask,
+                                      int32_t ix, int32_t iy) = 0;
     virtual void putImageDirect(const GrRect& target, const GrImage& image, int32_t ix, int32_t iy) = 0;
     virtual void putImageBlendedDirect(const GrRect& target, const GrImage* image, int32_t ix, int32_t iy,
                                        const GrBlendParams& params) = 0;

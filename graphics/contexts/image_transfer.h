@@ -57,13 +57,11 @@ inline void assertInside(const GrRect& target, const GrImage& image, int32_t ix,
 template <class Ctx, class Each>
 void direct(Ctx& c, const GrRect& target, const GrImage& image, int32_t ix, int32_t iy, Each&& each) {
     int64_t x1 = std::max<int64_t>(target.x1, 0), y1 = std::max<int64_t>(target.y1, 0);
-    int64_t x2 = std::min<int64_t>(target.x2, c.surfaceWidth()), y2 = std::min<int64_t>(target.y2, c.surfaceHeight());
-    if (x2 - x1 + ix > image.width)
-        x2 = image.width + x1 - ix;
-    if (y2 - y1 + iy > image.height)
-        y2 = image.height + y1 - iy;
-    if (x2 <= x1 || y2 <= y1)
-        return;
+    int64_t x2 = std::min<int64_t>(target.x2, c.surfaceWidth()),
+            y2 = std::min<int64_t>(target.y2, c.surfaceHeight());
+    if (x2 - x1 + ix > image.width) x2 = image.width + x1 - ix;
+    if (y2 - y1 + iy > image.height) y2 = image.height + y1 - iy;
+    if (x2 <= x1 || y2 <= y1) return;
     each(Span{int32_t(x1), int32_t(x2), int32_t(y1), int32_t(y2), ix, iy});
 }
 
@@ -81,8 +79,8 @@ void put(Ctx& c, const GrImage& image, const Span& s) {
 template <class Ctx>
 void get(Ctx& c, GrImage& image, const Span& s) {
     for (int32_t y = s.y1; y < s.y2; ++y)
-        c.copyOut(c.rowAddress(y), s.x1, const_cast<uint8_t*>(imagePixel<Ctx>(image, s.col, s.row + y - s.y1)),
-                  s.x2 - s.x1);
+        c.copyOut(c.rowAddress(y), s.x1,
+                  const_cast<uint8_t*>(imagePixel<Ctx>(image, s.col, s.row + y - s.y1)), s.x2 - s.x1);
 }
 
 // Mask rows have the image's width: bit x mod 8 of byte x / 8, bit 0
@@ -96,8 +94,7 @@ void putMasked(Ctx& c, const GrImage& image, const GrBitmap& mask, const Span& s
         uint8_t* target = c.rowAddress(y);
         for (int32_t x = s.x1; x < s.x2; ++x) {
             int32_t col = s.col + x - s.x1;
-            if ((bits[col >> 3] >> (col & 7)) & 1)
-                c.copyPixelIn(target, x, imagePixel<Ctx>(image, col, row));
+            if ((bits[col >> 3] >> (col & 7)) & 1) c.copyPixelIn(target, x, imagePixel<Ctx>(image, col, row));
         }
     }
 }
@@ -131,11 +128,11 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
     using Pixel = typename Ctx::Pixel;
     const int32_t n = s.x2 - s.x1;
     const bool hasPixels = image && image->pixels;
-    const uint8_t* colours = hasPixels ? image->pixels + (int64_t(s.row) * image->width + s.col) * 4 : nullptr;
+    const uint8_t* colours =
+        hasPixels ? image->pixels + (int64_t(s.row) * image->width + s.col) * 4 : nullptr;
     const uint8_t* alphas = nullptr;
     if (!p.useConstantAlpha) {
-        if (!image || !image->alpha)
-            return;
+        if (!image || !image->alpha) return;
         alphas = image->alpha + int64_t(s.row) * image->width + s.col;
     }
     // The planar screen reads nothing back: it always mixes with the
@@ -168,8 +165,7 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
             return;
         }
     }
-    if (errors)
-        std::fill(errors, errors + 3 * n, 0);
+    if (errors) std::fill(errors, errors + 3 * n, 0);
     for (int32_t y = s.y1; y < s.y2; ++y) {
         uint8_t* row = c.rowAddress(y);
         int32_t carry[3] = {0, 0, 0};
@@ -177,13 +173,11 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
             int32_t x = s.x1 + i;
             uint32_t a = alphas ? alphas[i] : p.constantAlpha;
             if (a == 0) {
-                if (!withTarget)
-                    c.storePixel(row, x, c.background);
+                if (!withTarget) c.storePixel(row, x, c.background);
                 continue;
             }
             GrColor image_colour = 0;
-            if (hasPixels)
-                std::memcpy(&image_colour, colours + 4 * i, 4);
+            if (hasPixels) std::memcpy(&image_colour, colours + 4 * i, 4);
             GrColor colour;
             if (a == 255) {
                 // The foreground is its own pixel, dithered or not.
@@ -199,8 +193,7 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
             } else {
                 GrColor under = background;
                 if constexpr (!Ctx::is_planar) {
-                    if (withTarget)
-                        under = Ctx::toColor(c.loadPixel(row, x));
+                    if (withTarget) under = Ctx::toColor(c.loadPixel(row, x));
                 }
                 // Colours from an alpha plane are premultiplied already;
                 // the others are scaled by the alpha here.
@@ -209,21 +202,19 @@ void blendRect(Ctx& c, const Span& s, const GrImage* image, const GrBlendParams&
                 colour = 0;
                 for (int k = 0; k < 3; ++k) {
                     uint32_t v = channel(source, k);
-                    if (scale)
-                        v = (v * a) >> 8;
+                    if (scale) v = (v * a) >> 8;
                     // Premultiplied colours above their alpha would carry into
                     // the next channel; they are held at full intensity.
                     uint32_t mixed = std::min<uint32_t>(v + ((channel(under, k) * (255 - a)) >> 8), 255);
                     colour |= mixed << (8 * k);
                 }
             }
-            c.storePixel(row, x, Pixel(errors ? diffuse<Ctx>(colour, carry, errors, n, i) : Ctx::toPixel(colour)));
+            c.storePixel(row, x,
+                         Pixel(errors ? diffuse<Ctx>(colour, carry, errors, n, i) : Ctx::toPixel(colour)));
         }
-        if (colours)
-            colours += int64_t(image->width) * 4;
-        if (alphas)
-            alphas += image->width;
+        if (colours) colours += int64_t(image->width) * 4;
+        if (alphas) alphas += image->width;
     }
 }
 
-} // namespace gr_transfer
+}  // namespace gr_transfer

@@ -29,19 +29,15 @@ inline void fillWords(uint8_t* at, size_t n, uint64_t pattern) {
         store<uint64_t>(at + 16, pattern);
         store<uint64_t>(at + 24, pattern);
     }
-    for (; n >= 8; at += 8, n -= 8)
-        store<uint64_t>(at, pattern);
-    for (; n > 0; ++at, --n, pattern >>= 8)
-        *at = uint8_t(pattern);
+    for (; n >= 8; at += 8, n -= 8) store<uint64_t>(at, pattern);
+    for (; n > 0; ++at, --n, pattern >>= 8) *at = uint8_t(pattern);
 }
 inline void invertBytes(uint8_t* at, size_t n) {
-    for (; n >= 8; at += 8, n -= 8)
-        store<uint64_t>(at, ~load<uint64_t>(at));
-    for (; n > 0; ++at, --n)
-        *at = uint8_t(~*at);
+    for (; n >= 8; at += 8, n -= 8) store<uint64_t>(at, ~load<uint64_t>(at));
+    for (; n > 0; ++at, --n) *at = uint8_t(~*at);
 }
 
-} // namespace gr_pixel_bytes
+}  // namespace gr_pixel_bytes
 
 struct GrSurface8 {
     using Pixel = uint8_t;
@@ -49,7 +45,9 @@ struct GrSurface8 {
     static Pixel loadPixel(const uint8_t* row, int32_t x) { return row[x]; }
     static void storePixel(uint8_t* row, int32_t x, Pixel p) { row[x] = p; }
     static void invertPixel(uint8_t* row, int32_t x) { row[x] = uint8_t(~row[x]); }
-    static void fillRun(uint8_t* row, int32_t x, int32_t count, Pixel p) { std::memset(row + x, p, size_t(count)); }
+    static void fillRun(uint8_t* row, int32_t x, int32_t count, Pixel p) {
+        std::memset(row + x, p, size_t(count));
+    }
     static void invertRun(uint8_t* row, int32_t x, int32_t count) {
         gr_pixel_bytes::invertBytes(row + x, size_t(count));
     }
@@ -58,8 +56,12 @@ struct GrSurface8 {
 struct GrSurface16 {
     using Pixel = uint16_t;
     static constexpr int bytes = 2;
-    static Pixel loadPixel(const uint8_t* row, int32_t x) { return gr_pixel_bytes::load<uint16_t>(row + 2 * ptrdiff_t(x)); }
-    static void storePixel(uint8_t* row, int32_t x, Pixel p) { gr_pixel_bytes::store<uint16_t>(row + 2 * ptrdiff_t(x), p); }
+    static Pixel loadPixel(const uint8_t* row, int32_t x) {
+        return gr_pixel_bytes::load<uint16_t>(row + 2 * ptrdiff_t(x));
+    }
+    static void storePixel(uint8_t* row, int32_t x, Pixel p) {
+        gr_pixel_bytes::store<uint16_t>(row + 2 * ptrdiff_t(x), p);
+    }
     static void invertPixel(uint8_t* row, int32_t x) { storePixel(row, x, Pixel(~loadPixel(row, x))); }
     // Pairs of pixels as 32-bit words, from the first word boundary on.
     static void fillRun(uint8_t* row, int32_t x, int32_t count, Pixel p) {
@@ -110,8 +112,7 @@ struct GrSurface24 {
             gr_pixel_bytes::store<uint32_t>(at + 4, w1);
             gr_pixel_bytes::store<uint32_t>(at + 8, w2);
         }
-        for (; count > 0; ++x, --count)
-            storePixel(row, x, p);
+        for (; count > 0; ++x, --count) storePixel(row, x, p);
     }
     static void invertRun(uint8_t* row, int32_t x, int32_t count) {
         gr_pixel_bytes::invertBytes(row + 3 * ptrdiff_t(x), size_t(count) * 3);
@@ -121,8 +122,12 @@ struct GrSurface24 {
 struct GrSurface32 {
     using Pixel = uint32_t;
     static constexpr int bytes = 4;
-    static Pixel loadPixel(const uint8_t* row, int32_t x) { return gr_pixel_bytes::load<uint32_t>(row + 4 * ptrdiff_t(x)); }
-    static void storePixel(uint8_t* row, int32_t x, Pixel p) { gr_pixel_bytes::store<uint32_t>(row + 4 * ptrdiff_t(x), p); }
+    static Pixel loadPixel(const uint8_t* row, int32_t x) {
+        return gr_pixel_bytes::load<uint32_t>(row + 4 * ptrdiff_t(x));
+    }
+    static void storePixel(uint8_t* row, int32_t x, Pixel p) {
+        gr_pixel_bytes::store<uint32_t>(row + 4 * ptrdiff_t(x), p);
+    }
     static void invertPixel(uint8_t* row, int32_t x) { storePixel(row, x, ~loadPixel(row, x)); }
     static void fillRun(uint8_t* row, int32_t x, int32_t count, Pixel p) {
         gr_pixel_bytes::fillWords(row + 4 * ptrdiff_t(x), size_t(count) * 4, uint64_t(p) | uint64_t(p) << 32);

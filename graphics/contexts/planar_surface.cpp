@@ -5,7 +5,9 @@
 
 namespace {
 
-void controller(vga_gc_register index, uint8_t value) { gr_vga().outw(vga_gc_word(index, value), vga_gc_index_port); }
+void controller(vga_gc_register index, uint8_t value) {
+    gr_vga().outw(vga_gc_word(index, value), vga_gc_index_port);
+}
 
 // One byte through a mask, after the latch read that keeps the other
 // pixels of the byte.
@@ -30,21 +32,21 @@ void walkRun(uint8_t* row, int32_t x, int32_t count, Partial&& partial, Whole&& 
         x += count & ~7;
         count &= 7;
     }
-    if (count > 0)
-        partial(row + (x >> 3), uint8_t(0xFF << (8 - count)));
+    if (count > 0) partial(row + (x >> 3), uint8_t(0xFF << (8 - count)));
 }
 
-} // namespace
+}  // namespace
 
 void GrSurface4::selectWriteMode2() { controller(vga_mode, 2); }
 void GrSurface4::selectXor() { controller(vga_data_rotate, vga_xor << 3); }
 void GrSurface4::selectReplace() { controller(vga_data_rotate, vga_replace); }
 
-void GrSurface4::storePixel(uint8_t* row, int32_t x, Pixel p) { maskedWrite(row + (x >> 3), uint8_t(0x80 >> (x & 7)), p); }
+void GrSurface4::storePixel(uint8_t* row, int32_t x, Pixel p) {
+    maskedWrite(row + (x >> 3), uint8_t(0x80 >> (x & 7)), p);
+}
 
 void GrSurface4::copyIn(uint8_t* row, int32_t x, const uint8_t* from, int32_t n) {
-    for (int32_t i = 0; i < n; ++i)
-        storePixel(row, x + i, from[i]);
+    for (int32_t i = 0; i < n; ++i) storePixel(row, x + i, from[i]);
 }
 
 void GrSurface4::writeSpan(uint8_t* row, int32_t x, int32_t count, uint8_t colour) {
@@ -71,8 +73,8 @@ void GrSurface4::invertSpan(uint8_t* row, int32_t x, int32_t count) {
     selectReplace();
 }
 
-void GrSurface4::plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function, Pixel fg,
-                           Pixel bg) {
+void GrSurface4::plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function,
+                           Pixel fg, Pixel bg) {
     bool bit = (rowByte >> (x & 7)) & 1;
     uint8_t* at = row + (x >> 3);
     uint8_t mask = uint8_t(0x80 >> (x & 7));
@@ -95,16 +97,14 @@ void GrSurface4::fillSpan(uint8_t* row, int32_t x, int32_t count, uint8_t rowByt
             return;
         }
         if (rowByte == 0) {
-            if (!flag)
-                writeSpan(row, x, count, background);
+            if (!flag) writeSpan(row, x, count, background);
             return;
         }
     } else if (rowByte == 0xFF || !flag) {
         invertSpan(row, x, count);
         return;
     }
-    for (int32_t i = 0; i < count; ++i)
-        plotPixel(row, x + i, rowByte, flag, fn, foreground, background);
+    for (int32_t i = 0; i < count; ++i) plotPixel(row, x + i, rowByte, flag, fn, foreground, background);
 }
 
 void GrSurface4::fillRegionRow(uint8_t* row, const GrRegion& region, const GrRect& rowRect) {

@@ -35,9 +35,10 @@ public:
     static void copyOut(const uint8_t*, int32_t, uint8_t*, int32_t) {}
     static void copyPixelIn(uint8_t* row, int32_t x, const uint8_t* from) { storePixel(row, x, *from); }
 
-    static void plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function, Pixel fg,
-                          Pixel bg);
-    void fillSpan(uint8_t* row, int32_t x, int32_t count, uint8_t rowByte, uint8_t transparent, int32_t function);
+    static void plotPixel(uint8_t* row, int32_t x, uint8_t rowByte, uint8_t transparent, int32_t function,
+                          Pixel fg, Pixel bg);
+    void fillSpan(uint8_t* row, int32_t x, int32_t count, uint8_t rowByte, uint8_t transparent,
+                  int32_t function);
     void fillRegionRow(uint8_t* row, const GrRegion& region, const GrRect& rowRect);
     void fillColumn(int32_t x, int32_t y, int32_t count, Pixel fg, Pixel bg);
 

@@ -19,12 +19,10 @@ GrEventCallback callback = nullptr;
 // A pointer event from the queue, given the window under it (shadows do
 // not catch the pointer) and the keyboard's state.
 bool take_pointer(GrMouseQueue* mouse, GrEvent& event) {
-    if (!mouse || !mouse->pending())
-        return false;
+    if (!mouse || !mouse->pending()) return false;
     int32_t bits, x, y;
     uint32_t time;
-    if (!mouse->dequeue(bits, x, y, time))
-        return false;
+    if (!mouse->dequeue(bits, x, y, time)) return false;
     event.type = bits;
     event.x = x;
     event.y = y;
@@ -41,8 +39,7 @@ bool take_pointer(GrMouseQueue* mouse, GrEvent& event) {
 // failed read) yields none either.
 bool take_key(GrEvent& event) {
     GrKeyboard* keyboard = gr_keyboard();
-    if (!keyboard || !keyboard->hasInput())
-        return false;
+    if (!keyboard || !keyboard->hasInput()) return false;
     event.key = 0;
     keyboard->readEvent(event);
     return event.key != 0;
@@ -51,31 +48,26 @@ bool take_key(GrEvent& event) {
 void add(fd_set& set, int& count, int descriptor) {
     // Descriptor 0 is a valid one (standard input closed before the console
     // was opened); only negative ones are left out.
-    if (descriptor < 0)
-        return;
+    if (descriptor < 0) return;
     FD_SET(descriptor, &set);
     count = std::max(count, descriptor + 1);
 }
 
-} // namespace
+}  // namespace
 
 void gr_set_event_callback(GrEventCallback c) { callback = c; }
 
 void gr_notify(const GrEvent& event) {
-    if (callback)
-        callback(event);
+    if (callback) callback(event);
 }
 
 bool gr_wait_event(GrEvent& event, timeval* timeout) {
     assert(gr_gui_lock_depth() == 1 && "the event wait gives up the GUI lock once: hold it exactly once");
-    if (gr_next_expose(&event))
-        return true;
+    if (gr_next_expose(&event)) return true;
     for (;;) {
         GrMouseQueue* mouse = gr_mouse_queue();
-        if (take_pointer(mouse, event))
-            return true;
-        if (take_key(event))
-            return true;
+        if (take_pointer(mouse, event)) return true;
+        if (take_key(event)) return true;
 
         GrKeyboard* keyboard = gr_keyboard();
         int mouse_wake = mouse ? mouse->wakeDescriptor() : -1;
@@ -93,28 +85,21 @@ bool gr_wait_event(GrEvent& event, timeval* timeout) {
 
         // A thread that gave back the lock with wake: the wait ends,
         // whether the select() saw the byte or a signal cut it short.
-        if (gr_take_wake(result > 0 && layer_wake >= 0 && FD_ISSET(layer_wake, &ready)))
-            return false;
-        if (result <= 0)
-            return false;
-        if (mouse_wake < 0 || !FD_ISSET(mouse_wake, &ready))
-            continue;
+        if (gr_take_wake(result > 0 && layer_wake >= 0 && FD_ISSET(layer_wake, &ready))) return false;
+        if (result <= 0) return false;
+        if (mouse_wake < 0 || !FD_ISSET(mouse_wake, &ready)) continue;
         uint8_t byte = 0;
         mouse->lock();
-        if (read(mouse_wake, &byte, 1) != 1)
-            byte = 0;
+        if (read(mouse_wake, &byte, 1) != 1) byte = 0;
         mouse->wakeTaken();
         mouse->unlock();
-        if (byte == 0)
-            return false;
+        if (byte == 0) return false;
     }
 }
 
 bool gr_events_pending() {
-    if (gr_next_expose(nullptr))
-        return true;
+    if (gr_next_expose(nullptr)) return true;
     GrMouseQueue* mouse = gr_mouse_queue();
-    if (mouse && mouse->pending())
-        return true;
+    if (mouse && mouse->pending()) return true;
     return gr_keyboard_has_input();
 }

@@ -31,13 +31,13 @@ struct GrEvent {
     // Created and configured: the window's bounds on the screen. Expose: the
     // rectangle to repaint, relative to the window's top-left corner.
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int32_t x = 0, y = 0;      // pointer position on the screen
-    uint32_t key = 0;          // keysym of the key itself; 0: the key gave nothing
-    uint32_t textCount = 0;    // 0, 1 or 2 character keysyms in text
-    uint32_t text[2] = {0, 0}; // the second when a dead key did not combine
-    uint32_t repeat = 0;       // a press of a key that is already down
-    uint32_t state = 0;        // modifier and lock bits
-    uint32_t time = 0;         // always 0 from this layer's sources
+    int32_t x = 0, y = 0;       // pointer position on the screen
+    uint32_t key = 0;           // keysym of the key itself; 0: the key gave nothing
+    uint32_t textCount = 0;     // 0, 1 or 2 character keysyms in text
+    uint32_t text[2] = {0, 0};  // the second when a dead key did not combine
+    uint32_t repeat = 0;        // a press of a key that is already down
+    uint32_t state = 0;         // modifier and lock bits
+    uint32_t time = 0;          // always 0 from this layer's sources
 };
 
 // The toolkit's handler of window notifications; its result is not looked

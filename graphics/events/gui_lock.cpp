@@ -25,8 +25,7 @@ std::once_flag wake_pipe_made;
 
 void make_wake_pipe() {
     std::call_once(wake_pipe_made, [] {
-        if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
-            wake_pipe[0] = wake_pipe[1] = -1;
+        if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     });
 }
 
@@ -38,7 +37,7 @@ void make_recursive(pthread_mutex_t& m) {
     pthread_mutexattr_destroy(&attributes);
 }
 
-} // namespace
+}  // namespace
 
 void gr_lock() {
     pthread_mutex_lock(&gui_mutex);
@@ -50,11 +49,9 @@ void gr_unlock(bool wake) {
         make_wake_pipe();
         if (!wake_pending && wake_pipe[1] >= 0) {
             const char byte = 1;
-            if (write(wake_pipe[1], &byte, 1) == 1)
-                wake_pending = true;
+            if (write(wake_pipe[1], &byte, 1) == 1) wake_pending = true;
         }
-        if (gr_screen_is_open())
-            pthread_kill(gr_screen.gui_thread, SIGUSR1);
+        if (gr_screen_is_open()) pthread_kill(gr_screen.gui_thread, SIGUSR1);
     }
     depth.fetch_sub(1, std::memory_order_relaxed);
     pthread_mutex_unlock(&gui_mutex);
@@ -70,8 +67,7 @@ int gr_wake_descriptor() {
 }
 
 bool gr_take_wake(bool readable) {
-    if (!wake_pending && !readable)
-        return false;
+    if (!wake_pending && !readable) return false;
     char bytes[16];
     while (read(wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -80,8 +76,7 @@ bool gr_take_wake(bool readable) {
 }
 
 void gr_gui_lock_renew_if_free() {
-    if (pthread_mutex_trylock(&gui_mutex) != 0)
-        return;
+    if (pthread_mutex_trylock(&gui_mutex) != 0) return;
     bool free = depth.load(std::memory_order_relaxed) == 0;
     pthread_mutex_unlock(&gui_mutex);
     if (free) {
@@ -91,10 +86,8 @@ void gr_gui_lock_renew_if_free() {
 }
 
 void gr_gui_lock_reset_for_tests() {
-    if (pthread_mutex_trylock(&gui_mutex) != 0)
-        return;
+    if (pthread_mutex_trylock(&gui_mutex) != 0) return;
     gr_take_wake();
     pthread_mutex_unlock(&gui_mutex);
-    while (depth.load(std::memory_order_relaxed) > 0)
-        gr_unlock(false);
+    while (depth.load(std::memory_order_relaxed) > 0) gr_unlock(false);
 }

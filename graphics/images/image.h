@@ -2,11 +2,11 @@
 #include <cstdint>
 
 // Image flags; the toolkit passes its image options here unchanged.
-constexpr uint32_t gr_image_no_dither = 0x4;       // direct conversion; blend without dithering
-constexpr uint32_t gr_image_alpha = 0x8;           // has an alpha plane; implies gr_image_rgb
+constexpr uint32_t gr_image_no_dither = 0x4;          // direct conversion; blend without dithering
+constexpr uint32_t gr_image_alpha = 0x8;              // has an alpha plane; implies gr_image_rgb
 constexpr uint32_t gr_image_blend_background = 0x10;  // blend against the background colour
-constexpr uint32_t gr_image_alpha_only = 0x20;     // with gr_image_alpha: no pixel buffer
-constexpr uint32_t gr_image_rgb = 0x10000;         // pixels are 32-bit colours 0x00BBGGRR
+constexpr uint32_t gr_image_alpha_only = 0x20;        // with gr_image_alpha: no pixel buffer
+constexpr uint32_t gr_image_rgb = 0x10000;            // pixels are 32-bit colours 0x00BBGGRR
 
 // A rectangle of pixels off the screen: in the screen's pixel format (one
 // colour index per byte on the 4-bit screen) or, with gr_image_rgb, as

@@ -5,12 +5,9 @@ bool GrKeyboard::open() {
     // from the lights and every modifier starts released.
     uint8_t leds = getLeds();
     state = 0;
-    if (leds & 4)
-        state |= gr_state_caps_lock;
-    if (leds & 2)
-        state |= gr_state_num_lock;
-    if (leds & 1)
-        state |= gr_state_scroll_lock;
+    if (leds & 4) state |= gr_state_caps_lock;
+    if (leds & 2) state |= gr_state_num_lock;
+    if (leds & 1) state |= gr_state_scroll_lock;
     setLeds(leds);
     return true;
 }

@@ -7,7 +7,7 @@ namespace {
 GrMouseQueue* mouse_queue = nullptr;
 GrKeyboard* keyboard = nullptr;
 
-} // namespace
+}  // namespace
 
 GrMouseQueue* gr_mouse_queue() { return mouse_queue; }
 void gr_set_mouse_queue(GrMouseQueue* queue) { mouse_queue = queue; }

@@ -21,10 +21,10 @@ constexpr int32_t span_step = 10;
 // stay where they are, [from, to) move to [from + shift, to + shift).
 void reallocate(GrRegionBand& band, int32_t capacity, int32_t keep, int32_t from, int32_t to, int32_t shift) {
     GrRegionSpan* fresh = new GrRegionSpan[static_cast<size_t>(capacity)];
-    if (keep > 0)
-        std::memcpy(fresh, band.spans, sizeof(GrRegionSpan) * static_cast<size_t>(keep));
+    if (keep > 0) std::memcpy(fresh, band.spans, sizeof(GrRegionSpan) * static_cast<size_t>(keep));
     if (to > from)
-        std::memcpy(fresh + from + shift, band.spans + from, sizeof(GrRegionSpan) * static_cast<size_t>(to - from));
+        std::memcpy(fresh + from + shift, band.spans + from,
+                    sizeof(GrRegionSpan) * static_cast<size_t>(to - from));
     delete[] band.spans;
     band.spans = fresh;
     band.spanCapacity = capacity;
@@ -51,7 +51,8 @@ public:
     void finishKeepingRest() {
         int32_t rest = end_ - read_;
         if (rest > 0 && write_ != read_)
-            std::memmove(band_.spans + write_, band_.spans + read_, sizeof(GrRegionSpan) * static_cast<size_t>(rest));
+            std::memmove(band_.spans + write_, band_.spans + read_,
+                         sizeof(GrRegionSpan) * static_cast<size_t>(rest));
         band_.spanCount = write_ + rest;
     }
 
@@ -83,20 +84,17 @@ bool overlapInX(const GrRegionBand& a, const GrRegionBand& b) {
            b.spans[0].x1 < a.spans[a.spanCount - 1].x2;
 }
 
-} // namespace
+}  // namespace
 
 void reserveSpans(GrRegionBand& band, int32_t count) {
-    if (count <= band.spanCapacity)
-        return;
+    if (count <= band.spanCapacity) return;
     int32_t capacity = band.spanCapacity;
-    while (capacity < count)
-        capacity += span_step;
+    while (capacity < count) capacity += span_step;
     reallocate(band, capacity, band.spanCount, 0, 0, 0);
 }
 
 void growSpansTo(GrRegionBand& band, int32_t capacity) {
-    if (capacity > band.spanCapacity)
-        reallocate(band, capacity, band.spanCount, 0, 0, 0);
+    if (capacity > band.spanCapacity) reallocate(band, capacity, band.spanCount, 0, 0, 0);
 }
 
 void copySpans(GrRegionBand& band, const GrRegionBand& source) {
@@ -108,16 +106,14 @@ void copySpans(GrRegionBand& band, const GrRegionBand& source) {
 }
 
 bool sameSpans(const GrRegionBand& a, const GrRegionBand& b) {
-    if (a.spanCount != b.spanCount)
-        return false;
+    if (a.spanCount != b.spanCount) return false;
     for (int32_t i = 0; i < a.spanCount; ++i)
-        if (a.spans[i].x1 != b.spans[i].x1 || a.spans[i].x2 != b.spans[i].x2)
-            return false;
+        if (a.spans[i].x1 != b.spans[i].x1 || a.spans[i].x2 != b.spans[i].x2) return false;
     return true;
 }
 
 int32_t lastSpanStartingAtOrBefore(const GrRegionBand& band, int32_t x) {
-    int32_t lo = 0, hi = band.spanCount; // answer is lo - 1 once lo == hi
+    int32_t lo = 0, hi = band.spanCount;  // answer is lo - 1 once lo == hi
     while (lo < hi) {
         int32_t mid = lo + (hi - lo) / 2;
         if (band.spans[mid].x1 <= x)
@@ -144,8 +140,7 @@ int32_t firstSpanEndingAfter(const GrRegionBand& band, int32_t x) {
 // one being built extends it, anything else starts the next one.
 void addSpans(GrRegionBand& band, const GrRegionBand& other) {
     const int32_t count = other.spanCount;
-    if (count == 0)
-        return;
+    if (count == 0) return;
     const GrRegionSpan* add = other.spans;
     // Spans that end before the other's first one starts stay as they are.
     int32_t start = firstSpanEndingAfter(band, add[0].x1);
@@ -183,8 +178,7 @@ void addSpans(GrRegionBand& band, const GrRegionBand& other) {
 }
 
 void removeSpans(GrRegionBand& band, const GrRegionBand& other) {
-    if (!overlapInX(band, other))
-        return;
+    if (!overlapInX(band, other)) return;
     const GrRegionSpan* cut = other.spans;
     const int32_t count = other.spanCount;
     int32_t start = firstSpanEndingAfter(band, cut[0].x1);
@@ -193,11 +187,9 @@ void removeSpans(GrRegionBand& band, const GrRegionBand& other) {
     while (rw.more() && j < count) {
         GrRegionSpan s = rw.next();
         int32_t x = s.x1;
-        while (j < count && cut[j].x2 <= x)
-            ++j;
+        while (j < count && cut[j].x2 <= x) ++j;
         while (j < count && cut[j].x1 < s.x2) {
-            if (cut[j].x1 > x)
-                rw.put(x, cut[j].x1);
+            if (cut[j].x1 > x) rw.put(x, cut[j].x1);
             if (cut[j].x2 >= s.x2) {
                 // This cut may reach into the next span as well.
                 x = s.x2;
@@ -206,8 +198,7 @@ void removeSpans(GrRegionBand& band, const GrRegionBand& other) {
             x = cut[j].x2;
             ++j;
         }
-        if (x < s.x2)
-            rw.put(x, s.x2);
+        if (x < s.x2) rw.put(x, s.x2);
     }
     rw.finishKeepingRest();
 }
@@ -223,16 +214,14 @@ void keepSpans(GrRegionBand& band, const GrRegionBand& other) {
     int32_t j = 0;
     while (rw.more() && j < count) {
         GrRegionSpan s = rw.next();
-        while (j < count && keep[j].x2 <= s.x1)
-            ++j;
+        while (j < count && keep[j].x2 <= s.x1) ++j;
         while (j < count && keep[j].x1 < s.x2) {
             rw.put(std::max(s.x1, keep[j].x1), std::min(s.x2, keep[j].x2));
-            if (keep[j].x2 > s.x2)
-                break; // reaches into the next span
+            if (keep[j].x2 > s.x2) break;  // reaches into the next span
             ++j;
         }
     }
     rw.finish();
 }
 
-} // namespace gr_band
+}  // namespace gr_band

@@ -27,4 +27,4 @@ void addSpans(GrRegionBand& band, const GrRegionBand& other);
 void removeSpans(GrRegionBand& band, const GrRegionBand& other);
 void keepSpans(GrRegionBand& band, const GrRegionBand& other);
 
-} // namespace gr_band
+}  // namespace gr_band

@@ -23,39 +23,34 @@ void allocateBandArray(GrRegionBand*& bands, int32_t& capacity, int32_t count) {
     capacity = count;
 }
 
-} // namespace
+}  // namespace
 
 void GrRegion::release() noexcept {
-    for (int32_t i = 0; i < bandCapacity_; ++i)
-        delete[] bands_[i].spans;
+    for (int32_t i = 0; i < bandCapacity_; ++i) delete[] bands_[i].spans;
     delete[] bands_;
     bands_ = nullptr;
     bandCount_ = 0;
     bandCapacity_ = 0;
 }
 
-void GrRegion::growBands(int32_t capacity) {
-    growBandsOpening(bandCapacity_, capacity - bandCapacity_);
-}
+void GrRegion::growBands(int32_t capacity) { growBandsOpening(bandCapacity_, capacity - bandCapacity_); }
 
 // New cleared slots are opened at `at`; the old slots from `at` on move up by
 // `slots`. Span arrays move with their slots: only the band array is freed.
 void GrRegion::growBandsOpening(int32_t at, int32_t slots) {
     GrRegionBand* fresh = new GrRegionBand[static_cast<size_t>(bandCapacity_ + slots)]();
-    if (at > 0)
-        std::memcpy(fresh, bands_, sizeof(GrRegionBand) * static_cast<size_t>(at));
+    if (at > 0) std::memcpy(fresh, bands_, sizeof(GrRegionBand) * static_cast<size_t>(at));
     if (bandCapacity_ > at)
-        std::memcpy(fresh + at + slots, bands_ + at, sizeof(GrRegionBand) * static_cast<size_t>(bandCapacity_ - at));
+        std::memcpy(fresh + at + slots, bands_ + at,
+                    sizeof(GrRegionBand) * static_cast<size_t>(bandCapacity_ - at));
     delete[] bands_;
     bands_ = fresh;
     bandCapacity_ += slots;
 }
 
 void GrRegion::assign(const GrRegion& other) {
-    if (&other == this)
-        return;
-    if (other.bandCapacity_ > bandCapacity_)
-        growBands(other.bandCapacity_);
+    if (&other == this) return;
+    if (other.bandCapacity_ > bandCapacity_) growBands(other.bandCapacity_);
     for (int32_t i = 0; i < other.bandCount_; ++i) {
         GrRegionBand& band = bands_[i];
         const GrRegionBand& source = other.bands_[i];
@@ -73,12 +68,10 @@ void GrRegion::setRect(const GrRect& r) {
         bandCount_ = 0;
         return;
     }
-    if (!bands_)
-        allocateBandArray(bands_, bandCapacity_, first_band_room);
+    if (!bands_) allocateBandArray(bands_, bandCapacity_, first_band_room);
     GrRegionBand& band = bands_[0];
     band.spanCount = 0;
-    if (!band.spans)
-        gr_band::reserveSpans(band, first_span_room);
+    if (!band.spans) gr_band::reserveSpans(band, first_span_room);
     band.y1 = r.y1;
     band.y2 = r.y2;
     band.spans[0] = {r.x1, r.x2};
@@ -87,8 +80,7 @@ void GrRegion::setRect(const GrRect& r) {
 }
 
 const GrRegion& GrRegion::scratchWith(const GrRect& r) {
-    if (!scratch.bands_)
-        allocateBandArray(scratch.bands_, scratch.bandCapacity_, 1);
+    if (!scratch.bands_) allocateBandArray(scratch.bands_, scratch.bandCapacity_, 1);
     GrRegionBand& band = scratch.bands_[0];
     band.spanCount = 0;
     gr_band::reserveSpans(band, 1);
@@ -101,8 +93,7 @@ const GrRegion& GrRegion::scratchWith(const GrRect& r) {
 }
 
 void GrRegion::uniteRect(const GrRect& r) {
-    if (r.empty())
-        return;
+    if (r.empty()) return;
     if (!notEmpty())
         setRect(r);
     else
@@ -110,8 +101,7 @@ void GrRegion::uniteRect(const GrRect& r) {
 }
 
 void GrRegion::subtractRect(const GrRect& r) {
-    if (!r.empty())
-        subtract(scratchWith(r));
+    if (!r.empty()) subtract(scratchWith(r));
 }
 
 void GrRegion::intersectRect(const GrRect& r) {
@@ -136,8 +126,7 @@ void GrRegion::offset(int32_t dx, int32_t dy) {
 
 bool GrRegion::notEmpty() const {
     for (int32_t i = 0; i < bandCount_; ++i)
-        if (bands_[i].spanCount > 0)
-            return true;
+        if (bands_[i].spanCount > 0) return true;
     return false;
 }
 
@@ -146,8 +135,7 @@ void GrRegion::bounds(GrRect& out) const {
     bool found = false;
     for (int32_t i = 0; i < bandCount_; ++i) {
         const GrRegionBand& band = bands_[i];
-        if (band.spanCount == 0)
-            continue;
+        if (band.spanCount == 0) continue;
         int32_t x1 = band.spans[0].x1;
         int32_t x2 = band.spans[band.spanCount - 1].x2;
         if (!found) {
@@ -173,7 +161,7 @@ void GrRegion::firstPoint(int32_t& x, int32_t& y) const {
 }
 
 const GrRegionBand* GrRegion::bandAt(int32_t y) const {
-    int32_t lo = 0, hi = bandCount_; // last band with y1 <= y is lo - 1
+    int32_t lo = 0, hi = bandCount_;  // last band with y1 <= y is lo - 1
     while (lo < hi) {
         int32_t mid = lo + (hi - lo) / 2;
         if (bands_[mid].y1 <= y)
@@ -181,15 +169,13 @@ const GrRegionBand* GrRegion::bandAt(int32_t y) const {
         else
             hi = mid;
     }
-    if (lo == 0 || y >= bands_[lo - 1].y2)
-        return nullptr;
+    if (lo == 0 || y >= bands_[lo - 1].y2) return nullptr;
     return &bands_[lo - 1];
 }
 
 bool GrRegion::contains(int32_t x, int32_t y) const {
     const GrRegionBand* band = bandAt(y);
-    if (!band)
-        return false;
+    if (!band) return false;
     int32_t s = gr_band::lastSpanStartingAtOrBefore(*band, x);
     return s >= 0 && x < band->spans[s].x2;
 }
@@ -207,5 +193,6 @@ int32_t GrRegion::firstBandEndingAfter(int32_t y) const {
 }
 
 bool GrRegion::overlapsInY(const GrRegion& other) const {
-    return other.bands_[0].y1 < bands_[bandCount_ - 1].y2 && other.bands_[other.bandCount_ - 1].y2 > bands_[0].y1;
+    return other.bands_[0].y1 < bands_[bandCount_ - 1].y2 &&
+           other.bands_[other.bandCount_ - 1].y2 > bands_[0].y1;
 }

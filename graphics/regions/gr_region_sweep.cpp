@@ -46,8 +46,7 @@ public:
 
     // The reader's band, as it now is, becomes the next result band.
     void moveReader() {
-        if (write_ != read_)
-            std::swap(r_.bands_[write_], r_.bands_[read_]);
+        if (write_ != read_) std::swap(r_.bands_[write_], r_.bands_[read_]);
         ++read_;
         commit(true);
     }
@@ -65,8 +64,7 @@ public:
     // The unread bands stay, moved down behind the written ones and merged
     // like every band written.
     void keepRest() {
-        while (more())
-            moveReader();
+        while (more()) moveReader();
     }
 
     void finish() { r_.bandCount_ = write_; }
@@ -77,8 +75,7 @@ private:
     void openRoom() {
         int32_t free = r_.bandCapacity_ - end_;
         if (free > 0) {
-            for (int32_t i = end_ - 1; i >= read_; --i)
-                std::swap(r_.bands_[i], r_.bands_[i + free]);
+            for (int32_t i = end_ - 1; i >= read_; --i) std::swap(r_.bands_[i], r_.bands_[i + free]);
         } else {
             free = band_step;
             r_.growBandsOpening(read_, free);
@@ -95,8 +92,7 @@ private:
 };
 
 void GrRegion::unite(const GrRegion& other) {
-    if (&other == this || !other.notEmpty())
-        return;
+    if (&other == this || !other.notEmpty()) return;
     if (!notEmpty()) {
         assign(other);
         return;
@@ -109,14 +105,12 @@ void GrRegion::subtract(const GrRegion& other) {
         bandCount_ = 0;
         return;
     }
-    if (!notEmpty() || !other.notEmpty() || !overlapsInY(other))
-        return;
+    if (!notEmpty() || !other.notEmpty() || !overlapsInY(other)) return;
     sweep(other, Rule::subtract);
 }
 
 void GrRegion::intersect(const GrRegion& other) {
-    if (&other == this || !notEmpty())
-        return;
+    if (&other == this || !notEmpty()) return;
     if (!other.notEmpty() || !overlapsInY(other)) {
         bandCount_ = 0;
         return;
@@ -130,7 +124,7 @@ void GrRegion::sweep(const GrRegion& other, Rule rule) {
     const int32_t start = firstBandEndingAfter(theirs[0].y1);
     GrBandRewriter w(*this, rule == Rule::intersect ? 0 : start, start);
     int32_t o = 0;
-    int32_t top = theirs[0].y1; // first row of the other's band o not yet swept
+    int32_t top = theirs[0].y1;  // first row of the other's band o not yet swept
     auto applyRule = [rule](GrRegionBand& band, const GrRegionBand& their) {
         switch (rule) {
         case Rule::unite: gr_band::addSpans(band, their); break;
@@ -143,11 +137,9 @@ void GrRegion::sweep(const GrRegion& other, Rule rule) {
         const int32_t firstRow = w.reader().y1;
         if (rule != Rule::unite) {
             // Rows of the other above this region's bands play no part.
-            while (o < theirCount && theirs[o].y2 <= firstRow)
-                ++o;
+            while (o < theirCount && theirs[o].y2 <= firstRow) ++o;
             top = std::max(theirs[o].y1, firstRow);
-            if (rule == Rule::intersect)
-                w.reader().y1 = top; // the rows above are dropped
+            if (rule == Rule::intersect) w.reader().y1 = top;  // the rows above are dropped
         } else if (top < firstRow) {
             // The other's rows above this region: copies of its bands, the
             // last one cut at this region's first row, or an empty band for
@@ -160,8 +152,7 @@ void GrRegion::sweep(const GrRegion& other, Rule rule) {
             }
             if (top < firstRow) {
                 GrRegionBand& band = w.open(top, firstRow);
-                if (o < theirCount)
-                    gr_band::copySpans(band, theirs[o]);
+                if (o < theirCount) gr_band::copySpans(band, theirs[o]);
                 w.commit(true);
                 top = firstRow;
             }
@@ -193,14 +184,12 @@ void GrRegion::sweep(const GrRegion& other, Rule rule) {
             applyRule(w.reader(), theirs[o]);
             w.moveReader();
             top = y2;
-            if (theirY2 == y2)
-                ++o;
+            if (theirY2 == y2) ++o;
         }
     }
 
     if (w.more()) {
-        if (rule != Rule::intersect)
-            w.keepRest();
+        if (rule != Rule::intersect) w.keepRest();
     } else if (rule == Rule::unite && o < theirCount) {
         // This region ran out first: the rest of the other is appended as it
         // is, after an empty band for any gap, and not merged.

@@ -1,8 +1,7 @@
 #include "graphics/screen/cube_palette.h"
 
 void gr_fill_cube_palette(uint16_t* red, uint16_t* green, uint16_t* blue) {
-    for (unsigned i = 0; i < 256; ++i)
-        red[i] = green[i] = blue[i] = 0;
+    for (unsigned i = 0; i < 256; ++i) red[i] = green[i] = blue[i] = 0;
     for (unsigned b = 0; b < 6; ++b) {
         for (unsigned g = 0; g < 6; ++g) {
             for (unsigned r = 0; r < 6; ++r) {

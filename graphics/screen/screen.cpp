@@ -41,29 +41,27 @@ struct format_row {
     uint32_t depth;
 };
 constexpr format_row format_table[] = {
-    {4, any_sum, gr_pixel_format::planar4, 4},  {8, any_sum, gr_pixel_format::palette8, 8},
-    {16, 15, gr_pixel_format::rgb15, 15},       {16, 16, gr_pixel_format::rgb16, 16},
-    {24, 24, gr_pixel_format::rgb24, 24},       {32, 24, gr_pixel_format::rgb32, 24},
+    {4, any_sum, gr_pixel_format::planar4, 4}, {8, any_sum, gr_pixel_format::palette8, 8},
+    {16, 15, gr_pixel_format::rgb15, 15},      {16, 16, gr_pixel_format::rgb16, 16},
+    {24, 24, gr_pixel_format::rgb24, 24},      {32, 24, gr_pixel_format::rgb32, 24},
 };
 
 const format_row* choose_format(const fb_var_screeninfo& var) {
     uint32_t sum = var.red.length + var.green.length + var.blue.length;
     for (const format_row& row : format_table) {
-        if (row.bits_per_pixel == var.bits_per_pixel && (row.channel_sum == any_sum || row.channel_sum == sum))
+        if (row.bits_per_pixel == var.bits_per_pixel &&
+            (row.channel_sum == any_sum || row.channel_sum == sum))
             return &row;
     }
     return nullptr;
 }
 
 bool open_device() {
-    if (fb_descriptor >= 0)
-        return true;
-    if (!gr_headless_prepare())
-        return false;
+    if (fb_descriptor >= 0) return true;
+    if (!gr_headless_prepare()) return false;
     for (const char* path : device_paths) {
         fb_descriptor = gr_fb().open(path);
-        if (fb_descriptor >= 0)
-            return true;
+        if (fb_descriptor >= 0) return true;
     }
     return false;
 }
@@ -108,14 +106,12 @@ void clear_screen() {
     gr_screen.screen_context->fillRegion(whole);
 }
 
-} // namespace
+}  // namespace
 
 bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
-    if (screen_open)
-        return false;
+    if (screen_open) return false;
     gr_screen.gui_thread = pthread_self();
-    if (!open_device())
-        return false;
+    if (!open_device()) return false;
 
     // Every message names /dev/fb0, whichever path opened.
     fb_fix_screeninfo fix{};
@@ -142,15 +138,13 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     gr_screen.base = static_cast<uint8_t*>(base);
 
     const format_row* format = choose_format(var);
-    if (!format)
-        return false;
+    if (!format) return false;
     bool planar = format->format == gr_pixel_format::planar4;
     uint32_t line_length = planar ? gr_screen.width / 8 : gr_screen.line_length;
     // Every row of the visible screen must lie inside the mapping: drawing
     // addresses line length x height bytes from the base. A driver that
     // reports less memory cannot be drawn on.
-    if (uint64_t(line_length) * gr_screen.height > gr_screen.mapped_length)
-        return false;
+    if (uint64_t(line_length) * gr_screen.height > gr_screen.mapped_length) return false;
     if (planar) {
         if (gr_vga().ioperm(vga_gc_index_port, 2, 1) != 0) {
             std::perror("DURAZODU: ioperm");
@@ -176,8 +170,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
         gr_line_buffer.clear();
     // The planar clear writes through the controller, which another program
     // may have left under a function other than replace: set it up first.
-    if (planar)
-        set_planar_controller();
+    if (planar) set_planar_controller();
     clear_screen();
     gr_init_root_window();
     // Without SA_RESTART: the signal is there to cut a sleeping select() short.
@@ -188,8 +181,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     // The opening thread is the GUI thread: it holds the lock from here on,
     // except while its event wait sleeps.
     gr_lock();
-    if (planar)
-        set_planar_controller();
+    if (planar) set_planar_controller();
 
     width = gr_screen.width;
     height = gr_screen.height;
@@ -198,8 +190,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
 }
 
 void gr_close_screen() {
-    if (!screen_open)
-        return;
+    if (!screen_open) return;
     clear_screen();
     gr_fb().unmap(gr_screen.base, gr_screen.mapped_length);
     gr_screen.base = nullptr;

@@ -33,16 +33,16 @@ extern gr_factory_pair gr_context_factories[7];
 
 // The screen record: written by gr_open_screen, read by the rest of the layer.
 struct gr_screen_record {
-    uint8_t* base = nullptr;           // mapped frame buffer (planar: reached through gr_vga() only)
-    uint32_t width = 0, height = 0;    // visible pixels
-    uint32_t depth = 0;                // 4, 8, 15, 16 or 24, as reported to the toolkit
-    uint32_t bytes_per_pixel = 0;      // 1 on the planar and the 8-bit screen
-    uint32_t line_length = 0;          // bytes per row; width / 8 on the planar screen
+    uint8_t* base = nullptr;              // mapped frame buffer (planar: reached through gr_vga() only)
+    uint32_t width = 0, height = 0;       // visible pixels
+    uint32_t depth = 0;                   // 4, 8, 15, 16 or 24, as reported to the toolkit
+    uint32_t bytes_per_pixel = 0;         // 1 on the planar and the 8-bit screen
+    uint32_t line_length = 0;             // bytes per row; width / 8 on the planar screen
     GrContext* screen_context = nullptr;  // the whole screen, base origin (0, 0)
     GrScreenContextFactory screen_factory = nullptr;
     GrImageContextFactory image_factory = nullptr;
-    uint32_t mapped_length = 0;        // smem_len, the length of the mapping
-    pthread_t gui_thread{};            // the thread that opened the screen
+    uint32_t mapped_length = 0;  // smem_len, the length of the mapping
+    pthread_t gui_thread{};      // the thread that opened the screen
     gr_pixel_format format = gr_pixel_format::none;
 };
 

@@ -22,17 +22,15 @@ namespace {
 
 bool counting = false;
 long allocations = 0;
-long failing = 0; // the counted allocation that fails; 0 for none
+long failing = 0;  // the counted allocation that fails; 0 for none
 
 void* allocate(std::size_t n) {
-    if (counting && ++allocations == failing)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
+    if (counting && ++allocations == failing) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
@@ -64,8 +62,7 @@ GrRect rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return GrRect{x1, 
 // A window's visible area: a frame with holes where other windows lie on it.
 void visible(GrRegion& r) {
     r.setRect(rect(0, 0, 300, 200));
-    for (int32_t i = 0; i < 6; ++i)
-        r.subtractRect(rect(20 + 45 * i, 10 + 25 * i, 50 + 45 * i, 30 + 25 * i));
+    for (int32_t i = 0; i < 6; ++i) r.subtractRect(rect(20 + 45 * i, 10 + 25 * i, 50 + 45 * i, 30 + 25 * i));
 }
 
 // A drawing area that cuts the visible area into more bands and spans than
@@ -102,7 +99,7 @@ TEST_P(ClipStorage, ReusedClipStopsAllocatingAndNeverShrinks) {
     GrRegion vis, area, clip, fresh;
     visible(vis);
     stripes(area);
-    clip.uniteRect(rect(0, 0, 1, 1)); // the shared scratch region is made on first use
+    clip.uniteRect(rect(0, 0, 1, 1));  // the shared scratch region is made on first use
     std::vector<long> perRound;
     std::vector<int32_t> lastCapacities;
     for (int round = 0; round < 100; ++round) {
@@ -115,8 +112,7 @@ TEST_P(ClipStorage, ReusedClipStopsAllocatingAndNeverShrinks) {
         lastCapacities = capacities;
     }
     EXPECT_GT(perRound[0], 0);
-    for (int round = 50; round < 100; ++round)
-        EXPECT_EQ(perRound[size_t(round)], 0) << "round " << round;
+    for (int round = 50; round < 100; ++round) EXPECT_EQ(perRound[size_t(round)], 0) << "round " << round;
 
     fresh.assign(vis);
     GetParam().narrow(fresh, area);
@@ -151,7 +147,8 @@ std::vector<Op> recordedSequence(uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) {
         // Narrow tall and wide flat rectangles make many spans and many bands.
         int32_t x = pick(0, 200), y = pick(0, 200);
-        GrRect r = pick(0, 1) ? rect(x, y, x + pick(1, 6), y + pick(20, 90)) : rect(x, y, x + pick(20, 90), y + pick(1, 6));
+        GrRect r = pick(0, 1) ? rect(x, y, x + pick(1, 6), y + pick(20, 90))
+                              : rect(x, y, x + pick(20, 90), y + pick(1, 6));
         ops.push_back(Op{pick(0, 9), pick(0, 2), pick(0, 2), r, pick(-9, 9), pick(-9, 9)});
     }
     return ops;
@@ -181,7 +178,7 @@ TEST(RegionAllocationFailure, EveryAllocationAlongASequenceFailsInTurn) {
     {
         GrRegion warm;
         warm.uniteRect(rect(0, 0, 1, 1));
-        warm.uniteRect(rect(5, 5, 6, 6)); // the scratch region exists from here on
+        warm.uniteRect(rect(5, 5, 6, 6));  // the scratch region exists from here on
     }
     long total = 0;
     {
@@ -210,9 +207,10 @@ TEST(RegionAllocationFailure, EveryAllocationAlongASequenceFailsInTurn) {
         r[n % 3].release();
         r[n % 3].uniteRect(rect(1, 1, 4, 4));
         r[n % 3].subtractRect(rect(2, 2, 3, 3));
-        ASSERT_EQ(region_check::areaFault(r[n % 3], {rect(1, 1, 4, 2), rect(1, 2, 2, 3), rect(3, 2, 4, 3), rect(1, 3, 4, 4)}),
+        ASSERT_EQ(region_check::areaFault(
+                      r[n % 3], {rect(1, 1, 4, 2), rect(1, 2, 2, 3), rect(3, 2, 4, 3), rect(1, 3, 4, 4)}),
                   "");
     }
 }
 
-} // namespace
+}  // namespace

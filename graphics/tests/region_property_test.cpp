@@ -31,8 +31,7 @@ struct Bitmap {
     std::vector<uint8_t> px = std::vector<uint8_t>(size_t(field_size * field_size));
 
     bool at(int32_t x, int32_t y) const {
-        if (x < field_min || x >= field_end || y < field_min || y >= field_end)
-            return false;
+        if (x < field_min || x >= field_end || y < field_min || y >= field_end) return false;
         return px[size_t((y - field_min) * field_size + (x - field_min))] != 0;
     }
     void put(int32_t x, int32_t y, bool v) { px[size_t((y - field_min) * field_size + (x - field_min))] = v; }
@@ -40,16 +39,13 @@ struct Bitmap {
     template <class F>
     void each(F f) {
         for (int32_t y = field_min; y < field_end; ++y)
-            for (int32_t x = field_min; x < field_end; ++x)
-                f(x, y);
+            for (int32_t x = field_min; x < field_end; ++x) f(x, y);
     }
     void setRect(const GrRect& r) {
         std::fill(px.begin(), px.end(), 0);
-        if (r.empty())
-            return;
+        if (r.empty()) return;
         for (int32_t y = std::max(r.y1, field_min); y < std::min(r.y2, field_end); ++y)
-            for (int32_t x = std::max(r.x1, field_min); x < std::min(r.x2, field_end); ++x)
-                put(x, y, true);
+            for (int32_t x = std::max(r.x1, field_min); x < std::min(r.x2, field_end); ++x) put(x, y, true);
     }
     void combine(const Bitmap& o, char op) {
         for (size_t i = 0; i < px.size(); ++i)
@@ -58,8 +54,7 @@ struct Bitmap {
     void offset(int32_t dx, int32_t dy) {
         Bitmap moved;
         each([&](int32_t x, int32_t y) {
-            if (at(x, y))
-                moved.put(x + dx, y + dy, true);
+            if (at(x, y)) moved.put(x + dx, y + dy, true);
         });
         *this = moved;
     }
@@ -97,8 +92,7 @@ std::string fault(const GrRegion& r, const Bitmap& m) {
             if (r.contains(x, y) != (want[i] != 0) && ++wrong == 1)
                 out << "contains(" << x << "," << y << ") is " << r.contains(x, y) << "; ";
             if (want[i]) {
-                if (!any)
-                    mb = GrRect{x, y, x + 1, y + 1}, mx = x, my = y;
+                if (!any) mb = GrRect{x, y, x + 1, y + 1}, mx = x, my = y;
                 mb.x1 = std::min(mb.x1, x);
                 mb.x2 = std::max(mb.x2, x + 1);
                 mb.y2 = y + 1;
@@ -113,19 +107,16 @@ std::string fault(const GrRegion& r, const Bitmap& m) {
         std::fill(row.begin(), row.end(), 0);
         if (band)
             for (int32_t s = 0; s < band->spanCount; ++s)
-                for (int32_t x = std::max(band->spans[s].x1, field_min); x < std::min(band->spans[s].x2, field_end); ++x)
+                for (int32_t x = std::max(band->spans[s].x1, field_min);
+                     x < std::min(band->spans[s].x2, field_end); ++x)
                     row[size_t(x - field_min)] = 1;
-        if (!std::equal(row.begin(), row.end(), want))
-            out << "the spans of row " << y << " differ; ";
+        if (!std::equal(row.begin(), row.end(), want)) out << "the spans of row " << y << " differ; ";
     }
-    if (wrong > 1)
-        out << wrong << " points differ; ";
-    if (r.notEmpty() != any)
-        out << "notEmpty " << r.notEmpty() << "; ";
+    if (wrong > 1) out << wrong << " points differ; ";
+    if (r.notEmpty() != any) out << "notEmpty " << r.notEmpty() << "; ";
     GrRect b{7, 7, 7, 7};
     r.bounds(b);
-    if (b != mb)
-        out << "bounds " << text(b) << " instead of " << text(mb) << "; ";
+    if (b != mb) out << "bounds " << text(b) << " instead of " << text(mb) << "; ";
     int32_t fx = 7, fy = 7;
     r.firstPoint(fx, fy);
     if (fx != mx || fy != my)
@@ -141,8 +132,7 @@ std::string pictures(const GrRegion& r, const Bitmap& m) {
     std::istringstream ia(a), ib(b);
     std::string out = "region (left) and expected area (right), from (" + std::to_string(field_min) + "," +
                       std::to_string(field_min) + "):\n";
-    for (std::string la, lb; std::getline(ia, la) && std::getline(ib, lb);)
-        out += la + "  " + lb + "\n";
+    for (std::string la, lb; std::getline(ia, la) && std::getline(ib, lb);) out += la + "  " + lb + "\n";
     return out;
 }
 
@@ -167,10 +157,10 @@ private:
         int32_t x1 = pick(coord_min, coord_max), y1 = pick(coord_min, coord_max);
         int32_t x2 = pick(coord_min, coord_max), y2 = pick(coord_min, coord_max);
         switch (pick(0, 7)) {
-        case 0: return GrRect{x1, y1, pick(0, 1) ? x1 : x2, pick(0, 1) ? y2 : y1};      // empty
-        case 1: return GrRect{x1, y1, x1 + 1, y1 + 1};                                 // one pixel
-        case 2: return GrRect{std::max(x1, x2), y1, std::min(x1, x2), y2};             // inverted
-        case 3: return GrRect{x1, y1, std::min(x1 + pick(1, 4), coord_max), y2 > y1 ? y2 : y1 + 1}; // narrow
+        case 0: return GrRect{x1, y1, pick(0, 1) ? x1 : x2, pick(0, 1) ? y2 : y1};  // empty
+        case 1: return GrRect{x1, y1, x1 + 1, y1 + 1};                              // one pixel
+        case 2: return GrRect{std::max(x1, x2), y1, std::min(x1, x2), y2};          // inverted
+        case 3: return GrRect{x1, y1, std::min(x1 + pick(1, 4), coord_max), y2 > y1 ? y2 : y1 + 1};  // narrow
         default: return GrRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
         }
     }
@@ -221,8 +211,7 @@ private:
         if (pick(0, 3) == 0) {
             log_ << "  " << name << " itself\n";
             (region_.*regionOp)(region_);
-            if (op == '-')
-                model_ = Bitmap{};
+            if (op == '-') model_ = Bitmap{};
             return "";
         }
         randomOther();
@@ -235,8 +224,7 @@ private:
     std::string offsetStep() {
         GrRect b;
         region_.bounds(b);
-        if (!region_.notEmpty())
-            b = GrRect{0, 0, 0, 0};
+        if (!region_.notEmpty()) b = GrRect{0, 0, 0, 0};
         int32_t dx = pick(0, 1) ? 0 : pick(std::max(-8, field_min - b.x1), std::min(8, field_end - b.x2));
         int32_t dy = pick(std::max(-8, field_min - b.y1), std::min(8, field_end - b.y2));
         log_ << "  offset " << dx << "," << dy << "\n";
@@ -270,8 +258,7 @@ private:
             region_.release();
             model_ = Bitmap{};
             released = true;
-            if (region_.bands() || region_.bandCapacity())
-                f = "storage kept after release";
+            if (region_.bands() || region_.bandCapacity()) f = "storage kept after release";
             break;
         default:
             log_ << "  keep a copy\n";
@@ -279,16 +266,14 @@ private:
             copyModel_ = model_;
             break;
         }
-        if (f.empty() && !released && !region_check::noneShrunk(before, region_check::spanCapacities(region_)))
+        if (f.empty() && !released &&
+            !region_check::noneShrunk(before, region_check::spanCapacities(region_)))
             f = "storage shrank";
-        if (!f.empty())
-            return f;
+        if (!f.empty()) return f;
         f = fault(region_, model_);
-        if (!f.empty())
-            return f + "\n" + pictures(region_, model_);
+        if (!f.empty()) return f + "\n" + pictures(region_, model_);
         f = fault(copy_, copyModel_);
-        if (!f.empty())
-            return "the kept copy: " + f + "\n" + pictures(copy_, copyModel_);
+        if (!f.empty()) return "the kept copy: " + f + "\n" + pictures(copy_, copyModel_);
         return "";
     }
 
@@ -317,4 +302,4 @@ TEST_P(RegionProperty, RandomSequencesMatchABitmap) {
 
 INSTANTIATE_TEST_SUITE_P(Block, RegionProperty, ::testing::Range(0, blocks));
 
-} // namespace
+}  // namespace

@@ -46,13 +46,13 @@ void frame(GrRegion& r) {
     r.subtractRect(rect(3, 3, 6, 6));
 }
 const std::vector<Band> frameBands = {{0, 3, {{0, 10}}}, {3, 6, {{0, 3}, {6, 10}}}, {6, 10, {{0, 10}}}};
-const std::vector<GrRect> frameArea = {rect(0, 0, 10, 3), rect(0, 3, 3, 6), rect(6, 3, 10, 6), rect(0, 6, 10, 10)};
+const std::vector<GrRect> frameArea = {rect(0, 0, 10, 3), rect(0, 3, 3, 6), rect(6, 3, 10, 6),
+                                       rect(0, 6, 10, 10)};
 
 // A grid of 30 by 30 two-pixel squares, spaced by 3: many bands of many spans.
 void grid(GrRegion& r) {
     for (int32_t j = 0; j < 30; ++j)
-        for (int32_t i = 0; i < 30; ++i)
-            r.uniteRect(rect(3 * i, 3 * j, 3 * i + 2, 3 * j + 2));
+        for (int32_t i = 0; i < 30; ++i) r.uniteRect(rect(3 * i, 3 * j, 3 * i + 2, 3 * j + 2));
 }
 std::vector<GrRect> gridArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::vector<GrRect> out;
@@ -78,7 +78,7 @@ struct Case {
     const char* name;
     std::function<void(GrRegion&)> build;
     std::vector<GrRect> area;
-    std::optional<std::vector<Band>> bands; // where the structure is fixed
+    std::optional<std::vector<Band>> bands;  // where the structure is fixed
     GrRect bounds;
     int32_t firstX, firstY;
 };
@@ -91,7 +91,9 @@ const Case cases[] = {
      },
      {rect(0, 0, 10, 10), rect(0, 20, 10, 30)},
      std::vector<Band>{{0, 10, {{0, 10}}}, {10, 20, {}}, {20, 30, {{0, 10}}}},
-     rect(0, 0, 10, 30), 0, 0},
+     rect(0, 0, 10, 30),
+     0,
+     0},
     {"union below is appended, not merged",
      [](GrRegion& r) {
          r.setRect(rect(0, 0, 10, 10));
@@ -99,7 +101,9 @@ const Case cases[] = {
      },
      {rect(0, 0, 10, 20)},
      std::vector<Band>{{0, 10, {{0, 10}}}, {10, 20, {{0, 10}}}},
-     rect(0, 0, 10, 20), 0, 0},
+     rect(0, 0, 10, 20),
+     0,
+     0},
     {"union beside keeps touching spans apart",
      [](GrRegion& r) {
          r.setRect(rect(0, 0, 10, 10));
@@ -107,7 +111,9 @@ const Case cases[] = {
      },
      {rect(0, 0, 20, 10)},
      std::vector<Band>{{0, 10, {{0, 10}, {10, 20}}}},
-     rect(0, 0, 20, 10), 0, 0},
+     rect(0, 0, 20, 10),
+     0,
+     0},
     {"difference cuts a hole", frame, frameArea, frameBands, rect(0, 0, 10, 10), 0, 0},
     {"union above and overlapping another region",
      [](GrRegion& r) {
@@ -119,19 +125,30 @@ const Case cases[] = {
      },
      {rect(0, 0, 10, 3), rect(0, 3, 3, 6), rect(6, 3, 10, 6), rect(0, 6, 10, 10), rect(-5, -8, 4, 2),
       rect(8, -20, 12, -12)},
-     std::nullopt, rect(-5, -20, 12, 10), 8, -20},
+     std::nullopt,
+     rect(-5, -20, 12, 10),
+     8,
+     -20},
     {"a region minus itself is empty",
      [](GrRegion& r) {
          frame(r);
          r.subtract(r);
      },
-     {}, std::nullopt, rect(0, 0, 0, 0), 0, 0},
+     {},
+     std::nullopt,
+     rect(0, 0, 0, 0),
+     0,
+     0},
     {"intersection with an empty rectangle",
      [](GrRegion& r) {
          frame(r);
          r.intersectRect(rect(5, 5, 5, 9));
      },
-     {}, std::nullopt, rect(0, 0, 0, 0), 0, 0},
+     {},
+     std::nullopt,
+     rect(0, 0, 0, 0),
+     0,
+     0},
     {"an empty region intersected",
      [](GrRegion& r) {
          GrRegion other;
@@ -139,16 +156,39 @@ const Case cases[] = {
          r.intersect(other);
          r.intersectRect(rect(0, 0, 10, 10));
      },
-     {}, std::nullopt, rect(0, 0, 0, 0), 0, 0},
-    {"union with itself", [](GrRegion& r) { frame(r); r.unite(r); }, frameArea, frameBands, rect(0, 0, 10, 10), 0, 0},
-    {"intersection with itself", [](GrRegion& r) { frame(r); r.intersect(r); }, frameArea, frameBands,
-     rect(0, 0, 10, 10), 0, 0},
-    {"offset by nothing", [](GrRegion& r) { frame(r); r.offset(0, 0); }, frameArea, frameBands, rect(0, 0, 10, 10), 0,
+     {},
+     std::nullopt,
+     rect(0, 0, 0, 0),
+     0,
      0},
+    {"union with itself",
+     [](GrRegion& r) {
+         frame(r);
+         r.unite(r);
+     },
+     frameArea, frameBands, rect(0, 0, 10, 10), 0, 0},
+    {"intersection with itself",
+     [](GrRegion& r) {
+         frame(r);
+         r.intersect(r);
+     },
+     frameArea, frameBands, rect(0, 0, 10, 10), 0, 0},
+    {"offset by nothing",
+     [](GrRegion& r) {
+         frame(r);
+         r.offset(0, 0);
+     },
+     frameArea, frameBands, rect(0, 0, 10, 10), 0, 0},
     {"offset moves bands and spans",
-     [](GrRegion& r) { frame(r); r.offset(-7, 100); },
+     [](GrRegion& r) {
+         frame(r);
+         r.offset(-7, 100);
+     },
      {rect(-7, 100, 3, 103), rect(-7, 103, -4, 106), rect(-1, 103, 3, 106), rect(-7, 106, 3, 110)},
-     std::nullopt, rect(-7, 100, 3, 110), -7, 100},
+     std::nullopt,
+     rect(-7, 100, 3, 110),
+     -7,
+     100},
     {"only empty bands, then a rectangle",
      [](GrRegion& r) {
          r.setRect(rect(0, 0, 10, 10));
@@ -162,21 +202,31 @@ const Case cases[] = {
      },
      {rect(40, 50, 45, 52)},
      std::vector<Band>{{50, 52, {{40, 45}}}},
-     rect(40, 50, 45, 52), 40, 50},
+     rect(40, 50, 45, 52),
+     40,
+     50},
     {"rectangles reaching the largest column",
      [](GrRegion& r) {
          r.setRect(rect(0, 0, 0x7FFFFFFF, 10));
          r.subtractRect(rect(5, 0, 0x7FFFFFFF, 10));
      },
-     {rect(0, 0, 5, 10)}, std::nullopt, rect(0, 0, 5, 10), 0, 0},
+     {rect(0, 0, 5, 10)},
+     std::nullopt,
+     rect(0, 0, 5, 10),
+     0,
+     0},
     {"union at the largest column",
      [](GrRegion& r) {
          r.setRect(rect(0x7FFFFFF0, 0, 0x7FFFFFFF, 10));
          r.uniteRect(rect(0x7FFFFFFE, 5, 0x7FFFFFFF, 20));
          r.uniteRect(rect(-0x7FFFFFFF, 0, -0x7FFFFFF0, 4));
      },
-     {rect(0x7FFFFFF0, 0, 0x7FFFFFFF, 10), rect(0x7FFFFFFE, 5, 0x7FFFFFFF, 20), rect(-0x7FFFFFFF, 0, -0x7FFFFFF0, 4)},
-     std::nullopt, rect(-0x7FFFFFFF, 0, 0x7FFFFFFF, 20), -0x7FFFFFFF, 0},
+     {rect(0x7FFFFFF0, 0, 0x7FFFFFFF, 10), rect(0x7FFFFFFE, 5, 0x7FFFFFFF, 20),
+      rect(-0x7FFFFFFF, 0, -0x7FFFFFF0, 4)},
+     std::nullopt,
+     rect(-0x7FFFFFFF, 0, 0x7FFFFFFF, 20),
+     -0x7FFFFFFF,
+     0},
     {"a grid cut out of one rectangle by intersection",
      [](GrRegion& r) {
          GrRegion g;
@@ -249,8 +299,7 @@ TEST(Region, SubtractingItselfKeepsItsStorage) {
     r.uniteRect(rect(40, 40, 50, 60));
     const int32_t capacity = r.bandCapacity();
     std::vector<int32_t> spanCapacities;
-    for (int32_t i = 0; i < capacity; ++i)
-        spanCapacities.push_back(r.bands()[i].spanCapacity);
+    for (int32_t i = 0; i < capacity; ++i) spanCapacities.push_back(r.bands()[i].spanCapacity);
     r.subtract(r);
     EXPECT_EQ(r.bandCount(), 0);
     EXPECT_EQ(r.bandCapacity(), capacity);
@@ -261,7 +310,7 @@ TEST(Region, SubtractingItselfKeepsItsStorage) {
 TEST(Region, BandAtAndContainsAtBandAndSpanEdges) {
     GrRegion r;
     frame(r);
-    r.uniteRect(rect(0, 20, 10, 30)); // an empty band fills rows 10-20
+    r.uniteRect(rect(0, 20, 10, 30));  // an empty band fills rows 10-20
     struct Probe {
         int32_t y;
         std::optional<int32_t> bandY1;
@@ -302,8 +351,7 @@ TEST(Region, AssignedCopyOwnsItsSpans) {
     a.subtractRect(rect(0, 0, 50, 50));
     a.offset(3, 3);
     EXPECT_EQ(region_check::areaFault(b, gridArea(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)), "");
-    for (int32_t i = 0; i < b.bandCount(); ++i)
-        EXPECT_GE(b.bands()[i].spanCapacity, b.bands()[i].spanCount);
+    for (int32_t i = 0; i < b.bandCount(); ++i) EXPECT_GE(b.bands()[i].spanCapacity, b.bands()[i].spanCount);
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@ fbdev_config standard_config(const std::string& layout, uint32_t width, uint32_t
     fbdev_config config;
     auto l = fbdev_layout(layout, width, height);
     EXPECT_TRUE(l) << layout;
-    if (l)
-        config.layout = *l;
+    if (l) config.layout = *l;
     return config;
 }
 
@@ -19,4 +18,4 @@ open_outcome open_screen() {
     return o;
 }
 
-} // namespace grtest
+}  // namespace grtest

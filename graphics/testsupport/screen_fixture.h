@@ -33,4 +33,4 @@ struct standin_screen {
     std::unique_ptr<fbdev_standin> device;
 };
 
-} // namespace grtest
+}  // namespace grtest

@@ -28,7 +28,7 @@ std::string output_dir() {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t screen_pixel(const fbdev_standin& screen, uint32_t x, uint32_t y) {
     return decoder_of(screen).pixel(x, y);
@@ -51,8 +51,7 @@ std::string save_screenshot(const fbdev_standin& screen, const std::string& suff
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix;
     for (char& c : name) {
-        if (c == '/')
-            c = '_';
+        if (c == '/') c = '_';
     }
     std::string path = output_dir() + "/" + name + ".png";
     std::string error = fb_write_png(decoder_of(screen), path);
@@ -83,4 +82,4 @@ png_picture read_png(const std::string& path) {
     return picture;
 }
 
-} // namespace grtest
+}  // namespace grtest

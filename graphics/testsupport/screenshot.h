@@ -28,4 +28,4 @@ struct png_picture {
 };
 png_picture read_png(const std::string& path);
 
-} // namespace grtest
+}  // namespace grtest

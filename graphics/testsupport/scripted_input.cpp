@@ -39,8 +39,7 @@ bool scripted_mouse::pending() {
 
 bool scripted_mouse::dequeue(int32_t& bits, int32_t& x, int32_t& y, uint32_t& time) {
     std::lock_guard<std::mutex> hold(mutex);
-    if (queue.empty())
-        return false;
+    if (queue.empty()) return false;
     bits = queue.front().bits;
     x = queue.front().x;
     y = queue.front().y;
@@ -50,8 +49,7 @@ bool scripted_mouse::dequeue(int32_t& bits, int32_t& x, int32_t& y, uint32_t& ti
 }
 
 void scripted_keyboard::processScancode(GrEvent& event, uint8_t code) {
-    if (code == writes_nothing)
-        return;
+    if (code == writes_nothing) return;
     event.type = gr_event_key_press;
     event.window = nullptr;
     event.key = code;
@@ -72,8 +70,7 @@ bool scripted_keyboard::hasInput() {
 
 void scripted_keyboard::readEvent(GrEvent& event) {
     uint8_t byte;
-    if (read(terminal, &byte, 1) == 1)
-        processScancode(event, byte);
+    if (read(terminal, &byte, 1) == 1) processScancode(event, byte);
 }
 
 test_pipe::test_pipe() {
@@ -90,4 +87,4 @@ test_pipe::~test_pipe() {
 
 void test_pipe::put(uint8_t byte) const { EXPECT_EQ(write(write_end, &byte, 1), 1); }
 
-} // namespace grtest
+}  // namespace grtest

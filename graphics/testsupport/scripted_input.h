@@ -59,4 +59,4 @@ struct test_pipe {
     int read_end = -1, write_end = -1;
 };
 
-} // namespace grtest
+}  // namespace grtest

@@ -9,12 +9,11 @@ namespace {
 
 std::vector<notification> recorded;
 
-} // namespace
+}  // namespace
 
 int32_t dispatch(const GrEvent& event) {
     recorded.push_back({event.type, event.window, GrRect{event.x1, event.y1, event.x2, event.y2}, false});
-    if (event.type != gr_event_expose || !event.window || !event.window->user)
-        return 0;
+    if (event.type != gr_event_expose || !event.window || !event.window->user) return 0;
     auto* w = static_cast<painted_window*>(event.window->user);
     GrRect r{event.x1, event.y1, event.x2, event.y2};
     if (w->layoutPending) {
@@ -38,4 +37,4 @@ void install_window_callback() {
 
 std::vector<notification>& notifications() { return recorded; }
 
-} // namespace grtest
+}  // namespace grtest

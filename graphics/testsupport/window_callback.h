@@ -34,4 +34,4 @@ int32_t dispatch(const GrEvent& event);
 void install_window_callback();
 std::vector<notification>& notifications();
 
-} // namespace grtest
+}  // namespace grtest

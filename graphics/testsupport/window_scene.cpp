@@ -12,12 +12,10 @@ namespace {
 // base holds the colours without shadows: a shadow darkens the windows
 // below it once, even where it falls on another shadow.
 void paint_subtree(const GrWindow& w, std::vector<uint32_t>& out, std::vector<uint32_t>& base, uint32_t width,
-                   uint32_t height,
-                   const std::function<GrColor(GrColor)>& shown) {
+                   uint32_t height, const std::function<GrColor(GrColor)>& shown) {
     // Bottom to top: the last child is the lowest.
     for (const GrWindow* c = w.lastChild; c; c = c->previousSibling) {
-        if (!(c->flags & GrWindow::flag_mapped))
-            continue;
+        if (!(c->flags & GrWindow::flag_mapped)) continue;
         auto* user = static_cast<const painted_window*>(c->user);
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) {
@@ -37,7 +35,7 @@ void paint_subtree(const GrWindow& w, std::vector<uint32_t>& out, std::vector<ui
     }
 }
 
-} // namespace
+}  // namespace
 
 window_scene::window_scene(const std::string& layout, uint32_t w, uint32_t h)
     : screen(standard_config(layout, w, h)), width(w), height(h) {
@@ -48,8 +46,7 @@ window_scene::window_scene(const std::string& layout, uint32_t w, uint32_t h)
 }
 
 window_scene::~window_scene() {
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        delete *it;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
     gr_set_event_callback(nullptr);
 }
 
@@ -59,8 +56,7 @@ GrWindow* window_scene::add(GrWindow* parent, int32_t x, int32_t y, int32_t w, i
     users.back()->colour = colour;
     auto* window = new GrWindow(parent, x, y, w, h, users.back().get());
     windows.push_back(window);
-    if (mapped)
-        window->map();
+    if (mapped) window->map();
     return window;
 }
 
@@ -91,8 +87,8 @@ std::vector<uint32_t> window_scene::reference() const {
     return out;
 }
 
-uint32_t window_scene::reference_crc(const std::vector<uint32_t>& colours, uint32_t x1, uint32_t y1, uint32_t x2,
-                                     uint32_t y2) const {
+uint32_t window_scene::reference_crc(const std::vector<uint32_t>& colours, uint32_t x1, uint32_t y1,
+                                     uint32_t x2, uint32_t y2) const {
     uLong crc = crc32(0, Z_NULL, 0);
     for (uint32_t y = y1; y < y2; ++y) {
         for (uint32_t x = x1; x < x2; ++x) {
@@ -122,8 +118,7 @@ bool same_pixels(const GrRegion& a, const GrRegion& b) {
     GrRegion d;
     d.assign(a);
     d.subtract(b);
-    if (d.notEmpty())
-        return false;
+    if (d.notEmpty()) return false;
     d.assign(b);
     d.subtract(a);
     return !d.notEmpty();
@@ -131,4 +126,4 @@ bool same_pixels(const GrRegion& a, const GrRegion& b) {
 
 void rect_region(GrRegion& out, const GrRect& r) { out.setRect(r); }
 
-} // namespace grtest
+}  // namespace grtest

@@ -59,4 +59,4 @@ bool same_pixels(const GrRegion& a, const GrRegion& b);
 // A region of one rectangle.
 void rect_region(GrRegion& out, const GrRect& r);
 
-} // namespace grtest
+}  // namespace grtest

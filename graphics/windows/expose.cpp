@@ -18,16 +18,14 @@ GrRect screen_rect() { return GrRect{0, 0, int32_t(gr_screen.width), int32_t(gr_
 void clear_pending_down(GrWindow* w) {
     w->flags &= ~GrWindow::flag_pending;
     for (GrWindow* child = w->firstChild; child; child = child->nextSibling) {
-        if (child->flags & GrWindow::flag_pending)
-            clear_pending_down(child);
+        if (child->flags & GrWindow::flag_pending) clear_pending_down(child);
     }
 }
 
-} // namespace
+}  // namespace
 
 bool gr_next_expose(GrEvent* event) {
-    if (!gr_console_active())
-        return false;
+    if (!gr_console_active()) return false;
     GrRegion damage;
     damage.setRect(screen_rect());
     damage.subtract(gr_valid_region());
@@ -35,8 +33,7 @@ bool gr_next_expose(GrEvent* event) {
         gr_valid_region().setRect(screen_rect());
         return false;
     }
-    if (!event)
-        return true;
+    if (!event) return true;
     gr_make_expose(damage, *event, true);
     return true;
 }
@@ -52,8 +49,7 @@ void gr_make_expose(GrRegion& damage, GrEvent& event, bool shadows) {
     w->flags &= ~GrWindow::flag_pending;
     for (GrWindow* a = w->parent; a; a = a->parent) {
         for (GrWindow* child = a->firstChild; child; child = child->nextSibling) {
-            if (child->flags & GrWindow::flag_pending)
-                clear_pending_down(child);
+            if (child->flags & GrWindow::flag_pending) clear_pending_down(child);
         }
         a->flags &= ~GrWindow::flag_pending;
     }
@@ -101,11 +97,9 @@ void GrWindow::paintShadow(GrRegion& damaged) {
 }
 
 void gr_paint_shadow_area(const GrRect& rect, const GrRegion& region) {
-    if (!region.notEmpty())
-        return;
+    if (!region.notEmpty()) return;
     GrImage image(rect.x2 - rect.x1, rect.y2 - rect.y1, 0);
-    if (!image.pixels)
-        return;
+    if (!image.pixels) return;
     auto* context = static_cast<GrContextI*>(gr_screen.image_factory(image));
 
     // Each window under the area paints its part into the image, through

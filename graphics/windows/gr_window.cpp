@@ -17,7 +17,7 @@ uint64_t visible_count = 0;
 // The shadow is cast 5 pixels right and down.
 constexpr int32_t shadow_offset = 5;
 
-} // namespace
+}  // namespace
 
 GrWindow& gr_root_window() {
     // Never destroyed: windows of the toolkit may outlive static destruction.
@@ -76,8 +76,7 @@ void GrWindow::linkFirst(GrWindow* newParent) {
     parent = newParent;
     previousSibling = nullptr;
     nextSibling = nullptr;
-    if (!newParent)
-        return;
+    if (!newParent) return;
     nextSibling = newParent->firstChild;
     if (nextSibling)
         nextSibling->previousSibling = this;
@@ -87,16 +86,14 @@ void GrWindow::linkFirst(GrWindow* newParent) {
 }
 
 void GrWindow::unlink() {
-    if (!parent)
-        return;
+    if (!parent) return;
     (previousSibling ? previousSibling->nextSibling : parent->firstChild) = nextSibling;
     (nextSibling ? nextSibling->previousSibling : parent->lastChild) = previousSibling;
     parent = previousSibling = nextSibling = nullptr;
 }
 
 void GrWindow::map() {
-    if (flags & flag_mapped)
-        return;
+    if (flags & flag_mapped) return;
     flags = (flags | flag_mapped) & ~flag_pending;
     invalidate();
     GrEvent event;
@@ -106,8 +103,7 @@ void GrWindow::map() {
 }
 
 void GrWindow::unmap() {
-    if (!(flags & flag_mapped))
-        return;
+    if (!(flags & flag_mapped)) return;
     invalidate();
     flags &= ~(flag_mapped | flag_pending);
     GrEvent event;
@@ -119,15 +115,12 @@ void GrWindow::unmap() {
 void GrWindow::moveSubtree(int32_t dx, int32_t dy) {
     x1 += dx, y1 += dy, x2 += dx, y2 += dy;
     shape.offset(dx, dy);
-    if (shadow)
-        shadow->offset(dx, dy);
-    for (GrWindow* child = firstChild; child; child = child->nextSibling)
-        child->moveSubtree(dx, dy);
+    if (shadow) shadow->offset(dx, dy);
+    for (GrWindow* child = firstChild; child; child = child->nextSibling) child->moveSubtree(dx, dy);
 }
 
 void GrWindow::move(int32_t x, int32_t y) {
-    if (x == x1 && y == y1)
-        return;
+    if (x == x1 && y == y1) return;
     invalidate();
     moveSubtree(x - x1, y - y1);
     flags &= ~flag_pending;
@@ -142,8 +135,7 @@ void GrWindow::move(int32_t x, int32_t y) {
 }
 
 void GrWindow::makeShadow() {
-    if (!shadow)
-        shadow = new GrRegion;
+    if (!shadow) shadow = new GrRegion;
     shadow->assign(shape);
     shadow->offset(shadow_offset, shadow_offset);
     shadow->subtract(shape);
@@ -156,8 +148,7 @@ void GrWindow::setShape(const GrRegion& region) {
     GrRect b;
     shape.bounds(b);
     x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
-    if (shadow)
-        makeShadow();
+    if (shadow) makeShadow();
     flags &= ~flag_pending;
     invalidate();
     notifyBounds(gr_event_configured);
@@ -165,14 +156,12 @@ void GrWindow::setShape(const GrRegion& region) {
 
 void GrWindow::setShadow(bool on) {
     if (on) {
-        if (shadow)
-            return;
+        if (shadow) return;
         makeShadow();
         flags = (flags | flag_shadow) & ~flag_pending;
         invalidate();
     } else {
-        if (!shadow)
-            return;
+        if (!shadow) return;
         invalidate();
         delete shadow;
         shadow = nullptr;
@@ -181,8 +170,7 @@ void GrWindow::setShadow(bool on) {
 }
 
 void GrWindow::raise() {
-    if (!parent || !previousSibling)
-        return;
+    if (!parent || !previousSibling) return;
     GrRegion before, after;
     visibleRegion(before, Children::none_removed, false, true);
     GrWindow* newParent = parent;
@@ -194,8 +182,7 @@ void GrWindow::raise() {
 }
 
 void GrWindow::lower() {
-    if (!parent || !nextSibling)
-        return;
+    if (!parent || !nextSibling) return;
     // Shadows count here too: a shadow this window cast over the windows now
     // above it must go, and theirs must now fall on it.
     GrRegion before, after;
@@ -220,15 +207,13 @@ void GrWindow::reparent(GrWindow* newParent) {
 
 bool GrWindow::exposurePending() const {
     for (const GrWindow* w = this; w; w = w->parent) {
-        if (w->flags & flag_pending)
-            return true;
+        if (w->flags & flag_pending) return true;
     }
     return gr_root_window().flags & flag_pending;
 }
 
 void GrWindow::invalidateRect(const GrRect& rect) {
-    if (exposurePending())
-        return;
+    if (exposurePending()) return;
     GrRegion area;
     visibleRegion(area, Children::all_removed, true, false);
     area.intersectRect(GrRect{rect.x1 + x1, rect.y1 + y1, rect.x2 + x1, rect.y2 + y1});
@@ -236,21 +221,22 @@ void GrWindow::invalidateRect(const GrRect& rect) {
 }
 
 void GrWindow::invalidate(bool force) {
-    if (!force && exposurePending())
-        return;
+    if (!force && exposurePending()) return;
     GrRegion area;
     visibleRegion(area, Children::none_removed, true, shadow != nullptr);
     valid_region.subtract(area);
     flags |= flag_pending;
 }
 
-void GrWindow::visibleRegion(GrRegion& out, Children children, bool fromValid, bool shadows, bool ownShadow) const {
+void GrWindow::visibleRegion(GrRegion& out, Children children, bool fromValid, bool shadows,
+                             bool ownShadow) const {
     ++visible_count;
     visibleFrom(out, children == Children::all_removed ? nullptr : firstChild, fromValid, shadows, ownShadow);
 }
 
 // The walk over the children stops at stop (not removed); null removes all.
-void GrWindow::visibleFrom(GrRegion& out, const GrWindow* stop, bool fromValid, bool shadows, bool ownShadow) const {
+void GrWindow::visibleFrom(GrRegion& out, const GrWindow* stop, bool fromValid, bool shadows,
+                           bool ownShadow) const {
     if (!(flags & flag_mapped)) {
         out.setRect(GrRect{});
         return;
@@ -271,18 +257,16 @@ void GrWindow::visibleFrom(GrRegion& out, const GrWindow* stop, bool fromValid, 
             out.intersect(shape);
         }
     }
-    for (const GrWindow* child = firstChild; child && child != stop && out.notEmpty(); child = child->nextSibling) {
-        if (!(child->flags & flag_mapped))
-            continue;
+    for (const GrWindow* child = firstChild; child && child != stop && out.notEmpty();
+         child = child->nextSibling) {
+        if (!(child->flags & flag_mapped)) continue;
         out.subtract(child->shape);
-        if (shadows && child->shadow)
-            out.subtract(*child->shadow);
+        if (shadows && child->shadow) out.subtract(*child->shadow);
     }
 }
 
 GrContext* GrWindow::getContext() {
-    if (redirect)
-        return redirect;
+    if (redirect) return redirect;
     // The shadows of the windows above are cut away, but not the window's
     // own: a shaped window's shadow may lie inside its bounds (in a hole),
     // and painting the bounding rectangle of an expose must not cover it.
@@ -292,8 +276,7 @@ GrContext* GrWindow::getContext() {
 }
 
 void GrWindow::releaseContext(GrContext* context) {
-    if (context && context != redirect)
-        delete context;
+    if (context && context != redirect) delete context;
 }
 
 GrContext* GrWindow::createInclusiveContext() {
@@ -304,8 +287,7 @@ GrContext* GrWindow::createInclusiveContext() {
 
 GrWindow* gr_window_at(int32_t x, int32_t y, bool shadows) {
     GrWindow& root = gr_root_window();
-    if (x < 0 || x >= root.x2 || y < 0 || y >= root.y2)
-        return nullptr;
+    if (x < 0 || x >= root.x2 || y < 0 || y >= root.y2) return nullptr;
     GrWindow* answer = &root;
     GrWindow* candidate = root.firstChild;
     while (candidate) {
@@ -326,8 +308,7 @@ GrWindow* gr_window_at(int32_t x, int32_t y, bool shadows) {
 
 void gr_window_tree_reset_for_tests() {
     GrWindow& root = gr_root_window();
-    while (GrWindow* child = root.firstChild)
-        child->unlink();
+    while (GrWindow* child = root.firstChild) child->unlink();
     root.flags = 0;
     root.x1 = root.y1 = root.x2 = root.y2 = 0;
     root.user = nullptr;

@@ -28,9 +28,9 @@ struct __attribute__((packed)) fb_channel {
 static_assert(sizeof(fb_channel) == 8);
 
 struct __attribute__((packed)) fb_vga_state {
-    uint8_t index;          // graphics-controller index register
-    uint8_t registers[9];   // indices 0 to 8
-    uint8_t latches[4];     // one per plane
+    uint8_t index;         // graphics-controller index register
+    uint8_t registers[9];  // indices 0 to 8
+    uint8_t latches[4];    // one per plane
     uint8_t reserved[2];
 };
 static_assert(sizeof(fb_vga_state) == 16);
@@ -45,9 +45,9 @@ struct __attribute__((packed)) fb_file_header {
     fb_channel red, green, blue, transp;
     uint32_t line_length;
     uint32_t smem_len;
-    uint32_t planes;           // 4 on the planar screen, else 1
-    uint32_t cmap_start;       // the last colour map loaded;
-    uint32_t cmap_len;         // 0 while none has been
+    uint32_t planes;      // 4 on the planar screen, else 1
+    uint32_t cmap_start;  // the last colour map loaded;
+    uint32_t cmap_len;    // 0 while none has been
     uint16_t cmap_red[256];
     uint16_t cmap_green[256];
     uint16_t cmap_blue[256];

@@ -15,14 +15,14 @@
 class gr_fb_ops {
 public:
     virtual ~gr_fb_ops() = default;
-    virtual int open(const char* path) = 0;                          // read and write
-    virtual int get_fscreeninfo(int fd, fb_fix_screeninfo* info) = 0; // FBIOGET_FSCREENINFO
-    virtual int get_vscreeninfo(int fd, fb_var_screeninfo* info) = 0; // FBIOGET_VSCREENINFO
-    virtual int put_cmap(int fd, const fb_cmap* map) = 0;             // FBIOPUTCMAP
-    virtual void* map(size_t length, int fd) = 0;                     // shared, read/write, offset 0
+    virtual int open(const char* path) = 0;                            // read and write
+    virtual int get_fscreeninfo(int fd, fb_fix_screeninfo* info) = 0;  // FBIOGET_FSCREENINFO
+    virtual int get_vscreeninfo(int fd, fb_var_screeninfo* info) = 0;  // FBIOGET_VSCREENINFO
+    virtual int put_cmap(int fd, const fb_cmap* map) = 0;              // FBIOPUTCMAP
+    virtual void* map(size_t length, int fd) = 0;                      // shared, read/write, offset 0
     virtual int unmap(void* base, size_t length) = 0;
     virtual int close(int fd) = 0;
-    virtual int halt() = 0;                                           // status of the halt command
+    virtual int halt() = 0;  // status of the halt command
 };
 
 // Planar video memory is never touched through a plain pointer: on the real

@@ -9,7 +9,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-size_t fbdev_log::count(const std::string& call) const { return size_t(std::count(calls.begin(), calls.end(), call)); }
+size_t fbdev_log::count(const std::string& call) const {
+    return size_t(std::count(calls.begin(), calls.end(), call));
+}
 
 fbdev_standin::fbdev_standin(const fbdev_config& config) : config_(config) {
     std::string error;
@@ -18,8 +20,7 @@ fbdev_standin::fbdev_standin(const fbdev_config& config) : config_(config) {
         error = std::strerror(errno);
     else
         error = fb_file_write_blank(fd, config.layout);
-    if (error.empty() && attach(fd, error))
-        return;
+    if (error.empty() && attach(fd, error)) return;
     std::fprintf(stderr, "fbdev stand-in: cannot make the frame buffer: %s\n", error.c_str());
     std::abort();
 }
@@ -31,33 +32,27 @@ std::unique_ptr<fbdev_standin> fbdev_standin::on_file(const std::string& path, s
         return nullptr;
     }
     std::unique_ptr<fbdev_standin> s(new fbdev_standin);
-    if (!s->attach(fd, error))
-        return nullptr;
+    if (!s->attach(fd, error)) return nullptr;
     const fb_file_header& h = s->header();
-    s->config_.layout = {h.xres, h.yres, h.bits_per_pixel, h.red, h.green, h.blue, h.transp,
-                         h.line_length, h.smem_len};
+    s->config_.layout = {h.xres, h.yres,   h.bits_per_pixel, h.red,     h.green,
+                         h.blue, h.transp, h.line_length,    h.smem_len};
     return s;
 }
 
 bool fbdev_standin::attach(int fd, std::string& error) {
     fd_ = fd;
-    if (!file_.map(fd, true, error))
-        return false;
+    if (!file_.map(fd, true, error)) return false;
     const fb_file_header& h = header();
     uint8_t* planes[4];
-    for (unsigned p = 0; p < 4; ++p)
-        planes[p] = h.planes == 4 ? file_.plane(p) : file_.memory();
+    for (unsigned p = 0; p < 4; ++p) planes[p] = h.planes == 4 ? file_.plane(p) : file_.memory();
     vga_ = std::make_unique<vga_emulator>(file_.header()->vga, planes, h.planes == 4 ? h.smem_len : 0);
     return true;
 }
 
 fbdev_standin::~fbdev_standin() {
-    if (&gr_fb() == this)
-        gr_use_fb_ops(nullptr);
-    if (&gr_vga() == this)
-        gr_use_vga_ops(nullptr);
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (&gr_fb() == this) gr_use_fb_ops(nullptr);
+    if (&gr_vga() == this) gr_use_vga_ops(nullptr);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void fbdev_standin::install() {
@@ -69,13 +64,12 @@ namespace {
 
 // A call the configuration makes fail: errno set, true.
 bool injected(int error) {
-    if (!error)
-        return false;
+    if (!error) return false;
     errno = error;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void fbdev_standin::log_ioctl(unsigned long request) {
     char name[32];
@@ -96,8 +90,7 @@ int fbdev_standin::open(const char* path) {
 
 int fbdev_standin::get_fscreeninfo(int fd, fb_fix_screeninfo* info) {
     log_ioctl(FBIOGET_FSCREENINFO);
-    if (injected(config_.fscreeninfo_errno))
-        return -1;
+    if (injected(config_.fscreeninfo_errno)) return -1;
     const fb_layout& l = config_.layout;
     std::memset(info, 0, sizeof *info);
     std::snprintf(info->id, sizeof info->id, "stand-in");
@@ -111,8 +104,7 @@ int fbdev_standin::get_fscreeninfo(int fd, fb_fix_screeninfo* info) {
 
 int fbdev_standin::get_vscreeninfo(int fd, fb_var_screeninfo* info) {
     log_ioctl(FBIOGET_VSCREENINFO);
-    if (injected(config_.vscreeninfo_errno))
-        return -1;
+    if (injected(config_.vscreeninfo_errno)) return -1;
     const fb_layout& l = config_.layout;
     std::memset(info, 0, sizeof *info);
     info->xres = info->xres_virtual = l.xres;
@@ -131,8 +123,7 @@ int fbdev_standin::get_vscreeninfo(int fd, fb_var_screeninfo* info) {
 
 int fbdev_standin::put_cmap(int fd, const fb_cmap* map) {
     log_ioctl(FBIOPUTCMAP);
-    if (injected(config_.put_cmap_errno))
-        return -1;
+    if (injected(config_.put_cmap_errno)) return -1;
     if (map->start > 256 || map->len > 256 - map->start) {
         errno = EINVAL;
         return -1;
@@ -156,8 +147,7 @@ int fbdev_standin::put_cmap(int fd, const fb_cmap* map) {
 
 void* fbdev_standin::map(size_t length, int fd) {
     log_.calls.push_back("mmap");
-    if (injected(config_.map_errno))
-        return MAP_FAILED;
+    if (injected(config_.map_errno)) return MAP_FAILED;
     if (header().planes == 4) {
         // Address space only: a plain store into it faults.
         void* p = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -193,8 +183,7 @@ int fbdev_standin::halt() {
 int fbdev_standin::ioperm(unsigned long from, unsigned long count, int turn_on) {
     log_.calls.push_back("ioperm");
     log_.ioperms.push_back({from, count, turn_on});
-    if (injected(config_.ioperm_errno))
-        return -1;
+    if (injected(config_.ioperm_errno)) return -1;
     return 0;
 }
 
@@ -206,7 +195,8 @@ void fbdev_standin::outw(uint16_t value, uint16_t port) {
 
 size_t fbdev_standin::planar_offset(const volatile uint8_t* at, size_t count) const {
     const volatile uint8_t* base = planar_base_;
-    if (!base || at < base || size_t(at - base) > planar_length_ || count > planar_length_ - size_t(at - base)) {
+    if (!base || at < base || size_t(at - base) > planar_length_ ||
+        count > planar_length_ - size_t(at - base)) {
         std::fprintf(stderr, "fbdev stand-in: planar access outside the mapped video memory\n");
         std::abort();
     }

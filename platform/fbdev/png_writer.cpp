@@ -21,12 +21,11 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-} // namespace
+}  // namespace
 
 std::string fb_write_png(const fb_decoder& screen, const std::string& path) {
     FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return path + ": " + std::strerror(errno);
+    if (!out) return path + ": " + std::strerror(errno);
     png_failure failure;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -58,7 +57,6 @@ std::string fb_write_png(const fb_decoder& screen, const std::string& path) {
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(out) != 0)
-        return path + ": " + std::strerror(errno);
+    if (std::fclose(out) != 0) return path + ": " + std::strerror(errno);
     return {};
 }

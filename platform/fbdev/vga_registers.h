@@ -12,9 +12,9 @@ enum vga_gc_register : uint8_t {
     vga_set_reset = 0,
     vga_enable_set_reset = 1,
     vga_color_compare = 2,
-    vga_data_rotate = 3,      // bits 0-2 rotate count, bits 3-4 function
+    vga_data_rotate = 3,  // bits 0-2 rotate count, bits 3-4 function
     vga_read_map_select = 4,
-    vga_mode = 5,             // bits 0-1 write mode, bit 3 read mode
+    vga_mode = 5,  // bits 0-1 write mode, bit 3 read mode
     vga_misc = 6,
     vga_color_dont_care = 7,
     vga_bit_mask = 8,

@@ -39,14 +39,14 @@ const table_entry* entry(const std::vector<unsigned char>& s, int i) {
 
 bool is_volume_type(UCHAR type) {
     switch (type) {
-        case 0x01:
-        case 0x04:
-        case 0x06:
-        case 0x07:
-        case 0x0B:
-        case 0x0C:
-        case 0x0E: return true;
-        default: return false;
+    case 0x01:
+    case 0x04:
+    case 0x06:
+    case 0x07:
+    case 0x0B:
+    case 0x0C:
+    case 0x0E: return true;
+    default: return false;
     }
 }
 

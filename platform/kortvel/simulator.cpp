@@ -419,49 +419,48 @@ NTSTATUS simulator::core::memory(const memory_request_block& b, request_record& 
     void* data = driver_memory(b.data_address);
     const ULONG length = b.data_length;
     switch (b.function) {
-        case memory_release_id: {
-            auto* id = block_of<le32>(data, length);
-            if (!id) return STATUS_INVALID_PARAMETER;
-            r.id = *id;
-            auto it = ids.find(r.id);
-            if (it == ids.end()) return STATUS_INVALID_PARAMETER;
-            // A released buffer is no longer written by the snapshots that logged into it.
-            if (it->second.kind == id_kind::buffer)
-                for (auto& [n, e] : ids)
-                    if (e.kind == id_kind::snapshot && e.snapshot->log_buffer == r.id)
-                        e.snapshot->log.reset();
-            ids.erase(it);
+    case memory_release_id: {
+        auto* id = block_of<le32>(data, length);
+        if (!id) return STATUS_INVALID_PARAMETER;
+        r.id = *id;
+        auto it = ids.find(r.id);
+        if (it == ids.end()) return STATUS_INVALID_PARAMETER;
+        // A released buffer is no longer written by the snapshots that logged into it.
+        if (it->second.kind == id_kind::buffer)
+            for (auto& [n, e] : ids)
+                if (e.kind == id_kind::snapshot && e.snapshot->log_buffer == r.id) e.snapshot->log.reset();
+        ids.erase(it);
+        return STATUS_SUCCESS;
+    }
+    case memory_register:
+    case memory_attach:
+    case memory_detach: {
+        auto* reg = block_of<buffer_registration>(data, length);
+        if (!reg) return STATUS_INVALID_PARAMETER;
+        if (b.function == memory_register) {
+            id_entry e{id_kind::buffer};
+            e.address = reg->address;
+            e.size = reg->size;
+            reg->id = r.id = new_id(e);
             return STATUS_SUCCESS;
         }
-        case memory_register:
-        case memory_attach:
-        case memory_detach: {
-            auto* reg = block_of<buffer_registration>(data, length);
-            if (!reg) return STATUS_INVALID_PARAMETER;
-            if (b.function == memory_register) {
-                id_entry e{id_kind::buffer};
-                e.address = reg->address;
-                e.size = reg->size;
-                reg->id = r.id = new_id(e);
-                return STATUS_SUCCESS;
-            }
-            r.id = reg->id;
-            auto it = ids.find(reg->id);
-            if (it == ids.end() || it->second.kind != id_kind::buffer) return STATUS_INVALID_PARAMETER;
-            it->second.address = b.function == memory_attach ? reg->address : 0;
-            it->second.size = b.function == memory_attach ? reg->size : 0;
-            return STATUS_SUCCESS;
-        }
-        case memory_mutant_id:
-        case memory_event_id: {
-            auto* w = block_of<two_words>(data, length);
-            if (!w) return STATUS_INVALID_PARAMETER;
-            id_entry e{b.function == memory_mutant_id ? id_kind::mutant : id_kind::event};
-            e.handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ULONG(w->first)));
-            w->second = r.id = new_id(e);
-            return STATUS_SUCCESS;
-        }
-        default: return STATUS_INVALID_PARAMETER;
+        r.id = reg->id;
+        auto it = ids.find(reg->id);
+        if (it == ids.end() || it->second.kind != id_kind::buffer) return STATUS_INVALID_PARAMETER;
+        it->second.address = b.function == memory_attach ? reg->address : 0;
+        it->second.size = b.function == memory_attach ? reg->size : 0;
+        return STATUS_SUCCESS;
+    }
+    case memory_mutant_id:
+    case memory_event_id: {
+        auto* w = block_of<two_words>(data, length);
+        if (!w) return STATUS_INVALID_PARAMETER;
+        id_entry e{b.function == memory_mutant_id ? id_kind::mutant : id_kind::event};
+        e.handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ULONG(w->first)));
+        w->second = r.id = new_id(e);
+        return STATUS_SUCCESS;
+    }
+    default: return STATUS_INVALID_PARAMETER;
     }
 }
 
@@ -502,158 +501,158 @@ unsigned char* simulator::core::buffer_memory(ULONG id, ULONG& size) {
 
 NTSTATUS simulator::core::dispatch(ULONG function, void* data, ULONG length, request_record& r) {
     switch (function) {
-        case request_version: {
-            auto* v = block_of<driver_version_block>(data, length);
-            if (!v) return STATUS_INVALID_PARAMETER;
-            std::memset(v, 0, sizeof *v);
-            v->version = driver_version;
-            std::memcpy(v->text, driver_text, sizeof driver_text);
-            v->word = machine.driver_word;
-            v->major = machine.major;
-            v->minor = machine.minor;
-            v->build = machine.build;
+    case request_version: {
+        auto* v = block_of<driver_version_block>(data, length);
+        if (!v) return STATUS_INVALID_PARAMETER;
+        std::memset(v, 0, sizeof *v);
+        v->version = driver_version;
+        std::memcpy(v->text, driver_text, sizeof driver_text);
+        v->word = machine.driver_word;
+        v->major = machine.major;
+        v->minor = machine.minor;
+        v->build = machine.build;
+        return STATUS_SUCCESS;
+    }
+    case request_disk_count:
+    case request_volume_count: {
+        auto* n = block_of<le32>(data, length);
+        if (!n) return STATUS_INVALID_PARAMETER;
+        *n = static_cast<ULONG>(function == request_disk_count ? disks.size() : volumes.size());
+        return STATUS_SUCCESS;
+    }
+    case request_disk_open:
+    case request_volume_open: {
+        auto* w = block_of<two_words>(data, length);
+        if (!w) return STATUS_INVALID_PARAMETER;
+        const ULONG index = w->first;
+        const size_t count = function == request_disk_open ? disks.size() : volumes.size();
+        if (index == 0 || index > count) return STATUS_NO_SUCH_DEVICE;
+        id_entry e{function == request_disk_open ? id_kind::disk : id_kind::volume};
+        e.index = index - 1;
+        w->second = r.id = new_id(e);
+        return STATUS_SUCCESS;
+    }
+    case request_disk_read:
+    case request_disk_write:
+    case request_volume_read: {
+        auto* t = block_of<transfer_block>(data, length);
+        return t ? transfer(function, *t, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_disk_info: {
+        auto* b = block_of<driver_disk_info_block>(data, length);
+        return b ? disk_info(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_disk_layout: {
+        auto* b = block_of<two_words>(data, length);
+        return b ? layout(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_disk_flush: {
+        auto* id = block_of<le32>(data, length);
+        sim_disk* d = id ? disk_of(*id, r) : nullptr;
+        if (!d) return STATUS_INVALID_HANDLE;
+        return d->file.flush() ? STATUS_SUCCESS : STATUS_IO_DEVICE_ERROR;
+    }
+    case request_disk_hide_range: {
+        auto* b = block_of<hide_range_block>(data, length);
+        return b ? hide_range(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_volume_info: {
+        auto* b = block_of<driver_volume_info_block>(data, length);
+        return b ? volume_info(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_volume_write_counter: {
+        auto* b = block_of<write_counter_block>(data, length);
+        sim_volume* v = b ? volume_of(b->volume_id, r) : nullptr;
+        if (!v) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        b->words[0] = static_cast<ULONG>(v->written);
+        b->words[1] = static_cast<ULONG>(v->written >> 32);
+        return STATUS_SUCCESS;
+    }
+    case request_volume_lock: {
+        auto* w = block_of<two_words>(data, length);
+        sim_volume* v = w ? volume_of(w->second, r) : nullptr;
+        if (!v) return w ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        const ULONG mode = w->first;
+        r.count = mode;
+        if (mode != 1 && mode != 2 && mode != 4) return STATUS_INVALID_PARAMETER;
+        if (v->busy) return STATUS_ACCESS_DENIED;
+        v->locked = mode;
+        return STATUS_SUCCESS;
+    }
+    case request_volume_unlock:
+    case request_volume_close:
+    case request_volume_close_handles: {
+        auto* id = block_of<le32>(data, length);
+        sim_volume* v = id ? volume_of(*id, r) : nullptr;
+        if (!v) return id ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        if (function == request_volume_unlock) v->locked = 0;
+        if (function == request_volume_close_handles) v->busy = false;
+        if (function == request_volume_close) ids.erase(ULONG(*id));
+        return STATUS_SUCCESS;
+    }
+    case request_partition_volume: {
+        auto* b = block_of<partition_volume_block>(data, length);
+        return b ? partition_volume(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_volume_set_letter: {
+        auto* b = block_of<set_letter_block>(data, length);
+        sim_volume* v = b ? volume_of(b->volume_id, r) : nullptr;
+        if (!v) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        char letter = static_cast<char>(b->letter);
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter && (letter < 'A' || letter > 'Z')) return STATUS_INVALID_PARAMETER;
+        r.count = static_cast<ULONG>(letter);
+        set_letter(static_cast<size_t>(v->number - 1), letter);
+        store_letter(letter, v->disk, v->start);
+        return STATUS_SUCCESS;
+    }
+    case request_volume_processes: {
+        auto* b = block_of<processes_block>(data, length);
+        return b ? processes(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_set_option: {
+        auto* v = block_of<le32>(data, length);
+        if (!v) return STATUS_INVALID_PARAMETER;
+        option = *v;
+        r.count = option;
+        return STATUS_SUCCESS;
+    }
+    case request_snapshot_create: {
+        auto* b = block_of<snapshot_create_block>(data, length);
+        return b ? snapshot_create(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_snapshot_state: {
+        auto* b = block_of<snapshot_state_block>(data, length);
+        sim_snapshot* s = b ? snapshot_of(b->snapshot_id, r) : nullptr;
+        if (!s) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        b->flags = volumes[s->volume].knobs.snapshot_flags;
+        return STATUS_SUCCESS;
+    }
+    case request_snapshot_start: {
+        auto* b = block_of<snapshot_start_block>(data, length);
+        return b ? snapshot_start(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    case request_snapshot_commit:
+    case request_snapshot_log_reset: {
+        auto* id = block_of<le32>(data, length);
+        sim_snapshot* s = id ? snapshot_of(*id, r) : nullptr;
+        if (!s) return id ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
+        if (function == request_snapshot_commit) {
+            if (!s->started) return STATUS_INVALID_PARAMETER;
+            s->committed = true;
             return STATUS_SUCCESS;
         }
-        case request_disk_count:
-        case request_volume_count: {
-            auto* n = block_of<le32>(data, length);
-            if (!n) return STATUS_INVALID_PARAMETER;
-            *n = static_cast<ULONG>(function == request_disk_count ? disks.size() : volumes.size());
-            return STATUS_SUCCESS;
-        }
-        case request_disk_open:
-        case request_volume_open: {
-            auto* w = block_of<two_words>(data, length);
-            if (!w) return STATUS_INVALID_PARAMETER;
-            const ULONG index = w->first;
-            const size_t count = function == request_disk_open ? disks.size() : volumes.size();
-            if (index == 0 || index > count) return STATUS_NO_SUCH_DEVICE;
-            id_entry e{function == request_disk_open ? id_kind::disk : id_kind::volume};
-            e.index = index - 1;
-            w->second = r.id = new_id(e);
-            return STATUS_SUCCESS;
-        }
-        case request_disk_read:
-        case request_disk_write:
-        case request_volume_read: {
-            auto* t = block_of<transfer_block>(data, length);
-            return t ? transfer(function, *t, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_disk_info: {
-            auto* b = block_of<driver_disk_info_block>(data, length);
-            return b ? disk_info(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_disk_layout: {
-            auto* b = block_of<two_words>(data, length);
-            return b ? layout(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_disk_flush: {
-            auto* id = block_of<le32>(data, length);
-            sim_disk* d = id ? disk_of(*id, r) : nullptr;
-            if (!d) return STATUS_INVALID_HANDLE;
-            return d->file.flush() ? STATUS_SUCCESS : STATUS_IO_DEVICE_ERROR;
-        }
-        case request_disk_hide_range: {
-            auto* b = block_of<hide_range_block>(data, length);
-            return b ? hide_range(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_volume_info: {
-            auto* b = block_of<driver_volume_info_block>(data, length);
-            return b ? volume_info(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_volume_write_counter: {
-            auto* b = block_of<write_counter_block>(data, length);
-            sim_volume* v = b ? volume_of(b->volume_id, r) : nullptr;
-            if (!v) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            b->words[0] = static_cast<ULONG>(v->written);
-            b->words[1] = static_cast<ULONG>(v->written >> 32);
-            return STATUS_SUCCESS;
-        }
-        case request_volume_lock: {
-            auto* w = block_of<two_words>(data, length);
-            sim_volume* v = w ? volume_of(w->second, r) : nullptr;
-            if (!v) return w ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            const ULONG mode = w->first;
-            r.count = mode;
-            if (mode != 1 && mode != 2 && mode != 4) return STATUS_INVALID_PARAMETER;
-            if (v->busy) return STATUS_ACCESS_DENIED;
-            v->locked = mode;
-            return STATUS_SUCCESS;
-        }
-        case request_volume_unlock:
-        case request_volume_close:
-        case request_volume_close_handles: {
-            auto* id = block_of<le32>(data, length);
-            sim_volume* v = id ? volume_of(*id, r) : nullptr;
-            if (!v) return id ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            if (function == request_volume_unlock) v->locked = 0;
-            if (function == request_volume_close_handles) v->busy = false;
-            if (function == request_volume_close) ids.erase(ULONG(*id));
-            return STATUS_SUCCESS;
-        }
-        case request_partition_volume: {
-            auto* b = block_of<partition_volume_block>(data, length);
-            return b ? partition_volume(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_volume_set_letter: {
-            auto* b = block_of<set_letter_block>(data, length);
-            sim_volume* v = b ? volume_of(b->volume_id, r) : nullptr;
-            if (!v) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            char letter = static_cast<char>(b->letter);
-            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-            if (letter && (letter < 'A' || letter > 'Z')) return STATUS_INVALID_PARAMETER;
-            r.count = static_cast<ULONG>(letter);
-            set_letter(static_cast<size_t>(v->number - 1), letter);
-            store_letter(letter, v->disk, v->start);
-            return STATUS_SUCCESS;
-        }
-        case request_volume_processes: {
-            auto* b = block_of<processes_block>(data, length);
-            return b ? processes(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_set_option: {
-            auto* v = block_of<le32>(data, length);
-            if (!v) return STATUS_INVALID_PARAMETER;
-            option = *v;
-            r.count = option;
-            return STATUS_SUCCESS;
-        }
-        case request_snapshot_create: {
-            auto* b = block_of<snapshot_create_block>(data, length);
-            return b ? snapshot_create(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_snapshot_state: {
-            auto* b = block_of<snapshot_state_block>(data, length);
-            sim_snapshot* s = b ? snapshot_of(b->snapshot_id, r) : nullptr;
-            if (!s) return b ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            b->flags = volumes[s->volume].knobs.snapshot_flags;
-            return STATUS_SUCCESS;
-        }
-        case request_snapshot_start: {
-            auto* b = block_of<snapshot_start_block>(data, length);
-            return b ? snapshot_start(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        case request_snapshot_commit:
-        case request_snapshot_log_reset: {
-            auto* id = block_of<le32>(data, length);
-            sim_snapshot* s = id ? snapshot_of(*id, r) : nullptr;
-            if (!s) return id ? STATUS_INVALID_HANDLE : STATUS_INVALID_PARAMETER;
-            if (function == request_snapshot_commit) {
-                if (!s->started) return STATUS_INVALID_PARAMETER;
-                s->committed = true;
-                return STATUS_SUCCESS;
-            }
-            // A log that ran full has lost old contents: the snapshot cannot go on.
-            ULONG size = 0;
-            unsigned char* log = buffer_memory(s->log_buffer, size);
-            if (log && (log_view(log, size).flags() & log_unusable)) return STATUS_DISK_FULL;
-            return STATUS_SUCCESS;
-        }
-        case request_snapshot_read: {
-            auto* b = block_of<snapshot_read_block>(data, length);
-            return b ? snapshot_read(*b, r) : STATUS_INVALID_PARAMETER;
-        }
-        default: return STATUS_INVALID_DEVICE_REQUEST;
+        // A log that ran full has lost old contents: the snapshot cannot go on.
+        ULONG size = 0;
+        unsigned char* log = buffer_memory(s->log_buffer, size);
+        if (log && (log_view(log, size).flags() & log_unusable)) return STATUS_DISK_FULL;
+        return STATUS_SUCCESS;
+    }
+    case request_snapshot_read: {
+        auto* b = block_of<snapshot_read_block>(data, length);
+        return b ? snapshot_read(*b, r) : STATUS_INVALID_PARAMETER;
+    }
+    default: return STATUS_INVALID_DEVICE_REQUEST;
     }
 }
 

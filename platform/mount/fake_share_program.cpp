@@ -36,20 +36,16 @@ struct entry {
 std::string open_descriptors() {
     std::string out;
     DIR* d = opendir("/proc/self/fd");
-    if (!d)
-        return "?";
+    if (!d) return "?";
     std::vector<int> fds;
     while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
+        if (e->d_name[0] == '.') continue;
         int fd = std::atoi(e->d_name);
-        if (fd != dirfd(d))
-            fds.push_back(fd);
+        if (fd != dirfd(d)) fds.push_back(fd);
     }
     closedir(d);
     std::sort(fds.begin(), fds.end());
-    for (int fd : fds)
-        out += (out.empty() ? "" : " ") + std::to_string(fd);
+    for (int fd : fds) out += (out.empty() ? "" : " ") + std::to_string(fd);
     return out;
 }
 
@@ -57,8 +53,7 @@ std::string read_input() {
     std::string in;
     char buffer[256];
     ssize_t n;
-    while ((n = read(0, buffer, sizeof buffer)) > 0)
-        in.append(buffer, std::size_t(n));
+    while ((n = read(0, buffer, sizeof buffer)) > 0) in.append(buffer, std::size_t(n));
     return in;
 }
 
@@ -68,23 +63,22 @@ std::string link_text(const char* path) {
     return n > 0 ? std::string(b, std::size_t(n)) : std::string();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string fds = open_descriptors();
     std::string input = read_input();
     const char* base = std::strrchr(argv[0], '/');
     std::string key = base ? base + 1 : argv[0];
-    for (int i = 1; i < argc; ++i)
-        key += std::string(" ") + argv[i];
+    for (int i = 1; i < argc; ++i) key += std::string(" ") + argv[i];
 
     const char* log_path = std::getenv("FAKE_NETWORK_LOG");
     std::size_t earlier = 0;
     if (log_path) {
         std::ifstream log(log_path);
-        for (std::string line; std::getline(log, line);)
-            earlier += line == "run: " + key;
-        std::ofstream(log_path, std::ios::app) << "run: " << key << "\nfds: " << fds << "\nstdin: " << input << "\n";
+        for (std::string line; std::getline(log, line);) earlier += line == "run: " + key;
+        std::ofstream(log_path, std::ios::app)
+            << "run: " << key << "\nfds: " << fds << "\nstdin: " << input << "\n";
     }
 
     std::vector<entry> entries;
@@ -94,8 +88,7 @@ int main(int argc, char** argv) {
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("> ", 0) == 0) {
                 mine = line.substr(2) == key;
-                if (mine)
-                    entries.emplace_back();
+                if (mine) entries.emplace_back();
             } else if (mine && line.rfind("= ", 0) == 0) {
                 std::istringstream s(line.substr(2));
                 std::string word;
@@ -107,18 +100,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (entries.empty())
-        return 1;
+    if (entries.empty()) return 1;
     const entry& e = entries[std::min(earlier, entries.size() - 1)];
-    for (const std::string& line : e.lines)
-        std::printf("%s\n", line.c_str());
+    for (const std::string& line : e.lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     if (e.mount && e.status == 0) {
         if (argc < 6 || std::strncmp(argv[5], "/mnt/net/", 9) != 0 ||
             link_text("/proc/self/ns/mnt") == link_text("/proc/1/ns/mnt"))
             return 2;
-        if (mount("fake-share", argv[5], "tmpfs", 0, "mode=0755") != 0)
-            return 2;
+        if (mount("fake-share", argv[5], "tmpfs", 0, "mode=0755") != 0) return 2;
     }
     return e.status;
 }

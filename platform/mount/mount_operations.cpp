@@ -14,7 +14,7 @@ int mount_operations::umount2(const char* target, int flags) { return ::umount2(
 namespace {
 mount_operations real_calls;
 mount_operations* calls_in_force = &real_calls;
-} // namespace
+}  // namespace
 
 mount_operations& mount_calls() { return *calls_in_force; }
 

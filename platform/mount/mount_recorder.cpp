@@ -5,11 +5,10 @@
 
 namespace {
 std::string text(const void* p) { return p ? static_cast<const char*>(p) : "(null)"; }
-} // namespace
+}  // namespace
 
 int mount_recorder::next_outcome() {
-    if (outcomes_.empty())
-        return 0;
+    if (outcomes_.empty()) return 0;
     int e = outcomes_.front();
     outcomes_.pop_front();
     return e;
@@ -48,7 +47,6 @@ std::string describe(const mount_recorder::call& c) {
     std::snprintf(flags, sizeof flags, "0x%lX", c.flags);
     if (c.op == "mount")
         return "mount(" + c.source + ", " + c.target + ", " + c.type + ", " + flags + ", " + c.data + ")";
-    if (c.op == "umount")
-        return "umount(" + c.target + ")";
+    if (c.op == "umount") return "umount(" + c.target + ")";
     return "umount2(" + c.target + ", " + std::to_string(c.flags) + ")";
 }

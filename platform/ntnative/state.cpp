@@ -96,8 +96,9 @@ void add_symbolic_link(const std::u16string& name, const std::u16string& target)
 
 void remove_symbolic_link(const std::u16string& name) {
     auto& links = running_state->links;
-    links.erase(std::remove_if(links.begin(), links.end(), [&](const auto& l) { return same_name(l.first, name); }),
-                links.end());
+    links.erase(
+        std::remove_if(links.begin(), links.end(), [&](const auto& l) { return same_name(l.first, name); }),
+        links.end());
 }
 
 void set_control_handler(control_handler handler) { running_state->control = std::move(handler); }

@@ -30,17 +30,19 @@ const walk_case walk_cases[] = {
     {"head 3 sector 1", {1, 1197, 2000}, false, {1197, 2016, 2079, 3024, 3087}},
     {"complete", {1, 100, 5}, true, {100, 101, 102, 103, 104}},
     // Cylinder starts of 255 heads and of 16 heads merged in order.
-    {"two geometries", {1, 16065, 16065}, false,
-     {16065, 16128, 16191, 17136, 17199, 18144, 18207, 19152, 19215, 20160, 20223, 21168, 21231, 22176,
-      22239, 23184, 23247, 24192, 24255, 25200, 25263, 26208, 26271, 27216, 27279, 28224, 28287, 29232,
-      29295, 30240, 30303, 31248, 31311}},
+    {"two geometries", {1, 16065, 16065}, false, {16065, 16128, 16191, 17136, 17199, 18144, 18207,
+                                                  19152, 19215, 20160, 20223, 21168, 21231, 22176,
+                                                  22239, 23184, 23247, 24192, 24255, 25200, 25263,
+                                                  26208, 26271, 27216, 27279, 28224, 28287, 29232,
+                                                  29295, 30240, 30303, 31248, 31311}},
 };
 
 std::vector<uint32_t> walk(const scan_area& area, bool complete, uint8_t sectors = 63, uint8_t head = 15) {
     area_walk w;
     w.begin(area, sectors, head);
     std::vector<uint32_t> out;
-    for (uint32_t c = w.candidate(); c != area_walk::none && c <= area.start + area.length - 1; c = w.candidate()) {
+    for (uint32_t c = w.candidate(); c != area_walk::none && c <= area.start + area.length - 1;
+         c = w.candidate()) {
         out.push_back(c);
         w.advance(c, complete);
     }
@@ -48,8 +50,7 @@ std::vector<uint32_t> walk(const scan_area& area, bool complete, uint8_t sectors
 }
 
 TEST(AreaWalk, CandidatesInOrder) {
-    for (const walk_case& c : walk_cases)
-        EXPECT_EQ(walk(c.area, c.complete), c.candidates) << c.what;
+    for (const walk_case& c : walk_cases) EXPECT_EQ(walk(c.area, c.complete), c.candidates) << c.what;
 }
 
 TEST(AreaWalk, SectorOfTwoGeometriesIsTestedOnceAndNamedByTheFirst) {
@@ -114,8 +115,7 @@ TEST(SearchSteps, ProgressAddsTheDistanceBetweenCandidates) {
     search.areas = {{1, 1012, 3000}};
     search.restart();
     std::vector<uint64_t> seen;
-    while (s.run(1) == 1)
-        seen.push_back(search.progress());
+    while (s.run(1) == 1) seen.push_back(search.progress());
     // Step 1 takes up the request and tests 1012 (adds nothing); then
     // 1071 (+59), 2016 (+945), 2079, 3024, 3087; the next cylinder lies
     // outside every geometry's last cylinder, so the last step only ends.
@@ -129,8 +129,7 @@ TEST(SearchSteps, ProgressAddsTheDistanceBetweenCandidates) {
     seen.clear();
     search.areas = {{1, 1008, 1050}};
     search.restart();
-    while (s.run(1) == 1)
-        seen.push_back(search.progress());
+    while (s.run(1) == 1) seen.push_back(search.progress());
     EXPECT_EQ(seen, (std::vector<uint64_t>{0, 63, 1008, 1071}));
 }
 

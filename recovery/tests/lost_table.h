@@ -29,7 +29,8 @@ inline const char* const volumes =
     "put() { dd if=\"$1\" of=\"$IMG\" bs=512 seek=$2 conv=notrunc,sparse status=none; rm \"$1\"; }\n"
     "D=$(dirname \"$IMG\")\n"
     "mkfs.fat -F 16 -s 1 --offset 63 \"$IMG\" 8001 >/dev/null 2>&1\n"
-    "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext2 -b 1024 -E offset=32901120 \"$IMG\" 16065 2>/dev/null\n"
+    "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext2 -b 1024 -E offset=32901120 \"$IMG\" 16065 "
+    "2>/dev/null\n"
     "truncate -s $((64197*512)) \"$D/n.img\"\n"
     "mkntfs -F -q -Q -s 512 -H 255 -S 63 -p 128583 -L NTVOL \"$D/n.img\" >/dev/null 2>&1\n"
     "put \"$D/n.img\" 128583\n"
@@ -50,10 +51,11 @@ inline std::ostream& operator<<(std::ostream& o, const find_line& f) {
 
 inline std::vector<find_line> finds(const std::string& out) {
     std::vector<find_line> v;
-    std::regex line(R"(find disk=\d+ start=(\d+) size=(\d+) fs=(\d+) primary=[01] can_primary=[01] can_logical=[01] state=(\d+))");
+    std::regex line(
+        R"(find disk=\d+ start=(\d+) size=(\d+) fs=(\d+) primary=[01] can_primary=[01] can_logical=[01] state=(\d+))");
     for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
-        v.push_back({uint32_t(std::stoul((*i)[1])), uint32_t(std::stoul((*i)[2])), uint32_t(std::stoul((*i)[3])),
-                     uint32_t(std::stoul((*i)[4]))});
+        v.push_back({uint32_t(std::stoul((*i)[1])), uint32_t(std::stoul((*i)[2])),
+                     uint32_t(std::stoul((*i)[3])), uint32_t(std::stoul((*i)[4]))});
     return v;
 }
 
@@ -62,8 +64,7 @@ inline std::map<uint32_t, uint32_t> table(const std::string& dump, bool with_ext
     std::map<uint32_t, uint32_t> t;
     std::regex line(R"(start=\s*(\d+), size=\s*(\d+), type=(\w+))");
     for (std::sregex_iterator i(dump.begin(), dump.end(), line), end; i != end; ++i)
-        if (with_extended || (*i)[3] != "5")
-            t[uint32_t(std::stoul((*i)[1]))] = uint32_t(std::stoul((*i)[2]));
+        if (with_extended || (*i)[3] != "5") t[uint32_t(std::stoul((*i)[1]))] = uint32_t(std::stoul((*i)[2]));
     return t;
 }
 

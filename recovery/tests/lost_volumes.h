@@ -18,13 +18,14 @@ inline void shell(const std::string& image, const std::string& script) {
 }
 
 inline std::string fat16_at(uint32_t start, uint32_t sectors) {
-    return "mkfs.fat -F 16 -s 1 --offset " + std::to_string(start) + " \"$IMG\" " + std::to_string(sectors / 2) +
-           " >/dev/null 2>&1\n";
+    return "mkfs.fat -F 16 -s 1 --offset " + std::to_string(start) + " \"$IMG\" " +
+           std::to_string(sectors / 2) + " >/dev/null 2>&1\n";
 }
 
 inline std::string ext2_at(uint32_t start, uint32_t sectors) {
     return "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -t ext2 -b 1024 -E offset=" +
-           std::to_string(uint64_t(start) * 512) + " \"$IMG\" " + std::to_string(sectors / 2) + " 2>/dev/null\n";
+           std::to_string(uint64_t(start) * 512) + " \"$IMG\" " + std::to_string(sectors / 2) +
+           " 2>/dev/null\n";
 }
 
 // An ext2 volume with mke2fs's own defaults (larger inodes, resize inode,

@@ -25,8 +25,7 @@ struct lost_table : ::testing::Test {
     std::string image, kept;
 
     void SetUp() override {
-        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
-            GTEST_SKIP() << why;
+        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
         image = lost_image(dir, "lost.img", 1048576, volumes);
         auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image}, layout);
         ASSERT_EQ(w.status, 0) << w.out;
@@ -34,9 +33,10 @@ struct lost_table : ::testing::Test {
         ASSERT_EQ(d.status, 0);
         kept = d.out;
         // The table goes, and with it the extended partition's chain.
-        shell(image, "sfdisk -q --delete \"$IMG\" >/dev/null 2>&1\n"
-                     "for s in 128520 192780 224910; do "
-                     "dd if=/dev/zero of=\"$IMG\" bs=512 seek=$s count=1 conv=notrunc status=none; done\n");
+        shell(image,
+              "sfdisk -q --delete \"$IMG\" >/dev/null 2>&1\n"
+              "for s in 128520 192780 224910; do "
+              "dd if=/dev/zero of=\"$IMG\" bs=512 seek=$s count=1 conv=notrunc status=none; done\n");
         ASSERT_TRUE(table(testsupport::run_command({"sfdisk", "-d", image}).out, true).empty());
     }
 
@@ -68,16 +68,14 @@ TEST_F(lost_table, FastModeFindsTheTrackAlignedVolumes) {
     std::map<uint32_t, uint32_t> sizes = table(kept);
     sizes.erase(524288);  // fast mode never tests 1 MiB boundaries
     std::vector<find_line> want;
-    for (auto [start, size] : sizes)
-        want.push_back({start, size, expected_kinds.at(start), 0});
+    for (auto [start, size] : sizes) want.push_back({start, size, expected_kinds.at(start), 0});
     EXPECT_EQ(finds(r.out), want) << r.out;
 }
 
 TEST_F(lost_table, RestoredTableIsTheKeptOneAndEveryVolumeChecksClean) {
     auto r = recoverctl({"--mode", "fast", "--restore", "auto", "--commit"});
     ASSERT_EQ(r.status, 0) << r.out;
-    for (const find_line& f : finds(r.out))
-        EXPECT_EQ(f.state, 1u) << f;
+    for (const find_line& f : finds(r.out)) EXPECT_EQ(f.state, 1u) << f;
 
     auto d = testsupport::run_command({"sfdisk", "-d", image});
     std::map<uint32_t, uint32_t> restored = table(d.out), want = table(kept);

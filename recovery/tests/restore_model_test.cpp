@@ -87,8 +87,7 @@ TEST_F(overlapping_finds, ConflictsAreMarkedAndTheRestoresUndoneOneUnitEach) {
     EXPECT_EQ(da_get(api_tmp), 1u);
 
     s.resetRecordStates();
-    for (const found_partition& f : s.found)
-        EXPECT_EQ(f.state, found_partition::found);
+    for (const found_partition& f : s.found) EXPECT_EQ(f.state, found_partition::found);
     EXPECT_EQ(partitions(), 0u);
     EXPECT_TRUE(da_undo_redo_empty(true)) << "the undone restores cannot be redone";
     EXPECT_EQ(da_get(api_history_len), before + 1) << "only the selection that dropped them";
@@ -122,8 +121,9 @@ TEST_F(overlapping_finds, ARefusedRestoreLeavesTheHistoryAsItWas) {
 // ever offered for restore. A volume the engine takes, further on, still is.
 TEST(unopenable_volume, IsNotAFindAndTheSearchGoesOn) {
     testsupport::temp_dir dir;
-    std::string image = lost_image(dir, "lost.img", 131072,
-                                   default_ext2_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder));
+    std::string image =
+        lost_image(dir, "lost.img", 131072,
+                   default_ext2_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder));
     set_device_discovery(local_fixture::image_setting({image}));
     da_init();
     da_start(0);

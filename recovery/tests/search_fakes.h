@@ -51,16 +51,13 @@ public:
     uint32_t set(uint32_t code, uint32_t value) override {
         log.push_back("set " + std::to_string(code) + " " + std::to_string(value));
         error_ = 0;
-        if (code == api_cur_disk || code == api_disk)
-            disk_ = value;
+        if (code == api_cur_disk || code == api_disk) disk_ = value;
         if (code == api_begin) {
             tested.push_back(value);
             hit_ = nullptr;
             for (const planted& p : hits)
-                if (p.disk == disk_ && p.start == value)
-                    hit_ = &p;
-            if (refused.count(value))
-                error_ = 12;
+                if (p.disk == disk_ && p.start == value) hit_ = &p;
+            if (refused.count(value)) error_ = 12;
         }
         return 0;
     }
@@ -72,15 +69,14 @@ public:
         std::vector<std::string> out;
         for (size_t i = from; i < log.size(); ++i)
             for (uint32_t c : codes)
-                if (log[i].rfind("set " + std::to_string(c) + " ", 0) == 0)
-                    out.push_back(log[i]);
+                if (log[i].rfind("set " + std::to_string(c) + " ", 0) == 0) out.push_back(log[i]);
         return out;
     }
 
     std::vector<planted> hits;
     std::map<uint32_t, uint32_t> refused;  // sectors where the placement is refused
     std::map<uint32_t, uint64_t> answers;
-    std::vector<uint32_t> tested;         // every begin, in order
+    std::vector<uint32_t> tested;  // every begin, in order
     std::vector<std::string> log;
     uint8_t sectors = 63, highest_head = 15;  // what loop devices report
     uint32_t primary_locked = 0, primary_only = 0;
@@ -96,7 +92,8 @@ class test_search : public undelete_class, public step_target {
 public:
     static constexpr uint32_t message = 20070;
 
-    test_search(step_scheduler& s, model_port& m, progress_sink* bar = nullptr) : undelete_class(s, m), bar_(bar) {}
+    test_search(step_scheduler& s, model_port& m, progress_sink* bar = nullptr)
+        : undelete_class(s, m), bar_(bar) {}
     void onStep(uint32_t id) override { searchStep(this, id); }
     void restart() { restartSearch(this, message); }
     void resume() { resumeSearch(this, message); }
@@ -108,8 +105,7 @@ protected:
     progress_sink* progressBar() override { return bar_; }
     void onPartitionFound(const found_partition& r) override {
         events.push_back("found " + std::to_string(r.start));
-        if (on_found)
-            on_found(r);
+        if (on_found) on_found(r);
     }
     void onSearchStarted() override { events.push_back("started"); }
     void onSearchFinished() override { events.push_back("finished"); }

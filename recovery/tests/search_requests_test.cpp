@@ -136,7 +136,8 @@ TEST(SearchFinds, AFindIsReadWhileTheTrialStandsAtIt) {
                              "get " + std::to_string(api_error), "get " + std::to_string(api_fs),
                              "get " + std::to_string(api_size), "get " + std::to_string(api_cur_disk),
                              "set " + std::to_string(api_undelete) + " 2",
-                             "get " + std::to_string(api_is_primary_locked), "set " + std::to_string(api_undelete) + " 1"}));
+                             "get " + std::to_string(api_is_primary_locked),
+                             "set " + std::to_string(api_undelete) + " 1"}));
 }
 
 // Whether a find becomes a primary or a logical partition; the region's
@@ -144,7 +145,7 @@ TEST(SearchFinds, AFindIsReadWhileTheTrialStandsAtIt) {
 TEST(SearchFinds, PrimaryChoiceFollowsThePlaceAndTheRegion) {
     struct row {
         const char* what;
-        uint32_t start;        // 1008: cylinder start; 1071: head 1 sector 1 (16 heads)
+        uint32_t start;  // 1008: cylinder start; 1071: head 1 sector 1 (16 heads)
         uint32_t locked, primary_only;
         bool primary, can_primary, can_logical;
     } rows[] = {
@@ -186,7 +187,8 @@ TEST(SearchRestore, ARefusedCreateIsUndoneAndMarkedConflicting) {
     EXPECT_EQ(f.state, found_partition::found);
     const std::string tmp = "set " + std::to_string(api_tmp);
     std::vector<std::string> tail(m.log.end() - 4, m.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"get " + std::to_string(api_error), "undo", "drop", tmp + " 1"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"get " + std::to_string(api_error), "undo", "drop", tmp + " 1"}));
 
     search.found = {f};
     EXPECT_FALSE(search.checkFoundConflicts());
@@ -196,10 +198,11 @@ TEST(SearchRestore, ARefusedCreateIsUndoneAndMarkedConflicting) {
     found_partition g = f;
     EXPECT_TRUE(search.restoreRecord(g));
     EXPECT_EQ(g.state, found_partition::restored);
-    EXPECT_EQ(m.sets_of({api_tmp, api_op_mark, api_cur_disk, api_create, api_undelete, api_primary, api_begin},
-                        m.log.size() - 9),
-              (std::vector<std::string>{tmp + " 0", "set 42 0", "set 32 1", "set 9 0", "set 74 1", "set 71 1",
-                                        "set 59 2016", tmp + " 1"}));
+    EXPECT_EQ(
+        m.sets_of({api_tmp, api_op_mark, api_cur_disk, api_create, api_undelete, api_primary, api_begin},
+                  m.log.size() - 9),
+        (std::vector<std::string>{tmp + " 0", "set 42 0", "set 32 1", "set 9 0", "set 74 1", "set 71 1",
+                                  "set 59 2016", tmp + " 1"}));
 }
 
 }  // namespace

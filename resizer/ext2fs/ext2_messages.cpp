@@ -25,16 +25,23 @@ namespace resizer::msg {
 const EngineMessage InvalidBlockInRemap = InternalError<"invalid block in RemapBlock", "ext2fs/fs_ext2r">();
 const EngineMessage FreeBlockInRemap = InternalError<"free block in RemapBlock", "ext2fs/fs_ext2r">();
 const EngineMessage InvalidBlockAfterRemap = InternalError<"invalid block after remap", "ext2fs/fs_ext2r">();
-const EngineMessage InvalidInodeInSrc2Int = InternalError<"invalid inode in InodeSrc2Int", "ext2fs/fs_ext2r">();
+const EngineMessage InvalidInodeInSrc2Int =
+    InternalError<"invalid inode in InodeSrc2Int", "ext2fs/fs_ext2r">();
 const EngineMessage FreeInodeInSrc2Int = InternalError<"free inode in InodeSrc2Int", "ext2fs/fs_ext2r">();
-const EngineMessage InvalidInodeInInt2Src = InternalError<"invalid inode in InodeInt2Src", "ext2fs/fs_ext2r">();
+const EngineMessage InvalidInodeInInt2Src =
+    InternalError<"invalid inode in InodeInt2Src", "ext2fs/fs_ext2r">();
 const EngineMessage InvalidCalculatedInode =
     InternalError<"invalid calculated inode in RemapInode", "ext2fs/fs_ext2r">();
-const EngineMessage InvalidInodeInDestUsed = InternalError<"invalid inode in DestInodeIsUsed", "ext2fs/fs_ext2r">();
-const EngineMessage NotDestDataBlock = InternalError<"specified block is not dest data block", "ext2fs/fs_ext2r">();
-const EngineMessage DirectoryBecameCorrupted = InternalError<"directory became corrupted", "ext2fs/fs_ext2r">();
-const EngineMessage JournalInodeCorrupted = InternalError<"journal inode became corrupted", "ext2fs/fs_ext2r">();
-const EngineMessage NotAllJournalBlocksFound = InternalError<"not all journal blocks was found", "ext2fs/fs_ext2r">();
+const EngineMessage InvalidInodeInDestUsed =
+    InternalError<"invalid inode in DestInodeIsUsed", "ext2fs/fs_ext2r">();
+const EngineMessage NotDestDataBlock =
+    InternalError<"specified block is not dest data block", "ext2fs/fs_ext2r">();
+const EngineMessage DirectoryBecameCorrupted =
+    InternalError<"directory became corrupted", "ext2fs/fs_ext2r">();
+const EngineMessage JournalInodeCorrupted =
+    InternalError<"journal inode became corrupted", "ext2fs/fs_ext2r">();
+const EngineMessage NotAllJournalBlocksFound =
+    InternalError<"not all journal blocks was found", "ext2fs/fs_ext2r">();
 const EngineMessage TooManyJournalBlocks = InternalError<"too many journal blocks", "ext2fs/fs_ext2r">();
 const EngineMessage InvalidJournalBlock = InternalError<"invalid journal block", "ext2fs/fs_ext2r">();
 const EngineMessage InvalidBlockJournal = InternalError<"invalid block journal", "ext2fs/fs_ext2r">();

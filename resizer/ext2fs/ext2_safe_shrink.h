@@ -9,13 +9,13 @@
 namespace resizer::ext2 {
 
 struct SafeShrinkInput {
-  uint32_t highest_used_block = 0;  // highest block a file uses (0: none)
-  uint32_t last_inode = 0;          // index of the last used inode, at least the last reserved one
-  uint32_t inodes_per_block = 0;
-  uint32_t inode_table_blocks = 0;
-  uint32_t blocks_per_group = 0;
-  uint32_t first_data_block = 0;
-  std::function<GroupDesc(uint32_t group)> descriptor;
+    uint32_t highest_used_block = 0;  // highest block a file uses (0: none)
+    uint32_t last_inode = 0;          // index of the last used inode, at least the last reserved one
+    uint32_t inodes_per_block = 0;
+    uint32_t inode_table_blocks = 0;
+    uint32_t blocks_per_group = 0;
+    uint32_t first_data_block = 0;
+    std::function<GroupDesc(uint32_t group)> descriptor;
 };
 
 // The group holding the last used block or the table block of the last used

@@ -18,4 +18,4 @@ bool FindBytes(const uint8_t* buffer, size_t length, const char* pattern, size_t
 // Tells the boot-code family from the file names its code loads.
 BootOs DetectBootOs(const uint8_t* code, size_t length);
 
-} // namespace resizer::fat
+}  // namespace resizer::fat

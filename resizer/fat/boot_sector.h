@@ -76,4 +76,4 @@ struct FsInfoSector {
 };
 static_assert(sizeof(FsInfoSector) == 512);
 
-} // namespace resizer::fat
+}  // namespace resizer::fat

@@ -69,13 +69,12 @@ constexpr size_t kContinuationDistanceAt = 12;
 struct FirstSector {
     uint8_t jump[3];
     const char* oem;
-    size_t code_at;                 // where the jump lands
-    std::string_view message;       // shown, ends in a NUL
+    size_t code_at;                                 // where the jump lands
+    std::string_view message;                       // shown, ends in a NUL
     std::initializer_list<std::string_view> names;  // 8.3 names and further texts
 };
 
-BootTemplate Build(const FirstSector& f)
-{
+BootTemplate Build(const FirstSector& f) {
     BootTemplate s{};
     std::memcpy(s.data(), f.jump, 3);
     std::memcpy(s.data() + 3, f.oem, 8);
@@ -92,8 +91,7 @@ BootTemplate Build(const FirstSector& f)
     return s;
 }
 
-BootTemplate BuildContinuation(std::string_view message)
-{
+BootTemplate BuildContinuation(std::string_view message) {
     BootTemplate s{};
     std::memcpy(s.data(), kContinuation, sizeof kContinuation);
     size_t at = sizeof kContinuation;
@@ -116,38 +114,32 @@ constexpr std::string_view kNtMessage =
 
 }  // namespace
 
-const BootTemplate& LoaderTemplate()
-{
+const BootTemplate& LoaderTemplate() {
     // E9 with a 16-bit displacement from the end of the jump.
-    static const BootTemplate t = Build({{0xE9, kAfterFat32Block - 3, 0x00}, "TAVINOX0",
-                                         kAfterFat32Block, kNonSystem, {kLoaderFile}});
-    return t;
-}
-
-const BootTemplate& Fat16LoaderTemplate()
-{
     static const BootTemplate t =
-        Build({{0xEB, 0x42, 0x90}, "TAVINOX0", 0x44, kNonSystem, {kLoaderFile}});
+        Build({{0xE9, kAfterFat32Block - 3, 0x00}, "TAVINOX0", kAfterFat32Block, kNonSystem, {kLoaderFile}});
     return t;
 }
 
-const BootTemplate& Fat32LoaderTemplate()
-{
-    static const BootTemplate t =
-        Build({{0xEB, 0x5E, 0x90}, "TAVINOX0", 0x60, kNonSystem, {kLoaderFile}});
+const BootTemplate& Fat16LoaderTemplate() {
+    static const BootTemplate t = Build({{0xEB, 0x42, 0x90}, "TAVINOX0", 0x44, kNonSystem, {kLoaderFile}});
     return t;
 }
 
-const BootTemplate* OsTemplate(uint32_t os_type, bool fat32)
-{
-    static const BootTemplate win9x16 = Build({{0xEB, 0x3C, 0x90}, "MSWIN4.1", 0x3E, kWin9xMessage,
-                                               {"IO      SYSMSDOS   SYS"}});
+const BootTemplate& Fat32LoaderTemplate() {
+    static const BootTemplate t = Build({{0xEB, 0x5E, 0x90}, "TAVINOX0", 0x60, kNonSystem, {kLoaderFile}});
+    return t;
+}
+
+const BootTemplate* OsTemplate(uint32_t os_type, bool fat32) {
+    static const BootTemplate win9x16 =
+        Build({{0xEB, 0x3C, 0x90}, "MSWIN4.1", 0x3E, kWin9xMessage, {"IO      SYSMSDOS   SYS"}});
     static const BootTemplate nt16 =
         Build({{0xEB, 0x3C, 0x90}, "MSWIN4.1", 0x3E, kNtMessage, {"NTLDR      "}});
     static const BootTemplate pts16 =
         Build({{0xEB, 0x42, 0x90}, "PTSDOS70", 0x44, kNonSystem, {"PTSDOS  SYS"}});
-    static const BootTemplate win9x32 = Build({{0xEB, 0x58, 0x90}, "MSWIN4.1", 0x5A, kWin9xMessage,
-                                               {"IO      SYSMSDOS   SYSWINBOOT SYS"}});
+    static const BootTemplate win9x32 =
+        Build({{0xEB, 0x58, 0x90}, "MSWIN4.1", 0x5A, kWin9xMessage, {"IO      SYSMSDOS   SYSWINBOOT SYS"}});
     static const BootTemplate nt32 =
         Build({{0xEB, 0x58, 0x90}, "MSWIN4.1", 0x5A, kNtMessage, {"NTLDR      "}});
     static const BootTemplate pts32 =
@@ -160,14 +152,12 @@ const BootTemplate* OsTemplate(uint32_t os_type, bool fat32)
     }
 }
 
-const BootTemplate& Fat32ContinuationTemplate()
-{
+const BootTemplate& Fat32ContinuationTemplate() {
     static const BootTemplate t = BuildContinuation("\r\nDisk I/O error\r\n\0"sv);
     return t;
 }
 
-const BootTemplate& Fat32NtContinuationTemplate()
-{
+const BootTemplate& Fat32NtContinuationTemplate() {
     static const BootTemplate t = BuildContinuation("\r\nDisk error\r\n\0"sv);
     return t;
 }

@@ -6,10 +6,8 @@ namespace resizer {
 
 namespace {
 
-uint64_t IntegerSquareRoot(uint64_t n)
-{
-    if (n < 2)
-        return n;
+uint64_t IntegerSquareRoot(uint64_t n) {
+    if (n < 2) return n;
     uint64_t x = n;
     uint64_t y = (x + 1) / 2;
     while (y < x) {
@@ -21,15 +19,13 @@ uint64_t IntegerSquareRoot(uint64_t n)
 
 }  // namespace
 
-void CompactArray::Init(uint32_t n, int64_t max_value)
-{
+void CompactArray::Init(uint32_t n, int64_t max_value) {
     chunks_.reset();
     allocated_ = 0;
     count_ = n;
     max_ = max_value == -3 ? n : static_cast<uint32_t>(max_value);
     chunk_length_ = 0;
-    if (n == 0)
-        return;
+    if (n == 0) return;
     uint64_t words = PackedArray::StorageBytes(n, max_ + 2) / 4;
     uint64_t root = IntegerSquareRoot(words);
     chunk_length_ = root < 2 ? n : static_cast<uint32_t>(root);
@@ -37,20 +33,15 @@ void CompactArray::Init(uint32_t n, int64_t max_value)
     chunks_ = std::make_unique<std::unique_ptr<PackedArray>[]>(chunks);
 }
 
-int32_t CompactArray::Get(uint32_t i) const
-{
-    if (i >= count_)
-        Throw(count_ == 0 ? msg::FatCompactGetEmpty : msg::FatCompactGetIndex);
+int32_t CompactArray::Get(uint32_t i) const {
+    if (i >= count_) Throw(count_ == 0 ? msg::FatCompactGetEmpty : msg::FatCompactGetIndex);
     const PackedArray* chunk = chunks_[i / chunk_length_].get();
-    if (!chunk)
-        return -3;
+    if (!chunk) return -3;
     return static_cast<int32_t>(chunk->Get(i % chunk_length_)) - 3;
 }
 
-void CompactArray::Set(uint32_t i, int32_t value)
-{
-    if (i >= count_)
-        Throw(count_ == 0 ? msg::FatCompactSetEmpty : msg::FatCompactSetIndex);
+void CompactArray::Set(uint32_t i, int32_t value) {
+    if (i >= count_) Throw(count_ == 0 ? msg::FatCompactSetEmpty : msg::FatCompactSetIndex);
     std::unique_ptr<PackedArray>& chunk = chunks_[i / chunk_length_];
     if (!chunk) {
         uint32_t first = i / chunk_length_ * chunk_length_;

@@ -73,14 +73,11 @@ enum class EntryKind {
 // f(kind, entry, n), n being the entries the call covers; deleted entries are
 // skipped.
 template <typename F>
-void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, bool fat32, F f)
-{
+void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, bool fat32, F f) {
     for (uint32_t i = from; i < count; ++i) {
         const uint8_t* e = entries + size_t{i} * kEntrySize;
-        if (e[0] == kEndOfDirectory)
-            break;
-        if (e[0] == kDeleted)
-            continue;
+        if (e[0] == kEndOfDirectory) break;
+        if (e[0] == kDeleted) continue;
         uint8_t attribute = e[kOffsetAttribute];
         if (attribute == kAttrLongName) {
             if (uint32_t n = CheckLongNameSet(e, count - i, fat32)) {
@@ -95,4 +92,4 @@ void ForEachEntry(const uint8_t* entries, uint32_t count, uint32_t from, bool fa
     }
 }
 
-} // namespace resizer::fat
+}  // namespace resizer::fat

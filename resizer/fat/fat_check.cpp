@@ -26,8 +26,7 @@ class ClusterRuns {
 public:
     // Adds a cluster; hands a finished run to flush(first, count).
     template <typename F>
-    void Add(uint32_t index, F flush)
-    {
+    void Add(uint32_t index, F flush) {
         if (count_ && index == first_ + count_) {
             ++count_;
             return;
@@ -37,10 +36,8 @@ public:
         count_ = 1;
     }
     template <typename F>
-    void Flush(F flush)
-    {
-        if (count_)
-            flush(first_, count_);
+    void Flush(F flush) {
+        if (count_) flush(first_, count_);
         count_ = 0;
     }
 
@@ -52,25 +49,21 @@ uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 }  // namespace
 
-void FATProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previous)
-{
+void FATProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previous) {
     check_mode = quick ? kQuickMode : kFullMode;
     LoadAndCheck(!quick && !fast && previous == nullptr);
 }
 
-void FATProcessor::Snapshot()
-{
+void FATProcessor::Snapshot() {
     check_mode = kSnapshotMode;
     LoadAndCheck(false);
 }
 
-void FATProcessor::MarkClusters(uint32_t index, uint32_t count)
-{
+void FATProcessor::MarkClusters(uint32_t index, uint32_t count) {
     ReadSectors(first_data_sector + index * block, count * block, nullptr);
 }
 
-void FATProcessor::LoadAndCheck(bool compare)
-{
+void FATProcessor::LoadAndCheck(bool compare) {
     if (check_mode == kSnapshotMode) {
         StartSnapshotRange(first_data_sector, block, blocks);
         // The system area besides the part of the active FAT that is loaded.
@@ -78,16 +71,14 @@ void FATProcessor::LoadAndCheck(bool compare)
         uint32_t active_end = active + FatSectors(blocks);
         uint32_t fats_end = reserved_sectors + fat_count * fat_sectors;
         ReadSectors(0, active, nullptr);
-        if (fats_end > active_end)
-            ReadSectors(active_end, fats_end - active_end, nullptr);
+        if (fats_end > active_end) ReadSectors(active_end, fats_end - active_end, nullptr);
     }
     LoadTables(compare);
     if (check_mode == kSnapshotMode) {
         ClusterRuns bad;
         auto mark = [this](uint32_t first, uint32_t count) { MarkClusters(first, count); };
         for (uint32_t r = 0; r < used_count; ++r)
-            if (FatValue(r) == kBad)
-                bad.Add(used_index->select(r), mark);
+            if (FatValue(r) == kBad) bad.Add(used_index->select(r), mark);
         bad.Flush(mark);
     }
     if (check_mode == kQuickMode) {
@@ -113,8 +104,7 @@ void FATProcessor::LoadAndCheck(bool compare)
     visited.Resize(0);
 }
 
-void FATProcessor::LoadTables(bool compare)
-{
+void FATProcessor::LoadTables(bool compare) {
     used.Resize(blocks);
     used_index.reset();
     raw_fat.Init(blocks, -3);
@@ -123,18 +113,15 @@ void FATProcessor::LoadTables(bool compare)
     used_index = std::make_unique<RankIndex>(used);
     used_count = loaded_count;
     blocks_free = blocks - used_count;
-    if (root >= 0)
-        root_rank = used_index->rank(static_cast<uint32_t>(root));
+    if (root >= 0) root_rank = used_index->rank(static_cast<uint32_t>(root));
 
     if (compare && mirrored) {
         for (uint32_t copy = 0; copy < fat_count; ++copy) {
-            if (copy == active_fat)
-                continue;
+            if (copy == active_fat) continue;
             try {
                 loaded_count = 0;
                 LoadFat(copy);
-                if (loaded_count != used_count)
-                    throw DifferentFATCopies();
+                if (loaded_count != used_count) throw DifferentFATCopies();
             } catch (const DifferentFATCopies&) {
                 // The active copy stays the reference; the difference is a warning.
                 warnings |= kCopiesDiffer;
@@ -156,18 +143,13 @@ void FATProcessor::LoadTables(bool compare)
         }
 }
 
-uint32_t FATProcessor::RootUnits(uint32_t n) const
-{
+uint32_t FATProcessor::RootUnits(uint32_t n) const {
     return static_cast<uint32_t>(CeilDiv(root_entries_used, uint64_t{16} * n));
 }
 
-uint32_t FATProcessor::MinimumClusters() const
-{
-    return cluster_need[ClusterSizeCode(block)];
-}
+uint32_t FATProcessor::MinimumClusters() const { return cluster_need[ClusterSizeCode(block)]; }
 
-void FATProcessor::WalkDirectories()
-{
+void FATProcessor::WalkDirectories() {
     dir_queue.clear();
     LoadRootDirectory();
     // Take the queued directory whose first cluster comes next after the
@@ -175,8 +157,7 @@ void FATProcessor::WalkDirectories()
     uint32_t position = 0;
     while (!dir_queue.empty()) {
         auto it = dir_queue.lower_bound(position);
-        if (it == dir_queue.end())
-            it = dir_queue.begin();
+        if (it == dir_queue.end()) it = dir_queue.begin();
         uint32_t first = it->first;
         int32_t parent = it->second;
         dir_queue.erase(it);
@@ -186,20 +167,15 @@ void FATProcessor::WalkDirectories()
     dir_buffer_ = {};
 }
 
-uint32_t FATProcessor::ReadDirectoryChain(uint32_t first, uint32_t& last)
-{
-    if (first >= blocks || !used.Test(first))
-        Throw(msg::FatFreeBlockInQueue);
+uint32_t FATProcessor::ReadDirectoryChain(uint32_t first, uint32_t& last) {
+    if (first >= blocks || !used.Test(first)) Throw(msg::FatFreeBlockInQueue);
     uint32_t length = 0;
     for (int32_t r = static_cast<int32_t>(used_index->rank(first)); r >= 0; r = FatValue(r)) {
-        if (++length > used_count)
-            Throw(msg::FatCycleInFat);
-        if (length > MaxDirectoryClusters())
-            Throw(msg::NotEnoughMemory);
+        if (++length > used_count) Throw(msg::FatCycleInFat);
+        if (length > MaxDirectoryClusters()) Throw(msg::NotEnoughMemory);
     }
     const size_t cluster_bytes = size_t{block} * 512;
-    if (dir_buffer_.size() < length * cluster_bytes)
-        dir_buffer_.resize(length * cluster_bytes);
+    if (dir_buffer_.size() < length * cluster_bytes) dir_buffer_.resize(length * cluster_bytes);
 
     // Clusters that follow each other on disk are read in one request.
     ClusterRuns runs;
@@ -210,8 +186,7 @@ uint32_t FATProcessor::ReadDirectoryChain(uint32_t first, uint32_t& last)
     };
     for (int32_t r = static_cast<int32_t>(used_index->rank(first)); r >= 0; r = FatValue(r)) {
         uint32_t index = used_index->select(static_cast<uint32_t>(r));
-        if (check_mode == kFullMode)
-            dir_clusters.Set(static_cast<uint32_t>(r));
+        if (check_mode == kFullMode) dir_clusters.Set(static_cast<uint32_t>(r));
         runs.Add(index, read);
         ++at;
         last = index;
@@ -220,26 +195,19 @@ uint32_t FATProcessor::ReadDirectoryChain(uint32_t first, uint32_t& last)
     return length;
 }
 
-void FATProcessor::EnqueueDirectory(int32_t first, int32_t parent)
-{
-    if (first < 0 || static_cast<uint32_t>(first) >= blocks)
-        Throw(msg::DirectoryCorrupted);
+void FATProcessor::EnqueueDirectory(int32_t first, int32_t parent) {
+    if (first < 0 || static_cast<uint32_t>(first) >= blocks) Throw(msg::DirectoryCorrupted);
     auto index = static_cast<uint32_t>(first);
-    if (!used.Test(index))
-        Throw(msg::FatCorrupted);
+    if (!used.Test(index)) Throw(msg::FatCorrupted);
     uint32_t length = 0;
     for (uint32_t r = used_index->rank(index);;) {
         // A cluster reached twice is a cross-link or a loop.
-        if (visited.Test(r))
-            Throw(msg::FatCorrupted);
+        if (visited.Test(r)) Throw(msg::FatCorrupted);
         visited.Set(r);
-        if (++length > MaxDirectoryClusters())
-            Throw(msg::FatCorrupted);
+        if (++length > MaxDirectoryClusters()) Throw(msg::FatCorrupted);
         int32_t v = FatValue(r);
-        if (v == kEndOfChain || v == kBad)
-            break;
-        if (v == kInvalid)
-            Throw(msg::FatCorrupted);
+        if (v == kEndOfChain || v == kBad) break;
+        if (v == kInvalid) Throw(msg::FatCorrupted);
         r = static_cast<uint32_t>(v);
     }
     if (check_mode == kQuickMode && !IsRoot(first))
@@ -248,8 +216,7 @@ void FATProcessor::EnqueueDirectory(int32_t first, int32_t parent)
         dir_queue.emplace(index, parent);
 }
 
-void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_t dir, int32_t parent)
-{
+void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_t dir, int32_t parent) {
     using namespace fat;
     const bool is_root = IsRoot(dir);
     uint32_t live = is_root ? 1 : 2;  // the root keeps room for its label entry
@@ -258,60 +225,53 @@ void FATProcessor::ParseDirectory(const uint8_t* entries, uint32_t count, int32_
         if (count < 2 || !IsDotEntry(entries, false) || !IsDotEntry(entries + kEntrySize, true) ||
             EntryFirstCluster(entries) != dir || EntryFirstCluster(entries + kEntrySize) != parent)
             Throw(msg::DirectoryCorrupted);
-        if (check_mode == kQuickMode)
-            Throw(msg::FatParseInFastMode);
+        if (check_mode == kQuickMode) Throw(msg::FatParseInFastMode);
         i = 2;
     }
-    ForEachEntry(entries, count, i, GetKind() == kKindFAT32, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
-        switch (kind) {
-        case EntryKind::LongNameSet: live += n; return;
-        case EntryKind::BrokenLongName: warnings |= kBrokenLongNames; return;
-        case EntryKind::Label:
-            if (is_root)
-                CopyLabelText(label, e);
-            else
-                ++live;
-            return;
-        case EntryKind::Item: break;
-        }
-        ++live;
-        int32_t first = EntryFirstCluster(e);
-        uint32_t size = le32(e + kOffsetSize);
-        if (e[kOffsetAttribute] & kAttrDirectory) {
-            if (size != 0)
-                Throw(msg::DirectoryCorrupted);
-            EnqueueDirectory(first, dir);
-        } else if (size == 0) {
-            // The cluster an empty file names is lost, and freed by a copy.
-            if (first != kNoCluster)
-                warnings |= kRepaired;
-            ++files;
-        } else {
-            if (first < 0)
-                Throw(msg::DirectoryCorrupted);
-            FollowFileChain(static_cast<uint32_t>(first), size);
-            StoreFileSize(first, size, false);
-        }
-    });
+    ForEachEntry(entries, count, i, GetKind() == kKindFAT32,
+                 [&](EntryKind kind, const uint8_t* e, uint32_t n) {
+                     switch (kind) {
+                     case EntryKind::LongNameSet: live += n; return;
+                     case EntryKind::BrokenLongName: warnings |= kBrokenLongNames; return;
+                     case EntryKind::Label:
+                         if (is_root)
+                             CopyLabelText(label, e);
+                         else
+                             ++live;
+                         return;
+                     case EntryKind::Item: break;
+                     }
+                     ++live;
+                     int32_t first = EntryFirstCluster(e);
+                     uint32_t size = le32(e + kOffsetSize);
+                     if (e[kOffsetAttribute] & kAttrDirectory) {
+                         if (size != 0) Throw(msg::DirectoryCorrupted);
+                         EnqueueDirectory(first, dir);
+                     } else if (size == 0) {
+                         // The cluster an empty file names is lost, and freed by a copy.
+                         if (first != kNoCluster) warnings |= kRepaired;
+                         ++files;
+                     } else {
+                         if (first < 0) Throw(msg::DirectoryCorrupted);
+                         FollowFileChain(static_cast<uint32_t>(first), size);
+                         StoreFileSize(first, size, false);
+                     }
+                 });
     StoreFileSize(dir, uint64_t{live} * kEntrySize, true);
 }
 
-void FATProcessor::FollowFileChain(uint32_t first, uint32_t size)
-{
-    if (!used.Test(first))
-        Throw(msg::FatCorrupted);
+void FATProcessor::FollowFileChain(uint32_t first, uint32_t size) {
+    if (!used.Test(first)) Throw(msg::FatCorrupted);
     const uint64_t needed = CeilDiv(size, uint64_t{block} * 512);
     uint32_t r = used_index->rank(first);
     ClusterRuns runs;
     auto mark = [this](uint32_t index, uint32_t count) { MarkClusters(index, count); };
     for (uint64_t k = 1;; ++k) {
-        if (visited.Test(r))
-            Throw(msg::FatCorrupted);
+        if (visited.Test(r)) Throw(msg::FatCorrupted);
         visited.Set(r);
         if (check_mode == kSnapshotMode) {
             runs.Add(used_index->select(r), mark);
-            if (k == needed)
-                runs.Flush(mark);
+            if (k == needed) runs.Flush(mark);
         }
         int32_t v = FatValue(r);
         if (k == needed) {
@@ -322,21 +282,16 @@ void FATProcessor::FollowFileChain(uint32_t first, uint32_t size)
             }
             return;
         }
-        if (v == kEndOfChain)
-            Throw((warnings & kRepaired) ? msg::FatCorrupted : msg::InvalidFileSize);
-        if (v < 0)
-            Throw(msg::FatCorrupted);
+        if (v == kEndOfChain) Throw((warnings & kRepaired) ? msg::FatCorrupted : msg::InvalidFileSize);
+        if (v < 0) Throw(msg::FatCorrupted);
         r = static_cast<uint32_t>(v);
     }
 }
 
-void FATProcessor::StoreFileSize(int32_t first, uint64_t bytes, bool is_directory)
-{
-    if (bytes == 0)
-        Throw(msg::FatZeroSize);
+void FATProcessor::StoreFileSize(int32_t first, uint64_t bytes, bool is_directory) {
+    if (bytes == 0) Throw(msg::FatZeroSize);
     const bool is_root = IsRoot(first);
-    if (is_root)
-        root_entries_used = static_cast<uint32_t>(bytes / fat::kEntrySize);
+    if (is_root) root_entries_used = static_cast<uint32_t>(bytes / fat::kEntrySize);
     if (is_directory) {
         ++dirs;
     } else {
@@ -350,8 +305,7 @@ void FATProcessor::StoreFileSize(int32_t first, uint64_t bytes, bool is_director
         s = CeilDiv(s, 2);
     }
 
-    if (check_mode != kFullMode || is_root || first < 0 || !used.Test(static_cast<uint32_t>(first)))
-        return;
+    if (check_mode != kFullMode || is_root || first < 0 || !used.Test(static_cast<uint32_t>(first))) return;
     uint32_t r = used_index->rank(static_cast<uint32_t>(first));
     auto next = [&]() {
         int32_t v = FatValue(r);
@@ -359,23 +313,20 @@ void FATProcessor::StoreFileSize(int32_t first, uint64_t bytes, bool is_director
         return v >= 0;
     };
     if (!is_directory) {
-        if (block == 1)
-            return;
+        if (block == 1) return;
         // Sectors of each cluster that hold data, minus 1; a final cluster
         // of one sector keeps 0.
         for (uint64_t remaining = sectors; remaining > 1;) {
             uint64_t m = std::min<uint64_t>(remaining, block);
             sector_use.Set(r, static_cast<uint32_t>(m - 1));
             remaining -= m;
-            if (!next())
-                break;
+            if (!next()) break;
         }
     } else if (block == 1) {
         // Directory clusters followed by another cluster of the same directory.
         for (uint64_t k = 1; k < sectors; ++k) {
             full_dir_clusters.Set(r);
-            if (!next())
-                break;
+            if (!next()) break;
         }
     } else {
         // A directory's live sectors minus 1, written as digits in base
@@ -388,8 +339,7 @@ void FATProcessor::StoreFileSize(int32_t first, uint64_t bytes, bool is_director
     }
 }
 
-void FATProcessor::ScanChains()
-{
+void FATProcessor::ScanChains() {
     // Heads: used clusters that neither the root walk reached nor any
     // other cluster names as its successor.
     block_heads.Resize(used_count);
@@ -403,8 +353,7 @@ void FATProcessor::ScanChains()
     }
     const uint32_t limit = MaxDirectoryClusters();
     for (uint32_t head = 0; head < used_count; ++head) {
-        if (!block_heads.Test(head))
-            continue;
+        if (!block_heads.Test(head)) continue;
         int32_t r = static_cast<int32_t>(head);
         while (r >= 0 && !visited.Test(static_cast<uint32_t>(r))) {
             uint32_t start = static_cast<uint32_t>(r);
@@ -414,8 +363,8 @@ void FATProcessor::ScanChains()
                 ++count;
                 r = FatValue(static_cast<uint32_t>(r));
             }
-            StoreFileSize(static_cast<int32_t>(used_index->select(start)),
-                          uint64_t{count} * block * 512, false);
+            StoreFileSize(static_cast<int32_t>(used_index->select(start)), uint64_t{count} * block * 512,
+                          false);
         }
     }
     block_heads.Resize(0);

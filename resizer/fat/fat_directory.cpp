@@ -13,35 +13,29 @@ using namespace fat;
 
 namespace {
 
-bool IsBlank(const uint8_t* label)
-{
+bool IsBlank(const uint8_t* label) {
     for (int i = 0; i < 11; ++i)
-        if (label[i] != ' ')
-            return false;
+        if (label[i] != ' ') return false;
     return true;
 }
 
 }  // namespace
 
-void FATProcessor::SetLabel(const FormatParameters& params)
-{
-    if (!params.label_given)
-        return;
+void FATProcessor::SetLabel(const FormatParameters& params) {
+    if (!params.label_given) return;
     Check(true, false, nullptr);
     CopyLabelText(label, params.label);
     DisableCancel();
     RewriteRootInPlace();
 }
 
-void FATProcessor::WriteBootLabel(uint32_t offset, uint8_t (&sector)[512])
-{
+void FATProcessor::WriteBootLabel(uint32_t offset, uint8_t (&sector)[512]) {
     ReadSectors(0, 1, sector);
     PutBootLabel(sector + offset);
     WriteSectors(0, 1, sector);
 }
 
-void FATProcessor::FatDateTime(uint16_t& date, uint16_t& time)
-{
+void FATProcessor::FatDateTime(uint16_t& date, uint16_t& time) {
     std::time_t t = GetTimestamp();
     std::tm local{};
     localtime_r(&t, &local);
@@ -49,9 +43,8 @@ void FATProcessor::FatDateTime(uint16_t& date, uint16_t& time)
     time = static_cast<uint16_t>(local.tm_hour * 2048 + local.tm_min * 32 + local.tm_sec / 2);
 }
 
-void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t* dst,
-                                    uint32_t dst_count, const PackedArray* map, bool is_root)
-{
+void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t* dst, uint32_t dst_count,
+                                    const PackedArray* map, bool is_root) {
     if (!is_root && (count < 2 || !IsDotEntry(src, false) || !IsDotEntry(src + kEntrySize, true)))
         Throw(msg::FatCopyNonDirectory);
     const bool source_fat32 = GetKind() == kKindFAT32;
@@ -60,8 +53,7 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
 
     // Copying onto itself is allowed: entries only ever move towards the start.
     auto place = [&](const uint8_t* e, uint32_t n) {
-        if (out + n > dst_count)
-            Throw(msg::FatNoSpaceToConvert);
+        if (out + n > dst_count) Throw(msg::FatNoSpaceToConvert);
         std::memmove(dst + size_t{out} * kEntrySize, e, size_t{n} * kEntrySize);
         out += n;
         return dst + size_t{out - 1} * kEntrySize;
@@ -87,8 +79,7 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
             }
         }
         put_le16(e + kOffsetClusterLow, static_cast<uint16_t>(value));
-        if (source_fat32 || dest_fat32)
-            put_le16(e + kOffsetClusterHigh, static_cast<uint16_t>(value >> 16));
+        if (source_fat32 || dest_fat32) put_le16(e + kOffsetClusterHigh, static_cast<uint16_t>(value >> 16));
     };
 
     ForEachEntry(src, count, 0, source_fat32, [&](EntryKind kind, const uint8_t* e, uint32_t n) {
@@ -98,16 +89,14 @@ void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t*
         case EntryKind::BrokenLongName: return;
         // The root's label entry is made anew below.
         case EntryKind::Label:
-            if (!is_root)
-                place(e, 1);
+            if (!is_root) place(e, 1);
             return;
         case EntryKind::Item: renumber(place(e, 1)); return;
         }
     });
 
     if (is_root && !IsBlank(label)) {
-        if (out >= dst_count)
-            Throw(msg::FatNoSpaceForLabel);
+        if (out >= dst_count) Throw(msg::FatNoSpaceForLabel);
         DirectoryEntry entry{};
         std::memcpy(entry.name, label, 11);
         entry.attribute = kAttrLabel;

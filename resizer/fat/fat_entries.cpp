@@ -4,13 +4,9 @@
 
 namespace resizer::fat {
 
-uint32_t FatChunkSectors(FatWidth width)
-{
-    return width == FatWidth::Fat32 ? 127 : 126;
-}
+uint32_t FatChunkSectors(FatWidth width) { return width == FatWidth::Fat32 ? 127 : 126; }
 
-uint32_t FatChunkEntries(FatWidth width)
-{
+uint32_t FatChunkEntries(FatWidth width) {
     uint32_t bytes = FatChunkSectors(width) * 512;
     switch (width) {
     case FatWidth::Fat12: return bytes * 2 / 3;
@@ -20,8 +16,7 @@ uint32_t FatChunkEntries(FatWidth width)
     return 0;
 }
 
-uint32_t GetFatEntry(FatWidth width, const uint8_t* chunk, uint32_t i)
-{
+uint32_t GetFatEntry(FatWidth width, const uint8_t* chunk, uint32_t i) {
     switch (width) {
     case FatWidth::Fat12: {
         uint32_t word = le16(chunk + i * 3 / 2);
@@ -37,8 +32,7 @@ uint32_t GetFatEntry(FatWidth width, const uint8_t* chunk, uint32_t i)
     return 0;
 }
 
-void PutFatEntry(FatWidth width, uint8_t* chunk, uint32_t i, uint32_t value)
-{
+void PutFatEntry(FatWidth width, uint8_t* chunk, uint32_t i, uint32_t value) {
     switch (width) {
     case FatWidth::Fat12: {
         uint8_t* p = chunk + i * 3 / 2;
@@ -54,8 +48,7 @@ void PutFatEntry(FatWidth width, uint8_t* chunk, uint32_t i, uint32_t value)
     }
 }
 
-uint32_t FatSectorsFor(FatWidth width, uint32_t clusters)
-{
+uint32_t FatSectorsFor(FatWidth width, uint32_t clusters) {
     uint64_t c = clusters;
     switch (width) {
     case FatWidth::Fat12: return static_cast<uint32_t>((3 * c + 1029) / 1024);
@@ -65,4 +58,4 @@ uint32_t FatSectorsFor(FatWidth width, uint32_t clusters)
     return 0;
 }
 
-} // namespace resizer::fat
+}  // namespace resizer::fat

@@ -21,8 +21,7 @@ inline constexpr uint32_t kMaxFat32Clusters = 0x0FFFFFEE;
 inline constexpr uint32_t kMaxNewFat16Clusters = 65518;
 inline constexpr uint32_t kMinNewFat32Clusters = 65536;
 
-inline FatWidth WidthForClusters(uint32_t clusters)
-{
+inline FatWidth WidthForClusters(uint32_t clusters) {
     return clusters <= kMaxFat12Clusters ? FatWidth::Fat12 : FatWidth::Fat16;
 }
 
@@ -42,4 +41,4 @@ void PutFatEntry(FatWidth width, uint8_t* chunk, uint32_t i, uint32_t value);
 // Sectors that hold the entries of clusters + 2 entries.
 uint32_t FatSectorsFor(FatWidth width, uint32_t clusters);
 
-} // namespace resizer::fat
+}  // namespace resizer::fat

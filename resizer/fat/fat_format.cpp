@@ -19,20 +19,17 @@ constexpr uint8_t kExtendedBootSignature = 0x29;
 
 }  // namespace
 
-void FATProcessor::Format()
-{
+void FATProcessor::Format() {
     PrepareDestination();
     used_index = std::make_unique<RankIndex>(used);
     used_count = used_index->total();
     blocks_free = blocks - used_count;
-    if (root >= 0)
-        root_rank = used_index->rank(static_cast<uint32_t>(root));
+    if (root >= 0) root_rank = used_index->rank(static_cast<uint32_t>(root));
     WriteSystemArea();
 }
 
 void FATProcessor::PutBiosParameters(uint8_t* sector, uint16_t root_entries, uint16_t total16,
-                                     uint16_t fat_sectors16) const
-{
+                                     uint16_t fat_sectors16) const {
     fat::BiosParameterBlock bpb;
     std::memcpy(&bpb, sector, sizeof bpb);
     put_le16(bpb.bytes_per_sector, 512);
@@ -52,8 +49,7 @@ void FATProcessor::PutBiosParameters(uint8_t* sector, uint16_t root_entries, uin
     std::memcpy(sector, &bpb, sizeof bpb);
 }
 
-void FATProcessor::PutExtendedBootRecord(uint8_t* at, const char* fs_type) const
-{
+void FATProcessor::PutExtendedBootRecord(uint8_t* at, const char* fs_type) const {
     at[0] = kFirstHardDisk;
     at[1] = 0;
     at[2] = kExtendedBootSignature;
@@ -62,37 +58,30 @@ void FATProcessor::PutExtendedBootRecord(uint8_t* at, const char* fs_type) const
     std::memcpy(at + 18, fs_type, 8);
 }
 
-void FATProcessor::PutBootLabel(uint8_t* at) const
-{
+void FATProcessor::PutBootLabel(uint8_t* at) const {
     // Eleven blanks are no valid label to checkers; a volume without a label
     // says so in the boot sector.
     bool blank = std::all_of(label, label + 11, [](uint8_t c) { return c == ' '; });
     std::memcpy(at, blank ? reinterpret_cast<const uint8_t*>("NO NAME    ") : label, 11);
 }
 
-void FATProcessor::WriteReservedAndFats(bool progress_per_copy)
-{
+void FATProcessor::WriteReservedAndFats(bool progress_per_copy) {
     put_le16(system_area.data() + 510, fat::kBootSignature);
     WriteSectors(0, reserved_sectors, system_area.data());
     for (uint32_t copy = 0; copy < fat_count; ++copy) {
         WriteFat(copy);
-        if (progress_per_copy)
-            ReportProgress(sectors_written, progress_total);
+        if (progress_per_copy) ReportProgress(sectors_written, progress_total);
     }
 }
 
-void FATProcessor::CheckWrittenCount(const EngineMessage& mismatch) const
-{
+void FATProcessor::CheckWrittenCount(const EngineMessage& mismatch) const {
     ReportProgress(sectors_written, progress_total);
-    if (sectors_written != progress_total)
-        Throw(mismatch);
+    if (sectors_written != progress_total) Throw(mismatch);
 }
 
-void FATProcessor::UpdateBootManagerCopy(const uint8_t* loader, uint32_t bpb_end)
-{
+void FATProcessor::UpdateBootManagerCopy(const uint8_t* loader, uint32_t bpb_end) {
     const uint64_t copy = boot_copies[0];
-    if (copy < uint64_t{start} + first_data_sector || copy >= uint64_t{start} + fs_size)
-        return;
+    if (copy < uint64_t{start} + first_data_sector || copy >= uint64_t{start} + fs_size) return;
     const auto at = static_cast<uint32_t>(copy - start);
     uint8_t sector[512];
     ReadSectors(at, 1, sector);
@@ -102,18 +91,15 @@ void FATProcessor::UpdateBootManagerCopy(const uint8_t* loader, uint32_t bpb_end
         boot_copies[0] = 0;
         return;
     }
-    if (peer_kind != static_cast<uint32_t>(GetKind()))
-        std::memcpy(sector, loader, 512);
+    if (peer_kind != static_cast<uint32_t>(GetKind())) std::memcpy(sector, loader, 512);
     std::memcpy(sector + 11, system_area.data() + 11, bpb_end - 11);
     put_le32(sector + offsetof(fat::BiosParameterBlock, hidden_sectors), start);
     WriteSectors(at, 1, sector);
 }
 
-void FATProcessor::LoadDescriptor(const PartitionDescriptor& in)
-{
+void FATProcessor::LoadDescriptor(const PartitionDescriptor& in) {
     FSProcessor::LoadDescriptor(in);
-    if (sector_size != 512)
-        Throw(msg::FatInvalidSectorSize);
+    if (sector_size != 512) Throw(msg::FatInvalidSectorSize);
     static_assert(sizeof in.kind_private == sizeof cluster_need);
     std::memcpy(cluster_need, in.kind_private, sizeof cluster_need);
     fat::CopyLabelText(label, in.label);
@@ -132,15 +118,12 @@ void FATProcessor::LoadDescriptor(const PartitionDescriptor& in)
         Throw(msg::FatInvalidPartitionInfo);
 }
 
-bool FATProcessor::DescribesLayout() const
-{
+bool FATProcessor::DescribesLayout() const {
     const uint64_t data_start = FirstDataSector();
-    return FatSectors(blocks) <= fat_sectors &&
-           data_start + uint64_t{blocks} * block == fs_size;
+    return FatSectors(blocks) <= fat_sectors && data_start + uint64_t{blocks} * block == fs_size;
 }
 
-void FATProcessor::TakeDescribedLayout()
-{
+void FATProcessor::TakeDescribedLayout() {
     first_data_sector = static_cast<uint32_t>(FirstDataSector());
     cluster_phase = static_cast<uint32_t>((uint64_t{first_data_sector} + start) % block);
 }

@@ -20,14 +20,11 @@ bool IsFatKind(FileSystemKind kind) { return kind == kKindFAT16 || kind == kKind
 
 }  // namespace
 
-void FATProcessor::Plan(const FormatParameters& params, FSProcessor* source_base)
-{
-    if (sector_size != 512)
-        Throw(msg::FormatImpossible);
+void FATProcessor::Plan(const FormatParameters& params, FSProcessor* source_base) {
+    if (sector_size != 512) Throw(msg::FormatImpossible);
     FATProcessor* source = nullptr;
     if (source_base) {
-        if (!IsFatKind(source_base->GetKind()))
-            Throw(msg::ResizeImpossible);
+        if (!IsFatKind(source_base->GetKind())) Throw(msg::ResizeImpossible);
         source = static_cast<FATProcessor*>(source_base);
         peer_kind = static_cast<uint32_t>(source->GetKind());
         source->peer_kind = static_cast<uint32_t>(GetKind());
@@ -44,21 +41,17 @@ void FATProcessor::Plan(const FormatParameters& params, FSProcessor* source_base
     else
         reserved_sectors = 1;
     uint32_t copies = params.fats ? params.fats : source ? source->fat_count : 2;
-    if (copies > kMaxFatCopies)
-        Throw(msg::FormatImpossible);
+    if (copies > kMaxFatCopies) Throw(msg::FormatImpossible);
     fat_count = static_cast<uint8_t>(copies);
     SetRootSize(params);
 
     ChooseClusterSize(params, source);
-    if (source)
-        source->SetCrossRatio(*this);
+    if (source) source->SetCrossRatio(*this);
 
     fat_sectors = FatSectors(blocks);
     first_data_sector = static_cast<uint32_t>(std::min<uint64_t>(FirstDataSector(), 0xFFFFFFFF));
-    if (uint64_t{first_data_sector} + uint64_t{blocks} * block > partition_size)
-        Throw(msg::FormatImpossible);
-    if (blocks < MinimumClusters())
-        Throw(msg::ResizeImpossible);
+    if (uint64_t{first_data_sector} + uint64_t{blocks} * block > partition_size) Throw(msg::FormatImpossible);
+    if (blocks < MinimumClusters()) Throw(msg::ResizeImpossible);
     if (!params.nofit) {
         AlignDataArea(source);
         fat_sectors = FatSectors(blocks);
@@ -73,26 +66,22 @@ void FATProcessor::Plan(const FormatParameters& params, FSProcessor* source_base
     blocks_free = blocks - clusters_to_copy;
 
     if (source) {
-        if (drive && source->drive == drive &&
-            (source->ClassifyRange(start, first_data_sector) & kClassBad))
+        if (drive && source->drive == drive && (source->ClassifyRange(start, first_data_sector) & kClassBad))
             Throw(msg::FormatImpossible);
         fat::CopyLabelText(label, source->label);
         files = source->files;
         dirs = source->dirs;
         useful = source->useful;
         os_type = source->os_type;
-        if (!params.new_identity)
-            std::memcpy(serial, source->serial, 4);
+        if (!params.new_identity) std::memcpy(serial, source->serial, 4);
     }
     if (params.label_given) {
         fat::CopyLabelText(label, params.label);
-        if (source)
-            fat::CopyLabelText(source->label, params.label);
+        if (source) fat::CopyLabelText(source->label, params.label);
     }
 }
 
-void FATProcessor::ChooseClusterSize(const FormatParameters& params, FATProcessor* source)
-{
+void FATProcessor::ChooseClusterSize(const FormatParameters& params, FATProcessor* source) {
     const bool keep = source != nullptr;
     if (params.block) {
         try {
@@ -100,8 +89,7 @@ void FATProcessor::ChooseClusterSize(const FormatParameters& params, FATProcesso
         } catch (const Error&) {
             Throw(msg::FormatImpossible);
         }
-        if (params.block == 128 && !params.block128)
-            Throw(msg::FormatImpossible);
+        if (params.block == 128 && !params.block128) Throw(msg::FormatImpossible);
         block = params.block;
         ComputeClusters(params, keep);
         if (blocks == 0) {
@@ -140,14 +128,12 @@ void FATProcessor::ChooseClusterSize(const FormatParameters& params, FATProcesso
             chosen = size;
         }
     }
-    if (!chosen)
-        Throw(fits_without_data ? msg::ResizeImpossible : msg::FormatImpossible);
+    if (!chosen) Throw(fits_without_data ? msg::ResizeImpossible : msg::FormatImpossible);
     block = chosen;
     ComputeClusters(params, keep);
 }
 
-uint64_t FATProcessor::FitClusters(uint64_t available) const
-{
+uint64_t FATProcessor::FitClusters(uint64_t available) const {
     auto fat_need = [this](uint64_t clusters) {
         return uint64_t{FatSectors(static_cast<uint32_t>(std::min<uint64_t>(clusters, 0xFFFFFFFF)))} *
                fat_count;
@@ -161,8 +147,7 @@ uint64_t FATProcessor::FitClusters(uint64_t available) const
     uint64_t spare = available - clusters * block;
     while (clusters > 0) {
         uint64_t need = fat_need(clusters);
-        if (need <= spare)
-            break;
+        if (need <= spare) break;
         uint64_t drop = std::min(ceil_div(need - spare, block), clusters);
         if (drop > 1) {
             uint64_t smaller = fat_need(clusters - drop);
@@ -174,13 +159,11 @@ uint64_t FATProcessor::FitClusters(uint64_t available) const
     return clusters;
 }
 
-uint32_t FATProcessor::DataShiftGrowth(FATProcessor* source, uint32_t limit)
-{
+uint32_t FATProcessor::DataShiftGrowth(FATProcessor* source, uint32_t limit) {
     const uint64_t end = FirstDataSector() + uint64_t{blocks} * block;
     const uint32_t unused = partition_size > end ? static_cast<uint32_t>(partition_size - end) : 0;
     uint32_t shift = ChooseDataShift(source, limit);
-    if (shift <= unused)
-        return shift;
+    if (shift <= unused) return shift;
     // Give up one cluster; the FAT copies may shrink with it, which moves the
     // data area back by their difference.
     uint32_t old_fat = fat_sectors;
@@ -189,16 +172,13 @@ uint32_t FATProcessor::DataShiftGrowth(FATProcessor* source, uint32_t limit)
     return static_cast<uint32_t>((shrink + shift) % block);
 }
 
-uint32_t FATProcessor::ChooseDataShift(FATProcessor* source, uint32_t limit)
-{
-    if (!source || !drive || source->drive != drive)
-        return 0;
+uint32_t FATProcessor::ChooseDataShift(FATProcessor* source, uint32_t limit) {
+    if (!source || !drive || source->drive != drive) return 0;
     limit = std::min(limit, block - 1);
     const uint32_t b = source->block / source->dest_per_source;
     const uint64_t base = uint64_t{first_data_sector} + start;
     const uint32_t s0 = static_cast<uint32_t>((b + source->cluster_phase - base % b) % b);
-    if ((s0 ? s0 : b) > limit)
-        return 0;
+    if ((s0 ? s0 : b) > limit) return 0;
     source->InvertFat();
 
     auto at = [&](uint32_t shift, uint32_t index) {
@@ -210,27 +190,23 @@ uint32_t FATProcessor::ChooseDataShift(FATProcessor* source, uint32_t limit)
     const bool more_shifts = uint64_t{s0} + b <= limit;
     for (uint32_t i = 0; i <= blocks; ++i) {
         uint32_t flags = at(s0, i);
-        if (flags & kClassExact)
-            ++exact;
+        if (flags & kClassExact) ++exact;
         if (flags & (kClassData | kClassExact)) {
             any_data = true;
             if (more_shifts) {
                 remembered.insert(i);
-                if (i > 0)
-                    remembered.insert(i - 1);
+                if (i > 0) remembered.insert(i - 1);
             }
         }
     }
-    if (!any_data)
-        return 0;
+    if (!any_data) return 0;
     uint32_t best = exact ? s0 : 0;
     uint32_t best_count = exact;
     if (more_shifts) {
         for (uint64_t shift = uint64_t{s0} + b; shift <= limit; shift += b) {
             uint32_t count = 0;
             for (uint32_t i : remembered)
-                if (at(static_cast<uint32_t>(shift), i) & kClassExact)
-                    ++count;
+                if (at(static_cast<uint32_t>(shift), i) & kClassExact) ++count;
             if (count > best_count) {
                 best = static_cast<uint32_t>(shift);
                 best_count = count;
@@ -240,58 +216,50 @@ uint32_t FATProcessor::ChooseDataShift(FATProcessor* source, uint32_t limit)
     return best;
 }
 
-void FATProcessor::SetCrossRatio(const FATProcessor& dest)
-{
+void FATProcessor::SetCrossRatio(const FATProcessor& dest) {
     const uint32_t small = std::min(block, dest.block);
     const uint32_t large = std::max(block, dest.block);
-    if (large % small != 0)
-        Throw(msg::ResizeImpossible);
+    if (large % small != 0) Throw(msg::ResizeImpossible);
     if (dest.block < block) {
         dest_per_source = block / dest.block;
         source_per_dest = 1;
-        if (uint64_t{blocks} * dest_per_source >= 0xFFFFFFFCull)
-            Throw(msg::ResizeImpossible);
+        if (uint64_t{blocks} * dest_per_source >= 0xFFFFFFFCull) Throw(msg::ResizeImpossible);
     } else {
         dest_per_source = 1;
         source_per_dest = dest.block / block;
     }
 }
 
-void FATProcessor::InvertFat()
-{
-    if (fat_inverted)
-        return;
+void FATProcessor::InvertFat() {
+    if (fat_inverted) return;
     // Heads: used clusters no other cluster names as its successor. A bad or
     // invalid cluster belongs to no chain.
     block_heads.Resize(used_count);
     block_heads.SetRange(0, used_count, true);
     for (uint32_t r = 0; r < used_count; ++r) {
         int32_t v = FatValue(r);
-        if (v == kEndOfChain)
-            continue;
+        if (v == kEndOfChain) continue;
         uint32_t cleared = v >= 0 ? static_cast<uint32_t>(v) : r;
-        if (!block_heads.Test(cleared))
-            Throw(msg::FatUnableToInvert);
+        if (!block_heads.Test(cleared)) Throw(msg::FatUnableToInvert);
         block_heads.Clear(cleared);
     }
     auto is_directory = [this](uint32_t r) { return dir_clusters.count() > r && dir_clusters.Test(r); };
     auto walk = [this](uint32_t head, auto&& visit) {
         uint32_t k = 0;
-        for (int32_t r = static_cast<int32_t>(head); r >= 0 && k < used_count; r = FatValue(static_cast<uint32_t>(r)))
+        for (int32_t r = static_cast<int32_t>(head); r >= 0 && k < used_count;
+             r = FatValue(static_cast<uint32_t>(r)))
             visit(static_cast<uint32_t>(r), k++);
     };
     std::vector<uint32_t> heads;
     for (uint32_t r = 0; r < used_count; ++r)
-        if (block_heads.Test(r))
-            heads.push_back(r);
+        if (block_heads.Test(r)) heads.push_back(r);
 
     if (source_per_dest > 1) {
         // Every chain is cut into runs of source_per_dest members.
         const uint32_t n = source_per_dest;
         for (uint32_t h : heads)
             walk(h, [&](uint32_t r, uint32_t k) {
-                if (k % n == 0)
-                    block_heads.Set(r);
+                if (k % n == 0) block_heads.Set(r);
             });
         block_index = std::make_unique<RankIndex>(block_heads);
         block_map.Resize(used_count, block_index->total() + 2);
@@ -301,8 +269,7 @@ void FATProcessor::InvertFat()
             const bool dir = is_directory(h);
             uint32_t number = block_index->rank(h);
             walk(h, [&](uint32_t r, uint32_t k) {
-                if (!dir && k % n == 0)
-                    number = block_index->rank(r);
+                if (!dir && k % n == 0) number = block_index->rank(r);
                 block_map.Set(r, number + 3);
             });
         }
@@ -312,12 +279,10 @@ void FATProcessor::InvertFat()
         block_index = std::make_unique<RankIndex>(dir_clusters);
         block_map.Resize(block_index->total(), block_index->total() + 2);
         for (uint32_t h : heads) {
-            if (!is_directory(h))
-                continue;
+            if (!is_directory(h)) continue;
             const uint32_t number = block_index->rank(h);
             walk(h, [&](uint32_t r, uint32_t) {
-                if (is_directory(r))
-                    block_map.Set(block_index->rank(r), number + 3);
+                if (is_directory(r)) block_map.Set(block_index->rank(r), number + 3);
             });
         }
         block_heads.Resize(0);
@@ -325,19 +290,14 @@ void FATProcessor::InvertFat()
     fat_inverted = true;
 }
 
-uint32_t FATProcessor::DataSectors(uint32_t rank) const
-{
-    if (dir_clusters.count() > rank && dir_clusters.Test(rank))
-        return block;
-    if (block == 1)
-        return 1;
+uint32_t FATProcessor::DataSectors(uint32_t rank) const {
+    if (dir_clusters.count() > rank && dir_clusters.Test(rank)) return block;
+    if (block == 1) return 1;
     return sector_use.count() > rank ? sector_use.Get(rank) + 1 : block;
 }
 
-uint64_t FATProcessor::DirectorySectors(uint32_t first_rank) const
-{
-    if (root >= 0 && first_rank == root_rank)
-        return (uint64_t{root_entries_used} + 15) / 16;
+uint64_t FATProcessor::DirectorySectors(uint32_t first_rank) const {
+    if (root >= 0 && first_rank == root_rank) return (uint64_t{root_entries_used} + 15) / 16;
     // Live sectors minus 1, as digits in base cluster size along the chain.
     uint64_t value = 0, weight = 1;
     uint32_t k = 0;
@@ -354,14 +314,12 @@ uint64_t FATProcessor::DirectorySectors(uint32_t first_rank) const
     return value + 1;
 }
 
-FATProcessor::BlockFacts FATProcessor::BlockInfo(uint32_t rank) const
-{
+FATProcessor::BlockFacts FATProcessor::BlockInfo(uint32_t rank) const {
     const bool dir = dir_clusters.count() > rank && dir_clusters.Test(rank);
     BlockFacts f{rank, 1, 0, false};
     if (dir) {
-        f.first = source_per_dest > 1
-                      ? block_index->select(block_map.Get(rank) - 3)
-                      : block_index->select(block_map.Get(block_index->rank(rank)) - 3);
+        f.first = source_per_dest > 1 ? block_index->select(block_map.Get(rank) - 3)
+                                      : block_index->select(block_map.Get(block_index->rank(rank)) - 3);
         f.clusters = 0;
         for (int32_t r = static_cast<int32_t>(f.first); r >= 0 && f.clusters < used_count;
              r = FatValue(static_cast<uint32_t>(r)))
@@ -385,60 +343,45 @@ FATProcessor::BlockFacts FATProcessor::BlockInfo(uint32_t rank) const
     return f;
 }
 
-int64_t FATProcessor::GetFirstBlockIndex(uint32_t piece_or_rank) const
-{
-    if (source_per_dest == 1)
-        return piece_or_rank;
-    if (!block_heads.Test(piece_or_rank))
-        Throw(msg::FatNonFirstBlock);
+int64_t FATProcessor::GetFirstBlockIndex(uint32_t piece_or_rank) const {
+    if (source_per_dest == 1) return piece_or_rank;
+    if (!block_heads.Test(piece_or_rank)) Throw(msg::FatNonFirstBlock);
     return block_index->rank(piece_or_rank);
 }
 
-uint32_t FATProcessor::FirstBlockOf(uint32_t rank) const
-{
-    if (source_per_dest == 1)
-        return rank * dest_per_source;
+uint32_t FATProcessor::FirstBlockOf(uint32_t rank) const {
+    if (source_per_dest == 1) return rank * dest_per_source;
     return block_map.Get(rank) - 3;
 }
 
-int64_t FATProcessor::GetNextBlock(int64_t block_number) const
-{
+int64_t FATProcessor::GetNextBlock(int64_t block_number) const {
     if (source_per_dest == 1) {
         const auto piece = static_cast<uint64_t>(block_number);
         const auto rank = static_cast<uint32_t>(piece / dest_per_source);
-        if (piece % dest_per_source + 1 < dest_per_source)
-            return block_number + 1;
+        if (piece % dest_per_source + 1 < dest_per_source) return block_number + 1;
         int32_t v = FatValue(rank);
-        if (v == kEndOfChain)
-            return -1;
-        if (v < 0)
-            Throw(msg::FatNoNextBlock1);
+        if (v == kEndOfChain) return -1;
+        if (v < 0) Throw(msg::FatNoNextBlock1);
         return int64_t{v} * dest_per_source;
     }
     uint32_t head = block_index->select(static_cast<uint32_t>(block_number));
-    if (head == RankIndex::kNone || !block_heads.Test(head))
-        Throw(msg::FatNextOfNonFirst);
+    if (head == RankIndex::kNone || !block_heads.Test(head)) Throw(msg::FatNextOfNonFirst);
     int32_t r = static_cast<int32_t>(head);
     for (uint32_t k = 0; k < source_per_dest; ++k) {
         int32_t v = FatValue(static_cast<uint32_t>(r));
-        if (v == kEndOfChain)
-            return -1;
-        if (v < 0)
-            Throw(msg::FatNoNextBlock1);
+        if (v == kEndOfChain) return -1;
+        if (v < 0) Throw(msg::FatNoNextBlock1);
         r = v;
     }
-    if (!block_heads.Test(static_cast<uint32_t>(r)))
-        Throw(msg::FatNoNextBlock2);
+    if (!block_heads.Test(static_cast<uint32_t>(r))) Throw(msg::FatNoNextBlock2);
     return block_index->rank(static_cast<uint32_t>(r));
 }
 
-uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const
-{
+uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const {
     const uint64_t data_begin = uint64_t{start} + first_data_sector;
     const uint64_t data_end = data_begin + uint64_t{blocks} * block;
     uint64_t s = abs_start, e = abs_start + count;
-    if (count == 0 || e <= data_begin || s >= data_end)
-        return 0;
+    if (count == 0 || e <= data_begin || s >= data_end) return 0;
     const bool cut = s < data_begin;
     s = std::max(s, data_begin);
     e = std::min(e, data_end);
@@ -448,8 +391,7 @@ uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const
     if (used_count == 0) {
         // A destination being built: only what is marked used.
         for (uint32_t i = first; i <= last; ++i)
-            if (!used.Test(i))
-                return kClassFree;
+            if (!used.Test(i)) return kClassFree;
         return kClassData;
     }
 
@@ -478,27 +420,22 @@ uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const
                 const Bitmap& read = classify_read_done_ ? read_done : visited;
                 if (source_per_dest > 1) {
                     uint32_t number = block_map.Get(r) - 3;
-                    if (!read.Test(number))
-                        flags |= kClassUnread;
+                    if (!read.Test(number)) flags |= kClassUnread;
                 } else {
                     const uint32_t piece = block / dest_per_source;
                     for (uint64_t k = (lo - cs) / piece; k * piece + cs < hi; ++k)
-                        if (!read.Test(r * dest_per_source + static_cast<uint32_t>(k)))
-                            flags |= kClassUnread;
+                        if (!read.Test(r * dest_per_source + static_cast<uint32_t>(k))) flags |= kClassUnread;
                 }
             }
         }
-        if (cut || cs > s || (dir_clusters.count() > r && dir_clusters.Test(r)))
-            continue;
+        if (cut || cs > s || (dir_clusters.count() > r && dir_clusters.Test(r))) continue;
         // The range starts inside this cluster: an exact block start?
         if (source_per_dest == 1) {
             const uint32_t piece = block / dest_per_source;
             const uint64_t offset = s - cs;
-            if (offset % piece != 0 || offset >= data)
-                continue;
+            if (offset % piece != 0 || offset >= data) continue;
             const uint64_t piece_data = std::min<uint64_t>(data - offset, piece);
-            if (s + piece_data <= e)
-                flags |= kClassExact;
+            if (s + piece_data <= e) flags |= kClassExact;
         } else if (cs == s && block_heads.count() > r && block_heads.Test(r)) {
             // A run of chain members that follow each other on disk, each
             // full but the last, inside the range.
@@ -521,15 +458,13 @@ uint32_t FATProcessor::ClassifyRange(uint64_t abs_start, uint64_t count) const
                 at = next;
                 ++index;
             }
-            if (contiguous && end <= e)
-                flags |= kClassExact;
+            if (contiguous && end <= e) flags |= kClassExact;
         }
     }
     return flags;
 }
 
-void FATProcessor::PrepareDestination()
-{
+void FATProcessor::PrepareDestination() {
     used.Resize(blocks);
     used_index.reset();
     used_count = 0;

@@ -13,16 +13,13 @@ namespace resizer {
 
 using fat::FatWidth;
 
-uint32_t ClusterSizeCode(uint32_t sectors)
-{
+uint32_t ClusterSizeCode(uint32_t sectors) {
     for (uint32_t code = 0; code < 8; ++code)
-        if (sectors == 1u << code)
-            return code;
+        if (sectors == 1u << code) return code;
     Throw(msg::FatInvalidClusterSize);
 }
 
-FATProcessor::FATProcessor()
-{
+FATProcessor::FATProcessor() {
     // The label is 11 blank-filled characters; the serial number is 4 bytes.
     std::memset(label, ' ', 11);
     std::memset(serial + 4, 0, sizeof serial - 4);
@@ -30,9 +27,7 @@ FATProcessor::FATProcessor()
 
 FATProcessor::~FATProcessor() = default;
 
-
-void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)
-{
+void FATProcessor::SetFatEntry(uint32_t index, uint32_t value) {
     int32_t v;
     if (value >= 2 && uint64_t{value} < uint64_t{blocks} + 2)
         v = static_cast<int32_t>(value - 2);
@@ -45,20 +40,17 @@ void FATProcessor::SetFatEntry(uint32_t index, uint32_t value)
 
     if (used_index) {
         // A further copy must hold the same non-zero entries, in the same order.
-        if (!used.Test(index) || used_index->rank(index) != loaded_count ||
-            raw_fat.Get(loaded_count) != v)
+        if (!used.Test(index) || used_index->rank(index) != loaded_count || raw_fat.Get(loaded_count) != v)
             throw DifferentFATCopies();
         ++loaded_count;
         return;
     }
     used.Set(index);
-    if (v != kInvalid)
-        raw_fat.Set(loaded_count, v);
+    if (v != kInvalid) raw_fat.Set(loaded_count, v);
     ++loaded_count;
 }
 
-void FATProcessor::BuildInternalFat()
-{
+void FATProcessor::BuildInternalFat() {
     fat.Resize(used_count, used_count + 2);
     for (uint32_t r = 0; r < used_count; ++r) {
         int32_t v = raw_fat.Get(r);
@@ -71,8 +63,7 @@ void FATProcessor::BuildInternalFat()
     }
 }
 
-void FATProcessor::LoadFatCopy(uint32_t copy, FatWidth width)
-{
+void FATProcessor::LoadFatCopy(uint32_t copy, FatWidth width) {
     const uint32_t chunk_sectors = fat::FatChunkSectors(width);
     const uint32_t chunk_entries = fat::FatChunkEntries(width);
     const uint64_t entries = uint64_t{blocks} + 2;
@@ -87,14 +78,12 @@ void FATProcessor::LoadFatCopy(uint32_t copy, FatWidth width)
         // Entries 0 and 1 hold the media byte and flags, not clusters.
         for (uint32_t i = first == 0 ? 2 : 0; i < end; ++i) {
             uint32_t value = fat::GetFatEntry(width, buffer.data(), i);
-            if (value != 0)
-                SetFatEntry(static_cast<uint32_t>(first + i - 2), value);
+            if (value != 0) SetFatEntry(static_cast<uint32_t>(first + i - 2), value);
         }
     }
 }
 
-void FATProcessor::WriteFatCopy(uint32_t copy, FatWidth width, const EngineMessage& invalid_value)
-{
+void FATProcessor::WriteFatCopy(uint32_t copy, FatWidth width, const EngineMessage& invalid_value) {
     const uint32_t chunk_sectors = fat::FatChunkSectors(width);
     const uint32_t chunk_entries = fat::FatChunkEntries(width);
     const uint64_t entries = uint64_t{blocks} + 2;
@@ -112,8 +101,7 @@ void FATProcessor::WriteFatCopy(uint32_t copy, FatWidth width, const EngineMessa
         }
         uint64_t end = std::min(first + chunk_entries, entries);
         for (uint64_t entry = std::max<uint64_t>(first, 2); entry < end; ++entry) {
-            if (!used.Test(static_cast<uint32_t>(entry - 2)))
-                continue;
+            if (!used.Test(static_cast<uint32_t>(entry - 2))) continue;
             int32_t v = FatValue(rank++);
             uint32_t value;
             if (v == kEndOfChain) {
@@ -124,36 +112,29 @@ void FATProcessor::WriteFatCopy(uint32_t copy, FatWidth width, const EngineMessa
                 value = fat::kBadCluster;
             } else {
                 uint32_t index = used_index->select(static_cast<uint32_t>(v));
-                if (index == RankIndex::kNone)
-                    Throw(invalid_value);
+                if (index == RankIndex::kNone) Throw(invalid_value);
                 value = index + 2;
             }
             fat::PutFatEntry(width, buffer.data(), static_cast<uint32_t>(entry - first), value);
         }
         WriteSectors(base + sector, std::min(chunk_sectors, fat_sectors - sector), buffer.data());
-        if (width == FatWidth::Fat32)
-            ReportProgress(sectors_written, progress_total);
+        if (width == FatWidth::Fat32) ReportProgress(sectors_written, progress_total);
     }
-    if (width != FatWidth::Fat32)
-        ReportProgress(sectors_written, progress_total);
+    if (width != FatWidth::Fat32) ReportProgress(sectors_written, progress_total);
 }
 
-uint64_t FATProcessor::FirstDataSector() const
-{
+uint64_t FATProcessor::FirstDataSector() const {
     return reserved_sectors + uint64_t{fat_count} * fat_sectors;
 }
 
-void FATProcessor::ReadBootSector(uint8_t (&sector)[512])
-{
-    if (sector_size != 512)
-        throw InvalidFileSystem();
+void FATProcessor::ReadBootSector(uint8_t (&sector)[512]) {
+    if (sector_size != 512) throw InvalidFileSystem();
     ReadSectors(0, 1, sector);
     if (le16(sector + 510) != fat::kBootSignature || (sector[0] != 0xE9 && sector[0] != 0xEB))
         throw InvalidFileSystem();
 }
 
-void FATProcessor::TakeBiosParameters(const uint8_t* sector)
-{
+void FATProcessor::TakeBiosParameters(const uint8_t* sector) {
     fat::BiosParameterBlock bpb;
     std::memcpy(&bpb, sector, sizeof bpb);
     try {
@@ -164,40 +145,31 @@ void FATProcessor::TakeBiosParameters(const uint8_t* sector)
     block = bpb.sectors_per_cluster;
     reserved_sectors = le16(bpb.reserved_sectors);
     fat_count = bpb.fat_count;
-    if (reserved_sectors == 0 || fat_count == 0 || fat_count > 127)
-        throw InvalidFileSystem();
+    if (reserved_sectors == 0 || fat_count == 0 || fat_count > 127) throw InvalidFileSystem();
 }
 
-void FATProcessor::TakeLayout(uint32_t volume_sectors, uint32_t max_clusters)
-{
+void FATProcessor::TakeLayout(uint32_t volume_sectors, uint32_t max_clusters) {
     uint64_t data_start = FirstDataSector();
-    if (data_start >= volume_sectors)
-        throw InvalidFileSystem();
+    if (data_start >= volume_sectors) throw InvalidFileSystem();
     first_data_sector = static_cast<uint32_t>(data_start);
     uint32_t clusters = (volume_sectors - first_data_sector) / block;
-    if (clusters == 0 || clusters > max_clusters)
-        throw InvalidFileSystem();
+    if (clusters == 0 || clusters > max_clusters) throw InvalidFileSystem();
     blocks = clusters;
     fs_size = first_data_sector + clusters * block;
-    if (FatSectors(clusters) > fat_sectors)
-        throw InvalidFileSystem();
+    if (FatSectors(clusters) > fat_sectors) throw InvalidFileSystem();
 }
 
-void FATProcessor::TakeIdentity(const uint8_t* serial_number, const uint8_t* boot_code,
-                                size_t code_length)
-{
+void FATProcessor::TakeIdentity(const uint8_t* serial_number, const uint8_t* boot_code, size_t code_length) {
     cluster_phase = static_cast<uint32_t>((uint64_t{first_data_sector} + start) % block);
     std::memcpy(serial, serial_number, 4);
     os_type = fat::DetectBootOs(boot_code, code_length);
 }
 
-void FATProcessor::Fill(PartitionDescriptor& out) const
-{
+void FATProcessor::Fill(PartitionDescriptor& out) const {
     FSProcessor::Fill(out);
     // The descriptor holds the label as text: the blanks that fill it on
     // disk are not part of it.
-    for (int i = 10; i >= 0 && out.label[i] == ' '; --i)
-        out.label[i] = 0;
+    for (int i = 10; i >= 0 && out.label[i] == ' '; --i) out.label[i] = 0;
     static_assert(sizeof out.kind_private == sizeof cluster_need);
     std::memcpy(out.kind_private, cluster_need, sizeof cluster_need);
     out.boot = reserved_sectors;
@@ -205,8 +177,7 @@ void FATProcessor::Fill(PartitionDescriptor& out) const
     out.fats = fat_count;
     out.root_used = root_entries_used;
     out.fat_byte = active_fat;
-    if (uint32_t rest = first_data_sector % block)
-        out.align = static_cast<uint8_t>(block - rest);
+    if (uint32_t rest = first_data_sector % block) out.align = static_cast<uint8_t>(block - rest);
 }
 
 }  // namespace resizer

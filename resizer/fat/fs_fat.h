@@ -273,8 +273,8 @@ private:
     bool WriteSafe(const FATProcessor& source, const CopyState& state, uint32_t c) const;
     size_t WriteReady(FATProcessor& source, CopyState& state);
 
-    std::vector<uint8_t> exact_;  // destination clusters whose source block stays
-    std::vector<uint8_t> bad_;    // destination clusters over bad source clusters
+    std::vector<uint8_t> exact_;       // destination clusters whose source block stays
+    std::vector<uint8_t> bad_;         // destination clusters over bad source clusters
     bool classify_read_done_ = false;  // the unread flag follows the reads
 
     // Reads a directory's chain into dir_buffer_; returns its length.

@@ -27,76 +27,60 @@ constexpr uint32_t kManyClusters = 0x200000;
 
 }  // namespace
 
-void FAT32Processor::Open()
-{
+void FAT32Processor::Open() {
     uint8_t sector[512];
     ReadBootSector(sector);
     fat::Fat32BootSector bs;
     std::memcpy(&bs, sector, sizeof bs);
     // A 16-bit FAT size belongs to FAT12 and FAT16 volumes.
-    if (le16(bs.bpb.fat_sectors16) != 0)
-        throw InvalidFileSystem();
+    if (le16(bs.bpb.fat_sectors16) != 0) throw InvalidFileSystem();
 
     uint32_t volume = le32(bs.bpb.total_sectors32);
-    if (volume == 0)
-        volume = le16(bs.bpb.total_sectors16);
+    if (volume == 0) volume = le16(bs.bpb.total_sectors16);
     TakeBiosParameters(sector);
     fat_sectors = le32(bs.fat_sectors32);
     TakeLayout(volume, fat::kMaxFat32Clusters);
 
     uint32_t root_index = le32(bs.root_cluster) - 2;
-    if (root_index >= blocks)
-        throw InvalidFileSystem();
+    if (root_index >= blocks) throw InvalidFileSystem();
     root = static_cast<int32_t>(root_index);
     uint16_t flags = le16(bs.extended_flags);
     active_fat = static_cast<uint8_t>(flags & kActiveCopyMask);
-    if (active_fat >= fat_count)
-        throw InvalidFileSystem();
-    if (flags & kNotMirrored)
-        mirrored = 0;
+    if (active_fat >= fat_count) throw InvalidFileSystem();
+    if (flags & kNotMirrored) mirrored = 0;
 
-    if (fs_size > partition_size)
-        throw ErrorInSuperblock(&msg::InvalidPartitionSize);
-    if (le16(bs.version) != 0)
-        throw ErrorInSuperblock(&msg::UnsupportedVersion);
+    if (fs_size > partition_size) throw ErrorInSuperblock(&msg::InvalidPartitionSize);
+    if (le16(bs.version) != 0) throw ErrorInSuperblock(&msg::UnsupportedVersion);
     TakeIdentity(bs.serial, bs.boot_code, sizeof bs.boot_code);
 }
 
-uint32_t FAT32Processor::FatSectors(uint32_t clusters) const
-{
+uint32_t FAT32Processor::FatSectors(uint32_t clusters) const {
     return fat::FatSectorsFor(fat::FatWidth::Fat32, clusters);
 }
 
 void FAT32Processor::LoadFat(uint32_t copy) { LoadFatCopy(copy, fat::FatWidth::Fat32); }
 
-void FAT32Processor::WriteFat(uint32_t copy)
-{
+void FAT32Processor::WriteFat(uint32_t copy) {
     WriteFatCopy(copy, fat::FatWidth::Fat32, msg::Fat32InvalidClusterValue);
 }
 
 void FAT32Processor::LoadRootDirectory() { EnqueueDirectory(root, -1); }
 
-int32_t FAT32Processor::EntryFirstCluster(const uint8_t* entry) const
-{
-    uint32_t cluster = uint32_t{le16(entry + fat::kOffsetClusterHigh)} << 16 |
-                       le16(entry + fat::kOffsetClusterLow);
-    if (cluster == 0)
-        return (entry[fat::kOffsetAttribute] & fat::kAttrDirectory) ? root : kNoCluster;
-    if (cluster == 1 || cluster >= uint64_t{blocks} + 2)
-        return kInvalid;
+int32_t FAT32Processor::EntryFirstCluster(const uint8_t* entry) const {
+    uint32_t cluster =
+        uint32_t{le16(entry + fat::kOffsetClusterHigh)} << 16 | le16(entry + fat::kOffsetClusterLow);
+    if (cluster == 0) return (entry[fat::kOffsetAttribute] & fat::kAttrDirectory) ? root : kNoCluster;
+    if (cluster == 1 || cluster >= uint64_t{blocks} + 2) return kInvalid;
     return static_cast<int32_t>(cluster - 2);
 }
 
-void FAT32Processor::RewriteRootInPlace()
-{
+void FAT32Processor::RewriteRootInPlace() {
     std::vector<uint32_t> chain;
     for (int32_t r = static_cast<int32_t>(root_rank); r >= 0; r = FatValue(static_cast<uint32_t>(r))) {
-        if (chain.size() >= MaxDirectoryClusters())
-            Throw(msg::NotEnoughMemory);
+        if (chain.size() >= MaxDirectoryClusters()) Throw(msg::NotEnoughMemory);
         chain.push_back(used_index->select(static_cast<uint32_t>(r)));
     }
-    if (RootUnits(block) > chain.size())
-        throw ResizeRequired();
+    if (RootUnits(block) > chain.size()) throw ResizeRequired();
     const size_t cluster_bytes = size_t{block} * 512;
     std::vector<uint8_t> buffer(chain.size() * cluster_bytes);
     for (size_t i = 0; i < chain.size(); ++i)
@@ -110,16 +94,14 @@ void FAT32Processor::RewriteRootInPlace()
     WriteBackupBootSector(sector);
 }
 
-void FAT32Processor::WriteBackupBootSector(const uint8_t* sector)
-{
+void FAT32Processor::WriteBackupBootSector(const uint8_t* sector) {
     // Only where the boot sector itself names sector 6 as its backup.
     if (reserved_sectors > kBackupSector &&
         le16(sector + offsetof(fat::Fat32BootSector, backup_boot_sector)) == kBackupSector)
         WriteSectors(kBackupSector, 1, sector);
 }
 
-void FAT32Processor::Plan(const FormatParameters& params, FSProcessor* source)
-{
+void FAT32Processor::Plan(const FormatParameters& params, FSProcessor* source) {
     FATProcessor::Plan(params, source);
     if (!source) {
         // A new volume's root directory is cluster 2, written with the system area.
@@ -128,31 +110,27 @@ void FAT32Processor::Plan(const FormatParameters& params, FSProcessor* source)
     }
 }
 
-bool FAT32Processor::PrefersLargerCluster() const
-{
+bool FAT32Processor::PrefersLargerCluster() const {
     return block < 8 || (block < 64 && blocks > kManyClusters);
 }
 
-bool FAT32Processor::ComputeClusters(const FormatParameters& params, bool keep_used)
-{
-    uint64_t clusters = FitClusters(partition_size > reserved_sectors ? partition_size - reserved_sectors : 0);
-    const uint64_t minimum = keep_used ? std::max(MinimumClusters(), fat::kMinNewFat32Clusters)
-                                       : fat::kMinNewFat32Clusters;
+bool FAT32Processor::ComputeClusters(const FormatParameters& params, bool keep_used) {
+    uint64_t clusters =
+        FitClusters(partition_size > reserved_sectors ? partition_size - reserved_sectors : 0);
+    const uint64_t minimum =
+        keep_used ? std::max(MinimumClusters(), fat::kMinNewFat32Clusters) : fat::kMinNewFat32Clusters;
     if (minimum > clusters || minimum > fat::kMaxFat32Clusters) {
         blocks = 0;
         return false;
     }
-    if (params.minimal)
-        clusters = minimum;
+    if (params.minimal) clusters = minimum;
     bool clamped = clusters > fat::kMaxFat32Clusters;
-    if (clamped)
-        clusters = fat::kMaxFat32Clusters;
+    if (clamped) clusters = fat::kMaxFat32Clusters;
     blocks = static_cast<uint32_t>(clusters);
     return clamped;
 }
 
-void FAT32Processor::AlignDataArea(FATProcessor* source)
-{
+void FAT32Processor::AlignDataArea(FATProcessor* source) {
     const uint32_t minimum = source ? MinimumClusters() : 1u;
     const uint64_t end = FirstDataSector() + uint64_t{blocks} * block;
     const uint32_t unused = partition_size > end ? static_cast<uint32_t>(partition_size - end) : 0;
@@ -160,8 +138,7 @@ void FAT32Processor::AlignDataArea(FATProcessor* source)
     reserved_sectors += DataShiftGrowth(source, limit);
 }
 
-void FAT32Processor::PrepareDestination()
-{
+void FAT32Processor::PrepareDestination() {
     FATProcessor::PrepareDestination();
     if (const fat::BootTemplate* os = fat::OsTemplate(os_type, true))
         std::copy(os->begin(), os->end(), system_area.begin());
@@ -181,8 +158,7 @@ void FAT32Processor::PrepareDestination()
     }
 }
 
-void FAT32Processor::WriteSystemArea()
-{
+void FAT32Processor::WriteSystemArea() {
     ReportProgress(sectors_written, progress_total);
     uint8_t* boot = system_area.data();
     PutBiosParameters(boot, 0, 0, 0);
@@ -207,8 +183,7 @@ void FAT32Processor::WriteSystemArea()
         put_le16(info.signature, fat::kBootSignature);
         std::memcpy(system_area.data() + 512, &info, sizeof info);
     }
-    if (reserved_sectors > kBackupSector)
-        std::memcpy(system_area.data() + kBackupSector * 512, boot, 512);
+    if (reserved_sectors > kBackupSector) std::memcpy(system_area.data() + kBackupSector * 512, boot, 512);
     if (reserved_sectors > kBackupSector + 1)
         std::memcpy(system_area.data() + (kBackupSector + 1) * 512, system_area.data() + 512, 512);
     WriteReservedAndFats(true);
@@ -222,29 +197,21 @@ void FAT32Processor::WriteSystemArea()
     UpdateBootManagerCopy(fat::Fat32LoaderTemplate().data(), offsetof(fat::Fat32BootSector, boot_code));
 }
 
-void FAT32Processor::LoadDescriptor(const PartitionDescriptor& in)
-{
+void FAT32Processor::LoadDescriptor(const PartitionDescriptor& in) {
     FATProcessor::LoadDescriptor(in);
-    if (!DescribesLayout())
-        Throw(msg::Fat32InvalidPartitionInfo);
+    if (!DescribesLayout()) Throw(msg::Fat32InvalidPartitionInfo);
     TakeDescribedLayout();
 }
 
-void FAT32Processor::ReadRootArea(uint8_t*, uint32_t, const PackedArray*)
-{
+void FAT32Processor::ReadRootArea(uint8_t*, uint32_t, const PackedArray*) {
     Throw(msg::Fat32RootNotSpecialRead);
 }
 
-void FAT32Processor::WriteRootArea(const uint8_t*, uint32_t)
-{
-    Throw(msg::Fat32RootNotSpecialWrite);
-}
+void FAT32Processor::WriteRootArea(const uint8_t*, uint32_t) { Throw(msg::Fat32RootNotSpecialWrite); }
 
-void RegisterFAT32Processor()
-{
-    SetProcessorFactory(kKindFAT32, []() -> std::unique_ptr<FSProcessor> {
-        return std::make_unique<FAT32Processor>();
-    });
+void RegisterFAT32Processor() {
+    SetProcessorFactory(kKindFAT32,
+                        []() -> std::unique_ptr<FSProcessor> { return std::make_unique<FAT32Processor>(); });
 }
 
 }  // namespace resizer

@@ -181,8 +181,7 @@ void NoFSProcessor::FollowBootCopies(const FSProcessor& source) {
     if (sector_size != 512 || source.sector_size != 512) return;
     for (int i = 0; i < 4; ++i) {
         const std::uint32_t at = source.boot_copies[i];
-        if (at >= source.start && at - source.start < fs_size)
-            boot_copies[i] = at - source.start + start;
+        if (at >= source.start && at - source.start < fs_size) boot_copies[i] = at - source.start + start;
     }
     if (boot_copies[0] <= start) return;
     std::vector<std::uint8_t> sector(sector_size);

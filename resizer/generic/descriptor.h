@@ -48,33 +48,33 @@ using ProgressFn = void (*)(std::uint32_t done, std::uint32_t total);
 struct PartitionDescriptor {
     PartitionDescriptor() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 
-    simpledisk* drive;           // carries every sector of the file system
-    std::uint32_t sector_size;   // 0: take it from the drive
-    std::uint32_t begin;         // first sector on the drive
-    std::uint32_t size;          // sectors in the partition
+    simpledisk* drive;             // carries every sector of the file system
+    std::uint32_t sector_size;     // 0: take it from the drive
+    std::uint32_t begin;           // first sector on the drive
+    std::uint32_t size;            // sectors in the partition
     std::uint32_t boot_copies[4];  // absolute sectors of boot records that follow the data; 0 none
-    std::uint8_t* cancel;        // cancel-flag byte polled after every transfer; null never
+    std::uint8_t* cancel;          // cancel-flag byte polled after every transfer; null never
     FileSystemKind fs;
-    std::uint8_t detect;         // fs is a guess: try the other kinds when it does not open
+    std::uint8_t detect;           // fs is a guess: try the other kinds when it does not open
     const EngineMessage* message;  // failure of the last analysis; null none
     std::uint32_t fs_warnings;
-    std::uint32_t fs_size;       // sectors the file system covers: the bound of all I/O
-    std::uint32_t block;         // sectors per block
+    std::uint32_t fs_size;  // sectors the file system covers: the bound of all I/O
+    std::uint32_t block;    // sectors per block
     std::uint32_t blocks;
     std::uint32_t blocks_free;
-    std::uint32_t boot;          // sectors of the boot or reserved area
-    std::uint32_t options;       // kOption* bits
-    std::uint32_t fat;           // sectors per FAT
+    std::uint32_t boot;     // sectors of the boot or reserved area
+    std::uint32_t options;  // kOption* bits
+    std::uint32_t fat;      // sectors per FAT
     std::uint8_t fats;
     std::uint32_t root_entries;  // root directory in sectors (entries / 16)
     std::uint32_t root_used;
-    std::uint32_t inode;         // bytes per inode or file record
+    std::uint32_t inode;  // bytes per inode or file record
     std::uint32_t inodes;
-    std::uint32_t inode_bytes;   // bytes of disk per inode
-    std::uint8_t label[64];      // in the kind's encoding, zero-padded
+    std::uint32_t inode_bytes;  // bytes of disk per inode
+    std::uint8_t label[64];     // in the kind's encoding, zero-padded
     std::uint8_t sernum[16];
-    std::uint8_t check;          // figures from a full check or a volume the engine made
-    std::uint64_t useful;        // bytes of file data counted by the last full check
+    std::uint8_t check;    // figures from a full check or a volume the engine made
+    std::uint64_t useful;  // bytes of file data counted by the last full check
     std::uint32_t blocks_bad;
     std::uint32_t inodes_free;
     std::uint32_t files;
@@ -89,16 +89,16 @@ struct PartitionDescriptor {
     std::uint32_t safe_shrink_size;
     std::uint32_t kind_private[8];  // read back only by the processor of the kind
     std::uint8_t fat_byte;
-    std::uint8_t align;          // sectors from the data area's start to a block boundary
+    std::uint8_t align;  // sectors from the data area's start to a block boundary
 };
 
 // What file system is to be made. A plain value like the descriptor.
 struct FormatParameters {
     FormatParameters() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 
-    FileSystemKind kind;         // 0: raw sectors
-    std::uint8_t block;          // sectors per block wanted; 0 the processor chooses
-    std::uint16_t boot;          // sectors of the boot or reserved area; 0 default
+    FileSystemKind kind;  // 0: raw sectors
+    std::uint8_t block;   // sectors per block wanted; 0 the processor chooses
+    std::uint16_t boot;   // sectors of the boot or reserved area; 0 default
     std::uint8_t fats;
     std::uint16_t root_entries;  // FAT16 root directory in sectors (entries / 16)
     std::uint8_t block128;       // 128-sector blocks may be chosen
@@ -106,13 +106,13 @@ struct FormatParameters {
     std::uint32_t ext2_options;
     std::uint32_t ext2_options_mask;  // which ext2_options bits were given
     std::uint8_t nofit;
-    std::uint8_t minimal;        // the smallest file system that holds the source
-    std::uint8_t new_identity;   // a second file system beside its source: fresh serial
+    std::uint8_t minimal;       // the smallest file system that holds the source
+    std::uint8_t new_identity;  // a second file system beside its source: fresh serial
     std::uint8_t label_given;
     std::uint8_t label[64];
-    std::uint32_t hidden_base;   // hidden sectors of a boot record = begin - hidden_base
-    std::uint8_t keep_boot;      // a fix-up leaves the boot record alone
-    ProgressFn progress;         // null: none
+    std::uint32_t hidden_base;  // hidden sectors of a boot record = begin - hidden_base
+    std::uint8_t keep_boot;     // a fix-up leaves the boot record alone
+    ProgressFn progress;        // null: none
 };
 
 static_assert(std::is_trivially_copyable_v<PartitionDescriptor>);

@@ -5,8 +5,8 @@
 
 namespace resizer {
 
-bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer,
-                   std::uint32_t count, std::uint32_t& done) {
+bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer, std::uint32_t count,
+                   std::uint32_t& done) {
     return drive.transfer(op, lba, buffer, count, done);
 }
 
@@ -14,16 +14,13 @@ std::uint32_t DriveSectorSize(const simpledisk& drive) { return drive.sector_siz
 
 std::uint32_t DriveLastSector(const simpledisk& drive) { return drive.last_sector; }
 
-void DriveGeometry(const simpledisk& drive, std::uint32_t& heads,
-                   std::uint32_t& sectors_per_track) {
+void DriveGeometry(const simpledisk& drive, std::uint32_t& heads, std::uint32_t& sectors_per_track) {
     // The geometry is the CHS address of the last sector: last head 255
     // means 256 heads.
     heads = std::uint32_t{drive.geometry.head} + 1;
     sectors_per_track = drive.geometry.sector;
 }
 
-SnapshotSource* DriveSnapshotSource(simpledisk& drive) {
-    return dynamic_cast<SnapshotSource*>(&drive);
-}
+SnapshotSource* DriveSnapshotSource(simpledisk& drive) { return dynamic_cast<SnapshotSource*>(&drive); }
 
 }  // namespace resizer

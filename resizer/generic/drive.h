@@ -11,8 +11,8 @@ class SnapshotSource;
 // sector size, last sector and geometry.
 enum : std::uint32_t { kDriveRead = 2, kDriveWrite = 3 };  // transfer operations
 
-bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer,
-                   std::uint32_t count, std::uint32_t& done);
+bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer, std::uint32_t count,
+                   std::uint32_t& done);
 std::uint32_t DriveSectorSize(const simpledisk& drive);
 std::uint32_t DriveLastSector(const simpledisk& drive);
 // Heads (last head + 1, so up to 256) and sectors per track.

@@ -133,13 +133,12 @@ void FSProcessor::Init(simpledisk* drive_, std::uint32_t sector_size_, std::uint
     if (boot_copies_) std::memcpy(boot_copies, boot_copies_, sizeof boot_copies);
 }
 
-void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count,
-                           void* buffer) {
+void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer) {
     const bool write = op == kDriveWrite;
     // Never first + count in 32 bits: a wrapped sum would pass the bound.
     // The run must also stay addressable on the drive.
-    if (count > fs_size || first > fs_size - count ||
-        std::uint64_t{start} + first + count > 0x100000000ull || !drive)
+    if (count > fs_size || first > fs_size - count || std::uint64_t{start} + first + count > 0x100000000ull ||
+        !drive)
         Throw(write ? msg::WriteOutsidePartition : msg::ReadOutsidePartition);
     std::uint32_t done = 0;
     if (!DriveTransfer(*drive, op, start + first, buffer, count, done))
@@ -164,7 +163,8 @@ void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks
     const std::size_t block_bytes = std::size_t{block} * sector_size;
     const bool snapshot = object.drive && DriveSnapshotSource(*object.drive);
     const std::uint64_t gap = snapshot || block_bytes == 0 ? 0 : g_read_through_gap / block_bytes;
-    const std::uint64_t span_limit = std::max<std::uint64_t>(1, GetCopyBufferSize() / std::max<std::size_t>(block_bytes, 1));
+    const std::uint64_t span_limit =
+        std::max<std::uint64_t>(1, GetCopyBufferSize() / std::max<std::size_t>(block_bytes, 1));
     std::vector<std::uint8_t> span_buffer;
     std::uint32_t i = 0;
     while (i < count) {
@@ -225,8 +225,7 @@ SnapshotSource& FSProcessor::RequireSnapshotSource() const {
 
 void FSProcessor::StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
                                    const Bitmap& units) {
-    RequireSnapshotSource().StartSnapshot(first_unit, sectors_per_unit, units.count(),
-                                          units.data());
+    RequireSnapshotSource().StartSnapshot(first_unit, sectors_per_unit, units.count(), units.data());
 }
 
 void FSProcessor::StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
@@ -234,8 +233,6 @@ void FSProcessor::StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sec
     RequireSnapshotSource().StartSnapshot(first_unit, sectors_per_unit, unit_count, nullptr);
 }
 
-std::uint32_t FSProcessor::SnapshotDriveLimit() {
-    return RequireSnapshotSource().NextChangedSector();
-}
+std::uint32_t FSProcessor::SnapshotDriveLimit() { return RequireSnapshotSource().NextChangedSector(); }
 
 }  // namespace resizer

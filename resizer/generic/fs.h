@@ -76,8 +76,7 @@ public:
                            const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
 
     // Pass-throughs to a snapshot source drive (see snapshot_source.h).
-    void StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
-                          const Bitmap& units);
+    void StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit, const Bitmap& units);
     void StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
                             std::uint32_t unit_count);
     std::uint32_t SnapshotDriveLimit();
@@ -86,25 +85,25 @@ public:
 
     simpledisk* drive = nullptr;
     std::uint32_t sector_size = 0;
-    std::uint32_t start = 0;           // absolute first sector on the drive
+    std::uint32_t start = 0;  // absolute first sector on the drive
     std::uint32_t partition_size = 1;
-    std::uint32_t fs_size = 1;         // bound of every sector read and write
+    std::uint32_t fs_size = 1;  // bound of every sector read and write
     std::uint32_t blocks_free = 0;
     std::uint32_t blocks_bad = 0;
-    std::uint32_t block = 1;           // sectors per block
+    std::uint32_t block = 1;  // sectors per block
     std::uint32_t blocks = 0;
     std::uint32_t warnings = 0;
     std::uint32_t progress_total = 0;
-    std::uint32_t sectors_written = 0; // tells whether a failed step already wrote
+    std::uint32_t sectors_written = 0;  // tells whether a failed step already wrote
     std::uint8_t label[64] = {};
     std::uint8_t serial[16] = {};
     std::uint32_t files = 0;
     std::uint32_t dirs = 1;
     std::uint64_t useful = 0;
-    std::uint32_t timestamp = 0;       // 0: not taken yet
+    std::uint32_t timestamp = 0;  // 0: not taken yet
     std::uint32_t boot_copies[4] = {};
     std::uint8_t* cancel_given = nullptr;
-    const std::uint8_t* cancel;        // the byte actually polled
+    const std::uint8_t* cancel;  // the byte actually polled
     ProgressFn progress;
 
 private:
@@ -117,10 +116,8 @@ private:
 };
 
 template <class Object, class Member, class Buffer>
-void FSProcessor::TransferBlockList(Object& object,
-                                    void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
-                                    const std::uint32_t* blocks, std::uint32_t count,
-                                    Buffer* buffer) {
+void FSProcessor::TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
+                                    const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer) {
     using Byte = std::conditional_t<std::is_const_v<Buffer>, const std::uint8_t, std::uint8_t>;
     // Only a plain read may take sectors nobody asked for: other operations
     // see the exact runs.

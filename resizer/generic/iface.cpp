@@ -136,8 +136,8 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
         }
         src = std::move(recorded);
         if (flags & (kBackup | kFixup))
-            src->Init(source.drive, source.sector_size, source.begin, source.size, source.cancel,
-                      nullptr, nullptr);
+            src->Init(source.drive, source.sector_size, source.begin, source.size, source.cancel, nullptr,
+                      nullptr);
         src->LoadDescriptor(source);
     }
 
@@ -208,8 +208,7 @@ namespace {
 std::uint32_t HiddenBaseOf(const PartitionDescriptor& source) {
     try {
         std::unique_ptr<FSProcessor> reader = CreateProcessor(kKindNone);
-        reader->Init(source.drive, source.sector_size, source.begin, source.size, nullptr, nullptr,
-                     nullptr);
+        reader->Init(source.drive, source.sector_size, source.begin, source.size, nullptr, nullptr, nullptr);
         std::unique_ptr<std::uint8_t[]> sector(new std::uint8_t[reader->sector_size]);
         reader->ReadSectors(0, 1, sector.get());
         if (reader->sector_size < 32) return 0;
@@ -236,8 +235,8 @@ const EngineMessage* RetryLabel(const FormatParameters& params, const PartitionD
     std::uint8_t changed = 0;
     const EngineMessage* failure = nullptr;
     try {
-        Process(kOpenSource | kCheck | kFullCheck | kCreate | kCopy, &retry, source, out, &changed,
-                nullptr, nullptr, nullptr);
+        Process(kOpenSource | kCheck | kFullCheck | kCreate | kCopy, &retry, source, out, &changed, nullptr,
+                nullptr, nullptr);
     } catch (const Error& e) {
         failure = e.message();
     } catch (...) {
@@ -315,8 +314,7 @@ const EngineMessage* FormatPartition(PartitionDescriptor* out, const FormatParam
 const EngineMessage* CopyPartition(PartitionDescriptor* out, const PartitionDescriptor* source,
                                    const FormatParameters* params, std::uint8_t* changed) {
     if (changed) *changed = 0;
-    return process_guarded(kOpenSource | kCheck | kFullCheck | kCreate | kCopy, params, source, out,
-                           changed);
+    return process_guarded(kOpenSource | kCheck | kFullCheck | kCreate | kCopy, params, source, out, changed);
 }
 
 const EngineMessage* SetPartitionLabel(PartitionDescriptor* d, const FormatParameters* params,
@@ -344,8 +342,8 @@ void CheckPartitionFast(PartitionDescriptor* d) {
 void CopyPartitionFast(PartitionDescriptor* out, const PartitionDescriptor* source,
                        const FormatParameters* params, std::uint8_t* changed) {
     if (changed) *changed = 0;
-    Process(kOpenSource | kCheck | kFullCheck | kFastCheck | kCreate | kCopy, params, source, out,
-            changed, nullptr, nullptr, nullptr);
+    Process(kOpenSource | kCheck | kFullCheck | kFastCheck | kCreate | kCopy, params, source, out, changed,
+            nullptr, nullptr, nullptr);
 }
 
 void GetUsedBlocks(PartitionDescriptor* d, PackedArray* used_map, Bitmap* block_bitmap) {

@@ -15,13 +15,13 @@ class Bitmap;
 // The steps Process runs, as flag bits.
 using ProcessFlags = std::uint32_t;
 enum : ProcessFlags {
-    kOpenSource = 0x1,    // open the source by reading its file system
-    kCheck = 0x2,         // run the source's check
-    kFullCheck = 0x4,     // ...in full; a described source gets check = 1
+    kOpenSource = 0x1,  // open the source by reading its file system
+    kCheck = 0x2,       // run the source's check
+    kFullCheck = 0x4,   // ...in full; a described source gets check = 1
     kFastCheck = 0x8,
     kUseRecorded = 0x10,  // make the source from its recorded figures
     kSetLabel = 0x20,
-    kCreate = 0x40,       // make and plan a destination of params.kind
+    kCreate = 0x40,  // make and plan a destination of params.kind
     kFormat = 0x80,
     kCopy = 0x100,
     kBackup = 0x200,
@@ -62,8 +62,8 @@ const EngineMessage* PlanResize(PartitionDescriptor* out, const PartitionDescrip
 const EngineMessage* FormatPartition(PartitionDescriptor* out, const FormatParameters* params);
 const EngineMessage* CopyPartition(PartitionDescriptor* out, const PartitionDescriptor* source,
                                    const FormatParameters* params, std::uint8_t* changed);
-const EngineMessage* SetPartitionLabel(PartitionDescriptor* descriptor,
-                                       const FormatParameters* params, std::uint8_t* changed);
+const EngineMessage* SetPartitionLabel(PartitionDescriptor* descriptor, const FormatParameters* params,
+                                       std::uint8_t* changed);
 // These throw.
 void BackupPartition(const PartitionDescriptor* descriptor, simpledisk* backup_drive, ProgressFn progress);
 void FixupPartition(const PartitionDescriptor* source, const FormatParameters* params);

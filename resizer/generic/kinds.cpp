@@ -12,7 +12,7 @@ bool g_engine_enabled = false;
 // belongs to the families its row names and to no other.
 struct KindProperties {
     FileSystemKind kind;
-    bool file_system;     // a volume the engine checks, copies and resizes
+    bool file_system;  // a volume the engine checks, copies and resizes
     bool fat;
     bool ext;
     bool ntfs;
@@ -25,14 +25,14 @@ struct KindProperties {
 
 constexpr KindProperties kKinds[] = {
     // kind           fs     fat    ext    ntfs   reiser journal label unicode oem
-    {kKindNone,      false, false, false, false, false, false,  0,   false, false},
-    {kKindReiserFS,  true,  false, false, false, true,  true,  16,   false, false},
-    {kKindExt3,      true,  false, true,  false, false, true,  16,   false, false},
-    {kKindExt2,      true,  false, true,  false, false, false, 16,   false, false},
-    {kKindNTFS,      true,  false, false, true,  false, true,  64,   true,  false},
-    {kKindFAT16,     true,  true,  false, false, false, false, 11,   false, true},
-    {kKindFAT32,     true,  true,  false, false, false, false, 11,   false, true},
-    {kKindSwap,      false, false, false, false, false, false,  0,   false, false},
+    {kKindNone, false, false, false, false, false, false, 0, false, false},
+    {kKindReiserFS, true, false, false, false, true, true, 16, false, false},
+    {kKindExt3, true, false, true, false, false, true, 16, false, false},
+    {kKindExt2, true, false, true, false, false, false, 16, false, false},
+    {kKindNTFS, true, false, false, true, false, true, 64, true, false},
+    {kKindFAT16, true, true, false, false, false, false, 11, false, true},
+    {kKindFAT32, true, true, false, false, false, false, 11, false, true},
+    {kKindSwap, false, false, false, false, false, false, 0, false, false},
 };
 
 const KindProperties* Row(FileSystemKind kind) {
@@ -83,10 +83,14 @@ bool SameKindFamily(FileSystemKind a, FileSystemKind b) {
 FileSystemKind KindFromPartitionType(std::uint8_t type) {
     if (!g_engine_enabled) return kKindNone;
     switch (type) {
-    case ptype::fat12: case ptype::fat16_small: case ptype::fat16: case ptype::fat16_lba:
+    case ptype::fat12:
+    case ptype::fat16_small:
+    case ptype::fat16:
+    case ptype::fat16_lba:
     case ptype::compaq_setup: return kKindFAT16;
     case ptype::ntfs: return kKindNTFS;
-    case ptype::fat32: case ptype::fat32_lba: return kKindFAT32;
+    case ptype::fat32:
+    case ptype::fat32_lba: return kKindFAT32;
     case ptype::linux_swap: return kKindSwap;
     case ptype::linux_native: return kKindExt2;
     default: return kKindNone;
@@ -97,7 +101,9 @@ std::uint8_t PartitionTypeForKind(FileSystemKind kind, bool needs_lba, std::uint
                                   std::uint32_t options) {
     switch (kind) {
     case kKindNone: return ptype::raw;
-    case kKindReiserFS: case kKindExt3: case kKindExt2: return ptype::linux_native;
+    case kKindReiserFS:
+    case kKindExt3:
+    case kKindExt2: return ptype::linux_native;
     case kKindNTFS: return ptype::ntfs;
     case kKindFAT16:
         if (needs_lba) return ptype::fat16_lba;
@@ -117,7 +123,9 @@ bool IsFileSystemKind(FileSystemKind kind) { return Props(kind).file_system; }
 bool TypeMatchesKind(FileSystemKind kind, std::uint8_t type) {
     if (!g_engine_enabled) return false;
     switch (kind) {
-    case kKindReiserFS: case kKindExt3: case kKindExt2: return type == ptype::linux_native;
+    case kKindReiserFS:
+    case kKindExt3:
+    case kKindExt2: return type == ptype::linux_native;
     case kKindNTFS: return type == ptype::ntfs;
     case kKindFAT16: return is_fat16_type(type);
     case kKindFAT32: return is_fat32_type(type);

@@ -12,17 +12,17 @@ namespace resizer {
 void SetEngineEnabled(bool enabled);
 bool EngineEnabled();
 
-bool IsValidKind(FileSystemKind kind);                        // 0-7
-bool SameKindFamily(FileSystemKind a, FileSystemKind b);      // {2,3}, {5,6}, else equal
+bool IsValidKind(FileSystemKind kind);                    // 0-7
+bool SameKindFamily(FileSystemKind a, FileSystemKind b);  // {2,3}, {5,6}, else equal
 FileSystemKind KindFromPartitionType(std::uint8_t type);
 std::uint8_t PartitionTypeForKind(FileSystemKind kind, bool needs_lba, std::uint32_t sectors,
                                   std::uint32_t options);
-std::uint32_t LabelLength(FileSystemKind kind);               // bytes in the kind's encoding
-bool IsUnicodeLabelKind(FileSystemKind kind);                 // NTFS: UTF-16
-bool IsFileSystemKind(FileSystemKind kind);                   // 1-6
+std::uint32_t LabelLength(FileSystemKind kind);  // bytes in the kind's encoding
+bool IsUnicodeLabelKind(FileSystemKind kind);    // NTFS: UTF-16
+bool IsFileSystemKind(FileSystemKind kind);      // 1-6
 bool TypeMatchesKind(FileSystemKind kind, std::uint8_t type);
 bool IsFatKind(FileSystemKind kind);
-bool IsOemLabelKind(FileSystemKind kind);                     // labels in the OEM code page
+bool IsOemLabelKind(FileSystemKind kind);  // labels in the OEM code page
 bool IsExtNtfsOrFatKind(FileSystemKind kind);
 bool IsWindowsKind(FileSystemKind kind);
 bool IsExtKind(FileSystemKind kind);

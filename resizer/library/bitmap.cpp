@@ -51,15 +51,16 @@ void Bitmap::SetRange(std::uint32_t first, std::uint32_t end, bool value) {
     if (first >= end) return;
     if (end > count_) Throw(msg::BitmapIndex);
     auto put = [&](std::uint32_t i) {
-        if (value) data_[i / 32] |= 1u << (i % 32);
-        else data_[i / 32] &= ~(1u << (i % 32));
+        if (value)
+            data_[i / 32] |= 1u << (i % 32);
+        else
+            data_[i / 32] &= ~(1u << (i % 32));
     };
     std::uint32_t i = first;
     for (; i < end && i % 8 != 0; ++i) put(i);
     const std::uint32_t whole = (end - i) / 8;
     if (whole != 0) {
-        std::memset(reinterpret_cast<unsigned char*>(data_.get()) + i / 8, value ? 0xFF : 0x00,
-                    whole);
+        std::memset(reinterpret_cast<unsigned char*>(data_.get()) + i / 8, value ? 0xFF : 0x00, whole);
         i += whole * 8;
     }
     for (; i < end; ++i) put(i);

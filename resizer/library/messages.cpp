@@ -40,23 +40,17 @@ const EngineMessage ImageCorrupted{32, "Image corrupted"};
 const EngineMessage SnapshotFailed{33, "Unable to create volume snapshot"};
 const EngineMessage Canceled{34, "Operation canceled by user"};
 
-const EngineMessage ReadOutsidePartition =
-    InternalError<"attempt to read outside partition", "generic/fs">();
+const EngineMessage ReadOutsidePartition = InternalError<"attempt to read outside partition", "generic/fs">();
 const EngineMessage WriteOutsidePartition =
     InternalError<"attempt to write outside partition", "generic/fs">();
-const EngineMessage InvalidPartitionInfo =
-    InternalError<"invalid partition information", "generic/fs">();
-const EngineMessage SectorSizeNotSpecified =
-    InternalError<"sector size not specified", "generic/fs">();
-const EngineMessage SectorSizeMismatch =
-    InternalError<"sector size does not match", "generic/fs">();
+const EngineMessage InvalidPartitionInfo = InternalError<"invalid partition information", "generic/fs">();
+const EngineMessage SectorSizeNotSpecified = InternalError<"sector size not specified", "generic/fs">();
+const EngineMessage SectorSizeMismatch = InternalError<"sector size does not match", "generic/fs">();
 const EngineMessage SnapshotNotSupported =
     InternalError<"VistrelAPI is not supported for this filesystem", "generic/fs">();
-const EngineMessage NotSnapshotSource =
-    InternalError<"drive is not a snapshot source", "generic/fs">();
+const EngineMessage NotSnapshotSource = InternalError<"drive is not a snapshot source", "generic/fs">();
 
-const EngineMessage SourceDriveNotSpecified =
-    InternalError<"source drive not specified", "generic/iface">();
+const EngineMessage SourceDriveNotSpecified = InternalError<"source drive not specified", "generic/iface">();
 const EngineMessage DestinationDriveNotSpecified =
     InternalError<"destination drive not specified", "generic/iface">();
 const EngineMessage SnapshotDriveNotSpecified =
@@ -64,13 +58,11 @@ const EngineMessage SnapshotDriveNotSpecified =
 const EngineMessage BackupUnchecked =
     InternalError<"unable to backup unchecked filesystem", "generic/iface">();
 const EngineMessage InvalidBitmapSize = InternalError<"invalid bitmap size", "generic/iface">();
-const EngineMessage InconsistentAlignment =
-    InternalError<"inconsistent data alignment", "generic/iface">();
+const EngineMessage InconsistentAlignment = InternalError<"inconsistent data alignment", "generic/iface">();
 const EngineMessage UnexpectedResizeRequired =
     InternalError<"unexpected ResizeRequired exception", "generic/iface">();
 const EngineMessage SourceNotOpened = InternalError<"source not opened", "generic/iface">();
-const EngineMessage MissingArgument =
-    InternalError<"missing engine call argument", "generic/iface">();
+const EngineMessage MissingArgument = InternalError<"missing engine call argument", "generic/iface">();
 
 const EngineMessage NoFsInvalidPartitionInfo =
     InternalError<"invalid partition information", "fsnone/fs_none">();
@@ -79,8 +71,7 @@ const EngineMessage ArrayGetIndex = InternalError<"invalid array index to get", 
 const EngineMessage ArrayGetEmpty =
     InternalError<"attempt to get element from empty array", "library/array">();
 const EngineMessage ArraySetIndex = InternalError<"invalid array index to set", "library/array">();
-const EngineMessage ArraySetEmpty =
-    InternalError<"attempt to set element in empty array", "library/array">();
+const EngineMessage ArraySetEmpty = InternalError<"attempt to set element in empty array", "library/array">();
 const EngineMessage ArraySetValue = InternalError<"invalid array value to set", "library/array">();
 
 const EngineMessage BitmapIndex = InternalError<"invalid bitmap index", "library/bitmap">();
@@ -91,27 +82,39 @@ namespace resizer {
 
 namespace {
 constexpr std::array<const EngineMessage*, 29> kUserMessages{
-    &msg::NotEnoughMemory,       &msg::ReadError,
-    &msg::WriteError,            &msg::InvalidFormat,
-    &msg::InvalidPartitionSize,  &msg::FormatImpossible,
-    &msg::ResizeImpossible,      &msg::UnableToSetLabel,
-    &msg::UnsupportedVersion,    &msg::FatCorrupted,
-    &msg::DirectoryCorrupted,    &msg::InvalidFileSize,
-    &msg::GroupDescriptorCorrupted, &msg::InodeCorrupted,
-    &msg::InconsistentLinkCount, &msg::InvalidBlockList,
-    &msg::BlockBitmapCorrupted,  &msg::InodeBitmapCorrupted,
-    &msg::MftBitmapCorrupted,    &msg::FileRecordCorrupted,
-    &msg::InvalidFileReference,  &msg::AttributeListCorrupted,
-    &msg::RunlistCorrupted,      &msg::NodeCorrupted,
-    &msg::UnfinishedTransactions, &msg::UnsupportedImageVersion,
-    &msg::ImageCorrupted,        &msg::SnapshotFailed,
+    &msg::NotEnoughMemory,
+    &msg::ReadError,
+    &msg::WriteError,
+    &msg::InvalidFormat,
+    &msg::InvalidPartitionSize,
+    &msg::FormatImpossible,
+    &msg::ResizeImpossible,
+    &msg::UnableToSetLabel,
+    &msg::UnsupportedVersion,
+    &msg::FatCorrupted,
+    &msg::DirectoryCorrupted,
+    &msg::InvalidFileSize,
+    &msg::GroupDescriptorCorrupted,
+    &msg::InodeCorrupted,
+    &msg::InconsistentLinkCount,
+    &msg::InvalidBlockList,
+    &msg::BlockBitmapCorrupted,
+    &msg::InodeBitmapCorrupted,
+    &msg::MftBitmapCorrupted,
+    &msg::FileRecordCorrupted,
+    &msg::InvalidFileReference,
+    &msg::AttributeListCorrupted,
+    &msg::RunlistCorrupted,
+    &msg::NodeCorrupted,
+    &msg::UnfinishedTransactions,
+    &msg::UnsupportedImageVersion,
+    &msg::ImageCorrupted,
+    &msg::SnapshotFailed,
     &msg::Canceled,
 };
 }  // namespace
 
-std::span<const EngineMessage* const> UserMessages() {
-    return kUserMessages;
-}
+std::span<const EngineMessage* const> UserMessages() { return kUserMessages; }
 
 const EngineMessage* MessageForCode(std::uint8_t code) {
     if (code == 1) return &msg::UnhandledException;

@@ -37,7 +37,9 @@ struct InternalTextStorage {
     static constexpr std::size_t kPrefix = 16;  // "Internal error: "
     static constexpr std::size_t kSize = kPrefix + What.length + 4 + Unit.length + 1;
     static constexpr auto Build() {
-        struct { char chars[kSize]; } out{};
+        struct {
+            char chars[kSize];
+        } out{};
         std::size_t at = 0;
         for (char c : "Internal error: ")
             if (c) out.chars[at++] = c;
@@ -69,37 +71,37 @@ constexpr EngineMessage InternalError() {
 
 namespace msg {
 // Conditions a user can meet (codes 2-34; 12, 13, 16 and 21 have none).
-extern const EngineMessage UnhandledException;   // 1
-extern const EngineMessage NotEnoughMemory;      // 2, the allocation-failure handler
-extern const EngineMessage ArrayTooLarge;        // 2, the packed-array size check
-extern const EngineMessage ReadError;            // 3
-extern const EngineMessage WriteError;           // 4
-extern const EngineMessage InvalidFormat;        // 5
-extern const EngineMessage InvalidPartitionSize; // 6
-extern const EngineMessage FormatImpossible;     // 7
-extern const EngineMessage ResizeImpossible;     // 8
-extern const EngineMessage UnableToSetLabel;     // 9
-extern const EngineMessage UnsupportedVersion;   // 10
-extern const EngineMessage FatCorrupted;         // 11
-extern const EngineMessage DirectoryCorrupted;   // 14
-extern const EngineMessage InvalidFileSize;      // 15
+extern const EngineMessage UnhandledException;        // 1
+extern const EngineMessage NotEnoughMemory;           // 2, the allocation-failure handler
+extern const EngineMessage ArrayTooLarge;             // 2, the packed-array size check
+extern const EngineMessage ReadError;                 // 3
+extern const EngineMessage WriteError;                // 4
+extern const EngineMessage InvalidFormat;             // 5
+extern const EngineMessage InvalidPartitionSize;      // 6
+extern const EngineMessage FormatImpossible;          // 7
+extern const EngineMessage ResizeImpossible;          // 8
+extern const EngineMessage UnableToSetLabel;          // 9
+extern const EngineMessage UnsupportedVersion;        // 10
+extern const EngineMessage FatCorrupted;              // 11
+extern const EngineMessage DirectoryCorrupted;        // 14
+extern const EngineMessage InvalidFileSize;           // 15
 extern const EngineMessage GroupDescriptorCorrupted;  // 17
-extern const EngineMessage InodeCorrupted;       // 18
-extern const EngineMessage InconsistentLinkCount;  // 19
-extern const EngineMessage InvalidBlockList;     // 20
-extern const EngineMessage BlockBitmapCorrupted; // 22
-extern const EngineMessage InodeBitmapCorrupted; // 23
-extern const EngineMessage MftBitmapCorrupted;   // 24
-extern const EngineMessage FileRecordCorrupted;  // 25
-extern const EngineMessage InvalidFileReference; // 26
-extern const EngineMessage AttributeListCorrupted;  // 27
-extern const EngineMessage RunlistCorrupted;     // 28
-extern const EngineMessage NodeCorrupted;        // 29
-extern const EngineMessage UnfinishedTransactions;  // 30
-extern const EngineMessage UnsupportedImageVersion; // 31
-extern const EngineMessage ImageCorrupted;       // 32
-extern const EngineMessage SnapshotFailed;       // 33
-extern const EngineMessage Canceled;             // 34
+extern const EngineMessage InodeCorrupted;            // 18
+extern const EngineMessage InconsistentLinkCount;     // 19
+extern const EngineMessage InvalidBlockList;          // 20
+extern const EngineMessage BlockBitmapCorrupted;      // 22
+extern const EngineMessage InodeBitmapCorrupted;      // 23
+extern const EngineMessage MftBitmapCorrupted;        // 24
+extern const EngineMessage FileRecordCorrupted;       // 25
+extern const EngineMessage InvalidFileReference;      // 26
+extern const EngineMessage AttributeListCorrupted;    // 27
+extern const EngineMessage RunlistCorrupted;          // 28
+extern const EngineMessage NodeCorrupted;             // 29
+extern const EngineMessage UnfinishedTransactions;    // 30
+extern const EngineMessage UnsupportedImageVersion;   // 31
+extern const EngineMessage ImageCorrupted;            // 32
+extern const EngineMessage SnapshotFailed;            // 33
+extern const EngineMessage Canceled;                  // 34
 
 // generic/fs
 extern const EngineMessage ReadOutsidePartition;

@@ -10,38 +10,31 @@ namespace resizer {
 namespace {
 
 // Bits [lo, hi) of a 32-bit word, 0 <= lo < hi <= 32.
-uint32_t word_span(uint32_t word, uint32_t lo, uint32_t hi)
-{
+uint32_t word_span(uint32_t word, uint32_t lo, uint32_t hi) {
     uint32_t high_mask = hi == 32 ? 0xFFFFFFFFu : (1u << hi) - 1;
     return word & high_mask & ~((1u << lo) - 1);
 }
 
-uint32_t nth_set_bit(uint32_t word, uint32_t n)
-{
-    while (n--)
-        word &= word - 1;
+uint32_t nth_set_bit(uint32_t word, uint32_t n) {
+    while (n--) word &= word - 1;
     return static_cast<uint32_t>(std::countr_zero(word));
 }
 
 // Walks the words covering [from, to), handing each masked word to f, which
 // returns true to stop. The result is the position of the word that stopped.
 template <typename F>
-uint32_t scan_words(const uint32_t* words, uint32_t from, uint32_t to, bool invert, F f)
-{
+uint32_t scan_words(const uint32_t* words, uint32_t from, uint32_t to, bool invert, F f) {
     for (uint32_t w = from / 32; w <= (to - 1) / 32; ++w) {
         uint32_t lo = w == from / 32 ? from % 32 : 0;
         uint32_t hi = w == (to - 1) / 32 ? (to - 1) % 32 + 1 : 32;
         uint32_t word = invert ? ~words[w] : words[w];
-        if (f(word_span(word, lo, hi), w))
-            return w;
+        if (f(word_span(word, lo, hi), w)) return w;
     }
     return RankIndex::kNone;
 }
 
-uint32_t select_in(const uint32_t* words, uint32_t from, uint32_t to, uint32_t& k, bool clear)
-{
-    if (from >= to)
-        return RankIndex::kNone;
+uint32_t select_in(const uint32_t* words, uint32_t from, uint32_t to, uint32_t& k, bool clear) {
+    if (from >= to) return RankIndex::kNone;
     uint32_t found = RankIndex::kNone;
     scan_words(words, from, to, clear, [&](uint32_t bits, uint32_t w) {
         uint32_t n = static_cast<uint32_t>(std::popcount(bits));
@@ -55,12 +48,10 @@ uint32_t select_in(const uint32_t* words, uint32_t from, uint32_t to, uint32_t& 
     return found;
 }
 
-} // namespace
+}  // namespace
 
-uint32_t count_bits(const uint32_t* words, uint32_t from, uint32_t to)
-{
-    if (from >= to)
-        return 0;
+uint32_t count_bits(const uint32_t* words, uint32_t from, uint32_t to) {
+    if (from >= to) return 0;
     uint32_t n = 0;
     scan_words(words, from, to, false, [&](uint32_t bits, uint32_t) {
         n += static_cast<uint32_t>(std::popcount(bits));
@@ -69,25 +60,19 @@ uint32_t count_bits(const uint32_t* words, uint32_t from, uint32_t to)
     return n;
 }
 
-uint32_t select_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k,
-                     uint32_t limit)
-{
+uint32_t select_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k, uint32_t limit) {
     return select_in(words, start, std::min(bits, limit), k, false);
 }
 
-uint32_t select_clear_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k,
-                           uint32_t limit)
-{
+uint32_t select_clear_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k, uint32_t limit) {
     uint32_t found = select_in(words, start, std::min(bits, limit), k, true);
-    if (found != RankIndex::kNone)
-        return found;
+    if (found != RankIndex::kNone) return found;
     // Past the end of the bitmap every position is clear.
     uint64_t pos = uint64_t{std::max(start, bits)} + k;
     return pos < limit ? static_cast<uint32_t>(pos) : RankIndex::kNone;
 }
 
-RankIndex::RankIndex(const uint32_t* words, uint32_t bits) : words_(words), bits_(bits)
-{
+RankIndex::RankIndex(const uint32_t* words, uint32_t bits) : words_(words), bits_(bits) {
     uint32_t blocks = static_cast<uint32_t>((uint64_t{bits} + kBlockBits - 1) / kBlockBits);
     counts_.resize(size_t{blocks} + 1);
     for (uint32_t b = 0; b < blocks; ++b) {
@@ -99,32 +84,25 @@ RankIndex::RankIndex(const uint32_t* words, uint32_t bits) : words_(words), bits
     }
 }
 
-uint32_t RankIndex::rank(uint32_t x) const
-{
+uint32_t RankIndex::rank(uint32_t x) const {
     x = std::min(x, bits_);
     uint32_t b = x / kBlockBits;
     return static_cast<uint32_t>(counts_[b]) + count_bits(words_, b * kBlockBits, x);
 }
 
-uint32_t RankIndex::count(uint32_t from, uint32_t to) const
-{
+uint32_t RankIndex::count(uint32_t from, uint32_t to) const {
     to = std::min(to, bits_);
-    if (from >= to)
-        return 0;
+    if (from >= to) return 0;
     uint32_t b0 = from / kBlockBits;
     uint32_t b1 = static_cast<uint32_t>((uint64_t{to} + kBlockBits - 1) / kBlockBits);
     uint64_t d = counts_[b1] - counts_[b0];
-    if (d == 0)
-        return 0;
-    if (d == uint64_t{kBlockBits} * (b1 - b0))
-        return to - from;
+    if (d == 0) return 0;
+    if (d == uint64_t{kBlockBits} * (b1 - b0)) return to - from;
     return rank(to) - rank(from);
 }
 
-uint32_t RankIndex::select(uint32_t k) const
-{
-    if (k >= total_)
-        return kNone;
+uint32_t RankIndex::select(uint32_t k) const {
+    if (k >= total_) return kNone;
     auto it = std::upper_bound(counts_.begin(), counts_.end(), uint64_t{k});
     uint32_t b = static_cast<uint32_t>(it - counts_.begin()) - 1;
     uint32_t r = k - static_cast<uint32_t>(counts_[b]);
@@ -138,14 +116,12 @@ uint32_t RankIndex::select(uint32_t k) const
 
 RankIndex::RankIndex(const Bitmap& bitmap) : RankIndex(bitmap.data(), bitmap.count()) {}
 
-uint32_t select_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit)
-{
+uint32_t select_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit) {
     return select_from(bitmap.data(), bitmap.count(), start, k, limit);
 }
 
-uint32_t select_clear_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit)
-{
+uint32_t select_clear_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit) {
     return select_clear_from(bitmap.data(), bitmap.count(), start, k, limit);
 }
 
-} // namespace resizer
+}  // namespace resizer

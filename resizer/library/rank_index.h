@@ -42,14 +42,12 @@ private:
 // Set bits of words in [from, to), without an index.
 uint32_t count_bits(const uint32_t* words, uint32_t from, uint32_t to);
 // The k-th (0-based) set bit at or after start and below min(bits, limit).
-uint32_t select_from(const uint32_t* words, uint32_t bits,
-                     uint32_t start, uint32_t k, uint32_t limit);
+uint32_t select_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k, uint32_t limit);
 // The k-th (0-based) clear bit at or after start and below limit; positions at
 // or beyond the bitmap's end count as clear.
-uint32_t select_clear_from(const uint32_t* words, uint32_t bits,
-                           uint32_t start, uint32_t k, uint32_t limit);
+uint32_t select_clear_from(const uint32_t* words, uint32_t bits, uint32_t start, uint32_t k, uint32_t limit);
 
 uint32_t select_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit);
 uint32_t select_clear_from(const Bitmap& bitmap, uint32_t start, uint32_t k, uint32_t limit);
 
-} // namespace resizer
+}  // namespace resizer

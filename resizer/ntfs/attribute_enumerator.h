@@ -42,4 +42,4 @@ private:
 // The sizes of non-resident attribute lists the engine reads.
 constexpr bool AttributeListSizeAccepted(uint64_t size) { return size >= 1 && size <= 0x80000000; }
 
-} // namespace resizer
+}  // namespace resizer

@@ -12,4 +12,4 @@ namespace resizer {
 const ntfs::AttributeHeader* BitmapExtent(AttributeEnumerator& attributes, uint32_t type, uint32_t vcn,
                                           uint32_t bits);
 
-} // namespace resizer
+}  // namespace resizer

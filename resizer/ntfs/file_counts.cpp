@@ -14,23 +14,19 @@ namespace {
 constexpr uint32_t kFileNameHeader = 0x42;
 constexpr uint8_t kNamespaceDos = 2;
 
-} // namespace
+}  // namespace
 
-bool CountFileNames(AttributeHeader* a, uint32_t& names)
-{
-    if (a->non_resident)
-        Throw(msg::FileRecordCorrupted);
+bool CountFileNames(AttributeHeader* a, uint32_t& names) {
+    if (a->non_resident) Throw(msg::FileRecordCorrupted);
     const ResidentAttribute* r = AsResident(a);
     const uint8_t* value = reinterpret_cast<const uint8_t*>(a) + r->value_offset;
     if (r->value_length < kFileNameHeader || r->value_length < kFileNameHeader + 2u * value[0x40])
         Throw(msg::FileRecordCorrupted);
-    if (value[0x41] != kNamespaceDos)
-        ++names;
+    if (value[0x41] != kNamespaceDos) ++names;
     return true;
 }
 
-bool SumDataSize(AttributeHeader* a, uint64_t& useful)
-{
+bool SumDataSize(AttributeHeader* a, uint64_t& useful) {
     if (!a->non_resident)
         useful += AsResident(a)->value_length;
     else if (AsNonResident(a)->lowest_vcn == 0)
@@ -38,10 +34,9 @@ bool SumDataSize(AttributeHeader* a, uint64_t& useful)
     return true;
 }
 
-bool IsBaseRecord(FileRecord& record)
-{
+bool IsBaseRecord(FileRecord& record) {
     const FileReference& base = record.Header()->base_record;
     return base.record == 0 && base.record_high == 0 && base.sequence == 0;
 }
 
-} // namespace resizer
+}  // namespace resizer

@@ -15,4 +15,4 @@ bool SumDataSize(ntfs::AttributeHeader* attribute, uint64_t& useful);
 // A record with an all-zero base reference is a file's own first record.
 bool IsBaseRecord(FileRecord& record);
 
-} // namespace resizer
+}  // namespace resizer

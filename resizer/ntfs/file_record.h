@@ -63,4 +63,4 @@ private:
 // Byte length of a 64-byte UTF-16 label: up to its last non-zero character.
 uint32_t LabelByteLength(const uint8_t* label);
 
-} // namespace resizer
+}  // namespace resizer

@@ -11,4 +11,4 @@ using le32 = LittleEndian<uint32_t>;
 using le64 = LittleEndian<uint64_t>;
 using ::RecordAt;
 
-} // namespace resizer
+}  // namespace resizer

@@ -11,8 +11,7 @@
 
 namespace resizer {
 
-void NTFSProcessor::Backup(FSProcessor& backup)
-{
+void NTFSProcessor::Backup(FSProcessor& backup) {
     Open();
     Check(true, false, nullptr);
     backup.progress_total = (blocks - blocks_free) * block;
@@ -34,18 +33,14 @@ void NTFSProcessor::Backup(FSProcessor& backup)
         clusters.clear();
     };
     for (uint32_t c = 0; c < blocks; ++c) {
-        if (!cluster_map.Test(c))
-            continue;
+        if (!cluster_map.Test(c)) continue;
         clusters.push_back(c);
-        if (clusters.size() == batch)
-            flush();
+        if (clusters.size() == batch) flush();
     }
-    if (!clusters.empty())
-        flush();
+    if (!clusters.empty()) flush();
 }
 
-void NTFSProcessor::Fixup(const FormatParameters& params, const PartitionDescriptor&)
-{
+void NTFSProcessor::Fixup(const FormatParameters& params, const PartitionDescriptor&) {
     ntfs::BootSector boot;
     ReadSectors(0, 1, &boot);
     if (!params.keep_boot) {
@@ -61,4 +56,4 @@ void NTFSProcessor::Fixup(const FormatParameters& params, const PartitionDescrip
     WriteSectors(backup_sector, 1, &boot);
 }
 
-} // namespace resizer
+}  // namespace resizer

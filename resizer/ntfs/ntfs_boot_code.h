@@ -9,4 +9,4 @@ namespace resizer::ntfs {
 constexpr uint32_t kBootCodeBytes = 3284;
 extern const uint8_t kBootCode[kBootCodeBytes];
 
-} // namespace resizer::ntfs
+}  // namespace resizer::ntfs

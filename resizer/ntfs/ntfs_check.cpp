@@ -22,18 +22,15 @@ namespace {
 // Warning bit: clusters marked used that no file uses were found.
 constexpr uint32_t kWarningLostClusters = 0x8;
 
-uint32_t CountSetBits(const Bitmap& bitmap)
-{
+uint32_t CountSetBits(const Bitmap& bitmap) {
     uint32_t set = 0;
-    for (uint32_t w = 0; w < bitmap.words(); ++w)
-        set += std::popcount(bitmap.data()[w]);
+    for (uint32_t w = 0; w < bitmap.words(); ++w) set += std::popcount(bitmap.data()[w]);
     return set;
 }
 
-} // namespace
+}  // namespace
 
-void NTFSProcessor::Check(bool quick, bool, const PartitionDescriptor* previous)
-{
+void NTFSProcessor::Check(bool quick, bool, const PartitionDescriptor* previous) {
     LoadMft();
 
     cluster_map.Resize(blocks);
@@ -68,8 +65,7 @@ void NTFSProcessor::Check(bool quick, bool, const PartitionDescriptor* previous)
     ExcludeFileClusters(kBitmapRecord, quick);
 }
 
-void NTFSProcessor::WalkRecords()
-{
+void NTFSProcessor::WalkRecords() {
     Bitmap referenced;
     referenced.Resize(blocks);
     dirs = 0;
@@ -86,19 +82,16 @@ void NTFSProcessor::WalkRecords()
         } catch (const NoFileRecordMagic&) {
             // An empty or torn slot is a free record, unless the MFT bitmap
             // says a file lives there.
-            if (record_map.Test(n))
-                throw;
+            if (record_map.Test(n)) throw;
             ++free_records;
             continue;
         }
         if (!record.InUse()) {
-            if (record_map.Test(n))
-                Throw(msg::MftBitmapCorrupted);
+            if (record_map.Test(n)) Throw(msg::MftBitmapCorrupted);
             ++free_records;
             continue;
         }
-        if (!record_map.Test(n))
-            Throw(msg::MftBitmapCorrupted);
+        if (!record_map.Test(n)) Throw(msg::MftBitmapCorrupted);
 
         const bool base = IsBaseRecord(record);
         if (base) {
@@ -110,9 +103,9 @@ void NTFSProcessor::WalkRecords()
                 // enumerator reads those into its own record object.
                 AttributeEnumerator attributes(record);
                 uint32_t names = 0;
-                attributes.EnumAttrs(kAttrFileName, [&](AttributeHeader* a) { return CountFileNames(a, names); });
-                if (names > 1)
-                    extra_links += names - 1;
+                attributes.EnumAttrs(kAttrFileName,
+                                     [&](AttributeHeader* a) { return CountFileNames(a, names); });
+                if (names > 1) extra_links += names - 1;
                 attributes.EnumAttrs(kAttrData, [&](AttributeHeader* a) { return SumDataSize(a, useful); });
             }
         }
@@ -123,48 +116,40 @@ void NTFSProcessor::WalkRecords()
         for (AttributeHeader* a = record.Atributes(); a->type != kAttrEnd;
              a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
             has_file_name |= a->type == kAttrFileName && !a->non_resident;
-            if (!a->non_resident)
-                continue;
+            if (!a->non_resident) continue;
             has_non_resident = true;
             RunlistReader runs(*this, a);
             uint32_t lcn = 0, length = 0;
             while (runs.Next(lcn, length)) {
                 // Holes have no clusters: $BadClus's $Bad is one hole over
                 // the whole volume until a bad cluster is found.
-                if (lcn == kNoCluster)
-                    continue;
+                if (lcn == kNoCluster) continue;
                 for (uint32_t c = lcn; c < lcn + length; ++c) {
-                    if (referenced.Test(c))
-                        Throw(msg::RunlistCorrupted);
+                    if (referenced.Test(c)) Throw(msg::RunlistCorrupted);
                     referenced.Set(c);
                 }
-                if (owner == kBadClusRecord && a->type == kAttrData)
-                    blocks_bad += length;
+                if (owner == kBadClusRecord && a->type == kAttrData) blocks_bad += length;
             }
         }
         // After the check the record map names the records a copy must
         // rewrite: those that point at clusters, and those of $LogFile and
         // $Bitmap whose file names carry sizes that change in a copy.
         const bool sized_file_name = (owner == kLogFileRecord || owner == kBitmapRecord) && has_file_name;
-        if (!has_non_resident && !sized_file_name)
-            record_map.Clear(n);
+        if (!has_non_resident && !sized_file_name) record_map.Clear(n);
     }
     CompareClusterMaps(referenced);
 }
 
-void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced)
-{
+void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced) {
     const uint32_t middle = blocks / 2;
     for (uint32_t w = 0; w < cluster_map.words(); ++w) {
-        if (cluster_map.data()[w] == referenced.data()[w])
-            continue;
+        if (cluster_map.data()[w] == referenced.data()[w]) continue;
         const uint32_t first = w * 32;
         const uint32_t end = std::min<uint64_t>(uint64_t{first} + 32, blocks);
         for (uint32_t c = first; c < end; ++c) {
             const bool marked = cluster_map.Test(c);
             const bool used = referenced.Test(c);
-            if (used && !marked)
-                throw CorruptBitmap();
+            if (used && !marked) throw CorruptBitmap();
             if (marked && !used) {
                 cluster_map.Clear(c);
                 --used_clusters;
@@ -179,8 +164,7 @@ void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced)
     }
 }
 
-void NTFSProcessor::TakePreviousCounters(const PartitionDescriptor& previous)
-{
+void NTFSProcessor::TakePreviousCounters(const PartitionDescriptor& previous) {
     dirs = previous.dirs;
     files = previous.files;
     extra_links = previous.links_hard;
@@ -189,12 +173,11 @@ void NTFSProcessor::TakePreviousCounters(const PartitionDescriptor& previous)
     free_records = previous.inodes_free;
     if ((previous.kind_private[1] & 0xFF) != 0) {
         const uint32_t middle = blocks / 2;
-        if (!cluster_map.Test(middle))
-            Throw(msg::NtfsBackupBootNotUsed);
+        if (!cluster_map.Test(middle)) Throw(msg::NtfsBackupBootNotUsed);
         cluster_map.Clear(middle);
         --used_clusters;
         middle_backup = 1;
     }
 }
 
-} // namespace resizer
+}  // namespace resizer

@@ -12,16 +12,14 @@ namespace {
 // Words of the kind-private area.
 constexpr int kUsedClustersWord = 0;
 constexpr int kMiddleBackupWord = 1;
-} // namespace
+}  // namespace
 
-void NTFSProcessor::Fill(PartitionDescriptor& out) const
-{
+void NTFSProcessor::Fill(PartitionDescriptor& out) const {
     FSProcessor::Fill(out);
     // The volume's clusters, plus the backup boot sector in the partition's
     // last sector when that sector lies behind them.
     out.fs_size = blocks * block;
-    if (out.fs_size < fs_size && !middle_backup)
-        ++out.fs_size;
+    if (out.fs_size < fs_size && !middle_backup) ++out.fs_size;
     out.inode = RecordBytes();
     out.inodes = record_count;
     out.inodes_free = free_records;
@@ -32,13 +30,10 @@ void NTFSProcessor::Fill(PartitionDescriptor& out) const
     out.kind_private[kMiddleBackupWord] = middle_backup;
 }
 
-void NTFSProcessor::LoadDescriptor(const PartitionDescriptor& in)
-{
+void NTFSProcessor::LoadDescriptor(const PartitionDescriptor& in) {
     FSProcessor::LoadDescriptor(in);
-    if (sector_size != ntfs::kSectorBytes)
-        Throw(msg::NtfsInvalidSectorSize);
-    if (fs_size > in.size)
-        Throw(msg::NtfsInvalidPartitionInfo);
+    if (sector_size != ntfs::kSectorBytes) Throw(msg::NtfsInvalidSectorSize);
+    if (fs_size > in.size) Throw(msg::NtfsInvalidPartitionInfo);
     // An NTFS volume always owns its whole partition.
     fs_size = in.size;
     sectors_per_record = in.inode / ntfs::kSectorBytes;
@@ -51,16 +46,14 @@ void NTFSProcessor::LoadDescriptor(const PartitionDescriptor& in)
     middle_backup = static_cast<uint8_t>(in.kind_private[kMiddleBackupWord] & 0xFF);
 }
 
-void NTFSProcessor::GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap)
-{
+void NTFSProcessor::GetUsedBitmap(PackedArray& used_map, Bitmap& block_bitmap) {
     used_map.Resize(1, 0);  // one region, starting at cluster 0
     block_bitmap.Resize(cluster_map.count());
     for (uint32_t c = 0; c < cluster_map.count(); ++c)
-        if (cluster_map.Test(c))
-            block_bitmap.Set(c);
+        if (cluster_map.Test(c)) block_bitmap.Set(c);
     // The map now belongs to the caller.
     cluster_map.Resize(0);
     StartSnapshotMap(0, block, block_bitmap);
 }
 
-} // namespace resizer
+}  // namespace resizer

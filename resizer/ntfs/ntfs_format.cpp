@@ -57,7 +57,7 @@ struct IndexHeader {
     le32 entries_offset;  // from this header
     le32 index_length;
     le32 allocated_length;
-    uint8_t flags;        // 1: entries point to index blocks
+    uint8_t flags;  // 1: entries point to index blocks
     uint8_t reserved[3];
 };
 static_assert(sizeof(IndexHeader) == 16);
@@ -102,19 +102,17 @@ constexpr uint32_t kDirectoryIndex = 0x10000000;
 
 uint32_t Round8(uint32_t v) { return (v + 7) & ~7u; }
 
-FileReference ReferenceTo(uint32_t record)
-{
+FileReference ReferenceTo(uint32_t record) {
     FileReference reference{};
     reference.record = record;
     reference.sequence = static_cast<uint16_t>(record == 0 ? 1 : record);
     return reference;
 }
 
-} // namespace
+}  // namespace
 
-ntfs::AttributeHeader* NTFSProcessor::AddAttribute(FileRecord& record, AttributeHeader*& cursor, uint32_t type,
-                                                   uint32_t length)
-{
+ntfs::AttributeHeader* NTFSProcessor::AddAttribute(FileRecord& record, AttributeHeader*& cursor,
+                                                   uint32_t type, uint32_t length) {
     record.ResizeAttribute(cursor, length);
     AttributeHeader* attribute = cursor;
     attribute->type = type;
@@ -128,8 +126,7 @@ ntfs::AttributeHeader* NTFSProcessor::AddAttribute(FileRecord& record, Attribute
 namespace {
 
 // Widens an ASCII name into the attribute's name area.
-void PutName(AttributeHeader* attribute, const char* name)
-{
+void PutName(AttributeHeader* attribute, const char* name) {
     uint8_t* at = reinterpret_cast<uint8_t*>(attribute) + attribute->name_offset;
     for (uint32_t i = 0; name[i] != 0; ++i) {
         at[2 * i] = static_cast<uint8_t>(name[i]);
@@ -137,13 +134,15 @@ void PutName(AttributeHeader* attribute, const char* name)
     }
 }
 
-uint32_t NameBytes(const char* name) { return name ? Round8(2 * static_cast<uint32_t>(std::strlen(name))) : 0; }
+uint32_t NameBytes(const char* name) {
+    return name ? Round8(2 * static_cast<uint32_t>(std::strlen(name))) : 0;
+}
 
-} // namespace
+}  // namespace
 
 void NTFSProcessor::AddResidentAttribute(FileRecord& record, AttributeHeader*& cursor, uint32_t type,
-                                         const char* name, const uint8_t* value, uint32_t length, bool indexed)
-{
+                                         const char* name, const uint8_t* value, uint32_t length,
+                                         bool indexed) {
     // A named resident attribute keeps its name at 0x18 and its value
     // behind it.
     const uint32_t value_offset = sizeof(ResidentAttribute) + NameBytes(name);
@@ -157,15 +156,12 @@ void NTFSProcessor::AddResidentAttribute(FileRecord& record, AttributeHeader*& c
     resident->value_length = length;
     resident->value_offset = static_cast<uint16_t>(value_offset);
     resident->indexed = indexed ? 1 : 0;
-    if (length != 0)
-        std::memcpy(reinterpret_cast<uint8_t*>(attribute) + value_offset, value, length);
+    if (length != 0) std::memcpy(reinterpret_cast<uint8_t*>(attribute) + value_offset, value, length);
 }
 
 void NTFSProcessor::AddNonResidentAttribute(FileRecord& record, AttributeHeader*& cursor, uint32_t type,
-                                            const char* name, uint32_t first_cluster, uint64_t size)
-{
-    if (size == 0)
-        Throw(msg::NtfsZeroSizeNonResident);
+                                            const char* name, uint32_t first_cluster, uint64_t size) {
+    if (size == 0) Throw(msg::NtfsZeroSizeNonResident);
     const uint64_t cluster_bytes = uint64_t{block} * kSectorBytes;
     const uint64_t last_vcn = (size - 1) / cluster_bytes;
     RunlistWriter runs(RecordBytes());
@@ -188,8 +184,7 @@ void NTFSProcessor::AddNonResidentAttribute(FileRecord& record, AttributeHeader*
     std::memcpy(reinterpret_cast<uint8_t*>(attribute) + pairs_offset, runs.Data(), runs.Size());
 }
 
-void NTFSProcessor::Format()
-{
+void NTFSProcessor::Format() {
     const uint32_t s = block;
     progress_total = (blocks - blocks_free) * s - PadToMultiple(record_count * sectors_per_record, s) -
                      PadToMultiple(mirror_record_count * sectors_per_record, s) -
@@ -205,12 +200,10 @@ void NTFSProcessor::Format()
     WriteSystemFileData();
     WriteLogAndBitmap();
     WriteRootIndexBlock();
-    if (sectors_written != progress_total)
-        Throw(msg::NtfsWrittenSectorsDiffer);
+    if (sectors_written != progress_total) Throw(msg::NtfsWrittenSectorsDiffer);
 }
 
-void NTFSProcessor::WriteBootArea()
-{
+void NTFSProcessor::WriteBootArea() {
     const uint32_t sectors = boot_clusters * block;
     std::vector<uint8_t> area(size_t{sectors} * kSectorBytes, 0);
     std::memcpy(area.data(), kBootCode, kBootCodeBytes);
@@ -233,8 +226,7 @@ void NTFSProcessor::WriteBootArea()
     WriteSectors(fs_size - 1, 1, area.data());
 }
 
-void NTFSProcessor::WriteRecords()
-{
+void NTFSProcessor::WriteRecords() {
     const std::vector<uint8_t> system_security = SecurityDescriptor(Security::SystemFile);
     const std::vector<uint8_t> writable_security = SecurityDescriptor(Security::WritableFile);
     const std::vector<uint8_t> root_security = SecurityDescriptor(Security::RootDirectory);
@@ -257,8 +249,8 @@ void NTFSProcessor::WriteRecords()
         info.mft_changed = creation_time;
         info.accessed = creation_time;
         info.attributes = number == kRootRecord ? kDirectoryIndex | kHiddenSystem : kHiddenSystem;
-        AddResidentAttribute(record, cursor, kAttrStandardInformation, nullptr, reinterpret_cast<uint8_t*>(&info),
-                             sizeof info, false);
+        AddResidentAttribute(record, cursor, kAttrStandardInformation, nullptr,
+                             reinterpret_cast<uint8_t*>(&info), sizeof info, false);
 
         if (number <= kLastSystemFile) {
             record.Header()->link_count = 1;
@@ -274,7 +266,8 @@ void NTFSProcessor::WriteRecords()
                              static_cast<uint32_t>(security.size()), false);
 
         if (number == kVolumeRecord) {
-            AddResidentAttribute(record, cursor, kAttrVolumeName, nullptr, label, LabelByteLength(label), false);
+            AddResidentAttribute(record, cursor, kAttrVolumeName, nullptr, label, LabelByteLength(label),
+                                 false);
             VolumeInformation volume{};
             volume.major = 1;
             volume.minor = 2;
@@ -290,13 +283,11 @@ void NTFSProcessor::WriteRecords()
         case kBitmapRecord:
         case kBootRecord:
         case kUpcaseRecord:
-            AddNonResidentAttribute(record, cursor, kAttrData, nullptr, FileFirstBlock(number), SystemFileSize(number));
+            AddNonResidentAttribute(record, cursor, kAttrData, nullptr, FileFirstBlock(number),
+                                    SystemFileSize(number));
             break;
-        case kRootRecord:
-            break;
-        default:
-            AddResidentAttribute(record, cursor, kAttrData, nullptr, nullptr, 0, false);
-            break;
+        case kRootRecord: break;
+        default: AddResidentAttribute(record, cursor, kAttrData, nullptr, nullptr, 0, false); break;
         }
 
         if (number == kBadClusRecord) {
@@ -338,7 +329,8 @@ void NTFSProcessor::WriteRecords()
             AddResidentAttribute(record, cursor, kAttrIndexRoot, "$I30", root.data(),
                                  static_cast<uint32_t>(root.size()), false);
             AddNonResidentAttribute(record, cursor, kAttrIndexAllocation, "$I30",
-                                    mirror_start - (kIndexBlockSectors + block - 1) / block, kIndexBlockBytes);
+                                    mirror_start - (kIndexBlockSectors + block - 1) / block,
+                                    kIndexBlockBytes);
             const uint8_t in_use[8] = {1};
             AddResidentAttribute(record, cursor, kAttrBitmap, "$I30", in_use, sizeof in_use, false);
             record.Header()->flags = kRecordInUse | kRecordIsDirectory;
@@ -351,8 +343,7 @@ void NTFSProcessor::WriteRecords()
     }
 }
 
-void NTFSProcessor::WriteMirror()
-{
+void NTFSProcessor::WriteMirror() {
     const uint32_t record_bytes = RecordBytes();
     std::vector<uint8_t> mirror(size_t{mirror_record_count} * record_bytes);
     for (uint32_t number = 0; number < mirror_record_count; ++number)
@@ -360,8 +351,7 @@ void NTFSProcessor::WriteMirror()
     WriteSectors(mirror_start * block, mirror_record_count * sectors_per_record, mirror.data());
 }
 
-void NTFSProcessor::WriteSystemFileData()
-{
+void NTFSProcessor::WriteSystemFileData() {
     // The MFT's bitmap: records 0-15 in use.
     std::vector<uint8_t> cluster(size_t{block} * kSectorBytes, 0);
     cluster[0] = 0xFF;
@@ -374,15 +364,15 @@ void NTFSProcessor::WriteSystemFileData()
     WriteSectors(FileFirstBlock(kUpcaseRecord) * block, kUpcaseTableBytes / kSectorBytes, upcase.data());
     ReportProgress(sectors_written, progress_total);
 
-    const uint32_t attrdef_sectors = ((kAttrDefBytes + kSectorBytes - 1) / kSectorBytes + block - 1) / block * block;
+    const uint32_t attrdef_sectors =
+        ((kAttrDefBytes + kSectorBytes - 1) / kSectorBytes + block - 1) / block * block;
     std::vector<uint8_t> attrdef(size_t{attrdef_sectors} * kSectorBytes, 0);
     BuildAttrDef(attrdef.data());
     WriteSectors(FileFirstBlock(kAttrDefRecord) * block, attrdef_sectors, attrdef.data());
     ReportProgress(sectors_written, progress_total);
 }
 
-void NTFSProcessor::WriteLogAndBitmap()
-{
+void NTFSProcessor::WriteLogAndBitmap() {
     // $LogFile is all 0xFF (no restart area: clean); $Bitmap follows it and
     // marks everything in use but the free clusters behind itself.
     const uint64_t cluster_bytes = uint64_t{block} * kSectorBytes;
@@ -397,7 +387,7 @@ void NTFSProcessor::WriteLogAndBitmap()
         // Clear the bits of the free clusters this chunk holds.
         const uint64_t chunk_start = done >= log_bytes ? done : log_bytes;
         if (chunk_start < done + n) {
-            const uint64_t base = (chunk_start - log_bytes) * 8;   // first bit held in the chunk
+            const uint64_t base = (chunk_start - log_bytes) * 8;  // first bit held in the chunk
             const uint64_t end = base + (done + n - chunk_start) * 8;
             const uint64_t from = std::max(first_free, base);
             const uint64_t to = std::min<uint64_t>(blocks, end);
@@ -420,8 +410,7 @@ void NTFSProcessor::WriteLogAndBitmap()
     }
 }
 
-void NTFSProcessor::WriteRootIndexBlock()
-{
+void NTFSProcessor::WriteRootIndexBlock() {
     std::vector<uint8_t> block_bytes(kIndexBlockBytes, 0);
     uint8_t* data = block_bytes.data();
     auto* header = RecordAt<IndexBlockHeader>(data, 0);
@@ -434,8 +423,7 @@ void NTFSProcessor::WriteRootIndexBlock()
     std::vector<uint8_t> key(0x42 + 2 * 16);
     uint32_t at = kIndexEntriesStart;
     auto room_for = [&](uint32_t length) {
-        if (uint64_t{at} + length > kIndexBlockBytes)
-            Throw(msg::NtfsRootIndexOverflowed);
+        if (uint64_t{at} + length > kIndexBlockBytes) Throw(msg::NtfsRootIndexOverflowed);
     };
     for (uint32_t number : RootIndexRecords()) {
         const uint32_t key_length = GetFileNameStream(number, key.data());
@@ -460,4 +448,4 @@ void NTFSProcessor::WriteRootIndexBlock()
     ReportProgress(sectors_written, progress_total);
 }
 
-} // namespace resizer
+}  // namespace resizer

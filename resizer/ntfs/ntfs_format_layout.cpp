@@ -50,15 +50,12 @@ constexpr uint32_t kHiddenSystem = 0x06;
 constexpr uint32_t kDirectoryIndex = 0x10000000;
 constexpr uint8_t kWin32AndDos = 3;
 
-} // namespace
+}  // namespace
 
-uint8_t EncodeClustersPerRecord(uint32_t sectors, uint32_t sectors_per_cluster)
-{
-    if (sectors >= sectors_per_cluster)
-        return static_cast<uint8_t>(sectors / sectors_per_cluster);
+uint8_t EncodeClustersPerRecord(uint32_t sectors, uint32_t sectors_per_cluster) {
+    if (sectors >= sectors_per_cluster) return static_cast<uint8_t>(sectors / sectors_per_cluster);
     uint32_t log2 = 0;
-    while ((1u << log2) < sectors * kSectorBytes)
-        ++log2;
+    while ((1u << log2) < sectors * kSectorBytes) ++log2;
     return static_cast<uint8_t>(-static_cast<int>(log2));
 }
 
@@ -66,14 +63,14 @@ uint32_t PadToMultiple(uint32_t v, uint32_t m) { return v % m == 0 ? 0 : m - v %
 
 uint32_t NTFSProcessor::MftClusters() const { return CeilDiv(record_count * sectors_per_record, block); }
 
-uint32_t NTFSProcessor::MirrorClusters() const { return CeilDiv(mirror_record_count * sectors_per_record, block); }
+uint32_t NTFSProcessor::MirrorClusters() const {
+    return CeilDiv(mirror_record_count * sectors_per_record, block);
+}
 
-void NTFSProcessor::PlanFormatLayout(const FormatParameters& params)
-{
+void NTFSProcessor::PlanFormatLayout(const FormatParameters& params) {
     if (params.block != 0) {
         const uint32_t b = params.block;
-        if (b > 128 || (b & (b - 1)) != 0)
-            Throw(msg::FormatImpossible);
+        if (b > 128 || (b & (b - 1)) != 0) Throw(msg::FormatImpossible);
         block = b;
     } else if (params.minimal || fs_size < 0x100000) {
         block = 1;
@@ -101,10 +98,8 @@ void NTFSProcessor::PlanFormatLayout(const FormatParameters& params)
     used_clusters = mirror_start + MirrorClusters();
 }
 
-void NTFSProcessor::PlanNewVolume(const FormatParameters& params)
-{
-    if (sector_size != kSectorBytes)
-        Throw(msg::FormatImpossible);
+void NTFSProcessor::PlanNewVolume(const FormatParameters& params) {
+    if (sector_size != kSectorBytes) Throw(msg::FormatImpossible);
     PlanFormatLayout(params);
     std::memset(label, 0, sizeof label);
     files = 0;
@@ -113,16 +108,12 @@ void NTFSProcessor::PlanNewVolume(const FormatParameters& params)
     SizeSystemFiles(params, msg::FormatImpossible);
 }
 
-void NTFSProcessor::PlanCopy(const FormatParameters& params, FSProcessor& source_base)
-{
-    if (sector_size != kSectorBytes)
-        Throw(msg::FormatImpossible);
-    if (source_base.GetKind() != kKindNTFS || source_base.blocks_bad != 0)
-        Throw(msg::ResizeImpossible);
+void NTFSProcessor::PlanCopy(const FormatParameters& params, FSProcessor& source_base) {
+    if (sector_size != kSectorBytes) Throw(msg::FormatImpossible);
+    if (source_base.GetKind() != kKindNTFS || source_base.blocks_bad != 0) Throw(msg::ResizeImpossible);
     const auto& source = static_cast<const NTFSProcessor&>(source_base);
     // Clusters keep their size: every runlist counts in them.
-    if (params.block != 0 && params.block != source.block)
-        Throw(msg::ResizeImpossible);
+    if (params.block != 0 && params.block != source.block) Throw(msg::ResizeImpossible);
     block = source.block;
     sectors_per_record = source.sectors_per_record;
     record_count = source.record_count;
@@ -136,16 +127,13 @@ void NTFSProcessor::PlanCopy(const FormatParameters& params, FSProcessor& source
     boot_clusters = source.boot_clusters;
     std::memcpy(label, source.label, sizeof label);
     nofit = params.nofit;
-    if (!params.new_identity)
-        std::memcpy(serial, source.serial, 8);
+    if (!params.new_identity) std::memcpy(serial, source.serial, 8);
     SizeSystemFiles(params, msg::ResizeImpossible);
 }
 
 // $LogFile and $Bitmap at this volume's size, and the volume's figures.
-void NTFSProcessor::SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small)
-{
-    if (fs_size <= block)
-        Throw(msg::FormatImpossible);
+void NTFSProcessor::SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small) {
+    if (fs_size <= block) Throw(msg::FormatImpossible);
     log_clusters = kLogSectors / block;
     // The last sector stays for the backup boot sector.
     blocks = (fs_size - 1) / block;
@@ -163,8 +151,7 @@ void NTFSProcessor::SizeSystemFiles(const FormatParameters& params, const Engine
         for (bitmap_clusters = 1;;) {
             total = bitmap_clusters + used_clusters + log_clusters;
             const uint32_t needed = (total - 1) / block / 4096 + 1;
-            if (needed == bitmap_clusters)
-                break;
+            if (needed == bitmap_clusters) break;
             bitmap_clusters = needed;
         }
         blocks = total;
@@ -172,64 +159,42 @@ void NTFSProcessor::SizeSystemFiles(const FormatParameters& params, const Engine
         fs_size = total * block + 1;
     }
     hidden_sectors = start - params.hidden_base;
-    if (params.label_given)
-        std::memcpy(label, params.label, sizeof label);
+    if (params.label_given) std::memcpy(label, params.label, sizeof label);
 }
 
-uint32_t NTFSProcessor::FileFirstBlock(uint32_t record) const
-{
+uint32_t NTFSProcessor::FileFirstBlock(uint32_t record) const {
     switch (record) {
-    case kMftRecord:
-        return mft_start;
-    case kMirrorRecord:
-        return mirror_start;
-    case kLogFileRecord:
-        return used_clusters;
-    case kAttrDefRecord:
-        return mft_start + MftClusters() + kUpcaseSectors / block;
-    case kBitmapRecord:
-        return used_clusters + log_clusters;
-    case kBootRecord:
-        return 0;
-    case kUpcaseRecord:
-        return mft_start + MftClusters();
-    default:
-        Throw(msg::NtfsFirstBlockInvalidRecord);
+    case kMftRecord: return mft_start;
+    case kMirrorRecord: return mirror_start;
+    case kLogFileRecord: return used_clusters;
+    case kAttrDefRecord: return mft_start + MftClusters() + kUpcaseSectors / block;
+    case kBitmapRecord: return used_clusters + log_clusters;
+    case kBootRecord: return 0;
+    case kUpcaseRecord: return mft_start + MftClusters();
+    default: Throw(msg::NtfsFirstBlockInvalidRecord);
     }
 }
 
-uint64_t NTFSProcessor::SystemFileSize(uint32_t record) const
-{
+uint64_t NTFSProcessor::SystemFileSize(uint32_t record) const {
     const uint64_t cluster_bytes = uint64_t{block} * kSectorBytes;
     switch (record) {
-    case kMftRecord:
-        return uint64_t{record_count} * RecordBytes();
-    case kMirrorRecord:
-        return uint64_t{mirror_record_count} * RecordBytes();
-    case kLogFileRecord:
-        return log_clusters * cluster_bytes;
-    case kAttrDefRecord:
-        return kAttrDefBytes;
-    case kBitmapRecord:
-        return (uint64_t{blocks} + 63) / 64 * 8;
-    case kBootRecord:
-        return boot_clusters * cluster_bytes;
-    case kUpcaseRecord:
-        return kUpcaseTableBytes;
-    default:
-        return 0;
+    case kMftRecord: return uint64_t{record_count} * RecordBytes();
+    case kMirrorRecord: return uint64_t{mirror_record_count} * RecordBytes();
+    case kLogFileRecord: return log_clusters * cluster_bytes;
+    case kAttrDefRecord: return kAttrDefBytes;
+    case kBitmapRecord: return (uint64_t{blocks} + 63) / 64 * 8;
+    case kBootRecord: return boot_clusters * cluster_bytes;
+    case kUpcaseRecord: return kUpcaseTableBytes;
+    default: return 0;
     }
 }
 
-uint32_t NTFSProcessor::GetFileNameStream(uint32_t record, uint8_t* out) const
-{
-    if (record > kUpcaseRecord)
-        Throw(msg::NtfsFileNameInvalidRecord);
+uint32_t NTFSProcessor::GetFileNameStream(uint32_t record, uint8_t* out) const {
+    if (record > kUpcaseRecord) Throw(msg::NtfsFileNameInvalidRecord);
     const char* name = kSystemNames[record];
     const uint32_t name_length = static_cast<uint32_t>(std::strlen(name));
     const uint32_t length = sizeof(FileNameValue) + 2 * name_length;
-    if (out == nullptr)
-        return length;
+    if (out == nullptr) return length;
     std::memset(out, 0, length);
     auto* value = RecordAt<FileNameValue>(out, 0);
     value->parent.record = kRootRecord;
@@ -250,11 +215,10 @@ uint32_t NTFSProcessor::GetFileNameStream(uint32_t record, uint8_t* out) const
     return length;
 }
 
-std::vector<uint32_t> NTFSProcessor::RootIndexRecords() const
-{
+std::vector<uint32_t> NTFSProcessor::RootIndexRecords() const {
     // $AttrDef, $BadClus, $Bitmap, $Boot, $LogFile, $MFT, $MFTMirr, $Quota,
     // $UpCase, $Volume, "." in the order of their upper-case names.
     return {4, 8, 6, 7, 2, 0, 1, 9, 10, 3, 5};
 }
 
-} // namespace resizer
+}  // namespace resizer

@@ -11,27 +11,22 @@ namespace resizer {
 
 using namespace ntfs;
 
-void NTFSProcessor::SetLabel(const FormatParameters& params)
-{
+void NTFSProcessor::SetLabel(const FormatParameters& params) {
     LoadMft();
-    if (!params.label_given)
-        return;
+    if (!params.label_given) return;
     // Half a label write would leave $Volume and its mirror apart.
     DisableCancel();
-    if (!WriteVolumeName(params.label))
-        Throw(msg::UnableToSetLabel);
+    if (!WriteVolumeName(params.label)) Throw(msg::UnableToSetLabel);
     std::memcpy(label, params.label, sizeof label);
 }
 
-bool NTFSProcessor::WriteVolumeName(const uint8_t* name)
-{
+bool NTFSProcessor::WriteVolumeName(const uint8_t* name) {
     FileRecord record(*this);
     record.Read(kVolumeRecord);
     AttributeEnumerator attributes(record);
     FileRecord* holder = nullptr;
     AttributeHeader* attribute = attributes.Find(kAttrVolumeName, 0, holder);
-    if (attribute == nullptr || attribute->non_resident)
-        return false;
+    if (attribute == nullptr || attribute->non_resident) return false;
     ResidentAttribute* value = AsResident(attribute);
     const uint32_t bytes = LabelByteLength(name);
     try {
@@ -45,8 +40,7 @@ bool NTFSProcessor::WriteVolumeName(const uint8_t* name)
     return true;
 }
 
-void NTFSProcessor::StoreRecordWithMirror(FileRecord& record)
-{
+void NTFSProcessor::StoreRecordWithMirror(FileRecord& record) {
     const uint32_t number = record.Number();
     std::unique_ptr<uint8_t[]> stored(new uint8_t[RecordBytes()]);
     record.Store(stored.get());
@@ -57,11 +51,10 @@ void NTFSProcessor::StoreRecordWithMirror(FileRecord& record)
         number < target.mirror_record_count
             ? uint64_t{target.mirror_start} * target.block + uint64_t{number} * sectors_per_record
             : 0;
-    if (mirror_sector > 0xFFFFFFFF)
-        Throw(msg::InvalidFileReference);
+    if (mirror_sector > 0xFFFFFFFF) Throw(msg::InvalidFileReference);
     TransferFileRecord(true, stored.get(), number);
     if (number < target.mirror_record_count)
         target.WriteSectors(static_cast<uint32_t>(mirror_sector), sectors_per_record, stored.get());
 }
 
-} // namespace resizer
+}  // namespace resizer

@@ -45,24 +45,24 @@ constexpr uint16_t kAttrFlagSparse = 0x8000;
 constexpr uint16_t kUpdateSequenceOffset = 0x2A;
 
 struct FileReference {
-    le32 record;        // low 32 bits of the record number
-    le16 record_high;   // high 16 bits, always 0 on the volumes handled here
+    le32 record;       // low 32 bits of the record number
+    le16 record_high;  // high 16 bits, always 0 on the volumes handled here
     le16 sequence;
 };
 static_assert(sizeof(FileReference) == 8);
 
 struct FileRecordHeader {
-    uint8_t magic[4];            // "FILE"
+    uint8_t magic[4];  // "FILE"
     le16 usa_offset;
-    le16 usa_count;              // sectors per record + 1
+    le16 usa_count;  // sectors per record + 1
     le64 log_sequence;
     le16 sequence;
     le16 link_count;
     le16 first_attribute;
-    le16 flags;                  // kRecordInUse, kRecordIsDirectory
+    le16 flags;  // kRecordInUse, kRecordIsDirectory
     le32 bytes_in_use;
     le32 bytes_allocated;
-    FileReference base_record;   // zero for a base record
+    FileReference base_record;  // zero for a base record
     le16 next_instance;
 };
 static_assert(sizeof(FileRecordHeader) == 0x2A);
@@ -71,7 +71,7 @@ struct AttributeHeader {
     le32 type;
     le32 length;
     uint8_t non_resident;
-    uint8_t name_length;         // UTF-16 units
+    uint8_t name_length;  // UTF-16 units
     le16 name_offset;
     le16 flags;
     le16 instance;
@@ -105,34 +105,37 @@ static_assert(sizeof(NonResidentAttribute) == 0x40);
 struct AttributeListEntry {
     le32 type;
     le16 length;
-    uint8_t name_length;         // UTF-16 units; the name follows this header
+    uint8_t name_length;  // UTF-16 units; the name follows this header
     uint8_t name_offset;
     le64 lowest_vcn;
-    FileReference reference;     // the record that holds the attribute
+    FileReference reference;  // the record that holds the attribute
     le16 instance;
 };
 static_assert(sizeof(AttributeListEntry) == 0x1A);
 
 inline ResidentAttribute* AsResident(AttributeHeader* a) { return reinterpret_cast<ResidentAttribute*>(a); }
-inline const ResidentAttribute* AsResident(const AttributeHeader* a) { return reinterpret_cast<const ResidentAttribute*>(a); }
-inline NonResidentAttribute* AsNonResident(AttributeHeader* a) { return reinterpret_cast<NonResidentAttribute*>(a); }
-inline const NonResidentAttribute* AsNonResident(const AttributeHeader* a) { return reinterpret_cast<const NonResidentAttribute*>(a); }
+inline const ResidentAttribute* AsResident(const AttributeHeader* a) {
+    return reinterpret_cast<const ResidentAttribute*>(a);
+}
+inline NonResidentAttribute* AsNonResident(AttributeHeader* a) {
+    return reinterpret_cast<NonResidentAttribute*>(a);
+}
+inline const NonResidentAttribute* AsNonResident(const AttributeHeader* a) {
+    return reinterpret_cast<const NonResidentAttribute*>(a);
+}
 
 // The first VCN an attribute covers: its lowest VCN when non-resident
 // (cluster numbers are 32-bit here), 0 when resident.
-inline uint32_t FirstVcn(const AttributeHeader* a)
-{
+inline uint32_t FirstVcn(const AttributeHeader* a) {
     return a->non_resident ? static_cast<uint32_t>(AsNonResident(a)->lowest_vcn) : 0;
 }
 
-inline const uint8_t* AttributeName(const AttributeHeader* a)
-{
+inline const uint8_t* AttributeName(const AttributeHeader* a) {
     return reinterpret_cast<const uint8_t*>(a) + a->name_offset;
 }
 
-inline const uint8_t* EntryName(const AttributeListEntry* e)
-{
+inline const uint8_t* EntryName(const AttributeListEntry* e) {
     return reinterpret_cast<const uint8_t*>(e) + sizeof(AttributeListEntry);
 }
 
-} // namespace resizer::ntfs
+}  // namespace resizer::ntfs

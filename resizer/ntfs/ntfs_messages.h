@@ -44,4 +44,4 @@ extern const EngineMessage NtfsZeroSizeNonResident;
 extern const EngineMessage NtfsRootIndexOverflowed;
 extern const EngineMessage NtfsWrittenSectorsDiffer;
 
-} // namespace resizer::msg
+}  // namespace resizer::msg

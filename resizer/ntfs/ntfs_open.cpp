@@ -28,26 +28,21 @@ bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // The unnamed $DATA of a record that must be one plain non-resident
 // attribute (no compression, encryption or sparse runs).
-const NonResidentAttribute* PlainData(AttributeHeader* data)
-{
-    if (data == nullptr || !data->non_resident || data->flags != 0)
-        RecordCorrupted();
+const NonResidentAttribute* PlainData(AttributeHeader* data) {
+    if (data == nullptr || !data->non_resident || data->flags != 0) RecordCorrupted();
     return AsNonResident(data);
 }
 
 // The first run of a non-resident attribute; a list without runs has none.
-bool FirstRun(const NTFSProcessor& p, const AttributeHeader* a, uint32_t& lcn, uint32_t& length)
-{
+bool FirstRun(const NTFSProcessor& p, const AttributeHeader* a, uint32_t& lcn, uint32_t& length) {
     RunlistReader runs(p, a);
     return runs.Next(lcn, length);
 }
 
-} // namespace
+}  // namespace
 
-void NTFSProcessor::Open()
-{
-    if (sector_size != kSectorBytes)
-        throw InvalidFileSystem();
+void NTFSProcessor::Open() {
+    if (sector_size != kSectorBytes) throw InvalidFileSystem();
     BootSector boot;
     ReadSectors(0, 1, &boot);
     const uint32_t per_cluster = boot.sectors_per_cluster;
@@ -68,10 +63,10 @@ void NTFSProcessor::Open()
     // Record 0 is read at the MFT start before anything else is known: the
     // clusters of one whole record must lie inside the volume.
     const uint32_t record_clusters = (per_record + per_cluster - 1) / per_cluster;
-    if (boot.mft_start >= clusters || clusters - boot.mft_start < record_clusters || boot.mirror_start >= clusters)
+    if (boot.mft_start >= clusters || clusters - boot.mft_start < record_clusters ||
+        boot.mirror_start >= clusters)
         throw InvalidFileSystem();
-    if (uint64_t{clusters} * per_cluster > fs_size)
-        throw ErrorInSuperblock(&msg::InvalidPartitionSize);
+    if (uint64_t{clusters} * per_cluster > fs_size) throw ErrorInSuperblock(&msg::InvalidPartitionSize);
 
     block = per_cluster;
     blocks = clusters;
@@ -81,8 +76,7 @@ void NTFSProcessor::Open()
     std::memcpy(serial, boot.serial, sizeof boot.serial);
 }
 
-void NTFSProcessor::LoadMft()
-{
+void NTFSProcessor::LoadMft() {
     mft_runlist.Clear();
     record_count = 1;
     FileRecord mft(*this);
@@ -96,8 +90,7 @@ void NTFSProcessor::LoadMft()
         // itself included.
         for (;;) {
             AttributeHeader* extent = attributes.Find(kAttrData, mft_runlist.EndVcn());
-            if (extent == nullptr)
-                break;
+            if (extent == nullptr) break;
             const NonResidentAttribute* data = PlainData(extent);
             if (first_extent) {
                 if (data->data_size % RecordBytes() != 0 || data->data_size / RecordBytes() > 0xFFFFFFFF)
@@ -109,11 +102,9 @@ void NTFSProcessor::LoadMft()
             const uint32_t end_before = mft_runlist.EndVcn();
             while (runs.Next(lcn, length)) {
                 if (first_extent && mft_runlist.Count() == 0) {
-                    first_run_records =
-                        static_cast<uint32_t>(std::min<uint64_t>(uint64_t{length} * block / sectors_per_record,
-                                                                 kFirstRunRecordLimit));
-                    if (lcn != mft_start || first_run_records == 0)
-                        RecordCorrupted();
+                    first_run_records = static_cast<uint32_t>(std::min<uint64_t>(
+                        uint64_t{length} * block / sectors_per_record, kFirstRunRecordLimit));
+                    if (lcn != mft_start || first_run_records == 0) RecordCorrupted();
                 }
                 mft_runlist.Add(mft_runlist.EndVcn(), lcn, length);
             }
@@ -121,11 +112,9 @@ void NTFSProcessor::LoadMft()
             const uint64_t covered = uint64_t{mft_runlist.EndVcn()} * block / sectors_per_record;
             record_count = static_cast<uint32_t>(std::min(full_count, covered));
             // An extent without runs would be found again at the same VCN.
-            if (mft_runlist.EndVcn() == end_before)
-                break;
+            if (mft_runlist.EndVcn() == end_before) break;
         }
-        if (mft_runlist.Count() == 0 || record_count != full_count)
-            RecordCorrupted();
+        if (mft_runlist.Count() == 0 || record_count != full_count) RecordCorrupted();
     }
 
     FileRecord record(*this);
@@ -133,11 +122,9 @@ void NTFSProcessor::LoadMft()
     {
         AttributeEnumerator attributes(record);
         const NonResidentAttribute* data = PlainData(attributes.Find(kAttrData, 0));
-        if (data->data_size % RecordBytes() != 0)
-            RecordCorrupted();
+        if (data->data_size % RecordBytes() != 0) RecordCorrupted();
         const uint64_t mirrored = data->data_size / RecordBytes();
-        if (mirrored < 1 || mirrored > record_count)
-            RecordCorrupted();
+        if (mirrored < 1 || mirrored > record_count) RecordCorrupted();
         mirror_record_count = static_cast<uint32_t>(mirrored);
         uint32_t lcn = 0, length = 0;
         if (!FirstRun(*this, &data->header, lcn, length) || lcn != mirror_start ||
@@ -149,11 +136,9 @@ void NTFSProcessor::LoadMft()
     {
         AttributeEnumerator attributes(record);
         const NonResidentAttribute* data = PlainData(attributes.Find(kAttrData, 0));
-        if (data->data_size < kSectorBytes)
-            RecordCorrupted();
+        if (data->data_size < kSectorBytes) RecordCorrupted();
         uint32_t lcn = 0, length = 0;
-        if (!FirstRun(*this, &data->header, lcn, length) || lcn != 0)
-            RecordCorrupted();
+        if (!FirstRun(*this, &data->header, lcn, length) || lcn != 0) RecordCorrupted();
         const uint64_t cluster_bytes = uint64_t{block} * kSectorBytes;
         boot_clusters = static_cast<uint32_t>(
             std::min<uint64_t>(length, (data->data_size + cluster_bytes - 1) / cluster_bytes));
@@ -172,11 +157,9 @@ void NTFSProcessor::LoadMft()
     }
 }
 
-void NTFSProcessor::LoadBitmap(Bitmap& bitmap, AttributeEnumerator& attributes, uint32_t type)
-{
+void NTFSProcessor::LoadBitmap(Bitmap& bitmap, AttributeEnumerator& attributes, uint32_t type) {
     const uint32_t bits = bitmap.count();
-    if (bits == 0)
-        return;
+    if (bits == 0) return;
     const uint32_t cluster_bytes = block * kSectorBytes;
     const uint32_t bits_per_cluster = cluster_bytes * 8;
     std::unique_ptr<uint8_t[]> cluster(new uint8_t[cluster_bytes]);
@@ -189,35 +172,30 @@ void NTFSProcessor::LoadBitmap(Bitmap& bitmap, AttributeEnumerator& attributes, 
         uint32_t extent_clusters = 0;
         while (filled < bits && runs.Next(lcn, length)) {
             // A hole in a bitmap has no clusters to read the bits from.
-            if (lcn == kNoCluster)
-                throw CorruptBitmap();
+            if (lcn == kNoCluster) throw CorruptBitmap();
             for (uint32_t i = 0; i < length && filled < bits; ++i) {
                 ReadSectors((lcn + i) * block, block, cluster.get());
                 const uint32_t take = std::min(bits - filled, bits_per_cluster);
                 for (uint32_t bit = 0; bit < take;) {
                     const uint8_t byte = cluster[bit / 8];
                     if (bit % 8 == 0 && take - bit >= 8 && (byte == 0 || byte == 0xFF)) {
-                        if (byte)
-                            bitmap.SetRange(filled + bit, filled + bit + 8, true);
+                        if (byte) bitmap.SetRange(filled + bit, filled + bit + 8, true);
                         bit += 8;
                         continue;
                     }
-                    if (byte >> (bit % 8) & 1)
-                        bitmap.Set(filled + bit);
+                    if (byte >> (bit % 8) & 1) bitmap.Set(filled + bit);
                     ++bit;
                 }
                 filled += take;
             }
             extent_clusters += length;
         }
-        if (extent_clusters == 0)
-            throw CorruptBitmap();
+        if (extent_clusters == 0) throw CorruptBitmap();
         vcn += extent_clusters;
     }
 }
 
-uint32_t NTFSProcessor::ExcludeFileClusters(uint32_t number, bool quick)
-{
+uint32_t NTFSProcessor::ExcludeFileClusters(uint32_t number, bool quick) {
     FileRecord record(*this);
     record.Read(number);
     AttributeEnumerator attributes(record);
@@ -225,29 +203,24 @@ uint32_t NTFSProcessor::ExcludeFileClusters(uint32_t number, bool quick)
     uint32_t vcn = 0;
     for (;;) {
         const AttributeHeader* extent = attributes.Find(kAttrData, vcn);
-        if (extent == nullptr || !extent->non_resident)
-            break;
+        if (extent == nullptr || !extent->non_resident) break;
         RunlistReader runs(*this, extent);
         uint32_t lcn = 0, length = 0;
         uint32_t extent_clusters = 0;
         while (runs.Next(lcn, length)) {
             extent_clusters += length;
-            if (lcn == kNoCluster)
-                continue;
+            if (lcn == kNoCluster) continue;
             sum += length;
-            if (!quick)
-                cluster_map.SetRange(lcn, lcn + length, false);
+            if (!quick) cluster_map.SetRange(lcn, lcn + length, false);
         }
-        if (extent_clusters == 0)
-            break;
+        if (extent_clusters == 0) break;
         vcn += extent_clusters;
     }
     // The clusters were counted as used when the bitmap was read; a file
     // claiming more than that contradicts the bitmap.
-    if (sum > used_clusters)
-        throw CorruptBitmap();
+    if (sum > used_clusters) throw CorruptBitmap();
     used_clusters -= static_cast<uint32_t>(sum);
     return static_cast<uint32_t>(sum);
 }
 
-} // namespace resizer
+}  // namespace resizer

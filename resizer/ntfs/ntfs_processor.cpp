@@ -9,8 +9,7 @@ NTFSProcessor::NTFSProcessor() = default;
 
 NTFSProcessor::~NTFSProcessor() = default;
 
-void NTFSProcessor::Plan(const FormatParameters& params, FSProcessor* source)
-{
+void NTFSProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
     if (source)
         PlanCopy(params, *source);
     else
@@ -19,9 +18,9 @@ void NTFSProcessor::Plan(const FormatParameters& params, FSProcessor* source)
 
 void NTFSProcessor::Copy(FSProcessor& source) { static_cast<NTFSProcessor&>(source).Relocate(*this); }
 
-void RegisterNTFSProcessor()
-{
-    SetProcessorFactory(kKindNTFS, []() -> std::unique_ptr<FSProcessor> { return std::make_unique<NTFSProcessor>(); });
+void RegisterNTFSProcessor() {
+    SetProcessorFactory(kKindNTFS,
+                        []() -> std::unique_ptr<FSProcessor> { return std::make_unique<NTFSProcessor>(); });
 }
 
-} // namespace resizer
+}  // namespace resizer

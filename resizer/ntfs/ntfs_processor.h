@@ -117,22 +117,22 @@ public:
     void CopyClusterBatch(uint32_t* clusters, uint32_t count, uint8_t* buffer);
     void UpdateRecordBatch(const uint32_t* records, uint32_t count, uint8_t* buffer);
 
-    uint32_t mft_start = 0;            // boot sector 0x30
-    uint32_t mirror_start = 0;         // boot sector 0x38
+    uint32_t mft_start = 0;     // boot sector 0x30
+    uint32_t mirror_start = 0;  // boot sector 0x38
     uint32_t sectors_per_record = 0;
     uint32_t record_count = 0;
     uint32_t mirror_record_count = 0;
     uint32_t free_records = 0;
-    uint32_t hidden_sectors = 0;       // boot sector 0x1C of a new or copied volume
-    StoredRunlist mft_runlist;         // runs of the MFT's $DATA
+    uint32_t hidden_sectors = 0;  // boot sector 0x1C of a new or copied volume
+    StoredRunlist mft_runlist;    // runs of the MFT's $DATA
     Bitmap cluster_map;
     Bitmap work_map;
     PackedArray record_states;
-    uint32_t extra_links = 0;          // sum over files of (names - 1)
+    uint32_t extra_links = 0;  // sum over files of (names - 1)
     NTFSProcessor* destination = nullptr;
     std::unique_ptr<RankIndex> rank_index;  // over the cluster map, while copying
-    uint8_t copying = 0;               // record transfers go to the destination
-    uint32_t used_clusters = 0;        // without $LogFile and $Bitmap
+    uint8_t copying = 0;                    // record transfers go to the destination
+    uint32_t used_clusters = 0;             // without $LogFile and $Bitmap
     Bitmap record_map;
     uint32_t zone_start = 0;
     uint32_t zone_end = 0;
@@ -143,9 +143,9 @@ public:
     uint8_t nofit = 1;
     uint32_t log_clusters = 0;
     uint64_t creation_time = 0;
-    uint8_t middle_backup = 0;         // backup boot sector in the middle cluster
-    Bitmap bitmap_free;                // during a snapshot scan: clusters $Bitmap marks free
-    uint32_t bitmap_clusters = 0;      // $Bitmap of a new volume
+    uint8_t middle_backup = 0;     // backup boot sector in the middle cluster
+    Bitmap bitmap_free;            // during a snapshot scan: clusters $Bitmap marks free
+    uint32_t bitmap_clusters = 0;  // $Bitmap of a new volume
 
 private:
     struct LiveScanRuns;
@@ -170,8 +170,8 @@ private:
     void WriteSystemFileData();
     void WriteLogAndBitmap();
     void WriteRootIndexBlock();
-    void AddResidentAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type, const char* name,
-                              const uint8_t* value, uint32_t length, bool indexed);
+    void AddResidentAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type,
+                              const char* name, const uint8_t* value, uint32_t length, bool indexed);
     // A zeroed attribute of the type and length at the cursor, with the
     // record's next instance number.
     ntfs::AttributeHeader* AddAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type,
@@ -191,4 +191,4 @@ uint32_t PadToMultiple(uint32_t v, uint32_t m);
 // Puts the NTFS processor into the factory table (kind 4).
 void RegisterNTFSProcessor();
 
-} // namespace resizer
+}  // namespace resizer

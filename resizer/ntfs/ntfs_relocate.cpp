@@ -22,25 +22,20 @@ namespace {
 
 uint32_t SetBits(const Bitmap& bitmap) { return RankIndex(bitmap).total(); }
 
-bool RangesOverlap(const FSProcessor& a, const FSProcessor& b)
-{
-    if (a.drive != b.drive)
-        return false;
+bool RangesOverlap(const FSProcessor& a, const FSProcessor& b) {
+    if (a.drive != b.drive) return false;
     const uint64_t a_end = uint64_t{a.start} + a.fs_size;
     const uint64_t b_end = uint64_t{b.start} + b.fs_size;
     return a.start < b_end && b.start < a_end;
 }
 
-} // namespace
+}  // namespace
 
-uint32_t NTFSProcessor::RemapBlock(uint32_t cluster)
-{
-    if (cluster >= blocks)
-        Throw(msg::RemapInvalidBlock);
+uint32_t NTFSProcessor::RemapBlock(uint32_t cluster) {
+    if (cluster >= blocks) Throw(msg::RemapInvalidBlock);
     if (cluster >= cluster_map.count() || !cluster_map.Test(cluster) || !rank_index)
         Throw(msg::RemapFreeBlock);
-    if (cluster < zone_start || zone_end == 0)
-        return PlaceAfterZone(rank_index->rank(cluster));
+    if (cluster < zone_start || zone_end == 0) return PlaceAfterZone(rank_index->rank(cluster));
     if (cluster < zone_end) {
         // The same absolute sectors, in the destination's clusters.
         const uint64_t sector = uint64_t{cluster} * block + start - destination->start;
@@ -49,19 +44,15 @@ uint32_t NTFSProcessor::RemapBlock(uint32_t cluster)
     return PlaceAfterZone(rank_index->count(zone_end, cluster) + used_before_zone);
 }
 
-uint32_t NTFSProcessor::PlaceAfterZone(uint32_t position)
-{
+uint32_t NTFSProcessor::PlaceAfterZone(uint32_t position) {
     const NTFSProcessor& target = *destination;
-    if (position < target.zone_start)
-        return position;
+    if (position < target.zone_start) return position;
     const uint32_t q = position - target.zone_start;
-    if (q < free_in_zone)
-        return SelectClearInZone(q) - zone_start + target.zone_start;
+    if (q < free_in_zone) return SelectClearInZone(q) - zone_start + target.zone_start;
     return q - free_in_zone + target.zone_end;
 }
 
-uint32_t NTFSProcessor::SelectClearInZone(uint32_t q) const
-{
+uint32_t NTFSProcessor::SelectClearInZone(uint32_t q) const {
     // The smallest end e with q + 1 clear clusters in [zone start, e).
     const uint32_t used_before = rank_index->rank(zone_start);
     auto clear_below = [&](uint64_t end) {
@@ -80,46 +71,35 @@ uint32_t NTFSProcessor::SelectClearInZone(uint32_t q) const
     return static_cast<uint32_t>(low - 1);
 }
 
-void NTFSProcessor::CheckRunContiguous(uint32_t first_cluster, uint32_t records)
-{
+void NTFSProcessor::CheckRunContiguous(uint32_t first_cluster, uint32_t records) {
     // The boot sector names only where the MFT and its mirror start.
     const uint32_t clusters = (records * sectors_per_record + block - 1) / block;
-    if (clusters <= 1)
-        return;
+    if (clusters <= 1) return;
     const uint32_t first = RemapBlock(first_cluster);
     for (uint32_t i = 1; i < clusters; ++i)
-        if (RemapBlock(first_cluster + i) != first + i)
-            throw FullCopyingRequired(&msg::NtfsMftFragmented);
+        if (RemapBlock(first_cluster + i) != first + i) throw FullCopyingRequired(&msg::NtfsMftFragmented);
 }
 
-uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records)
-{
+uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records) {
     const uint32_t s = block;
     int64_t shift = int64_t{start % s} - int64_t{target.start % s};
-    if (shift != 0 && target.nofit)
-        return used_records;
-    if (shift < 0)
-        shift += s;
-    if (uint64_t{target.fs_size} <= uint64_t(shift) + 1)
-        return used_records;
+    if (shift != 0 && target.nofit) return used_records;
+    if (shift < 0) shift += s;
+    if (uint64_t{target.fs_size} <= uint64_t(shift) + 1) return used_records;
     const uint32_t n = static_cast<uint32_t>((target.fs_size - shift - 1) / s);
-    if (n == 0)
-        return used_records;
+    if (n == 0) return used_records;
     const uint32_t bitmap = (n - 1) / s / 4096 + 1;
-    if (n < bitmap || uint64_t{used_clusters} + target.log_clusters > n - bitmap)
-        return used_records;
+    if (n < bitmap || uint64_t{used_clusters} + target.log_clusters > n - bitmap) return used_records;
     const uint64_t aligned = uint64_t{target.start} + shift;
     const uint64_t from = std::max<uint64_t>(aligned, start) + uint64_t{boot_clusters} * s;
     const uint64_t to = std::min<uint64_t>(uint64_t{start} + uint64_t{blocks} * s, aligned + uint64_t{n} * s);
-    if (from >= to)
-        return used_records;
+    if (from >= to) return used_records;
     const uint32_t first = static_cast<uint32_t>((from - start) / s);
     const uint32_t end = static_cast<uint32_t>((to - start) / s);
     const uint32_t used_inside = rank_index->count(first, end);
     // Keeping clusters in place must save more than rewriting the records
     // that stay behind costs.
-    if (uint64_t{used_inside} * s <= uint64_t{used_records} * sectors_per_record)
-        return used_records;
+    if (uint64_t{used_inside} * s <= uint64_t{used_records} * sectors_per_record) return used_records;
 
     const uint32_t saved_start = target.start, saved_hidden = target.hidden_sectors,
                    saved_partition = target.partition_size, saved_fs_size = target.fs_size,
@@ -144,8 +124,7 @@ uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records)
         // Records whose clusters all keep their place stay valid as they are.
         FileRecord record(*this);
         for (uint32_t r = 0; r < record_count; ++r) {
-            if (!record_map.Test(r))
-                continue;
+            if (!record_map.Test(r)) continue;
             record.Read(r);
             if (!UpdateRecord(record)) {
                 record_map.Clear(r);
@@ -166,15 +145,13 @@ uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records)
     return used_records;
 }
 
-void NTFSProcessor::Relocate(NTFSProcessor& target)
-{
+void NTFSProcessor::Relocate(NTFSProcessor& target) {
     destination = &target;
     rank_index = std::make_unique<RankIndex>(cluster_map);
     uint32_t used_records = SetBits(record_map);
     zone_start = zone_end = used_before_zone = free_in_zone = 0;
     target.zone_start = target.zone_end = 0;
-    if (drive == target.drive)
-        used_records = TryZone(target, used_records);
+    if (drive == target.drive) used_records = TryZone(target, used_records);
 
     target.mft_start = RemapBlock(mft_start);
     target.mirror_start = RemapBlock(mirror_start);
@@ -191,8 +168,7 @@ void NTFSProcessor::Relocate(NTFSProcessor& target)
     UpdateMarkedRecords();
     WriteCopiedMirror();
     WriteNewLogAndBitmap();
-    if (target.sectors_written != target.progress_total)
-        Throw(msg::NtfsCopiedSectorsDiffer);
+    if (target.sectors_written != target.progress_total) Throw(msg::NtfsCopiedSectorsDiffer);
 
     if (std::memcmp(target.label, label, sizeof label) != 0 && !WriteVolumeName(target.label))
         std::memcpy(target.label, label, sizeof label);
@@ -200,24 +176,21 @@ void NTFSProcessor::Relocate(NTFSProcessor& target)
     // Boot records kept inside the volume travel with their cluster.
     for (int i = 1; i < 4; ++i) {
         const uint32_t sector = boot_copies[i];
-        if (sector < start || (sector - start) % block != 0)
-            continue;
+        if (sector < start || (sector - start) % block != 0) continue;
         const uint32_t cluster = (sector - start) / block;
         if (cluster < blocks && cluster_map.Test(cluster))
             target.boot_copies[i] = RemapBlock(cluster) * block + target.start;
     }
 }
 
-void NTFSProcessor::CopyClusters()
-{
+void NTFSProcessor::CopyClusters() {
     NTFSProcessor& target = *destination;
     const uint32_t cluster_bytes = block * kSectorBytes;
     const uint32_t batch = std::max<uint32_t>(64, GetCopyBufferSize() / (cluster_bytes + 4));
     std::vector<uint32_t> list(batch);
     std::vector<uint8_t> buffer(size_t{batch} * cluster_bytes);
     auto flush = [&](uint32_t* first, uint32_t count) {
-        if (count != 0)
-            CopyClusterBatch(first, count, buffer.data());
+        if (count != 0) CopyClusterBatch(first, count, buffer.data());
     };
 
     if (!RangesOverlap(*this, target)) {
@@ -225,8 +198,7 @@ void NTFSProcessor::CopyClusters()
         target.ReportProgress(target.sectors_written, target.progress_total);
         uint32_t n = 0;
         for (uint32_t c = 0; c < blocks; ++c) {
-            if (!cluster_map.Test(c))
-                continue;
+            if (!cluster_map.Test(c)) continue;
             list[n++] = c;
             if (n == batch) {
                 flush(list.data(), n);
@@ -244,23 +216,18 @@ void NTFSProcessor::CopyClusters()
     auto new_sector = [&](uint32_t c) { return uint64_t{RemapBlock(c)} * block + target.start; };
     uint32_t split = blocks;
     for (uint32_t c = 0; c < blocks; ++c) {
-        if (!cluster_map.Test(c))
-            continue;
+        if (!cluster_map.Test(c)) continue;
         const uint64_t from = old_sector(c), to = new_sector(c);
-        if (to == from)
-            continue;
-        if (to > from && split != blocks)
-            Throw(msg::NtfsRemapIncorrect);
-        if (to < from && split == blocks)
-            split = c;
+        if (to == from) continue;
+        if (to > from && split != blocks) Throw(msg::NtfsRemapIncorrect);
+        if (to < from && split == blocks) split = c;
         target.progress_total += block;
     }
     target.ReportProgress(target.sectors_written, target.progress_total);
 
     uint32_t n = 0;
     for (uint32_t c = split; c-- > 0;) {
-        if (!cluster_map.Test(c) || new_sector(c) == old_sector(c))
-            continue;
+        if (!cluster_map.Test(c) || new_sector(c) == old_sector(c)) continue;
         list[batch - 1 - n++] = c;
         if (n == batch) {
             flush(list.data(), n);
@@ -270,8 +237,7 @@ void NTFSProcessor::CopyClusters()
     flush(list.data() + batch - n, n);
     n = 0;
     for (uint32_t c = split; c < blocks; ++c) {
-        if (!cluster_map.Test(c) || new_sector(c) == old_sector(c))
-            continue;
+        if (!cluster_map.Test(c) || new_sector(c) == old_sector(c)) continue;
         list[n++] = c;
         if (n == batch) {
             flush(list.data(), n);
@@ -281,29 +247,25 @@ void NTFSProcessor::CopyClusters()
     flush(list.data(), n);
 }
 
-void NTFSProcessor::CopyClusterBatch(uint32_t* clusters, uint32_t count, uint8_t* buffer)
-{
+void NTFSProcessor::CopyClusterBatch(uint32_t* clusters, uint32_t count, uint8_t* buffer) {
     NTFSProcessor& target = *destination;
     TransferBlockList(*this, &FSProcessor::ReadSectors, clusters, count, static_cast<void*>(buffer));
     UpdateRecordsInBatch(clusters, count, buffer);
-    for (uint32_t i = 0; i < count; ++i)
-        clusters[i] = RemapBlock(clusters[i]);
+    for (uint32_t i = 0; i < count; ++i) clusters[i] = RemapBlock(clusters[i]);
     TransferBlockList(target, &FSProcessor::WriteSectors, clusters, count, static_cast<const void*>(buffer));
     target.ReportProgress(target.sectors_written, target.progress_total);
 }
 
 // MFT records that travel in a batch are rewritten there, so that they are
 // written once.
-void NTFSProcessor::UpdateRecordsInBatch(const uint32_t* clusters, uint32_t count, uint8_t* buffer)
-{
+void NTFSProcessor::UpdateRecordsInBatch(const uint32_t* clusters, uint32_t count, uint8_t* buffer) {
     NTFSProcessor& target = *destination;
     const uint32_t cluster_bytes = block * kSectorBytes;
     const uint32_t record_bytes = RecordBytes();
     FileRecord record(*this);
     auto update = [&](uint32_t number, uint8_t* at) {
         record.Read(number, at);
-        if (UpdateRecord(record))
-            record.Store(at);
+        if (UpdateRecord(record)) record.Store(at);
         record_map.Clear(number);
         target.sectors_written += sectors_per_record;
     };
@@ -311,16 +273,13 @@ void NTFSProcessor::UpdateRecordsInBatch(const uint32_t* clusters, uint32_t coun
         const uint32_t per_record = sectors_per_record / block;
         for (uint32_t i = 0; i + per_record <= count; ++i) {
             const uint32_t vcn = mft_runlist.LcnToVcn(clusters[i]);
-            if (vcn == kNoCluster || vcn % per_record != 0)
-                continue;
+            if (vcn == kNoCluster || vcn % per_record != 0) continue;
             const uint32_t number = vcn / per_record;
-            if (number >= record_count || !record_map.Test(number))
-                continue;
+            if (number >= record_count || !record_map.Test(number)) continue;
             bool whole = true;
             for (uint32_t k = 1; k < per_record && whole; ++k)
                 whole = mft_runlist.LcnToVcn(clusters[i + k]) == vcn + k;
-            if (!whole)
-                continue;
+            if (!whole) continue;
             update(number, buffer + size_t{i} * cluster_bytes);
             i += per_record - 1;
         }
@@ -329,18 +288,17 @@ void NTFSProcessor::UpdateRecordsInBatch(const uint32_t* clusters, uint32_t coun
     const uint32_t per_cluster = block / sectors_per_record;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t vcn = mft_runlist.LcnToVcn(clusters[i]);
-        if (vcn == kNoCluster)
-            continue;
+        if (vcn == kNoCluster) continue;
         for (uint32_t k = 0; k < per_cluster; ++k) {
             const uint64_t number = uint64_t{vcn} * per_cluster + k;
             if (number < record_count && record_map.Test(static_cast<uint32_t>(number)))
-                update(static_cast<uint32_t>(number), buffer + size_t{i} * cluster_bytes + size_t{k} * record_bytes);
+                update(static_cast<uint32_t>(number),
+                       buffer + size_t{i} * cluster_bytes + size_t{k} * record_bytes);
         }
     }
 }
 
-void NTFSProcessor::UpdateRecordBatch(const uint32_t* records, uint32_t count, uint8_t* buffer)
-{
+void NTFSProcessor::UpdateRecordBatch(const uint32_t* records, uint32_t count, uint8_t* buffer) {
     NTFSProcessor& target = *destination;
     const uint32_t record_bytes = RecordBytes();
     for (uint32_t i = 0; i < count; ++i)
@@ -361,26 +319,22 @@ void NTFSProcessor::UpdateRecordBatch(const uint32_t* records, uint32_t count, u
     target.ReportProgress(target.sectors_written, target.progress_total);
 }
 
-void NTFSProcessor::UpdateMarkedRecords()
-{
+void NTFSProcessor::UpdateMarkedRecords() {
     const uint32_t batch = std::max<uint32_t>(1, GetCopyBufferSize() / (RecordBytes() + 4));
     std::vector<uint32_t> list;
     std::vector<uint8_t> buffer(size_t{batch} * RecordBytes());
     for (uint32_t r = 0; r < record_count; ++r) {
-        if (!record_map.Test(r))
-            continue;
+        if (!record_map.Test(r)) continue;
         list.push_back(r);
         if (list.size() == batch) {
             UpdateRecordBatch(list.data(), batch, buffer.data());
             list.clear();
         }
     }
-    if (!list.empty())
-        UpdateRecordBatch(list.data(), static_cast<uint32_t>(list.size()), buffer.data());
+    if (!list.empty()) UpdateRecordBatch(list.data(), static_cast<uint32_t>(list.size()), buffer.data());
 }
 
-void NTFSProcessor::WriteCopiedBootSectors()
-{
+void NTFSProcessor::WriteCopiedBootSectors() {
     // Cluster 0 never moves: the destination's sector 0 is the source's.
     NTFSProcessor& target = *destination;
     BootSector boot{};
@@ -402,8 +356,7 @@ void NTFSProcessor::WriteCopiedBootSectors()
     target.ReportProgress(target.sectors_written, target.progress_total);
 }
 
-void NTFSProcessor::WriteCopiedMirror()
-{
+void NTFSProcessor::WriteCopiedMirror() {
     NTFSProcessor& target = *destination;
     const uint32_t record_bytes = RecordBytes();
     std::vector<uint8_t> mirror(size_t{mirror_record_count} * record_bytes);
@@ -413,8 +366,7 @@ void NTFSProcessor::WriteCopiedMirror()
     target.ReportProgress(target.sectors_written, target.progress_total);
 }
 
-void NTFSProcessor::WriteNewLogAndBitmap()
-{
+void NTFSProcessor::WriteNewLogAndBitmap() {
     NTFSProcessor& target = *destination;
     const uint32_t cluster_bytes = block * kSectorBytes;
     const uint32_t log = target.log_clusters;
@@ -433,8 +385,7 @@ void NTFSProcessor::WriteNewLogAndBitmap()
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t j = done + i;
             list[i] = PlaceAfterZone(first_position + j);
-            if (j < log)
-                continue;
+            if (j < log) continue;
             // Free clusters behind the last system cluster; zone clusters
             // that keep used data stay marked.
             uint8_t* bits = buffer.data() + size_t{i} * cluster_bytes;
@@ -448,10 +399,11 @@ void NTFSProcessor::WriteNewLogAndBitmap()
                 bits[(v - base) / 8] &= static_cast<uint8_t>(~(1u << (v % 8)));
             }
         }
-        TransferBlockList(target, &FSProcessor::WriteSectors, list.data(), n, static_cast<const void*>(buffer.data()));
+        TransferBlockList(target, &FSProcessor::WriteSectors, list.data(), n,
+                          static_cast<const void*>(buffer.data()));
         target.ReportProgress(target.sectors_written, target.progress_total);
         done += n;
     }
 }
 
-} // namespace resizer
+}  // namespace resizer

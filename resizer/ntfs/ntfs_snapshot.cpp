@@ -33,38 +33,32 @@ constexpr uint32_t kNoUnit = 0xFFFFFFFF;
 constexpr uint32_t kNotInUse = 0;
 constexpr uint32_t kFileUnnamed = 1;  // a file whose first name is still to be counted
 constexpr uint32_t kFileNamed = 2;
-constexpr uint32_t kInUse = 3;        // in use; counts nothing of its own
+constexpr uint32_t kInUse = 3;  // in use; counts nothing of its own
 
 // The first clear bit at or after from, or the bit count when there is none.
-uint32_t NextClear(const Bitmap& bitmap, uint32_t from)
-{
+uint32_t NextClear(const Bitmap& bitmap, uint32_t from) {
     const uint32_t count = bitmap.count();
-    if (from >= count)
-        return count;
+    if (from >= count) return count;
     uint32_t w = from / 32;
     uint32_t word = ~bitmap.data()[w] & (~0u << (from % 32));
     while (word == 0) {
-        if (++w >= bitmap.words())
-            return count;
+        if (++w >= bitmap.words()) return count;
         word = ~bitmap.data()[w];
     }
     return std::min<uint32_t>(w * 32 + std::countr_zero(word), count);
 }
 
 // Clusters of a bitmap of that many bits, at 4096 bits per sector.
-uint32_t BitmapClusters(uint32_t bits, uint32_t sectors_per_cluster)
-{
+uint32_t BitmapClusters(uint32_t bits, uint32_t sectors_per_cluster) {
     return (bits - 1) / sectors_per_cluster / kBitsPerSector + 1;
 }
 
-} // namespace
+}  // namespace
 
 void NTFSProcessor::LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record, uint32_t type,
-                                      uint32_t bits)
-{
+                                      uint32_t bits) {
     runlist.Clear();
-    if (bits == 0)
-        throw CorruptBitmap();
+    if (bits == 0) throw CorruptBitmap();
     const uint32_t needed = BitmapClusters(bits, block);
     AttributeEnumerator attributes(record);
     uint32_t covered = 0;
@@ -76,8 +70,7 @@ void NTFSProcessor::LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record
         uint32_t extent_clusters = 0;
         while (covered < needed && runs.Next(lcn, length)) {
             // A hole in a bitmap has no clusters to hold its bits.
-            if (lcn == kNoCluster)
-                throw CorruptBitmap();
+            if (lcn == kNoCluster) throw CorruptBitmap();
             // Only the clusters that hold bits are metadata; the rest of the
             // allocation is never read.
             const uint32_t take = std::min(length, needed - covered);
@@ -85,8 +78,7 @@ void NTFSProcessor::LoadBitmapRunlist(StoredRunlist& runlist, FileRecord& record
             covered += take;
             extent_clusters += length;
         }
-        if (extent_clusters == 0)
-            throw CorruptBitmap();
+        if (extent_clusters == 0) throw CorruptBitmap();
         vcn += extent_clusters;
     }
     runlist.SortByLcn();
@@ -100,8 +92,7 @@ struct NTFSProcessor::LiveScanRuns {
     uint32_t bitmap_clusters = 0;
 };
 
-void NTFSProcessor::Snapshot()
-{
+void NTFSProcessor::Snapshot() {
     LoadMft();
 
     LiveScanRuns runs;
@@ -121,8 +112,7 @@ void NTFSProcessor::Snapshot()
     // else a cluster. Metadata that overlaps is a broken runlist.
     const uint32_t units_per_cluster = std::max<uint32_t>(block / sectors_per_record, 1);
     const uint64_t units = uint64_t{units_per_cluster} * blocks;
-    if (units > 0xFFFFFFFFu)
-        Throw(msg::NtfsInvalidPartitionInfo);
+    if (units > 0xFFFFFFFFu) Throw(msg::NtfsInvalidPartitionInfo);
     work_map.Resize(static_cast<uint32_t>(units));
     mft_runlist.MarkClusters(work_map, units_per_cluster);
     runs.mft_bitmap.MarkClusters(work_map, units_per_cluster);
@@ -134,8 +124,7 @@ void NTFSProcessor::Snapshot()
     runs.mft_bitmap_clusters = BitmapClusters(record_count, block);
     runs.bitmap_clusters = BitmapClusters(blocks, block);
     const uint64_t scanned_bits = uint64_t{record_count} + runs.mft_bitmap_clusters + runs.bitmap_clusters;
-    if (scanned_bits > 0xFFFFFFFFu)
-        Throw(msg::NtfsInvalidPartitionInfo);
+    if (scanned_bits > 0xFFFFFFFFu) Throw(msg::NtfsInvalidPartitionInfo);
     work_map.Resize(0);
     work_map.Resize(static_cast<uint32_t>(scanned_bits));
     mft_runlist.SortByLcn();
@@ -168,21 +157,18 @@ void NTFSProcessor::Snapshot()
         const uint32_t sector = SnapshotDriveLimit();
         if (sector != 0xFFFFFFFFu) {
             unit = UnitOfSector(sector);
-            if (unit == kNoUnit)
-                continue;
+            if (unit == kNoUnit) continue;
         } else {
             // Everything behind the sweep has been scanned: it only moves on.
             unit = NextClear(work_map, sweep);
-            if (unit >= work_map.count())
-                break;
+            if (unit >= work_map.count()) break;
             sweep = unit;
         }
         if (unit < mft_bitmap_first) {
             FileReference reference{};
             reference.record = unit;
             ScanRecordLive(reference, false);
-        }
-        else if (unit < bitmap_first)
+        } else if (unit < bitmap_first)
             ScanBitmapCluster(kAttrBitmap, unit - mft_bitmap_first);
         else
             ScanBitmapCluster(kAttrData, unit - bitmap_first);
@@ -196,15 +182,12 @@ void NTFSProcessor::Snapshot()
         middle_backup = 1;
         cluster_map.Set(middle);
     }
-    if (NextClear(cluster_map, 0) < blocks)
-        warnings |= kWarningLostClusters;
+    if (NextClear(cluster_map, 0) < blocks) warnings |= kWarningLostClusters;
 }
 
-uint32_t NTFSProcessor::UnitOfSector(uint32_t sector) const
-{
+uint32_t NTFSProcessor::UnitOfSector(uint32_t sector) const {
     const uint32_t cluster = sector / block;
-    if (cluster >= blocks)
-        Throw(msg::NtfsSnapshotInvalidSector);
+    if (cluster >= blocks) Throw(msg::NtfsSnapshotInvalidSector);
     uint32_t vcn = mft_runlist.LcnToVcn(cluster);
     if (vcn != kNoCluster) {
         uint64_t record;
@@ -216,26 +199,22 @@ uint32_t NTFSProcessor::UnitOfSector(uint32_t sector) const
         }
         // The MFT's allocation may run past its last record: a change there
         // touches nothing the scan reads.
-        if (record >= record_count)
-            return kNoUnit;
+        if (record >= record_count) return kNoUnit;
         return static_cast<uint32_t>(record);
     }
     // A cluster in no watched run must be refused here: the bit index of a
     // VCN of 0xFFFFFFFF would wrap onto a valid unit.
     vcn = live_runs_->mft_bitmap.LcnToVcn(cluster);
-    if (vcn != kNoCluster)
-        return record_count + vcn;
+    if (vcn != kNoCluster) return record_count + vcn;
     vcn = live_runs_->bitmap.LcnToVcn(cluster);
-    if (vcn != kNoCluster)
-        return record_count + live_runs_->mft_bitmap_clusters + vcn;
+    if (vcn != kNoCluster) return record_count + live_runs_->mft_bitmap_clusters + vcn;
     Throw(msg::NtfsSnapshotInvalidSector);
 }
 
 // One cluster of a bitmap: of the MFT's $BITMAP (type 0xB0), whose bits
 // must agree with the records already scanned and tell the state of the
 // others, or of $Bitmap's data, whose clear bits are free clusters.
-void NTFSProcessor::ScanBitmapCluster(uint32_t type, uint32_t index)
-{
+void NTFSProcessor::ScanBitmapCluster(uint32_t type, uint32_t index) {
     const bool mft_bitmap = type == kAttrBitmap;
     const uint32_t bit = record_count + (mft_bitmap ? 0 : live_runs_->mft_bitmap_clusters) + index;
     if (work_map.Test(bit))
@@ -254,8 +233,7 @@ void NTFSProcessor::ScanBitmapCluster(uint32_t type, uint32_t index)
         const bool set = (byte >> (j % 8)) & 1;
         if (mft_bitmap) {
             if (work_map.Test(i)) {
-                if ((record_states.Get(i) != kNotInUse) != set)
-                    Throw(msg::MftBitmapCorrupted);
+                if ((record_states.Get(i) != kNotInUse) != set) Throw(msg::MftBitmapCorrupted);
             } else {
                 record_states.Set(i, set ? kInUse : kNotInUse);
             }
@@ -265,46 +243,39 @@ void NTFSProcessor::ScanBitmapCluster(uint32_t type, uint32_t index)
             i += 7;
             continue;
         }
-        if (set)
-            continue;
+        if (set) continue;
         // A free cluster that a file scanned before uses.
-        if (cluster_map.Test(i))
-            throw CorruptBitmap();
+        if (cluster_map.Test(i)) throw CorruptBitmap();
         cluster_map.Set(i);
         bitmap_free.Set(i);
         ++blocks_free;
     }
 }
 
-void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_lookup)
-{
+void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_lookup) {
     const uint32_t n = reference.record;
     if (reference.record_high != 0 || n >= record_count)
         Throw(base_lookup ? msg::InvalidFileReference : msg::NtfsSnapshotInvalidRecord);
-    if (work_map.Test(n))
-        Throw(base_lookup ? msg::InvalidFileReference : msg::NtfsRecordAlreadyProcessed);
+    if (work_map.Test(n)) Throw(base_lookup ? msg::InvalidFileReference : msg::NtfsRecordAlreadyProcessed);
     work_map.Set(n);
 
     FileRecord record(*this);
     if (base_lookup) {
         record.Read(n);
         record.CheckFileRef(reference);
-        if (!IsBaseRecord(record))
-            Throw(msg::InvalidFileReference);
+        if (!IsBaseRecord(record)) Throw(msg::InvalidFileReference);
     } else {
         try {
             record.Read(n);
         } catch (const NoFileRecordMagic&) {
             // An empty or torn slot is a free record, unless the MFT bitmap
             // said a file lives there.
-            if (record_states.Get(n) != kNotInUse)
-                throw;
+            if (record_states.Get(n) != kNotInUse) throw;
             ++free_records;
             return;
         }
         if (!record.InUse()) {
-            if (record_states.Get(n) != kNotInUse)
-                Throw(msg::MftBitmapCorrupted);
+            if (record_states.Get(n) != kNotInUse) Throw(msg::MftBitmapCorrupted);
             ++free_records;
             return;
         }
@@ -312,8 +283,7 @@ void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_loo
 
     const uint32_t bits_per_cluster = block * kBitsPerSector;
     if (work_map.Test(record_count + n / bits_per_cluster)) {
-        if (record_states.Get(n) == kNotInUse)
-            Throw(msg::MftBitmapCorrupted);
+        if (record_states.Get(n) == kNotInUse) Throw(msg::MftBitmapCorrupted);
     } else {
         record_states.Set(n, kInUse);
     }
@@ -328,13 +298,11 @@ void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_loo
         }
     } else {
         const FileReference base = record.Header()->base_record;
-        if (base.record_high != 0 || base.record >= record_count)
-            Throw(msg::InvalidFileReference);
+        if (base.record_high != 0 || base.record >= record_count) Throw(msg::InvalidFileReference);
         owner = base.record;
         // The counts of an extension go to its file, which must be known
         // first: the base is scanned out of turn, and its reference checked.
-        if (!work_map.Test(owner))
-            ScanRecordLive(base, true);
+        if (!work_map.Test(owner)) ScanRecordLive(base, true);
     }
 
     uint32_t names = 0;
@@ -345,21 +313,18 @@ void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_loo
             CountFileNames(a, names);
         else if (a->type == kAttrData)
             SumDataSize(a, data);
-        if (!a->non_resident)
-            continue;
+        if (!a->non_resident) continue;
         RunlistReader runs(*this, a);
         uint32_t lcn = 0, length = 0;
         while (runs.Next(lcn, length)) {
             // Holes have no clusters: $BadClus's $Bad is one hole over the
             // whole volume until a bad cluster is found.
-            if (lcn == kNoCluster)
-                continue;
+            if (lcn == kNoCluster) continue;
             for (uint32_t c = lcn; c < lcn + length; ++c) {
                 if (cluster_map.Test(c)) {
                     // Met a cluster $Bitmap calls free, or one another run
                     // already claimed.
-                    if (bitmap_free.Test(c))
-                        throw CorruptBitmap();
+                    if (bitmap_free.Test(c)) throw CorruptBitmap();
                     Throw(msg::RunlistCorrupted);
                 }
                 cluster_map.Set(c);
@@ -378,8 +343,7 @@ void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_loo
     // Only files count names and data; a record whose base is not a file
     // (a directory, a system file, or a slot not in use) counts nothing.
     const uint32_t state = record_states.Get(owner);
-    if (state != kFileUnnamed && state != kFileNamed)
-        return;
+    if (state != kFileUnnamed && state != kFileNamed) return;
     if (state == kFileUnnamed && names > 0) {
         record_states.Set(owner, kFileNamed);
         --names;
@@ -388,4 +352,4 @@ void NTFSProcessor::ScanRecordLive(const FileReference& reference, bool base_loo
     useful += data;
 }
 
-} // namespace resizer
+}  // namespace resizer

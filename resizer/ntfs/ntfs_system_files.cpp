@@ -67,16 +67,13 @@ const Sid kLocalSystem{5, {18}};
 const Sid kAdministrators{5, {32, 544}};
 const Sid kEveryone{1, {0}};
 
-void PutSid(std::vector<uint8_t>& out, const Sid& sid)
-{
+void PutSid(std::vector<uint8_t>& out, const Sid& sid) {
     out.push_back(1);
     out.push_back(static_cast<uint8_t>(sid.sub.size()));
-    for (int i = 0; i < 5; ++i)
-        out.push_back(0);
+    for (int i = 0; i < 5; ++i) out.push_back(0);
     out.push_back(sid.authority);
     for (uint32_t s : sid.sub)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(s >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(s >> (8 * i)));
 }
 
 struct Ace {
@@ -85,21 +82,18 @@ struct Ace {
     const Sid* sid;
 };
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v)
-{
+void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
     out[at] = static_cast<uint8_t>(v);
     out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-} // namespace
+}  // namespace
 
-void BuildAttrDef(uint8_t* out)
-{
+void BuildAttrDef(uint8_t* out) {
     for (uint32_t i = 0; i < kAttrDefEntries; ++i) {
         const Definition& d = kDefinitions[i];
         auto* entry = RecordAt<AttrDefEntry>(out, i * kAttrDefEntryBytes);
-        for (uint32_t k = 0; d.name[k] != 0; ++k)
-            entry->name[2 * k] = static_cast<uint8_t>(d.name[k]);
+        for (uint32_t k = 0; d.name[k] != 0; ++k) entry->name[2 * k] = static_cast<uint8_t>(d.name[k]);
         entry->type = d.type;
         entry->flags = d.flags;
         entry->minimum_size = d.minimum;
@@ -107,8 +101,7 @@ void BuildAttrDef(uint8_t* out)
     }
 }
 
-std::vector<uint8_t> SecurityDescriptor(Security kind)
-{
+std::vector<uint8_t> SecurityDescriptor(Security kind) {
     std::vector<Ace> aces;
     switch (kind) {
     case Security::SystemFile:
@@ -129,8 +122,7 @@ std::vector<uint8_t> SecurityDescriptor(Security kind)
     for (const Ace& ace : aces) {
         const size_t at = out.size();
         out.insert(out.end(), {0, ace.flags, 0, 0});  // access allowed
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(ace.mask >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(ace.mask >> (8 * i)));
         PutSid(out, *ace.sid);
         Put16(out, at + 2, static_cast<uint16_t>(out.size() - at));
     }
@@ -150,4 +142,4 @@ std::vector<uint8_t> SecurityDescriptor(Security kind)
     return out;
 }
 
-} // namespace resizer::ntfs
+}  // namespace resizer::ntfs

@@ -15,10 +15,10 @@ void BuildAttrDef(uint8_t* out);
 
 // Self-relative security descriptors, owned by the Administrators group.
 enum class Security {
-    SystemFile,    // read access for the system and the administrators
-    WritableFile,  // read and write access for both
-    RootDirectory, // full access for everyone, inherited
+    SystemFile,     // read access for the system and the administrators
+    WritableFile,   // read and write access for both
+    RootDirectory,  // full access for everyone, inherited
 };
 std::vector<uint8_t> SecurityDescriptor(Security kind);
 
-} // namespace resizer::ntfs
+}  // namespace resizer::ntfs

@@ -20,20 +20,17 @@ constexpr uint32_t kFileNameDataSizeAt = 0x30;
 constexpr uint32_t kFileNameMinimum = 0x42;
 
 // Puts a closed runlist into a non-resident attribute, resizing it.
-void PutRuns(FileRecord& record, AttributeHeader* attribute, const RunlistWriter& runs)
-{
+void PutRuns(FileRecord& record, AttributeHeader* attribute, const RunlistWriter& runs) {
     NonResidentAttribute* value = AsNonResident(attribute);
     const uint32_t offset = value->mapping_pairs_offset;
     record.ResizeAttribute(attribute, offset + runs.Size());
     std::memcpy(reinterpret_cast<uint8_t*>(attribute) + offset, runs.Data(), runs.Size());
 }
 
-} // namespace
+}  // namespace
 
-bool NTFSProcessor::UpdateRecord(FileRecord& record)
-{
-    if (!record.InUse())
-        Throw(msg::NtfsUpdateUnusedRecord);
+bool NTFSProcessor::UpdateRecord(FileRecord& record) {
+    if (!record.InUse()) Throw(msg::NtfsUpdateUnusedRecord);
     const NTFSProcessor& target = *destination;
     const FileReference& base = record.Header()->base_record;
     const uint32_t owner = base.record == 0 && base.record_high == 0 && base.sequence == 0
@@ -66,13 +63,13 @@ bool NTFSProcessor::UpdateRecord(FileRecord& record)
     while (a->type != kAttrEnd) {
         if (a->type == kAttrFileName && !a->non_resident && (is_bitmap || is_log)) {
             ResidentAttribute* resident = AsResident(a);
-            if (resident->value_length < kFileNameMinimum)
-                Throw(msg::FileRecordCorrupted);
+            if (resident->value_length < kFileNameMinimum) Throw(msg::FileRecordCorrupted);
             uint8_t* value = reinterpret_cast<uint8_t*>(a) + resident->value_offset;
             *RecordAt<le64>(value, kFileNameAllocatedAt) = allocated;
             *RecordAt<le64>(value, kFileNameDataSizeAt) = size;
             changed = true;
-        } else if (a->non_resident && a->type == kAttrData && (((is_bitmap || is_log) && a->name_length == 0) || is_bad)) {
+        } else if (a->non_resident && a->type == kAttrData &&
+                   (((is_bitmap || is_log) && a->name_length == 0) || is_bad)) {
             NonResidentAttribute* value = AsNonResident(a);
             changed = true;
             if (static_cast<uint64_t>(value->lowest_vcn) != 0) {
@@ -124,4 +121,4 @@ bool NTFSProcessor::UpdateRecord(FileRecord& record)
     return changed;
 }
 
-} // namespace resizer
+}  // namespace resizer

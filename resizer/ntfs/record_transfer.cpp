@@ -11,22 +11,18 @@ namespace {
 
 // Moves sectors on the processor that holds the records: this one, or the
 // destination while copying.
-void MoveSectors(FSProcessor& target, bool write, uint64_t first, uint32_t count, uint8_t* buffer)
-{
-    if (first > 0xFFFFFFFF)
-        Throw(msg::InvalidFileReference);
+void MoveSectors(FSProcessor& target, bool write, uint64_t first, uint32_t count, uint8_t* buffer) {
+    if (first > 0xFFFFFFFF) Throw(msg::InvalidFileReference);
     if (write)
         target.WriteSectors(static_cast<uint32_t>(first), count, buffer);
     else
         target.ReadSectors(static_cast<uint32_t>(first), count, buffer);
 }
 
-} // namespace
+}  // namespace
 
-void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t record)
-{
-    if (record >= record_count)
-        Throw(msg::InvalidFileReference);
+void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t record) {
+    if (record >= record_count) Throw(msg::InvalidFileReference);
     const bool copy_mode = copying != 0;
     FSProcessor& target = copy_mode ? static_cast<FSProcessor&>(*destination) : *this;
 
@@ -40,9 +36,9 @@ void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t rec
     // The cluster of a VCN of the MFT, checked against the volume (a sparse
     // or missing VCN maps to 0xFFFFFFFF and fails the same way).
     auto cluster_of = [&](uint64_t vcn) {
-        const uint32_t lcn = vcn > 0xFFFFFFFF ? ntfs::kNoCluster : mft_runlist.VcnToLcn(static_cast<uint32_t>(vcn));
-        if (lcn >= blocks)
-            Throw(msg::InvalidFileReference);
+        const uint32_t lcn =
+            vcn > 0xFFFFFFFF ? ntfs::kNoCluster : mft_runlist.VcnToLcn(static_cast<uint32_t>(vcn));
+        if (lcn >= blocks) Throw(msg::InvalidFileReference);
         return copy_mode ? RemapBlock(lcn) : lcn;
     };
 
@@ -52,16 +48,13 @@ void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t rec
         const uint32_t clusters_per_record = sectors_per_record / block;
         // A record holds at most 128 sectors.
         uint32_t clusters[128];
-        if (clusters_per_record > std::size(clusters))
-            Throw(msg::FileRecordCorrupted);
+        if (clusters_per_record > std::size(clusters)) Throw(msg::FileRecordCorrupted);
         const uint64_t first_vcn = uint64_t{record} * clusters_per_record;
-        for (uint32_t i = 0; i < clusters_per_record; ++i)
-            clusters[i] = cluster_of(first_vcn + i);
+        for (uint32_t i = 0; i < clusters_per_record; ++i) clusters[i] = cluster_of(first_vcn + i);
         // Clusters that follow each other on disk go in one transfer.
         for (uint32_t i = 0; i < clusters_per_record;) {
             uint32_t run = 1;
-            while (i + run < clusters_per_record && uint64_t{clusters[i]} + run == clusters[i + run])
-                ++run;
+            while (i + run < clusters_per_record && uint64_t{clusters[i]} + run == clusters[i + run]) ++run;
             const uint32_t sectors = run * block;
             MoveSectors(target, write, uint64_t{clusters[i]} * block, sectors, buffer);
             buffer += uint64_t{sectors} * ntfs::kSectorBytes;
@@ -77,4 +70,4 @@ void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t rec
     MoveSectors(target, write, sector, sectors_per_record, buffer);
 }
 
-} // namespace resizer
+}  // namespace resizer

@@ -53,4 +53,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace resizer
+}  // namespace resizer

@@ -12,25 +12,18 @@ namespace resizer {
 
 using ntfs::kNoCluster;
 
-StoredRunlist::StoredRunlist() : pairs_(new Pair[2])
-{
-    pairs_[0] = {0, kNoCluster};
-}
+StoredRunlist::StoredRunlist() : pairs_(new Pair[2]) { pairs_[0] = {0, kNoCluster}; }
 
-void StoredRunlist::Clear()
-{
+void StoredRunlist::Clear() {
     sort_index_.reset();
     count_ = 0;
     pairs_[0] = {0, kNoCluster};
 }
 
-void StoredRunlist::Add(uint32_t vcn, uint32_t lcn, uint32_t length)
-{
-    if (vcn != EndVcn() || length == 0 || Sorted())
-        Throw(msg::StoredRunlistInvalidAdd);
+void StoredRunlist::Add(uint32_t vcn, uint32_t lcn, uint32_t length) {
+    if (vcn != EndVcn() || length == 0 || Sorted()) Throw(msg::StoredRunlistInvalidAdd);
     // VCNs are 32-bit here: an attribute reaching past that cannot be mapped.
-    if (uint64_t{vcn} + length > kNoCluster)
-        Throw(msg::RunlistCorrupted);
+    if (uint64_t{vcn} + length > kNoCluster) Throw(msg::RunlistCorrupted);
     if (count_ + 2 > capacity_) {
         const uint32_t capacity = capacity_ * 2;
         std::unique_ptr<Pair[]> pairs(new Pair[capacity]);
@@ -43,8 +36,7 @@ void StoredRunlist::Add(uint32_t vcn, uint32_t lcn, uint32_t length)
     pairs_[count_] = {vcn + length, kNoCluster};
 }
 
-uint32_t StoredRunlist::VcnToLcn(uint32_t vcn) const
-{
+uint32_t StoredRunlist::VcnToLcn(uint32_t vcn) const {
     uint32_t low = 0;
     uint32_t high = count_;
     while (low < high) {
@@ -54,15 +46,12 @@ uint32_t StoredRunlist::VcnToLcn(uint32_t vcn) const
         else
             high = middle - 1;
     }
-    if (low == count_ || pairs_[low].lcn == kNoCluster)
-        return kNoCluster;
+    if (low == count_ || pairs_[low].lcn == kNoCluster) return kNoCluster;
     return pairs_[low].lcn + (vcn - pairs_[low].vcn);
 }
 
-void StoredRunlist::SortByLcn()
-{
-    if (Sorted())
-        Throw(msg::RunlistAlreadySorting);
+void StoredRunlist::SortByLcn() {
+    if (Sorted()) Throw(msg::RunlistAlreadySorting);
     std::unique_ptr<uint32_t[]> index(new uint32_t[count_ ? count_ : 1]);
     std::iota(index.get(), index.get() + count_, 0u);
     std::stable_sort(index.get(), index.get() + count_,
@@ -70,12 +59,9 @@ void StoredRunlist::SortByLcn()
     sort_index_ = std::move(index);
 }
 
-uint32_t StoredRunlist::LcnToVcn(uint32_t lcn) const
-{
-    if (!Sorted())
-        Throw(msg::RunlistNotSorting);
-    if (count_ == 0 || lcn < pairs_[sort_index_[0]].lcn)
-        return kNoCluster;
+uint32_t StoredRunlist::LcnToVcn(uint32_t lcn) const {
+    if (!Sorted()) Throw(msg::RunlistNotSorting);
+    if (count_ == 0 || lcn < pairs_[sort_index_[0]].lcn) return kNoCluster;
     // The last run in LCN order whose LCN is at most lcn.
     uint32_t low = 0;
     uint32_t high = count_ - 1;
@@ -87,28 +73,22 @@ uint32_t StoredRunlist::LcnToVcn(uint32_t lcn) const
             high = middle - 1;
     }
     const uint32_t run = sort_index_[low];
-    if (pairs_[run].lcn == kNoCluster)
-        return kNoCluster;
+    if (pairs_[run].lcn == kNoCluster) return kNoCluster;
     const uint64_t vcn = uint64_t{pairs_[run].vcn} + (lcn - pairs_[run].lcn);
-    if (vcn >= pairs_[run + 1].vcn)
-        return kNoCluster;
+    if (vcn >= pairs_[run + 1].vcn) return kNoCluster;
     return static_cast<uint32_t>(vcn);
 }
 
-void StoredRunlist::MarkClusters(Bitmap& bitmap, uint32_t units_per_cluster) const
-{
+void StoredRunlist::MarkClusters(Bitmap& bitmap, uint32_t units_per_cluster) const {
     for (uint32_t run = 0; run < count_; ++run) {
-        if (pairs_[run].lcn == kNoCluster)
-            continue;
+        if (pairs_[run].lcn == kNoCluster) continue;
         const uint64_t first = uint64_t{pairs_[run].lcn} * units_per_cluster;
         const uint64_t end = first + uint64_t{RunLength(run)} * units_per_cluster;
-        if (end > bitmap.count())
-            Throw(msg::RunlistCorrupted);
+        if (end > bitmap.count()) Throw(msg::RunlistCorrupted);
         for (uint64_t unit = first; unit < end; ++unit)
-            if (bitmap.Test(static_cast<uint32_t>(unit)))
-                Throw(msg::RunlistCorrupted);
+            if (bitmap.Test(static_cast<uint32_t>(unit))) Throw(msg::RunlistCorrupted);
         bitmap.SetRange(static_cast<uint32_t>(first), static_cast<uint32_t>(end), true);
     }
 }
 
-} // namespace resizer
+}  // namespace resizer

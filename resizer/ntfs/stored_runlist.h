@@ -49,4 +49,4 @@ private:
     uint32_t capacity_ = 2;
 };
 
-} // namespace resizer
+}  // namespace resizer

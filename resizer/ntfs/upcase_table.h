@@ -10,4 +10,4 @@ constexpr uint32_t kUpcaseTableBytes = 131072;
 // every character, as a new volume's $UpCase holds it.
 void BuildUpcaseTable(uint8_t* out);
 
-} // namespace resizer
+}  // namespace resizer

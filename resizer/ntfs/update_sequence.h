@@ -20,4 +20,4 @@ bool VerifyUpdateSequence(uint8_t* buffer, uint32_t lowest_offset, uint32_t sect
 // array header.
 void ApplyUpdateSequence(uint8_t* buffer);
 
-} // namespace resizer
+}  // namespace resizer

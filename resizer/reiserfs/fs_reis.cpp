@@ -172,7 +172,8 @@ void ReiserFSProcessor::UpdateSuperblock(std::uint8_t* raw) const {
 
 void ReiserFSProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
     if (source) {
-        auto* reiser = source->GetKind() == kKindReiserFS ? dynamic_cast<ReiserFSProcessor*>(source) : nullptr;
+        auto* reiser =
+            source->GetKind() == kKindReiserFS ? dynamic_cast<ReiserFSProcessor*>(source) : nullptr;
         if (!reiser) Throw(msg::ResizeImpossible);
         PlanCopy(params, *reiser);
         return;

@@ -120,7 +120,8 @@ void ReiserFSProcessor::FullCheck() {
             }
         }
         if (count == 0) Throw(msg::ReiserNoBlocksToProcess);
-        TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count, static_cast<void*>(buf.data()));
+        TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count,
+                          static_cast<void*>(buf.data()));
         for (std::uint32_t i = 0; i < count; ++i)
             if (!CheckNode(buf.data() + std::size_t{i} * bs)) nodes.Clear(RankOf(batch[i]));
     }

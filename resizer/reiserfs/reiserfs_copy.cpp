@@ -96,7 +96,8 @@ void ReiserFSProcessor::ResizeInPlace() {
         const std::uint64_t base = std::uint64_t{i} * per_bitmap;
         if (i == first) {
             ReadSectors(at * block, block, buf.data());
-            if (blocks < base + per_bitmap) SetBits(buf.data(), static_cast<std::uint32_t>(blocks - base), per_bitmap, false);
+            if (blocks < base + per_bitmap)
+                SetBits(buf.data(), static_cast<std::uint32_t>(blocks - base), per_bitmap, false);
         } else {
             std::memset(buf.data(), 0, bs);
         }
@@ -200,7 +201,9 @@ void ReiserFSProcessor::Repack() {
     } else {
         dst.ReportProgress(0, dst.progress_total);
         auto src_sector = [&](std::uint32_t b) { return std::uint64_t{b} * block + start; };
-        auto dst_sector = [&](std::uint32_t b) { return std::uint64_t{RemapBlock(b)} * dst.block + dst.start; };
+        auto dst_sector = [&](std::uint32_t b) {
+            return std::uint64_t{RemapBlock(b)} * dst.block + dst.start;
+        };
         // Blocks up to the split move towards higher sectors (or overlap their
         // own place) and go in descending order; the rest move down and go in
         // ascending order. Both directions past the split cannot be served.
@@ -264,12 +267,14 @@ void ReiserFSProcessor::Repack() {
         const std::uint32_t base = static_cast<std::uint32_t>(b);
         std::memset(map.data(), 0xFF, bs);
         const std::uint32_t from = std::max(base + 1, packed_end);
-        const std::uint32_t to = static_cast<std::uint32_t>(std::min<std::uint64_t>(b + per_bitmap, dst.blocks));
+        const std::uint32_t to =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(b + per_bitmap, dst.blocks));
         if (from < to) {
             SetBits(map.data(), from - base, to - base, false);
             if (zone) {
                 // Blocks that stayed in the zone remain in use.
-                const std::uint32_t z_from = std::max(from, dst.zone_start), z_to = std::min(to, dst.zone_end);
+                const std::uint32_t z_from = std::max(from, dst.zone_start),
+                                    z_to = std::min(to, dst.zone_end);
                 for (std::uint32_t x = z_from; x < z_to; ++x)
                     if (used.Test(x - dst.zone_start + zone_start)) SetBit(map.data(), x - base, true);
             }

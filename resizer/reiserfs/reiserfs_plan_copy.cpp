@@ -115,7 +115,8 @@ void ReiserFSProcessor::PlanZone(ReiserFSProcessor& src, std::uint32_t shift, st
     blocks_free = usable - needed;
 
     const std::uint64_t aligned = std::uint64_t{start} + shift;
-    const std::uint64_t low = std::max<std::uint64_t>(src.start, aligned) + std::uint64_t{first_data_block} * block;
+    const std::uint64_t low =
+        std::max<std::uint64_t>(src.start, aligned) + std::uint64_t{first_data_block} * block;
     const std::uint64_t high = std::min<std::uint64_t>(aligned + std::uint64_t{block} * blocks,
                                                        std::uint64_t{src.start} + src.fs_size);
     if (high <= low) throw FittingImpossible();
@@ -129,8 +130,8 @@ void ReiserFSProcessor::PlanZone(ReiserFSProcessor& src, std::uint32_t shift, st
     src.used_before_zone = src.RankOf(src.zone_start);
     const std::uint32_t used_in_zone = src.RankOf(src.zone_end) - src.used_before_zone;
     src.free_in_zone = (src.zone_end - src.zone_start) - used_in_zone;
-    std::uint32_t staying =
-        used_in_zone - count_bits(src.nodes.data(), src.used_before_zone, src.used_before_zone + used_in_zone);
+    std::uint32_t staying = used_in_zone - count_bits(src.nodes.data(), src.used_before_zone,
+                                                      src.used_before_zone + used_in_zone);
 
     const std::uint32_t per_bitmap = BitsPerBitmap();
     auto first_bitmap = [&](std::uint32_t from, std::uint32_t to) {

@@ -18,15 +18,13 @@ using le64 = le<uint64_t>;
 
 // Copies a record out of / into a byte buffer at a byte offset.
 template <typename T>
-T load(const uint8_t* buf, size_t off)
-{
+T load(const uint8_t* buf, size_t off) {
     T r;
     std::memcpy(&r, buf + off, sizeof r);
     return r;
 }
 template <typename T>
-void store(uint8_t* buf, size_t off, const T& r)
-{
+void store(uint8_t* buf, size_t off, const T& r) {
     std::memcpy(buf + off, &r, sizeof r);
 }
 
@@ -40,37 +38,37 @@ constexpr char kJournalDescMagic[] = "ReIsErLB";
 // The superblock up to the object-id map of the 3.6 format; the 3.5 format
 // ends after `reserved_for_journal` (76 bytes) and its map follows there.
 struct Superblock {
-    le32 block_count;          // 0
-    le32 free_blocks;          // 4
-    le32 root_block;           // 8
-    le32 journal_first;        // 12
-    le32 journal_dev;          // 16
-    le32 journal_size;         // 20
-    le32 journal_trans_max;    // 24
-    le32 journal_magic;        // 28
-    le32 journal_max_batch;    // 32
-    le32 journal_commit_age;   // 36
-    le32 journal_trans_age;    // 40
-    le16 block_size;           // 44
-    le16 oid_max;              // 46
-    le16 oid_cur;              // 48
-    le16 state;                // 50
-    char magic[10];            // 52
-    le16 fs_state;             // 62
-    le32 hash_code;            // 64
-    le16 tree_height;          // 68
-    le16 bitmap_count;         // 70
-    le16 version;              // 72
-    le16 reserved_for_journal; // 74
-    le32 inode_generation;     // 76
-    le32 flags;                // 80
-    uint8_t uuid[16];          // 84
-    char label[16];            // 100
-    le16 mount_count;          // 116
-    le16 max_mount_count;      // 118
-    le32 last_check;           // 120
-    le32 check_interval;       // 124
-    uint8_t unused[76];        // 128
+    le32 block_count;           // 0
+    le32 free_blocks;           // 4
+    le32 root_block;            // 8
+    le32 journal_first;         // 12
+    le32 journal_dev;           // 16
+    le32 journal_size;          // 20
+    le32 journal_trans_max;     // 24
+    le32 journal_magic;         // 28
+    le32 journal_max_batch;     // 32
+    le32 journal_commit_age;    // 36
+    le32 journal_trans_age;     // 40
+    le16 block_size;            // 44
+    le16 oid_max;               // 46
+    le16 oid_cur;               // 48
+    le16 state;                 // 50
+    char magic[10];             // 52
+    le16 fs_state;              // 62
+    le32 hash_code;             // 64
+    le16 tree_height;           // 68
+    le16 bitmap_count;          // 70
+    le16 version;               // 72
+    le16 reserved_for_journal;  // 74
+    le32 inode_generation;      // 76
+    le32 flags;                 // 80
+    uint8_t uuid[16];           // 84
+    char label[16];             // 100
+    le16 mount_count;           // 116
+    le16 max_mount_count;       // 118
+    le32 last_check;            // 120
+    le32 check_interval;        // 124
+    uint8_t unused[76];         // 128
 };
 static_assert(sizeof(Superblock) == 204);
 constexpr uint32_t kOidMapOffset36 = 204;
@@ -174,11 +172,9 @@ constexpr uint32_t kOldIndirect = 0xFFFFFFFEu;
 constexpr uint32_t kOldDirect = 0xFFFFFFFFu;
 constexpr uint32_t kOldDirectory = 500;
 
-inline ItemType item_type(const ItemHead& ih)
-{
+inline ItemType item_type(const ItemHead& ih) {
     uint32_t w = ih.key.type;
-    if (ih.form == 1)
-        return w >> 28 <= 3 ? static_cast<ItemType>(w >> 28) : kUnknown;
+    if (ih.form == 1) return w >> 28 <= 3 ? static_cast<ItemType>(w >> 28) : kUnknown;
     switch (w) {
     case kOldStat: return kStat;
     case kOldIndirect: return kIndirect;
@@ -188,28 +184,24 @@ inline ItemType item_type(const ItemHead& ih)
     }
 }
 
-inline uint64_t item_offset(const ItemHead& ih)
-{
-    if (ih.form == 1)
-        return (static_cast<uint64_t>(ih.key.type & 0x0FFFFFFFu) << 32) | ih.key.offset;
+inline uint64_t item_offset(const ItemHead& ih) {
+    if (ih.form == 1) return (static_cast<uint64_t>(ih.key.type & 0x0FFFFFFFu) << 32) | ih.key.offset;
     return ih.key.offset;
 }
 
-inline Key make_key(uint32_t dir_id, uint32_t object_id, uint64_t offset, ItemType type, bool newer)
-{
+inline Key make_key(uint32_t dir_id, uint32_t object_id, uint64_t offset, ItemType type, bool newer) {
     static constexpr uint32_t old_words[] = {kOldStat, kOldIndirect, kOldDirect, kOldDirectory};
     Key k;
     k.dir_id = dir_id;
     k.object_id = object_id;
     k.offset = static_cast<uint32_t>(offset);
-    k.type = newer ? (static_cast<uint32_t>(type) << 28) | static_cast<uint32_t>(offset >> 32)
-                   : old_words[type];
+    k.type =
+        newer ? (static_cast<uint32_t>(type) << 28) | static_cast<uint32_t>(offset >> 32) : old_words[type];
     return k;
 }
 
 // The r5 name hash (hash code 3); bytes count as signed characters.
-inline uint32_t r5_hash(const char* name, size_t len)
-{
+inline uint32_t r5_hash(const char* name, size_t len) {
     uint32_t a = 0;
     for (size_t i = 0; i < len && name[i]; ++i) {
         int32_t c = static_cast<signed char>(name[i]);
@@ -220,4 +212,4 @@ inline uint32_t r5_hash(const char* name, size_t len)
     return a;
 }
 
-} // namespace resizer::reiserfs
+}  // namespace resizer::reiserfs

@@ -72,7 +72,8 @@ std::uint32_t ReiserFSProcessor::RemapBlock(std::uint32_t b) {
             const std::uint32_t d = b - zone_start + destination->zone_start;
             if (d % BitsPerBitmap() != 0) return d;
             PrepareZoneMaps();
-            const auto before = std::lower_bound(zone_movers_.begin(), zone_movers_.end(), b) - zone_movers_.begin();
+            const auto before =
+                std::lower_bound(zone_movers_.begin(), zone_movers_.end(), b) - zone_movers_.begin();
             return PackedToBlock(used_before_zone + static_cast<std::uint32_t>(before));
         }
     }

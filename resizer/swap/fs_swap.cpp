@@ -72,8 +72,7 @@ LinuxSwapProcessor::LinuxSwapProcessor() {
 
 void LinuxSwapProcessor::Open() {
     std::uint32_t page_sectors = 0;
-    if (!PageSectorsOf(sector_size, page_sectors) || partition_size < page_sectors)
-        throw InvalidFileSystem();
+    if (!PageSectorsOf(sector_size, page_sectors) || partition_size < page_sectors) throw InvalidFileSystem();
     block = page_sectors;
     HeaderPage page;
     ReadSectors(0, block, &page);
@@ -139,9 +138,7 @@ void LinuxSwapProcessor::Backup(FSProcessor& backup) {
 }
 
 namespace {
-std::unique_ptr<FSProcessor> MakeLinuxSwapProcessor() {
-    return std::make_unique<LinuxSwapProcessor>();
-}
+std::unique_ptr<FSProcessor> MakeLinuxSwapProcessor() { return std::make_unique<LinuxSwapProcessor>(); }
 }  // namespace
 
 void RegisterLinuxSwapProcessor() { SetProcessorFactory(kKindSwap, &MakeLinuxSwapProcessor); }

@@ -26,8 +26,8 @@ inline constexpr char kSignature[10] = {'S', 'W', 'A', 'P', 'S', 'P', 'A', 'C', 
 // the current one (the old one is a bitmap over every byte before it).
 struct HeaderPage {
     std::uint8_t boot_bits[1024];
-    std::uint8_t version[4];         // 1
-    std::uint8_t last_page[4];       // pages in the area - 1
+    std::uint8_t version[4];    // 1
+    std::uint8_t last_page[4];  // pages in the area - 1
     std::uint8_t bad_page_count[4];
     std::uint8_t uuid[16];
     std::uint8_t volume_name[16];

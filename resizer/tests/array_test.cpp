@@ -21,8 +21,9 @@ std::string FailureOf(auto&& call) {
 }
 
 TEST(Log2FloorTest, HighestSetBit) {
-    const struct { std::uint32_t x, expected; } rows[] = {
-        {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {0x80000000u, 31}, {0xFFFFFFFFu, 31}};
+    const struct {
+        std::uint32_t x, expected;
+    } rows[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {0x80000000u, 31}, {0xFFFFFFFFu, 31}};
     for (const auto& r : rows) EXPECT_EQ(Log2Floor(r.x), r.expected) << r.x;
 }
 
@@ -32,11 +33,11 @@ TEST(PackedArrayTest, WidthAndStorageFollowTheLargestValue) {
         std::uint8_t bits;
         std::uint32_t bytes;
     } rows[] = {
-        {5, 1, 1, 8},             // (1 x 4) / 8 + 8
-        {3, 0x80000000u, 32, 16}, // (32 x 2) / 8 + 8
+        {5, 1, 1, 8},                    // (1 x 4) / 8 + 8
+        {3, 0x80000000u, 32, 16},        // (32 x 2) / 8 + 8
         {1000000, 999999, 20, 2500004},  // a million blocks, 20 bits each
-        {10, 6, 3, 8},            // (3 x 9) / 8 + 8 = 11, rounded down to 8
-        {5, 0, 0, 0},             // five zeros without storage
+        {10, 6, 3, 8},                   // (3 x 9) / 8 + 8 = 11, rounded down to 8
+        {5, 0, 0, 0},                    // five zeros without storage
     };
     for (const auto& r : rows) {
         PackedArray a;
@@ -88,7 +89,9 @@ TEST(PackedArrayTest, EveryElementReadsBackAcrossWordBoundaries) {
         a.Resize(n, m);
         // Distinct values, written in an order that makes neighbours overwrite
         // each other's words.
-        auto value = [&](std::uint32_t i) { return static_cast<std::uint32_t>((i * 2654435761u) % (std::uint64_t{m} + 1)); };
+        auto value = [&](std::uint32_t i) {
+            return static_cast<std::uint32_t>((i * 2654435761u) % (std::uint64_t{m} + 1));
+        };
         for (std::uint32_t i = 0; i < n; i += 2) a.Set(i, value(i));
         for (std::uint32_t i = 1; i < n; i += 2) a.Set(i, value(i));
         for (std::uint32_t i = 0; i < n; ++i) ASSERT_EQ(a.Get(i), value(i)) << "m=" << m << " i=" << i;

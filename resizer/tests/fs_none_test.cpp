@@ -104,9 +104,14 @@ TEST_F(RawEngine, PlanSizesTheCopyToTheSource) {
 }
 
 TEST_F(RawEngine, LoadDescriptorTakesThePartition) {
-    const struct { std::uint32_t size, sector; int fs; bool ok; std::uint8_t patch; } rows[] = {
+    const struct {
+        std::uint32_t size, sector;
+        int fs;
+        bool ok;
+        std::uint8_t patch;
+    } rows[] = {
         {100, 512, 0, true, 0}, {100, 512, 4, true, 1}, {100, 512, 5, true, 1}, {100, 512, 6, true, 1},
-        {100, 512, 3, true, 0}, {0, 512, 0, false, 0}, {100, 0, 0, false, 0},
+        {100, 512, 3, true, 0}, {0, 512, 0, false, 0},  {100, 0, 0, false, 0},
     };
     for (const auto& r : rows) {
         PartitionDescriptor d;
@@ -142,7 +147,8 @@ TEST_F(RawEngine, CopiesBetweenSectorSizes) {
     EXPECT_EQ(big->write_counter - written, 251u);
     auto after = Bytes(big->path());
     EXPECT_TRUE(std::equal(small_before.begin(), small_before.end(), after.begin()));
-    EXPECT_TRUE(std::all_of(after.begin() + 1001 * 512, after.begin() + 251 * 2048, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(after.begin() + 1001 * 512, after.begin() + 251 * 2048, [](auto b) { return b == 0; }));
     EXPECT_TRUE(std::equal(after.begin() + 251 * 2048, after.end(), big_before.begin() + 251 * 2048));
 
     // Back: four destination sectors per source sector.
@@ -223,11 +229,8 @@ TEST_F(RawEngine, FormatErasesTheSignatureAreas) {
         bool minimal;
         std::uint32_t head, tail;
     } rows[] = {
-        {512, 1000, false, 136, 1},
-        {2048, 1000, false, 34, 1},
-        {512, 100, false, 100, 0},
-        {512, 137, false, 136, 1},
-        {512, 1000, true, 1, 0},
+        {512, 1000, false, 136, 1}, {2048, 1000, false, 34, 1}, {512, 100, false, 100, 0},
+        {512, 137, false, 136, 1},  {512, 1000, true, 1, 0},
     };
     for (const auto& r : rows) {
         auto disk = image_disk::create(dir.file("f.img"), r.size + 20, r.sector);
@@ -239,7 +242,8 @@ TEST_F(RawEngine, FormatErasesTheSignatureAreas) {
         ASSERT_EQ(FormatPartition(&out, &p), nullptr);
         const auto after = Bytes(disk->path());
         for (std::uint32_t s = 0; s < r.size + 20; ++s) {
-            const bool erased = (s >= 10 && s < 10 + r.head) || (r.tail && s >= 10 + r.size - r.tail && s < 10 + r.size);
+            const bool erased =
+                (s >= 10 && s < 10 + r.head) || (r.tail && s >= 10 + r.size - r.tail && s < 10 + r.size);
             const auto at = after.begin() + std::size_t{s} * r.sector;
             const bool zero = std::all_of(at, at + r.sector, [](auto b) { return b == 0; });
             const bool same = std::equal(at, at + r.sector, before.begin() + std::size_t{s} * r.sector);
@@ -264,7 +268,8 @@ TEST_F(RawEngine, BackupFixupAndUsedBlocks) {
     ASSERT_FALSE(g_progress.empty());
     EXPECT_EQ(g_progress.front(), std::make_pair(0u, 17000u));
     EXPECT_EQ(g_progress.back(), std::make_pair(17000u, 17000u));
-    for (std::size_t i = 1; i < g_progress.size(); ++i) EXPECT_LE(g_progress[i - 1].first, g_progress[i].first);
+    for (std::size_t i = 1; i < g_progress.size(); ++i)
+        EXPECT_LE(g_progress[i - 1].first, g_progress[i].first);
 
     // A raw copy of a FAT16 volume gets its boot fields from the fix-up.
     image->geometry.head = 254;
@@ -318,7 +323,10 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
     image->geometry.head = 254;
     image->geometry.sector = 63;
 
-    const struct { bool boot_there; std::uint32_t expected_copy; } rows[] = {{true, 8192 + 6}, {false, 0}};
+    const struct {
+        bool boot_there;
+        std::uint32_t expected_copy;
+    } rows[] = {{true, 8192 + 6}, {false, 0}};
     for (const auto& r : rows) {
         ASSERT_TRUE(image->transfer(disk_write, 0, volume.data(), 80000, done));
         if (!r.boot_there) {
@@ -343,8 +351,8 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
         EXPECT_EQ(primary, backup);
 
         const std::string cut = dir.file("cut.img");
-        auto dd = testsupport::run_command({"dd", "if=" + image->path(), "of=" + cut, "bs=512",
-                                            "skip=8192", "count=80000", "status=none"});
+        auto dd = testsupport::run_command(
+            {"dd", "if=" + image->path(), "of=" + cut, "bs=512", "skip=8192", "count=80000", "status=none"});
         ASSERT_EQ(dd.status, 0);
         auto fsck = testsupport::run_command({"fsck.fat", "-vn", cut});
         EXPECT_EQ(fsck.status, 0) << fsck.out;
@@ -360,9 +368,10 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
 // already differed is left as it was.
 TEST_F(RawEngine, InPlaceTakeOverPatchesTheBootSectorCopy) {
     const std::string ntfs = dir.file("n.img"), fat = dir.file("f.img");
-    if (testsupport::run_command({"sh", "-c", "truncate -s $((20000*512)) " + ntfs + " && mkntfs -F -q -Q -s 512 -p 0 -H 16 -S 63 " +
-                                                  ntfs + " >/dev/null 2>&1 && mkfs.fat -F 32 -C " + fat +
-                                                  " 40000 >/dev/null 2>&1"})
+    if (testsupport::run_command(
+            {"sh", "-c",
+             "truncate -s $((20000*512)) " + ntfs + " && mkntfs -F -q -Q -s 512 -p 0 -H 16 -S 63 " + ntfs +
+                 " >/dev/null 2>&1 && mkfs.fat -F 32 -C " + fat + " 40000 >/dev/null 2>&1"})
             .status != 0)
         GTEST_SKIP() << "mkntfs or mkfs.fat unavailable";
     const struct {

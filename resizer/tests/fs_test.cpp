@@ -63,7 +63,8 @@ TEST_F(SectorIo, BoundsAndFailures) {
     } rows[] = {
         {"read one past the end", [&] { proc.ReadSectors(99, 2, buf.data()); }, &msg::ReadOutsidePartition},
         {"read more than fs_size", [&] { proc.ReadSectors(0, 101, buf.data()); }, &msg::ReadOutsidePartition},
-        {"read with a wrapping end", [&] { proc.ReadSectors(0xFFFFFFFF, 2, buf.data()); }, &msg::ReadOutsidePartition},
+        {"read with a wrapping end", [&] { proc.ReadSectors(0xFFFFFFFF, 2, buf.data()); },
+         &msg::ReadOutsidePartition},
         {"write at fs_size", [&] { proc.WriteSectors(100, 1, buf.data()); }, &msg::WriteOutsidePartition},
         {"raw read fails, no hook", [&] { proc.ReadSectors(5, 10, buf.data()); }, &msg::ReadError},
         {"raw write fails, no hook", [&] { proc.WriteSectors(9, 2, buf.data()); }, &msg::WriteError},
@@ -133,10 +134,8 @@ TEST(FSProcessorInit, SectorSizesAndDefaults) {
             EXPECT_EQ(p.sector_size, r.taken) << r.name;
         }
     }
-    EXPECT_STREQ(msg::SectorSizeMismatch.text,
-                 "Internal error: sector size does not match in generic/fs");
-    EXPECT_STREQ(msg::SectorSizeNotSpecified.text,
-                 "Internal error: sector size not specified in generic/fs");
+    EXPECT_STREQ(msg::SectorSizeMismatch.text, "Internal error: sector size does not match in generic/fs");
+    EXPECT_STREQ(msg::SectorSizeNotSpecified.text, "Internal error: sector size not specified in generic/fs");
 
     MinimalProcessor fresh;
     EXPECT_EQ(fresh.partition_size, 1u);
@@ -150,8 +149,12 @@ TEST(FSProcessorInit, SectorSizesAndDefaults) {
     std::uint8_t flag = 0;
     const std::uint32_t copies[4] = {9, 0, 11, 12};
     MinimalProcessor bound;
-    bound.Init(big.get(), 0, 100, 40, &flag, +[](std::uint32_t d, std::uint32_t t) { seen.push_back({d, t}); },
-               copies);
+    bound.Init(
+        big.get(), 0, 100, 40, &flag,
+        +[](std::uint32_t d, std::uint32_t t) {
+            seen.push_back({d, t});
+        },
+        copies);
     EXPECT_EQ(bound.cancel, &flag);
     EXPECT_EQ(bound.cancel_given, &flag);
     EXPECT_EQ(bound.start, 100u);
@@ -243,18 +246,33 @@ TEST(FSProcessorDescriptor, LoadDescriptorInvariants) {
         {"valid", [](PartitionDescriptor&) {}, true},
         {"sector_size 0", [](PartitionDescriptor& d) { d.sector_size = 0; }, false},
         {"fs_size 0", [](PartitionDescriptor& d) { d.fs_size = 0; }, false},
-        {"blocks 0", [](PartitionDescriptor& d) { d.blocks = 0; d.blocks_free = 0; d.blocks_bad = 0; }, false},
-        {"blocks_bad = blocks + 1", [](PartitionDescriptor& d) { d.blocks_free = 0; d.blocks_bad = 51; }, false},
+        {"blocks 0",
+         [](PartitionDescriptor& d) {
+             d.blocks = 0;
+             d.blocks_free = 0;
+             d.blocks_bad = 0;
+         },
+         false},
+        {"blocks_bad = blocks + 1",
+         [](PartitionDescriptor& d) {
+             d.blocks_free = 0;
+             d.blocks_bad = 51;
+         },
+         false},
         {"free + bad = blocks + 1", [](PartitionDescriptor& d) { d.blocks_free = 46; }, false},
         {"free + bad = blocks", [](PartitionDescriptor& d) { d.blocks_free = 45; }, true},
-        {"free would wrap below bad", [](PartitionDescriptor& d) { d.blocks_bad = 50; d.blocks_free = 0xFFFFFFFF; }, false},
+        {"free would wrap below bad",
+         [](PartitionDescriptor& d) {
+             d.blocks_bad = 50;
+             d.blocks_free = 0xFFFFFFFF;
+         },
+         false},
     };
     for (const auto& r : rows) {
         PartitionDescriptor d = valid();
         r.change(d);
         MinimalProcessor p;
-        EXPECT_EQ(FailureOf([&] { p.LoadDescriptor(d); }),
-                  r.accepted ? nullptr : &msg::InvalidPartitionInfo)
+        EXPECT_EQ(FailureOf([&] { p.LoadDescriptor(d); }), r.accepted ? nullptr : &msg::InvalidPartitionInfo)
             << r.name;
     }
 }
@@ -292,8 +310,10 @@ TEST(FSProcessorSeams, SerialsTimestampAndGeometry) {
 
     testsupport::temp_dir dir;
     auto disk = testsupport::image_disk::create(dir.file("g.img"), 100000);
-    const struct { std::uint8_t last_head, sectors; std::uint16_t heads; } rows[] = {
-        {15, 63, 16}, {255, 63, 256}, {254, 32, 255}};
+    const struct {
+        std::uint8_t last_head, sectors;
+        std::uint16_t heads;
+    } rows[] = {{15, 63, 16}, {255, 63, 256}, {254, 32, 255}};
     for (const auto& r : rows) {
         disk->geometry.head = r.last_head;
         disk->geometry.sector = r.sectors;
@@ -359,9 +379,7 @@ TEST(FSProcessorBlocks, BlockListReadsThroughSmallGaps) {
         {"a block below the span starts a new one",
          {30, 31, 29, 40},
          {{disk_read, 30 * 8, 16}, {disk_read, 29 * 8, 12 * 8}}},
-        {"a repeated block is read again",
-         {5, 5},
-         {{disk_read, 40, 8}, {disk_read, 40, 8}}},
+        {"a repeated block is read again", {5, 5}, {{disk_read, 40, 8}, {disk_read, 40, 8}}},
         {"spans end at the copy buffer",
          alternate,
          {{disk_read, 0, 1023 * 8}, {disk_read, 1024 * 8, 1023 * 8}, {disk_read, 2048 * 8, 551 * 8}}},
@@ -377,18 +395,19 @@ TEST(FSProcessorBlocks, BlockListReadsThroughSmallGaps) {
                   nullptr);
         EXPECT_EQ(logged.log(), row.reads);
         for (std::size_t k = 0; k < row.blocks.size(); ++k)
-            ASSERT_EQ(0, std::memcmp(buf.data() + k * 4096, pattern.data() + std::size_t{row.blocks[k]} * 4096, 4096))
+            ASSERT_EQ(0, std::memcmp(buf.data() + k * 4096,
+                                     pattern.data() + std::size_t{row.blocks[k]} * 4096, 4096))
                 << "block " << row.blocks[k];
 
         // Written back, every run is its own request: a gap is never written.
         logged.clear_log();
         ASSERT_EQ(FailureOf([&] {
                       p.TransferBlockList(p, &FSProcessor::WriteSectors, row.blocks.data(),
-                                          std::uint32_t(row.blocks.size()), static_cast<const void*>(buf.data()));
+                                          std::uint32_t(row.blocks.size()),
+                                          static_cast<const void*>(buf.data()));
                   }),
                   nullptr);
-        for (const Call& c : logged.log())
-            EXPECT_EQ(c.op, disk_write);
+        for (const Call& c : logged.log()) EXPECT_EQ(c.op, disk_write);
         std::uint32_t runs = 0;
         for (std::size_t k = 0; k < row.blocks.size(); ++k)
             runs += k == 0 || row.blocks[k] != row.blocks[k - 1] + 1;
@@ -430,8 +449,8 @@ TEST(FSProcessorSnapshot, PassThroughsReachTheSnapshotSource) {
     p.StartSnapshotMap(2, 8, units);
     p.StartSnapshotRange(0, 1, 100);
     using Start = testing::FakeSnapshotSource::Start;
-    EXPECT_EQ(source.starts,
-              (std::vector<Start>{{2, 8, 40, std::vector<std::uint32_t>{0x1F8, 0}}, {0, 1, 100, std::nullopt}}));
+    EXPECT_EQ(source.starts, (std::vector<Start>{{2, 8, 40, std::vector<std::uint32_t>{0x1F8, 0}},
+                                                 {0, 1, 100, std::nullopt}}));
     EXPECT_EQ(p.SnapshotDriveLimit(), 40u);
     EXPECT_EQ(p.SnapshotDriveLimit(), 7u);
     EXPECT_EQ(p.SnapshotDriveLimit(), 0xFFFFFFFFu);

@@ -125,8 +125,7 @@ TEST_F(Engine, ProcessStepsPerFlagSet) {
         {0x147,
          {"3:new", "3:Open", "3:Check", "3:new", "3:Plan", "3:Copy", "3:Fill", "3:delete", "3:delete"},
          1},
-        {0x210,
-         {"3:new", "3:LoadDescriptor", "0:new", "3:Backup", "0:delete", "3:delete"}, -1},
+        {0x210, {"3:new", "3:LoadDescriptor", "0:new", "3:Backup", "0:delete", "3:delete"}, -1},
         {0x410, {"0:new", "0:LoadDescriptor", "0:Fixup", "0:delete"}, -1},
         {0x803, {"3:new", "3:Open", "3:Check", "3:Fill", "3:GetUsedBitmap", "3:delete"}, 0},
         {0x1005, {"3:new", "3:Open", "3:Snapshot", "3:Fill", "3:delete"}, 1},
@@ -150,8 +149,8 @@ TEST_F(Engine, ProcessStepsPerFlagSet) {
         if (r.flags & kCheck) {
             const FakeEvent* check = fakes.Find(3, "Check");
             ASSERT_NE(check, nullptr);
-            EXPECT_EQ(check->detail, std::string("quick=") + ((r.flags & kFullCheck) ? "0" : "1") +
-                                         " fast=0 previous=1");
+            EXPECT_EQ(check->detail,
+                      std::string("quick=") + ((r.flags & kFullCheck) ? "0" : "1") + " fast=0 previous=1");
         }
     }
 }
@@ -215,8 +214,9 @@ TEST_F(Engine, EveryProcessorIsDeletedOnEveryPath) {
     for (const char* op : {"Open", "Check", "Plan", "Copy", "Fill"}) {
         FakeProcessors::Action action = Throwing(msg::FatCorrupted);
         fakes.On(3, op, action);
-        EXPECT_EQ(FailureOf([&] { Process(0x147, &params, &source, &out, &changed, nullptr, nullptr, nullptr); }),
-                  &msg::FatCorrupted)
+        EXPECT_EQ(
+            FailureOf([&] { Process(0x147, &params, &source, &out, &changed, nullptr, nullptr, nullptr); }),
+            &msg::FatCorrupted)
             << op;
         EXPECT_EQ(fakes.live, 0) << op;
         fakes.On(3, op, nullptr);
@@ -230,8 +230,9 @@ TEST_F(Engine, MissingDrivesAndBadMaps) {
               &msg::SourceDriveNotSpecified);
     PartitionDescriptor no_out = out;
     no_out.drive = nullptr;
-    EXPECT_EQ(FailureOf([&] { Process(0xC0, &params, nullptr, &no_out, nullptr, nullptr, nullptr, nullptr); }),
-              &msg::DestinationDriveNotSpecified);
+    EXPECT_EQ(
+        FailureOf([&] { Process(0xC0, &params, nullptr, &no_out, nullptr, nullptr, nullptr, nullptr); }),
+        &msg::DestinationDriveNotSpecified);
     PackedArray map;
     Bitmap bits;
     EXPECT_EQ(FailureOf([&] { GetUsedBlocks(&no_drive, &map, &bits); }), &msg::SnapshotDriveNotSpecified);
@@ -245,15 +246,19 @@ TEST_F(Engine, MissingDrivesAndBadMaps) {
     } rows[] = {
         {"bitmap of the wrong size", [](FakeProcessor& p) { p.block_bitmap->Resize(p.blocks + 1); },
          &msg::InvalidBitmapSize},
-        {"misaligned last region", [](FakeProcessor& p) {
+        {"misaligned last region",
+         [](FakeProcessor& p) {
              p.used_map->Resize(2, 100);
              p.used_map->Set(1, 7);
-         }, &msg::InconsistentAlignment},
+         },
+         &msg::InconsistentAlignment},
         {"empty used_map", [](FakeProcessor& p) { p.used_map->Resize(0, 0); }, &msg::ArrayGetEmpty},
-        {"aligned", [](FakeProcessor& p) {
+        {"aligned",
+         [](FakeProcessor& p) {
              p.used_map->Resize(2, 100);
              p.used_map->Set(1, 8);
-         }, nullptr},
+         },
+         nullptr},
     };
     fakes.On(3, "Open", [](FakeProcessor& p) { p.block = 2; });
     for (const auto& r : rows) {
@@ -319,7 +324,7 @@ TEST_F(Engine, AnalysisKeepsOrRecordsWhatHappened) {
     EXPECT_EQ(d.message, &msg::FatCorrupted);
     EXPECT_EQ(d.detect, 0);
     EXPECT_EQ(d.check, 0);
-    EXPECT_EQ(d.fs, 3);        // what Fill wrote before the check
+    EXPECT_EQ(d.fs, 3);  // what Fill wrote before the check
     EXPECT_EQ(d.blocks, 200u);
     EXPECT_EQ(d.begin, 100u);
 
@@ -390,7 +395,8 @@ TEST_F(Engine, LabelRetryAfterResizeRequired) {
     } rows[] = {
         {"success", 5, write_then(nullptr), nullptr, nullptr, 0, true},
         {"raw source", 0, nullptr, nullptr, &msg::UnableToSetLabel, 0, false},
-        {"retry fails before writing", 5, Throwing(msg::FatCorrupted), nullptr, &msg::UnableToSetLabel, 0, false},
+        {"retry fails before writing", 5, Throwing(msg::FatCorrupted), nullptr, &msg::UnableToSetLabel, 0,
+         false},
         {"retry fails after writing", 5, write_then(&msg::WriteError), nullptr, &msg::WriteError, 1, false},
         {"label not placed", 5, nullptr, [](FakeProcessor& p) { std::memset(p.label, 0, 64); },
          &msg::UnableToSetLabel, 0, false},

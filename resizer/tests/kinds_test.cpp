@@ -50,19 +50,29 @@ TEST(KindFunctions, PredicatesOverEveryKind) {
 }
 
 TEST(KindFunctions, PartitionTypesBothWays) {
-    const struct { int kind; bool lba; std::uint32_t size, options; int type; } to_type[] = {
-        {0, false, 0, 0, 0xBB}, {1, false, 0, 0, 0x83}, {2, true, 0, 0, 0x83}, {3, false, 0, 0, 0x83},
-        {4, false, 0, 0, 0x07}, {5, false, 0xFFFF, 0, 0x04}, {5, false, 0x10000, 0, 0x06},
-        {5, true, 5, 1, 0x0E}, {5, false, 0x10000, 1, 0x01}, {6, false, 0, 0, 0x0B},
-        {6, true, 0, 0, 0x0C}, {7, false, 0, 0, 0x82}, {8, false, 0, 0, 0}, {-1, false, 0, 0, 0},
+    const struct {
+        int kind;
+        bool lba;
+        std::uint32_t size, options;
+        int type;
+    } to_type[] = {
+        {0, false, 0, 0, 0xBB},       {1, false, 0, 0, 0x83}, {2, true, 0, 0, 0x83},
+        {3, false, 0, 0, 0x83},       {4, false, 0, 0, 0x07}, {5, false, 0xFFFF, 0, 0x04},
+        {5, false, 0x10000, 0, 0x06}, {5, true, 5, 1, 0x0E},  {5, false, 0x10000, 1, 0x01},
+        {6, false, 0, 0, 0x0B},       {6, true, 0, 0, 0x0C},  {7, false, 0, 0, 0x82},
+        {8, false, 0, 0, 0},          {-1, false, 0, 0, 0},
     };
     for (const auto& r : to_type)
         EXPECT_EQ(PartitionTypeForKind(r.kind, r.lba, r.size, r.options), r.type) << r.kind;
 
-    const struct { int type; int kind; bool matches; } from_type[] = {
-        {0x01, 5, true},  {0x04, 5, true}, {0x06, 5, true}, {0x0E, 5, true},
+    const struct {
+        int type;
+        int kind;
+        bool matches;
+    } from_type[] = {
+        {0x01, 5, true},  {0x04, 5, true},  {0x06, 5, true},  {0x0E, 5, true},
         {0x12, 5, false},  // a FAT kind for the type, yet no FAT16 partition type
-        {0x07, 4, true},  {0x0B, 6, true}, {0x0C, 6, true}, {0x82, 7, true},
+        {0x07, 4, true},  {0x0B, 6, true},  {0x0C, 6, true},  {0x82, 7, true},
         {0x83, 3, true},  {0x16, 0, false}, {0x00, 0, false}, {0xBB, 0, false},
     };
     {

@@ -67,15 +67,13 @@ TEST(EngineMessageTest, InternalTextsNameTheUnitWithTheBuildSeparator) {
                  "Internal error: invalid partition information in generic/fs");
     EXPECT_STREQ((InternalText<"invalid partition information", "generic/fs", '\\'>()),
                  "Internal error: invalid partition information in generic\\fs");
-    EXPECT_STREQ(msg::SectorSizeMismatch.text,
-                 "Internal error: sector size does not match in generic/fs");
+    EXPECT_STREQ(msg::SectorSizeMismatch.text, "Internal error: sector size does not match in generic/fs");
     EXPECT_STREQ(msg::UnexpectedResizeRequired.text,
                  "Internal error: unexpected ResizeRequired exception in generic/iface");
     EXPECT_STREQ(msg::NoFsInvalidPartitionInfo.text,
                  "Internal error: invalid partition information in fsnone/fs_none");
-    for (const EngineMessage* m :
-         {&msg::ReadOutsidePartition, &msg::InvalidBitmapSize, &msg::ArrayGetIndex,
-          &msg::BitmapIndex, &msg::SnapshotNotSupported})
+    for (const EngineMessage* m : {&msg::ReadOutsidePartition, &msg::InvalidBitmapSize, &msg::ArrayGetIndex,
+                                   &msg::BitmapIndex, &msg::SnapshotNotSupported})
         EXPECT_EQ(m->code, 1);
 }
 

@@ -15,8 +15,7 @@ struct Bits {
     std::vector<bool> plain;
 };
 
-Bits random_bits(uint32_t n, int percent, std::mt19937& rng)
-{
+Bits random_bits(uint32_t n, int percent, std::mt19937& rng) {
     Bits b;
     b.words.assign(n / 32 + 2, 0);
     b.plain.assign(n, false);
@@ -29,33 +28,27 @@ Bits random_bits(uint32_t n, int percent, std::mt19937& rng)
     return b;
 }
 
-uint32_t plain_count(const Bits& b, uint32_t from, uint32_t to)
-{
+uint32_t plain_count(const Bits& b, uint32_t from, uint32_t to) {
     uint32_t n = 0;
-    for (uint32_t i = from; i < to && i < b.plain.size(); ++i)
-        n += b.plain[i];
+    for (uint32_t i = from; i < to && i < b.plain.size(); ++i) n += b.plain[i];
     return n;
 }
 
 // Positions at or beyond the bitmap's end read as clear.
-uint32_t plain_select(const Bits& b, uint32_t start, uint32_t k, uint64_t limit, bool set)
-{
+uint32_t plain_select(const Bits& b, uint32_t start, uint32_t k, uint64_t limit, bool set) {
     for (uint64_t i = start; i < limit; ++i) {
         bool bit = i < b.plain.size() && b.plain[i];
-        if (bit == set && k-- == 0)
-            return static_cast<uint32_t>(i);
+        if (bit == set && k-- == 0) return static_cast<uint32_t>(i);
     }
     return kNone;
 }
 
 // Every answer of the index and of the index-free searches equals a plain bit
 // count, over sizes around the block and word boundaries and four densities.
-TEST(RankIndex, AgreesWithPlainCounting)
-{
+TEST(RankIndex, AgreesWithPlainCounting) {
     std::mt19937 rng(1234);
     std::vector<uint32_t> sizes = {0, 1, 31, 32, 33, 127, 128, 129, 255, 256, 257, 383, 500, 1000};
-    for (int i = 0; i < 8; ++i)
-        sizes.push_back(std::uniform_int_distribution<uint32_t>(0, 1000)(rng));
+    for (int i = 0; i < 8; ++i) sizes.push_back(std::uniform_int_distribution<uint32_t>(0, 1000)(rng));
     for (uint32_t n : sizes)
         for (int percent : {0, 1, 50, 100}) {
             SCOPED_TRACE("n=" + std::to_string(n) + " density=" + std::to_string(percent));
@@ -82,13 +75,11 @@ TEST(RankIndex, AgreesWithPlainCounting)
         }
 }
 
-TEST(RankIndex, LimitsAndFullBlocks)
-{
+TEST(RankIndex, LimitsAndFullBlocks) {
     // 200 bits all set: the final partial block of 72 bits counts as a whole
     // block, so a fully set range is recognised up to the end.
     std::vector<uint32_t> words(8, 0);
-    for (uint32_t i = 0; i < 200; ++i)
-        words[i / 32] |= 1u << (i % 32);
+    for (uint32_t i = 0; i < 200; ++i) words[i / 32] |= 1u << (i % 32);
     RankIndex index(words.data(), 200);
     EXPECT_EQ(index.blocks(), 2u);
     EXPECT_EQ(index.block_count(1), 128u);
@@ -116,4 +107,4 @@ TEST(RankIndex, LimitsAndFullBlocks)
     EXPECT_EQ(resizer::select_clear_from(nullptr, 0, 0, 4, 10), 4u);
 }
 
-} // namespace
+}  // namespace

@@ -19,7 +19,8 @@ constexpr std::uint32_t kChunk = 64;  // sectors per transfer
 // or at the end of a shorter run.
 class Writer {
 public:
-    Writer(FakeProcessor& p, bool has_stop, std::uint32_t stop_sectors, bool cancel, const EngineMessage* message)
+    Writer(FakeProcessor& p, bool has_stop, std::uint32_t stop_sectors, bool cancel,
+           const EngineMessage* message)
         : p_(p), has_stop_(has_stop), limit_(stop_sectors), cancel_(cancel), message_(message) {}
 
     // How much of count may go in the next transfer.
@@ -105,8 +106,15 @@ void FakeDiskWork::Work(FakeProcessor& p, const std::string& op) {
         p.fs_size -= script.shift;
     }
     const FormatParameters* planned = p.plan_params;
-    runs.push_back(Run{p.GetKind(), op, p.start, p.partition_size, 0, {}, "done",
-                       planned ? planned->block128 : std::uint8_t(0), planned ? planned->hidden_base : 0});
+    runs.push_back(Run{p.GetKind(),
+                       op,
+                       p.start,
+                       p.partition_size,
+                       0,
+                       {},
+                       "done",
+                       planned ? planned->block128 : std::uint8_t(0),
+                       planned ? planned->hidden_base : 0});
     const std::size_t index = runs.size() - 1;
     auto finish = [&](const std::string& outcome) {
         Run& r = runs[index];

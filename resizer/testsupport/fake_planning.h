@@ -16,7 +16,7 @@ struct FakePlanning {
     // Range sizes Plan accepts; outside them, and below the minimum, it
     // fails with "Format impossible" (new volume) or "Resize impossible".
     std::uint32_t lowest = 0, highest = 0xFFFFFFFFu;
-    unsigned fail_plan_call = 0;                // this Plan call (from 1) fails
+    unsigned fail_plan_call = 0;                   // this Plan call (from 1) fails
     const EngineMessage* check_failure = nullptr;  // every Check throws it
 
     unsigned opens = 0, plans = 0, fills = 0, checks = 0;

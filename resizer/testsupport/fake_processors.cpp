@@ -22,9 +22,7 @@ constexpr ProcessorFactory kFakeFactories[kKindCount] = {
     &MakeFake<5>, &MakeFake<6>, &MakeFake<7>, &MakeFake<8>,
 };
 
-std::string Flag(const char* name, bool value) {
-    return std::string(name) + "=" + (value ? "1" : "0");
-}
+std::string Flag(const char* name, bool value) { return std::string(name) + "=" + (value ? "1" : "0"); }
 
 }  // namespace
 
@@ -68,8 +66,8 @@ FakeProcessor::~FakeProcessor() {
 }
 
 void FakeProcessor::Record(const std::string& op, const std::string& detail) const {
-    FakeEvent e{kind_, instance_, op, detail, drive, sector_size, start, partition_size, fs_size,
-                cancel_given, cancel, progress, {}};
+    FakeEvent e{kind_,          instance_, op,           detail, drive,    sector_size, start,
+                partition_size, fs_size,   cancel_given, cancel, progress, {}};
     std::memcpy(e.boot_copies, boot_copies, sizeof boot_copies);
     owner_.events.push_back(e);
 }
@@ -86,8 +84,8 @@ void FakeProcessor::Open() {
 }
 
 void FakeProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previous) {
-    Record("Check", Flag("quick", quick) + " " + Flag("fast", fast) + " " +
-                        Flag("previous", previous != nullptr));
+    Record("Check",
+           Flag("quick", quick) + " " + Flag("fast", fast) + " " + Flag("previous", previous != nullptr));
     Run("Check");
 }
 
@@ -98,9 +96,8 @@ void FakeProcessor::Snapshot() {
 
 void FakeProcessor::Plan(const FormatParameters& params, FSProcessor* source) {
     Record("Plan", "kind=" + std::to_string(params.kind) + " " + Flag("source", source != nullptr) +
-                       " block=" + std::to_string(params.block) +
-                       " hidden_base=" + std::to_string(params.hidden_base) + " " +
-                       Flag("label_given", params.label_given));
+                       " block=" + std::to_string(params.block) + " hidden_base=" +
+                       std::to_string(params.hidden_base) + " " + Flag("label_given", params.label_given));
     blocks = fs_size;
     if (params.label_given) std::memcpy(label, params.label, sizeof label);
     plan_params = &params;

@@ -37,8 +37,8 @@ void FakeSnapshotSource::SetOrder(SnapshotOrder order, std::function<bool(std::u
     picked_ = std::move(picked);
 }
 
-bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buffer,
-                                  std::uint32_t count, std::uint32_t& done) {
+bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buffer, std::uint32_t count,
+                                  std::uint32_t& done) {
     done = 0;
     if (op != disk_read) {
         ++writes_refused;
@@ -50,7 +50,8 @@ bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buf
     const std::uint64_t end = std::uint64_t{lba} + count;
     if (started && count && sectors_per_unit_ && end > unit_base_) {
         // A read takes the unit's logged sectors out of the change log.
-        const std::uint64_t from = (std::max<std::uint64_t>(lba, unit_base_) - unit_base_) / sectors_per_unit_;
+        const std::uint64_t from =
+            (std::max<std::uint64_t>(lba, unit_base_) - unit_base_) / sectors_per_unit_;
         const std::uint64_t to = std::min<std::uint64_t>(
             (end - unit_base_ + sectors_per_unit_ - 1) / sectors_per_unit_, read_units_.size());
         for (std::uint64_t u = from; u < to; ++u) read_units_[u] = true;
@@ -61,10 +62,8 @@ bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buf
     return ok;
 }
 
-std::uint32_t FakeSnapshotSource::StartSnapshot(std::uint32_t first_unit,
-                                                std::uint32_t sectors_per_unit,
-                                                std::uint32_t unit_count,
-                                                const std::uint32_t* words) {
+std::uint32_t FakeSnapshotSource::StartSnapshot(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
+                                                std::uint32_t unit_count, const std::uint32_t* words) {
     Start s{first_unit, sectors_per_unit, unit_count, std::nullopt};
     if (words) s.words.emplace(words, words + (unit_count + 31ull) / 32);
     starts.push_back(s);
@@ -79,9 +78,7 @@ void FakeSnapshotSource::PlanReports(const Start& start) {
     pending_.clear();
     if (order_.kind == SnapshotOrder::kNone || sectors_per_unit_ == 0) return;
 
-    auto watched = [&](std::uint32_t u) {
-        return !start.words || ((*start.words)[u / 32] >> (u % 32) & 1);
-    };
+    auto watched = [&](std::uint32_t u) { return !start.words || ((*start.words)[u / 32] >> (u % 32) & 1); };
     auto first_sector = [&](std::uint32_t u) {
         return static_cast<std::uint32_t>(unit_base_ + std::uint64_t{u} * sectors_per_unit_);
     };
@@ -99,21 +96,15 @@ void FakeSnapshotSource::PlanReports(const Start& start) {
         });
         break;
     }
-    case SnapshotOrder::kReverse:
-        std::reverse(units.begin(), units.end());
-        break;
-    case SnapshotOrder::kRandom:
-        std::shuffle(units.begin(), units.end(), random);
-        break;
-    default:
-        break;
+    case SnapshotOrder::kReverse: std::reverse(units.begin(), units.end()); break;
+    case SnapshotOrder::kRandom: std::shuffle(units.begin(), units.end(), random); break;
+    default: break;
     }
     for (std::uint32_t u : units) {
         // Any sector of the unit may be the one logged: the random orders
         // vary it, the others report the last.
-        const std::uint32_t offset = order_.kind == SnapshotOrder::kRandom
-                                         ? random() % sectors_per_unit_
-                                         : sectors_per_unit_ - 1;
+        const std::uint32_t offset =
+            order_.kind == SnapshotOrder::kRandom ? random() % sectors_per_unit_ : sectors_per_unit_ - 1;
         pending_.emplace_back(u, first_sector(u) + offset);
     }
 }

@@ -77,7 +77,7 @@ private:
     // each pending unit.
     std::vector<bool> read_units_;
     std::deque<std::pair<std::uint32_t, std::uint32_t>> pending_;  // (unit, sector)
-    std::uint64_t unit_base_ = 0;       // first sector of unit 0
+    std::uint64_t unit_base_ = 0;                                  // first sector of unit 0
     std::uint32_t sectors_per_unit_ = 0;
 };
 

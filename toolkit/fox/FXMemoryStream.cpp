@@ -6,13 +6,10 @@
 
 FXMemoryStream::FXMemoryStream(const FXObject* cont) : FXStream(cont) {}
 
-FXMemoryStream::~FXMemoryStream() {
-    release();
-}
+FXMemoryStream::~FXMemoryStream() { release(); }
 
 FXbool FXMemoryStream::open(FXuchar* data, FXuint sp, FXStreamDirection save_or_load) {
-    if (dir != FXStreamDead || save_or_load == FXStreamDead)
-        return FALSE;
+    if (dir != FXStreamDead || save_or_load == FXStreamDead) return FALSE;
     release();
     if (data) {
         buffer = data;
@@ -59,15 +56,13 @@ void FXMemoryStream::giveBuffer(FXuchar* data, FXuint sp) {
 }
 
 FXbool FXMemoryStream::close() {
-    if (dir == FXStreamDead)
-        return FALSE;
+    if (dir == FXStreamDead) return FALSE;
     release();
     return FXStream::close();
 }
 
 void FXMemoryStream::release() {
-    if (owns)
-        std::free(buffer);
+    if (owns) std::free(buffer);
     buffer = NULL;
     space = 0;
     written = 0;
@@ -77,30 +72,25 @@ void FXMemoryStream::release() {
 
 // Grows the stream's own buffer to hold at least size bytes.
 FXbool FXMemoryStream::reserve(FXuint size) {
-    if (size <= space)
-        return TRUE;
+    if (size <= space) return TRUE;
     FXulong want = std::max<FXulong>(size, std::max<FXulong>(4096, FXulong(space) * 2));
     want = std::min<FXulong>(want, 0xFFFFFFFFu);
     auto* grown = static_cast<FXuchar*>(std::realloc(buffer, want));
-    if (!grown)
-        return FALSE;
+    if (!grown) return FALSE;
     buffer = grown;
     space = static_cast<FXuint>(want);
     return TRUE;
 }
 
 FXbool FXMemoryStream::position(FXuint p) {
-    if (code != FXStreamOK || dir == FXStreamDead)
-        return FALSE;
-    if (p > space && !(dir == FXStreamSave && grows && reserve(p)))
-        return FALSE;
+    if (code != FXStreamOK || dir == FXStreamDead) return FALSE;
+    if (p > space && !(dir == FXStreamSave && grows && reserve(p))) return FALSE;
     pos = p;
     return TRUE;
 }
 
 FXbool FXMemoryStream::writeBytes(const FXuchar* p, FXuint n) {
-    if (n == 0)
-        return TRUE;
+    if (n == 0) return TRUE;
     if (n > space - pos) {
         if (!grows) {
             setError(FXStreamFull);
@@ -122,8 +112,7 @@ FXbool FXMemoryStream::writeBytes(const FXuchar* p, FXuint n) {
 }
 
 FXbool FXMemoryStream::readBytes(FXuchar* p, FXuint n) {
-    if (n == 0)
-        return TRUE;
+    if (n == 0) return TRUE;
     if (n > space - pos) {
         setError(FXStreamEnd);
         return FALSE;

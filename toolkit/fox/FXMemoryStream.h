@@ -39,8 +39,8 @@ private:
     void release();
 
     FXuchar* buffer = NULL;
-    FXuint space = 0;   // bytes in the buffer
-    FXuint written = 0; // high-water mark of a save
+    FXuint space = 0;    // bytes in the buffer
+    FXuint written = 0;  // high-water mark of a save
     FXbool owns = FALSE;
     FXbool grows = FALSE;
 };

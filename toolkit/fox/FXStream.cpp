@@ -16,13 +16,21 @@ constexpr FXuint BACKREF = 0x80000000;
 template <std::size_t N>
 struct Bits;
 template <>
-struct Bits<1> { using type = std::uint8_t; };
+struct Bits<1> {
+    using type = std::uint8_t;
+};
 template <>
-struct Bits<2> { using type = std::uint16_t; };
+struct Bits<2> {
+    using type = std::uint16_t;
+};
 template <>
-struct Bits<4> { using type = std::uint32_t; };
+struct Bits<4> {
+    using type = std::uint32_t;
+};
 template <>
-struct Bits<8> { using type = std::uint64_t; };
+struct Bits<8> {
+    using type = std::uint64_t;
+};
 
 template <class T>
 void encode(const T& v, FXuchar* out, bool bigEndian) {
@@ -46,15 +54,14 @@ T decode(const FXuchar* in, bool bigEndian) {
     return v;
 }
 
-} // namespace
+}  // namespace
 
 FXStream::FXStream(const FXObject* cont) : parent(cont) {}
 
 FXStream::~FXStream() = default;
 
 FXbool FXStream::open(FXStreamDirection save_or_load) {
-    if (dir != FXStreamDead || save_or_load == FXStreamDead)
-        return FALSE;
+    if (dir != FXStreamDead || save_or_load == FXStreamDead) return FALSE;
     dir = save_or_load;
     code = FXStreamOK;
     pos = 0;
@@ -76,13 +83,10 @@ FXbool FXStream::close() {
 }
 
 void FXStream::setError(FXStreamStatus err) {
-    if (code == FXStreamOK)
-        code = err;
+    if (code == FXStreamOK) code = err;
 }
 
-FXbool FXStream::position(FXuint) {
-    return FALSE;
-}
+FXbool FXStream::position(FXuint) { return FALSE; }
 
 FXbool FXStream::writeBytes(const FXuchar*, FXuint) {
     setError(FXStreamFailure);
@@ -95,8 +99,7 @@ FXbool FXStream::readBytes(FXuchar*, FXuint) {
 }
 
 FXbool FXStream::canSave() {
-    if (code != FXStreamOK)
-        return FALSE;
+    if (code != FXStreamOK) return FALSE;
     if (dir != FXStreamSave) {
         setError(FXStreamFailure);
         return FALSE;
@@ -105,8 +108,7 @@ FXbool FXStream::canSave() {
 }
 
 FXbool FXStream::canLoad() {
-    if (code != FXStreamOK)
-        return FALSE;
+    if (code != FXStreamOK) return FALSE;
     if (dir != FXStreamLoad) {
         setError(FXStreamFailure);
         return FALSE;
@@ -116,16 +118,13 @@ FXbool FXStream::canLoad() {
 
 template <class T>
 FXStream& FXStream::saveItems(const T* p, FXuint n) {
-    if (!canSave())
-        return *this;
+    if (!canSave()) return *this;
     FXuchar chunk[512];
     constexpr FXuint perChunk = sizeof chunk / sizeof(T);
     for (FXuint done = 0; done < n;) {
         FXuint k = std::min(perChunk, n - done);
-        for (FXuint i = 0; i < k; ++i)
-            encode(p[done + i], chunk + i * sizeof(T), swap);
-        if (!writeBytes(chunk, k * static_cast<FXuint>(sizeof(T))))
-            break;
+        for (FXuint i = 0; i < k; ++i) encode(p[done + i], chunk + i * sizeof(T), swap);
+        if (!writeBytes(chunk, k * static_cast<FXuint>(sizeof(T)))) break;
         done += k;
     }
     return *this;
@@ -139,10 +138,8 @@ FXStream& FXStream::loadItems(T* p, FXuint n) {
         constexpr FXuint perChunk = sizeof chunk / sizeof(T);
         while (done < n) {
             FXuint k = std::min(perChunk, n - done);
-            if (!readBytes(chunk, k * static_cast<FXuint>(sizeof(T))))
-                break;
-            for (FXuint i = 0; i < k; ++i)
-                p[done + i] = decode<T>(chunk + i * sizeof(T), swap);
+            if (!readBytes(chunk, k * static_cast<FXuint>(sizeof(T)))) break;
+            for (FXuint i = 0; i < k; ++i) p[done + i] = decode<T>(chunk + i * sizeof(T), swap);
             done += k;
         }
     }
@@ -195,13 +192,10 @@ FXStream& FXStream::load(FXlong* p, FXuint n) { return loadItems(p, n); }
 FXStream& FXStream::load(FXulong* p, FXuint n) { return loadItems(p, n); }
 
 FXStream& FXStream::saveObject(const FXObject* v) {
-    if (!canSave())
-        return *this;
-    if (!v)
-        return *this << FXuint(0);
+    if (!canSave()) return *this;
+    if (!v) return *this << FXuint(0);
     auto known = numbers.find(v);
-    if (known != numbers.end())
-        return *this << (BACKREF | known->second);
+    if (known != numbers.end()) return *this << (BACKREF | known->second);
     const FXMetaClass* mc = v->getMetaClass();
     FXuint tag = mc->getNameLength();
     if (tag < 2 || tag > MAXCLASSNAME || numbers.size() >= BACKREF) {
@@ -217,16 +211,14 @@ FXStream& FXStream::saveObject(const FXObject* v) {
 
 FXStream& FXStream::loadObject(FXObject*& v) {
     v = NULL;
-    if (!canLoad())
-        return *this;
+    if (!canLoad()) return *this;
     FXuint tag = 0;
     *this >> tag;
-    if (code != FXStreamOK || tag == 0)
-        return *this;
+    if (code != FXStreamOK || tag == 0) return *this;
     if (tag & BACKREF) {
         FXuint number = tag & ~BACKREF;
         if (number >= objects.size())
-            setError(FXStreamFormat); // not read yet
+            setError(FXStreamFormat);  // not read yet
         else
             v = objects[number];
         return *this;
@@ -238,16 +230,14 @@ FXStream& FXStream::loadObject(FXObject*& v) {
     }
     FXuint escape = 0;
     *this >> escape;
-    if (code != FXStreamOK)
-        return *this;
+    if (code != FXStreamOK) return *this;
     if (escape != 0) {
         setError(FXStreamFormat);
         return *this;
     }
     FXchar name[MAXCLASSNAME];
     load(name, tag);
-    if (code != FXStreamOK)
-        return *this;
+    if (code != FXStreamOK) return *this;
     // The zero must end the name exactly where its length says.
     if (std::memchr(name, 0, tag) != name + tag - 1) {
         setError(FXStreamFormat);
@@ -272,7 +262,6 @@ FXStream& FXStream::loadObject(FXObject*& v) {
     ++depth;
     obj->load(*this);
     --depth;
-    if (code == FXStreamOK)
-        v = obj;
+    if (code == FXStreamOK) v = obj;
     return *this;
 }

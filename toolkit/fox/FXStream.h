@@ -13,21 +13,21 @@
 class FXObject;
 
 enum FXStreamDirection {
-    FXStreamDead = 0, // not open
+    FXStreamDead = 0,  // not open
     FXStreamSave = 1,
     FXStreamLoad = 2
 };
 
 enum FXStreamStatus {
     FXStreamOK = 0,
-    FXStreamEnd = 1,     // a load went past the end
-    FXStreamFull = 2,    // a save found no room
-    FXStreamNoWrite = 3, // could not open for saving
-    FXStreamNoRead = 4,  // could not open for loading
-    FXStreamFormat = 5,  // the bytes are not a valid stream
-    FXStreamUnknown = 6, // an object of a class that cannot be made by name
-    FXStreamAlloc = 7,   // memory ran out
-    FXStreamFailure = 8  // any other failure
+    FXStreamEnd = 1,      // a load went past the end
+    FXStreamFull = 2,     // a save found no room
+    FXStreamNoWrite = 3,  // could not open for saving
+    FXStreamNoRead = 4,   // could not open for loading
+    FXStreamFormat = 5,   // the bytes are not a valid stream
+    FXStreamUnknown = 6,  // an object of a class that cannot be made by name
+    FXStreamAlloc = 7,    // memory ran out
+    FXStreamFailure = 8   // any other failure
 };
 
 class FXStream {
@@ -142,5 +142,5 @@ private:
     FXbool canSave();
     FXbool canLoad();
 
-    FXuint depth = 0; // objects being loaded inside one another
+    FXuint depth = 0;  // objects being loaded inside one another
 };

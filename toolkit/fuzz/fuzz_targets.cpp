@@ -51,7 +51,7 @@ class FuzzAbstract : public FXObject {
     FXDECLARE_ABSTRACT(FuzzAbstract)
 };
 
-} // namespace
+}  // namespace
 FXIMPLEMENT(FuzzNode, FXObject, NULL, 0)
 FXIMPLEMENT(FuzzLeaf, FXObject, NULL, 0)
 FXIMPLEMENT_ABSTRACT(FuzzAbstract, FXObject, NULL, 0)
@@ -61,21 +61,18 @@ namespace {
 class FuzzStream : public FXMemoryStream {
 public:
     ~FuzzStream() override {
-        for (FXObject* o : objects)
-            delete o;
+        for (FXObject* o : objects) delete o;
         close();
     }
 };
 
-} // namespace
+}  // namespace
 
 std::size_t fuzz_object_stream(const std::uint8_t* data, std::size_t size) {
-    if (size > 0xFFFFFFFFu)
-        return 0;
+    if (size > 0xFFFFFFFFu) return 0;
     // An exact heap copy: a read past the input is a read past the block.
     std::unique_ptr<FXuchar[]> copy(new FXuchar[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    if (size) std::memcpy(copy.get(), data, size);
     FuzzStream s;
     s.open(copy.get(), static_cast<FXuint>(size), FXStreamLoad);
     s.swapBytes(size && (data[0] & 0x80) == 0x80 && (data[size - 1] & 1));
@@ -83,10 +80,8 @@ std::size_t fuzz_object_stream(const std::uint8_t* data, std::size_t size) {
     for (int i = 0; i < 64 && s.status() == FXStreamOK && s.position() < size; ++i) {
         FXObject* obj = NULL;
         s.loadObject(obj);
-        if (s.status() != FXStreamOK)
-            break;
-        if (obj)
-            (void)obj->getClassName();
+        if (s.status() != FXStreamOK) break;
+        if (obj) (void)obj->getClassName();
         ++loaded;
     }
     return loaded;

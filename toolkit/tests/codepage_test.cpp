@@ -42,7 +42,7 @@ std::string iconv_bytes(const std::string& text, const char* codepage) {
 TEST(CodePages, AgreeWithIconvBothWays) {
     struct {
         const char* codepage;
-        const char* text; // UTF-8
+        const char* text;  // UTF-8
     } cases[] = {
         {"CP1252", "\u00e4\u00e9\u20ac"},
         {"ISO-8859-1", "\u00e4\u00e9\u00df\u00ff"},
@@ -71,7 +71,8 @@ TEST(CodePages, EmptyNameIsPlainAscii) {
     FXint n = fxencode(bytes, sizeof bytes, u"Ab~\u00e9", 4, "");
     ASSERT_EQ(n, 4);
     EXPECT_EQ(std::string(bytes, 3), "Ab~");
-    EXPECT_LT(static_cast<unsigned char>(bytes[3]), 0x80) << "a character outside ASCII stays outside the text";
+    EXPECT_LT(static_cast<unsigned char>(bytes[3]), 0x80)
+        << "a character outside ASCII stays outside the text";
     EXPECT_NE(bytes[3], 0);
     FXwchar units[8];
     EXPECT_EQ(fxdecode(units, 8, "Ab\xe9", 3, ""), 3);
@@ -92,14 +93,14 @@ TEST(CodePages, DefaultIsTheProcessCodePage) {
 
 TEST(CodePages, OneNamedConverterIsCached) {
     using namespace fxcodepage_testing;
-    ASSERT_NE(fxconverter("IBM850"), nullptr); // a known state, whatever ran before
+    ASSERT_NE(fxconverter("IBM850"), nullptr);  // a known state, whatever ran before
     FXuint opens = named_opens(), closes = named_closes();
 
     UConverter* latin = fxconverter("ISO-8859-1");
     EXPECT_NE(latin, nullptr);
     EXPECT_EQ(fxconverter("ISO-8859-1"), latin);
     EXPECT_EQ(named_opens(), opens + 1);
-    EXPECT_EQ(named_closes(), closes + 1); // IBM850's
+    EXPECT_EQ(named_closes(), closes + 1);  // IBM850's
 
     // An unknown name is no converter, and stays the answer until another
     // name is asked for.
@@ -116,7 +117,7 @@ TEST(CodePages, OneNamedConverterIsCached) {
 
     EXPECT_NE(fxconverter("ISO-8859-1"), nullptr);
     EXPECT_EQ(named_opens(), opens + 3);
-    EXPECT_EQ(named_closes(), closes + 2); // nothing was open to close
+    EXPECT_EQ(named_closes(), closes + 2);  // nothing was open to close
 }
 
 TEST(CodePages, ShortBufferIsReportedByTheLength) {
@@ -128,11 +129,11 @@ TEST(CodePages, ShortBufferIsReportedByTheLength) {
 TEST(CodePages, AllocatingForms) {
     struct {
         const char16_t* text;
-        const char* bytes; // UTF-8
+        const char* bytes;  // UTF-8
     } cases[] = {
         {u"", ""},
         {u"a\u00e9\u20ac", "a\xc3\xa9\xe2\x82\xac"},
-        {u"\U0001F600", "\xf0\x9f\x98\x80"}, // a surrogate pair: 4 bytes for 2 units
+        {u"\U0001F600", "\xf0\x9f\x98\x80"},  // a surrogate pair: 4 bytes for 2 units
     };
     for (const auto& c : cases) {
         FXint units = static_cast<FXint>(std::char_traits<char16_t>::length(c.text));
@@ -184,4 +185,4 @@ TEST(CodePages, StringConstructorsAndExtract) {
     EXPECT_EQ(hex(std::string(bytes, 4)), " c3 a4 c3 a9");
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,8 @@ public:
     }
     long onH2(FXObject*, FXSelector, void*) { return 102; }
 };
-FXDEFMAP(TkB) TkBMap[] = {
+FXDEFMAP(TkB)
+TkBMap[] = {
     FXMAPFUNCS(SEL_COMMAND, 5, 15, TkB::onH1),
     FXMAPFUNCS(SEL_COMMAND, 18, 25, TkB::onH2),
 };
@@ -34,7 +35,8 @@ class TkC : public TkB {
 public:
     FXint onH3(FXObject*, FXSelector, void*) { return 103; }
 };
-FXDEFMAP(TkC) TkCMap[] = {
+FXDEFMAP(TkC)
+TkCMap[] = {
     FXMAPFUNCS(SEL_COMMAND, 10, 20, TkC::onH3),
 };
 FXIMPLEMENT(TkC, TkB, TkCMap, ARRAYNUMBER(TkCMap))
@@ -52,7 +54,8 @@ public:
     long onR(FXObject*, FXSelector, void*) { return 201; }
     long onS(FXObject*, FXSelector, void*) { return 202; }
 };
-FXDEFMAP(TkRangeThenOne) TkRangeThenOneMap[] = {
+FXDEFMAP(TkRangeThenOne)
+TkRangeThenOneMap[] = {
     FXMAPFUNCS(SEL_COMMAND, 1, 100, TkRangeThenOne::onR),
     FXMAPFUNC(SEL_COMMAND, 50, TkRangeThenOne::onS),
 };
@@ -62,7 +65,8 @@ class TkOneThenRange : public TkRangeThenOne {
     FXDECLARE(TkOneThenRange)
 };
 // Maps handlers its base declares.
-FXDEFMAP(TkOneThenRange) TkOneThenRangeMap[] = {
+FXDEFMAP(TkOneThenRange)
+TkOneThenRangeMap[] = {
     FXMAPFUNC(SEL_COMMAND, 50, TkOneThenRange::onS),
     FXMAPFUNCS(SEL_COMMAND, 1, 100, TkOneThenRange::onR),
 };
@@ -74,7 +78,8 @@ class TkTop : public FXObject {
 public:
     long onTop(FXObject*, FXSelector, void*) { return 301; }
 };
-FXDEFMAP(TkTop) TkTopMap[] = {
+FXDEFMAP(TkTop)
+TkTopMap[] = {
     FXMAPTYPE(0xFFFF, TkTop::onTop),
 };
 FXIMPLEMENT(TkTop, FXObject, TkTopMap, ARRAYNUMBER(TkTopMap))
@@ -88,7 +93,8 @@ public:
     long onLowest(FXObject*, FXSelector, void*) { return 402; }
     long onHighest(FXObject*, FXSelector, void*) { return 403; }
 };
-FXDEFMAP(TkAll) TkAllMap[] = {
+FXDEFMAP(TkAll)
+TkAllMap[] = {
     FXMAPTYPES(0, 0xFFFF, TkAll::onAll),
 };
 FXIMPLEMENT(TkAll, FXObject, TkAllMap, ARRAYNUMBER(TkAllMap))
@@ -96,7 +102,8 @@ FXIMPLEMENT(TkAll, FXObject, TkAllMap, ARRAYNUMBER(TkAllMap))
 class TkEnds : public TkAll {
     FXDECLARE(TkEnds)
 };
-FXDEFMAP(TkEnds) TkEndsMap[] = {
+FXDEFMAP(TkEnds)
+TkEndsMap[] = {
     FXMAPFUNC(0, 0, TkEnds::onLowest),
     FXMAPFUNC(0xFFFF, 0xFFFF, TkEnds::onHighest),
 };
@@ -106,7 +113,8 @@ FXIMPLEMENT(TkEnds, TkAll, TkEndsMap, ARRAYNUMBER(TkEndsMap))
 class TkMiddle : public TkAll {
     FXDECLARE(TkMiddle)
 };
-FXDEFMAP(TkMiddle) TkMiddleMap[] = {
+FXDEFMAP(TkMiddle)
+TkMiddleMap[] = {
     FXMAPFUNC(SEL_CHANGED, 7, TkMiddle::onLowest),
 };
 FXIMPLEMENT(TkMiddle, TkAll, TkMiddleMap, ARRAYNUMBER(TkMiddleMap))
@@ -247,8 +255,7 @@ TEST(MessageDispatch, LookupSetsAreBuiltOnceBaseFirst) {
 
     TkL3 leaf;
     FXint sum = 0;
-    for (int i = 0; i < 1000; ++i)
-        sum += leaf.handle(NULL, FXSEL(SEL_COMMAND, 1 + i % 3), NULL);
+    for (int i = 0; i < 1000; ++i) sum += leaf.handle(NULL, FXSEL(SEL_COMMAND, 1 + i % 3), NULL);
     EXPECT_EQ(sum, 334 * 1 + 333 * 2);
     // The derived class's first message built its bases' sets as well.
     EXPECT_EQ(TkL3::metaClass.lookupBuildCount(), 1u);
@@ -258,11 +265,10 @@ TEST(MessageDispatch, LookupSetsAreBuiltOnceBaseFirst) {
 
     // A base met later finds its set already built.
     TkL1 base;
-    for (int i = 0; i < 1000; ++i)
-        base.handle(NULL, FXSEL(SEL_COMMAND, 1), NULL);
+    for (int i = 0; i < 1000; ++i) base.handle(NULL, FXSEL(SEL_COMMAND, 1), NULL);
     EXPECT_EQ(base.handle(NULL, FXSEL(SEL_COMMAND, 2), NULL), 0);
     EXPECT_EQ(TkL1::metaClass.lookupBuildCount(), 1u);
     EXPECT_EQ(TkL2::metaClass.lookupBuildCount(), 1u);
 }
 
-} // namespace
+}  // namespace

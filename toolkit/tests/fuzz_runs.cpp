@@ -15,7 +15,7 @@ namespace {
 // Besides the common mutations, a copied slice now and then, which makes
 // whole records appear twice (more objects, references to later numbers).
 std::string mutate(std::string s, std::mt19937& rng) {
-    static const std::vector<std::uint32_t> interesting = {0,   1,          9,          256,        257,
+    static const std::vector<std::uint32_t> interesting = {0,          1,          9,          256,       257,
                                                            0x7FFFFFFF, 0x80000000, 0x80000001, 0xFFFFFFFF};
     if (!s.empty() && rng() % 4 == 0) {
         std::size_t from = rng() % s.size();
@@ -28,7 +28,7 @@ std::size_t run(const std::string& input) {
     return fuzz_object_stream(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
-} // namespace
+}  // namespace
 
 TEST(Fuzz, ObjectStream) {
     std::uint8_t* data = NULL;

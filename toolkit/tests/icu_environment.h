@@ -36,4 +36,4 @@ private:
 // One environment for the whole test program, whichever files include this.
 inline ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-} // namespace icu_test
+}  // namespace icu_test

@@ -22,7 +22,7 @@ public:
     int payload[8] = {};
 };
 
-} // namespace
+}  // namespace
 FXIMPLEMENT(TkLive, FXObject, NULL, 0)
 
 namespace {
@@ -61,28 +61,21 @@ TEST(LiveObjects, ObjectsOfManyThreads) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
-            for (int i = 0; i < each; ++i)
-                made[t].push_back(i % 2 ? new FXObject : new TkLive);
+            for (int i = 0; i < each; ++i) made[t].push_back(i % 2 ? new FXObject : new TkLive);
             ++ready;
-            while (ready.load() < threads)
-                std::this_thread::yield();
+            while (ready.load() < threads) std::this_thread::yield();
             // Every thread's objects are alive while all of them ask.
             for (const auto& list : made)
                 for (FXObject* o : list)
-                    if (!FXObject::isLive(o))
-                        wrong = true;
+                    if (!FXObject::isLive(o)) wrong = true;
             ++ready;
-            while (ready.load() < 2 * threads)
-                std::this_thread::yield();
-            for (FXObject* o : made[t])
-                delete o;
+            while (ready.load() < 2 * threads) std::this_thread::yield();
+            for (FXObject* o : made[t]) delete o;
         });
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
     EXPECT_FALSE(wrong.load());
     for (const auto& list : made)
-        for (FXObject* o : list)
-            EXPECT_FALSE(FXObject::isLive(o));
+        for (FXObject* o : list) EXPECT_FALSE(FXObject::isLive(o));
 }
 
 #ifdef TK_LEAK_CHECKER
@@ -90,14 +83,11 @@ TEST(LiveObjects, ObjectsOfManyThreads) {
 // has to stay visible to the leak checker.
 volatile std::uintptr_t hidden = 0;
 
-[[gnu::noinline]] void leakOne() {
-    hidden = ~reinterpret_cast<std::uintptr_t>(new TkLive);
-}
+[[gnu::noinline]] void leakOne() { hidden = ~reinterpret_cast<std::uintptr_t>(new TkLive); }
 
 [[gnu::noinline]] void scrubStack() {
     volatile char scratch[16384];
-    for (std::size_t i = 0; i < sizeof scratch; ++i)
-        scratch[i] = 0;
+    for (std::size_t i = 0; i < sizeof scratch; ++i) scratch[i] = 0;
 }
 
 TEST(LiveObjects, LeakedObjectStaysVisibleToLeakChecker) {
@@ -109,4 +99,4 @@ TEST(LiveObjects, LeakedObjectStaysVisibleToLeakChecker) {
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -46,16 +46,14 @@ public:
     void load(FXStream& store) override { store >> node; }
 };
 
-} // namespace
+}  // namespace
 FXIMPLEMENT(TkNode, FXObject, NULL, 0)
 FXIMPLEMENT_ABSTRACT(TkNoFactory, FXObject, NULL, 0)
 FXIMPLEMENT(TkHolder, FXObject, NULL, 0)
 
 namespace {
 
-bytes word(FXuint v) {
-    return {FXuchar(v), FXuchar(v >> 8), FXuchar(v >> 16), FXuchar(v >> 24)};
-}
+bytes word(FXuint v) { return {FXuchar(v), FXuchar(v >> 8), FXuchar(v >> 16), FXuchar(v >> 24)}; }
 
 // A new-object header: name length with the zero, escape 0, name, zero.
 bytes header(const std::string& name, FXuint length, FXuint escape = 0) {
@@ -69,8 +67,7 @@ bytes header(const std::string& name, FXuint length, FXuint escape = 0) {
 
 bytes cat(std::initializer_list<bytes> parts) {
     bytes out;
-    for (const bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
+    for (const bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -84,9 +81,14 @@ TEST(ObjectStream, WrittenForm) {
         s.saveObject(&b);
         s.saveObject(&a);
     });
-    const bytes fxobject = {0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 'F', 'X', 'O', 'b', 'j', 'e', 'c', 't', 0x00};
-    EXPECT_EQ(hex(got), hex(cat({{0, 0, 0, 0}, fxobject, {0x00, 0x00, 0x00, 0x80}, fxobject,
-                                 {0x01, 0x00, 0x00, 0x80}, {0x00, 0x00, 0x00, 0x80}})));
+    const bytes fxobject = {0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 'F',
+                            'X',  'O',  'b',  'j',  'e',  'c',  't',  0x00};
+    EXPECT_EQ(hex(got), hex(cat({{0, 0, 0, 0},
+                                 fxobject,
+                                 {0x00, 0x00, 0x00, 0x80},
+                                 fxobject,
+                                 {0x01, 0x00, 0x00, 0x80},
+                                 {0x00, 0x00, 0x00, 0x80}})));
 
     // Swapped streams swap the words but not the name.
     bytes big = saved([&](FXStream& s) { s.saveObject(&a); }, true);
@@ -128,8 +130,9 @@ TEST(ObjectStream, SharingAndCyclesLoadBack) {
     bytes stream = saved([&](FXStream& s) { s << &a; }, false, &status);
     ASSERT_EQ(status, FXStreamOK);
     // a #0, b #1 refers back to #0, shared #2, then a's second reference.
-    EXPECT_EQ(hex(stream), hex(cat({header("TkNode", 7), word(1), header("TkNode", 7), word(2), word(0x80000000),
-                                    header("TkNode", 7), word(3), word(0), word(0), word(0x80000002)})));
+    EXPECT_EQ(hex(stream),
+              hex(cat({header("TkNode", 7), word(1), header("TkNode", 7), word(2), word(0x80000000),
+                       header("TkNode", 7), word(3), word(0), word(0), word(0x80000002)})));
 
     LoadStream in(stream);
     TkNode* a2 = NULL;
@@ -166,7 +169,8 @@ TEST(ObjectStream, RefusedLoads) {
         {"escape word high", header("FXObject", 9, 0x80000000), FXStreamFormat},
         {"name without its zero", cat({word(9), word(0), {'F', 'X', 'O', 'b', 'j', 'e', 'c', 't', 'X'}}),
          FXStreamFormat},
-        {"zero inside the name", cat({word(9), word(0), {'F', 'X', 0, 'b', 'j', 'e', 'c', 't', 0}}), FXStreamFormat},
+        {"zero inside the name", cat({word(9), word(0), {'F', 'X', 0, 'b', 'j', 'e', 'c', 't', 0}}),
+         FXStreamFormat},
         {"length short of the name", cat({word(4), word(0), {'F', 'X', 'O', 'b', 'j', 'e', 'c', 't', 0}}),
          FXStreamFormat},
         {"back-reference first", word(0x80000000), FXStreamFormat},
@@ -179,7 +183,7 @@ TEST(ObjectStream, RefusedLoads) {
     for (const auto& c : cases) {
         LoadStream in(c.stream);
         FXObject before;
-        FXObject* obj = &before; // not left as it was
+        FXObject* obj = &before;  // not left as it was
         in.loadObject(obj);
         EXPECT_EQ(obj, nullptr) << c.what;
         EXPECT_EQ(in.status(), c.status) << c.what;
@@ -219,8 +223,7 @@ TEST(ObjectStream, NestingIsBounded) {
 
     // A chain of ordinary depth loads.
     TkNode nodes[50];
-    for (int i = 0; i + 1 < 50; ++i)
-        nodes[i].left = &nodes[i + 1];
+    for (int i = 0; i + 1 < 50; ++i) nodes[i].left = &nodes[i + 1];
     LoadStream ok(saved([&](FXStream& s) { s << &nodes[0]; }));
     TkNode* first = NULL;
     ok >> first;
@@ -228,4 +231,4 @@ TEST(ObjectStream, NestingIsBounded) {
     EXPECT_EQ(ok.made(), 50u);
 }
 
-} // namespace
+}  // namespace

@@ -9,6 +9,4 @@ class TkRegPeer : public FXObject {
 };
 FXIMPLEMENT(TkRegPeer, FXObject, NULL, 0)
 
-const FXMetaClass* registryPeerClass() {
-    return &TkRegPeer::metaClass;
-}
+const FXMetaClass* registryPeerClass() { return &TkRegPeer::metaClass; }

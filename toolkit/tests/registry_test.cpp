@@ -27,8 +27,10 @@ FXIMPLEMENT_ABSTRACT(TkRegAbstract, FXObject, NULL, 0)
 // Two records under one name, in definition order within this unit.
 static FXObject* makeFirst() { return new TkRegBase; }
 static FXObject* makeSecond() { return new TkRegDerived; }
-static const FXMetaClass twiceFirst("TkRegTwice", sizeof("TkRegTwice"), makeFirst, &FXObject::metaClass, NULL, 0);
-static const FXMetaClass twiceSecond("TkRegTwice", sizeof("TkRegTwice"), makeSecond, &FXObject::metaClass, NULL, 0);
+static const FXMetaClass twiceFirst("TkRegTwice", sizeof("TkRegTwice"), makeFirst, &FXObject::metaClass, NULL,
+                                    0);
+static const FXMetaClass twiceSecond("TkRegTwice", sizeof("TkRegTwice"), makeSecond, &FXObject::metaClass,
+                                     NULL, 0);
 
 TEST(ClassRegistry, LookupByExactName) {
     struct {

@@ -31,8 +31,7 @@ bytes saved(F write, bool swap = false, FXStreamStatus* status = NULL) {
     s.open(NULL, FXStreamSave);
     s.swapBytes(swap);
     write(s);
-    if (status)
-        *status = s.status();
+    if (status) *status = s.status();
     FXuchar* data = NULL;
     FXuint size = 0;
     s.takeBuffer(data, size);
@@ -54,8 +53,7 @@ public:
         swapBytes(swap);
     }
     ~LoadStream() override {
-        for (FXObject* o : objects)
-            delete o;
+        for (FXObject* o : objects) delete o;
         close();
         delete[] copy;
     }
@@ -65,4 +63,4 @@ private:
     FXuchar* copy;
 };
 
-} // namespace stream_test
+}  // namespace stream_test

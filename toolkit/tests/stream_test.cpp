@@ -58,8 +58,7 @@ template <class T>
 void expectArrayRoundTrip(FXuint n) {
     SCOPED_TRACE(::testing::Message() << "items of " << sizeof(T) << " bytes: " << n);
     std::vector<T> v(n);
-    for (FXuint i = 0; i < n; ++i)
-        v[i] = static_cast<T>(i * 2654435761u + 7);
+    for (FXuint i = 0; i < n; ++i) v[i] = static_cast<T>(i * 2654435761u + 7);
     for (bool swap : {false, true}) {
         bytes b = saved([&](FXStream& s) { s.save(v.data(), n); }, swap);
         ASSERT_EQ(b.size(), n * sizeof(T));
@@ -73,7 +72,7 @@ void expectArrayRoundTrip(FXuint n) {
         in.load(back.data(), n);
         EXPECT_EQ(in.status(), FXStreamOK);
         EXPECT_TRUE(std::equal(v.begin(), v.end(), back.begin()));
-        EXPECT_EQ(back[n], T(1)); // nothing written past n items
+        EXPECT_EQ(back[n], T(1));  // nothing written past n items
     }
 }
 
@@ -99,7 +98,7 @@ TEST(MemoryStream, LoadPastTheEndStoresZeroAndReadsNothing) {
     in >> first;
     EXPECT_EQ(first, 0x11);
     FXuint v = 0xDEADBEEF;
-    in >> v; // two bytes left of four
+    in >> v;  // two bytes left of four
     EXPECT_EQ(in.status(), FXStreamEnd);
     EXPECT_EQ(v, 0u);
     EXPECT_EQ(in.position(), 1u);
@@ -121,8 +120,7 @@ TEST(MemoryStream, ArrayPastTheEnd) {
     FXushort arr[4] = {7, 7, 7, 7};
     in.load(arr, 4);
     EXPECT_EQ(in.status(), FXStreamEnd);
-    for (FXushort a : arr)
-        EXPECT_EQ(a, 0);
+    for (FXushort a : arr) EXPECT_EQ(a, 0);
 
     LoadStream empty({});
     FXdouble d = 1;
@@ -139,9 +137,9 @@ TEST(MemoryStream, SavePastTheEndOfACallersBuffer) {
     ASSERT_TRUE(s.open(buf.get(), n, FXStreamSave));
     s << FXuint(0x01020304);
     EXPECT_EQ(s.status(), FXStreamOK);
-    s << FXuint(0x05060708); // two bytes of room for four
+    s << FXuint(0x05060708);  // two bytes of room for four
     EXPECT_EQ(s.status(), FXStreamFull);
-    s << FXushort(0x0909); // would fit, but the stream has failed
+    s << FXushort(0x0909);  // would fit, but the stream has failed
     s.save(reinterpret_cast<const FXuchar*>("x"), 1);
     EXPECT_EQ(s.status(), FXStreamFull);
     EXPECT_EQ(s.position(), 4u);
@@ -152,8 +150,7 @@ TEST(MemoryStream, SavePastTheEndOfACallersBuffer) {
 TEST(MemoryStream, OwnBufferGrowsAndIsHandedOver) {
     FXMemoryStream s;
     ASSERT_TRUE(s.open(NULL, FXStreamSave));
-    for (FXuint i = 0; i < 10000; ++i)
-        s << i;
+    for (FXuint i = 0; i < 10000; ++i) s << i;
     EXPECT_EQ(s.status(), FXStreamOK);
     FXuchar* data = NULL;
     FXuint size = 0;
@@ -178,7 +175,7 @@ TEST(MemoryStream, Misuse) {
     EXPECT_FALSE(s.open(buf, FXStreamLoad));
     ASSERT_TRUE(s.open(buf, sizeof buf, FXStreamLoad));
     EXPECT_EQ(s.status(), FXStreamOK);
-    EXPECT_FALSE(s.open(buf, sizeof buf, FXStreamLoad)); // already open
+    EXPECT_FALSE(s.open(buf, sizeof buf, FXStreamLoad));  // already open
     s << FXuint(1);                                       // saving to a load stream
     EXPECT_EQ(s.status(), FXStreamFailure);
     EXPECT_FALSE(s.close());
@@ -192,4 +189,4 @@ TEST(MemoryStream, Misuse) {
     EXPECT_TRUE(s.close());
 }
 
-} // namespace
+}  // namespace

@@ -19,9 +19,7 @@
 
 namespace {
 
-FXWString wide(const std::string& utf8) {
-    return icu::UnicodeString::fromUTF8(utf8);
-}
+FXWString wide(const std::string& utf8) { return icu::UnicodeString::fromUTF8(utf8); }
 
 std::string narrow(const FXwchar* units) {
     std::string out;
@@ -175,8 +173,7 @@ TEST_F(WideFiles, DirectoryEntriesMatchReaddir) {
     std::set<std::pair<std::string, FXuint>> want, got;
     DIR* d = ::opendir(dir.path().c_str());
     ASSERT_NE(d, nullptr);
-    while (struct dirent* e = ::readdir(d))
-        want.insert({e->d_name, static_cast<FXuint>(e->d_ino)});
+    while (struct dirent* e = ::readdir(d)) want.insert({e->d_name, static_cast<FXuint>(e->d_ino)});
     ::closedir(d);
 
     d = fxopendir(wide(dir.path()));
@@ -277,4 +274,4 @@ TEST_F(WideFiles, RefusedNames) {
     EXPECT_FALSE(exists(dir.file("other"), S_IFREG));
 }
 
-} // namespace
+}  // namespace

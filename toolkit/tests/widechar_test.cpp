@@ -119,4 +119,4 @@ TEST(WideChars, PrintToAStream) {
     std::fclose(f);
 }
 
-} // namespace
+}  // namespace

@@ -98,8 +98,7 @@ TEST(WStringHelpers, FindAndReverseFind) {
         {"rfind text must end before pos", s.rfind(u"bc", 2, 5), 1},
         {"rfind empty text", s.rfind(u"", 0), -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.got, c.want) << c.call;
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.call;
 }
 
 TEST(WStringHelpers, ToLongAndToULong) {
@@ -109,17 +108,12 @@ TEST(WStringHelpers, ToLongAndToULong) {
         long value;
         bool ok;
     } cases[] = {
-        {u"0x1F", 0, 31, true},
-        {u" 12", 0, 12, true},
-        {u"12a", 0, 12, false},
-        {u"\u00e91", 0, 0, false},
-        {u"", 0, 0, false},
-        {u"   ", 10, 0, false},
-        {u"-17", 10, -17, true},
-        {u"017", 0, 15, true},
-        {u"1 2", 10, 12, true}, // white space is dropped anywhere
-        {u"ff", 16, 255, true},
-        {u"99999999999999999999", 10, LONG_MAX, false}, // overflow is no success
+        {u"0x1F", 0, 31, true},  {u" 12", 0, 12, true},
+        {u"12a", 0, 12, false},  {u"\u00e91", 0, 0, false},
+        {u"", 0, 0, false},      {u"   ", 10, 0, false},
+        {u"-17", 10, -17, true}, {u"017", 0, 15, true},
+        {u"1 2", 10, 12, true},  // white space is dropped anywhere
+        {u"ff", 16, 255, true},  {u"99999999999999999999", 10, LONG_MAX, false},  // overflow is no success
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(FXWString(c.text)));
@@ -130,7 +124,7 @@ TEST(WStringHelpers, ToLongAndToULong) {
     FXbool ok = FALSE;
     EXPECT_EQ(FXWString(u"4294967295").toULong(10, &ok), 4294967295ul);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(FXWString(u"12").toLong(), 12); // the flag pointer may be null
+    EXPECT_EQ(FXWString(u"12").toLong(), 12);  // the flag pointer may be null
 }
 
 TEST(WStringHelpers, CompareAndCompareCase) {
@@ -165,12 +159,10 @@ TEST(WStringHelpers, NumbersParsedInTheLocaleStyle) {
         const char16_t* text;
         FXint value;
     } ints[] = {
-        {u"12abc", 12},         {u"1,234", 1234},        {u"abc", 0},
-        {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN}, {u"12.9", 12},
-        {u"-12.9", -12},        {u"", 0},
+        {u"12abc", 12}, {u"1,234", 1234}, {u"abc", 0}, {u"99999999999", INT_MAX}, {u"-99999999999", INT_MIN},
+        {u"12.9", 12},  {u"-12.9", -12},  {u"", 0},
     };
-    for (const auto& c : ints)
-        EXPECT_EQ(FXIntVal(c.text), c.value) << utf8(FXWString(c.text));
+    for (const auto& c : ints) EXPECT_EQ(FXIntVal(c.text), c.value) << utf8(FXWString(c.text));
     EXPECT_EQ(FXUIntVal(u"4,294,967,295"), 4294967295u);
     EXPECT_EQ(FXUIntVal(u"99999999999"), 4294967295u);
     EXPECT_EQ(FXUIntVal(u"-5"), 0u);
@@ -183,13 +175,14 @@ TEST(WStringHelpers, FormatThatDoesNotFitLeavesTheStringEmpty) {
     FXWString s(u"before");
     s.format(u"%40000d", 1);
     EXPECT_EQ(s.length(), 0);
-    s.format(u"%32766d", 1); // exactly the limit fits
+    s.format(u"%32766d", 1);  // exactly the limit fits
     EXPECT_EQ(s.length(), 32766);
     EXPECT_EQ(s.charAt(32765), u'1');
 }
 
 TEST(WStringClass, TextIsTerminatedWithoutChangingTheString) {
-    for (const char16_t* t : {u"", u"abc", u"exactly twenty-seven units.", u"a text well past the inline buffer"}) {
+    for (const char16_t* t :
+         {u"", u"abc", u"exactly twenty-seven units.", u"a text well past the inline buffer"}) {
         SCOPED_TRACE(utf8(FXWString(t)));
         FXWString s(t);
         FXWString shared(s);
@@ -246,8 +239,7 @@ TEST(WStringStream, LoadAppends) {
 
 TEST(WStringStream, LongTextRoundTrip) {
     FXWString text;
-    for (int i = 0; i < 5000; ++i)
-        text.append(static_cast<FXwchar>(0x41 + i % 0x3000));
+    for (int i = 0; i < 5000; ++i) text.append(static_cast<FXwchar>(0x41 + i % 0x3000));
     LoadStream in(saved([&](FXStream& s) { s << text; }));
     FXWString back;
     in >> back;
@@ -275,7 +267,7 @@ TEST(WStringStream, CountBeyondTheStreamLoadsNothing) {
     }
     // A damaged count past the first chunk: what was read is dropped too.
     bytes data = saved([](FXStream& s) { s << FXWString(3000, U'a', 3000); });
-    data[0] = 0xB9; // 3001 units
+    data[0] = 0xB9;  // 3001 units
     LoadStream in(data);
     FXWString s;
     in >> s;
@@ -283,4 +275,4 @@ TEST(WStringStream, CountBeyondTheStreamLoadsNothing) {
     EXPECT_EQ(s.length(), 0);
 }
 
-} // namespace
+}  // namespace

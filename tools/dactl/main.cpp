@@ -57,29 +57,31 @@ const char usage_text[] =
 
 int usage(std::FILE* out, int status) {
     std::fputs(usage_text, out);
-    for (const resizer::KindName& k : resizer::KindNames())
-        std::fprintf(out, " %s=%d", k.name, int(k.kind));
-    std::fputs("\n"
-               "Recipes (a partition is named by a sector inside it, B):\n"
-               "  create   cur_disk 1 create primary 1 fs fat32 size 1048576 flush commit\n"
-               "  delete   cur_disk 1 find_interior B delete commit\n"
-               "  resize   cur_disk 1 find_interior B context size 2097152 flush commit\n"
-               "  move     cur_disk 1 find_interior B context begin 4194304 flush commit\n"
-               "  copy     cur_disk 1 find_interior B copy primary 1 begin 4194304 flush commit\n"
-               "  convert  cur_disk 1 find_interior B context fs fat32 flush commit\n"
-               "  format   cur_disk 1 find_interior B context format ext2 flush commit\n"
-               "  label    cur_disk 1 find_interior B label ebecedeeef commit  (\"ABCDE\": hex digits a-p)\n"
-               "  hide     cur_disk 1 find_interior B hidden 1 commit\n"
-               "  active   cur_disk 1 find_interior B active commit\n"
-               "  clear    cur_disk 1 clear_disk 0 commit\n"
-               "Exit status: 0 done, 1 a command failed, 2 usage.\n", out);
+    for (const resizer::KindName& k : resizer::KindNames()) std::fprintf(out, " %s=%d", k.name, int(k.kind));
+    std::fputs(
+        "\n"
+        "Recipes (a partition is named by a sector inside it, B):\n"
+        "  create   cur_disk 1 create primary 1 fs fat32 size 1048576 flush commit\n"
+        "  delete   cur_disk 1 find_interior B delete commit\n"
+        "  resize   cur_disk 1 find_interior B context size 2097152 flush commit\n"
+        "  move     cur_disk 1 find_interior B context begin 4194304 flush commit\n"
+        "  copy     cur_disk 1 find_interior B copy primary 1 begin 4194304 flush commit\n"
+        "  convert  cur_disk 1 find_interior B context fs fat32 flush commit\n"
+        "  format   cur_disk 1 find_interior B context format ext2 flush commit\n"
+        "  label    cur_disk 1 find_interior B label ebecedeeef commit  (\"ABCDE\": hex digits a-p)\n"
+        "  hide     cur_disk 1 find_interior B hidden 1 commit\n"
+        "  active   cur_disk 1 find_interior B active commit\n"
+        "  clear    cur_disk 1 clear_disk 0 commit\n"
+        "Exit status: 0 done, 1 a command failed, 2 usage.\n",
+        out);
     return status;
 }
 
 // Every keyword with its code and what follows it.
 int list_keywords() {
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        std::printf("%-34s %3u %s\n", k->name, k->code, argument_kind_name(code_property_of(k->code).argument));
+        std::printf("%-34s %3u %s\n", k->name, k->code,
+                    argument_kind_name(code_property_of(k->code).argument));
     return 0;
 }
 
@@ -91,14 +93,12 @@ struct disk_argument {
 bool parse_disk(const std::string& text, disk_argument& out) {
     out.path = text;
     size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon + 1 == text.size())
-        return !text.empty();
+    if (colon == std::string::npos || colon + 1 == text.size()) return !text.empty();
     std::string size = text.substr(colon + 1);
     if (size.find_first_not_of("0123456789") != std::string::npos)
         return true;  // a colon that is part of the name
     unsigned long v = std::strtoul(size.c_str(), nullptr, 10);
-    if (v < 512 || v > 32768 || (v & (v - 1)) != 0)
-        return false;
+    if (v < 512 || v > 32768 || (v & (v - 1)) != 0) return false;
     out.path = text.substr(0, colon);
     out.sector_size = uint32_t(v);
     return !out.path.empty();
@@ -108,14 +108,11 @@ bool parse_disk(const std::string& text, disk_argument& out) {
 // is opened as the machine's devices are (behind the device fence).
 stddisk* open_disk(const std::vector<disk_argument>& disks, const std::string& entry) {
     for (const disk_argument& a : disks) {
-        if (a.path != entry)
-            continue;
+        if (a.path != entry) continue;
         std::string why;
         stddisk* d = open_given_disk(a.path, a.sector_size, why);
-        if (!why.empty())
-            std::fprintf(stderr, "dactl: %s\n", why.c_str());
-        if (!d)
-            std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
+        if (!why.empty()) std::fprintf(stderr, "dactl: %s\n", why.c_str());
+        if (!d) std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
         return d;
     }
     return nullptr;
@@ -146,14 +143,14 @@ void dump() {
                     get32(api_max_head) + 1, get32(api_max_sect), gpt ? " gpt=1" : "");
         for (;;) {
             da_set(api_next_disk, 0);
-            if (!da_get(api_holder))
-                break;
+            if (!da_get(api_holder)) break;
             if (da_get(api_is_free)) {
                 std::printf("free disk=%u begin=%u size=%u\n", n, get32(api_begin), get32(api_size));
             } else if (da_get(api_is_partition)) {
-                std::printf("part disk=%u id=%u begin=%u size=%u type=0x%02x fs=%u active=%u hidden=%u number=", n,
-                            get32(api_id), get32(api_begin), get32(api_size), get32(api_type), get32(api_fs),
-                            get32(api_active), get32(api_hidden));
+                std::printf(
+                    "part disk=%u id=%u begin=%u size=%u type=0x%02x fs=%u active=%u hidden=%u number=", n,
+                    get32(api_id), get32(api_begin), get32(api_size), get32(api_type), get32(api_fs),
+                    get32(api_active), get32(api_hidden));
                 uint32_t number = get32(api_number);
                 if (number == no_number)
                     std::printf("-");
@@ -167,8 +164,7 @@ void dump() {
 
 const char* keyword_name(uint32_t code) {
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        if (k->code == code)
-            return k->name;
+        if (k->code == code) return k->name;
     return "?";
 }
 
@@ -182,11 +178,11 @@ uint32_t walk_plan(bool print) {
     uint32_t n = 0;
     for (da_set(api_op_next, 0); da_get(api_op_next); da_set(api_op_next, 1)) {
         ++n;
-        if (!print)
-            continue;
+        if (!print) continue;
         da_set(api_op_part, 1);
-        std::printf("op %u %s id=%u disk=%u begin=%u size=%u type=0x%02x\n", n, keyword_name(get32(api_op_code)),
-                    get32(api_id), get32(api_disk), get32(api_begin), get32(api_size), get32(api_type));
+        std::printf("op %u %s id=%u disk=%u begin=%u size=%u type=0x%02x\n", n,
+                    keyword_name(get32(api_op_code)), get32(api_id), get32(api_disk), get32(api_begin),
+                    get32(api_size), get32(api_type));
     }
     da_set(api_op_mode, 0);
     da_set(api_tmp, 0);
@@ -221,8 +217,7 @@ std::string explain(uint32_t error) {
     std::string text = meaning.text;
     if (meaning.engine_message) {
         std::string engine;
-        if (da_get(api_resizer_error) != 0)
-            engine = text_at(da_get(api_resizer_error_text));
+        if (da_get(api_resizer_error) != 0) engine = text_at(da_get(api_resizer_error_text));
         // What the analysis of the partition found stops planning too: an
         // unsupported variant of a file system says why here.
         if (da_get(api_fs_error) != 0 && get32(api_error) == 0) {
@@ -230,17 +225,18 @@ std::string explain(uint32_t error) {
             if (!found.empty() && found != engine)
                 engine += (engine.empty() ? "" : "; ") + std::string("the volume: ") + found;
         }
-        if (!engine.empty())
-            text += " (" + engine + ")";
+        if (!engine.empty()) text += " (" + engine + ")";
     }
     if (meaning.about_place) {
         uint32_t minimum = 0, maximum = 0, begin = 0, size = 0;
         if (context_figure(api_minimum, minimum) && context_figure(api_maximum, maximum)) {
-            text += " (smallest " + std::to_string(minimum) + " sectors, largest " + std::to_string(maximum) + ")";
+            text += " (smallest " + std::to_string(minimum) + " sectors, largest " + std::to_string(maximum) +
+                    ")";
         } else if (context_figure(api_free_begin, begin) && context_figure(api_free_size, size)) {
             // No limits fit the free area: the size the file system needs
             // says by how much it is too small.
-            std::string area = "free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin);
+            std::string area =
+                "free area of " + std::to_string(size) + " sectors from sector " + std::to_string(begin);
             uint32_t needed = error == api_cannot_plan ? smallest_volume_needed() : 0;
             if (needed > size)
                 text += " (smallest " + std::to_string(needed) + " sectors, " + area + ")";
@@ -287,12 +283,10 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
                 ok = report(open);
-                if (!keep_going)
-                    return ok;
+                if (!keep_going) return ok;
             }
             open = {};
-            if (want_plan)
-                print_plan();
+            if (want_plan) print_plan();
             want_plan = false;
             begin_commit();
             da_commit();
@@ -313,34 +307,26 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         }
         if (open.cmd && open.error) {
             ok = report(open);
-            if (!keep_going)
-                return ok;
+            if (!keep_going) return ok;
         }
         open = {};
-        if (error == 0)
-            continue;
+        if (error == 0) continue;
         ok = report(now);
-        if (!keep_going)
-            break;
+        if (!keep_going) break;
     }
-    if (open.cmd && open.error)
-        ok = report(open);
-    if (want_plan)
-        print_plan();
+    if (open.cmd && open.error) ok = report(open);
+    if (want_plan) print_plan();
     return ok;
 }
 
 bool read_text(const std::string& path, std::string& text) {
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     bool ok = !std::ferror(f);
-    if (f != stdin)
-        std::fclose(f);
+    if (f != stdin) std::fclose(f);
     return ok;
 }
 
@@ -357,7 +343,8 @@ const char* notice_name(uint32_t code) {
     switch (code) {
     case api_active: return "set the active partition";
     case api_context: return "move/resize/convert";
-    case api_copy: case api_copy_create: return "copy";
+    case api_copy:
+    case api_copy_create: return "copy";
     case api_create: return "create";
     case api_delete: return "delete";
     case api_clear_disk: return "clear the disk";
@@ -377,8 +364,7 @@ const char* notice_name(uint32_t code) {
 }
 
 void on_notice(uint32_t code) {
-    if (!g_progress)
-        return;
+    if (!g_progress) return;
     char step[32] = "";
     if (code != api_commit && g_steps.running) {
         ++g_steps.done;
@@ -391,8 +377,7 @@ void on_notice(uint32_t code) {
 }
 
 void on_progress(uint32_t done, uint32_t total) {
-    if (g_progress)
-        g_progress->update(done, total);
+    if (g_progress) g_progress->update(done, total);
 }
 
 void begin_commit() {
@@ -402,20 +387,19 @@ void begin_commit() {
 }
 
 void end_commit() {
-    if (g_progress)
-        g_progress->end();
+    if (g_progress) g_progress->end();
     g_steps.running = false;
 }
 
-uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text, uint8_t flag) {
-    if (g_progress)
-        g_progress->end();
+uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text,
+                     uint8_t flag) {
+    if (g_progress) g_progress->end();
     std::fprintf(stderr, "engine: %s (message %u, partition %u, %s)\n", text ? text : "", message, id,
                  notice_name(code));
     return flag;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<disk_argument> disks;
@@ -485,8 +469,7 @@ int main(int argc, char** argv) {
 
     if (!disks.empty()) {
         device_discovery s;
-        for (const disk_argument& d : disks)
-            s.disks.push_back(d.path);
+        for (const disk_argument& d : disks) s.disks.push_back(d.path);
         s.open_disk = [&disks](const std::string& entry) { return open_disk(disks, entry); };
         set_device_discovery(s);
     } else if (!devroot.empty()) {
@@ -496,7 +479,8 @@ int main(int argc, char** argv) {
         s.bios_memory = devroot + "/mem";
         set_device_discovery(s);
     } else if (!device_discovery_setting()) {
-        std::fprintf(stderr, "dactl: this build reaches only the disks it is given: use --disk or --devroot\n");
+        std::fprintf(stderr,
+                     "dactl: this build reaches only the disks it is given: use --disk or --devroot\n");
         return 2;
     }
 
@@ -504,11 +488,9 @@ int main(int argc, char** argv) {
     g_progress = &progress;
     // Amounts are in sectors of the disks given (all of one size, as a
     // rule); 512 when they differ.
-    if (!disks.empty())
-        g_unit_bytes = disks.front().sector_size;
+    if (!disks.empty()) g_unit_bytes = disks.front().sector_size;
     for (const disk_argument& d : disks)
-        if (d.sector_size != g_unit_bytes)
-            g_unit_bytes = 512;
+        if (d.sector_size != g_unit_bytes) g_unit_bytes = 512;
     operation_notice_hook_set(on_notice);
     progress_hook_set(on_progress);
     error_report_hook_set(print_error);
@@ -523,10 +505,8 @@ int main(int argc, char** argv) {
     } else {
         // Commands are recorded from here on, as in an operation script.
         da_set(api_tmp, 0);
-        if (!run(program, keep_going, want_plan))
-            status = 1;
-        if (want_dump)
-            dump();
+        if (!run(program, keep_going, want_plan)) status = 1;
+        if (want_dump) dump();
     }
     da_stop();
     progress.end();

@@ -43,8 +43,7 @@ public:
         if (op != disk_read || bad_ < lba || uint64_t(bad_) >= uint64_t(lba) + count)
             return inner_.io(op, lba, buffer, count, done);
         done = 0;
-        if (bad_ > lba)
-            inner_.io(op, lba, buffer, bad_ - lba, done);
+        if (bad_ > lba) inner_.io(op, lba, buffer, bad_ - lba, done);
         return false;
     }
 
@@ -60,8 +59,7 @@ uint32_t skip_failing_sector(uint32_t disk, uint32_t op, uint32_t sector) {
 
 bool all_zero(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i)
-        if (p[i])
-            return false;
+        if (p[i]) return false;
     return true;
 }
 
@@ -115,7 +113,7 @@ int run(const char* path) {
     return ok ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -52,28 +52,24 @@ bool map_file(const std::string& path, fb_file_map& file, std::string& error) {
 int shoot(const std::string& path, const std::string& png) {
     fb_file_map file;
     std::string error;
-    if (!map_file(path, file, error))
-        return fail(path, error);
+    if (!map_file(path, file, error)) return fail(path, error);
     error = fb_file_check_decodable(*file.header());
-    if (!error.empty())
-        return fail(path, error);
+    if (!error.empty()) return fail(path, error);
     error = fb_write_png(fb_decoder(*file.header(), file.memory()), png);
-    if (!error.empty())
-        return fail(path, error);
+    if (!error.empty()) return fail(path, error);
     return 0;
 }
 
 int make_blank(const std::string& path, const std::string& size, const std::string& format) {
     unsigned w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(size.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w == 0 || h == 0 || w > 16384 || h > 16384)
+    if (std::sscanf(size.c_str(), "%ux%u%c", &w, &h, &tail) != 2 || w == 0 || h == 0 || w > 16384 ||
+        h > 16384)
         return usage();
     auto layout = fbdev_layout(format, w, h);
-    if (!layout)
-        return usage();
+    if (!layout) return usage();
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0)
-        return fail(path, std::strerror(errno));
+    if (fd < 0) return fail(path, std::strerror(errno));
     std::string error = fb_file_write_blank(fd, *layout);
     close(fd);
     return error.empty() ? 0 : fail(path, error);
@@ -86,8 +82,7 @@ void print_channel(const char* name, const fb_channel& c) {
 int info(const std::string& path) {
     fb_file_map file;
     std::string error;
-    if (!map_file(path, file, error))
-        return fail(path, error);
+    if (!map_file(path, file, error)) return fail(path, error);
     const fb_file_header& h = *file.header();
     std::printf("version=%u\nwidth=%u\nheight=%u\nbits_per_pixel=%u\n", h.version, h.xres, h.yres,
                 h.bits_per_pixel);
@@ -101,22 +96,18 @@ int info(const std::string& path) {
         std::printf("cmap.%u=%04x,%04x,%04x\n", i, h.cmap_red[i], h.cmap_green[i], h.cmap_blue[i]);
     if (h.planes == 4) {
         std::printf("vga_index=%u\n", h.vga.index);
-        for (unsigned r = 0; r < 9; ++r)
-            std::printf("vga.%u=0x%02x\n", r, h.vga.registers[r]);
+        for (unsigned r = 0; r < 9; ++r) std::printf("vga.%u=0x%02x\n", r, h.vga.registers[r]);
         std::printf("latches=0x%02x,0x%02x,0x%02x,0x%02x\n", h.vga.latches[0], h.vga.latches[1],
                     h.vga.latches[2], h.vga.latches[3]);
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--new") == 0)
-        return make_blank(argv[2], argv[3], argv[4]);
-    if (argc == 3 && std::strcmp(argv[1], "--info") == 0)
-        return info(argv[2]);
-    if (argc == 3 && argv[1][0] != '-')
-        return shoot(argv[1], argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "--new") == 0) return make_blank(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::strcmp(argv[1], "--info") == 0) return info(argv[2]);
+    if (argc == 3 && argv[1][0] != '-') return shoot(argv[1], argv[2]);
     return usage();
 }

@@ -17,8 +17,7 @@ std::pair<uint64_t, uint64_t> identity(const std::string& path) {
 
 }  // namespace
 
-testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector_size,
-                                        bool read_only) {
+testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector_size, bool read_only) {
     if (!device_fence_allows_path(path.c_str()))
         throw std::runtime_error("refused by the device fence: " + path);
     auto key = identity(path);
@@ -26,8 +25,7 @@ testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector
     if (it != disks_.end()) {
         if (it->second.sector_size != sector_size)
             throw std::runtime_error(path + " is already open with another sector size");
-        if (it->second.read_only && !read_only)
-            throw std::runtime_error(path + " is already open read-only");
+        if (it->second.read_only && !read_only) throw std::runtime_error(path + " is already open read-only");
         return *it->second.disk;
     }
     auto disk = testsupport::image_disk::open(path, sector_size, read_only);
@@ -36,8 +34,8 @@ testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector
     return *e.disk;
 }
 
-testsupport::image_disk& disk_set::open_sized(const std::string& path, uint32_t sector_size,
-                                              uint64_t sectors, bool* created) {
+testsupport::image_disk& disk_set::open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
+                                              bool* created) {
     if (!device_fence_allows_path(path.c_str()))
         throw std::runtime_error("refused by the device fence: " + path);
     struct stat st {};

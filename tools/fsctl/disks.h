@@ -16,8 +16,8 @@ public:
     testsupport::image_disk& open(const std::string& path, uint32_t sector_size, bool read_only);
     // The disk of an image that holds at least `sectors`: made when missing
     // (then *created is set), grown when smaller.
-    testsupport::image_disk& open_sized(const std::string& path, uint32_t sector_size,
-                                        uint64_t sectors, bool* created = nullptr);
+    testsupport::image_disk& open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
+                                        bool* created = nullptr);
     // Makes what was written to every disk durable (the image's data on
     // the medium, a device's buffers written back); the path of the first
     // disk that failed (errno tells why), empty when all succeeded.

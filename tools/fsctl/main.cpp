@@ -35,9 +35,7 @@ namespace {
 
 std::uint8_t g_cancel = 0;
 
-void on_interrupt(int) {
-    g_cancel = 1;
-}
+void on_interrupt(int) { g_cancel = 1; }
 
 // The engine's progress of the one operation of the run, in sectors.
 progress_line* g_progress = nullptr;
@@ -109,7 +107,10 @@ struct options {
 // "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
 // sets; every named option joins the mask of the options given.
 void parse_ext2_options(const std::string& text, options& o) {
-    static const struct { const char* name; std::uint32_t bit; } kNames[] = {
+    static const struct {
+        const char* name;
+        std::uint32_t bit;
+    } kNames[] = {
         {"sparse_super", kOptionExt2SparseSuper},
         {"filetype", kOptionExt2Filetype},
         {"large_file", kOptionExt2LargeFile},
@@ -129,8 +130,10 @@ void parse_ext2_options(const std::string& text, options& o) {
             if (item == n.name) bit = n.bit;
         if (bit == 0) throw usage_error("unknown ext2 option: " + item);
         o.ext2_options_mask |= bit;
-        if (on) o.ext2_options |= bit;
-        else o.ext2_options &= ~bit;
+        if (on)
+            o.ext2_options |= bit;
+        else
+            o.ext2_options &= ~bit;
     }
 }
 
@@ -142,27 +145,43 @@ options parse_options(int argc, char** argv) {
             if (i + 1 >= argc) throw usage_error(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--kind") o.kind = parse_kind(value());
-        else if (a == "--source-kind") o.source_kind = parse_kind(value());
-        else if (a == "--sector-size") o.sector_size = parse_number(value(), "sector size");
-        else if (a == "--dst-sector-size") o.dst_sector_size = parse_number(value(), "sector size");
-        else if (a == "--size") o.size = parse_number(value(), "size");
-        else if (a == "--block") o.block = parse_number(value(), "block");
-        else if (a == "--hidden-base") o.hidden_base = parse_number(value(), "hidden base");
-        else if (a == "--minimal") o.minimal = true;
-        else if (a == "--new-identity") o.new_identity = true;
-        else if (a == "--nofit") o.nofit = true;
-        else if (a == "--quiet") o.quiet = true;
-        else if (a == "--estimates") o.estimates = true;
-        else if (a == "--inode-bytes") o.inode_bytes = parse_number(value(), "inode bytes");
-        else if (a == "--ext2") parse_ext2_options(value(), o);
-        else if (a == "--label") o.label = value();
+        if (a == "--kind")
+            o.kind = parse_kind(value());
+        else if (a == "--source-kind")
+            o.source_kind = parse_kind(value());
+        else if (a == "--sector-size")
+            o.sector_size = parse_number(value(), "sector size");
+        else if (a == "--dst-sector-size")
+            o.dst_sector_size = parse_number(value(), "sector size");
+        else if (a == "--size")
+            o.size = parse_number(value(), "size");
+        else if (a == "--block")
+            o.block = parse_number(value(), "block");
+        else if (a == "--hidden-base")
+            o.hidden_base = parse_number(value(), "hidden base");
+        else if (a == "--minimal")
+            o.minimal = true;
+        else if (a == "--new-identity")
+            o.new_identity = true;
+        else if (a == "--nofit")
+            o.nofit = true;
+        else if (a == "--quiet")
+            o.quiet = true;
+        else if (a == "--estimates")
+            o.estimates = true;
+        else if (a == "--inode-bytes")
+            o.inode_bytes = parse_number(value(), "inode bytes");
+        else if (a == "--ext2")
+            parse_ext2_options(value(), o);
+        else if (a == "--label")
+            o.label = value();
         else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
             o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
             if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
-        }
-        else if (a.rfind("--", 0) == 0) throw usage_error("unknown option " + a);
-        else o.args.push_back(a);
+        } else if (a.rfind("--", 0) == 0)
+            throw usage_error("unknown option " + a);
+        else
+            o.args.push_back(a);
     }
     if (o.sector_size == 0 || (o.dst_sector_size && *o.dst_sector_size == 0))
         throw usage_error("sector size 0");
@@ -201,9 +220,16 @@ std::string label_text(const PartitionDescriptor& d) {
         for (std::size_t i = 0; i + 1 < sizeof d.label; i += 2) {
             std::uint32_t c = d.label[i] | (d.label[i + 1] << 8);
             if (c == 0) break;
-            if (c < 0x80) out += char(c);
-            else if (c < 0x800) { out += char(0xC0 | (c >> 6)); out += char(0x80 | (c & 63)); }
-            else { out += char(0xE0 | (c >> 12)); out += char(0x80 | ((c >> 6) & 63)); out += char(0x80 | (c & 63)); }
+            if (c < 0x80)
+                out += char(c);
+            else if (c < 0x800) {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 63));
+            } else {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 63));
+                out += char(0x80 | (c & 63));
+            }
         }
         return out;
     }
@@ -216,19 +242,43 @@ std::string label_text(const PartitionDescriptor& d) {
 
 void print_descriptor(const PartitionDescriptor& d) {
     std::cout << "kind=" << kind_text(d) << "\n";
-    const struct { const char* name; std::uint64_t value; } figures[] = {
-        {"begin", d.begin}, {"size", d.size}, {"sector_size", d.sector_size},
-        {"fs_size", d.fs_size}, {"block", d.block}, {"blocks", d.blocks},
-        {"blocks_free", d.blocks_free}, {"blocks_bad", d.blocks_bad},
-        {"used", std::uint64_t{d.blocks} - d.blocks_free}, {"boot", d.boot},
-        {"options", d.options}, {"fat", d.fat}, {"fats", d.fats},
-        {"root_entries", d.root_entries}, {"root_used", d.root_used}, {"inode", d.inode},
-        {"inodes", d.inodes}, {"inode_bytes", d.inode_bytes}, {"inodes_free", d.inodes_free},
-        {"files", d.files}, {"dirs", d.dirs}, {"useful", d.useful},
-        {"links_hard", d.links_hard}, {"links_sym", d.links_sym}, {"devs_blk", d.devs_blk},
-        {"devs_char", d.devs_char}, {"sockets", d.sockets}, {"fifos", d.fifos},
-        {"journal", d.journal}, {"safe_shrink_size", d.safe_shrink_size},
-        {"fs_warnings", d.fs_warnings}, {"check", d.check}, {"align", d.align},
+    const struct {
+        const char* name;
+        std::uint64_t value;
+    } figures[] = {
+        {"begin", d.begin},
+        {"size", d.size},
+        {"sector_size", d.sector_size},
+        {"fs_size", d.fs_size},
+        {"block", d.block},
+        {"blocks", d.blocks},
+        {"blocks_free", d.blocks_free},
+        {"blocks_bad", d.blocks_bad},
+        {"used", std::uint64_t{d.blocks} - d.blocks_free},
+        {"boot", d.boot},
+        {"options", d.options},
+        {"fat", d.fat},
+        {"fats", d.fats},
+        {"root_entries", d.root_entries},
+        {"root_used", d.root_used},
+        {"inode", d.inode},
+        {"inodes", d.inodes},
+        {"inode_bytes", d.inode_bytes},
+        {"inodes_free", d.inodes_free},
+        {"files", d.files},
+        {"dirs", d.dirs},
+        {"useful", d.useful},
+        {"links_hard", d.links_hard},
+        {"links_sym", d.links_sym},
+        {"devs_blk", d.devs_blk},
+        {"devs_char", d.devs_char},
+        {"sockets", d.sockets},
+        {"fifos", d.fifos},
+        {"journal", d.journal},
+        {"safe_shrink_size", d.safe_shrink_size},
+        {"fs_warnings", d.fs_warnings},
+        {"check", d.check},
+        {"align", d.align},
         {"boot_copy", d.boot_copies[0]},
     };
     for (const auto& f : figures) std::cout << f.name << "=" << f.value << "\n";
@@ -306,9 +356,9 @@ FormatParameters parameters(const options& o, FileSystemKind kind) {
     p.ext2_options_mask = o.ext2_options_mask;
     if (o.label) {
         // Unicode labels are stored as UTF-16.
-        const std::vector<std::uint8_t> bytes = IsUnicodeLabelKind(kind)
-                                                    ? utf16le(*o.label)
-                                                    : std::vector<std::uint8_t>(o.label->begin(), o.label->end());
+        const std::vector<std::uint8_t> bytes =
+            IsUnicodeLabelKind(kind) ? utf16le(*o.label)
+                                     : std::vector<std::uint8_t>(o.label->begin(), o.label->end());
         if (bytes.size() > sizeof p.label) throw usage_error("label longer than 64 bytes");
         p.label_given = 1;
         if (!bytes.empty()) std::memcpy(p.label, bytes.data(), bytes.size());
@@ -357,7 +407,8 @@ int cmd_copy(disk_set& disks, const options& o) {
         if (sectors > 0xFFFFFFFFu) throw usage_error("the destination would exceed 2^32 sectors");
         dst_spec.size = static_cast<std::uint32_t>(sectors);
         bool created = false;
-        disks.open_sized(dst_spec.path, dst_sector_size, std::uint64_t{dst_spec.begin} + *dst_spec.size, &created);
+        disks.open_sized(dst_spec.path, dst_sector_size, std::uint64_t{dst_spec.begin} + *dst_spec.size,
+                         &created);
         if (created) made.made(dst_spec.path);
     }
     PartitionDescriptor out = describe_volume(disks, dst_spec, dst_sector_size, false);
@@ -490,13 +541,21 @@ int main(int argc, char** argv) {
         const options o = parse_options(argc, argv);
         progress_line progress(stderr, progress_line::mode_for(stderr, o.quiet));
         g_progress = &progress;
-        struct release { ~release() { g_progress = nullptr; } } release_progress;
-        if (command == "info") status = cmd_info(disks, o, false);
-        else if (command == "check") status = cmd_info(disks, o, true);
-        else if (command == "copy") status = cmd_copy(disks, o);
-        else if (command == "format") status = cmd_format(disks, o);
-        else if (command == "label") status = cmd_label(disks, o);
-        else throw usage_error("unknown command " + command);
+        struct release {
+            ~release() { g_progress = nullptr; }
+        } release_progress;
+        if (command == "info")
+            status = cmd_info(disks, o, false);
+        else if (command == "check")
+            status = cmd_info(disks, o, true);
+        else if (command == "copy")
+            status = cmd_copy(disks, o);
+        else if (command == "format")
+            status = cmd_format(disks, o);
+        else if (command == "label")
+            status = cmd_label(disks, o);
+        else
+            throw usage_error("unknown command " + command);
     } catch (const usage_error& e) {
         std::cerr << "fsctl: " << e.what() << "\n" << kUsage;
         status = 2;

@@ -47,8 +47,8 @@ std::string Folder(const std::string& path, int depth) {
 }
 
 struct Rule {
-    const char* from;                  // files under this prefix
-    std::vector<const char*> may;      // may include headers under these prefixes
+    const char* from;              // files under this prefix
+    std::vector<const char*> may;  // may include headers under these prefixes
 };
 
 // The first row whose prefix the including file starts with holds. A file
@@ -58,10 +58,12 @@ const std::vector<Rule> kRules = {
     {"base/", {}},
     // The drive mounter lends the file layer the machine's drives: it reads
     // them through the model's face and mounts them through the mount calls.
-    {"files/mounter/tests/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
-                              "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
-    {"files/mounter/", {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
-                        "diskmodel/linux/device_fence.h"}},
+    {"files/mounter/tests/",
+     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+      "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
+    {"files/mounter/",
+     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
+      "diskmodel/linux/device_fence.h"}},
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
     {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
@@ -69,39 +71,48 @@ const std::vector<Rule> kRules = {
     {"resizer/testsupport/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
     {"resizer/tests/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
-    {"diskmodel/", {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
-                    "diskmodel/"}},
+    {"diskmodel/",
+     {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h", "diskmodel/"}},
     // A stand-in serves the interface the code above it declares: the native calls, and the change
     // log and requests the snapshot client shares with its driver.
     {"platform/ntnative/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/support/"}},
     // The simulated snapshot driver opens its disks through the model's device fence, and its tests
     // drive the client with the OS version word it sets.
-    {"platform/kortvel/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/",
-                           "bootexec/support/platform_version.h", "diskmodel/linux/device_fence.h"}},
+    {"platform/kortvel/",
+     {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/",
+      "bootexec/support/platform_version.h", "diskmodel/linux/device_fence.h"}},
     {"platform/", {"base/", "files/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
     {"graphics/", {"base/", "files/", "platform/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
-    {"framework/", {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
-    {"views/", {"base/", "files/", "graphics/", "toolkit/", "framework/", kModelFace, kDiskInterface,
-                "resizer/generic/"}},
-    {"diskeditor/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace,
-                     kDiskInterface, "resizer/generic/"}},
-    {"wiper/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskeditor/", kModelFace,
-                kDiskInterface, "resizer/generic/"}},
-    {"recovery/", {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace,
-                   kDiskInterface, "resizer/generic/"}},
+    {"framework/",
+     {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
+    {"views/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", kModelFace, kDiskInterface,
+      "resizer/generic/"}},
+    {"diskeditor/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace, kDiskInterface,
+      "resizer/generic/"}},
+    {"wiper/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskeditor/", kModelFace,
+      kDiskInterface, "resizer/generic/"}},
+    {"recovery/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace, kDiskInterface,
+      "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
     // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
-    {"bootexec/ntmodel/tests/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/",
-                                "platform/kortvel/", "tools/testsupport/"}},
+    {"bootexec/ntmodel/tests/",
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
+      "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
-    {"tools/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
-                "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
-    {"bench/", {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/", "platform/", "graphics/",
-                "toolkit/", "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
+    {"tools/",
+     {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
+      "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
+    {"bench/",
+     {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/", "platform/", "graphics/", "toolkit/",
+      "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
 };
 
 const Rule* RuleFor(const std::string& path) {
@@ -187,7 +198,8 @@ int main(int argc, char** argv) {
             ++includes;
             const std::string why = Check(path, target);
             if (!why.empty())
-                broken.push_back(path + ":" + std::to_string(number) + ": includes \"" + target + "\": " + why);
+                broken.push_back(path + ":" + std::to_string(number) + ": includes \"" + target +
+                                 "\": " + why);
         }
     }
     std::sort(broken.begin(), broken.end());

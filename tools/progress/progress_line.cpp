@@ -25,15 +25,13 @@ progress_line::progress_line(std::FILE* out, mode m, clock_fn clock)
 progress_line::~progress_line() { end(); }
 
 progress_line::mode progress_line::mode_for(std::FILE* out, bool quiet) {
-    if (quiet)
-        return mode::quiet;
+    if (quiet) return mode::quiet;
     return isatty(fileno(out)) ? mode::terminal : mode::lines;
 }
 
 std::string progress_line::bytes_text(uint64_t bytes) {
     static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return std::to_string(bytes) + " B";
+    if (bytes < 1024) return std::to_string(bytes) + " B";
     double v = double(bytes) / 1024;
     int u = 0;
     while (v >= 1024 && u < 3) {
@@ -46,10 +44,8 @@ std::string progress_line::bytes_text(uint64_t bytes) {
 std::string progress_line::describe(const std::string& title, uint64_t done_bytes, uint64_t total_bytes,
                                     double seconds) {
     std::string text = title;
-    if (total_bytes == 0)
-        return text;
-    if (done_bytes > total_bytes)
-        done_bytes = total_bytes;
+    if (total_bytes == 0) return text;
+    if (done_bytes > total_bytes) done_bytes = total_bytes;
     char percent[32];
     std::snprintf(percent, sizeof percent, ": %llu%% ",
                   static_cast<unsigned long long>(done_bytes * 100 / total_bytes));
@@ -61,7 +57,8 @@ std::string progress_line::describe(const std::string& title, uint64_t done_byte
         if (done_bytes < total_bytes) {
             uint64_t left = uint64_t(double(total_bytes - done_bytes) / rate + 0.5);
             char buffer[32];
-            std::snprintf(buffer, sizeof buffer, " %llu:%02llu left", static_cast<unsigned long long>(left / 60),
+            std::snprintf(buffer, sizeof buffer, " %llu:%02llu left",
+                          static_cast<unsigned long long>(left / 60),
                           static_cast<unsigned long long>(left % 60));
             text += buffer;
         }
@@ -80,36 +77,31 @@ void progress_line::begin(const std::string& title, uint32_t unit_bytes) {
 }
 
 void progress_line::update(uint64_t done, uint64_t total) {
-    if (!open_)
-        begin("working");
+    if (!open_) begin("working");
     done_ = done;
     total_ = total;
     write(false);
 }
 
 void progress_line::end() {
-    if (!open_)
-        return;
+    if (!open_) return;
     write(true);
     open_ = false;
 }
 
 void progress_line::write(bool final) {
-    if (mode_ == mode::quiet)
-        return;
+    if (mode_ == mode::quiet) return;
     auto now = clock_();
-    auto interval = mode_ == mode::terminal ? std::chrono::duration_cast<clock_type::duration>(terminal_interval)
-                                            : std::chrono::duration_cast<clock_type::duration>(line_interval);
-    if (!final && any_write_ && now - last_write_ < interval)
-        return;
+    auto interval = mode_ == mode::terminal
+                        ? std::chrono::duration_cast<clock_type::duration>(terminal_interval)
+                        : std::chrono::duration_cast<clock_type::duration>(line_interval);
+    if (!final && any_write_ && now - last_write_ < interval) return;
     // The first state of an operation is not worth a line of its own on a
     // pipe: it says nothing the final line will not.
-    if (!final && mode_ == mode::lines && now - started_ < interval)
-        return;
+    if (!final && mode_ == mode::lines && now - started_ < interval) return;
     double seconds = std::chrono::duration<double>(now - started_).count();
     std::string text = describe(title_, done_ * unit_, total_ * unit_, seconds);
-    if (final && total_ == 0 && shown_ && mode_ == mode::lines)
-        return;
+    if (final && total_ == 0 && shown_ && mode_ == mode::lines) return;
     if (mode_ == mode::terminal) {
         if (final && shown_ && text == last_text_)
             std::fputs("\n", out_);

@@ -22,18 +22,15 @@ int hex_value(char c) {
 bool decode_utf8(const std::string& s, std::size_t& i, char32_t& cp) {
     auto b = static_cast<unsigned char>(s[i]);
     int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0 || i + more >= s.size())
-        return false;
+    if (more < 0 || i + more >= s.size()) return false;
     cp = more == 0 ? b : b & (0x3F >> more);
     for (int k = 1; k <= more; ++k) {
         auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80)
-            return false;
+        if ((c & 0xC0) != 0x80) return false;
         cp = (cp << 6) | (c & 0x3F);
     }
     static const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
+    if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     i += more + 1;
     return true;
 }
@@ -105,7 +102,7 @@ void put_utf8(std::string& out, char32_t cp) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool parse_message_list(const std::string& text, const message_layout& layout,
                         std::map<std::uint32_t, std::u16string>& out, std::string& error) {
@@ -116,21 +113,17 @@ bool parse_message_list(const std::string& text, const message_layout& layout,
             error = "line " + std::to_string(number) + ": " + why;
             return false;
         };
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
         std::size_t digits = 0;
-        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
-            ++digits;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         if (digits == 0 || digits > 9 || (digits < line.size() && line[digits] != ' '))
             return fail("expected \"<number> <text>\"");
         auto n = static_cast<std::uint32_t>(std::stoul(line.substr(0, digits)));
         if (n >= layout.count)
             return fail("number " + std::to_string(n) + " is not below the count " +
                         std::to_string(layout.count));
-        if (out.count(n))
-            return fail("number " + std::to_string(n) + " listed twice");
+        if (out.count(n)) return fail("number " + std::to_string(n) + " listed twice");
         std::u16string value;
         std::string why;
         if (!unescape(digits < line.size() ? line.substr(digits + 1) : std::string(), value, why))
@@ -151,14 +144,11 @@ std::string build_message_file(const message_layout& layout,
     area.append(2, '\0');
     std::vector<std::uint32_t> offsets(layout.count, 0);
     for (const auto& [n, text] : texts) {
-        if (text.empty())
-            continue;
+        if (text.empty()) continue;
         offsets[n] = static_cast<std::uint32_t>(area.size());
         if (layout.is_byte_entry(n)) {
-            for (char16_t u : text)
-                area += static_cast<char>(u);
-            if (area.size() % 2)
-                area += '\0';
+            for (char16_t u : text) area += static_cast<char>(u);
+            if (area.size() % 2) area += '\0';
         } else {
             for (char16_t u : text) {
                 std::uint8_t b[2];
@@ -172,8 +162,7 @@ std::string build_message_file(const message_layout& layout,
     auto* p = reinterpret_cast<std::uint8_t*>(file.data());
     put_le32(p, layout.count);
     put_le32(p + 4, static_cast<std::uint32_t>(area.size()));
-    for (std::uint32_t i = 0; i < layout.count; ++i)
-        put_le32(p + 8 + 4 * i, offsets[i]);
+    for (std::uint32_t i = 0; i < layout.count; ++i) put_le32(p + 8 + 4 * i, offsets[i]);
     return file + area;
 }
 

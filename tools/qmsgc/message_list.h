@@ -9,7 +9,7 @@
 
 struct message_layout {
     std::uint32_t count = 0;
-    std::vector<std::uint32_t> byte_entries; // held as 8-bit (ASCII) text
+    std::vector<std::uint32_t> byte_entries;  // held as 8-bit (ASCII) text
     bool is_byte_entry(std::uint32_t n) const;
 };
 

@@ -28,11 +28,9 @@ int usage() {
 }
 
 bool all_digits(const char* s) {
-    if (!*s)
-        return false;
+    if (!*s) return false;
     for (; *s; ++s)
-        if (*s < '0' || *s > '9')
-            return false;
+        if (*s < '0' || *s > '9') return false;
     return true;
 }
 
@@ -76,13 +74,12 @@ int dump(const char* path, message_layout layout, bool layout_given) {
                 text.push_back(static_cast<unsigned char>(*p));
         else
             text = texts.entries[n];
-        if (!text.empty())
-            std::printf("%u %s\n", n, list_text(text).c_str());
+        if (!text.empty()) std::printf("%u %s\n", n, list_text(text).c_str());
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bool dumping = false, layout_given = false;
@@ -94,8 +91,7 @@ int main(int argc, char** argv) {
             dumping = true;
         } else if (a == "--program" && i + 1 < argc) {
             std::string p = argv[++i];
-            if (p != "scourwell" && p != "recover")
-                return usage();
+            if (p != "scourwell" && p != "recover") return usage();
             layout = layout_of(p == "scourwell" ? scourwell_messages : recover_messages);
             layout_given = true;
         } else if (a == "--count" && i + 1 < argc && all_digits(argv[i + 1])) {
@@ -110,10 +106,8 @@ int main(int argc, char** argv) {
             files.push_back(argv[i]);
         }
     }
-    if (dumping)
-        return files.size() == 1 ? dump(files[0], layout, layout_given) : usage();
-    if (files.size() != 2 || !layout_given || layout.count == 0)
-        return usage();
+    if (dumping) return files.size() == 1 ? dump(files[0], layout, layout_given) : usage();
+    if (files.size() != 2 || !layout_given || layout.count == 0) return usage();
 
     std::ifstream in(files[0], std::ios::binary);
     if (!in) {

@@ -63,8 +63,7 @@ bool parse_geometry(const std::string& text, unsigned& heads, unsigned& sectors)
     if (slash == std::string::npos || !parse_number(text.substr(0, slash).c_str(), h) ||
         !parse_number(text.substr(slash + 1).c_str(), s))
         return false;
-    if (h < 1 || h > 256 || s < 1 || s > 63)
-        return false;
+    if (h < 1 || h > 256 || s < 1 || s > 63) return false;
     heads = unsigned(h);
     sectors = unsigned(s);
     return true;
@@ -77,10 +76,8 @@ void use_given_disks(const std::vector<std::string>& paths) {
     s.open_disk = [](const std::string& path) -> stddisk* {
         std::string why;
         stddisk* d = open_given_disk(path, 512, why);
-        if (!why.empty())
-            std::fprintf(stderr, "recoverctl: %s\n", why.c_str());
-        if (!d)
-            std::fprintf(stderr, "recoverctl: cannot open %s\n", path.c_str());
+        if (!why.empty()) std::fprintf(stderr, "recoverctl: %s\n", why.c_str());
+        if (!d) std::fprintf(stderr, "recoverctl: cannot open %s\n", path.c_str());
         return d;
     };
     set_device_discovery(s);
@@ -89,13 +86,16 @@ void use_given_disks(const std::vector<std::string>& paths) {
 void print_finds(const headless_search& search) {
     for (size_t i = 0; i < search.found.size(); ++i) {
         const found_partition& f = search.found[i];
-        std::printf("find disk=%u start=%u size=%u fs=%u primary=%d can_primary=%d can_logical=%d state=%u\n", f.disk,
-                    f.start, f.size, search.kinds[i], f.primary, f.can_primary, f.can_logical, f.state);
+        std::printf("find disk=%u start=%u size=%u fs=%u primary=%d can_primary=%d can_logical=%d state=%u\n",
+                    f.disk, f.start, f.size, search.kinds[i], f.primary, f.can_primary, f.can_logical,
+                    f.state);
     }
 }
 
-uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text, uint8_t flag) {
-    std::fprintf(stderr, "engine: %s (message %u, holder %u, code %u)\n", text ? text : "", message, id, code);
+uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message, const char* text,
+                     uint8_t flag) {
+    std::fprintf(stderr, "engine: %s (message %u, holder %u, code %u)\n", text ? text : "", message, id,
+                 code);
     return flag;
 }
 
@@ -179,8 +179,7 @@ int main(int argc, char** argv) {
         search.restartSearch(&search, headless_search::message);
         unsigned long steps = 0;
         while (scheduler.run(1) == 1)
-            if (++steps == stop_after)
-                search.stopSearch();
+            if (++steps == stop_after) search.stopSearch();
 
         if (restore == "auto" && !search.found.empty() && !search.checkFoundConflicts())
             std::fprintf(stderr, "recoverctl: some finds conflict with earlier ones\n");

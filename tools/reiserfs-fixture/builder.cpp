@@ -23,16 +23,13 @@ struct Piece {
     uint32_t dir_id, object_id;
     uint64_t offset;
     bool newer;
-    std::vector<uint8_t> bytes;   // stat data, direct item
-    std::vector<uint32_t> ptrs;   // indirect item
-    std::vector<DirUnit> ents;    // directory item
+    std::vector<uint8_t> bytes;  // stat data, direct item
+    std::vector<uint32_t> ptrs;  // indirect item
+    std::vector<DirUnit> ents;   // directory item
     size_t units() const { return type == kIndirect ? ptrs.size() : type == kDirectory ? ents.size() : 1; }
-    uint32_t unit_size(size_t i) const
-    {
-        if (type == kIndirect)
-            return 4;
-        if (type == kDirectory)
-            return 16 + static_cast<uint32_t>(ents[i].stored.size());
+    uint32_t unit_size(size_t i) const {
+        if (type == kIndirect) return 4;
+        if (type == kDirectory) return 16 + static_cast<uint32_t>(ents[i].stored.size());
         return static_cast<uint32_t>(bytes.size());
     }
 };
@@ -44,8 +41,7 @@ struct Item {
 
 using Leaf = std::vector<Item>;
 
-Item cut(const Piece& p, size_t first, size_t count, uint32_t block_size)
-{
+Item cut(const Piece& p, size_t first, size_t count, uint32_t block_size) {
     Item it{};
     uint64_t offset = p.offset;
     if (p.type == kIndirect) {
@@ -59,8 +55,7 @@ Item cut(const Piece& p, size_t first, size_t count, uint32_t block_size)
     } else if (p.type == kDirectory) {
         offset = p.ents[first].offset;
         size_t len = 0;
-        for (size_t i = 0; i < count; ++i)
-            len += 16 + p.ents[first + i].stored.size();
+        for (size_t i = 0; i < count; ++i) len += 16 + p.ents[first + i].stored.size();
         it.body.assign(len, 0);
         size_t loc = len;
         for (size_t i = 0; i < count; ++i) {
@@ -85,8 +80,7 @@ Item cut(const Piece& p, size_t first, size_t count, uint32_t block_size)
     return it;
 }
 
-std::vector<uint8_t> stat_data(const Plan& plan, const Object& o)
-{
+std::vector<uint8_t> stat_data(const Plan& plan, const Object& o) {
     std::vector<uint8_t> b;
     if (o.newer) {
         StatData sd{};
@@ -112,10 +106,8 @@ std::vector<uint8_t> stat_data(const Plan& plan, const Object& o)
         bool dev = o.kind == Kind::BlockDev || o.kind == Kind::CharDev;
         sd.rdev_or_blocks = dev ? o.rdev : plan.sd_blocks(o);
         uint32_t first_direct = 0xFFFFFFFFu;
-        if (o.kind == Kind::File && o.tail)
-            first_direct = o.pointer_count * plan.block_size + 1;
-        if (o.kind == Kind::Symlink || o.kind == Kind::Dir)
-            first_direct = 1;
+        if (o.kind == Kind::File && o.tail) first_direct = o.pointer_count * plan.block_size + 1;
+        if (o.kind == Kind::Symlink || o.kind == Kind::Dir) first_direct = 1;
         sd.first_direct_byte = first_direct;
         b.resize(sizeof sd);
         store(b.data(), 0, sd);
@@ -123,8 +115,7 @@ std::vector<uint8_t> stat_data(const Plan& plan, const Object& o)
     return b;
 }
 
-std::vector<Piece> make_pieces(const Plan& plan)
-{
+std::vector<Piece> make_pieces(const Plan& plan) {
     std::vector<Piece> pieces;
     const uint32_t bs = plan.block_size;
     for (const Object& o : plan.objects) {
@@ -162,14 +153,15 @@ std::vector<Piece> make_pieces(const Plan& plan)
             pieces.push_back({kDirect, o.dir_id, o.id, 1, false, {o.target.begin(), o.target.end()}, {}, {}});
         }
     }
-    auto key = [](const Piece& p) { return std::make_tuple(p.dir_id, p.object_id, p.offset, uint32_t(p.type)); };
+    auto key = [](const Piece& p) {
+        return std::make_tuple(p.dir_id, p.object_id, p.offset, uint32_t(p.type));
+    };
     std::sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) { return key(a) < key(b); });
     return pieces;
 }
 
 // Fills leaves up to `cap` bytes of item heads and bodies each.
-std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t block_size)
-{
+std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t block_size) {
     const uint32_t room_max = block_size - sizeof(BlockHead);
     std::vector<Leaf> leaves(1);
     uint32_t used = 0;
@@ -189,8 +181,7 @@ std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t 
             size_t n = 0;
             uint32_t len = 0;
             if (p.type == kIndirect || p.type == kDirectory) {
-                while (n < left && len + p.unit_size(first + n) <= room)
-                    len += p.unit_size(first + n++);
+                while (n < left && len + p.unit_size(first + n) <= room) len += p.unit_size(first + n++);
                 // "." and ".." never part: a directory's first item holds both.
                 if (p.type == kDirectory && first == 0 && n == 1 && left > 1) {
                     n = 0;
@@ -201,8 +192,7 @@ std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t 
                 len = p.unit_size(0);
             }
             if (n == 0) {
-                if (leaves.back().empty())
-                    throw std::runtime_error("an item does not fit in a leaf");
+                if (leaves.back().empty()) throw std::runtime_error("an item does not fit in a leaf");
                 next_leaf();
                 continue;
             }
@@ -218,17 +208,13 @@ std::vector<Leaf> pack(const std::vector<Piece>& pieces, uint32_t cap, uint32_t 
 class Allocator {
 public:
     Allocator(const Image& img, Scatter scatter, uint64_t seed)
-        : img_(img), scatter_(scatter), used_(img.blocks, false)
-    {
-        for (uint32_t b = 0; b < img.first_data && b < img.blocks; ++b)
-            used_[b] = true;
-        for (uint32_t k = 0; k < img.bitmap_count; ++k)
-            used_[img.bitmap_block(k)] = true;
+        : img_(img), scatter_(scatter), used_(img.blocks, false) {
+        for (uint32_t b = 0; b < img.first_data && b < img.blocks; ++b) used_[b] = true;
+        for (uint32_t k = 0; k < img.bitmap_count; ++k) used_[img.bitmap_block(k)] = true;
         cursor_ = img.first_data;
         if (scatter == Scatter::Random) {
             for (uint32_t b = img.first_data; b < img.blocks; ++b)
-                if (!used_[b])
-                    pool_.push_back(b);
+                if (!used_[b]) pool_.push_back(b);
             uint64_t s = seed ^ 0xA5A5A5A5u;
             for (size_t i = pool_.size(); i > 1; --i) {
                 s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -237,19 +223,16 @@ public:
         }
     }
 
-    uint32_t take()
-    {
+    uint32_t take() {
         if (scatter_ == Scatter::Random) {
-            if (pool_.empty())
-                throw std::runtime_error("volume full");
+            if (pool_.empty()) throw std::runtime_error("volume full");
             uint32_t b = pool_.back();
             pool_.pop_back();
             used_[b] = true;
             return b;
         }
         for (int pass = 0; pass < 2; ++pass) {
-            while (cursor_ < img_.blocks && used_[cursor_])
-                ++cursor_;
+            while (cursor_ < img_.blocks && used_[cursor_]) ++cursor_;
             if (cursor_ < img_.blocks) {
                 uint32_t b = cursor_;
                 used_[b] = true;
@@ -278,8 +261,7 @@ struct Node {
     Key first_key{};
 };
 
-Node leaf_node(const Leaf& leaf, uint32_t block_size)
-{
+Node leaf_node(const Leaf& leaf, uint32_t block_size) {
     Node n;
     n.buf.assign(block_size, 0);
     uint32_t loc = block_size, used = 0;
@@ -300,15 +282,16 @@ Node leaf_node(const Leaf& leaf, uint32_t block_size)
     return n;
 }
 
-Node internal_node(const std::vector<Node>& children, size_t first, size_t count, uint16_t level, uint32_t block_size)
-{
+Node internal_node(const std::vector<Node>& children, size_t first, size_t count, uint16_t level,
+                   uint32_t block_size) {
     Node n;
     n.level = level;
     n.buf.assign(block_size, 0);
     BlockHead bh{};
     bh.level = level;
     bh.item_count = static_cast<uint16_t>(count - 1);
-    bh.free_space = static_cast<uint16_t>(block_size - sizeof(BlockHead) - (count - 1) * sizeof(Key) - count * sizeof(DiskChild));
+    bh.free_space = static_cast<uint16_t>(block_size - sizeof(BlockHead) - (count - 1) * sizeof(Key) -
+                                          count * sizeof(DiskChild));
     store(n.buf.data(), 0, bh);
     for (size_t i = 1; i < count; ++i)
         store(n.buf.data(), sizeof(BlockHead) + (i - 1) * sizeof(Key), children[first + i].first_key);
@@ -317,28 +300,25 @@ Node internal_node(const std::vector<Node>& children, size_t first, size_t count
         const Node& c = children[first + i];
         DiskChild dc{};
         dc.block = c.block;
-        dc.size = static_cast<uint16_t>(block_size - sizeof(BlockHead) - load<BlockHead>(c.buf.data(), 0).free_space);
+        dc.size = static_cast<uint16_t>(block_size - sizeof(BlockHead) -
+                                        load<BlockHead>(c.buf.data(), 0).free_space);
         store(n.buf.data(), at + i * sizeof(DiskChild), dc);
     }
     n.first_key = children[first].first_key;
     return n;
 }
 
-constexpr uint32_t max_children(uint32_t block_size)
-{
+constexpr uint32_t max_children(uint32_t block_size) {
     return (block_size - sizeof(BlockHead) - sizeof(DiskChild)) / (sizeof(Key) + sizeof(DiskChild)) + 1;
 }
 
 // Leaves for a tree of exactly `height` levels (the root's level plus one).
-std::vector<Leaf> leaves_for_height(const std::vector<Piece>& pieces, uint32_t height, uint32_t block_size)
-{
+std::vector<Leaf> leaves_for_height(const std::vector<Piece>& pieces, uint32_t height, uint32_t block_size) {
     const uint32_t room_max = block_size - sizeof(BlockHead);
     std::vector<Leaf> leaves = pack(pieces, room_max, block_size);
-    if (height < 2)
-        throw std::runtime_error("height must be at least 2");
+    if (height < 2) throw std::runtime_error("height must be at least 2");
     if (height == 2) {
-        if (leaves.size() != 1)
-            throw std::runtime_error("the tree needs more than one leaf: raise --height");
+        if (leaves.size() != 1) throw std::runtime_error("the tree needs more than one leaf: raise --height");
         return leaves;
     }
     double most = 1;
@@ -347,12 +327,10 @@ std::vector<Leaf> leaves_for_height(const std::vector<Piece>& pieces, uint32_t h
         most *= max_children(block_size);
         least *= 2;
     }
-    if (leaves.size() > most)
-        throw std::runtime_error("too many leaves for that height: raise --height");
+    if (leaves.size() > most) throw std::runtime_error("too many leaves for that height: raise --height");
     uint64_t total = 0;
     for (const Leaf& l : leaves)
-        for (const Item& it : l)
-            total += sizeof(ItemHead) + it.body.size();
+        for (const Item& it : l) total += sizeof(ItemHead) + it.body.size();
     uint64_t cap = total / least;
     while (leaves.size() < least) {
         if (cap < sizeof(ItemHead) + 8)
@@ -365,18 +343,20 @@ std::vector<Leaf> leaves_for_height(const std::vector<Piece>& pieces, uint32_t h
 
 void set_bit(std::vector<uint8_t>& buf, uint32_t bit) { buf[bit / 8] |= uint8_t(1u << (bit % 8)); }
 
-ItemHead head_at(const Node& n, size_t i) { return load<ItemHead>(n.buf.data(), sizeof(BlockHead) + i * sizeof(ItemHead)); }
-void put_head(Node& n, size_t i, const ItemHead& h) { store(n.buf.data(), sizeof(BlockHead) + i * sizeof(ItemHead), h); }
+ItemHead head_at(const Node& n, size_t i) {
+    return load<ItemHead>(n.buf.data(), sizeof(BlockHead) + i * sizeof(ItemHead));
+}
+void put_head(Node& n, size_t i, const ItemHead& h) {
+    store(n.buf.data(), sizeof(BlockHead) + i * sizeof(ItemHead), h);
+}
 
 // The first non-zero indirect pointer: its leaf and its byte offset in the leaf.
-bool find_pointer(std::vector<Node>& leaves, Node*& leaf, size_t& at)
-{
+bool find_pointer(std::vector<Node>& leaves, Node*& leaf, size_t& at) {
     for (Node& n : leaves) {
         BlockHead bh = load<BlockHead>(n.buf.data(), 0);
         for (size_t i = 0; i < bh.item_count; ++i) {
             ItemHead h = head_at(n, i);
-            if (item_type(h) != kIndirect)
-                continue;
+            if (item_type(h) != kIndirect) continue;
             for (size_t p = 0; p < h.length; p += 4)
                 if (load<le32>(n.buf.data(), h.location + p) != 0) {
                     leaf = &n;
@@ -389,11 +369,9 @@ bool find_pointer(std::vector<Node>& leaves, Node*& leaf, size_t& at)
 }
 
 // Damages a correct tree in one named way, for the tests of checkers.
-void apply_fault(Image& img, const std::string& fault, std::vector<Node>& leaves, std::vector<Node>& internals,
-                 std::vector<bool>& used, uint32_t root)
-{
-    if (fault.empty())
-        return;
+void apply_fault(Image& img, const std::string& fault, std::vector<Node>& leaves,
+                 std::vector<Node>& internals, std::vector<bool>& used, uint32_t root) {
+    if (fault.empty()) return;
     const uint32_t bs = img.block_size;
     Node* leaf = nullptr;
     size_t at = 0;
@@ -403,8 +381,7 @@ void apply_fault(Image& img, const std::string& fault, std::vector<Node>& leaves
             throw std::runtime_error("fault " + fault + " needs a file with data blocks");
     };
     if (fault == "shared-child") {
-        if (internals.empty())
-            throw std::runtime_error("fault shared-child needs --height 3 or more");
+        if (internals.empty()) throw std::runtime_error("fault shared-child needs --height 3 or more");
         Node& n = internals.front();
         size_t keys = load<BlockHead>(n.buf.data(), 0).item_count;
         size_t dc = sizeof(BlockHead) + keys * sizeof(Key);
@@ -439,8 +416,7 @@ void apply_fault(Image& img, const std::string& fault, std::vector<Node>& leaves
     } else if (fault == "orphan-block") {
         uint32_t b = img.blocks;
         while (b-- > img.first_data)
-            if (!used[b])
-                break;
+            if (!used[b]) break;
         used[b] = true;
     } else if (fault == "free-pointer") {
         need_pointer();
@@ -454,18 +430,16 @@ void apply_fault(Image& img, const std::string& fault, std::vector<Node>& leaves
     }
 }
 
-} // namespace
+}  // namespace
 
-void build_tree(Image& img, Plan& plan, const BuildOptions& opt)
-{
+void build_tree(Image& img, Plan& plan, const BuildOptions& opt) {
     const uint32_t bs = img.block_size;
     Allocator alloc(img, opt.scatter, opt.seed);
 
     for (Object& o : plan.objects) {
         o.data_blocks.assign(o.pointer_count, 0);
         for (uint32_t k = 0; k < o.pointer_count; ++k)
-            if (!o.hole[k])
-                o.data_blocks[k] = alloc.take();
+            if (!o.hole[k]) o.data_blocks[k] = alloc.take();
     }
     std::vector<Piece> pieces = make_pieces(plan);
     std::vector<Leaf> leaves = leaves_for_height(pieces, opt.height, bs);
@@ -487,17 +461,14 @@ void build_tree(Image& img, Plan& plan, const BuildOptions& opt)
         size_t fan = 2;
         while (true) {
             double reach = 1;
-            for (uint32_t i = 0; i < remaining; ++i)
-                reach *= fan;
-            if (reach >= n)
-                break;
+            for (uint32_t i = 0; i < remaining; ++i) reach *= fan;
+            if (reach >= n) break;
             ++fan;
         }
         size_t m = (n + fan - 1) / fan;
         m = std::max<size_t>(m, (n + max_children(bs) - 1) / max_children(bs));
         m = std::min<size_t>(m, n / 2);
-        if (remaining == 1)
-            m = 1;
+        if (remaining == 1) m = 1;
         std::vector<Node> up;
         size_t first = 0;
         for (size_t g = 0; g < m; ++g) {
@@ -513,16 +484,13 @@ void build_tree(Image& img, Plan& plan, const BuildOptions& opt)
 
     apply_fault(img, opt.fault, leaf_nodes, internals, alloc.used(), root);
 
-    for (const Node& n : leaf_nodes)
-        img.write(n.block, n.buf.data());
-    for (const Node& n : internals)
-        img.write(n.block, n.buf.data());
+    for (const Node& n : leaf_nodes) img.write(n.block, n.buf.data());
+    for (const Node& n : internals) img.write(n.block, n.buf.data());
 
     std::vector<uint8_t> data(bs);
     for (const Object& o : plan.objects)
         for (uint32_t k = 0; k < o.pointer_count; ++k) {
-            if (!o.data_blocks[k])
-                continue;
+            if (!o.data_blocks[k]) continue;
             uint64_t at = uint64_t(k) * bs;
             std::fill(data.begin(), data.end(), 0);
             content_bytes(o.seed, at, data.data(), std::min<uint64_t>(bs, o.size - at));
@@ -536,10 +504,8 @@ void build_tree(Image& img, Plan& plan, const BuildOptions& opt)
         uint32_t base = k * img.bits_per_bitmap;
         for (uint32_t i = 0; i < img.bits_per_bitmap; ++i) {
             uint32_t b = base + i;
-            if (b >= img.blocks || used[b])
-                set_bit(bm, i);
-            if (b < img.blocks && used[b])
-                ++used_count;
+            if (b >= img.blocks || used[b]) set_bit(bm, i);
+            if (b < img.blocks && used[b]) ++used_count;
         }
         img.write(img.bitmap_block(k), bm.data());
     }
@@ -558,4 +524,4 @@ void build_tree(Image& img, Plan& plan, const BuildOptions& opt)
     img.save_superblock();
 }
 
-} // namespace fixture
+}  // namespace fixture

@@ -21,4 +21,4 @@ struct BuildOptions {
 // Throws std::runtime_error when the plan does not fit the volume or the height.
 void build_tree(Image& img, Plan& plan, const BuildOptions& opt);
 
-} // namespace fixture
+}  // namespace fixture

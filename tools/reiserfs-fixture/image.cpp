@@ -9,11 +9,9 @@
 namespace fixture {
 using namespace resizer::reiserfs;
 
-Image::Image(const std::string& path, bool writable)
-{
+Image::Image(const std::string& path, bool writable) {
     fd_ = ::open(path.c_str(), writable ? O_RDWR : O_RDONLY);
-    if (fd_ < 0)
-        throw std::runtime_error("cannot open " + path);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path);
     uint8_t head[sizeof(Superblock)];
     if (::pread(fd_, head, sizeof head, kSuperblockOffset) != static_cast<ssize_t>(sizeof head))
         throw std::runtime_error("image too small for a superblock");
@@ -37,24 +35,20 @@ Image::Image(const std::string& path, bool writable)
     read(sb_block, sb_buf.data());
 }
 
-Image::~Image()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
+Image::~Image() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
-void Image::read(uint32_t block, uint8_t* buf, uint32_t count) const
-{
+void Image::read(uint32_t block, uint8_t* buf, uint32_t count) const {
     size_t len = size_t(count) * block_size;
     if (::pread(fd_, buf, len, off_t(block) * block_size) != static_cast<ssize_t>(len))
         throw std::runtime_error("read failed at block " + std::to_string(block));
 }
 
-void Image::write(uint32_t block, const uint8_t* buf, uint32_t count)
-{
+void Image::write(uint32_t block, const uint8_t* buf, uint32_t count) {
     size_t len = size_t(count) * block_size;
     if (::pwrite(fd_, buf, len, off_t(block) * block_size) != static_cast<ssize_t>(len))
         throw std::runtime_error("write failed at block " + std::to_string(block));
 }
 
-} // namespace fixture
+}  // namespace fixture

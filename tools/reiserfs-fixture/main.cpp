@@ -26,36 +26,31 @@ struct Args {
     std::string command, image;
     std::map<std::string, std::string> opts;
     bool has(const std::string& k) const { return opts.count(k) > 0; }
-    std::string get(const std::string& k, const std::string& def) const
-    {
+    std::string get(const std::string& k, const std::string& def) const {
         auto it = opts.find(k);
         return it == opts.end() ? def : it->second;
     }
-    uint64_t num(const std::string& k, uint64_t def) const
-    {
+    uint64_t num(const std::string& k, uint64_t def) const {
         auto it = opts.find(k);
-        if (it == opts.end())
-            return def;
+        if (it == opts.end()) return def;
         size_t used = 0;
         uint64_t v = std::stoull(it->second, &used, 0);
-        if (used != it->second.size())
-            throw std::invalid_argument("bad number for --" + k);
+        if (used != it->second.size()) throw std::invalid_argument("bad number for --" + k);
         return v;
     }
 };
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: reiserfs-fixture build IMG --seed N --files N --dirs N --max-size BYTES --height H\n"
-                 "                        --scatter none|half|random [--format 3.5|3.6] [--fault NAME]\n"
-                 "       reiserfs-fixture manifest IMG [--blocks]\n"
-                 "       reiserfs-fixture journal IMG --last-flushed N --trans-id N [--offset N] [--no-commit]\n");
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: reiserfs-fixture build IMG --seed N --files N --dirs N --max-size BYTES --height H\n"
+        "                        --scatter none|half|random [--format 3.5|3.6] [--fault NAME]\n"
+        "       reiserfs-fixture manifest IMG [--blocks]\n"
+        "       reiserfs-fixture journal IMG --last-flushed N --trans-id N [--offset N] [--no-commit]\n");
     return 2;
 }
 
-int build(const Args& a)
-{
+int build(const Args& a) {
     Image img(a.image, true);
     std::string format = a.get("format", img.old_format ? "3.5" : "3.6");
     if (format != (img.old_format ? "3.5" : "3.6"))
@@ -86,14 +81,12 @@ int build(const Args& a)
     return 0;
 }
 
-int journal(const Args& a)
-{
+int journal(const Args& a) {
     Image img(a.image, true);
     Superblock sb = img.sb();
     uint32_t size = sb.journal_size, first = sb.journal_first;
     uint32_t offset = static_cast<uint32_t>(a.num("offset", 0));
-    if (offset >= size)
-        throw std::invalid_argument("--offset beyond the journal");
+    if (offset >= size) throw std::invalid_argument("--offset beyond the journal");
     uint32_t trans = static_cast<uint32_t>(a.num("trans-id", 1));
     const uint32_t bs = img.block_size;
     std::vector<uint8_t> buf(bs, 0);
@@ -130,19 +123,16 @@ int journal(const Args& a)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc < 3)
-        return usage();
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
     Args a;
     a.command = argv[1];
     a.image = argv[2];
     for (int i = 3; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.rfind("--", 0) != 0)
-            return usage();
+        if (s.rfind("--", 0) != 0) return usage();
         s = s.substr(2);
         if (s == "blocks" || s == "no-commit")
             a.opts[s] = "1";
@@ -152,15 +142,13 @@ int main(int argc, char** argv)
             return usage();
     }
     try {
-        if (a.command == "build")
-            return build(a);
+        if (a.command == "build") return build(a);
         if (a.command == "manifest") {
             Image img(a.image, false);
             std::fputs(walk_manifest(img).text(a.has("blocks")).c_str(), stdout);
             return 0;
         }
-        if (a.command == "journal")
-            return journal(a);
+        if (a.command == "journal") return journal(a);
         return usage();
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "reiserfs-fixture: %s\n", e.what());

@@ -15,8 +15,7 @@ using namespace resizer::reiserfs;
 
 namespace {
 
-const char* type_name(uint32_t mode)
-{
+const char* type_name(uint32_t mode) {
     switch (mode & 0170000) {
     case 0100000: return "file";
     case 0040000: return "dir";
@@ -29,22 +28,19 @@ const char* type_name(uint32_t mode)
     }
 }
 
-std::string sha_of(const std::vector<uint8_t>& data)
-{
+std::string sha_of(const std::vector<uint8_t>& data) {
     Sha256 h;
     h.update(data.data(), data.size());
     return h.hex();
 }
 
-} // namespace
+}  // namespace
 
-void Counters::count(uint32_t mode, uint32_t links, uint64_t size)
-{
+void Counters::count(uint32_t mode, uint32_t links, uint64_t size) {
     switch (mode & 0170000) {
     case 0100000:
         ++files;
-        if (links > 1)
-            links_hard += links - 1;
+        if (links > 1) links_hard += links - 1;
         useful += size;
         break;
     case 0040000: ++dirs; break;
@@ -56,8 +52,7 @@ void Counters::count(uint32_t mode, uint32_t links, uint64_t size)
     }
 }
 
-std::string Manifest::text(bool with_blocks) const
-{
+std::string Manifest::text(bool with_blocks) const {
     std::vector<Line> sorted = lines;
     std::sort(sorted.begin(), sorted.end(), [](const Line& a, const Line& b) { return a.path < b.path; });
     std::string out;
@@ -68,33 +63,30 @@ std::string Manifest::text(bool with_blocks) const
         out += l.path + buf + (l.sha.empty() ? "-" : l.sha);
         if (with_blocks && !l.blocks.empty()) {
             out += " blocks=";
-            for (size_t i = 0; i < l.blocks.size(); ++i)
-                out += (i ? "," : "") + std::to_string(l.blocks[i]);
+            for (size_t i = 0; i < l.blocks.size(); ++i) out += (i ? "," : "") + std::to_string(l.blocks[i]);
         }
         out += "\n";
     }
     if (with_blocks)
-        for (const std::string& n : nodes)
-            out += n + "\n";
+        for (const std::string& n : nodes) out += n + "\n";
     const Counters& c = counters;
-    std::snprintf(buf, sizeof buf,
-                  "files=%llu dirs=%llu useful=%llu links_hard=%llu links_sym=%llu devs_blk=%llu devs_char=%llu "
-                  "sockets=%llu fifos=%llu\n",
-                  (unsigned long long)c.files, (unsigned long long)c.dirs, (unsigned long long)c.useful,
-                  (unsigned long long)c.links_hard, (unsigned long long)c.links_sym, (unsigned long long)c.devs_blk,
-                  (unsigned long long)c.devs_char, (unsigned long long)c.sockets, (unsigned long long)c.fifos);
+    std::snprintf(
+        buf, sizeof buf,
+        "files=%llu dirs=%llu useful=%llu links_hard=%llu links_sym=%llu devs_blk=%llu devs_char=%llu "
+        "sockets=%llu fifos=%llu\n",
+        (unsigned long long)c.files, (unsigned long long)c.dirs, (unsigned long long)c.useful,
+        (unsigned long long)c.links_hard, (unsigned long long)c.links_sym, (unsigned long long)c.devs_blk,
+        (unsigned long long)c.devs_char, (unsigned long long)c.sockets, (unsigned long long)c.fifos);
     return out + buf;
 }
 
-Manifest plan_manifest(const Plan& plan)
-{
+Manifest plan_manifest(const Plan& plan) {
     Manifest m;
-    for (const Object& o : plan.objects)
-        m.counters.count(o.mode, o.links, o.size);
-    std::function<void(const Object&, const std::string&)> walk = [&](const Object& o, const std::string& path) {
+    for (const Object& o : plan.objects) m.counters.count(o.mode, o.links, o.size);
+    std::function<void(const Object&, const std::string&)> walk = [&](const Object& o,
+                                                                      const std::string& path) {
         Line l{path, type_name(o.mode), o.mode, o.links, o.size, "", o.data_blocks};
-        if (o.kind != Kind::Dir)
-            l.sha = sha_of(plan.contents(o));
+        if (o.kind != Kind::Dir) l.sha = sha_of(plan.contents(o));
         m.lines.push_back(l);
         for (const Entry& e : o.entries)
             walk(plan.objects[e.object], (path == "/" ? "" : path) + "/" + e.name);
@@ -115,10 +107,8 @@ struct Walker {
     Manifest& m;
     std::map<std::pair<uint32_t, uint32_t>, std::vector<FoundItem>> objects;
 
-    void node(uint32_t block, int depth)
-    {
-        if (depth > 8)
-            throw std::runtime_error("tree deeper than the format allows");
+    void node(uint32_t block, int depth) {
+        if (depth > 8) throw std::runtime_error("tree deeper than the format allows");
         std::vector<uint8_t> buf(img.block_size);
         img.read(block, buf.data());
         BlockHead bh = load<BlockHead>(buf.data(), 0);
@@ -139,19 +129,17 @@ struct Walker {
             node(load<DiskChild>(buf.data(), dc + i * sizeof(DiskChild)).block, depth + 1);
     }
 
-    void object(uint32_t dir_id, uint32_t id, const std::string& path, int depth)
-    {
+    void object(uint32_t dir_id, uint32_t id, const std::string& path, int depth) {
         auto it = objects.find({dir_id, id});
-        if (it == objects.end())
-            throw std::runtime_error("name " + path + " leads to no object");
+        if (it == objects.end()) throw std::runtime_error("name " + path + " leads to no object");
         std::vector<FoundItem>& items = it->second;
-        std::stable_sort(items.begin(), items.end(),
-                         [](const FoundItem& a, const FoundItem& b) { return item_offset(a.head) < item_offset(b.head); });
+        std::stable_sort(items.begin(), items.end(), [](const FoundItem& a, const FoundItem& b) {
+            return item_offset(a.head) < item_offset(b.head);
+        });
         Line l;
         l.path = path;
         const FoundItem& sd = items.front();
-        if (item_type(sd.head) != kStat)
-            throw std::runtime_error("object without stat data at " + path);
+        if (item_type(sd.head) != kStat) throw std::runtime_error("object without stat data at " + path);
         if (sd.head.length == sizeof(StatData)) {
             StatData s = load<StatData>(sd.body.data(), 0);
             l.mode = s.mode;
@@ -176,21 +164,17 @@ struct Walker {
                     uint32_t b = load<le32>(f.body.data(), p);
                     l.blocks.push_back(b);
                     uint64_t at = off - 1 + (p / 4) * uint64_t(img.block_size);
-                    if (at >= l.size)
-                        continue;
+                    if (at >= l.size) continue;
                     std::fill(blk.begin(), blk.end(), 0);
-                    if (b)
-                        img.read(b, blk.data());
-                    if (data.size() < at)
-                        data.resize(at, 0);
+                    if (b) img.read(b, blk.data());
+                    if (data.size() < at) data.resize(at, 0);
                     size_t n = std::min<uint64_t>(img.block_size, l.size - at);
                     data.resize(at);
                     data.insert(data.end(), blk.begin(), blk.begin() + n);
                 }
             } else if (t == kDirect) {
                 uint64_t at = off - 1;
-                if (data.size() < at)
-                    data.resize(at, 0);
+                if (data.size() < at) data.resize(at, 0);
                 data.resize(at);
                 size_t n = std::min<uint64_t>(f.body.size(), l.size > at ? l.size - at : 0);
                 data.insert(data.end(), f.body.begin(), f.body.begin() + n);
@@ -199,11 +183,11 @@ struct Walker {
                 size_t end = f.body.size();
                 for (size_t e = 0; e < count; ++e) {
                     DirEntryHead d = load<DirEntryHead>(f.body.data(), e * sizeof(DirEntryHead));
-                    std::string name(reinterpret_cast<const char*>(f.body.data()) + d.location, end - d.location);
+                    std::string name(reinterpret_cast<const char*>(f.body.data()) + d.location,
+                                     end - d.location);
                     name.resize(std::strlen(name.c_str()));
                     end = d.location;
-                    if (d.offset == 1 || d.offset == 2)
-                        continue;
+                    if (d.offset == 1 || d.offset == 2) continue;
                     children.push_back({name, {d.dir_id, d.object_id}});
                 }
             }
@@ -214,8 +198,7 @@ struct Walker {
         }
         m.counters.count(l.mode, l.links, l.size);
         m.lines.push_back(l);
-        if (depth > 4096)
-            throw std::runtime_error("directory loop at " + path);
+        if (depth > 4096) throw std::runtime_error("directory loop at " + path);
         for (auto& [name, key] : children) {
             // A further name of an object already listed (a hard link) is
             // listed again but the object counts once.
@@ -223,18 +206,16 @@ struct Walker {
             Counters keep = m.counters;
             listed.insert(key);
             object(key.first, key.second, (path == "/" ? "" : path) + "/" + name, depth + 1);
-            if (again)
-                m.counters = keep;
+            if (again) m.counters = keep;
         }
     }
 
     std::set<std::pair<uint32_t, uint32_t>> listed;
 };
 
-} // namespace
+}  // namespace
 
-Manifest walk_manifest(const Image& img)
-{
+Manifest walk_manifest(const Image& img) {
     Manifest m;
     Walker w{img, m, {}, {}};
     Superblock sb = img.sb();
@@ -244,4 +225,4 @@ Manifest walk_manifest(const Image& img)
     return m;
 }
 
-} // namespace fixture
+}  // namespace fixture

@@ -34,4 +34,4 @@ struct Manifest {
 Manifest plan_manifest(const Plan& plan);
 Manifest walk_manifest(const Image& img);
 
-} // namespace fixture
+}  // namespace fixture

@@ -8,8 +8,7 @@
 namespace fixture {
 namespace {
 
-uint64_t mix(uint64_t x)
-{
+uint64_t mix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
@@ -22,77 +21,61 @@ struct Rng {
     uint64_t below(uint64_t n) { return n ? next() % n : 0; }
 };
 
-uint32_t entry_hash(const std::string& name)
-{
+uint32_t entry_hash(const std::string& name) {
     uint32_t h = resizer::reiserfs::r5_hash(name.data(), name.size()) & 0x7FFFFF80u;
     return h ? h : 128;
 }
 
-void add_entry(Object& dir, std::string name, uint32_t object)
-{
+void add_entry(Object& dir, std::string name, uint32_t object) {
     uint32_t hash = entry_hash(name);
     uint32_t gen = 0;
     for (const Entry& e : dir.entries)
-        if ((e.offset & 0x7FFFFF80u) == hash)
-            gen = std::max(gen, (e.offset & 0x7Fu) + 1);
+        if ((e.offset & 0x7FFFFF80u) == hash) gen = std::max(gen, (e.offset & 0x7Fu) + 1);
     dir.entries.push_back({std::move(name), object, hash | gen});
 }
 
-std::string make_name(Rng& rng, const char* prefix, uint32_t n)
-{
+std::string make_name(Rng& rng, const char* prefix, uint32_t n) {
     std::string s = prefix + std::to_string(n);
     size_t extra = rng.below(24);
-    for (size_t i = 0; i < extra; ++i)
-        s += static_cast<char>('a' + rng.below(26));
+    for (size_t i = 0; i < extra; ++i) s += static_cast<char>('a' + rng.below(26));
     return s;
 }
 
-} // namespace
+}  // namespace
 
-void content_bytes(uint64_t seed, uint64_t pos, uint8_t* out, size_t len)
-{
+void content_bytes(uint64_t seed, uint64_t pos, uint8_t* out, size_t len) {
     for (size_t i = 0; i < len; ++i) {
         uint64_t p = pos + i;
         out[i] = static_cast<uint8_t>(mix(seed ^ (p >> 3) * 0x100000001B3ull) >> (8 * (p & 7)));
     }
 }
 
-uint32_t Plan::name_length(const std::string& name) const
-{
+uint32_t Plan::name_length(const std::string& name) const {
     uint32_t n = static_cast<uint32_t>(name.size());
     return old_format ? n : (n + 7) & ~7u;
 }
 
-uint64_t Plan::dir_size(const Object& dir) const
-{
+uint64_t Plan::dir_size(const Object& dir) const {
     uint64_t size = 2 * 16 + name_length(".") + name_length("..");
-    for (const Entry& e : dir.entries)
-        size += 16 + name_length(e.name);
+    for (const Entry& e : dir.entries) size += 16 + name_length(e.name);
     return size;
 }
 
-uint32_t Plan::sd_blocks(const Object& o) const
-{
+uint32_t Plan::sd_blocks(const Object& o) const {
     uint64_t bytes = 0;
-    if (o.kind == Kind::Dir || o.kind == Kind::Symlink)
-        bytes = o.size;
+    if (o.kind == Kind::Dir || o.kind == Kind::Symlink) bytes = o.size;
     if (o.kind == Kind::File) {
         for (size_t i = 0; i < o.pointer_count; ++i)
-            if (!o.hole[i])
-                bytes += block_size;
-        if (o.tail)
-            bytes += block_size;  // a tail is counted as a whole block
+            if (!o.hole[i]) bytes += block_size;
+        if (o.tail) bytes += block_size;  // a tail is counted as a whole block
     }
     return static_cast<uint32_t>((bytes + 511) / 512);
 }
 
-std::vector<uint8_t> Plan::contents(const Object& o) const
-{
+std::vector<uint8_t> Plan::contents(const Object& o) const {
     std::vector<uint8_t> data;
-    if (o.kind == Kind::Symlink)
-        return {o.target.begin(), o.target.end()};
-    if (o.kind != Kind::File)
-        return data;
+    if (o.kind == Kind::Symlink) return {o.target.begin(), o.target.end()};
+    if (o.kind != Kind::File) return data;
     data.resize(o.size);
     content_bytes(o.seed, 0, data.data(), data.size());
     for (size_t i = 0; i < o.pointer_count; ++i)
@@ -103,8 +86,7 @@ std::vector<uint8_t> Plan::contents(const Object& o) const
     return data;
 }
 
-Plan make_plan(const PlanOptions& opt)
-{
+Plan make_plan(const PlanOptions& opt) {
     Plan plan;
     plan.block_size = opt.block_size;
     plan.old_format = opt.old_format;
@@ -155,13 +137,13 @@ Plan make_plan(const PlanOptions& opt)
                 continue;
             }
         }
-        Kind kind = r < 65 ? Kind::File
-                  : r < 73 ? Kind::Symlink
-                  : r < 78 ? Kind::BlockDev
-                  : r < 83 ? Kind::CharDev
-                  : r < 88 ? Kind::Fifo
-                  : r < 93 ? Kind::Socket
-                           : Kind::File;
+        Kind kind = r < 65   ? Kind::File
+                    : r < 73 ? Kind::Symlink
+                    : r < 78 ? Kind::BlockDev
+                    : r < 83 ? Kind::CharDev
+                    : r < 88 ? Kind::Fifo
+                    : r < 93 ? Kind::Socket
+                             : Kind::File;
         uint32_t idx = new_object(kind, parent);
         Object& o = plan.objects[idx];
         switch (kind) {
@@ -183,8 +165,7 @@ Plan make_plan(const PlanOptions& opt)
             }
             o.hole.assign(o.pointer_count, false);
             if (o.pointer_count >= 3 && rng.below(2))
-                for (uint32_t k = 0; k + 1 < o.pointer_count; ++k)
-                    o.hole[k] = rng.below(4) == 0;
+                for (uint32_t k = 0; k + 1 < o.pointer_count; ++k) o.hole[k] = rng.below(4) == 0;
             regular.push_back(idx);
             break;
         }
@@ -217,4 +198,4 @@ Plan make_plan(const PlanOptions& opt)
     return plan;
 }
 
-} // namespace fixture
+}  // namespace fixture

@@ -30,7 +30,7 @@ struct Object {
     std::vector<bool> hole;
     bool tail = false;
     uint64_t seed = 0;
-    std::string target;  // symbolic link
+    std::string target;                 // symbolic link
     std::vector<uint32_t> data_blocks;  // one per pointer, 0 for holes
     // Directories
     uint32_t parent = 0;
@@ -64,4 +64,4 @@ Plan make_plan(const PlanOptions& opt);
 // Bytes of regular file contents: a function of the file's seed and position.
 void content_bytes(uint64_t seed, uint64_t pos, uint8_t* out, size_t len);
 
-} // namespace fixture
+}  // namespace fixture

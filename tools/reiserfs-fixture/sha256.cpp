@@ -14,18 +14,16 @@ constexpr uint32_t K[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-} // namespace
+}  // namespace
 
 Sha256::Sha256()
-    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
-{
-}
+    : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
-void Sha256::block(const uint8_t* p)
-{
+void Sha256::block(const uint8_t* p) {
     uint32_t w[64];
     for (int i = 0; i < 16; ++i)
-        w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8 | p[4 * i + 3];
+        w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8 |
+               p[4 * i + 3];
     for (int i = 16; i < 64; ++i) {
         uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
         uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -35,18 +33,30 @@ void Sha256::block(const uint8_t* p)
     for (int i = 0; i < 64; ++i) {
         uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
         uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g; g = f; f = e; e = d + t1; d = c; c = b; b = a; a = t1 + t2;
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
     }
-    h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d; h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+    h_[0] += a;
+    h_[1] += b;
+    h_[2] += c;
+    h_[3] += d;
+    h_[4] += e;
+    h_[5] += f;
+    h_[6] += g;
+    h_[7] += h;
 }
 
-void Sha256::update(const uint8_t* data, size_t len)
-{
+void Sha256::update(const uint8_t* data, size_t len) {
     total_ += len;
     while (len) {
         size_t n = 64 - used_ < len ? 64 - used_ : len;
-        for (size_t i = 0; i < n; ++i)
-            buf_[used_ + i] = data[i];
+        for (size_t i = 0; i < n; ++i) buf_[used_ + i] = data[i];
         used_ += n;
         data += n;
         len -= n;
@@ -57,17 +67,14 @@ void Sha256::update(const uint8_t* data, size_t len)
     }
 }
 
-std::string Sha256::hex()
-{
+std::string Sha256::hex() {
     uint64_t bits = total_ * 8;
     uint8_t pad = 0x80;
     update(&pad, 1);
     uint8_t zero = 0;
-    while (used_ != 56)
-        update(&zero, 1);
+    while (used_ != 56) update(&zero, 1);
     uint8_t len[8];
-    for (int i = 0; i < 8; ++i)
-        len[i] = uint8_t(bits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i) len[i] = uint8_t(bits >> (56 - 8 * i));
     update(len, 8);
     std::string out;
     char tmp[9];
@@ -78,4 +85,4 @@ std::string Sha256::hex()
     return out;
 }
 
-} // namespace fixture
+}  // namespace fixture

@@ -20,4 +20,4 @@ private:
     uint64_t total_ = 0;
 };
 
-} // namespace fixture
+}  // namespace fixture

@@ -25,14 +25,11 @@ void print_holder(const table_walker& w, const holder& h) {
         const char* name = partition_type_name(h.partition_type());
         std::printf("partition %u: start=%u size=%u type=%02x (%s)", h.partition_number(0), h.start, h.size,
                     h.partition_type(), name ? name : "?");
-        if (h.is_active())
-            std::printf(" active");
-        if (h.hidden_state())
-            std::printf(" hidden=%u", h.hidden_state());
+        if (h.is_active()) std::printf(" active");
+        if (h.hidden_state()) std::printf(" hidden=%u", h.hidden_state());
         std::printf(" id=%u", h.holder_id());
     }
-    if (h.flags)
-        std::printf(" flags=0x%x", h.flags);
+    if (h.flags) std::printf(" flags=0x%x", h.flags);
     std::printf("\n");
 }
 
@@ -56,8 +53,7 @@ void print_holder_list(const stddisk& disk) {
                     std::printf(" %2u", n);
             }
             std::printf("             ");
-            for (uint32_t m = 0; m < letter_modes; ++m)
-                std::printf("%c", letter_or_dash(h->drive_letter(m)));
+            for (uint32_t m = 0; m < letter_modes; ++m) std::printf("%c", letter_or_dash(h->drive_letter(m)));
         }
         std::printf("\n");
     }
@@ -86,10 +82,8 @@ int main(int argc, char** argv) {
     std::printf("NT signature 0x%08x\n", disk->nt_serial());
     table_walker w(*disk, walk_quiet);
     while (!w.load()) {
-        if (holder* h = w.current(); h && w.cur_type != 0)
-            print_holder(w, *h);
-        if (!w.next())
-            break;
+        if (holder* h = w.current(); h && w.cur_type != 0) print_holder(w, *h);
+        if (!w.next()) break;
     }
     print_holder_list(*disk);
     delete computer;

@@ -13,4 +13,4 @@ namespace testsupport {
 // One to four mutations of s.
 std::string mutate_bytes(std::string s, std::mt19937& rng, const std::vector<std::uint32_t>& interesting);
 
-} // namespace testsupport
+}  // namespace testsupport

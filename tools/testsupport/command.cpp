@@ -15,55 +15,46 @@ void write_all(int fd, const std::string& s) {
     size_t off = 0;
     while (off < s.size()) {
         ssize_t n = write(fd, s.data() + off, s.size() - off);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
         off += size_t(n);
     }
 }
 
-} // namespace
+}  // namespace
 
 command_result run_command(const std::vector<std::string>& argv, const std::string& input, bool capture_err) {
     command_result r;
-    if (argv.empty())
-        return r;
+    if (argv.empty()) return r;
     int in[2], out[2], err[2] = {-1, -1};
-    if (pipe2(in, O_CLOEXEC) != 0)
-        return r;
+    if (pipe2(in, O_CLOEXEC) != 0) return r;
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
         return r;
     }
     if (capture_err && pipe2(err, O_CLOEXEC) != 0) {
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            close(fd);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
         return r;
     }
     std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        if (capture_err)
-            dup2(err[1], 2);
+        if (capture_err) dup2(err[1], 2);
         execvp(args[0], args.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
-    if (capture_err)
-        close(err[1]);
+    if (capture_err) close(err[1]);
     if (pid < 0) {
         close(in[1]);
         close(out[0]);
-        if (capture_err)
-            close(err[0]);
+        if (capture_err) close(err[0]);
         return r;
     }
     // The input is small (scripts); a child that does not read it gets EPIPE.
@@ -79,16 +70,13 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
     char buf[4096];
     while (open_streams > 0) {
         if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             break;
         }
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -99,8 +87,7 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
         }
     }
     for (const pollfd& p : fds) {
-        if (p.fd >= 0)
-            close(p.fd);
+        if (p.fd >= 0) close(p.fd);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -109,4 +96,4 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
     return r;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

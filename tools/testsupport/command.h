@@ -16,4 +16,4 @@ struct command_result {
 command_result run_command(const std::vector<std::string>& argv, const std::string& input = "",
                            bool capture_err = false);
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -89,7 +89,8 @@ private:
 // CRC-32 of the first 512 bytes, as python's zlib computes it.
 inline std::string python_crc(const std::string& image) {
     auto r = testsupport::run_command(
-        {"python3", "-c", "import sys,zlib;print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read(512)))", image});
+        {"python3", "-c", "import sys,zlib;print('%08x' % zlib.crc32(open(sys.argv[1],'rb').read(512)))",
+         image});
     EXPECT_EQ(r.status, 0);
     return r.out.substr(0, 8);
 }
@@ -120,4 +121,4 @@ inline std::vector<uint8_t> bios_table(uint8_t count, bool good_crc = true) {
     return t;
 }
 
-} // namespace devfs_test
+}  // namespace devfs_test

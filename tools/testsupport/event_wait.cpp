@@ -10,36 +10,34 @@ namespace {
 // not compete with the process it waits for.
 constexpr std::chrono::milliseconds poll_interval{50};
 
-} // namespace
+}  // namespace
 
-bool wait_until(const std::function<bool()>& happened, std::chrono::milliseconds deadline)
-{
+bool wait_until(const std::function<bool()>& happened, std::chrono::milliseconds deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-        if (happened())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return happened();
+        if (happened()) return true;
+        if (std::chrono::steady_clock::now() >= end) return happened();
         std::this_thread::sleep_for(poll_interval);
     }
 }
 
-std::string missed_event(const std::string& what, std::chrono::milliseconds deadline)
-{
-    return "gave up after " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline).count()) +
+std::string missed_event(const std::string& what, std::chrono::milliseconds deadline) {
+    return "gave up after " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(deadline).count()) +
            " s waiting for " + what;
 }
 
-std::string shell_wait_functions()
-{
+std::string shell_wait_functions() {
     const std::string limit = std::to_string(event_deadline.count());
     return R"sh(
 wait_for() {
   local what=$1; shift
-  local end=$((SECONDS + )sh" + limit + R"sh())
+  local end=$((SECONDS + )sh" +
+           limit + R"sh())
   until "$@"; do
     if ((SECONDS >= end)); then
-      echo "gave up after )sh" + limit + R"sh( s waiting for $what" >&2
+      echo "gave up after )sh" +
+           limit + R"sh( s waiting for $what" >&2
       return 1
     fi
     sleep 0.05
@@ -59,4 +57,4 @@ wait_mounted() {
 )sh";
 }
 
-} // namespace testsupport
+}  // namespace testsupport

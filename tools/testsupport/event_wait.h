@@ -14,8 +14,7 @@ inline constexpr std::chrono::seconds event_deadline{300};
 
 // Polls `happened` until it answers true (true), or until `deadline` has
 // passed with the event still missing (false).
-bool wait_until(const std::function<bool()>& happened,
-                std::chrono::milliseconds deadline = event_deadline);
+bool wait_until(const std::function<bool()>& happened, std::chrono::milliseconds deadline = event_deadline);
 
 // "gave up after N s waiting for WHAT": the message of a missed event.
 std::string missed_event(const std::string& what, std::chrono::milliseconds deadline = event_deadline);
@@ -29,4 +28,4 @@ std::string missed_event(const std::string& what, std::chrono::milliseconds dead
 //                              without mounting.
 std::string shell_wait_functions();
 
-} // namespace testsupport
+}  // namespace testsupport

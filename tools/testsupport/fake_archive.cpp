@@ -50,22 +50,17 @@ private:
 bool copy_sectors(const std::string& path, uint32_t from, simpledisk& target, uint32_t to, uint32_t count,
                   void (*report)(uint32_t, uint32_t)) {
     auto source = image_disk::open(path, target.sector_size, true);
-    if (!source)
-        return false;
+    if (!source) return false;
     constexpr uint32_t run = 256;
     std::vector<uint8_t> buffer(size_t(run) * target.sector_size);
-    if (report)
-        report(0, count);
+    if (report) report(0, count);
     for (uint32_t done = 0; done < count;) {
         uint32_t n = std::min(run, count - done);
         uint32_t got = 0;
-        if (!source->transfer(disk_read, from + done, buffer.data(), n, got))
-            return false;
-        if (!target.transfer(disk_write, to + done, buffer.data(), n, got))
-            return false;
+        if (!source->transfer(disk_read, from + done, buffer.data(), n, got)) return false;
+        if (!target.transfer(disk_write, to + done, buffer.data(), n, got)) return false;
         done += n;
-        if (report)
-            report(done, count);
+        if (report) report(done, count);
     }
     return true;
 }
@@ -86,13 +81,12 @@ void fake_archive::on_release() {
     delete this;
 }
 
-const resizer::EngineMessage* fake_archive::item_info(uint32_t item, AnalysisRecord& record, PartitionInfo& info) {
+const resizer::EngineMessage* fake_archive::item_info(uint32_t item, AnalysisRecord& record,
+                                                      PartitionInfo& info) {
     ++log_->item_info_calls;
-    if (item >= items_.size())
-        return &fake_archive_failure();
+    if (item >= items_.size()) return &fake_archive_failure();
     const fake_item& it = items_[item];
-    if (it.info_answer != fake_answer::none)
-        return answer(it.info_answer);
+    if (it.info_answer != fake_answer::none) return answer(it.info_answer);
     record.descriptor.begin = it.begin;
     record.descriptor.size = it.size;
     record.descriptor.fs = it.fs;
@@ -103,11 +97,9 @@ const resizer::EngineMessage* fake_archive::item_info(uint32_t item, AnalysisRec
 
 const resizer::EngineMessage* fake_archive::disk_info(uint32_t item, DiskInfo& info) {
     ++log_->disk_info_calls;
-    if (item >= items_.size())
-        return &fake_archive_failure();
+    if (item >= items_.size()) return &fake_archive_failure();
     const fake_item& it = items_[item];
-    if (it.info_answer != fake_answer::none)
-        return answer(it.info_answer);
+    if (it.info_answer != fake_answer::none) return answer(it.info_answer);
     write_disk_info(info, it.disk_info);
     if (it.disk_info.model.size() >= sizeof info.model)
         std::memcpy(info.model, it.disk_info.model.data(), sizeof info.model);
@@ -118,40 +110,33 @@ const resizer::EngineMessage* fake_archive::check_item(uint32_t item, AnalysisRe
     ++log_->check_calls;
     log_->checked_item = item;
     fake_answer a = item < items_.size() ? items_[item].check_answer : fake_answer::fail;
-    if (a == fake_answer::none)
-        record.descriptor.check = 1;
+    if (a == fake_answer::none) record.descriptor.check = 1;
     return answer(a);
 }
 
 simpledisk* fake_archive::open_disk_item(uint32_t item) {
     ++log_->open_calls;
-    if (item >= items_.size() || !items_[item].disk || !items_[item].can_open)
-        return nullptr;
+    if (item >= items_.size() || !items_[item].disk || !items_[item].can_open) return nullptr;
     auto image = image_disk::open(items_[item].image, 512, true);
-    if (!image)
-        return nullptr;
+    if (!image) return nullptr;
     return new item_disk(std::move(image), log_);
 }
 
-const resizer::EngineMessage* fake_archive::restore_disk_item(uint32_t item, stddisk& target, uint32_t reserved,
-                                                              progress_fn progress) {
+const resizer::EngineMessage* fake_archive::restore_disk_item(uint32_t item, stddisk& target,
+                                                              uint32_t reserved, progress_fn progress) {
     ++log_->restore_disk_calls;
     log_->restore_disk_item = item;
     log_->restore_disk_target = &target;
     log_->restore_disk_reserved = reserved;
     log_->restore_disk_progress = progress;
-    if (item >= items_.size() || !items_[item].disk)
-        return &fake_archive_failure();
+    if (item >= items_.size() || !items_[item].disk) return &fake_archive_failure();
     const fake_item& it = items_[item];
-    if (it.restore_answer != fake_answer::none)
-        return answer(it.restore_answer);
+    if (it.restore_answer != fake_answer::none) return answer(it.restore_answer);
     auto source = image_disk::open(it.image, target.sector_size, true);
-    if (!source)
-        return &fake_archive_failure();
+    if (!source) return &fake_archive_failure();
     uint64_t sectors = std::min<uint64_t>(source->sectors(), uint64_t(target.last_sector) + 1);
     source.reset();
-    if (!copy_sectors(it.image, 0, target, 0, uint32_t(sectors), progress))
-        return &resizer::msg::WriteError;
+    if (!copy_sectors(it.image, 0, target, 0, uint32_t(sectors), progress)) return &resizer::msg::WriteError;
     return nullptr;
 }
 
@@ -163,14 +148,12 @@ const resizer::EngineMessage* fake_archive::restore_item(uint32_t item, Analysis
     log_->restore_begin = run.descriptor.begin;
     log_->restore_size = run.descriptor.size;
     log_->restore_progress = params.progress;
-    if (item >= items_.size() || items_[item].disk)
-        return &fake_archive_failure();
+    if (item >= items_.size() || items_[item].disk) return &fake_archive_failure();
     const fake_item& it = items_[item];
-    if (it.restore_answer != fake_answer::none)
-        return answer(it.restore_answer);
-    if (!run.descriptor.drive || run.descriptor.size < it.size)
-        return &resizer::msg::InvalidPartitionSize;
-    if (!copy_sectors(it.image, it.begin, *run.descriptor.drive, run.descriptor.begin, it.size, params.progress))
+    if (it.restore_answer != fake_answer::none) return answer(it.restore_answer);
+    if (!run.descriptor.drive || run.descriptor.size < it.size) return &resizer::msg::InvalidPartitionSize;
+    if (!copy_sectors(it.image, it.begin, *run.descriptor.drive, run.descriptor.begin, it.size,
+                      params.progress))
         return &resizer::msg::WriteError;
     run.descriptor.fs = it.fs;
     run.descriptor.fs_size = it.size;
@@ -190,4 +173,4 @@ const resizer::EngineMessage* fake_archive::verify(uint8_t* cancel, progress_fn 
     return answer(verify_answer);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

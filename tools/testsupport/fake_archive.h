@@ -72,7 +72,8 @@ public:
 
     fake_answer verify_answer = fake_answer::none;
 
-    const resizer::EngineMessage* item_info(uint32_t item, AnalysisRecord& record, PartitionInfo& info) override;
+    const resizer::EngineMessage* item_info(uint32_t item, AnalysisRecord& record,
+                                            PartitionInfo& info) override;
     uint32_t item_count() override { return uint32_t(items_.size()); }
     bool item_is_disk(uint32_t item) override { return item < items_.size() && items_[item].disk; }
     const resizer::EngineMessage* disk_info(uint32_t item, DiskInfo& info) override;
@@ -95,4 +96,4 @@ private:
     std::shared_ptr<fake_archive_log> log_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

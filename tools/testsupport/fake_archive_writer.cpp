@@ -6,30 +6,24 @@ namespace testsupport {
 
 std::string fake_archive_writer::journal::ops() const {
     std::string out;
-    for (const call& c : calls)
-        out += (out.empty() ? "" : " ") + c.op;
+    for (const call& c : calls) out += (out.empty() ? "" : " ") + c.op;
     return out;
 }
 
 fake_archive_writer::fake_archive_writer(std::shared_ptr<journal> j) : journal_(std::move(j)) {}
 
 int fake_archive_writer::slot(const std::string& op) {
-    if (op == "add_disk")
-        return 0;
-    if (op == "add_partition")
-        return 1;
+    if (op == "add_disk") return 0;
+    if (op == "add_partition") return 1;
     return 2;
 }
 
 const resizer::EngineMessage* fake_archive_writer::respond(int s) {
-    if (answers_[s].empty())
-        return nullptr;
+    if (answers_[s].empty()) return nullptr;
     answer a = answers_[s].front();
     answers_[s].pop_front();
-    if (a.set_cancel && cancel_)
-        *const_cast<uint8_t*>(cancel_) = 1;
-    if (a.code == 0)
-        return nullptr;
+    if (a.set_cancel && cancel_) *const_cast<uint8_t*>(cancel_) = 1;
+    if (a.code == 0) return nullptr;
     texts_.push_back(std::make_unique<std::string>(a.text));
     messages_.push_back(resizer::EngineMessage{a.code, texts_.back()->c_str()});
     return &messages_.back();
@@ -47,15 +41,15 @@ void fake_archive_writer::set_parameters(const char* text) {
     journal_->calls.push_back(c);
 }
 
-const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
-                                                            uint32_t pairs, const uint8_t* cancel, progress_fn progress,
+const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo& info, stddisk& disk,
+                                                            const uint32_t* map, uint32_t pairs,
+                                                            const uint8_t* cancel, progress_fn progress,
                                                             bool is_target_disk) {
     call c{"add_disk"};
     auto* p = reinterpret_cast<const uint8_t*>(&info);
     c.info.assign(p, p + sizeof info);
     c.disk = disk.number;
-    if (map)
-        c.map.assign(map, map + 2 * uint64_t(pairs));
+    if (map) c.map.assign(map, map + 2 * uint64_t(pairs));
     c.cancel = cancel;
     c.progress = progress;
     c.is_target_disk = is_target_disk;
@@ -64,7 +58,8 @@ const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo& info
     return respond(0);
 }
 
-const resizer::EngineMessage* fake_archive_writer::add_partition(PartitionRecord& record, const PartitionInfo& info,
+const resizer::EngineMessage* fake_archive_writer::add_partition(PartitionRecord& record,
+                                                                 const PartitionInfo& info,
                                                                  progress_fn progress, bool is_target_disk) {
     call c{"add_partition"};
     auto* p = reinterpret_cast<const uint8_t*>(&info);
@@ -81,4 +76,4 @@ const resizer::EngineMessage* fake_archive_writer::finish() {
     return respond(2);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

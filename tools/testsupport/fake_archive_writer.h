@@ -16,11 +16,11 @@ namespace testsupport {
 class fake_archive_writer : public archive_writer {
 public:
     struct call {
-        std::string op;                  // "release", "set_parameters", "add_disk", "add_partition", "finish"
-        std::string text{};              // set_parameters' text
-        std::vector<uint8_t> info{};     // the DiskInfo or PartitionInfo bytes
-        uint32_t disk = 0;               // add_disk: the disk's number
-        std::vector<uint32_t> map{};     // add_disk: the {start, length} pairs
+        std::string op;               // "release", "set_parameters", "add_disk", "add_partition", "finish"
+        std::string text{};           // set_parameters' text
+        std::vector<uint8_t> info{};  // the DiskInfo or PartitionInfo bytes
+        uint32_t disk = 0;            // add_disk: the disk's number
+        std::vector<uint32_t> map{};  // add_disk: the {start, length} pairs
         const uint8_t* cancel = nullptr;
         progress_fn progress = nullptr;
         bool is_target_disk = false;
@@ -49,8 +49,9 @@ public:
     void script(const std::string& op, const answer& a) { answers_[slot(op)].push_back(a); }
 
     void set_parameters(const char* text) override;
-    const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map, uint32_t pairs,
-                                           const uint8_t* cancel, progress_fn progress, bool is_target_disk) override;
+    const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
+                                           uint32_t pairs, const uint8_t* cancel, progress_fn progress,
+                                           bool is_target_disk) override;
     const resizer::EngineMessage* add_partition(PartitionRecord& record, const PartitionInfo& info,
                                                 progress_fn progress, bool is_target_disk) override;
     const resizer::EngineMessage* finish() override;
@@ -68,4 +69,4 @@ private:
     std::deque<resizer::EngineMessage> messages_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

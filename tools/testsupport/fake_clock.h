@@ -20,4 +20,4 @@ private:
     millisecond_clock_fn previous_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -28,12 +28,9 @@ void fault_disk::cancel_at_sector(uint8_t* flag, uint32_t lba, uint8_t value) {
 
 void fault_disk::corrupt(uint32_t lba, uint32_t count, void* buffer) {
     for (auto it = corruptions_.lower_bound(lba); it != corruptions_.end(); ++it) {
-        if (uint64_t(it->first) >= uint64_t(lba) + count)
-            break;
-        if (it->second == 0)
-            continue;
-        if (it->second != always)
-            it->second -= 1;
+        if (uint64_t(it->first) >= uint64_t(lba) + count) break;
+        if (it->second == 0) continue;
+        if (it->second != always) it->second -= 1;
         static_cast<uint8_t*>(buffer)[uint64_t(it->first - lba) * sector_size] ^= 0xFF;
     }
 }
@@ -52,8 +49,7 @@ bool fault_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     // The first armed sector of the call, if any.
     auto failing = faults_.end();
     for (auto it = faults_.lower_bound({op, lba}); it != faults_.end() && it->first.first == op; ++it) {
-        if (uint64_t(it->first.second) >= uint64_t(lba) + count)
-            break;
+        if (uint64_t(it->first.second) >= uint64_t(lba) + count) break;
         if (it->second != 0) {
             failing = it;
             break;
@@ -61,21 +57,17 @@ bool fault_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     }
     if (failing == faults_.end()) {
         bool ok = inner_.io(op, lba, buffer, count, done);
-        if (ok && op == disk_read)
-            corrupt(lba, count, buffer);
+        if (ok && op == disk_read) corrupt(lba, count, buffer);
         // A flush is this disk's own: it clears its modified flag too.
-        if (ok && op == disk_flush)
-            modified = false;
+        if (ok && op == disk_flush) modified = false;
         return ok;
     }
 
     uint32_t before = failing->first.second - lba;
-    if (failing->second != always)
-        failing->second -= 1;
+    if (failing->second != always) failing->second -= 1;
     done = 0;
-    if (before > 0)
-        inner_.io(op, lba, buffer, before, done);
+    if (before > 0) inner_.io(op, lba, buffer, before, done);
     return false;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -44,7 +44,7 @@ private:
 
     stddisk& inner_;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> faults_;  // (op, lba) -> times left
-    std::map<uint32_t, uint32_t> corruptions_;  // lba -> reads left
+    std::map<uint32_t, uint32_t> corruptions_;                  // lba -> reads left
     std::vector<call> log_;
     uint8_t* cancel_flag_ = nullptr;
     uint8_t cancel_value_ = 1;
@@ -53,4 +53,4 @@ private:
     uint32_t cancel_sector_ = 0;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

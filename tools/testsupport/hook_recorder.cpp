@@ -44,7 +44,7 @@ void on_lock_progress(uint32_t caller, uint32_t done, uint32_t total) {
 }
 void on_volumes_changed() { rec("volumes_changed", {}); }
 
-} // namespace
+}  // namespace
 
 struct hook_recorder::saved {
     backup_finish_fn backup_finish = backup_finish_hook_get();
@@ -63,8 +63,7 @@ struct hook_recorder::saved {
 };
 
 hook_recorder::hook_recorder() {
-    if (g_current)
-        throw std::logic_error("hook_recorder: one recorder at a time");
+    if (g_current) throw std::logic_error("hook_recorder: one recorder at a time");
     saved_ = new saved;
     g_current = this;
     backup_finish_hook_set(on_backup_finish);
@@ -110,8 +109,7 @@ void hook_recorder::script(const std::string& hook, const std::vector<uint32_t>&
 std::vector<hook_recorder::call> hook_recorder::calls_of(const std::string& hook) const {
     std::vector<call> out;
     for (const auto& c : calls_)
-        if (c.hook == hook)
-            out.push_back(c);
+        if (c.hook == hook) out.push_back(c);
     return out;
 }
 
@@ -119,11 +117,10 @@ uint32_t hook_recorder::record(const char* hook, std::vector<uint32_t> args, con
                                uint32_t fallback) {
     calls_.push_back({hook, std::move(args), text ? text : ""});
     auto it = answers_.find(hook);
-    if (it == answers_.end() || it->second.empty())
-        return fallback;
+    if (it == answers_.end() || it->second.empty()) return fallback;
     uint32_t a = it->second.front();
     it->second.pop_front();
     return a;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -21,9 +21,9 @@ public:
     hook_recorder& operator=(const hook_recorder&) = delete;
 
     struct call {
-        std::string hook;             // the invoke function's name, e.g. "io_error_hook"
-        std::vector<uint32_t> args;   // word and byte arguments in order
-        std::string text;             // a text argument, if any
+        std::string hook;            // the invoke function's name, e.g. "io_error_hook"
+        std::vector<uint32_t> args;  // word and byte arguments in order
+        std::string text;            // a text argument, if any
     };
 
     // The next answers of a hook that answers (error_report, io_error_hook,
@@ -47,4 +47,4 @@ private:
     std::map<std::string, std::deque<uint32_t>> answers_;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -6,4 +6,4 @@ namespace testsupport {
 // Tests reach the model's image-file disk under the name they always used.
 using ::image_disk;
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -19,13 +19,11 @@ std::string sys_attribute(const std::string& device, const std::string& name) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::string loop_device::unavailable_reason() {
-    if (geteuid() != 0)
-        return "loop devices need root";
-    if (access("/dev/loop-control", R_OK | W_OK) != 0)
-        return "no /dev/loop-control";
+    if (geteuid() != 0) return "loop devices need root";
+    if (access("/dev/loop-control", R_OK | W_OK) != 0) return "no /dev/loop-control";
     return "";
 }
 
@@ -33,15 +31,12 @@ loop_device::loop_device(const std::string& image, uint32_t sector_size, bool re
     : image_(std::filesystem::canonical(image).string()) {
     std::vector<std::string> argv{"losetup", "--find", "--show", "--sector-size",
                                   std::to_string(sector_size)};
-    if (read_only)
-        argv.push_back("--read-only");
-    if (partitions)
-        argv.push_back("--partscan");
+    if (read_only) argv.push_back("--read-only");
+    if (partitions) argv.push_back("--partscan");
     argv.push_back("--");
     argv.push_back(image_);
     command_result r = run_command(argv);
-    while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == ' '))
-        r.out.pop_back();
+    while (!r.out.empty() && (r.out.back() == '\n' || r.out.back() == ' ')) r.out.pop_back();
     if (r.status != 0 || r.out.rfind("/dev/loop", 0) != 0)
         throw std::runtime_error("loop_device: losetup failed for " + image_);
     path_ = r.out;
@@ -59,16 +54,14 @@ loop_device::loop_device(const std::string& image, uint32_t sector_size, bool re
 }
 
 loop_device::~loop_device() {
-    if (!path_.empty() && backed_by_image())
-        run_command({"losetup", "-d", path_});
+    if (!path_.empty() && backed_by_image()) run_command({"losetup", "-d", path_});
 }
 
 bool loop_device::backed_by_image() const {
-    if (path_.empty())
-        return false;
+    if (path_.empty()) return false;
     // The kernel marks a backing file that was removed while attached.
     std::string backing = sys_attribute(path_, "loop/backing_file");
     return !backing.empty() && (backing == image_ || backing == image_ + " (deleted)");
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -31,4 +31,4 @@ private:
     std::string path_;   // /dev/loopN
 };
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -15,8 +15,7 @@ namespace testsupport {
 //                           good when the unmount fails.
 // Both wait for their events with the tests' generous deadline, never a
 // fixed time.
-inline std::string with_release_mount(const std::string& script)
-{
+inline std::string with_release_mount(const std::string& script) {
     return shell_wait_functions() + R"sh(
 unmounted() { umount "$1" 2>/dev/null || ! mountpoint -q "$1"; }
 exited() { ! kill -0 "$1" 2>/dev/null; }
@@ -28,4 +27,4 @@ release_mount() {
 )sh" + script;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -23,11 +23,10 @@ struct null_disk : plain_disk {
             ++syncs;
             return true;
         }
-        if (op != disk_read && op != disk_write)
-            return false;
+        if (op != disk_read && op != disk_write) return false;
         done = io_result ? count : 0;
         return io_result;
     }
 };
 
-} // namespace testsupport
+}  // namespace testsupport

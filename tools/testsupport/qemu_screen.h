@@ -26,4 +26,4 @@ screen_watch boot_until_screen_shows(const std::string& image, const std::string
                                      const std::vector<std::string>& any_of,
                                      std::chrono::milliseconds deadline = event_deadline);
 
-} // namespace testsupport
+}  // namespace testsupport

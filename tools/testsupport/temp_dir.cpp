@@ -12,8 +12,7 @@ temp_dir::temp_dir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/disktools-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
-        throw std::runtime_error("temp_dir: mkdtemp failed");
+    if (!mkdtemp(buf.data())) throw std::runtime_error("temp_dir: mkdtemp failed");
     path_ = buf.data();
 }
 
@@ -22,4 +21,4 @@ temp_dir::~temp_dir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -9,4 +9,4 @@ std::string tool_path(const std::string& name) {
     return std::string(dir ? dir : ".") + "/" + name;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

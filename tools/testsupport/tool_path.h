@@ -8,4 +8,4 @@ namespace testsupport {
 // started by hand looks in its working directory.
 std::string tool_path(const std::string& name);
 
-} // namespace testsupport
+}  // namespace testsupport

@@ -41,13 +41,11 @@ int usage() {
 }
 
 bool parse_number(const std::string& text, uint64_t max, uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789xXabcdefABCDEF") != std::string::npos)
-        return false;
+    if (text.empty() || text.find_first_not_of("0123456789xXabcdefABCDEF") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end || v > max)
-        return false;
+    if (errno != 0 || *end || v > max) return false;
     out = v;
     return true;
 }
@@ -70,12 +68,10 @@ bool parse_target(const std::string& text, target& out) {
         std::string range = text.substr(at + 1);
         size_t plus = range.find('+');
         uint64_t v = 0;
-        if (!parse_number(range.substr(0, plus), 0xFFFFFFFFu, v))
-            return false;
+        if (!parse_number(range.substr(0, plus), 0xFFFFFFFFu, v)) return false;
         out.first = uint32_t(v);
         if (plus != std::string::npos) {
-            if (!parse_number(range.substr(plus + 1), 0xFFFFFFFFu, v))
-                return false;
+            if (!parse_number(range.substr(plus + 1), 0xFFFFFFFFu, v)) return false;
             out.count = uint32_t(v);
             out.whole_rest = false;
         }
@@ -120,8 +116,7 @@ template <class Engine>
 struct cancelling : Engine {
     using Engine::Engine;
     bool cancelled() override {
-        if (cancel_after != 0 && ++chunks == cancel_after)
-            da_set(api_cancel_flag, 1);
+        if (cancel_after != 0 && ++chunks == cancel_after) da_set(api_cancel_flag, 1);
         return Engine::cancelled();
     }
     uint64_t cancel_after = 0;
@@ -130,26 +125,21 @@ struct cancelling : Engine {
 
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
 // Why a failed run failed, from what the hooks and the model saw.
 const char* failure_cause() {
-    if (da_get(api_cancel_flag))
-        return "cancelled";
-    if (g_last_answer == 1 && g_last_op == disk_verify_mismatch)
-        return "verify mismatch answered abort";
-    if (g_last_answer == 1 && g_last_op == disk_write)
-        return "write failed and was answered abort";
-    if (g_last_answer == 1 && g_last_op == disk_read)
-        return "read failed and was answered abort";
+    if (da_get(api_cancel_flag)) return "cancelled";
+    if (g_last_answer == 1 && g_last_op == disk_verify_mismatch) return "verify mismatch answered abort";
+    if (g_last_answer == 1 && g_last_op == disk_write) return "write failed and was answered abort";
+    if (g_last_answer == 1 && g_last_op == disk_read) return "read failed and was answered abort";
     return "transfer failed";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string algorithms;
@@ -161,18 +151,14 @@ int main(int argc, char** argv) {
         if (a == "--algorithms" && i + 1 < argc) {
             algorithms = argv[++i];
         } else if (a == "--method" && i + 1 < argc) {
-            if (!parse_number(argv[++i], 0xFFFF, method) || method == 0)
-                return usage();
+            if (!parse_number(argv[++i], 0xFFFF, method) || method == 0) return usage();
         } else if (a == "--simple" && i + 1 < argc) {
-            if (!parse_number(argv[++i], 0x7FFFFFFF, simple) || simple == 0)
-                return usage();
+            if (!parse_number(argv[++i], 0x7FFFFFFF, simple) || simple == 0) return usage();
         } else if (a == "--answer" && i + 1 < argc) {
-            if (!parse_number(argv[++i], 0xFFFFFFFFu, v))
-                return usage();
+            if (!parse_number(argv[++i], 0xFFFFFFFFu, v)) return usage();
             g_answers.push_back(uint32_t(v));
         } else if (a == "--cancel-after" && i + 1 < argc) {
-            if (!parse_number(argv[++i], UINT64_MAX, cancel_after) || cancel_after == 0)
-                return usage();
+            if (!parse_number(argv[++i], UINT64_MAX, cancel_after) || cancel_after == 0) return usage();
         } else if (a.rfind("--", 0) != 0 && disk_text.empty()) {
             disk_text = a;
         } else {
@@ -216,8 +202,7 @@ int main(int argc, char** argv) {
     da_init();
     da_start(0);
     if (uint32_t(da_get(api_disks)) != 1) {
-        if (!why.empty())
-            std::fprintf(stderr, "wipectl: %s\n", why.c_str());
+        if (!why.empty()) std::fprintf(stderr, "wipectl: %s\n", why.c_str());
         std::fprintf(stderr, "wipectl: cannot open %s\n", t.path.c_str());
         da_stop();
         return 2;
@@ -226,10 +211,10 @@ int main(int argc, char** argv) {
     auto* disk = reinterpret_cast<stddisk*>(uintptr_t(da_get(api_disk_object)));
     uint32_t last = disk->last_sector;
     uint32_t count = t.count;
-    if (t.whole_rest)
-        count = t.first > last ? 0 : uint32_t(uint64_t(last) - t.first + 1);
+    if (t.whole_rest) count = t.first > last ? 0 : uint32_t(uint64_t(last) - t.first + 1);
     if (t.first > last || count == 0) {
-        std::fprintf(stderr, "wipectl: range refused: first sector %u, %u sectors, last sector of the disk %u\n",
+        std::fprintf(stderr,
+                     "wipectl: range refused: first sector %u, %u sectors, last sector of the disk %u\n",
                      t.first, count, last);
         da_stop();
         return 1;

@@ -7,9 +7,9 @@
 #include <string>
 
 struct algorithm_file_fuzz_result {
-    std::string fault;     // what does not hold; empty when all does
-    bool parsed = false;   // the whole text was read
-    std::size_t passes = 0; // passes read
+    std::string fault;       // what does not hold; empty when all does
+    bool parsed = false;     // the whole text was read
+    std::size_t passes = 0;  // passes read
 };
 
 // Parses the bytes, makes every pattern's bytes, saves what was read and

@@ -7,9 +7,7 @@ using wiper_test::hex;
 
 namespace {
 
-std::string bytes_of(WPattern* p) {
-    return p ? hex(pattern_data(*p), p->length()) : "none";
-}
+std::string bytes_of(WPattern* p) { return p ? hex(pattern_data(*p), p->length()) : "none"; }
 
 // Appends a pass writing a new pattern made from text.
 WPass* add_write(WAlgorithm& a, const char* text, int count = 1) {
@@ -28,7 +26,7 @@ WPass* add_verify(WAlgorithm& a, int count = 1) {
     return a.passes().back().get();
 }
 
-} // namespace
+}  // namespace
 
 TEST(WipeAlgorithm, BytesFromNumbersAndTexts) {
     WAlgorithm a(1, "a", nullptr);
@@ -38,13 +36,13 @@ TEST(WipeAlgorithm, BytesFromNumbersAndTexts) {
         const char* text;
         const char* bytes;
     } cases[] = {
-        {"0x10:020:30", "10101E"}, // hexadecimal, octal, decimal
-        {"1::2", "010002"},        // an empty item is 0
+        {"0x10:020:30", "10101E"},  // hexadecimal, octal, decimal
+        {"1::2", "010002"},         // an empty item is 0
         {"abc", "00"},
         {"-1", "FF"},
         {"0x", "00"},
-        {"4294967296", "FF"},      // beyond 32 bits: all bits set
-        {"12ab:0XfF", "0CFF"},     // conversion stops at the first stray byte
+        {"4294967296", "FF"},   // beyond 32 bits: all bits set
+        {"12ab:0XfF", "0CFF"},  // conversion stops at the first stray byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(bytes_of(a.patternFromText(c.text, nullptr, nullptr).get()), c.bytes) << c.text;
@@ -61,12 +59,10 @@ TEST(WipeAlgorithm, ComplementOfPreviousOrNamedPattern) {
         WPass* previous;
         const char* bytes;
     } cases[] = {
-        {"!", write, "FF00AA"},
-        {"!PREV", write, "FF00AA"},
-        {"!previous", verify, "FF00AA"}, // a Verify pass: the Write before it
-        {"!prevx", write, "F0"},         // no beginning of "previous": a name
-        {"!prevz", write, "none"},
-        {"!", nullptr, "FF00AA"},        // no pass given: the first pattern
+        {"!", write, "FF00AA"},          {"!PREV", write, "FF00AA"},
+        {"!previous", verify, "FF00AA"},                            // a Verify pass: the Write before it
+        {"!prevx", write, "F0"},                                    // no beginning of "previous": a name
+        {"!prevz", write, "none"},       {"!", nullptr, "FF00AA"},  // no pass given: the first pattern
     };
     for (const auto& c : cases)
         EXPECT_EQ(bytes_of(a.patternFromText(c.text, nullptr, c.previous).get()), c.bytes) << c.text;
@@ -74,8 +70,7 @@ TEST(WipeAlgorithm, ComplementOfPreviousOrNamedPattern) {
 
 TEST(WipeAlgorithm, FindPatternByBeginningOfName) {
     WAlgorithm a(1, "a", nullptr);
-    for (const char* name : {"abc", "ab"})
-        a.addPattern(a.patternFromNumber(0, name));
+    for (const char* name : {"abc", "ab"}) a.addPattern(a.patternFromNumber(0, name));
     EXPECT_STREQ(a.findPattern("ab", 2)->name(), "abc");
     EXPECT_STREQ(a.findPattern("", 0)->name(), "abc");
     EXPECT_EQ(a.findPattern("abd", 3), nullptr);
@@ -111,8 +106,18 @@ TEST(WipeAlgorithm, ValidOnlyWhenTheFirstPassWritesPlainBytes) {
         bool valid;
     } rows[] = {
         {"no passes", [](WAlgorithm&) {}, false},
-        {"a write", [](WAlgorithm& a) { add_write(a, "0"); add_verify(a); }, true},
-        {"a verify first", [](WAlgorithm& a) { add_verify(a); add_write(a, "0"); }, false},
+        {"a write",
+         [](WAlgorithm& a) {
+             add_write(a, "0");
+             add_verify(a);
+         },
+         true},
+        {"a verify first",
+         [](WAlgorithm& a) {
+             add_verify(a);
+             add_write(a, "0");
+         },
+         false},
         {"a complement first",
          [](WAlgorithm& a) {
              a.addPattern(a.patternFromNumber(1, "p"));
@@ -122,12 +127,11 @@ TEST(WipeAlgorithm, ValidOnlyWhenTheFirstPassWritesPlainBytes) {
              a.addPattern(std::move(c));
          },
          false},
-        {"a write without pattern",
-         [](WAlgorithm& a) { add_write(a, "0")->setPattern(nullptr, 1); }, false},
+        {"a write without pattern", [](WAlgorithm& a) { add_write(a, "0")->setPattern(nullptr, 1); }, false},
         // A pass of no known kind carries a pattern but never runs: nothing
         // adds to the weight.
-        {"no pass that runs",
-         [](WAlgorithm& a) { add_write(a, "0")->setKind(static_cast<WPassKind>(0)); }, false},
+        {"no pass that runs", [](WAlgorithm& a) { add_write(a, "0")->setKind(static_cast<WPassKind>(0)); },
+         false},
     };
     for (const auto& r : rows) {
         WAlgorithm a(1, "a", nullptr);
@@ -141,15 +145,14 @@ TEST(WipeAlgorithm, DescriptionLines) {
     const char line1[] = "one\\ntwo\r";
     a.appendDescription(line1, sizeof line1 - 2);
     const char line2[] = "three  ";
-    a.appendDescription(line2, sizeof line2 - 2); // followed by a blank: no joining blank
+    a.appendDescription(line2, sizeof line2 - 2);  // followed by a blank: no joining blank
     EXPECT_STREQ(a.description(), "one\ntwo three ");
 }
 
 TEST(WipeContainer, NumbersAreSignedBytesAndFoundByPosition) {
     WContainer c;
     std::string text;
-    for (int i = 1; i <= 130; ++i)
-        text += "[m" + std::to_string(i) + "]\r\n";
+    for (int i = 1; i <= 130; ++i) text += "[m" + std::to_string(i) + "]\r\n";
     ASSERT_TRUE(c.parse(text.data(), text.size(), nullptr));
     ASSERT_EQ(c.algorithmCount(), 130u);
     EXPECT_EQ(c.algorithmAt(127)->number(), -128);

@@ -15,14 +15,15 @@ namespace {
 // A file whose size promises more than a read delivers.
 class overstated_file : public memory_file {
 public:
-    overstated_file(std::string bytes, std::uint64_t claimed) : memory_file(std::move(bytes)), claimed_(claimed) {}
+    overstated_file(std::string bytes, std::uint64_t claimed)
+        : memory_file(std::move(bytes)), claimed_(claimed) {}
     std::uint64_t size() override { return claimed_; }
 
 private:
     std::uint64_t claimed_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(WipeContainerFile, DefaultCodePageIsMessage290) {
     testsupport::temp_dir t;

@@ -9,21 +9,18 @@ namespace {
 
 void* filled(std::size_t n) noexcept {
     void* p = std::malloc(n ? n : 1);
-    if (p)
-        std::memset(p, 0xAA, n ? n : 1);
+    if (p) std::memset(p, 0xAA, n ? n : 1);
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t n) {
-    if (void* p = filled(n))
-        return p;
+    if (void* p = filled(n)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    if (void* p = filled(n))
-        return p;
+    if (void* p = filled(n)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return filled(n); }

@@ -30,18 +30,27 @@ const char* const seed_texts[] = {
 
 // Pieces a mutation inserts: the format's words and its limits.
 const std::string_view tokens[] = {
-    "write", "verify", "random", "previous", "!", "!prev", "[", "]", "[common]", "cp=", "=", ",", ":",
-    ";", "#", "\r\n", "\n", "\r", "\t", " ", "0x", "-", "0", "512", "600", "255", "-2147483648",
-    "4294967296", "0xFFFFFFFF", "\\n", "\x80", "\x7F", std::string_view("\0", 1),
+    "write",      "verify",     "random",
+    "previous",   "!",          "!prev",
+    "[",          "]",          "[common]",
+    "cp=",        "=",          ",",
+    ":",          ";",          "#",
+    "\r\n",       "\n",         "\r",
+    "\t",         " ",          "0x",
+    "-",          "0",          "512",
+    "600",        "255",        "-2147483648",
+    "4294967296", "0xFFFFFFFF", "\\n",
+    "\x80",       "\x7F",       std::string_view("\0", 1),
 };
 
 // The shared byte-level mutations now and then, and steps that speak the
 // format: its words, long runs of digits, colons, commas or blanks, a piece
 // of the text again elsewhere, a piece of another seed.
 std::string mutate(std::string s, const std::vector<std::string>& seeds, std::mt19937& rng) {
-    auto pick = [&](std::size_t n) { return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0; };
-    if (pick(3) == 0)
-        s = testsupport::mutate_bytes(std::move(s), rng, {});
+    auto pick = [&](std::size_t n) {
+        return n ? std::uniform_int_distribution<std::size_t>(0, n - 1)(rng) : 0;
+    };
+    if (pick(3) == 0) s = testsupport::mutate_bytes(std::move(s), rng, {});
     int steps = 1 + static_cast<int>(pick(4));
     for (int i = 0; i < steps; ++i) {
         std::size_t at = pick(s.size() + 1);
@@ -65,10 +74,8 @@ std::vector<std::string> read_corpus(const std::string& dir) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
     while (d) {
         dirent* e = ::readdir(d.get());
-        if (!e)
-            break;
-        if (e->d_name[0] != '.')
-            seeds.push_back(file_test::read_file(dir + "/" + e->d_name));
+        if (!e) break;
+        if (e->d_name[0] != '.') seeds.push_back(file_test::read_file(dir + "/" + e->d_name));
     }
     return seeds;
 }
@@ -77,15 +84,14 @@ algorithm_file_fuzz_result run(const std::string& input) {
     return fuzz_algorithm_file(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
-} // namespace
+}  // namespace
 
 TEST(Fuzz, AlgorithmFile) {
     // Fixed seeds for the generators that the reader makes.
     wiper_test::seed_scope zero("/dev/zero");
     testsupport::temp_dir t;
     int n = 0;
-    for (const char* text : seed_texts)
-        file_test::write_file(t.file("seed" + std::to_string(n++)), text);
+    for (const char* text : seed_texts) file_test::write_file(t.file("seed" + std::to_string(n++)), text);
     std::vector<std::string> seeds = read_corpus(t.path());
     ASSERT_EQ(seeds.size(), std::size(seed_texts));
     for (const auto& s : seeds) {

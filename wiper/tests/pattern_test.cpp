@@ -15,7 +15,7 @@ std::vector<std::uint8_t> bytes_of(WPattern& p) {
     return std::vector<std::uint8_t>(b, b + p.length());
 }
 
-} // namespace
+}  // namespace
 
 TEST(WipePattern, RandomBytesAreWholeWordsThenOneMoreWord) {
     seed_scope zero("/dev/zero");
@@ -26,7 +26,7 @@ TEST(WipePattern, RandomBytesAreWholeWordsThenOneMoreWord) {
         std::uint32_t next_word;
     } cases[] = {
         {1, "F3", 0x300b4a8d},
-        {4, "F3002618", 0x301b6622}, // the remainder word is drawn all the same
+        {4, "F3002618", 0x301b6622},  // the remainder word is drawn all the same
         {5, "F30026188D", 0x301b6622},
         {8, "F30026188D4A0B30", 0xb08acd21},
     };
@@ -64,8 +64,7 @@ TEST(WipePattern, ReleaseRedrawsRandomBytesOnly) {
 
     EXPECT_EQ(hex(bytes_of(*r)), "01000000");
     EXPECT_EQ(hex(bytes_of(*complement)), "FEFFFFFF");
-    for (WPattern* p : {r.get(), fixed.get(), complement.get()})
-        release_pattern_data(*p);
+    for (WPattern* p : {r.get(), fixed.get(), complement.get()}) release_pattern_data(*p);
     // The random pattern drew word 3 (word 2 filled the empty remainder);
     // the complement keeps the bytes it computed from the first filling.
     EXPECT_EQ(hex(bytes_of(*r)), "03000000");

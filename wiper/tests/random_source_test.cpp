@@ -13,8 +13,7 @@ TEST(ProgramRandom, ZeroSeedGivesThePublishedSequence) {
     seed_scope zero("/dev/zero");
     WProgramRandom random;
     std::vector<std::uint32_t> drawn(512);
-    for (auto& w : drawn)
-        w = random.next();
+    for (auto& w : drawn) w = random.next();
     // Results come from the last result word down: draw 257 is word 255 of
     // the second generation, draw 512 its word 0. The second generation is
     // the published reference output for the all-zero seed.
@@ -22,19 +21,17 @@ TEST(ProgramRandom, ZeroSeedGivesThePublishedSequence) {
         int draw;
         std::uint32_t word;
     } cases[] = {
-        {1, 0x182600f3}, {2, 0x300b4a8d}, {3, 0x301b6622}, {4, 0xb08acd21}, {257, 0x7a68710f},
+        {1, 0x182600f3},   {2, 0x300b4a8d},   {3, 0x301b6622},   {4, 0xb08acd21},   {257, 0x7a68710f},
         {512, 0xf650e4c8}, {511, 0xe448e96d}, {510, 0x98db2fb4}, {509, 0xf5fad54f},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(drawn[c.draw - 1], c.word) << "draw " << c.draw;
+    for (const auto& c : cases) EXPECT_EQ(drawn[c.draw - 1], c.word) << "draw " << c.draw;
 }
 
 TEST(ProgramRandom, SeedKeepsTheFirstOfEveryTwoBytesLeastSignificantFirst) {
     testsupport::temp_dir t;
     std::string counting;
-    for (int i = 0; i < 2048; ++i)
-        counting += static_cast<char>(i & 0xFF);
-    counting += '\xEE'; // the first byte the generator must not take
+    for (int i = 0; i < 2048; ++i) counting += static_cast<char>(i & 0xFF);
+    counting += '\xEE';  // the first byte the generator must not take
     std::ofstream(t.file("seed"), std::ios::binary) << counting;
     seed_scope seam(t.file("seed"));
 
@@ -47,14 +44,13 @@ TEST(ProgramRandom, SeedKeepsTheFirstOfEveryTwoBytesLeastSignificantFirst) {
     // Seed word i holds bytes 8i, 8i+2, 8i+4, 8i+6 of the source.
     isaac_state reference;
     for (int i = 0; i < isaac_words; ++i)
-        for (int k = 0; k < 4; ++k)
-            reference.results[i] |= std::uint32_t((8 * i + 2 * k) & 0xFF) << (8 * k);
+        for (int k = 0; k < 4; ++k) reference.results[i] |= std::uint32_t((8 * i + 2 * k) & 0xFF) << (8 * k);
     EXPECT_EQ(reference.results[0], 0x06040200u);
     isaac_seed(reference, true);
     for (int draw = 0; draw < 300; ++draw) {
-        if (draw == isaac_words)
-            isaac_refill(reference);
-        ASSERT_EQ(random.next(), reference.results[isaac_words - 1 - draw % isaac_words]) << "draw " << draw + 1;
+        if (draw == isaac_words) isaac_refill(reference);
+        ASSERT_EQ(random.next(), reference.results[isaac_words - 1 - draw % isaac_words])
+            << "draw " << draw + 1;
     }
 }
 
@@ -67,8 +63,7 @@ TEST(ProgramRandom, GenerationsRunOnlyWhenWordsAreDrawn) {
     WProgramRandom random;
     random.next();
     EXPECT_EQ(isaac_testing::steps(), before + 1) << "seeding makes the first generation";
-    for (int i = 1; i < 256; ++i)
-        random.next();
+    for (int i = 1; i < 256; ++i) random.next();
     EXPECT_EQ(isaac_testing::steps(), before + 1);
     random.next();
     EXPECT_EQ(isaac_testing::steps(), before + 2) << "the 257th word needs a second generation";

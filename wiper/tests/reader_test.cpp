@@ -15,11 +15,9 @@ struct read_case {
     std::string picture;
 };
 
-std::string long_field(std::size_t n) {
-    return std::string(n, '1');
-}
+std::string long_field(std::size_t n) { return std::string(n, '1'); }
 
-} // namespace
+}  // namespace
 
 TEST(AlgorithmFileReader, FileTexts) {
     const read_case cases[] = {
@@ -44,7 +42,8 @@ TEST(AlgorithmFileReader, FileTexts) {
         {"[a]\r\np=7\r\nw=1\r\nv=1\r\nw=previous\r\n", true, "cp= | 1 [a] {p=07 01 01 00} W1>1 V1 W1>3"},
         // Named patterns, their complements, and values never looked up as
         // names in a definition.
-        {"[a]\r\npat=0x55:0xAA\r\nwrite=pat,4\r\nwrite=!pat\r\n", true, "cp= | 1 [a] {pat=55AA !AA55} W4>0 W1>1"},
+        {"[a]\r\npat=0x55:0xAA\r\nwrite=pat,4\r\nwrite=!pat\r\n", true,
+         "cp= | 1 [a] {pat=55AA !AA55} W4>0 W1>1"},
         {"[a]\r\npat=0x55:0xAA\r\npat2=pat\r\n", true, "cp= | 1 [a] {pat=55AA pat2=00}"},
         {"[a]\r\npat=0x55\r\ncpat=!pat\r\nnone=!zz\r\n", true, "cp= | 1 [a] {pat=55 cpat=!AA}"},
         {"[a]\r\n9lives=3\r\nw=9l\r\n", true, "cp= | 1 [a] {9lives=03} W1>0"},
@@ -112,8 +111,8 @@ TEST(AlgorithmFileReader, SplitKeyValues) {
         const char* text;
         bool number;
         std::uint32_t value;
-    } want[] = {{"0x1F", true, 31}, {"", true, 0}, {"-2", true, 0xFFFFFFFE},
-                {"012", true, 10}, {"9a", false, 9}, {"0x", false, 0}};
+    } want[] = {{"0x1F", true, 31}, {"", true, 0},    {"-2", true, 0xFFFFFFFE},
+                {"012", true, 10},  {"9a", false, 9}, {"0x", false, 0}};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(f[i].text, want[i].text);
         EXPECT_EQ(f[i].is_number, want[i].number) << i;
@@ -126,8 +125,7 @@ TEST(AlgorithmFileReader, SplitKeyValues) {
     struct {
         const char* key;
         int kind;
-    } keys[] = {{"", 1}, {"w", 1}, {"WR", 1}, {"write", 1}, {"writer", 0},
+    } keys[] = {{"", 1},  {"w", 1},      {"WR", 1},      {"write", 1}, {"writer", 0},
                 {"v", 2}, {"Verify", 2}, {"verifyx", 0}, {"x", 0}};
-    for (const auto& k : keys)
-        EXPECT_EQ(classify_pass_key(k.key, std::strlen(k.key)), k.kind) << k.key;
+    for (const auto& k : keys) EXPECT_EQ(classify_pass_key(k.key, std::strlen(k.key)), k.kind) << k.key;
 }

@@ -15,7 +15,7 @@ std::string passes_picture(WAlgorithm& a) {
         s += std::to_string(pass->repeatCount());
         if (WPattern* p = pass->pattern())
             s += p->kind() == WPatternKind::Random ? " r" + std::to_string(p->length())
-                                                    : " " + wiper_test::hex(pattern_data(*p), p->length());
+                                                   : " " + wiper_test::hex(pattern_data(*p), p->length());
     }
     return s;
 }
@@ -26,7 +26,7 @@ std::string saved(WContainer& c) {
     return out.bytes;
 }
 
-} // namespace
+}  // namespace
 
 // Parse, save, parse: the passes come back; the differences are those the
 // file format cannot carry.
@@ -34,8 +34,8 @@ TEST(AlgorithmFileRoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
     struct row {
         const char* what;
         std::string text;
-        const char* first;  // container picture of the first reading
-        const char* second; // and of the reading of what was saved
+        const char* first;   // container picture of the first reading
+        const char* second;  // and of the reading of what was saved
         bool same_passes = true;
     } rows[] = {
         {"a named pattern used by several passes", "[a]\r\np=0x01:0x02\r\nw=p,2\r\nv=previous\r\nw=p\r\n",
@@ -48,10 +48,10 @@ TEST(AlgorithmFileRoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
         // Write before it.
         {"the complement of another pattern", "[a]\r\nq=0x0F\r\nw=1\r\nw=!q\r\n",
          "cp= | 1 [a] {q=0F 01 !F0} W1>1 W1>2", "cp= | 1 [a] {01 !FE} W1>0 W1>1", false},
-        {"a description", "[a]\r\n;one\r\n;two\r\nw=1\r\n",
-         "cp= | 1 [a] \"one two \" {01} W1>0", "cp= | 1 [a] \"one two  \" {01} W1>0"},
-        {"counts", "[a]\r\nw=1,0\r\nw=2,255\r\nw=3,-1\r\n",
-         "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2", "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2"},
+        {"a description", "[a]\r\n;one\r\n;two\r\nw=1\r\n", "cp= | 1 [a] \"one two \" {01} W1>0",
+         "cp= | 1 [a] \"one two  \" {01} W1>0"},
+        {"counts", "[a]\r\nw=1,0\r\nw=2,255\r\nw=3,-1\r\n", "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2",
+         "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2"},
         {"code page and numbers", "[common]\r\ncp=ibm-850\r\n[x]\r\nw=1\r\n[y]\r\nv=1\r\n",
          "cp=ibm-850 | 1 [x] {01} W1>0 | 2 [y] {01} V1", "cp=ibm-850 | 1 [x] {01} W1>0 | 2 [y] {00} V1"},
     };

@@ -14,8 +14,7 @@ public:
 
     void write(const void* buffer, std::uint32_t size, std::uint32_t& done) override {
         done = 0;
-        if (error)
-            return;
+        if (error) return;
         done = std::min(size, limit_);
         bytes.append(static_cast<const char*>(buffer), done);
     }

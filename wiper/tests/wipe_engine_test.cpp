@@ -44,8 +44,7 @@ struct rig {
     std::vector<call> calls_of(uint32_t op) const {
         std::vector<call> out;
         for (const call& c : disk->log())
-            if (c.op == op)
-                out.push_back(c);
+            if (c.op == op) out.push_back(c);
         return out;
     }
 };
@@ -56,8 +55,7 @@ struct counting_simple_wipe : simple_wipe {
     counting_simple_wipe(stddisk* d, int32_t passes) : simple_wipe(d, passes) {}
     void progress(uint32_t done, uint32_t total) override {
         ++progress_calls;
-        if (done == total && at_range_end)
-            at_range_end();
+        if (done == total && at_range_end) at_range_end();
     }
     bool cancelled() override { return false; }
     int progress_calls = 0;
@@ -68,8 +66,7 @@ struct counting_simple_wipe : simple_wipe {
 struct observed_wipe : da_algorithm_wipe {
     using da_algorithm_wipe::da_algorithm_wipe;
     void progress(uint32_t done, uint32_t total) override {
-        if (done == total && at_range_end)
-            at_range_end();
+        if (done == total && at_range_end) at_range_end();
         da_algorithm_wipe::progress(done, total);
     }
     std::function<void()> at_range_end;
@@ -159,8 +156,7 @@ TEST(WipeEngineBytes, PatternRestartsWithEveryChunk) {
     EXPECT_EQ(bytes[65535], 0xAA);  // 65535 = 3 x 21845
     EXPECT_EQ(bytes[65536], 0xAA) << "the second chunk starts with pattern byte 0";
     EXPECT_EQ(bytes[65537], 0xBB);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        ASSERT_EQ(bytes[i], pattern[(i % 65536) % 3]) << "byte " << i;
+    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], pattern[(i % 65536) % 3]) << "byte " << i;
     EXPECT_EQ(g.read(9, 1)[511], 0) << "nothing before the range";
     EXPECT_EQ(g.read(1010, 1)[0], 0) << "nothing after the range";
 }
@@ -171,8 +167,7 @@ TEST(WipeEngineBytes, SimpleWipeAlternatesZeroAndOnes) {
     std::vector<uint8_t> seen;
     w.at_range_end = [&] {
         std::vector<uint8_t> bytes = g.read(100, 1000);
-        for (uint8_t b : bytes)
-            ASSERT_EQ(b, bytes[0]);
+        for (uint8_t b : bytes) ASSERT_EQ(b, bytes[0]);
         seen.push_back(bytes[0]);
     };
     ASSERT_TRUE(w.run(100, 1000));
@@ -193,14 +188,48 @@ TEST(WipeEngineAlgorithm, RunsOverTheFaultDisk) {
     };
     const std::vector<uint32_t> chunk_2 = {4, 128};
     const std::vector<row> rows = {
-        {"random written twice, verified once", {{'W', 2, 0, true}, {'V', 1}}, 0, {}, none, true, 16, 8, 1, {}},
+        {"random written twice, verified once",
+         {{'W', 2, 0, true}, {'V', 1}},
+         0,
+         {},
+         none,
+         true,
+         16,
+         8,
+         1,
+         {}},
         {"W V W V", {{'W', 1, 0x11}, {'V', 1}, {'W', 1, 0x22}, {'V', 1}}, 0, {}, none, true, 16, 16, 2, {}},
         {"mismatch answered abort", {{'W', 1, 0x5A}, {'V', 1}}, 1, {1}, none, false, 8, 2, 1, {chunk_2}},
         {"mismatch answered ignore all",
-         {{'W', 1, 0x11}, {'V', 1}, {'W', 1, 0x22}, {'V', 1}}, 1, {3}, none, true, 16, 2, 1, {chunk_2}},
+         {{'W', 1, 0x11}, {'V', 1}, {'W', 1, 0x22}, {'V', 1}},
+         1,
+         {3},
+         none,
+         true,
+         16,
+         2,
+         1,
+         {chunk_2}},
         {"mismatch answered ignore", {{'W', 1, 0x5A}, {'V', 1}}, 1, {2}, none, true, 8, 8, 1, {chunk_2}},
-        {"mismatch answered retry, mended", {{'W', 1, 0x5A}, {'V', 1}}, 1, {5}, none, true, 8, 9, 1, {chunk_2}},
-        {"retry, retry, abort", {{'W', 1, 0x5A}, {'V', 1}}, 3, {5, 5, 1}, none, false, 8, 4, 1,
+        {"mismatch answered retry, mended",
+         {{'W', 1, 0x5A}, {'V', 1}},
+         1,
+         {5},
+         none,
+         true,
+         8,
+         9,
+         1,
+         {chunk_2}},
+        {"retry, retry, abort",
+         {{'W', 1, 0x5A}, {'V', 1}},
+         3,
+         {5, 5, 1},
+         none,
+         false,
+         8,
+         4,
+         1,
          {chunk_2, chunk_2, chunk_2}},
         {"cancel during the last chunk", {{'W', 1, 0x5A}, {'V', 1}}, 0, {}, 17, false, 8, 8, 1, {}},
         {"verify first", {{'V', 1}, {'W', 1, 0x5A}}, 0, {}, none, false, 0, 0, 0, {}},
@@ -214,8 +243,7 @@ TEST(WipeEngineAlgorithm, RunsOverTheFaultDisk) {
         operation_context().cancel_flag = 0;
         wiper_test::counting_random random;
         auto algorithm = make_algorithm(r.passes, &random);
-        if (r.corrupt_times)
-            g.disk->corrupt_reads(128, r.corrupt_times);
+        if (r.corrupt_times) g.disk->corrupt_reads(128, r.corrupt_times);
         if (r.cancel_after_calls != none)
             g.disk->cancel_after_calls(&operation_context().cancel_flag, r.cancel_after_calls);
 
@@ -230,10 +258,8 @@ TEST(WipeEngineAlgorithm, RunsOverTheFaultDisk) {
         for (const call& c : g.calls_of(disk_drop_cache))
             EXPECT_EQ(c, (call{disk_drop_cache, 0, 1000})) << "the verified range leaves the cache";
         std::vector<std::vector<uint32_t>> asked;
-        for (const auto& c : hooks.calls_of("io_error_hook"))
-            asked.push_back({c.args[1], c.args[2]});
-        for (const auto& c : hooks.calls_of("io_error_hook"))
-            EXPECT_EQ(c.args[0], g.disk->number);
+        for (const auto& c : hooks.calls_of("io_error_hook")) asked.push_back({c.args[1], c.args[2]});
+        for (const auto& c : hooks.calls_of("io_error_hook")) EXPECT_EQ(c.args[0], g.disk->number);
         EXPECT_EQ(asked, r.questions);
 
         if (std::string(r.name) == "random written twice, verified once") {
@@ -271,8 +297,7 @@ TEST(WipeEngineAlgorithm, EachVerifyComparesWithTheWriteBeforeIt) {
 
 std::vector<std::vector<uint32_t>> progress_reports(const testsupport::hook_recorder& hooks) {
     std::vector<std::vector<uint32_t>> out;
-    for (const auto& c : hooks.calls_of("progress"))
-        out.push_back(c.args);
+    for (const auto& c : hooks.calls_of("progress")) out.push_back(c.args);
     return out;
 }
 
@@ -285,7 +310,8 @@ TEST(WipeEngineProgress, ReportsEveryTwentiethChunkOfTheRunAndEveryRangeEnd) {
     ASSERT_TRUE(w.run(0, 1024));  // 8 chunks, 3 pass runs
     // After chunks 8, 16, 19 and 24 of the run.
     EXPECT_EQ(progress_reports(hooks),
-              (std::vector<std::vector<uint32_t>>{{1024, 3072}, {2048, 3072}, {2048 + 3 * 128, 3072}, {3072, 3072}}));
+              (std::vector<std::vector<uint32_t>>{
+                  {1024, 3072}, {2048, 3072}, {2048 + 3 * 128, 3072}, {3072, 3072}}));
 }
 
 TEST(WipeEngineProgress, SimpleWipeReportsWithOffsetAndMultiplier) {
@@ -372,4 +398,4 @@ TEST(WipeEngineTop, ProgressOfAFullRangeFitsThirtyTwoBits) {
     }
 }
 
-} // namespace
+}  // namespace

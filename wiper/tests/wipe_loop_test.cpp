@@ -26,9 +26,8 @@
 
 namespace {
 
-#define SKIP_WITHOUT_LOOP_DEVICES()                                              \
-    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) \
-    GTEST_SKIP() << why
+#define SKIP_WITHOUT_LOOP_DEVICES() \
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why
 
 constexpr uint64_t image_bytes = 64ull << 20;
 
@@ -52,8 +51,7 @@ std::string algorithm_file(const testsupport::temp_dir& dir, const std::string& 
 
 std::string quote(const std::string& s) {
     std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -79,8 +77,7 @@ TEST(WipectlLoop, ZeroPassVerifiedLeavesOnlyZeros) {
 
 TEST(WipectlLoop, TwoBytePatternInWritesOfSixtyFourKiB) {
     SKIP_WITHOUT_LOOP_DEVICES();
-    if (shell("command -v strace").status != 0)
-        GTEST_SKIP() << "strace is missing (tools/setup installs it)";
+    if (shell("command -v strace").status != 0) GTEST_SKIP() << "strace is missing (tools/setup installs it)";
     testsupport::temp_dir dir;
     std::string image = filled_image(dir);
     testsupport::loop_device loop(image);
@@ -88,8 +85,8 @@ TEST(WipectlLoop, TwoBytePatternInWritesOfSixtyFourKiB) {
     std::string trace = dir.file("trace.txt");
 
     // The leak checker of a sanitized build cannot run under ptrace.
-    auto r = shell("ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=write,pwrite64 -o " + quote(trace) + " " + wipectl() + " --algorithms " +
-                   quote(ini) + " --method 1 " + loop.path() + " 2>/dev/null");
+    auto r = shell("ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=write,pwrite64 -o " + quote(trace) + " " +
+                   wipectl() + " --algorithms " + quote(ini) + " --method 1 " + loop.path() + " 2>/dev/null");
     ASSERT_EQ(r.status, 0) << r.out;
     auto bytes = shell("od -An -tx1 -v " + loop.path() + " | tr -s ' \\n' '\\n\\n' | grep . | sort -u");
     EXPECT_EQ(bytes.out, "55\naa\n");
@@ -165,8 +162,7 @@ TEST(WipeEngineLoop, VerifyReadsTheMediumNotTheCache) {
         wipe_testing::set_drop_cache(true);
         EXPECT_EQ(result, r.result);
         std::vector<std::vector<uint32_t>> asked;
-        for (const auto& c : hooks.calls_of("io_error_hook"))
-            asked.push_back({c.args[1], c.args[2]});
+        for (const auto& c : hooks.calls_of("io_error_hook")) asked.push_back({c.args[1], c.args[2]});
         EXPECT_EQ(asked, r.questions);
         da_stop();
         set_device_discovery(std::nullopt);
@@ -195,11 +191,12 @@ TEST(WipectlLoop, FailuresExitOneWithTheirCause) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        auto out = shell(wipectl() + " " + r.args + " 2>&1 >/dev/null | grep -v 'progress\\|question'; exit ${PIPESTATUS[0]}");
+        auto out = shell(wipectl() + " " + r.args +
+                         " 2>&1 >/dev/null | grep -v 'progress\\|question'; exit ${PIPESTATUS[0]}");
         EXPECT_EQ(out.status, 1) << out.out;
         EXPECT_EQ(out.out.rfind(r.cause, 0), 0u) << out.out;
         EXPECT_EQ(std::count(out.out.begin(), out.out.end(), '\n'), 1) << out.out;
     }
 }
 
-} // namespace
+}  // namespace

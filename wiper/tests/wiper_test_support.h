@@ -59,8 +59,7 @@ inline std::string pattern_picture(WPattern& p) {
 // ">" and the index of its pattern in the pattern list.
 inline std::string algorithm_picture(WAlgorithm& a) {
     std::string s = std::to_string(a.number()) + " [" + a.name() + "]";
-    if (a.description())
-        s += " \"" + std::string(a.description()) + "\"";
+    if (a.description()) s += " \"" + std::string(a.description()) + "\"";
     s += " {";
     for (std::size_t i = 0; i < a.patterns().size(); ++i)
         s += (i ? " " : "") + pattern_picture(*a.patterns()[i]);
@@ -70,8 +69,7 @@ inline std::string algorithm_picture(WAlgorithm& a) {
         s += std::to_string(pass->repeatCount());
         if (WPattern* p = pass->pattern())
             for (std::size_t i = 0; i < a.patterns().size(); ++i)
-                if (a.patterns()[i].get() == p)
-                    s += ">" + std::to_string(i);
+                if (a.patterns()[i].get() == p) s += ">" + std::to_string(i);
     }
     return s;
 }
@@ -79,9 +77,8 @@ inline std::string algorithm_picture(WAlgorithm& a) {
 // "cp=<code page>" and each algorithm after " | ".
 inline std::string container_picture(WContainer& c) {
     std::string s = std::string("cp=") + c.codePage();
-    for (std::size_t i = 0; i < c.algorithmCount(); ++i)
-        s += " | " + algorithm_picture(*c.algorithmAt(i));
+    for (std::size_t i = 0; i < c.algorithmCount(); ++i) s += " | " + algorithm_picture(*c.algorithmAt(i));
     return s;
 }
 
-} // namespace wiper_test
+}  // namespace wiper_test

@@ -25,23 +25,22 @@ std::string description_150() {
 bool save_to(WContainer& c, const std::string& dir, const char16_t* name) {
     posix_dir d(dir);
     std::unique_ptr<o_file> f(d.create(name));
-    if (!f)
-        return false;
+    if (!f) return false;
     c.save(*f);
     return f->error == 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST(AlgorithmFileWriter, ByteForByte) {
     struct row {
         const char* what;
-        std::string read;                          // parsed first
-        std::function<void(WAlgorithm&)> change;   // then changed in memory
+        std::string read;                         // parsed first
+        std::function<void(WAlgorithm&)> change;  // then changed in memory
         std::string written;
     } rows[] = {
-        {"the sample saves to its own bytes", "[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n", nullptr,
-         "[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n"},
+        {"the sample saves to its own bytes", "[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n",
+         nullptr, "[COMMON]\r\nCP = 1250\r\n\r\n[Zero]\r\nwrite  =0x00\r\n"},
         {"random 512", head + "w=random,512\r\n", nullptr, head + "write  =random, 512\r\n"},
         {"verify twice", head + "w=1\r\nv=previous,2\r\n", nullptr,
          head + "write  =0x01\r\nverify = previous ,2\r\n"},
@@ -51,14 +50,13 @@ TEST(AlgorithmFileWriter, ByteForByte) {
         {"high byte", head + "w=0x80\r\n", nullptr, head + "write  =0x80\r\n"},
         {"counts", head + "w=1,1\r\nw=1,255\r\nw=1,900\r\n", nullptr,
          head + "write  =0x01\r\nwrite  =0x01 ,255\r\nwrite  =0x01 ,255\r\n"},
-        {"long description cut at a blank from 70 on",
-         head,
+        {"long description cut at a blank from 70 on", head,
          [](WAlgorithm& a) { a.setDescription(description_150().c_str()); },
          head + ";" + description_150().substr(0, 75) + "\r\n;" + description_150().substr(76) + "\r\n"},
-        {"newline in a description", head,
-         [](WAlgorithm& a) { a.setDescription("two\nlines"); }, head + ";two\\nlines\r\n"},
-        {"no pattern", head + "w=1\r\n",
-         [](WAlgorithm& a) { a.passes()[0]->setPattern(nullptr, 1); }, head + "write  =\r\n"},
+        {"newline in a description", head, [](WAlgorithm& a) { a.setDescription("two\nlines"); },
+         head + ";two\\nlines\r\n"},
+        {"no pattern", head + "w=1\r\n", [](WAlgorithm& a) { a.passes()[0]->setPattern(nullptr, 1); },
+         head + "write  =\r\n"},
     };
     testsupport::temp_dir t;
     for (const auto& r : rows) {
@@ -66,8 +64,7 @@ TEST(AlgorithmFileWriter, ByteForByte) {
         wiper_test::counting_random random;
         WContainer c;
         ASSERT_TRUE(c.parse(r.read.data(), r.read.size(), &random));
-        if (r.change)
-            r.change(*c.algorithmAt(0));
+        if (r.change) r.change(*c.algorithmAt(0));
         std::ofstream(t.file("expected"), std::ios::binary) << r.written;
         ASSERT_TRUE(save_to(c, t.path(), u"saved"));
         EXPECT_EQ(std::system(("cmp -s '" + t.file("expected") + "' '" + t.file("saved") + "'").c_str()), 0)

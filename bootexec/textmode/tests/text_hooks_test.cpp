@@ -177,10 +177,10 @@ TEST(TextModeCommit, FourOperationsAsTheBootScreenShowsThem) {
 
     da_start(start_record);
     const std::vector<std::pair<api_code, std::uint64_t>> plan = {
-        {api_disk_num, 1},       {api_create, 0},         {api_primary, 1},   {api_fs, 0},
-        {api_size, 20000},       {api_type, 0x83},        {api_flush, 0},     {api_find_interior, 22528},
-        {api_context, 0},        {api_begin, 90000},      {api_flush, 0},     {api_find_interior, 2048},
-        {api_type, 0x07},        {api_find_interior, 2048}, {api_hidden, 1},
+        {api_disk_num, 1}, {api_create, 0},           {api_primary, 1}, {api_fs, 0},
+        {api_size, 20000}, {api_type, 0x83},          {api_flush, 0},   {api_find_interior, 22528},
+        {api_context, 0},  {api_begin, 90000},        {api_flush, 0},   {api_find_interior, 2048},
+        {api_type, 0x07},  {api_find_interior, 2048}, {api_hidden, 1},
     };
     for (const auto& [code, value] : plan) {
         da_set(code, value);

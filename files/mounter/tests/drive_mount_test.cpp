@@ -25,8 +25,7 @@ protected:
 
     void SetUp() override {
         private_mounts::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         set_mounter_places({});
         scan_drives();
         set_mount_calls(&recorder);
@@ -36,8 +35,7 @@ protected:
         t['A'] = record("/dev/floppy/0", 0, 5, 8);
         t['E'] = record("/dev/sdz", 0, 5, 9);
         t['F'] = record("/dev/cdroms/cdrom0", 0, 8, 12);
-        for (const char* d : {"/dev/floppy/0", "/dev/sdz", "/dev/cdroms/cdrom0"})
-            drive.starts[d] = 0;
+        for (const char* d : {"/dev/floppy/0", "/dev/sdz", "/dev/cdroms/cdrom0"}) drive.starts[d] = 0;
     }
     void TearDown() override { set_mount_calls(nullptr); }
 
@@ -51,8 +49,7 @@ protected:
     }
     std::vector<std::string> calls() {
         std::vector<std::string> out;
-        for (const auto& c : recorder.calls)
-            out.push_back(describe(c));
+        for (const auto& c : recorder.calls) out.push_back(describe(c));
         recorder.calls.clear();
         return out;
     }
@@ -120,7 +117,8 @@ TEST_F(DriveMount, AChangedMediumIsMountedAfresh) {
     drive.media_changed = 1;
     EXPECT_EQ(mount_drive(u"/mnt/F:/", false), 0u);
     EXPECT_EQ(drive.calls, lines{"media changed /dev/cdroms/cdrom0"});
-    EXPECT_EQ(calls(), (lines{"umount(/mnt/F:)", "mount(/dev/cdroms/cdrom0, /mnt/F:, udf, 0xC0ED0001, utf8)"}));
+    EXPECT_EQ(calls(),
+              (lines{"umount(/mnt/F:)", "mount(/dev/cdroms/cdrom0, /mnt/F:, udf, 0xC0ED0001, utf8)"}));
     EXPECT_EQ(state('F'), 1u);
 
     // The old mount cannot go: 16, and it is tried again next time.
@@ -191,8 +189,7 @@ TEST_F(DriveMount, ReleaseDrivesUnmountsPartitionsExceptTheBackupTarget) {
 
     release_drives(0);
     EXPECT_EQ(calls(), lines{"umount(/mnt/D:)"});
-    for (char l : {'A', 'E', 'F'})
-        EXPECT_EQ(state(l), 1u) << l;
+    for (char l : {'A', 'E', 'F'}) EXPECT_EQ(state(l), 1u) << l;
 }
 
 TEST_F(DriveMount, ABusyPartitionIsDetachedBeforeTheCommitWrites) {
@@ -220,10 +217,8 @@ TEST_F(DriveMount, HolderOfPathReadsTheRecord) {
 }
 
 TEST_F(DriveMount, ReleaseAllMountsDropsWhatItCouldRelease) {
-    for (const char16_t* p : {u"/mnt/C:/", u"/mnt/E:/"})
-        ASSERT_EQ(mount_drive(p, false), 0u);
-    for (char l : {'C', 'E', 'D'})
-        std::filesystem::create_directory(mount_point_of(uint8_t(l)));
+    for (const char16_t* p : {u"/mnt/C:/", u"/mnt/E:/"}) ASSERT_EQ(mount_drive(p, false), 0u);
+    for (char l : {'C', 'E', 'D'}) std::filesystem::create_directory(mount_point_of(uint8_t(l)));
     calls();
     drive.calls.clear();
     recorder.script({EBUSY});  // C: stays busy
@@ -237,4 +232,4 @@ TEST_F(DriveMount, ReleaseAllMountsDropsWhatItCouldRelease) {
     EXPECT_FALSE(std::filesystem::exists("/mnt/D:"));
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,7 @@ struct device_tree {
     void partitions(const std::vector<std::string>& names) {
         std::ofstream out(dir.file("partitions"));
         out << "major minor  #blocks  name\n\n";
-        for (const std::string& n : names)
-            out << "   8     0    1000 " << n << "\n";
+        for (const std::string& n : names) out << "   8     0    1000 " << n << "\n";
     }
     void node(const std::string& path) {
         fs::create_directories(fs::path(path).parent_path());
@@ -42,8 +41,7 @@ struct device_tree {
         mounter_places p;
         p.partitions = dir.file("partitions");
         p.dev = dev();
-        if (with_devfs)
-            p.devfs = dir.file("devfs");
+        if (with_devfs) p.devfs = dir.file("devfs");
         p.floppy = "floppy/";
         p.cdroms = "cdroms";
         set_mounter_places(p);
@@ -87,10 +85,10 @@ TEST_F(DriveScan, PartitionsGetTheModelsLettersByStartSector) {
         uint32_t holder, fs;
         std::array<uint8_t, 64> label;
     };
-    for (const expected& e : {expected{'C', disk_dir + "part1", 101, 6, label_c},
-                              expected{'D', disk_dir + "part5", 102, 4, label_d},
-                              expected{'E', "", 103, 5, {}}, expected{'F', "", 104, 6, {}},
-                              expected{'H', "", 105, 6, {}}}) {
+    for (const expected& e :
+         {expected{'C', disk_dir + "part1", 101, 6, label_c},
+          expected{'D', disk_dir + "part5", 102, 4, label_d}, expected{'E', "", 103, 5, {}},
+          expected{'F', "", 104, 6, {}}, expected{'H', "", 105, 6, {}}}) {
         SCOPED_TRACE(e.letter);
         ASSERT_TRUE(table.count(uint8_t(e.letter)));
         const drive_record& r = table[uint8_t(e.letter)];
@@ -157,28 +155,37 @@ TEST_F(DriveScan, FloppiesRemovableDisksAndCdromsTakeTheFreeLetters) {
         {"floppy first, the disk after it", true, false, {"sdz"}, {}, {}, 0, "A8/5 B9/5"},
         {"a devfs floppy node counts", true, true, {}, {}, {}, 0, "A8/5 B8/5"},
         {"an unreadable name uses no letter", false, false, {"sdz"}, {"sdy"}, {}, 0, "A9/5"},
-        {"two CD-ROMs after C: to E:", false, false, {}, {}, {'C', 'D', 'E'}, 2,
+        {"two CD-ROMs after C: to E:",
+         false,
+         false,
+         {},
+         {},
+         {'C', 'D', 'E'},
+         2,
          "C10/6 D10/6 E10/6 F12/8 G12/8"},
-        {"CD-ROMs go on after removable disks", true, false, {"sdy", "sdz"}, {}, {}, 1, "A8/5 B9/5 C9/5 D12/8"},
+        {"CD-ROMs go on after removable disks",
+         true,
+         false,
+         {"sdy", "sdz"},
+         {},
+         {},
+         1,
+         "A8/5 B9/5 C9/5 D12/8"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         drive_mounter_testing::reset();
         device_tree t;
         std::vector<std::string> names;
-        for (const auto& n : r.unreadable)
-            names.push_back(n);
+        for (const auto& n : r.unreadable) names.push_back(n);
         for (const auto& n : r.whole_disks) {
             names.push_back(n);
             t.node(t.dev() + "/" + n);
         }
         t.partitions(names);
-        if (r.floppy0)
-            t.node(t.dev() + "/floppy/0");
-        if (r.floppy1_in_devfs)
-            t.node(t.root() + "/devfs/floppy/1");
-        for (int i = 0; i < r.cdroms; ++i)
-            t.node(t.dev() + "/cdroms/cdrom" + std::to_string(i));
+        if (r.floppy0) t.node(t.dev() + "/floppy/0");
+        if (r.floppy1_in_devfs) t.node(t.root() + "/devfs/floppy/1");
+        for (int i = 0; i < r.cdroms; ++i) t.node(t.dev() + "/cdroms/cdrom" + std::to_string(i));
         t.use(true);
         scripted_drive drive;
         scripted_model model;
@@ -190,14 +197,12 @@ TEST_F(DriveScan, FloppiesRemovableDisksAndCdromsTakeTheFreeLetters) {
         scan_drives();
         std::string seen;
         for (const auto& [letter, rec] : drive_table()) {
-            seen += (seen.empty() ? "" : " ") + std::string(1, char(letter)) + std::to_string(rec.drive_kind) +
-                    "/" + std::to_string(rec.fs_kind);
-            if (rec.drive_kind != 10)
-                EXPECT_EQ(rec.holder_id, 0u);
+            seen += (seen.empty() ? "" : " ") + std::string(1, char(letter)) +
+                    std::to_string(rec.drive_kind) + "/" + std::to_string(rec.fs_kind);
+            if (rec.drive_kind != 10) EXPECT_EQ(rec.holder_id, 0u);
         }
         EXPECT_EQ(seen, r.expected);
-        if (r.floppy1_in_devfs)
-            EXPECT_EQ(drive_table()['B'].device, t.root() + "/devfs/floppy/1");
+        if (r.floppy1_in_devfs) EXPECT_EQ(drive_table()['B'].device, t.root() + "/devfs/floppy/1");
     }
 }
 
@@ -217,8 +222,7 @@ TEST_F(DriveScan, WithEveryLetterTakenCdromsGetNone) {
     model.disks.push_back(disk);
     scan_drives();
     EXPECT_EQ(drive_table().size(), 26u);
-    for (const auto& [letter, rec] : drive_table())
-        EXPECT_NE(rec.drive_kind, 12u) << char(letter);
+    for (const auto& [letter, rec] : drive_table()) EXPECT_NE(rec.drive_kind, 12u) << char(letter);
 }
 
 TEST_F(DriveScan, KernelNamesWithoutSlashGiveLettersWithoutDevices) {
@@ -245,7 +249,8 @@ TEST_F(DriveScan, TheUnmountHookFromAnotherThreadReleasesPartitions) {
     std::string disk_dir = t.root() + "/" + lun;
     drive.starts = {{disk_dir + "part1", 2048}};
     scripted_model model;
-    model.disks.push_back({std::wstring(disk_dir.begin(), disk_dir.end()) + L"disc", {holder_at(101, 2048, 'C', 6)}});
+    model.disks.push_back(
+        {std::wstring(disk_dir.begin(), disk_dir.end()) + L"disc", {holder_at(101, 2048, 'C', 6)}});
     mount_recorder recorder;
     set_mount_calls(&recorder);
     ASSERT_EQ(mount_drive(u"/mnt/C:/", false), 0u);
@@ -261,4 +266,4 @@ TEST_F(DriveScan, TheUnmountHookFromAnotherThreadReleasesPartitions) {
     set_drive_letter_path_resolver(nullptr);
 }
 
-} // namespace
+}  // namespace

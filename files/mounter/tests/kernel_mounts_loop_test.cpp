@@ -35,13 +35,10 @@ const std::string lun = "scsi/host0/bus0/target0/lun0/";
 class KernelMounts : public private_mounts {
 protected:
     void SetUp() override {
-        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty())
-            GTEST_SKIP() << why;
+        if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
         private_mounts::SetUp();
-        if (IsSkipped())
-            return;
-        if (auto why = mount_substitute::refusal(); !why.empty())
-            GTEST_SKIP() << why;
+        if (IsSkipped()) return;
+        if (auto why = mount_substitute::refusal(); !why.empty()) GTEST_SKIP() << why;
     }
     void TearDown() override {
         set_mount_calls(nullptr);
@@ -81,8 +78,8 @@ TEST_F(KernelMounts, Ext2PartitionMountsReadOnlyThenReadWriteAndIsReleasedForThe
     // The model calls it FAT32, so the substitute mounts the ext2 file
     // system in the place of vfat.
     scripted_model model;
-    model.disks.push_back({std::wstring(disk_dir.begin(), disk_dir.end()) + L"disc",
-                           {{101, 2048, 32767, 'C', 6, {}}}});
+    model.disks.push_back(
+        {std::wstring(disk_dir.begin(), disk_dir.end()) + L"disc", {{101, 2048, 32767, 'C', 6, {}}}});
     mount_substitute substitute;
     mount_recorder recorder(&substitute);
     set_mount_calls(&recorder);
@@ -166,8 +163,7 @@ TEST_F(KernelMounts, NtfsPartitionOfTheRealModel) {
     ASSERT_EQ(ntfsls.status, 0);
     std::set<std::string> expected;
     std::istringstream lines(ntfsls.out);
-    for (std::string line; std::getline(lines, line);)
-        expected.insert(line);
+    for (std::string line; std::getline(lines, line);) expected.insert(line);
     ASSERT_EQ(expected.size(), 2u);
 
     devfs_test::devfs_tree tree(dir.file("T"));
@@ -175,8 +171,8 @@ TEST_F(KernelMounts, NtfsPartitionOfTheRealModel) {
     fs::create_symlink(loop.partition(1), tree.root() + "/" + lun + "part1");
     fs::create_directories(tree.root() + "/proc");
     std::ofstream(tree.root() + "/proc/partitions") << "major minor  #blocks  name\n\n"
-                                                     << "   7  0  65536 " << lun << "disc\n"
-                                                     << " 259  0  64512 " << lun << "part1\n";
+                                                    << "   7  0  65536 " << lun << "disc\n"
+                                                    << " 259  0  64512 " << lun << "part1\n";
     // The letter the model's own tool shows for the partition.
     auto dump = run_command({testsupport::tool_path("dactl"), "--devroot", tree.root(), "--dump"});
     std::size_t at = dump.out.find("begin=2048");
@@ -212,8 +208,7 @@ TEST_F(KernelMounts, NtfsPartitionOfTheRealModel) {
     std::set<std::string> listed;
     for (; it->error == 0; it->next()) {
         std::string name;
-        for (const char16_t* n = it->name(); *n; ++n)
-            name.push_back(char(*n));
+        for (const char16_t* n = it->name(); *n; ++n) name.push_back(char(*n));
         listed.insert(name);
     }
     EXPECT_EQ(listed, expected);
@@ -229,4 +224,4 @@ TEST_F(KernelMounts, NtfsPartitionOfTheRealModel) {
     set_device_discovery(std::nullopt);
 }
 
-} // namespace
+}  // namespace

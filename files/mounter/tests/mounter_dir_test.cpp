@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 
 std::string narrow(const char16_t* s) {
     std::string out;
-    for (; s && *s; ++s)
-        out.push_back(*s < 0x80 ? char(*s) : '?');
+    for (; s && *s; ++s) out.push_back(*s < 0x80 ? char(*s) : '?');
     return out;
 }
 
@@ -36,8 +35,7 @@ protected:
 
     void SetUp() override {
         private_mounts::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         set_mounter_places({});
         scan_drives();
         set_mount_calls(&recorder);
@@ -67,8 +65,7 @@ protected:
     }
     std::vector<std::string> calls() {
         std::vector<std::string> out;
-        for (const auto& c : recorder.calls)
-            out.push_back(describe(c));
+        for (const auto& c : recorder.calls) out.push_back(describe(c));
         recorder.calls.clear();
         return out;
     }
@@ -88,8 +85,7 @@ TEST_F(MounterDir, TheTopListsDrivesWithTheirKinds) {
     std::unique_ptr<i_dir::iterator> it(root->entries());
     ASSERT_TRUE(it);
     std::map<std::string, uint32_t> seen;
-    for (; it->error == 0; it->next())
-        seen[narrow(it->name())] = it->kind();
+    for (; it->error == 0; it->next()) seen[narrow(it->name())] = it->kind();
     EXPECT_EQ(seen, (std::map<std::string, uint32_t>{
                         {"A:", 8}, {"C:", 10}, {"D:", 10}, {"E:", 9}, {"F:", 12}, {"Xtra", 15}}));
     // Past the end every query answers its neutral value.
@@ -144,8 +140,7 @@ TEST_F(MounterDir, OpeningADriveMountsNothingListingItMountsReadOnly) {
     it.reset(c->find(u"NEW.TXT"));
     ASSERT_TRUE(it);
     it.reset(c->entries());
-    while (it->error == 0 && narrow(it->name()) != "NEW.TXT")
-        it->next();
+    while (it->error == 0 && narrow(it->name()) != "NEW.TXT") it->next();
     ASSERT_EQ(it->error, 0u);
     EXPECT_EQ(it->kind(), 0u);
     std::unique_ptr<si_file> in(c->open_file(it.get()));
@@ -247,8 +242,7 @@ TEST_F(MounterDir, VolumeLabelsOfDriveRoots) {
     t['H'] = record("/dev/part7", 104, 4, 10, ntfs_label(std::u16string(u"A\0B", 3)));
     t['I'] = record("/dev/part8", 105, 2, 10);
     t['A'] = record("/dev/floppy/0", 0, 5, 8, fat_label("FLOPPY     "));
-    for (char l : {'G', 'H', 'I'})
-        fs::create_directory(mount_point_of(uint8_t(l)));
+    for (char l : {'G', 'H', 'I'}) fs::create_directory(mount_point_of(uint8_t(l)));
 
     struct row {
         const char16_t* dir;
@@ -257,9 +251,10 @@ TEST_F(MounterDir, VolumeLabelsOfDriveRoots) {
         uint32_t error;
     };
     const std::vector<row> rows = {
-        {u"C:\\", 64, u"", 0},        {u"D:\\", 64, u"DATA", 0},   {u"D:\\", 3, u"DA", 0},
-        {u"G:\\", 64, u"\u00e9t\u00da", 0}, {u"H:\\", 64, u"A B", 0}, {u"I:\\", 64, u"", 14},
-        {u"A:\\", 64, u"", 14},       {u"", 64, u"", 14},
+        {u"C:\\", 64, u"", 0},    {u"D:\\", 64, u"DATA", 0},
+        {u"D:\\", 3, u"DA", 0},   {u"G:\\", 64, u"\u00e9t\u00da", 0},
+        {u"H:\\", 64, u"A B", 0}, {u"I:\\", 64, u"", 14},
+        {u"A:\\", 64, u"", 14},   {u"", 64, u"", 14},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(narrow(r.dir));
@@ -305,4 +300,4 @@ TEST_F(MounterDir, UnmountRequestsReleaseOnlyMediaTheUserTakesOut) {
     EXPECT_EQ(disk->error, 14u);
 }
 
-} // namespace
+}  // namespace

@@ -23,8 +23,7 @@ protected:
 
     void SetUp() override {
         private_mounts::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         mounter_places places;
         places.pump = testsupport::tool_path("pump");
         places.qsamba = testsupport::tool_path("qsamba");
@@ -51,11 +50,10 @@ protected:
         std::vector<std::string> out;
         std::istringstream in(log());
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("run: ", 0) == 0)
-                out.push_back(line.substr(5));
+            if (line.rfind("run: ", 0) == 0) out.push_back(line.substr(5));
         return out;
     }
     using lines = std::vector<std::string>;
 };
 
-} // namespace mounter_test
+}  // namespace mounter_test

@@ -20,20 +20,20 @@ namespace fs = std::filesystem;
 std::vector<std::string> collect(const char* const* argv, int& status) {
     std::vector<std::string> got;
     status = run_program(
-        argv, [](const char* line, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(line); }, &got);
+        argv, [](const char* line, void* c) { static_cast<std::vector<std::string>*>(c)->push_back(line); },
+        &got);
     return got;
 }
 
 std::vector<std::string> entries_of(const std::string& path) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path))
-        names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool is_tmpfs(const std::string& path) {
-    struct statfs s{};
+    struct statfs s {};
     return statfs(path.c_str(), &s) == 0 && s.f_type == TMPFS_MAGIC && fs::exists(path) &&
            std::system(("mountpoint -q '" + path + "'").c_str()) == 0;
 }
@@ -48,15 +48,15 @@ TEST(RunProgram, StatusLinesAndWhatTheChildGets) {
 
     // A line longer than one read arrives whole; a last piece without '\n'
     // is dropped.
-    const char* long_line[] = {"/bin/sh", "-c", "head -c 10000 /dev/zero | tr '\\0' a; echo; echo b; printf tail",
-                               nullptr};
+    const char* long_line[] = {"/bin/sh", "-c",
+                               "head -c 10000 /dev/zero | tr '\\0' a; echo; echo b; printf tail", nullptr};
     int status = -1;
     auto lines = collect(long_line, status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string(10000, 'a'));
     EXPECT_EQ(lines[1], "b");
-    struct sigaction now{};
+    struct sigaction now {};
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
 }
@@ -76,8 +76,8 @@ TEST(UnescapeField, HexEscapesOnly) {
     struct row {
         std::string in, out;
     };
-    for (const row& r : {row{"a\\x20b", "a b"}, row{"\\x41\\x42", "AB"}, row{"\\xZZ", "\\xZZ"}, row{"a\\", "a\\"},
-                         row{"\\x4", "\\x4"}, row{"\\x2f", "/"}, row{"plain", "plain"}})
+    for (const row& r : {row{"a\\x20b", "a b"}, row{"\\x41\\x42", "AB"}, row{"\\xZZ", "\\xZZ"},
+                         row{"a\\", "a\\"}, row{"\\x4", "\\x4"}, row{"\\x2f", "/"}, row{"plain", "plain"}})
         EXPECT_EQ(unescape_field(r.in), r.out) << r.in;
 }
 
@@ -125,9 +125,9 @@ TEST_F(Network, OutputLinesMakeHostsSharesAndServers) {
 
 TEST_F(Network, NamesThatCouldLeaveTheTreeRefuseTheirLine) {
     const std::string long_name(256, 'n');
-    for (const std::string& name : {std::string(""), std::string("."), std::string(".."),
-                                    std::string("..\\x2Fescape"), std::string("a\\x5Cb"), std::string("a\\x00b"),
-                                    long_name}) {
+    for (const std::string& name :
+         {std::string(""), std::string("."), std::string(".."), std::string("..\\x2Fescape"),
+          std::string("a\\x5Cb"), std::string("a\\x00b"), long_name}) {
         SCOPED_TRACE(name);
         parse_master_line(("10.0.0.2 " + name + " HOME M").c_str(), nullptr);
         parse_master_line(("10.0.0.2 PC1 " + name + " M").c_str(), nullptr);
@@ -154,8 +154,9 @@ TEST_F(Network, NamesThatCouldLeaveTheTreeRefuseTheirLine) {
 TEST_F(Network, APlantedLinkIsNotFollowed) {
     fs::create_directory("/mnt/elsewhere");
     fs::create_directory_symlink("/mnt/elsewhere", "/mnt/net/HOME");
-    scenario("> qsamba shares 10.0.0.2 PC1\nDOCS Documents\n= 0\n"
-             "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 0 mount\n");
+    scenario(
+        "> qsamba shares 10.0.0.2 PC1\nDOCS Documents\n= 0\n"
+        "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 0 mount\n");
     parse_master_line("10.0.0.2 PC1 HOME M", nullptr);
     EXPECT_EQ(mount_share(u"HOME", u"PC1", u"DOCS"), 11u);
     EXPECT_EQ(runs(), lines{"qsamba shares 10.0.0.2 PC1"});
@@ -163,12 +164,12 @@ TEST_F(Network, APlantedLinkIsNotFollowed) {
 }
 
 TEST_F(Network, WorkgroupsComeFromTheMasterBrowsersOnce) {
-    scenario("> pump\n= 0\n> pump -s\nWinsservers: 10.0.0.5\n= 0\n"
-             "> qsamba masters\n10.0.0.2 PC1 HOME M\n10.0.0.3 PC5 WORK M\n= 0\n");
+    scenario(
+        "> pump\n= 0\n> pump -s\nWinsservers: 10.0.0.5\n= 0\n"
+        "> qsamba masters\n10.0.0.2 PC1 HOME M\n10.0.0.3 PC5 WORK M\n= 0\n");
     EXPECT_EQ(list_workgroups(), 0u);
     lines expected{"pump", "pump -s"};
-    for (int i = 0; i < 8; ++i)
-        expected.push_back("qsamba masters");
+    for (int i = 0; i < 8; ++i) expected.push_back("qsamba masters");
     EXPECT_EQ(runs(), expected);
     EXPECT_EQ(list_workgroups(), 0u);
     EXPECT_TRUE(runs().empty());
@@ -179,8 +180,7 @@ TEST_F(Network, WorkgroupsComeFromTheMasterBrowsersOnce) {
 TEST_F(Network, AFailedNetworkStartIsNotRetried) {
     scenario("> pump\n= 1\n");
     std::unique_ptr<i_dir::iterator> top(mounter_root()->entries());
-    while (top->error == 0 && std::u16string(top->name()) != u"net")
-        top->next();
+    while (top->error == 0 && std::u16string(top->name()) != u"net") top->next();
     ASSERT_EQ(top->error, 0u);
     EXPECT_EQ(top->kind(), 17u);
     std::unique_ptr<mounter_dir> net(mounter_root()->open_dir(top.get()));
@@ -194,8 +194,9 @@ TEST_F(Network, AFailedNetworkStartIsNotRetried) {
 }
 
 TEST_F(Network, HostsOfAWorkgroup) {
-    scenario("> qsamba master WG\n= 0\n> qsamba master HOME\n= 0\n"
-             "> qsamba hosts 10.0.0.2 PC1\nPC2 HOME The file server\n= 0\n");
+    scenario(
+        "> qsamba master WG\n= 0\n> qsamba master HOME\n= 0\n"
+        "> qsamba hosts 10.0.0.2 PC1\nPC2 HOME The file server\n= 0\n");
     EXPECT_EQ(list_hosts(u"WG"), 7u);
     EXPECT_EQ(runs(), lines{"qsamba master WG"});
 
@@ -220,11 +221,12 @@ TEST_F(Network, AHostWithoutAddressIsResolvedInTurn) {
     host_record* pc1 = find_host("HOME", "PC1");
     host_list().back().master = pc1;
     EXPECT_EQ(list_shares(u"HOME", u"PC2"), 11u);
-    EXPECT_EQ(runs(), (lines{"qsamba resolve 10.0.0.5 PC2", "qsamba resolve 10.0.0.6 PC2", "qsamba resolve PC2",
-                             "qsamba resolve 10.0.0.2 PC2"}));
+    EXPECT_EQ(runs(), (lines{"qsamba resolve 10.0.0.5 PC2", "qsamba resolve 10.0.0.6 PC2",
+                             "qsamba resolve PC2", "qsamba resolve 10.0.0.2 PC2"}));
 
-    scenario("> qsamba resolve 10.0.0.6 PC2\n10.0.0.7 PC2 HOME -\n= 0\n"
-             "> qsamba shares 10.0.0.7 PC2\nPUB Public\n= 0\n");
+    scenario(
+        "> qsamba resolve 10.0.0.6 PC2\n10.0.0.7 PC2 HOME -\n= 0\n"
+        "> qsamba shares 10.0.0.7 PC2\nPUB Public\n= 0\n");
     EXPECT_EQ(list_shares(u"HOME", u"PC2"), 0u);
     EXPECT_EQ(runs(), (lines{"qsamba resolve 10.0.0.5 PC2", "qsamba resolve 10.0.0.6 PC2",
                              "qsamba shares 10.0.0.7 PC2"}));
@@ -240,8 +242,7 @@ struct dialog {
         std::unique_ptr<i_dir> parent(directory->open_dir(u".."));
         std::unique_ptr<i_dir::iterator> up(parent ? parent->self_entry() : nullptr);
         shown = {own && own->name() ? own->name() : u"?", up && up->name() ? up->name() : u"?", user};
-        if (!confirm)
-            return false;
+        if (!confirm) return false;
         credentials_request r{request_credentials, u"alice", u"s3cret"};
         directory->command(&r);
         return directory->error == 0;
@@ -249,10 +250,11 @@ struct dialog {
 };
 
 TEST_F(Network, SharesThatAskForCredentials) {
-    scenario("> qsamba shares 10.0.0.2 PC1\nOLD first run\n= 5\n"
-             "> qsamba shares 10.0.0.2 PC1 alice s3cret\nDOCS Documents\n= 0\n"
-             "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 5\n"
-             "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS alice s3cret\n= 0 mount\n");
+    scenario(
+        "> qsamba shares 10.0.0.2 PC1\nOLD first run\n= 5\n"
+        "> qsamba shares 10.0.0.2 PC1 alice s3cret\nDOCS Documents\n= 0\n"
+        "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 5\n"
+        "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS alice s3cret\n= 0 mount\n");
     parse_master_line("10.0.0.2 PC1 HOME M", nullptr);
     EXPECT_EQ(list_shares(u"HOME", u"PC1"), 15u);  // no dialog installed
     set_credentials_hook(dialog::answer);
@@ -267,8 +269,7 @@ TEST_F(Network, SharesThatAskForCredentials) {
     EXPECT_EQ(pc1->shares.back().name, "DOCS");
     std::vector<std::string> share_runs;
     for (const std::string& r : runs())
-        if (r.rfind("qsamba shares", 0) == 0)
-            share_runs.push_back(r);
+        if (r.rfind("qsamba shares", 0) == 0) share_runs.push_back(r);
     // The password reaches the program in its argument slot.
     EXPECT_EQ(share_runs, (lines{"qsamba shares 10.0.0.2 PC1", "qsamba shares 10.0.0.2 PC1 alice s3cret"}));
 
@@ -289,10 +290,11 @@ TEST_F(Network, SharesThatAskForCredentials) {
 }
 
 TEST_F(Network, ShareAndHostPathsOfTheMounterDirectories) {
-    scenario("> qsamba shares 10.0.0.2 PC1\nDOCS Documents of PC1\n= 0\n"
-             "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 0 mount\n"
-             "> qsamba shares 10.0.0.8 PC7\nPUB Public\n= 0\n"
-             "> pump\n= 0\n");
+    scenario(
+        "> qsamba shares 10.0.0.2 PC1\nDOCS Documents of PC1\n= 0\n"
+        "> qsamba mount 10.0.0.2 PC1 DOCS /mnt/net/HOME/PC1/DOCS\n= 0 mount\n"
+        "> qsamba shares 10.0.0.8 PC7\nPUB Public\n= 0\n"
+        "> pump\n= 0\n");
     parse_master_line("10.0.0.2 PC1 HOME M", nullptr);
     parse_master_line("10.0.0.4 PC1 WORK -", nullptr);
     parse_master_line("10.0.0.8 PC7 WORK -", nullptr);
@@ -379,4 +381,4 @@ TEST_F(Network, ShareAndHostPathsOfTheMounterDirectories) {
     EXPECT_TRUE(host_list().empty());
 }
 
-} // namespace
+}  // namespace

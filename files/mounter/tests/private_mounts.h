@@ -16,8 +16,7 @@ namespace mounter_test {
 
 // Empty when the namespace is in place, else why it is not.
 inline std::string enter_private_mounts() {
-    if (unshare(CLONE_NEWNS) != 0)
-        return std::string("unshare: ") + std::strerror(errno);
+    if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("private propagation: ") + std::strerror(errno);
     if (mount("mounter-test", "/mnt", "tmpfs", 0, "mode=0755") != 0)
@@ -29,10 +28,9 @@ class private_mounts : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why = enter_private_mounts();
-        if (!why.empty())
-            GTEST_SKIP() << why;
+        if (!why.empty()) GTEST_SKIP() << why;
         drive_mounter_testing::reset();
     }
 };
 
-} // namespace mounter_test
+}  // namespace mounter_test

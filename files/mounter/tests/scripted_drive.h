@@ -13,7 +13,7 @@ class scripted_drive : public drive_operations {
 public:
     std::map<std::string, uint64_t> starts;  // devices that open, with their start sector
     std::vector<std::string> calls;
-    int media_changed = 0;                  // CDROM_MEDIA_CHANGED's answer
+    int media_changed = 0;  // CDROM_MEDIA_CHANGED's answer
     bool floppy_was_changed = false;
 
     scripted_drive() { set_drive_calls(this); }
@@ -24,14 +24,12 @@ public:
     int open_device(const char* path) override {
         calls.push_back(std::string("open ") + path);
         auto it = starts.find(path);
-        if (it == starts.end())
-            return -1;
+        if (it == starts.end()) return -1;
         paths_[next_fd_] = path;
         return next_fd_++;
     }
     void close_device(int fd) override {
-        if (fd >= 0)
-            calls.push_back("close " + paths_[fd]);
+        if (fd >= 0) calls.push_back("close " + paths_[fd]);
     }
     bool start_sector(int fd, uint64_t& start) override {
         start = starts[paths_[fd]];
@@ -59,4 +57,4 @@ private:
     int next_fd_ = 100;
 };
 
-} // namespace mounter_test
+}  // namespace mounter_test

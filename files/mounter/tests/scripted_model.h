@@ -39,7 +39,7 @@ public:
     std::vector<fake_disk> disks;
     selection current{7, -1, -1};
     std::vector<std::pair<uint32_t, selection>> saved;  // code, values at the push
-    std::vector<uint32_t> calls;                         // codes of every get and set
+    std::vector<uint32_t> calls;                        // codes of every get and set
 
     scripted_model() {
         active = this;
@@ -56,8 +56,7 @@ private:
     static inline scripted_model* active = nullptr;
 
     const fake_holder* holder() const {
-        if (current.disk < 0 || current.holder < 0)
-            return nullptr;
+        if (current.disk < 0 || current.holder < 0) return nullptr;
         return &disks[std::size_t(current.disk)].holders[std::size_t(current.holder)];
     }
 
@@ -71,8 +70,7 @@ private:
         case api_cur_disk: return m.current.disk < 0 ? 0 : uint64_t(m.current.disk + 1);
         case api_holder: return h ? pointer(h) : 0;
         case api_disk_sysname: {
-            if (m.current.disk < 0)
-                return 0;
+            if (m.current.disk < 0) return 0;
             const std::wstring& s = m.disks[std::size_t(m.current.disk)].system_name;
             return s.empty() ? 0 : pointer(s.c_str());
         }
@@ -95,14 +93,10 @@ private:
             while (!m.saved.empty()) {
                 auto [saved_code, was] = m.saved.back();
                 m.saved.pop_back();
-                if (saved_code == api_stack_mark)
-                    break;
-                if (saved_code == api_computer)
-                    s.computer = was.computer;
-                if (saved_code == api_cur_disk)
-                    s.disk = was.disk;
-                if (saved_code == api_holder)
-                    s.holder = was.holder;
+                if (saved_code == api_stack_mark) break;
+                if (saved_code == api_computer) s.computer = was.computer;
+                if (saved_code == api_cur_disk) s.disk = was.disk;
+                if (saved_code == api_holder) s.holder = was.holder;
             }
             break;
         case api_computer_local: s = {m.has_computer ? 1u : 0u, -1, -1}; break;
@@ -117,15 +111,15 @@ private:
         case api_holder: s.holder = -1; break;
         case api_next_disk:
             if (s.disk >= 0)
-                s.holder = s.holder + 1 < int(m.disks[std::size_t(s.disk)].holders.size()) ? s.holder + 1 : -1;
+                s.holder =
+                    s.holder + 1 < int(m.disks[std::size_t(s.disk)].holders.size()) ? s.holder + 1 : -1;
             break;
         case api_find_interior:
             s.holder = -1;
             if (s.disk >= 0) {
                 const auto& hs = m.disks[std::size_t(s.disk)].holders;
                 for (std::size_t i = 0; i < hs.size(); ++i)
-                    if (hs[i].begin <= value && value <= hs[i].end)
-                        s.holder = int(i);
+                    if (hs[i].begin <= value && value <= hs[i].end) s.holder = int(i);
             }
             break;
         default: break;
@@ -147,9 +141,8 @@ inline std::array<uint8_t, 64> ntfs_label(const std::u16string& text) {
 // A FAT label field: the 11 bytes, the rest zero.
 inline std::array<uint8_t, 64> fat_label(const std::string& bytes) {
     std::array<uint8_t, 64> l{};
-    for (std::size_t i = 0; i < bytes.size() && i < 11; ++i)
-        l[i] = uint8_t(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size() && i < 11; ++i) l[i] = uint8_t(bytes[i]);
     return l;
 }
 
-} // namespace mounter_test
+}  // namespace mounter_test

@@ -22,16 +22,14 @@ points mask_points(const GrArcScan& s) {
     points p;
     for (int32_t y = -2; y < 60; ++y)
         for (int32_t x = -2; x < 60; ++x)
-            if (s.mask.contains(x, y))
-                p.insert({x, y});
+            if (s.mask.contains(x, y)) p.insert({x, y});
     return p;
 }
 
 points box_points(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     points p;
     for (int32_t y = y1; y < y2; ++y)
-        for (int32_t x = x1; x < x2; ++x)
-            p.insert({x, y});
+        for (int32_t x = x1; x < x2; ++x) p.insert({x, y});
     return p;
 }
 
@@ -91,9 +89,9 @@ TEST(ArcScan, AnglesGiveTheirMaskAndWedges) {
         int32_t start, extent;
         const points* mask;
     } cases[] = {
-        {0, 0, nullptr},          {5760 * 3, 0, nullptr},  {-23040, 0, nullptr},
-        {0, 23040, &whole},       {777, 23040, &whole},    {-9999, -23040, &whole},
-        {123, 50000, &whole},     {-5760, 5760, &lower_right}, {17280, 5760, &lower_right},
+        {0, 0, nullptr},      {5760 * 3, 0, nullptr},      {-23040, 0, nullptr},
+        {0, 23040, &whole},   {777, 23040, &whole},        {-9999, -23040, &whole},
+        {123, 50000, &whole}, {-5760, 5760, &lower_right}, {17280, 5760, &lower_right},
     };
     for (auto c : cases) {
         scan_of a(21, 21, c.start, c.extent);
@@ -134,8 +132,7 @@ TEST(ArcScan, AnglesGiveTheirMaskAndWedges) {
     EXPECT_TRUE(box_points(0, 0, 10, 21) == [&] {
         points left;
         for (auto p : m)
-            if (p.first < 10)
-                left.insert(p);
+            if (p.first < 10) left.insert(p);
         return left;
     }());
 }
@@ -160,4 +157,4 @@ TEST(ArcScan, TheMaskIsCutToTheClip) {
     EXPECT_EQ(mask_points(s), box_points(0, 0, 5, 5));
 }
 
-} // namespace
+}  // namespace

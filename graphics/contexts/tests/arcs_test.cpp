@@ -57,8 +57,7 @@ point_set inverted(target& t, Ctx& ctx, const arc_call& a) {
 
 point_set column(int32_t x, int32_t y1, int32_t y2) {
     point_set s;
-    for (int32_t y = y1; y <= y2; ++y)
-        s.insert({x, y});
+    for (int32_t y = y1; y <= y2; ++y) s.insert({x, y});
     return s;
 }
 
@@ -75,17 +74,14 @@ TEST(Arcs, TheListedCallsPaintTheirPixels) {
         point_set outline = painted(t, ctx, {false, 0, 0, 20, 20, 0, 23040});
         EXPECT_EQ(outline.size(), 56u);
         EXPECT_TRUE(within(outline, 0, 0, 20, 20));
-        for (auto p : {std::pair{0, 10}, {20, 10}, {10, 0}, {10, 20}})
-            EXPECT_TRUE(outline.count(p));
+        for (auto p : {std::pair{0, 10}, {20, 10}, {10, 0}, {10, 20}}) EXPECT_TRUE(outline.count(p));
         EXPECT_EQ(inverted(t, ctx, {false, 0, 0, 20, 20, 0, 23040}), outline);
 
         point_set disc = painted(t, ctx, {true, 0, 0, 20, 20, 0, 23040});
         EXPECT_EQ(disc.size(), 293u);
         EXPECT_TRUE(within(disc, 1, 1, 19, 19));
-        for (auto p : {std::pair{1, 10}, {19, 10}, {10, 1}, {10, 19}})
-            EXPECT_TRUE(disc.count(p));
-        for (auto p : outline)
-            EXPECT_FALSE(disc.count(p));
+        for (auto p : {std::pair{1, 10}, {19, 10}, {10, 1}, {10, 19}}) EXPECT_TRUE(disc.count(p));
+        for (auto p : outline) EXPECT_FALSE(disc.count(p));
 
         point_set quarter = painted(t, ctx, {false, 0, 0, 20, 20, 0, 5760});
         EXPECT_EQ(quarter.size(), 15u);
@@ -99,9 +95,12 @@ TEST(Arcs, TheListedCallsPaintTheirPixels) {
         pair.merge(column(2, 2, 7));
         EXPECT_EQ(painted(t, ctx, {true, 0, 0, 3, 9, 0, 23040}), pair);
 
-        for (arc_call none : {arc_call{false, 5, 5, -1, 8, 0, 23040}, {false, 5, 5, 8, -1, 0, 23040},
-                              {true, 5, 5, 1, 8, 0, 23040}, {true, 5, 5, 8, 1, 0, 23040},
-                              {false, 5, 5, 0x7FFFFFFF, 8, 0, 23040}, {true, 5, 5, 8, -0x7FFFFFFF - 1, 0, 23040}})
+        for (arc_call none : {arc_call{false, 5, 5, -1, 8, 0, 23040},
+                              {false, 5, 5, 8, -1, 0, 23040},
+                              {true, 5, 5, 1, 8, 0, 23040},
+                              {true, 5, 5, 8, 1, 0, 23040},
+                              {false, 5, 5, 0x7FFFFFFF, 8, 0, 23040},
+                              {true, 5, 5, 8, -0x7FFFFFFF - 1, 0, 23040}})
             EXPECT_EQ(painted(t, ctx, none), point_set{});
 
         EXPECT_EQ(painted(t, ctx, {false, 0, 0, 20, 20, 1920, 0}), (point_set{{19, 5}}));
@@ -112,8 +111,7 @@ TEST(Arcs, TheListedCallsPaintTheirPixels) {
         // through the centre corner (20, 20) and the end point (2, 14).
         point_set pie = painted(t, ctx, {true, 0, 0, 40, 40, 6400, 3840});
         EXPECT_EQ(pie.size(), 231u);
-        for (auto [x, y] : pie)
-            EXPECT_GE((2 - 20) * (y - 20) - (14 - 20) * (x - 20), 0) << x << "," << y;
+        for (auto [x, y] : pie) EXPECT_GE((2 - 20) * (y - 20) - (14 - 20) * (x - 20), 0) << x << "," << y;
 
         // The narrow 3 x 100 box: the outline stops where its columns meet.
         point_set narrow = painted(t, ctx, {false, 0, 0, 2, 99, 0, 23040});
@@ -128,11 +126,11 @@ TEST(Arcs, TwoWedgesMeetingAtTheCentreShareAColumn) {
         point_set copy = painted(t, ctx, pie);
         point_set odd = inverted(t, ctx, pie);
         point_set twice;
-        std::set_difference(copy.begin(), copy.end(), odd.begin(), odd.end(), std::inserter(twice, twice.end()));
+        std::set_difference(copy.begin(), copy.end(), odd.begin(), odd.end(),
+                            std::inserter(twice, twice.end()));
         EXPECT_TRUE(std::includes(copy.begin(), copy.end(), odd.begin(), odd.end()));
         ASSERT_FALSE(twice.empty());
-        for (auto p : twice)
-            EXPECT_EQ(p.first, 10) << p.first << "," << p.second;
+        for (auto p : twice) EXPECT_EQ(p.first, 10) << p.first << "," << p.second;
         EXPECT_TRUE(within(copy, 1, 1, 19, 10));
     });
 }
@@ -191,8 +189,7 @@ TEST(Arcs, FullEllipsesOfEveryBoxSize) {
                     GrArcScan walk(0, 0, int32_t(a), int32_t(b), 0, 23040, nullptr, 0, all);
                     while (walk.step()) {
                     }
-                    if (walk.upper != 0)
-                        continue;  // a narrow box whose columns met first
+                    if (walk.upper != 0) continue;  // a narrow box whose columns met first
                     point_set seen{*s.begin()}, todo{*s.begin()};
                     while (!todo.empty()) {
                         auto [x, y] = *todo.begin();
@@ -251,16 +248,17 @@ TEST(Arcs, ClipsLimitBothExactly) {
         GrRegion clip;
         clip.setRect(GrRect{5, 3, 14, 30});
         clip.uniteRect(GrRect{20, 0, 26, 9});
-        for (arc_call a : {arc_call{false, 2, 2, 25, 21, 0, 23040}, {true, 2, 2, 25, 21, 0, 23040},
-                           {true, 2, 2, 25, 21, 1000, 9000}, {false, 2, 2, 25, 21, -300, -12000}}) {
+        for (arc_call a : {arc_call{false, 2, 2, 25, 21, 0, 23040},
+                           {true, 2, 2, 25, 21, 0, 23040},
+                           {true, 2, 2, 25, 21, 1000, 9000},
+                           {false, 2, 2, 25, 21, -300, -12000}}) {
             point_set full = painted(t, ctx, a);
             ctx.setClipRegion(clip);
             point_set cut = painted(t, ctx, a);
             ctx.resetClip();
             point_set expected;
             for (auto [x, y] : full)
-                if (clip.contains(x, y))
-                    expected.insert({x, y});
+                if (clip.contains(x, y)) expected.insert({x, y});
             EXPECT_EQ(cut, expected);
         }
         ctx.setOrigin(7, 4);
@@ -299,8 +297,7 @@ TEST(Arcs, ScreensBracketTheMaskThenEachWedge) {
         EXPECT_EQ(recorder.shows.size(), 4u);
         for (const auto& h : recorder.hides) {
             EXPECT_EQ(h.depth, recorder.hides[0].depth);  // one after the other, never nested
-            if (planar)
-                EXPECT_EQ(screen.device.log().port_writes.at(h.port_writes).value, 0x0205);
+            if (planar) EXPECT_EQ(screen.device.log().port_writes.at(h.port_writes).value, 0x0205);
         }
         for (size_t i = 2; i < 4; ++i) {  // each wedge's region lies inside its triangle's rows
             EXPECT_GE(recorder.hides[i].bounds.y1, 1);
@@ -309,4 +306,4 @@ TEST(Arcs, ScreensBracketTheMaskThenEachWedge) {
     });
 }
 
-} // namespace
+}  // namespace

@@ -29,41 +29,35 @@ void check_white_over_black(target& t, Ctx& ctx) {
     ctx.setForeground(0x00FFFFFF);
     ctx.putImageBlended(GrRect{0, 0, 6, 2}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 128});
     for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 6; ++x)
-            EXPECT_EQ(of565(t.raw(x, y)), (fields{15, 31, 15})) << x << "," << y;
+        for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(of565(t.raw(x, y)), (fields{15, 31, 15})) << x << "," << y;
     ctx.fillRegion(all);  // the foreground is white: fill black again
     ctx.setForeground(0);
     ctx.fillRegion(all);
     ctx.setForeground(0x00FFFFFF);
     ctx.putImageBlended(GrRect{0, 0, 6, 2}, nullptr, 0, 0, GrBlendParams{1, 1, 1, 128});
     for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 6; ++x)
-            EXPECT_EQ(of565(t.raw(x, y)), dithered_rows[y][x]) << x << "," << y;
+        for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(of565(t.raw(x, y)), dithered_rows[y][x]) << x << "," << y;
 }
 
 TEST(Blend, SixteenBitHalfWhiteOverBlackPlainAndDithered) {
-    ctxtest::with_screen_member<GrScreenContext16>(8, 4, [](const std::string&, target& t, auto& ctx) {
-        check_white_over_black(t, ctx);
-    });
-    ctxtest::with_image_member<GrImageContext16>("16", gr_make_image_context_16, 2, 0, 8, 4,
-                                                 [](const std::string&, target& t, auto& ctx) {
-                                                     check_white_over_black(t, ctx);
-                                                 });
+    ctxtest::with_screen_member<GrScreenContext16>(
+        8, 4, [](const std::string&, target& t, auto& ctx) { check_white_over_black(t, ctx); });
+    ctxtest::with_image_member<GrImageContext16>(
+        "16", gr_make_image_context_16, 2, 0, 8, 4,
+        [](const std::string&, target& t, auto& ctx) { check_white_over_black(t, ctx); });
 }
 
 TEST(Blend, ConstantAlphaZeroAndFullAlphaWithoutAnImage) {
     for_each_member(16, 8, [](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(8);
         for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 16; ++x)
-                t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+            for (int32_t x = 0; x < 16; ++x) t.putRaw(x, y, uint32_t(random()) & t.valueMask());
         ctx.setForeground(0x0000FF00);
         ctx.setBackground(0x00FF00FF);
         std::vector<uint32_t> before = grid(t);
         const GrRect r{2, 1, 12, 6};
         ctx.putImageBlended(r, nullptr, 0, 0, GrBlendParams{1, 1, 1, 0});
-        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar)
-            EXPECT_EQ(grid(t), before);
+        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) EXPECT_EQ(grid(t), before);
         for (uint8_t dither : {0, 1}) {
             ctx.putImageBlended(r, nullptr, 0, 0, GrBlendParams{0, dither, 1, 0});
             for (int32_t y = r.y1; y < r.y2; ++y)
@@ -82,7 +76,8 @@ TEST(Blend, ConstantAlphaZeroAndFullAlphaWithoutAnImage) {
 // An RGB image with an alpha plane over its own buffers.
 struct alpha_image {
     alpha_image(int32_t w, int32_t h, uint32_t flags, GrColor colour, uint8_t a)
-        : colours(size_t(w) * h, colour), alpha(size_t(w) * h, a),
+        : colours(size_t(w) * h, colour),
+          alpha(size_t(w) * h, a),
           image(w, h, reinterpret_cast<uint8_t*>(colours.data()), alpha.data(), flags) {}
     ~alpha_image() { image.detach(); }
     std::vector<uint32_t> colours;
@@ -95,8 +90,7 @@ TEST(Blend, PutImageOfAnAlphaImageBlendsAgainstTheBackgroundWhenAsked) {
         // Premultiplied black at alpha 128 over a white background: 126.
         alpha_image img(8, 2, gr_image_alpha | gr_image_blend_background | gr_image_no_dither, 0, 128);
         ctx.setBackground(0x00FFFFFF);
-        for (int32_t x = 0; x < 16; ++x)
-            t.putRaw(x, 1, 0xF800);
+        for (int32_t x = 0; x < 16; ++x) t.putRaw(x, 1, 0xF800);
         ctx.putImage(GrRect{1, 0, 9, 2}, img.image, 0, 0);
         for (int32_t y = 0; y < 2; ++y)
             for (int32_t x = 1; x < 9; ++x)
@@ -111,18 +105,15 @@ TEST(Blend, PutImageOfAnAlphaImageBlendsAgainstTheBackgroundWhenAsked) {
 
 TEST(Blend, ThePlanarScreenMixesWithTheBackgroundAlways) {
     ctxtest::with_screen_member<GrScreenContext4>(16, 2, [](const std::string&, target& t, auto& ctx) {
-        for (int32_t x = 0; x < 16; ++x)
-            t.putRaw(x, 0, 15);
+        for (int32_t x = 0; x < 16; ++x) t.putRaw(x, 0, 15);
         ctx.setBackground(0);
         ctx.setForeground(0x00FFFFFF);
         ctx.putImageBlended(GrRect{0, 0, 8, 1}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 128});
         // 127 grey lies nearest to dark grey; over the white target it would
         // have been white.
-        for (int32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(t.raw(x, 0), 8u) << x;
+        for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(t.raw(x, 0), 8u) << x;
         ctx.putImageBlended(GrRect{0, 0, 8, 1}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 0});
-        for (int32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(t.raw(x, 0), 0u) << x;
+        for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(t.raw(x, 0), 0u) << x;
     });
 }
 
@@ -132,8 +123,7 @@ TEST(Blend, TheForegroundBlendsAsAnImageOfItsColour) {
     for_each_member(24, 6, [](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(50);
         for (int32_t y = 0; y < 6; ++y)
-            for (int32_t x = 0; x < 24; ++x)
-                t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+            for (int32_t x = 0; x < 24; ++x) t.putRaw(x, y, uint32_t(random()) & t.valueMask());
         std::vector<uint32_t> start = grid(t);
         std::vector<uint32_t> colours(24 * 6, 0x00A05020);
         GrImage image(24, 6, reinterpret_cast<uint8_t*>(colours.data()), nullptr, gr_image_rgb);
@@ -144,13 +134,11 @@ TEST(Blend, TheForegroundBlendsAsAnImageOfItsColour) {
                 ctx.putImageBlended(GrRect{0, 0, 24, 6}, nullptr, 0, 0, GrBlendParams{1, dither, 1, alpha});
                 std::vector<uint32_t> plain = grid(t);
                 for (int32_t y = 0; y < 6; ++y)
-                    for (int32_t x = 0; x < 24; ++x)
-                        t.putRaw(x, y, start[size_t(y) * 24 + x]);
+                    for (int32_t x = 0; x < 24; ++x) t.putRaw(x, y, start[size_t(y) * 24 + x]);
                 ctx.putImageBlended(GrRect{0, 0, 24, 6}, &image, 0, 0, GrBlendParams{1, dither, 1, alpha});
                 EXPECT_EQ(grid(t), plain);
                 for (int32_t y = 0; y < 6; ++y)
-                    for (int32_t x = 0; x < 24; ++x)
-                        t.putRaw(x, y, start[size_t(y) * 24 + x]);
+                    for (int32_t x = 0; x < 24; ++x) t.putRaw(x, y, start[size_t(y) * 24 + x]);
             }
         }
         image.detach();
@@ -166,8 +154,7 @@ TEST(Blend, DeepFormatsIgnoreDithering) {
             ctx.putImageBlended(GrRect{0, 0, 16, 4}, nullptr, 0, 0, GrBlendParams{1, 0, 1, 77});
             std::vector<uint32_t> plain = grid(t);
             for (int32_t y = 0; y < 4; ++y)
-                for (int32_t x = 0; x < 16; ++x)
-                    t.putRaw(x, y, start[size_t(y) * 16 + x]);
+                for (int32_t x = 0; x < 16; ++x) t.putRaw(x, y, start[size_t(y) * 16 + x]);
             ctx.putImageBlended(GrRect{0, 0, 16, 4}, nullptr, 0, 0, GrBlendParams{1, 1, 1, 77});
             EXPECT_EQ(grid(t), plain);
         }
@@ -194,4 +181,4 @@ TEST(Blend, NoTransferWritesAnAlphaPlane) {
     into.detach();
 }
 
-} // namespace
+}  // namespace

@@ -13,8 +13,7 @@ using ctxtest::target;
 bool same_area(const GrRegion& a, const GrRegion& b, int32_t f = 300) {
     for (int32_t y = -f; y < f; ++y)
         for (int32_t x = -f; x < f; ++x)
-            if (a.contains(x, y) != b.contains(x, y))
-                return false;
+            if (a.contains(x, y) != b.contains(x, y)) return false;
     return true;
 }
 
@@ -24,8 +23,7 @@ TEST(ContextState, EveryNewContextStartsFromTheSameState) {
         EXPECT_EQ(ctx.foreground, 0u);
         EXPECT_EQ(ctx.background, Pixel(~Pixel(0)));
         EXPECT_EQ(ctx.getFunction(), 4);
-        for (uint8_t row : ctx.stipple)
-            EXPECT_EQ(row, 0xFF);
+        for (uint8_t row : ctx.stipple) EXPECT_EQ(row, 0xFF);
         EXPECT_TRUE(same_area(ctx.clip, ctx.visible));
         GrRect bounds;
         ctx.getClipBounds(bounds);
@@ -60,9 +58,12 @@ TEST(ContextFactories, OnlyTheCoarseImageMembersOwnADitherRow) {
         rows[name] = ctx.ditherRowBytes();
         EXPECT_EQ(ctx.ditherRow() != nullptr, ctx.ditherRowBytes() != 0);
     });
-    EXPECT_EQ(rows, (std::map<std::string, size_t>{{"image 15", 37 * 12}, {"image 16", 37 * 12},
-                                                   {"image 8", 37 * 12},  {"image 4", 37 * 12},
-                                                   {"image 24", 0},       {"image 32", 0},
+    EXPECT_EQ(rows, (std::map<std::string, size_t>{{"image 15", 37 * 12},
+                                                   {"image 16", 37 * 12},
+                                                   {"image 8", 37 * 12},
+                                                   {"image 4", 37 * 12},
+                                                   {"image 24", 0},
+                                                   {"image 32", 0},
                                                    {"image RGB", 0}}));
 }
 
@@ -108,8 +109,7 @@ TEST(ContextClip, AClipOutsideTheVisibleRegionIsEmptyAndReadsZero) {
         ctx.getClipBounds(bounds);
         EXPECT_EQ(bounds, (GrRect{0, 0, 0, 0}));
         ctx.resetClip();
-        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar)
-            EXPECT_NE(ctx.readPixel(4, 4), 0u);
+        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) EXPECT_NE(ctx.readPixel(4, 4), 0u);
     });
 }
 
@@ -127,8 +127,7 @@ TEST(ContextClip, ScreenOriginMovesReadsClipAndBounds) {
         EXPECT_EQ(oy, 4);
         t.putRaw(103, 54, 0x00FFFFFF & t.valueMask());
         EXPECT_EQ(c->readPixel(0, 0), C::is_planar ? 0 : C::toColor(0x00FFFFFF & t.valueMask()));
-        if constexpr (!C::is_planar)
-            EXPECT_NE(c->readPixel(0, 0), c->readPixel(1, 0));
+        if constexpr (!C::is_planar) EXPECT_NE(c->readPixel(0, 0), c->readPixel(1, 0));
         GrRect bounds;
         c->getClipBounds(bounds);
         EXPECT_EQ(bounds, (GrRect{100 - 103, 50 - 54, 200 - 103, 150 - 54}));
@@ -265,4 +264,4 @@ TEST(ContextReadPixel, RgbImagesKeepAllThirtyTwoBits) {
     image.detach();
 }
 
-} // namespace
+}  // namespace

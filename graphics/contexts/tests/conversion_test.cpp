@@ -15,14 +15,14 @@ std::vector<uint8_t> flat(size_t n, uint8_t r, uint8_t g, uint8_t b, uint8_t a =
     std::vector<uint8_t> v;
     for (size_t i = 0; i < n; ++i) {
         v.insert(v.end(), {r, g, b});
-        if (step == 4)
-            v.push_back(a);
+        if (step == 4) v.push_back(a);
     }
     return v;
 }
 
 struct image16 {
-    explicit image16(uint32_t flags) : pixels(12, 0), image(6, 2, reinterpret_cast<uint8_t*>(pixels.data()), nullptr, flags) {
+    explicit image16(uint32_t flags)
+        : pixels(12, 0), image(6, 2, reinterpret_cast<uint8_t*>(pixels.data()), nullptr, flags) {
         context.reset(static_cast<GrContextI*>(gr_make_image_context_16(image)));
     }
     ~image16() { image.detach(); }
@@ -35,8 +35,7 @@ TEST(Conversion, SixteenBitGreysPlainAndDithered) {
     for (uint32_t flags : {0u, gr_image_no_dither}) {
         image16 img(flags);
         img.context->setPixels(flat(12, 128, 128, 128).data(), 4);
-        for (uint16_t p : img.pixels)
-            EXPECT_EQ(of565(p), (fields{16, 32, 16})) << flags;
+        for (uint16_t p : img.pixels) EXPECT_EQ(of565(p), (fields{16, 32, 16})) << flags;
     }
     image16 img(0);
     img.context->setPixels(flat(12, 127, 127, 127, 0, 3).data(), 3);
@@ -136,7 +135,8 @@ TEST(Conversion, DrawingIntoAnImageAtAnotherBase) {
 }
 
 TEST(Conversion, ImagesOfEveryScreenFormatHoldWhatTheFormatShows) {
-    const GrColor colours[] = {0x00000000, 0x00FFFFFF, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00336699, 0x00808080};
+    const GrColor colours[] = {0x00000000, 0x00FFFFFF, 0x000000FF, 0x0000FF00,
+                               0x00FF0000, 0x00336699, 0x00808080};
     for (const char* layout : {"4", "8", "15", "16", "24", "32"}) {
         SCOPED_TRACE(layout);
         grtest::standin_screen screen(grtest::standard_config(layout, 16, 8));
@@ -156,11 +156,12 @@ TEST(Conversion, ImagesOfEveryScreenFormatHoldWhatTheFormatShows) {
             oc->setForeground(colours[i]);
             oc->drawPoint(0, 0);
             GrColor shown = oc->readPixel(0, 0);
-            GrColor got = uint32_t(back[3 * i]) | uint32_t(back[3 * i + 1]) << 8 | uint32_t(back[3 * i + 2]) << 16;
+            GrColor got =
+                uint32_t(back[3 * i]) | uint32_t(back[3 * i + 1]) << 8 | uint32_t(back[3 * i + 2]) << 16;
             EXPECT_EQ(got, shown) << i;
         }
         gr_close_screen();
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,7 @@ const line_case line_cases[] = {
 
 point_set moved(const point_set& s, int32_t dx, int32_t dy) {
     point_set m;
-    for (auto [x, y] : s)
-        m.insert({x + dx, y + dy});
+    for (auto [x, y] : s) m.insert({x + dx, y + dy});
     return m;
 }
 
@@ -43,8 +42,9 @@ TEST(Lines, DrawTheListedPixelsInEitherOrderAtAnyOrigin) {
             ctx.setOrigin(ox, oy);
             for (const line_case& c : line_cases) {
                 for (bool reversed : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
-                                                    << ") reversed " << reversed << " origin " << ox << "," << oy);
+                    SCOPED_TRACE(testing::Message()
+                                 << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2
+                                 << ") reversed " << reversed << " origin " << ox << "," << oy);
                     ctx.setForeground(0);
                     GrRegion all;
                     all.setRect(GrRect{-ox, -oy, 24 - ox, 28 - oy});
@@ -112,8 +112,8 @@ TEST(Lines, NothingOutsideTheClipAndNoBracketForIt) {
         std::vector<uint32_t> before = grid(t);
         ctxtest::bracket_recorder recorder;
         ctx.drawPoint(5, 5);
-        ctx.drawLine(0, 0, 9, 5);    // box misses the clip
-        ctx.drawLine(21, 0, 30, 29); // box misses the clip
+        ctx.drawLine(0, 0, 9, 5);     // box misses the clip
+        ctx.drawLine(21, 0, 30, 29);  // box misses the clip
         EXPECT_TRUE(recorder.hides.empty());
         // The box meets the clip, no pixel does: one bracket over the box's
         // part of the clip, nothing written.
@@ -134,8 +134,7 @@ TEST(Lines, StippleAndTransparencyDecideWhatAPointOrLineLeaves) {
         ctx.setForeground(0x00FFFFFF);
         ctx.setBackground(0x000000FF);
         for (int32_t x = 0; x < 16; ++x)
-            for (int32_t y = 0; y < 8; ++y)
-                t.putRaw(x, y, 0);
+            for (int32_t y = 0; y < 8; ++y) t.putRaw(x, y, 0);
         std::vector<uint32_t> before = grid(t);
         ctx.setStipple(zero, 0, 0, 1);
         ctx.drawPoint(1, 1);
@@ -157,8 +156,7 @@ TEST(Lines, AnInvertedOutlineDrawnTwiceVanishes) {
     for_each_member(24, 16, [](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(3);
         for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 24; ++x)
-                t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+            for (int32_t x = 0; x < 24; ++x) t.putRaw(x, y, uint32_t(random()) & t.valueMask());
         std::vector<uint32_t> before = grid(t);
         ctx.setFunction(invert_function);
         auto outline = [&] {
@@ -186,8 +184,7 @@ TEST(Lines, PlanarStippleAndInvertedColumns) {
         EXPECT_EQ(changed(t, before), (point_set{{0, 4}, {8, 4}, {16, 4}}));
         std::vector<uint16_t> masks;
         for (const auto& w : screen.device.log().port_writes)
-            if ((w.value & 0xFF) == vga_bit_mask)
-                masks.push_back(w.value >> 8);
+            if ((w.value & 0xFF) == vga_bit_mask) masks.push_back(w.value >> 8);
         EXPECT_EQ(masks, (std::vector<uint16_t>{0x80, 0x80, 0x80}));
 
         // An inverted vertical line over a clip of two bands: each band
@@ -204,11 +201,10 @@ TEST(Lines, PlanarStippleAndInvertedColumns) {
         ctx.drawLine(5, 2, 5, 10);
         std::vector<uint16_t> rotates;
         for (const auto& w : screen.device.log().port_writes)
-            if ((w.value & 0xFF) == vga_data_rotate || w.value == 0x0205)
-                rotates.push_back(w.value);
+            if ((w.value & 0xFF) == vga_data_rotate || w.value == 0x0205) rotates.push_back(w.value);
         EXPECT_EQ(rotates, (std::vector<uint16_t>{0x0205, 0x1803, 0x0003, 0x1803, 0x0003}));
         EXPECT_EQ(changed(t, before), (point_set{{5, 2}, {5, 3}, {5, 4}, {5, 8}, {5, 9}, {5, 10}}));
     });
 }
 
-} // namespace
+}  // namespace

@@ -44,13 +44,15 @@ struct screen_target : target {
     std::vector<uint8_t> memory() const override {
         return std::vector<uint8_t>(device.memory(), device.memory() + size());
     }
-    void restore(const std::vector<uint8_t>& bytes) override { std::memcpy(device.memory(), bytes.data(), size()); }
+    void restore(const std::vector<uint8_t>& bytes) override {
+        std::memcpy(device.memory(), bytes.data(), size());
+    }
     size_t offset(int32_t x, int32_t y) const {
-        return size_t(y) * gr_screen.line_length + (planar() ? size_t(x) / 8 : size_t(x) * gr_screen.bytes_per_pixel);
+        return size_t(y) * gr_screen.line_length +
+               (planar() ? size_t(x) / 8 : size_t(x) * gr_screen.bytes_per_pixel);
     }
     uint32_t raw(int32_t x, int32_t y) const override {
-        if (planar())
-            return device.vga().pixel(offset(x, y), unsigned(x) & 7);
+        if (planar()) return device.vga().pixel(offset(x, y), unsigned(x) & 7);
         uint32_t v = 0;
         for (uint32_t i = 0; i < gr_screen.bytes_per_pixel; ++i)
             v |= uint32_t(device.memory()[offset(x, y) + i]) << (8 * i);
@@ -84,7 +86,8 @@ struct screen_target : target {
 struct image_target : target {
     static constexpr size_t guard = 16;
     image_target(int32_t w, int32_t h, int bytes, uint32_t flags)
-        : bpp(bytes), buffer(guard + size_t(w) * h * bytes + guard, 0xA5),
+        : bpp(bytes),
+          buffer(guard + size_t(w) * h * bytes + guard, 0xA5),
           image(w, h, buffer.data() + guard, nullptr, flags) {
         width = w;
         height = h;
@@ -100,8 +103,7 @@ struct image_target : target {
         return v;
     }
     void putRaw(int32_t x, int32_t y, uint32_t value) override {
-        for (int i = 0; i < bpp; ++i)
-            at(x, y)[i] = uint8_t(value >> (8 * i));
+        for (int i = 0; i < bpp; ++i) at(x, y)[i] = uint8_t(value >> (8 * i));
     }
     uint32_t valueMask() const override { return bpp == 4 ? 0xFFFFFFFF : (1u << (8 * bpp)) - 1; }
     int bpp;
@@ -110,13 +112,20 @@ struct image_target : target {
 };
 
 // The stand-in layout of each screen member.
-template <class M> constexpr const char* layout_of = nullptr;
-template <> constexpr const char* layout_of<GrScreenContext4> = "4";
-template <> constexpr const char* layout_of<GrScreenContext8> = "8";
-template <> constexpr const char* layout_of<GrScreenContext15> = "15";
-template <> constexpr const char* layout_of<GrScreenContext16> = "16";
-template <> constexpr const char* layout_of<GrScreenContext24> = "24";
-template <> constexpr const char* layout_of<GrScreenContext32> = "32";
+template <class M>
+constexpr const char* layout_of = nullptr;
+template <>
+constexpr const char* layout_of<GrScreenContext4> = "4";
+template <>
+constexpr const char* layout_of<GrScreenContext8> = "8";
+template <>
+constexpr const char* layout_of<GrScreenContext15> = "15";
+template <>
+constexpr const char* layout_of<GrScreenContext16> = "16";
+template <>
+constexpr const char* layout_of<GrScreenContext24> = "24";
+template <>
+constexpr const char* layout_of<GrScreenContext32> = "32";
 
 // Opens a stand-in screen of the member's format and makes the member
 // through the screen's factory over the whole screen at base origin (0, 0).
@@ -131,16 +140,15 @@ void with_screen_member(int32_t w, int32_t h, F&& f) {
     M* ctx = dynamic_cast<M*>(made.get());
     ASSERT_NE(ctx, nullptr);
     screen_target t(*screen.device, w, h);
-    if constexpr (M::is_planar)
-        M::selectWriteMode2();
+    if constexpr (M::is_planar) M::selectWriteMode2();
     f(std::string("screen ") + layout_of<M>, t, *ctx);
     made.reset();
     gr_close_screen();
 }
 
 template <class M, class F>
-void with_image_member(const char* name, GrContext* (*factory)(GrImage&), int bytes, uint32_t flags, int32_t w,
-                       int32_t h, F&& f) {
+void with_image_member(const char* name, GrContext* (*factory)(GrImage&), int bytes, uint32_t flags,
+                       int32_t w, int32_t h, F&& f) {
     SCOPED_TRACE(std::string("image ") + name);
     image_target t(w, h, bytes, flags);
     std::unique_ptr<GrContext> made(factory(t.image));
@@ -180,8 +188,7 @@ void for_each_member(int32_t w, int32_t h, F&& f) {
 inline std::vector<uint32_t> grid(const target& t) {
     std::vector<uint32_t> v;
     for (int32_t y = 0; y < t.height; ++y)
-        for (int32_t x = 0; x < t.width; ++x)
-            v.push_back(t.raw(x, y));
+        for (int32_t x = 0; x < t.width; ++x) v.push_back(t.raw(x, y));
     return v;
 }
 
@@ -192,8 +199,7 @@ inline point_set changed(const target& t, const std::vector<uint32_t>& before) {
     point_set s;
     for (int32_t y = 0; y < t.height; ++y)
         for (int32_t x = 0; x < t.width; ++x)
-            if (t.raw(x, y) != before[size_t(y) * t.width + x])
-                s.insert({x, y});
+            if (t.raw(x, y) != before[size_t(y) * t.width + x]) s.insert({x, y});
     return s;
 }
 
@@ -231,4 +237,4 @@ struct bracket_recorder : gr_cursor_bracket_observer {
     std::vector<size_t> show_port_writes;
 };
 
-} // namespace ctxtest
+}  // namespace ctxtest

@@ -14,9 +14,9 @@ using ctxtest::target;
 constexpr int32_t invert_function = 6;
 
 // The stored value the rule gives for one pixel.
-uint32_t rule(uint32_t old, bool bit, bool transparent, int32_t function, uint32_t fg, uint32_t bg, uint32_t mask) {
-    if (function == gr_function_copy)
-        return bit ? fg & mask : transparent ? old : bg & mask;
+uint32_t rule(uint32_t old, bool bit, bool transparent, int32_t function, uint32_t fg, uint32_t bg,
+              uint32_t mask) {
+    if (function == gr_function_copy) return bit ? fg & mask : transparent ? old : bg & mask;
     return bit || !transparent ? (old ^ mask) & mask : old;
 }
 
@@ -60,8 +60,7 @@ TEST(PixelRoutines, FillSpanEqualsThePixelRuleOverTheRun) {
     for_each_member(w, h, [&](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(4811);
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+            for (int32_t x = 0; x < w; ++x) t.putRaw(x, y, uint32_t(random()) & t.valueMask());
         for (int step = 0; step < 400; ++step) {
             int32_t count = 1 + int32_t(random() % 70);
             // Every fourth run ends with the last row, where the buffer ends.
@@ -73,9 +72,9 @@ TEST(PixelRoutines, FillSpanEqualsThePixelRuleOverTheRun) {
             int32_t function = random() % 3 == 0 ? invert_function : gr_function_copy;
             ctx.setForeground(uint32_t(random()));
             ctx.setBackground(uint32_t(random()));
-            SCOPED_TRACE(testing::Message() << "step " << step << " x " << x << " count " << count << " byte "
-                                            << int(rowByte) << " transparent " << int(transparent) << " function "
-                                            << function);
+            SCOPED_TRACE(testing::Message()
+                         << "step " << step << " x " << x << " count " << count << " byte " << int(rowByte)
+                         << " transparent " << int(transparent) << " function " << function);
             std::vector<uint8_t> before = t.memory();
             ctx.fillSpan(ctx.rowAddress(y), x, count, rowByte, transparent, function);
             std::vector<uint8_t> run = t.memory();
@@ -92,8 +91,7 @@ TEST(PixelRoutines, InvertingARunTwiceRestoresIt) {
     const int32_t w = 80, h = 3;
     for_each_member(w, h, [&](const std::string&, target& t, auto& ctx) {
         std::mt19937 random(77);
-        for (int32_t x = 0; x < w; ++x)
-            t.putRaw(x, 1, uint32_t(random()) & t.valueMask());
+        for (int32_t x = 0; x < w; ++x) t.putRaw(x, 1, uint32_t(random()) & t.valueMask());
         std::vector<uint8_t> before = t.memory();
         for (auto [x, count] : {std::pair{0, 80}, {3, 1}, {5, 20}, {9, 71}, {62, 18}}) {
             uint32_t first = t.raw(x, 1), last = t.raw(x + count - 1, 1);
@@ -132,8 +130,8 @@ TEST(PixelRoutines, FillRegionRowPaintsExactlyTheRegionsPartOfTheRow) {
                             ctx.plotPixel(ctx.rowAddress(y), x, pattern[y & 7], transparent, function,
                                           ctx.foreground, ctx.background);
                     }
-                    ASSERT_EQ(painted, t.memory()) << "row " << y << " transparent " << int(transparent)
-                                                   << " function " << function;
+                    ASSERT_EQ(painted, t.memory())
+                        << "row " << y << " transparent " << int(transparent) << " function " << function;
                 }
             }
         }
@@ -153,15 +151,14 @@ TEST(PixelRoutines, FillColumnFollowsTheStippleAndIgnoresTheFunction) {
         ctx.setFunction(invert_function);
         for (uint8_t transparent : {0, 1}) {
             ctx.setStipple(pattern, 0, 0, transparent);
-            for (int32_t y = 0; y < 20; ++y)
-                t.putRaw(8, y, 0x33 & t.valueMask());
+            for (int32_t y = 0; y < 20; ++y) t.putRaw(8, y, 0x33 & t.valueMask());
             std::vector<uint8_t> before = t.memory();
             ctx.fillColumn(8, 2, 16, ctx.foreground, ctx.background);
             for (int32_t y = 0; y < 20; ++y) {
                 uint32_t expect = y < 2 || y >= 18 ? 0x33 & t.valueMask()
-                                  : pattern[y & 7]  ? ctx.foreground & t.valueMask()
-                                  : transparent     ? 0x33 & t.valueMask()
-                                                    : ctx.background & t.valueMask();
+                                  : pattern[y & 7] ? ctx.foreground & t.valueMask()
+                                  : transparent    ? 0x33 & t.valueMask()
+                                                   : ctx.background & t.valueMask();
                 EXPECT_EQ(t.raw(8, y), expect) << "row " << y << " transparent " << int(transparent);
                 t.putRaw(8, y, 0x33 & t.valueMask());
             }
@@ -170,4 +167,4 @@ TEST(PixelRoutines, FillColumnFollowsTheStippleAndIgnoresTheFunction) {
     });
 }
 
-} // namespace
+}  // namespace

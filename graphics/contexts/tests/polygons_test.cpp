@@ -17,8 +17,7 @@ using ctxtest::target;
 point_set rows_of(std::initializer_list<std::tuple<int32_t, int32_t, int32_t>> rows) {
     point_set s;
     for (auto [y, x1, x2] : rows)
-        for (int32_t x = x1; x < x2; ++x)
-            s.insert({x, y});
+        for (int32_t x = x1; x < x2; ++x) s.insert({x, y});
     return s;
 }
 
@@ -67,11 +66,9 @@ TEST(Polygons, MoveWithTheOriginAndMatchTheRegionFill) {
         ctx.fillPolygon(lower, 3);
         point_set square;
         for (int32_t y = 0; y < 8; ++y)
-            for (int32_t x = 0; x < 8; ++x)
-                square.insert({10 + x, 20 + y});
+            for (int32_t x = 0; x < 8; ++x) square.insert({10 + x, 20 + y});
         EXPECT_EQ(changed(t, before), square);
-        for (auto [x, y] : square)
-            EXPECT_EQ(t.raw(x, y), before[size_t(y) * 32 + x] ^ t.valueMask());
+        for (auto [x, y] : square) EXPECT_EQ(t.raw(x, y), before[size_t(y) * 32 + x] ^ t.valueMask());
     });
 }
 
@@ -85,24 +82,23 @@ int64_t ceiling(rational r) {
 
 // Convex hull (no collinear points), counter-clockwise.
 std::vector<GrPoint16> hull(std::vector<GrPoint16> p) {
-    std::sort(p.begin(), p.end(), [](GrPoint16 a, GrPoint16 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    p.erase(std::unique(p.begin(), p.end(), [](GrPoint16 a, GrPoint16 b) { return a.x == b.x && a.y == b.y; }),
-            p.end());
-    if (p.size() < 3)
-        return p;
+    std::sort(p.begin(), p.end(),
+              [](GrPoint16 a, GrPoint16 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    p.erase(
+        std::unique(p.begin(), p.end(), [](GrPoint16 a, GrPoint16 b) { return a.x == b.x && a.y == b.y; }),
+        p.end());
+    if (p.size() < 3) return p;
     auto cross = [](GrPoint16 o, GrPoint16 a, GrPoint16 b) {
         return int64_t(a.x - o.x) * (b.y - o.y) - int64_t(a.y - o.y) * (b.x - o.x);
     };
     std::vector<GrPoint16> h(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0)
-            --k;
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
         h[k++] = p[i];
     }
     for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0)
-            --k;
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
         h[k++] = p[i - 1];
     }
     h.resize(k - 1);
@@ -121,8 +117,7 @@ point_set polygon_oracle(const std::vector<GrPoint16>& p, int32_t ox, int32_t oy
         int64_t left = 0, right = 0;
         for (size_t i = 0; i < p.size(); ++i) {
             GrPoint16 a = p[i], b = p[(i + 1) % p.size()];
-            if (a.y == b.y || y < std::min(a.y, b.y) || y > std::max(a.y, b.y))
-                continue;
+            if (a.y == b.y || y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
             // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up.
             int64_t den = b.y - a.y, num = int64_t(a.x) * den + int64_t(y - a.y) * (b.x - a.x);
             if (den < 0) {
@@ -134,8 +129,7 @@ point_set polygon_oracle(const std::vector<GrPoint16>& p, int32_t ox, int32_t oy
             right = any ? std::max(right, x) : x;
             any = true;
         }
-        for (int64_t x = left; x < right; ++x)
-            s.insert({int32_t(x) + ox, y + oy});
+        for (int64_t x = left; x < right; ++x) s.insert({int32_t(x) + ox, y + oy});
     }
     return s;
 }
@@ -150,10 +144,8 @@ TEST(Polygons, SeededConvexHullsFillExactlyTheOracleRows) {
             for (GrPoint16& p : points)
                 p = GrPoint16{int16_t(int(random() % 41) - 20), int16_t(int(random() % 41) - 20)};
             std::vector<GrPoint16> h = hull(points);
-            if (h.size() < 3)
-                continue;
-            if (random() & 1)
-                std::reverse(h.begin(), h.end());
+            if (h.size() < 3) continue;
+            if (random() & 1) std::reverse(h.begin(), h.end());
             std::rotate(h.begin(), h.begin() + random() % h.size(), h.end());
             SCOPED_TRACE(testing::Message() << "polygon " << i);
             ASSERT_EQ(fill(t, ctx, h), polygon_oracle(h, 24, 24));
@@ -188,4 +180,4 @@ TEST(Polygons, AnyPointListEndsAndStaysInsideItsBoundingRectangle) {
     });
 }
 
-} // namespace
+}  // namespace

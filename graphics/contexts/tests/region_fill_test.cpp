@@ -31,8 +31,7 @@ TEST(RegionFill, EmptyOrClippedAwayRegionsChangeNothingAndTheRegionStays) {
         point_set expect;
         for (int32_t y = 0; y < 24; ++y)
             for (int32_t x = 0; x < 32; ++x)
-                if (shape.contains(x - 3, y - 2) && x < 23 && y < 22)
-                    expect.insert({x, y});
+                if (shape.contains(x - 3, y - 2) && x < 23 && y < 22) expect.insert({x, y});
         EXPECT_EQ(changed(t, before), expect);
         GrRect b;
         shape.bounds(b);
@@ -53,10 +52,10 @@ TEST(RegionFill, EveryCellOfTheRunTable) {
         r.setRect(GrRect{3, 1, 37, 15});
         for (int32_t function : {gr_function_copy, 6}) {
             for (uint8_t transparent : {0, 1}) {
-                SCOPED_TRACE(testing::Message() << "function " << function << " transparent " << int(transparent));
+                SCOPED_TRACE(testing::Message()
+                             << "function " << function << " transparent " << int(transparent));
                 for (int32_t y = 0; y < 16; ++y)
-                    for (int32_t x = 0; x < 40; ++x)
-                        t.putRaw(x, y, uint32_t(random()) & t.valueMask());
+                    for (int32_t x = 0; x < 40; ++x) t.putRaw(x, y, uint32_t(random()) & t.valueMask());
                 std::vector<uint32_t> before = grid(t);
                 ctx.setFunction(function);
                 ctx.setStipple(pattern, 0, 0, transparent);
@@ -67,8 +66,9 @@ TEST(RegionFill, EveryCellOfTheRunTable) {
                         bool bit = (pattern[y & 7] >> (x & 7)) & 1;
                         if (r.contains(x, y)) {
                             if (function == gr_function_copy)
-                                want = bit ? ctx.foreground & t.valueMask()
-                                           : transparent ? old : ctx.background & t.valueMask();
+                                want = bit           ? ctx.foreground & t.valueMask()
+                                       : transparent ? old
+                                                     : ctx.background & t.valueMask();
                             else if (bit || !transparent)
                                 want = old ^ t.valueMask();
                         }
@@ -114,8 +114,7 @@ TEST(RegionBlend, BlendsTheBoundingRectangleRelativeToTheOrigin) {
         ctx.blendRegion(l, 255);
         point_set box;
         for (int32_t y = 2; y < 10; ++y)
-            for (int32_t x = 2; x < 9; ++x)
-                box.insert({x, y});
+            for (int32_t x = 2; x < 9; ++x) box.insert({x, y});
         EXPECT_EQ(changed(t, before), box);
         ctx.setOrigin(10, 20);
         GrRegion small;
@@ -124,8 +123,7 @@ TEST(RegionBlend, BlendsTheBoundingRectangleRelativeToTheOrigin) {
         ctx.blendRegion(small, 255);
         point_set moved;
         for (int32_t y = 20; y < 25; ++y)
-            for (int32_t x = 10; x < 15; ++x)
-                moved.insert({x, y});
+            for (int32_t x = 10; x < 15; ++x) moved.insert({x, y});
         EXPECT_EQ(changed(t, before), moved);
         EXPECT_EQ(t.raw(12, 22), ctx.foreground & t.valueMask());
     });
@@ -171,4 +169,4 @@ TEST(ScreenClear, ThePlanarClearDoesNotDependOnTheControllersOldFunction) {
     gr_close_screen();
 }
 
-} // namespace
+}  // namespace

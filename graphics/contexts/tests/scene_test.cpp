@@ -76,8 +76,7 @@ void draw_scene(GrContext& c) {
     GrImage gradient(64, 40, 0);
     std::vector<uint8_t> records;
     for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 64; ++x)
-            records.insert(records.end(), {uint8_t(x * 4), uint8_t(y * 6), 128});
+        for (int32_t x = 0; x < 64; ++x) records.insert(records.end(), {uint8_t(x * 4), uint8_t(y * 6), 128});
     gradient.setPixels(records.data(), 3);
     c.putImage(GrRect{130, 110, 194, 150}, gradient, 0, 0);
 
@@ -97,8 +96,7 @@ void draw_scene(GrContext& c) {
     GrImage fade(48, 32, gr_image_alpha);
     std::vector<uint8_t> rgba;
     for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 48; ++x)
-            rgba.insert(rgba.end(), {255, 255, 255, uint8_t(x * 255 / 47)});
+        for (int32_t x = 0; x < 48; ++x) rgba.insert(rgba.end(), {255, 255, 255, uint8_t(x * 255 / 47)});
     std::unique_ptr<GrContext> fc(gr_make_image_context_rgb(fade));
     static_cast<GrContextI&>(*fc).setPixels(rgba.data(), 4);
     c.putImage(GrRect{260, 150, 308, 182}, fade, 0, 0);
@@ -109,8 +107,8 @@ struct area {
     GrRect r;
 };
 const area areas[] = {
-    {"lines", {0, 0, 120, 100}},    {"polygons", {125, 5, 235, 100}}, {"stipples", {240, 10, 310, 95}},
-    {"blend", {10, 110, 110, 190}}, {"gradient", {130, 110, 194, 150}}, {"mask", {210, 110, 242, 142}},
+    {"lines", {0, 0, 120, 100}},     {"polygons", {125, 5, 235, 100}},   {"stipples", {240, 10, 310, 95}},
+    {"blend", {10, 110, 110, 190}},  {"gradient", {130, 110, 194, 150}}, {"mask", {210, 110, 242, 142}},
     {"alpha", {260, 150, 308, 182}},
 };
 
@@ -130,51 +128,54 @@ const std::map<std::string, std::vector<uint32_t>> recorded = {
 };
 
 TEST(Scene, EveryScreenFormatDrawsTheScene) {
-    ctxtest::for_each_screen_member(width, height, [](const std::string& name, ctxtest::target& t, auto& made) {
-        using Ctx = std::remove_reference_t<decltype(made)>;
-        auto& screen = static_cast<ctxtest::screen_target&>(t);
-        draw_scene(*gr_screen.screen_context);
-        auto at = [&](int32_t x, int32_t y) { return grtest::screen_pixel(screen.device, uint32_t(x), uint32_t(y)); };
-        GrColor background = shown<Ctx>(0x00603010), white = shown<Ctx>(0x00FFFFFF), red = shown<Ctx>(0x000000FF);
-        EXPECT_EQ(at(300, 195), background);
-        EXPECT_EQ(at(60, 50), white);          // the lines' centre
-        EXPECT_EQ(at(60 + 40, 10), white);     // an end of a line
-        EXPECT_EQ(at(5, 5), background);       // the outline drawn twice
-        EXPECT_EQ(at(60, 95), background);
-        EXPECT_EQ(at(180, 30), shown<Ctx>(0x0000FFFF));  // triangle
-        EXPECT_EQ(at(180, 55), shown<Ctx>(0x0000C000));  // hexagon over it
-        EXPECT_EQ(at(240, 10), white);         // checker: bit (X & 7) of row (Y & 7)
-        EXPECT_EQ(at(241, 10), red);
-        EXPECT_EQ(at(240, 56), white);
-        EXPECT_EQ(at(241, 56), background);    // transparent 0-bits
-        EXPECT_EQ(at(20, 120), red);
-        EXPECT_EQ(at(225, 126), shown<Ctx>(0x00FFFF00));  // the disc's centre
-        EXPECT_EQ(at(211, 111), background);               // outside the disc
-        if constexpr (!Ctx::dithered) {
-            // (255 * 128 >> 8) + (255 * 127 >> 8) for red, 127 for the others.
-            EXPECT_EQ(at(50, 150), 0x007F7FFDu);
-            EXPECT_EQ(at(131, 111), shown<Ctx>(4 | 6 << 8 | 128 << 16));
-            // The fade's opaque end: premultiplied in 256ths, 255 * 255 >> 8.
-            EXPECT_EQ(at(307, 160), 0x00FEFEFEu);
-        }
-        std::string shot = grtest::save_screenshot(screen.device, "." + name.substr(name.find(' ') + 1));
-        std::vector<uint32_t> sums;
-        for (const area& a : areas)
-            sums.push_back(grtest::screen_crc(screen.device, uint32_t(a.r.x1), uint32_t(a.r.y1), uint32_t(a.r.x2),
-                                              uint32_t(a.r.y2)));
-        std::string format = name.substr(name.find(' ') + 1);
-        auto it = recorded.find(format);
-        if (it == recorded.end()) {
-            std::printf("{\"%s\", {", format.c_str());
-            for (uint32_t s : sums)
-                std::printf("0x%08X, ", s);
-            std::printf("}},\n");
-            ADD_FAILURE() << "no checksums recorded for " << format;
-        } else {
-            for (size_t i = 0; i < sums.size(); ++i)
-                EXPECT_EQ(sums[i], it->second[i]) << areas[i].name << " of " << shot;
-        }
-    });
+    ctxtest::for_each_screen_member(
+        width, height, [](const std::string& name, ctxtest::target& t, auto& made) {
+            using Ctx = std::remove_reference_t<decltype(made)>;
+            auto& screen = static_cast<ctxtest::screen_target&>(t);
+            draw_scene(*gr_screen.screen_context);
+            auto at = [&](int32_t x, int32_t y) {
+                return grtest::screen_pixel(screen.device, uint32_t(x), uint32_t(y));
+            };
+            GrColor background = shown<Ctx>(0x00603010), white = shown<Ctx>(0x00FFFFFF),
+                    red = shown<Ctx>(0x000000FF);
+            EXPECT_EQ(at(300, 195), background);
+            EXPECT_EQ(at(60, 50), white);       // the lines' centre
+            EXPECT_EQ(at(60 + 40, 10), white);  // an end of a line
+            EXPECT_EQ(at(5, 5), background);    // the outline drawn twice
+            EXPECT_EQ(at(60, 95), background);
+            EXPECT_EQ(at(180, 30), shown<Ctx>(0x0000FFFF));  // triangle
+            EXPECT_EQ(at(180, 55), shown<Ctx>(0x0000C000));  // hexagon over it
+            EXPECT_EQ(at(240, 10), white);                   // checker: bit (X & 7) of row (Y & 7)
+            EXPECT_EQ(at(241, 10), red);
+            EXPECT_EQ(at(240, 56), white);
+            EXPECT_EQ(at(241, 56), background);  // transparent 0-bits
+            EXPECT_EQ(at(20, 120), red);
+            EXPECT_EQ(at(225, 126), shown<Ctx>(0x00FFFF00));  // the disc's centre
+            EXPECT_EQ(at(211, 111), background);              // outside the disc
+            if constexpr (!Ctx::dithered) {
+                // (255 * 128 >> 8) + (255 * 127 >> 8) for red, 127 for the others.
+                EXPECT_EQ(at(50, 150), 0x007F7FFDu);
+                EXPECT_EQ(at(131, 111), shown<Ctx>(4 | 6 << 8 | 128 << 16));
+                // The fade's opaque end: premultiplied in 256ths, 255 * 255 >> 8.
+                EXPECT_EQ(at(307, 160), 0x00FEFEFEu);
+            }
+            std::string shot = grtest::save_screenshot(screen.device, "." + name.substr(name.find(' ') + 1));
+            std::vector<uint32_t> sums;
+            for (const area& a : areas)
+                sums.push_back(grtest::screen_crc(screen.device, uint32_t(a.r.x1), uint32_t(a.r.y1),
+                                                  uint32_t(a.r.x2), uint32_t(a.r.y2)));
+            std::string format = name.substr(name.find(' ') + 1);
+            auto it = recorded.find(format);
+            if (it == recorded.end()) {
+                std::printf("{\"%s\", {", format.c_str());
+                for (uint32_t s : sums) std::printf("0x%08X, ", s);
+                std::printf("}},\n");
+                ADD_FAILURE() << "no checksums recorded for " << format;
+            } else {
+                for (size_t i = 0; i < sums.size(); ++i)
+                    EXPECT_EQ(sums[i], it->second[i]) << areas[i].name << " of " << shot;
+            }
+        });
 }
 
-} // namespace
+}  // namespace

@@ -17,14 +17,12 @@ struct layout_image {
     layout_image(int32_t w, int32_t h, int bytes, uint32_t mask)
         : bpp(bytes), keep(mask), buffer(size_t(w) * h * bytes), image(w, h, buffer.data(), nullptr, 0) {
         for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                set(x, y, value(x, y));
+            for (int32_t x = 0; x < w; ++x) set(x, y, value(x, y));
     }
     ~layout_image() { image.detach(); }
     uint32_t value(int32_t x, int32_t y) const { return (0x01030507u * uint32_t(1 + x + 7 * y)) & keep; }
     void set(int32_t x, int32_t y, uint32_t v) {
-        for (int i = 0; i < bpp; ++i)
-            buffer[(size_t(y) * image.width + x) * bpp + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < bpp; ++i) buffer[(size_t(y) * image.width + x) * bpp + i] = uint8_t(v >> (8 * i));
     }
     uint32_t get(int32_t x, int32_t y) const {
         uint32_t v = 0;
@@ -80,8 +78,7 @@ TEST(Transfer, MaskedPutsCopyExactlyTheOneBits) {
         GrBitmap mask(10, 6), narrow(9, 6);
         for (int32_t y = 0; y < 6; ++y)
             for (int32_t x = 0; x < 10; ++x)
-                if ((x * 3 + y) % 4 == 0)
-                    mask.bits[y * mask.rowBytes() + x / 8] |= uint8_t(1 << (x & 7));
+                if ((x * 3 + y) % 4 == 0) mask.bits[y * mask.rowBytes() + x / 8] |= uint8_t(1 << (x & 7));
         std::vector<uint32_t> before = grid(t);
         ctx.putImageMasked(GrRect{3, 2, 13, 8}, src.image, narrow, 0, 0);
         EXPECT_EQ(grid(t), before);
@@ -90,7 +87,8 @@ TEST(Transfer, MaskedPutsCopyExactlyTheOneBits) {
             for (int32_t x = 0; x < 32; ++x) {
                 bool inside = x >= 3 && x < 13 && y >= 2 && y < 8;
                 bool one = inside && mask.pixel(x - 3, y - 2);
-                ASSERT_EQ(t.raw(x, y), one ? src.value(x - 3, y - 2) : before[size_t(y) * 32 + x]) << x << "," << y;
+                ASSERT_EQ(t.raw(x, y), one ? src.value(x - 3, y - 2) : before[size_t(y) * 32 + x])
+                    << x << "," << y;
             }
     });
 }
@@ -122,8 +120,7 @@ TEST(Transfer, DirectPutsAreCutToTheSurfaceAndTheImageNeverMovingTheImagePositio
                 for (int32_t x = c.written.x1; x < c.written.x2; ++x) {
                     EXPECT_EQ(t.raw(x, y), src.value(c.ix + x - std::max(c.target.x1, 0),
                                                      c.iy + y - std::max(c.target.y1, 0)));
-                    if (t.raw(x, y) != before[size_t(y) * 40 + x])
-                        expect.insert({x, y});
+                    if (t.raw(x, y) != before[size_t(y) * 40 + x]) expect.insert({x, y});
                 }
             EXPECT_EQ(changed(t, before), expect);
         }
@@ -145,8 +142,7 @@ TEST(Transfer, ScreenPutsTakeTheBracketEvenWhenTheClipMisses) {
         ASSERT_EQ(recorder.hides.size(), 1u);
         EXPECT_EQ(recorder.hides[0].bounds, (GrRect{}));
         EXPECT_EQ(recorder.shows.size(), 1u);
-        if constexpr (Ctx::is_planar)
-            EXPECT_EQ(screen.device.log().port_writes.at(0).value, 0x0205);
+        if constexpr (Ctx::is_planar) EXPECT_EQ(screen.device.log().port_writes.at(0).value, 0x0205);
     });
 }
 
@@ -165,4 +161,4 @@ TEST(TransferDeathTest, ARectanglePastTheImageStopsATestBuild) {
     image.detach();
 }
 
-} // namespace
+}  // namespace

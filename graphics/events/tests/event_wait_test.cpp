@@ -170,4 +170,4 @@ TEST(EventsPending, DamageMouseOrKeysElseFalseAndAllValid) {
     EXPECT_TRUE(grtest::same_pixels(gr_valid_region(), whole));
 }
 
-} // namespace
+}  // namespace

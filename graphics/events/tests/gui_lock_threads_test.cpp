@@ -85,8 +85,7 @@ TEST(GuiLockThreads, NoWakeIsLost) {
             gr_unlock(true);
         });
         GrEvent event;
-        while (!flag)
-            gr_wait_event(event, nullptr);
+        while (!flag) gr_wait_event(event, nullptr);
         worker.join();
         dog.kick();
     }
@@ -128,9 +127,8 @@ TEST(GuiLockThreads, HeldTwiceAWorkerWaitsHeldOnceTheWaitLetsItIn) {
     gr_unlock(false);
     // Held once: the wait gives it up and the worker comes in.
     GrEvent event;
-    while (!got)
-        gr_wait_event(event, nullptr);
+    while (!got) gr_wait_event(event, nullptr);
     worker.join();
 }
 
-} // namespace
+}  // namespace

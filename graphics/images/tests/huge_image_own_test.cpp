@@ -31,4 +31,4 @@ TEST(HugeImage, ABitmapThatCannotBeHadStaysEmpty) {
     });
 }
 
-} // namespace
+}  // namespace

@@ -41,10 +41,10 @@ TEST(Image, BuffersFollowTheFlags) {
     } rows[] = {
         {6, 5, 0x8, 0x10008, 6 * 5 * 4, true},
         {6, 5, 0x28, 0x10028, 0, true},
-        {6, 5, 0x20, 0x20, 6 * 5 * 2, false},       // alpha-only needs the alpha flag
+        {6, 5, 0x20, 0x20, 6 * 5 * 2, false},  // alpha-only needs the alpha flag
         {6, 5, 0x10000, 0x10000, 6 * 5 * 4, false},
         {6, 5, 0x10, 0x10, 6 * 5 * 2, false},
-        {0, 5, 0x8, 0x10008, 0, false},             // a side below 1: no buffers, fields kept
+        {0, 5, 0x8, 0x10008, 0, false},  // a side below 1: no buffers, fields kept
         {6, -1, 0x4, 0x4, 0, false},
     };
     for (const row& r : rows) {
@@ -55,8 +55,7 @@ TEST(Image, BuffersFollowTheFlags) {
         EXPECT_EQ(image.flags, r.want_flags);
         if (r.pixel_bytes) {
             expect_allocated(image.pixels, r.pixel_bytes);
-            for (size_t i = 0; i < r.pixel_bytes; ++i)
-                ASSERT_EQ(image.pixels[i], 0) << "byte " << i;
+            for (size_t i = 0; i < r.pixel_bytes; ++i) ASSERT_EQ(image.pixels[i], 0) << "byte " << i;
         } else {
             EXPECT_EQ(image.pixels, nullptr);
         }
@@ -78,8 +77,7 @@ TEST(Image, PixelBufferHasTheScreensPixelSize) {
         ASSERT_TRUE(grtest::open_screen().ok);
         GrImage image(10, 10, 0);
         expect_allocated(image.pixels, r.bytes);
-        for (size_t i = 0; i < r.bytes; ++i)
-            ASSERT_EQ(image.pixels[i], 0);
+        for (size_t i = 0; i < r.bytes; ++i) ASSERT_EQ(image.pixels[i], 0);
         GrImage colours(10, 10, 0x10000);
         expect_allocated(colours.pixels, 400);
     }
@@ -119,14 +117,12 @@ TEST(Bitmap, RowsAreWholeBytesWithBitZeroLeftmost) {
     EXPECT_EQ(bitmap.height, 4);
     EXPECT_EQ(bitmap.rowBytes(), 2);
     expect_allocated(bitmap.bits, 2 * 4 + 3);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(bitmap.bits[i], 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(bitmap.bits[i], 0);
     uint8_t data[8] = {};
     data[3] = 0x01;  // row 1, second byte, bit 0
     bitmap.setBits(data);
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(bitmap.pixel(x, y), x == 8 && y == 1) << x << "," << y;
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(bitmap.pixel(x, y), x == 8 && y == 1) << x << "," << y;
     }
     data[3] = 0;
     data[2] = 0x80;  // row 1, first byte, bit 7: pixel 7
@@ -144,4 +140,4 @@ TEST(Bitmap, ASideBelowOneGivesAnEmptyBitmap) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,8 @@ TEST(ScreenOpen, ChoosesTheFormatByBitsPerPixelAndChannelSum) {
     fbdev_config fifteen = standard_config("15", 320, 200);
     fifteen.layout.transp = {15, 1};
     const format_row rows[] = {
-        {"4 bits, kernel line length 320", standard_config("4", 640, 480), 4, 1, 80, gr_pixel_format::planar4},
+        {"4 bits, kernel line length 320", standard_config("4", 640, 480), 4, 1, 80,
+         gr_pixel_format::planar4},
         {"8 bits, padded rows", eight, 8, 1, 1024, gr_pixel_format::palette8},
         {"16 bits 5/5/5 + 1", fifteen, 15, 2, 640, gr_pixel_format::rgb15},
         {"16 bits 5/6/5", standard_config("16", 320, 200), 16, 2, 640, gr_pixel_format::rgb16},
@@ -163,19 +164,15 @@ TEST(ScreenOpen, RefusesMemoryShorterThanTheVisibleScreen) {
         uint32_t smem_len;
         bool ok;
     } rows[] = {
-        {"16", 0, 128 * 48 - 1, false},
-        {"16", 0, 128 * 48, true},
+        {"16", 0, 128 * 48 - 1, false}, {"16", 0, 128 * 48, true},
         {"8", 100, 64 * 48, false},  // enough for width x height, not for the padded rows
-        {"8", 100, 100 * 48, true},
-        {"32", 0, 256 * 48 - 4, false},
-        {"4", 0, 8 * 48 - 1, false},
-        {"4", 0, 8 * 48, true},
+        {"8", 100, 100 * 48, true},     {"32", 0, 256 * 48 - 4, false},
+        {"4", 0, 8 * 48 - 1, false},    {"4", 0, 8 * 48, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.layout) + " with " + std::to_string(r.smem_len) + " bytes");
         fbdev_config config = standard_config(r.layout, 64, 48);
-        if (r.line_length)
-            config.layout.line_length = r.line_length;
+        if (r.line_length) config.layout.line_length = r.line_length;
         config.layout.smem_len = r.smem_len;
         standin_screen screen(config);
         open_outcome o = open_screen();
@@ -203,9 +200,14 @@ TEST(ScreenOpen, LoadsTheColourCubeOnTheEightBitScreen) {
         unsigned index;
         uint16_t r, g, b;
     } entries[] = {
-        {0, 0, 0, 0},          {20, 0, 0, 0},         {21, 0x3300, 0, 0},
-        {26, 0, 0x3300, 0},    {56, 0, 0, 0x3300},    {20 + 36 * 2 + 6 * 3 + 4, 0xCC00, 0x9900, 0x6600},
-        {235, 0xFF00, 0xFF00, 0xFF00}, {255, 0xFFFF, 0xFFFF, 0xFFFF},
+        {0, 0, 0, 0},
+        {20, 0, 0, 0},
+        {21, 0x3300, 0, 0},
+        {26, 0, 0x3300, 0},
+        {56, 0, 0, 0x3300},
+        {20 + 36 * 2 + 6 * 3 + 4, 0xCC00, 0x9900, 0x6600},
+        {235, 0xFF00, 0xFF00, 0xFF00},
+        {255, 0xFFFF, 0xFFFF, 0xFFFF},
     };
     for (const entry& e : entries) {
         SCOPED_TRACE(e.index);
@@ -231,8 +233,7 @@ TEST(ScreenOpen, PreparesTheVgaGraphicsControllerOnThePlanarScreen) {
     EXPECT_EQ(last[0].value, 0x0F01);
     EXPECT_EQ(last[1].value, 0x0003);
     EXPECT_EQ(last[2].value, 0x0005);
-    for (auto w = last; w != log.port_writes.end(); ++w)
-        EXPECT_EQ(w->port, 0x3CE);
+    for (auto w = last; w != log.port_writes.end(); ++w) EXPECT_EQ(w->port, 0x3CE);
     EXPECT_EQ(screen.device->vga().reg(vga_enable_set_reset), 0x0F);
     EXPECT_EQ(screen.device->vga().reg(vga_data_rotate), 0);
     EXPECT_EQ(screen.device->vga().reg(vga_mode), 0);
@@ -322,4 +323,4 @@ TEST(ScreenHalt, AsksTheDeviceTableOnceAndReturnsItsStatus) {
     EXPECT_EQ(screen.device->log().calls, std::vector<std::string>{"halt"});
 }
 
-} // namespace
+}  // namespace

@@ -38,8 +38,7 @@ struct file_screen {
         device = fbdev_standin::on_file(path, error);
         EXPECT_TRUE(device) << error;
         gr_screen_reset_for_tests();
-        if (device)
-            device->install();
+        if (device) device->install();
     }
     std::string path;
     std::unique_ptr<fbdev_standin> device;
@@ -58,8 +57,7 @@ void put_raw(uint32_t x, uint32_t y, uint32_t value) {
         return;
     }
     uint8_t* at = gr_screen.base + y * gr_screen.line_length + x * gr_screen.bytes_per_pixel;
-    for (uint32_t i = 0; i < gr_screen.bytes_per_pixel; ++i)
-        at[i] = uint8_t(value >> (8 * i));
+    for (uint32_t i = 0; i < gr_screen.bytes_per_pixel; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
 struct shot_row {
@@ -70,10 +68,10 @@ struct shot_row {
 
 TEST(Fbshot, DecodesEveryFormatAsTheLayerReadsItBack) {
     const shot_row rows[] = {
-        {"16", 0xF800, 0x0000F8},  {"16", 0xFFFF, 0xF8FCF8},  {"15", 0x7C00, 0x0000F8},
-        {"15", 0x7FFF, 0xF8F8F8},  {"24", 0xFF0000, 0x0000FF}, {"32", 0x00FF0000, 0x0000FF},
-        {"32a", 0xFF0000FF, 0xFF0000}, {"8", 200, 0xFF0000},  {"8", 21, 0x000033},
-        {"8", 255, 0xFFFFFF},      {"4", 12, 0x5555FF},       {"4", 6, 0x0055AA},
+        {"16", 0xF800, 0x0000F8},      {"16", 0xFFFF, 0xF8FCF8},   {"15", 0x7C00, 0x0000F8},
+        {"15", 0x7FFF, 0xF8F8F8},      {"24", 0xFF0000, 0x0000FF}, {"32", 0x00FF0000, 0x0000FF},
+        {"32a", 0xFF0000FF, 0xFF0000}, {"8", 200, 0xFF0000},       {"8", 21, 0x000033},
+        {"8", 255, 0xFFFFFF},          {"4", 12, 0x5555FF},        {"4", 6, 0x0055AA},
     };
     testsupport::temp_dir dir;
     for (const shot_row& row : rows) {
@@ -134,9 +132,11 @@ TEST(Fbshot, NeverWritesOrReadsAnythingButAPlainFile) {
 
 TEST(Fbshot, RefusesBadUsage) {
     testsupport::temp_dir dir;
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"--new", dir.file("a.fb"), "64x48", "12"}, {"--new", dir.file("a.fb"), "64by48", "16"},
-             {"--new", dir.file("a.fb"), "0x48", "16"}, {"--bogus", dir.file("a.fb")}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                  {"--new", dir.file("a.fb"), "64x48", "12"},
+                                                                  {"--new", dir.file("a.fb"), "64by48", "16"},
+                                                                  {"--new", dir.file("a.fb"), "0x48", "16"},
+                                                                  {"--bogus", dir.file("a.fb")}}) {
         command_result r = fbshot(args);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage: fbshot"), std::string::npos);
@@ -155,8 +155,12 @@ TEST(Screenshot, ColourBarsInEveryFormat) {
         {"8", {20, 25, 50, 200, 235}, {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}},
         {"15", {0, 0x7C00, 0x03E0, 0x001F, 0x7FFF}, {0x000000, 0x0000F8, 0x00F800, 0xF80000, 0xF8F8F8}},
         {"16", {0, 0xF800, 0x07E0, 0x001F, 0xFFFF}, {0x000000, 0x0000F8, 0x00FC00, 0xF80000, 0xF8FCF8}},
-        {"24", {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}},
-        {"32", {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}},
+        {"24",
+         {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+         {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}},
+        {"32",
+         {0, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF},
+         {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}},
     };
     testsupport::temp_dir dir;
     const uint32_t w = 160, h = 48, bar = w / 5;
@@ -166,8 +170,7 @@ TEST(Screenshot, ColourBarsInEveryFormat) {
         ASSERT_TRUE(screen.device);
         ASSERT_TRUE(grtest::open_screen().ok);
         for (uint32_t y = 0; y < h; ++y) {
-            for (uint32_t x = 0; x < w; ++x)
-                put_raw(x, y, row.raw[x / bar]);
+            for (uint32_t x = 0; x < w; ++x) put_raw(x, y, row.raw[x / bar]);
         }
         for (uint32_t i = 0; i < 5; ++i) {
             // Each bar is one colour: its checksum is that of a solid block.
@@ -177,7 +180,8 @@ TEST(Screenshot, ColourBarsInEveryFormat) {
                 Bytef bytes[4] = {Bytef(c), Bytef(c >> 8), Bytef(c >> 16), 0};
                 solid = crc32(solid, bytes, 4);
             }
-            EXPECT_EQ(grtest::screen_crc(*screen.device, i * bar, 0, (i + 1) * bar, h), uint32_t(solid)) << "bar " << i;
+            EXPECT_EQ(grtest::screen_crc(*screen.device, i * bar, 0, (i + 1) * bar, h), uint32_t(solid))
+                << "bar " << i;
         }
         std::string path = grtest::save_screenshot(*screen.device, std::string(".") + row.format);
         grtest::png_picture saved = grtest::read_png(path);
@@ -198,8 +202,10 @@ TEST(Screenshot, ChecksumSeesOnePixelChange) {
     EXPECT_NE(grtest::screen_crc(*screen.device, 0, 0, 32, 16), before);
     EXPECT_EQ(grtest::screen_crc(*screen.device, 0, 0, 31, 16), left_before);
     // Blank rows sum alike wherever they lie; the changed row does not.
-    EXPECT_EQ(grtest::screen_crc(*screen.device, 0, 0, 32, 1), grtest::screen_crc(*screen.device, 0, 14, 32, 15));
-    EXPECT_NE(grtest::screen_crc(*screen.device, 0, 0, 32, 1), grtest::screen_crc(*screen.device, 0, 15, 32, 16));
+    EXPECT_EQ(grtest::screen_crc(*screen.device, 0, 0, 32, 1),
+              grtest::screen_crc(*screen.device, 0, 14, 32, 15));
+    EXPECT_NE(grtest::screen_crc(*screen.device, 0, 0, 32, 1),
+              grtest::screen_crc(*screen.device, 0, 15, 32, 16));
 }
 
 TEST(Headless, OpensTheScreenOnTheFileNamedInTheEnvironment) {
@@ -217,9 +223,10 @@ TEST(Headless, OpensTheScreenOnTheFileNamedInTheEnvironment) {
     EXPECT_EQ(o.depth, 8u);
     command_result info = fbshot({"--info", file});
     ASSERT_EQ(info.status, 0) << info.err;
-    for (const char* line : {"width=320\n", "bits_per_pixel=8\n", "cmap_start=0\n", "cmap_len=256\n",
-                             "cmap.20=0000,0000,0000\n", "cmap.21=3300,0000,0000\n", "cmap.56=0000,0000,3300\n",
-                             "cmap.235=ff00,ff00,ff00\n", "cmap.255=ffff,ffff,ffff\n"})
+    for (const char* line :
+         {"width=320\n", "bits_per_pixel=8\n", "cmap_start=0\n", "cmap_len=256\n", "cmap.20=0000,0000,0000\n",
+          "cmap.21=3300,0000,0000\n", "cmap.56=0000,0000,3300\n", "cmap.235=ff00,ff00,ff00\n",
+          "cmap.255=ffff,ffff,ffff\n"})
         EXPECT_NE(info.out.find(line), std::string::npos) << line;
     // Drawn on the live screen, seen in the file.
     gr_screen.base[5 * gr_screen.line_length + 7] = 200;
@@ -245,9 +252,8 @@ TEST(Headless, ReadsCommaSeparatedSettings) {
         const char* key;
         std::optional<std::string> value;
     } rows[] = {
-        {"fb=a.fb", "fb", "a.fb"},         {"kbd=x,fb=b.fb", "fb", "b.fb"},
-        {"fb=c.fb,kbd=x", "kbd", "x"},     {"fbx=d.fb", "fb", std::nullopt},
-        {"", "fb", std::nullopt},          {"fb=", "fb", ""},
+        {"fb=a.fb", "fb", "a.fb"},        {"kbd=x,fb=b.fb", "fb", "b.fb"}, {"fb=c.fb,kbd=x", "kbd", "x"},
+        {"fbx=d.fb", "fb", std::nullopt}, {"", "fb", std::nullopt},        {"fb=", "fb", ""},
         {nullptr, "fb", std::nullopt},
     };
     for (const row& r : rows) {
@@ -259,4 +265,4 @@ TEST(Headless, ReadsCommaSeparatedSettings) {
     }
 }
 
-} // namespace
+}  // namespace

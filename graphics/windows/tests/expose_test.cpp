@@ -54,7 +54,8 @@ TEST(Exposure, RepaintingUntilFalseShowsTheWholeScene) {
     // failure says where.
     for (GrWindow* w : scene.windows) {
         GrRect r{w->x1, w->y1, std::min(w->x2 + 5, 320), std::min(w->y2 + 5, 240)};
-        EXPECT_EQ(grtest::screen_crc(screen, r.x1, r.y1, r.x2, r.y2), scene.reference_crc(reference, r.x1, r.y1, r.x2, r.y2))
+        EXPECT_EQ(grtest::screen_crc(screen, r.x1, r.y1, r.x2, r.y2),
+                  scene.reference_crc(reference, r.x1, r.y1, r.x2, r.y2))
             << r.x1 << "," << r.y1;
     }
     // Once more: nothing, and the whole screen is valid.
@@ -85,7 +86,9 @@ TEST(DropShadow, DarkensTheWhiteRootAndNothingElse) {
     auto& screen = *scene.screen.device;
     for (uint32_t y = 0; y < 240; ++y) {
         for (uint32_t x = 0; x < 320; ++x) {
-            uint32_t want = w->shape.contains(x, y) ? 0x0000FF : w->shadow->contains(x, y) ? 0xD6D6D6 : 0xFFFFFF;
+            uint32_t want = w->shape.contains(x, y)     ? 0x0000FF
+                            : w->shadow->contains(x, y) ? 0xD6D6D6
+                                                        : 0xFFFFFF;
             ASSERT_EQ(grtest::screen_pixel(screen, x, y), want) << x << "," << y;
         }
     }
@@ -141,4 +144,4 @@ TEST(DropShadow, RedirectContextSurvivesRelease) {
     delete redirect;
 }
 
-} // namespace
+}  // namespace

@@ -56,11 +56,12 @@ TEST(WindowScreenshot, ShadowedWindowsOnEveryDepth) {
         EXPECT_EQ(grtest::screen_pixel(screen, 230, 70), grtest::screen_pixel(screen, 170, 130));
         if (std::string(layout) == "32") {
             auto reference = scene.reference();
-            EXPECT_EQ(grtest::screen_crc(screen, 0, 0, 320, 240), scene.reference_crc(reference, 0, 0, 320, 240))
+            EXPECT_EQ(grtest::screen_crc(screen, 0, 0, 320, 240),
+                      scene.reference_crc(reference, 0, 0, 320, 240))
                 << scene.first_difference(reference);
         }
         grtest::save_screenshot(screen, std::string(".") + layout);
     }
 }
 
-} // namespace
+}  // namespace

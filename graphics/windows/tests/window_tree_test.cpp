@@ -39,16 +39,15 @@ void check(window_scene& scene, const char* what, const std::function<void()>& o
     GrRect b, want;
     now.bounds(b);
     damaged.bounds(want);
-    EXPECT_TRUE(same_pixels(now, damaged)) << "damage bounds (" << b.x1 << "," << b.y1 << ")-(" << b.x2 << ","
-                                           << b.y2 << "), expected (" << want.x1 << "," << want.y1 << ")-("
-                                           << want.x2 << "," << want.y2 << ")";
+    EXPECT_TRUE(same_pixels(now, damaged))
+        << "damage bounds (" << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << "), expected ("
+        << want.x1 << "," << want.y1 << ")-(" << want.x2 << "," << want.y2 << ")";
 }
 
 GrRegion& region(std::initializer_list<GrRect> rects) {
     static GrRegion r;
     r.setRect(GrRect{});
-    for (const GrRect& x : rects)
-        r.uniteRect(x);
+    for (const GrRect& x : rects) r.uniteRect(x);
     return r;
 }
 
@@ -56,18 +55,26 @@ TEST(WindowTree, OperationsNotifyAndDamage) {
     window_scene scene;
     GrWindow* w = nullptr;
     const GrRect first{10, 10, 110, 60}, moved{30, 10, 130, 60};
-    check(scene, "create", [&] { w = scene.add(10, 10, 100, 50, 0x0000FF, false); },
-          {{258, first}, {260, first}}, region({}));
+    check(
+        scene, "create", [&] { w = scene.add(10, 10, 100, 50, 0x0000FF, false); },
+        {{258, first}, {260, first}}, region({}));
     ASSERT_TRUE(w);
-    check(scene, "map", [&] { w->map(); }, {{261, {}}}, region({first}));
-    check(scene, "map again", [&] { w->map(); }, {}, region({}));
-    check(scene, "unmap", [&] { w->unmap(); }, {{262, {}}}, region({first}));
-    check(scene, "unmap again", [&] { w->unmap(); }, {}, region({}));
+    check(
+        scene, "map", [&] { w->map(); }, {{261, {}}}, region({first}));
+    check(
+        scene, "map again", [&] { w->map(); }, {}, region({}));
+    check(
+        scene, "unmap", [&] { w->unmap(); }, {{262, {}}}, region({first}));
+    check(
+        scene, "unmap again", [&] { w->unmap(); }, {}, region({}));
     w->map();
-    check(scene, "move to the same place", [&] { w->move(10, 10); }, {}, region({}));
-    check(scene, "move by (20, 0)", [&] { w->move(30, 10); }, {{260, moved}}, region({first, moved}));
+    check(
+        scene, "move to the same place", [&] { w->move(10, 10); }, {}, region({}));
+    check(
+        scene, "move by (20, 0)", [&] { w->move(30, 10); }, {{260, moved}}, region({first, moved}));
     GrRegion empty;
-    check(scene, "empty shape", [&] { w->setShape(empty); }, {{260, GrRect{0, 0, 0, 0}}}, region({moved}));
+    check(
+        scene, "empty shape", [&] { w->setShape(empty); }, {{260, GrRect{0, 0, 0, 0}}}, region({moved}));
 }
 
 TEST(WindowTree, StackingDamagesWhatChangesSides) {
@@ -81,29 +88,35 @@ TEST(WindowTree, StackingDamagesWhatChangesSides) {
     hidden.assign(b->shape);
     hidden.unite(*b->shadow);
     hidden.intersect(a->shape);
-    check(scene, "raise B", [&] { b->raise(); }, {}, hidden);
+    check(
+        scene, "raise B", [&] { b->raise(); }, {}, hidden);
     // What A covered of B, and of B's shadow, which now falls on A.
     GrRegion covered;
     covered.assign(b->shape);
     covered.unite(*b->shadow);
     covered.intersect(a->shape);
     // B is above now; lowering B again gives back what it covered of A...
-    check(scene, "lower B", [&] { b->lower(); }, {}, [&] {
-        GrRegion& r = region({});
-        r.assign(a->shape);
-        r.intersect(b->shape);
-        // ...and B's shadow over A, which A now covers.
-        GrRegion s;
-        s.assign(*b->shadow);
-        s.intersect(a->shape);
-        r.unite(s);
-        return std::ref(r);
-    }());
+    check(
+        scene, "lower B", [&] { b->lower(); }, {},
+        [&] {
+            GrRegion& r = region({});
+            r.assign(a->shape);
+            r.intersect(b->shape);
+            // ...and B's shadow over A, which A now covers.
+            GrRegion s;
+            s.assign(*b->shadow);
+            s.intersect(a->shape);
+            r.unite(s);
+            return std::ref(r);
+        }());
     // A is on top again: lowering it damages what it covered of B.
     a->raise();
-    check(scene, "lower A over B", [&] { a->lower(); }, {}, covered);
-    check(scene, "raise the topmost", [&] { b->raise(); }, {}, region({}));
-    check(scene, "lower the lowest", [&] { a->lower(); }, {}, region({}));
+    check(
+        scene, "lower A over B", [&] { a->lower(); }, {}, covered);
+    check(
+        scene, "raise the topmost", [&] { b->raise(); }, {}, region({}));
+    check(
+        scene, "lower the lowest", [&] { a->lower(); }, {}, region({}));
 }
 
 TEST(WindowTree, LoweringAShadowedWindowRepaintsItsShadowOnTheWindowNowAbove) {
@@ -117,7 +130,8 @@ TEST(WindowTree, LoweringAShadowedWindowRepaintsItsShadowOnTheWindowNowAbove) {
     want.assign(a->shape);
     want.unite(*a->shadow);
     want.intersect(b->shape);
-    check(scene, "lower A", [&] { a->lower(); }, {}, want);
+    check(
+        scene, "lower A", [&] { a->lower(); }, {}, want);
     scene.repaint();
     auto reference = scene.reference();
     auto& screen = *scene.screen.device;
@@ -205,11 +219,18 @@ TEST(WindowTree, WindowAtAPoint) {
         bool shadows;
         GrWindow* want;
     } rows[] = {
-        {-1, 5, false, nullptr}, {320, 5, true, nullptr}, {5, 240, false, nullptr},
-        {5, 5, false, &gr_root_window()}, {50, 50, false, low}, {25, 25, true, child},
-        {212, 110, false, &gr_root_window()}, {212, 110, true, high}, {209, 110, false, high},
+        {-1, 5, false, nullptr},
+        {320, 5, true, nullptr},
+        {5, 240, false, nullptr},
+        {5, 5, false, &gr_root_window()},
+        {50, 50, false, low},
+        {25, 25, true, child},
+        {212, 110, false, &gr_root_window()},
+        {212, 110, true, high},
+        {209, 110, false, high},
         // An unmapped window is found neither by its shape nor by its shadow.
-        {210, 210, false, &gr_root_window()}, {252, 222, true, &gr_root_window()},
+        {210, 210, false, &gr_root_window()},
+        {252, 222, true, &gr_root_window()},
     };
     for (const row& r : rows)
         EXPECT_EQ(gr_window_at(r.x, r.y, r.shadows), r.want) << r.x << "," << r.y << " shadows " << r.shadows;
@@ -250,4 +271,4 @@ TEST(WindowTree, ContextsStopAtWindowsAboveAndAtChildren) {
     (void)above;
 }
 
-} // namespace
+}  // namespace

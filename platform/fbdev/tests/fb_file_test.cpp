@@ -41,7 +41,8 @@ TEST(FbFile, RefusesHeadersThatDoNotFitTheFile) {
         const char* reason;
     } refusals[] = {
         {"cut short", [](int fd) { ASSERT_EQ(ftruncate(fd, 4096 + 64 * 48 * 2 - 1), 0); }, "cut short"},
-        {"shorter than a header", [](int fd) { ASSERT_EQ(ftruncate(fd, 100), 0); }, "not a frame-buffer file"},
+        {"shorter than a header", [](int fd) { ASSERT_EQ(ftruncate(fd, 100), 0); },
+         "not a frame-buffer file"},
         {"foreign magic", [](int fd) { ASSERT_EQ(pwrite(fd, "PNG", 3, 1), 3); }, "not a frame-buffer file"},
         {"planes against depth",
          [](int fd) {
@@ -92,4 +93,4 @@ TEST(FbFile, RefusesToDecodeAScreenLargerThanItsMemory) {
     EXPECT_EQ(fb_file_check_decodable(odd), "no viewer for 12 bits per pixel");
 }
 
-} // namespace
+}  // namespace

@@ -14,10 +14,8 @@ int seam_pipe = -1;
 // the child, as a started program would.
 int report_exec(const char* path, char* const argv[]) {
     std::string said = path;
-    for (char* const* a = argv; *a; ++a)
-        said += std::string(" [") + *a + "]";
-    if (write(seam_pipe, said.data(), said.size()) != ssize_t(said.size()))
-        _exit(99);
+    for (char* const* a = argv; *a; ++a) said += std::string(" [") + *a + "]";
+    if (write(seam_pipe, said.data(), said.size()) != ssize_t(said.size())) _exit(99);
     _exit(5);
 }
 
@@ -71,4 +69,4 @@ TEST(DeviceFence, RefusesEveryCallOfTheLinuxTables) {
 #endif
 }
 
-} // namespace
+}  // namespace

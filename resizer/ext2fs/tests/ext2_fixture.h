@@ -29,99 +29,100 @@ inline constexpr uint64_t kMiB = 1024 * 1024;
 
 // The engine's entry finds processors through its factory table.
 inline void register_ext2_kinds() {
-  resizer::RegisterNoFSProcessor();
-  resizer::RegisterExt2fsProcessor();
-  resizer::RegisterExt3fsProcessor();
+    resizer::RegisterNoFSProcessor();
+    resizer::RegisterExt2fsProcessor();
+    resizer::RegisterExt3fsProcessor();
 }
 
 struct ShellResult {
-  int status = -1;
-  std::string out;
+    int status = -1;
+    std::string out;
 };
 
 // Runs a bash script; stderr joins stdout so that a failure explains itself.
 inline ShellResult shell(const std::string& script) {
-  const testsupport::command_result r = testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
-  return {r.status, r.out};
+    const testsupport::command_result r = testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
+    return {r.status, r.out};
 }
 
 // A word for bash, whatever it holds.
 inline std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 // Makes a volume of `bytes` bytes with the given mke2fs arguments. The
 // warning about 128-byte inodes on stderr is expected.
 inline void make_volume(const std::string& image, uint64_t bytes, const std::string& args) {
-  const ShellResult r = shell("rm -f " + quote(image) + " && truncate -s " + std::to_string(bytes) + " " +
-                              quote(image) + " && mke2fs -q -F " + args + " " + quote(image));
-  ASSERT_EQ(r.status, 0) << r.out;
+    const ShellResult r = shell("rm -f " + quote(image) + " && truncate -s " + std::to_string(bytes) + " " +
+                                quote(image) + " && mke2fs -q -F " + args + " " + quote(image));
+    ASSERT_EQ(r.status, 0) << r.out;
 }
 
 // The usual fixture options: 128-byte inodes, no reserved descriptor blocks,
 // no hashed directories.
 inline std::string plain_options(uint32_t block_size) {
-  return "-I 128 -O ^resize_inode,^dir_index -b " + std::to_string(block_size);
+    return "-I 128 -O ^resize_inode,^dir_index -b " + std::to_string(block_size);
 }
 
 inline std::string debugfs(const std::string& image, const std::string& request, bool write = false) {
-  return shell(std::string("debugfs ") + (write ? "-w " : "") + "-R " + quote(request) + " " + quote(image) +
-               " 2>/dev/null")
-      .out;
+    return shell(std::string("debugfs ") + (write ? "-w " : "") + "-R " + quote(request) + " " +
+                 quote(image) + " 2>/dev/null")
+        .out;
 }
 
 // Several debugfs requests on one image, written.
 inline void debugfs_write(const std::string& image, const std::vector<std::string>& requests) {
-  std::string script;
-  for (const auto& r : requests) script += r + "\n";
-  const ShellResult res =
-      shell("printf '%s' " + quote(script) + " | debugfs -w -f - " + quote(image) + " >/dev/null 2>&1");
-  ASSERT_EQ(res.status, 0) << res.out;
+    std::string script;
+    for (const auto& r : requests) script += r + "\n";
+    const ShellResult res =
+        shell("printf '%s' " + quote(script) + " | debugfs -w -f - " + quote(image) + " >/dev/null 2>&1");
+    ASSERT_EQ(res.status, 0) << res.out;
 }
 
 // "Name: value" lines of dumpe2fs -h.
-inline std::map<std::string, std::string> dumpe2fs(const std::string& image, const std::string& options = "") {
-  std::map<std::string, std::string> fields;
-  std::istringstream in(shell("dumpe2fs -h " + options + " " + quote(image) + " 2>/dev/null").out);
-  for (std::string line; std::getline(in, line);) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    auto value = line.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(" \t"));
-    fields[line.substr(0, colon)] = value;
-  }
-  return fields;
+inline std::map<std::string, std::string> dumpe2fs(const std::string& image,
+                                                   const std::string& options = "") {
+    std::map<std::string, std::string> fields;
+    std::istringstream in(shell("dumpe2fs -h " + options + " " + quote(image) + " 2>/dev/null").out);
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        auto value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        fields[line.substr(0, colon)] = value;
+    }
+    return fields;
 }
 
 inline uint64_t number(const std::map<std::string, std::string>& fields, const std::string& name) {
-  auto it = fields.find(name);
-  return it == fields.end() ? ~0ull : std::stoull(it->second);
+    auto it = fields.find(name);
+    return it == fields.end() ? ~0ull : std::stoull(it->second);
 }
 
 // The inode number of a path, as debugfs finds it.
 inline uint32_t inode_of(const std::string& image, const std::string& path) {
-  const std::string out = debugfs(image, "stat " + path);
-  const auto at = out.find("Inode: ");
-  return at == std::string::npos ? 0 : uint32_t(std::stoul(out.substr(at + 7)));
+    const std::string out = debugfs(image, "stat " + path);
+    const auto at = out.find("Inode: ");
+    return at == std::string::npos ? 0 : uint32_t(std::stoul(out.substr(at + 7)));
 }
 
 // The block holding logical block n of a file.
 inline uint32_t block_of(const std::string& image, const std::string& path, uint32_t n = 0) {
-  const std::string out = debugfs(image, "bmap " + path + " " + std::to_string(n));
-  return out.empty() ? 0 : uint32_t(std::stoul(out));
+    const std::string out = debugfs(image, "bmap " + path + " " + std::to_string(n));
+    return out.empty() ? 0 : uint32_t(std::stoul(out));
 }
 
 // Overwrites bytes of an image in place.
 inline void poke(const std::string& image, uint64_t offset, const std::string& bytes) {
-  std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(std::streamoff(offset));
-  f.write(bytes.data(), std::streamsize(bytes.size()));
+    std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(std::streamoff(offset));
+    f.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 inline int e2fsck_status(const std::string& image) {
-  return shell("e2fsck -fn " + quote(image) + " >/dev/null 2>&1").status;
+    return shell("e2fsck -fn " + quote(image) + " >/dev/null 2>&1").status;
 }
 
 // An image attached to a loop device of its own and mounted on a directory
@@ -129,111 +130,113 @@ inline int e2fsck_status(const std::string& image) {
 // object goes away, also when the test fails.
 class loop_mount {
 public:
-  // Why loop mounts cannot be made here, or empty when they can.
-  static std::string unavailable_reason() { return testsupport::loop_device::unavailable_reason(); }
+    // Why loop mounts cannot be made here, or empty when they can.
+    static std::string unavailable_reason() { return testsupport::loop_device::unavailable_reason(); }
 
-  loop_mount(const std::string& image, const std::string& dir) : device_(image), dir_(dir) {
-    mkdir(dir.c_str(), 0755);
-    const ShellResult m = shell("mount " + quote(device_.path()) + " " + quote(dir_));
-    mounted_ = m.status == 0;
-    if (!mounted_) error_ = m.out;
-  }
-  ~loop_mount() { unmount(); }
-  loop_mount(const loop_mount&) = delete;
-  loop_mount& operator=(const loop_mount&) = delete;
+    loop_mount(const std::string& image, const std::string& dir) : device_(image), dir_(dir) {
+        mkdir(dir.c_str(), 0755);
+        const ShellResult m = shell("mount " + quote(device_.path()) + " " + quote(dir_));
+        mounted_ = m.status == 0;
+        if (!mounted_) error_ = m.out;
+    }
+    ~loop_mount() { unmount(); }
+    loop_mount(const loop_mount&) = delete;
+    loop_mount& operator=(const loop_mount&) = delete;
 
-  void unmount() {
-    if (mounted_) shell("umount " + quote(dir_));
-    mounted_ = false;
-  }
-  bool ok() const { return mounted_; }
-  const std::string& error() const { return error_; }
-  const std::string& dir() const { return dir_; }
+    void unmount() {
+        if (mounted_) shell("umount " + quote(dir_));
+        mounted_ = false;
+    }
+    bool ok() const { return mounted_; }
+    const std::string& error() const { return error_; }
+    const std::string& dir() const { return dir_; }
 
 private:
-  testsupport::loop_device device_;
-  std::string dir_, error_;
-  bool mounted_ = false;
+    testsupport::loop_device device_;
+    std::string dir_, error_;
+    bool mounted_ = false;
 };
 
 // Block ranges (inclusive) that dumpe2fs lists for every group.
 struct GroupRanges {
-  std::vector<std::pair<uint64_t, uint64_t>> groups, free, metadata;
+    std::vector<std::pair<uint64_t, uint64_t>> groups, free, metadata;
 };
 inline GroupRanges group_ranges(const std::string& image) {
-  GroupRanges out;
-  const std::regex group_line("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)");
-  const std::regex range("([0-9]+)(-([0-9]+))?");
-  const std::regex relative("\\([^)]*\\)");
-  std::istringstream in(shell("dumpe2fs " + quote(image) + " 2>/dev/null").out);
-  std::smatch m;
-  for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, group_line)) {
-      out.groups.push_back({std::stoull(m[1]), std::stoull(m[2])});
-      continue;
+    GroupRanges out;
+    const std::regex group_line("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)");
+    const std::regex range("([0-9]+)(-([0-9]+))?");
+    const std::regex relative("\\([^)]*\\)");
+    std::istringstream in(shell("dumpe2fs " + quote(image) + " 2>/dev/null").out);
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, m, group_line)) {
+            out.groups.push_back({std::stoull(m[1]), std::stoull(m[2])});
+            continue;
+        }
+        const bool free_line = line.rfind("  Free blocks: ", 0) == 0;
+        const bool meta_line = line.find("superblock at") != std::string::npos ||
+                               line.find("bitmap at") != std::string::npos ||
+                               line.find("Inode table at") != std::string::npos;
+        if (!free_line && !meta_line) continue;
+        // Positions in parentheses are relative to the group, not block numbers.
+        const std::string rest =
+            std::regex_replace(line.substr(free_line ? line.find(':') : line.find(" at ")), relative, "");
+        auto& into = free_line ? out.free : out.metadata;
+        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator();
+             ++it)
+            into.push_back(
+                {std::stoull((*it)[1]), (*it)[3].matched ? std::stoull((*it)[3]) : std::stoull((*it)[1])});
     }
-    const bool free_line = line.rfind("  Free blocks: ", 0) == 0;
-    const bool meta_line = line.find("superblock at") != std::string::npos ||
-                           line.find("bitmap at") != std::string::npos ||
-                           line.find("Inode table at") != std::string::npos;
-    if (!free_line && !meta_line) continue;
-    // Positions in parentheses are relative to the group, not block numbers.
-    const std::string rest =
-        std::regex_replace(line.substr(free_line ? line.find(':') : line.find(" at ")), relative, "");
-    auto& into = free_line ? out.free : out.metadata;
-    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator(); ++it)
-      into.push_back({std::stoull((*it)[1]), (*it)[3].matched ? std::stoull((*it)[3]) : std::stoull((*it)[1])});
-  }
-  return out;
+    return out;
 }
 
 inline bool in_ranges(const std::vector<std::pair<uint64_t, uint64_t>>& ranges, uint64_t b) {
-  for (const auto& r : ranges)
-    if (b >= r.first && b <= r.second) return true;
-  return false;
+    for (const auto& r : ranges)
+        if (b >= r.first && b <= r.second) return true;
+    return false;
 }
 
 // A processor bound to a whole image (or a range of it) through an image disk.
 template <class Processor = resizer::Ext2fsProcessor>
 struct Bound {
-  std::unique_ptr<testsupport::image_disk> disk;
-  std::unique_ptr<Processor> fs = std::make_unique<Processor>();
+    std::unique_ptr<testsupport::image_disk> disk;
+    std::unique_ptr<Processor> fs = std::make_unique<Processor>();
 
-  Bound(const std::string& image, uint32_t sector_size = 512, bool read_only = true, uint32_t begin = 0,
-        uint32_t size = 0) {
-    disk = testsupport::image_disk::open(image, sector_size, read_only);
-    const uint32_t sectors = size ? size : uint32_t(disk->sectors() - begin);
-    fs->Init(disk.get(), sector_size, begin, sectors, nullptr, nullptr, nullptr);
-  }
+    Bound(const std::string& image, uint32_t sector_size = 512, bool read_only = true, uint32_t begin = 0,
+          uint32_t size = 0) {
+        disk = testsupport::image_disk::open(image, sector_size, read_only);
+        const uint32_t sectors = size ? size : uint32_t(disk->sectors() - begin);
+        fs->Init(disk.get(), sector_size, begin, sectors, nullptr, nullptr, nullptr);
+    }
 };
 
 // The engine code of what a call threw (0 when it returned), and the error's
 // class: 'I' InvalidFileSystem, 'S' ErrorInSuperblock, 'E' another Error.
 struct Outcome {
-  int code = 0;
-  char cls = 0;
-  std::string text{};
+    int code = 0;
+    char cls = 0;
+    std::string text{};
 };
 template <class F>
 Outcome outcome_of(F&& f) {
-  try {
-    f();
-    return {};
-  } catch (const resizer::InvalidFileSystem& e) {
-    return {e.code(), 'I', e.text()};
-  } catch (const resizer::ErrorInSuperblock& e) {
-    return {e.code(), 'S', e.text()};
-  } catch (const resizer::Error& e) {
-    return {e.code(), 'E', e.text()};
-  }
+    try {
+        f();
+        return {};
+    } catch (const resizer::InvalidFileSystem& e) {
+        return {e.code(), 'I', e.text()};
+    } catch (const resizer::ErrorInSuperblock& e) {
+        return {e.code(), 'S', e.text()};
+    } catch (const resizer::Error& e) {
+        return {e.code(), 'E', e.text()};
+    }
 }
 
 inline std::string read_file(const std::string& path, uint64_t offset, size_t length) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(std::streamoff(offset));
-  std::string bytes(length, '\0');
-  in.read(bytes.data(), std::streamsize(length));
-  return bytes;
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(offset));
+    std::string bytes(length, '\0');
+    in.read(bytes.data(), std::streamsize(length));
+    return bytes;
 }
 
 // The tree every variant gets. $1 mount point, $2 block size, $3 1 when the
@@ -276,19 +279,19 @@ echo useful=$(find . -type f -printf '%i %s\n' | sort -u | awk '{ s += $2 } END 
 )";
 
 inline std::map<std::string, uint64_t> key_values(const std::string& text) {
-  std::map<std::string, uint64_t> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = std::stoull(line.substr(eq + 1));
-  }
-  return out;
+    std::map<std::string, uint64_t> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) out[line.substr(0, eq)] = std::stoull(line.substr(eq + 1));
+    }
+    return out;
 }
 
 // Fills a mounted volume with the tree above; big: attributes and a 5 GiB file.
 inline ShellResult fill_tree(const std::string& dir, uint32_t block_size, bool big) {
-  return shell(std::string("fill() {\n") + kFill + "\n}\nfill " + quote(dir) + " " + std::to_string(block_size) +
-               " " + (big ? "1" : "0"));
+    return shell(std::string("fill() {\n") + kFill + "\n}\nfill " + quote(dir) + " " +
+                 std::to_string(block_size) + " " + (big ? "1" : "0"));
 }
 
 }  // namespace ext2test

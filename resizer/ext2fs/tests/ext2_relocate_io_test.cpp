@@ -18,64 +18,68 @@ using namespace resizer;
 namespace {
 
 PartitionDescriptor range(simpledisk* disk, uint32_t begin, uint32_t size, FileSystemKind kind = kKindNone) {
-  PartitionDescriptor d;
-  d.drive = disk;
-  d.sector_size = 512;
-  d.begin = begin;
-  d.size = size;
-  d.fs = kind;
-  d.detect = kind == kKindNone;
-  return d;
+    PartitionDescriptor d;
+    d.drive = disk;
+    d.sector_size = 512;
+    d.begin = begin;
+    d.size = size;
+    d.fs = kind;
+    d.detect = kind == kKindNone;
+    return d;
 }
 
 // Whether a block of a checked volume is fixed group metadata.
 bool is_metadata(const Ext2fsProcessor& p, uint32_t b) {
-  if (b < p.FirstDataBlock) return true;
-  const uint32_t g = (b - p.FirstDataBlock) / p.BlocksPerGroup;
-  if (p.HasSuperblockCopy(g) && b - p.GroupFirstBlock(g) <= p.DescBlocks) return true;
-  const ext2::GroupDesc d = p.GroupDescriptor(g);
-  return b == d.block_bitmap.get() || b == d.inode_bitmap.get() ||
-         (b >= d.inode_table.get() && b < d.inode_table.get() + p.InodeTableBlocks);
+    if (b < p.FirstDataBlock) return true;
+    const uint32_t g = (b - p.FirstDataBlock) / p.BlocksPerGroup;
+    if (p.HasSuperblockCopy(g) && b - p.GroupFirstBlock(g) <= p.DescBlocks) return true;
+    const ext2::GroupDesc d = p.GroupDescriptor(g);
+    return b == d.block_bitmap.get() || b == d.inode_bitmap.get() ||
+           (b >= d.inode_table.get() && b < d.inode_table.get() + p.InodeTableBlocks);
 }
 
 // Sectors (absolute, of 512 bytes) of the blocks files use and of the
 // inode-table blocks that hold used inodes, by a full check of the volume.
 template <class Processor>
 std::vector<bool> used_sectors(const std::string& volume, uint64_t disk_sectors, uint32_t begin) {
-  Bound<Processor> v(volume);
-  v.fs->Open();
-  v.fs->Check(false, false, nullptr);
-  const Ext2fsProcessor& p = *v.fs;
-  std::vector<bool> used(disk_sectors, false);
-  auto mark = [&](uint32_t b) {
-    for (uint32_t s = 0; s < p.block; ++s) used[begin + uint64_t(b) * p.block + s] = true;
-  };
-  for (uint32_t b = 0; b < p.blocks; ++b)
-    if ((p.BlockBitmap.Test(b) && !is_metadata(p, b)) || p.BlockBitmap2.Test(b)) mark(b);
-  for (uint32_t o = 0; o < p.GroupCount * p.InodeTableBlocks; ++o)
-    if (count_bits(p.InodeBitmap.data(), o * p.InodesPerBlock, (o + 1) * p.InodesPerBlock)) mark(p.InodeTableBlock(o));
-  return used;
+    Bound<Processor> v(volume);
+    v.fs->Open();
+    v.fs->Check(false, false, nullptr);
+    const Ext2fsProcessor& p = *v.fs;
+    std::vector<bool> used(disk_sectors, false);
+    auto mark = [&](uint32_t b) {
+        for (uint32_t s = 0; s < p.block; ++s) used[begin + uint64_t(b) * p.block + s] = true;
+    };
+    for (uint32_t b = 0; b < p.blocks; ++b)
+        if ((p.BlockBitmap.Test(b) && !is_metadata(p, b)) || p.BlockBitmap2.Test(b)) mark(b);
+    for (uint32_t o = 0; o < p.GroupCount * p.InodeTableBlocks; ++o)
+        if (count_bits(p.InodeBitmap.data(), o * p.InodesPerBlock, (o + 1) * p.InodesPerBlock))
+            mark(p.InodeTableBlock(o));
+    return used;
 }
 
 // Written sectors of used source blocks that were not read before.
-uint64_t written_before_read(const std::vector<testsupport::fault_disk::call>& log, const std::vector<bool>& used) {
-  std::vector<bool> read(used.size(), false);
-  uint64_t faults = 0;
-  for (const auto& c : log)
-    for (uint32_t s = c.lba; s < c.lba + c.count && s < used.size(); ++s) {
-      if (c.op == disk_read) read[s] = true;
-      else if (c.op == disk_write && used[s] && !read[s]) ++faults;
-    }
-  return faults;
+uint64_t written_before_read(const std::vector<testsupport::fault_disk::call>& log,
+                             const std::vector<bool>& used) {
+    std::vector<bool> read(used.size(), false);
+    uint64_t faults = 0;
+    for (const auto& c : log)
+        for (uint32_t s = c.lba; s < c.lba + c.count && s < used.size(); ++s) {
+            if (c.op == disk_read)
+                read[s] = true;
+            else if (c.op == disk_write && used[s] && !read[s])
+                ++faults;
+        }
+    return faults;
 }
 
 // A volume filled by the kernel to within about 1 % with 12,000 small files
 // and three large ones.
 void make_full_volume(const std::string& dir, const std::string& volume) {
-  make_volume(volume, 64 * kMiB, "-t ext2 -m 0 " + plain_options(1024));
-  loop_mount mount(volume, dir + "/fill");
-  ASSERT_TRUE(mount.ok()) << mount.error();
-  const ShellResult r = shell("cd " + quote(mount.dir()) + R"( && python3 - <<'PY'
+    make_volume(volume, 64 * kMiB, "-t ext2 -m 0 " + plain_options(1024));
+    loop_mount mount(volume, dir + "/fill");
+    ASSERT_TRUE(mount.ok()) << mount.error();
+    const ShellResult r = shell("cd " + quote(mount.dir()) + R"( && python3 - <<'PY'
 import os
 for d in range(60):
     os.mkdir("d%02d" % d)
@@ -87,7 +91,7 @@ free=$(df -k --output=avail . | tail -1)
 head -c $(( (free - 600) * 1024 / 3 )) /dev/urandom > large1
 head -c $(( (free - 600) * 1024 / 3 )) /dev/urandom > large2
 sync; free=$(df -k --output=avail . | tail -1); head -c $(( (free - 500) * 1024 )) /dev/urandom > large3; sync)");
-  ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
 }
 
 }  // namespace
@@ -96,278 +100,293 @@ sync; free=$(df -k --output=avail . | tail -1); head -c $(( (free - 500) * 1024 
 // used blocks than there are free data positions, so used source table blocks
 // trade places with displaced blocks. A 64 KiB copy buffer makes several batches.
 TEST(Ext2RelocateIo, TableBlocksExchangedWhenFreePositionsAreFew) {
-  if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
-  register_ext2_kinds();
-  testsupport::temp_dir dir;
-  const std::string volume = dir.file("full.img"), image = dir.file("disk.img");
-  make_full_volume(dir.path(), volume);
-  ASSERT_EQ(shell("truncate -s 80M " + quote(volume)).status, 0);
-  shell("cp --sparse=always " + quote(volume) + " " + quote(image));
-  const std::string before = tree_reference(extract(image, 0, 64 * kMiB, dir.file("ref.img")), dir.file("mnt"));
-  const std::vector<bool> used = used_sectors<Ext2fsProcessor>(dir.file("ref.img"), 80 * 2048, 0);
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string volume = dir.file("full.img"), image = dir.file("disk.img");
+    make_full_volume(dir.path(), volume);
+    ASSERT_EQ(shell("truncate -s 80M " + quote(volume)).status, 0);
+    shell("cp --sparse=always " + quote(volume) + " " + quote(image));
+    const std::string before =
+        tree_reference(extract(image, 0, 64 * kMiB, dir.file("ref.img")), dir.file("mnt"));
+    const std::vector<bool> used = used_sectors<Ext2fsProcessor>(dir.file("ref.img"), 80 * 2048, 0);
 
-  ext2::SetRelocationBufferLimit(64 * 1024);
-  auto inner = testsupport::image_disk::open(image, 512, false);
-  testsupport::fault_disk disk(*inner);
-  PartitionDescriptor source = range(&disk, 0, 131072, kKindExt2);
-  PartitionDescriptor out = range(&disk, 1024, 131072);
-  FormatParameters params;
-  params.kind = kKindExt2;
-  uint8_t changed = 0;
-  const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
-  ext2::SetRelocationBufferLimit(0);
-  ASSERT_EQ(m, nullptr) << m->text;
-  const ext2::RelocationFigures f = ext2::LastRelocationFigures();
-  EXPECT_LT(f.fd, f.di) << "the volume no longer reaches the exchange of table blocks";
-  EXPECT_EQ(f.m, f.fd);
-  EXPECT_GT(f.td, 0u);
-  EXPECT_EQ(written_before_read(disk.log(), used), 0u);
-  const std::string result = extract(image, 1024 * 512, uint64_t(out.fs_size) * 512, dir.file("result.img"));
-  EXPECT_EQ(e2fsck_verdict(result), "");
-  EXPECT_EQ(tree_reference(result, dir.file("mnt")), before);
-}
-
-TEST(Ext2RelocateIo, OverlappingMovesReadEveryUsedBlockBeforeWritingIt) {
-  if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
-  if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
-  register_ext2_kinds();
-  testsupport::temp_dir dir;
-  const std::string original = dir.file("disk.img"), image = dir.file("work.img");
-  make_partitioned_volume(dir.path(), original, 256 * kMiB, 64 * kMiB, "-t ext3 " + plain_options(1024), 1024);
-  const std::vector<bool> used = used_sectors<Ext3fsProcessor>(
-      extract(original, kPartitionBegin * 512, 64 * kMiB, dir.file("src.img")), 256 * 2048, 2048);
-  struct Row {
-    const char* what;
-    uint32_t begin, size;
-    FileSystemKind kind;
-  } rows[] = {
-      {"right by less than its size", 40000, 131072, kKindExt3}, {"left", 1024, 131072, kKindExt3},
-      {"right by half a group", 2048 + 8192, 131072, kKindExt3}, {"shrink", 2048, 60000, kKindExt3},
-      {"grow and convert", 2048, 200000, kKindExt2},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    shell("cp --sparse=always " + quote(original) + " " + quote(image));
-    auto inner = testsupport::image_disk::open(image, 512, false);
-    testsupport::fault_disk disk(*inner);
-    PartitionDescriptor source = range(&disk, 2048, 131072, kKindExt3);
-    PartitionDescriptor out = range(&disk, r.begin, r.size);
-    FormatParameters params;
-    params.kind = r.kind;
-    uint8_t changed = 0;
-    const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
-    ASSERT_EQ(m, nullptr) << m->text;
-    EXPECT_EQ(written_before_read(disk.log(), used), 0u);
-    EXPECT_EQ(e2fsck_verdict(extract(image, uint64_t(out.begin) * 512, uint64_t(out.fs_size) * 512,
-                                     dir.file("result.img"))),
-              "");
-  }
-}
-
-TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
-  if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
-  if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
-  register_ext2_kinds();
-  testsupport::temp_dir dir;
-  const std::string original = dir.file("volume.img"), image = dir.file("work.img");
-  make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
-  {
-    loop_mount mount(original, dir.file("fill"));
-    ASSERT_TRUE(mount.ok()) << mount.error();
-    ASSERT_EQ(fill_tree(mount.dir(), 1024, true).status, 0);
-    ASSERT_EQ(shell(std::string("frag() {\n") + kFragment + "\n}\nfrag " + quote(mount.dir()) + " 1024").status, 0);
-  }
-  ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
-  const std::string tree = tree_reference(extract(original, 0, 64 * kMiB, dir.file("ref.img")), dir.file("mnt"));
-  // Files and their blocks as debugfs lists them.
-  const std::vector<std::string> files = {"/blocks_1100", "/holes", "/a/b/c/deep", "/frag2/g5", "/wide/entry_7"};
-  auto stats = [&](const std::string& volume) {
-    std::string out;
-    for (const auto& f : files) {
-      const std::string s = debugfs(volume, "stat " + f);
-      out += f + " " + std::to_string(inode_of(volume, f)) + s.substr(s.find("BLOCKS:")) + "\n";
-    }
-    return out;
-  };
-  const std::string stat_before = stats(dir.file("ref.img"));
-
-  // What the check knows of the source: file blocks, and the ones naming others.
-  Bound<Ext2fsProcessor> checked(original);
-  checked.fs->Open();
-  checked.fs->Check(false, false, nullptr);
-  auto old_metadata = [&](uint32_t b) { return is_metadata(*checked.fs, b); };
-
-  struct Row {
-    const char* what;
-    uint32_t size;
-  } rows[] = {{"grow within one descriptor block", 200000}, {"shrink dropping groups with inodes", 50000}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    shell("cp --sparse=always " + quote(original) + " " + quote(image));
-    const std::string root_before = debugfs(image, "ls /");
+    ext2::SetRelocationBufferLimit(64 * 1024);
     auto inner = testsupport::image_disk::open(image, 512, false);
     testsupport::fault_disk disk(*inner);
     PartitionDescriptor source = range(&disk, 0, 131072, kKindExt2);
-    PartitionDescriptor out = range(&disk, 0, r.size);
+    PartitionDescriptor out = range(&disk, 1024, 131072);
     FormatParameters params;
     params.kind = kKindExt2;
     uint8_t changed = 0;
     const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+    ext2::SetRelocationBufferLimit(0);
     ASSERT_EQ(m, nullptr) << m->text;
-    const std::string result = extract(image, 0, uint64_t(out.fs_size) * 512, dir.file("result.img"));
-    EXPECT_EQ(e2fsck_verdict(result), "");
-    EXPECT_EQ(tree_reference(result, dir.file("mnt")), tree);
     const ext2::RelocationFigures f = ext2::LastRelocationFigures();
+    EXPECT_LT(f.fd, f.di) << "the volume no longer reaches the exchange of table blocks";
+    EXPECT_EQ(f.m, f.fd);
+    EXPECT_GT(f.td, 0u);
+    EXPECT_EQ(written_before_read(disk.log(), used), 0u);
+    const std::string result =
+        extract(image, 1024 * 512, uint64_t(out.fs_size) * 512, dir.file("result.img"));
+    EXPECT_EQ(e2fsck_verdict(result), "");
+    EXPECT_EQ(tree_reference(result, dir.file("mnt")), before);
+}
 
-    // Written blocks of the old volume that files used.
-    std::set<uint32_t> written;
-    for (const auto& c : disk.log())
-      if (c.op == disk_write)
-        for (uint32_t s = c.lba; s < c.lba + c.count; ++s) written.insert(s / 2);
-    const Ext2fsProcessor& p = *checked.fs;
-    if (r.size > 131072) {
-      EXPECT_EQ(f.di + f.du, 0u);
-      EXPECT_EQ(stats(result), stat_before);
-      for (uint32_t b : written)
-        if (b < p.blocks && !old_metadata(b) && p.BlockBitmap.Test(b))
-          EXPECT_TRUE(p.BlockBitmap2.Test(b)) << "data block " << b << " rewritten";
-      continue;
+TEST(Ext2RelocateIo, OverlappingMovesReadEveryUsedBlockBeforeWritingIt) {
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("disk.img"), image = dir.file("work.img");
+    make_partitioned_volume(dir.path(), original, 256 * kMiB, 64 * kMiB, "-t ext3 " + plain_options(1024),
+                            1024);
+    const std::vector<bool> used = used_sectors<Ext3fsProcessor>(
+        extract(original, kPartitionBegin * 512, 64 * kMiB, dir.file("src.img")), 256 * 2048, 2048);
+    struct Row {
+        const char* what;
+        uint32_t begin, size;
+        FileSystemKind kind;
+    } rows[] = {
+        {"right by less than its size", 40000, 131072, kKindExt3},
+        {"left", 1024, 131072, kKindExt3},
+        {"right by half a group", 2048 + 8192, 131072, kKindExt3},
+        {"shrink", 2048, 60000, kKindExt3},
+        {"grow and convert", 2048, 200000, kKindExt2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell("cp --sparse=always " + quote(original) + " " + quote(image));
+        auto inner = testsupport::image_disk::open(image, 512, false);
+        testsupport::fault_disk disk(*inner);
+        PartitionDescriptor source = range(&disk, 2048, 131072, kKindExt3);
+        PartitionDescriptor out = range(&disk, r.begin, r.size);
+        FormatParameters params;
+        params.kind = r.kind;
+        uint8_t changed = 0;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+        ASSERT_EQ(m, nullptr) << m->text;
+        EXPECT_EQ(written_before_read(disk.log(), used), 0u);
+        EXPECT_EQ(e2fsck_verdict(extract(image, uint64_t(out.begin) * 512, uint64_t(out.fs_size) * 512,
+                                         dir.file("result.img"))),
+                  "");
     }
-    // Moved blocks took the lowest free data positions of the new layout.
-    std::vector<uint32_t> free_taken, free_below;
-    const uint32_t new_end = out.fs_size / 2;
-    Bound<Ext2fsProcessor> shrunk(result);
-    shrunk.fs->Open();
-    shrunk.fs->ReadGroupDescriptors();
-    for (uint32_t b = 1; b < new_end; ++b) {
-      if (old_metadata(b) || p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b)) continue;
-      const uint32_t g = (b - 1) / shrunk.fs->BlocksPerGroup;
-      const ext2::GroupDesc d = shrunk.fs->GroupDescriptor(g);
-      if (b < d.inode_table.get() + shrunk.fs->InodeTableBlocks) continue;  // new metadata
-      free_below.push_back(b);
-      if (written.count(b)) free_taken.push_back(b);
+}
+
+TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("volume.img"), image = dir.file("work.img");
+    make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
+    {
+        loop_mount mount(original, dir.file("fill"));
+        ASSERT_TRUE(mount.ok()) << mount.error();
+        ASSERT_EQ(fill_tree(mount.dir(), 1024, true).status, 0);
+        ASSERT_EQ(
+            shell(std::string("frag() {\n") + kFragment + "\n}\nfrag " + quote(mount.dir()) + " 1024").status,
+            0);
     }
-    ASSERT_EQ(free_taken.size(), size_t(f.di + f.du));
-    EXPECT_TRUE(std::equal(free_taken.begin(), free_taken.end(), free_below.begin()));
-    EXPECT_NE(debugfs(result, "ls /"), root_before) << "inodes of dropped groups were renumbered";
-  }
+    ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
+    const std::string tree =
+        tree_reference(extract(original, 0, 64 * kMiB, dir.file("ref.img")), dir.file("mnt"));
+    // Files and their blocks as debugfs lists them.
+    const std::vector<std::string> files = {"/blocks_1100", "/holes", "/a/b/c/deep", "/frag2/g5",
+                                            "/wide/entry_7"};
+    auto stats = [&](const std::string& volume) {
+        std::string out;
+        for (const auto& f : files) {
+            const std::string s = debugfs(volume, "stat " + f);
+            out += f + " " + std::to_string(inode_of(volume, f)) + s.substr(s.find("BLOCKS:")) + "\n";
+        }
+        return out;
+    };
+    const std::string stat_before = stats(dir.file("ref.img"));
+
+    // What the check knows of the source: file blocks, and the ones naming others.
+    Bound<Ext2fsProcessor> checked(original);
+    checked.fs->Open();
+    checked.fs->Check(false, false, nullptr);
+    auto old_metadata = [&](uint32_t b) { return is_metadata(*checked.fs, b); };
+
+    struct Row {
+        const char* what;
+        uint32_t size;
+    } rows[] = {{"grow within one descriptor block", 200000}, {"shrink dropping groups with inodes", 50000}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell("cp --sparse=always " + quote(original) + " " + quote(image));
+        const std::string root_before = debugfs(image, "ls /");
+        auto inner = testsupport::image_disk::open(image, 512, false);
+        testsupport::fault_disk disk(*inner);
+        PartitionDescriptor source = range(&disk, 0, 131072, kKindExt2);
+        PartitionDescriptor out = range(&disk, 0, r.size);
+        FormatParameters params;
+        params.kind = kKindExt2;
+        uint8_t changed = 0;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+        ASSERT_EQ(m, nullptr) << m->text;
+        const std::string result = extract(image, 0, uint64_t(out.fs_size) * 512, dir.file("result.img"));
+        EXPECT_EQ(e2fsck_verdict(result), "");
+        EXPECT_EQ(tree_reference(result, dir.file("mnt")), tree);
+        const ext2::RelocationFigures f = ext2::LastRelocationFigures();
+
+        // Written blocks of the old volume that files used.
+        std::set<uint32_t> written;
+        for (const auto& c : disk.log())
+            if (c.op == disk_write)
+                for (uint32_t s = c.lba; s < c.lba + c.count; ++s) written.insert(s / 2);
+        const Ext2fsProcessor& p = *checked.fs;
+        if (r.size > 131072) {
+            EXPECT_EQ(f.di + f.du, 0u);
+            EXPECT_EQ(stats(result), stat_before);
+            for (uint32_t b : written)
+                if (b < p.blocks && !old_metadata(b) && p.BlockBitmap.Test(b))
+                    EXPECT_TRUE(p.BlockBitmap2.Test(b)) << "data block " << b << " rewritten";
+            continue;
+        }
+        // Moved blocks took the lowest free data positions of the new layout.
+        std::vector<uint32_t> free_taken, free_below;
+        const uint32_t new_end = out.fs_size / 2;
+        Bound<Ext2fsProcessor> shrunk(result);
+        shrunk.fs->Open();
+        shrunk.fs->ReadGroupDescriptors();
+        for (uint32_t b = 1; b < new_end; ++b) {
+            if (old_metadata(b) || p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b)) continue;
+            const uint32_t g = (b - 1) / shrunk.fs->BlocksPerGroup;
+            const ext2::GroupDesc d = shrunk.fs->GroupDescriptor(g);
+            if (b < d.inode_table.get() + shrunk.fs->InodeTableBlocks) continue;  // new metadata
+            free_below.push_back(b);
+            if (written.count(b)) free_taken.push_back(b);
+        }
+        ASSERT_EQ(free_taken.size(), size_t(f.di + f.du));
+        EXPECT_TRUE(std::equal(free_taken.begin(), free_taken.end(), free_below.begin()));
+        EXPECT_NE(debugfs(result, "ls /"), root_before) << "inodes of dropped groups were renumbered";
+    }
 }
 
 TEST(Ext2RelocateIo, ConversionsOfTheJournal) {
-  if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
-  register_ext2_kinds();
-  testsupport::temp_dir dir;
-  const std::string ext3 = dir.file("ext3.img"), ext2 = dir.file("ext2.img"), out_image = dir.file("out.img");
-  make_volume(ext3, 64 * kMiB, "-t ext3 " + plain_options(1024));
-  make_volume(ext2, 64 * kMiB, "-t ext2 " + plain_options(1024));
-  for (const std::string& v : {ext3, ext2}) {
-    loop_mount mount(v, dir.file("fill"));
-    ASSERT_TRUE(mount.ok()) << mount.error();
-    ASSERT_EQ(fill_tree(mount.dir(), 1024, false).status, 0);
-  }
-  auto copy = [&](const std::string& from, FileSystemKind from_kind, FileSystemKind kind) {
-    shell("rm -f " + quote(out_image) + " && truncate -s 64M " + quote(out_image));
-    auto src = testsupport::image_disk::open(from, 512, true);
-    auto dst = testsupport::image_disk::open(out_image, 512, false);
-    PartitionDescriptor source = range(src.get(), 0, 131072, from_kind);
-    PartitionDescriptor out = range(dst.get(), 0, 131072);
-    FormatParameters params;
-    params.kind = kind;
-    const EngineMessage* m = CopyPartition(&out, &source, &params, nullptr);
-    EXPECT_EQ(m, nullptr) << m->text;
-    return out;
-  };
-  const uint32_t journal_total = uint32_t(std::stoul(debugfs(ext3, "stat <8>").substr(
-                                     debugfs(ext3, "stat <8>").find("Blockcount: ") + 12))) / 2;
-  const PartitionDescriptor kept = copy(ext3, kKindExt3, kKindExt3);
-  const uint64_t free_kept = number(dumpe2fs(out_image), "Free blocks");
-  EXPECT_EQ(e2fsck_verdict(out_image), "");
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string ext3 = dir.file("ext3.img"), ext2 = dir.file("ext2.img"),
+                      out_image = dir.file("out.img");
+    make_volume(ext3, 64 * kMiB, "-t ext3 " + plain_options(1024));
+    make_volume(ext2, 64 * kMiB, "-t ext2 " + plain_options(1024));
+    for (const std::string& v : {ext3, ext2}) {
+        loop_mount mount(v, dir.file("fill"));
+        ASSERT_TRUE(mount.ok()) << mount.error();
+        ASSERT_EQ(fill_tree(mount.dir(), 1024, false).status, 0);
+    }
+    auto copy = [&](const std::string& from, FileSystemKind from_kind, FileSystemKind kind) {
+        shell("rm -f " + quote(out_image) + " && truncate -s 64M " + quote(out_image));
+        auto src = testsupport::image_disk::open(from, 512, true);
+        auto dst = testsupport::image_disk::open(out_image, 512, false);
+        PartitionDescriptor source = range(src.get(), 0, 131072, from_kind);
+        PartitionDescriptor out = range(dst.get(), 0, 131072);
+        FormatParameters params;
+        params.kind = kind;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, nullptr);
+        EXPECT_EQ(m, nullptr) << m->text;
+        return out;
+    };
+    const uint32_t journal_total =
+        uint32_t(std::stoul(
+            debugfs(ext3, "stat <8>").substr(debugfs(ext3, "stat <8>").find("Blockcount: ") + 12))) /
+        2;
+    const PartitionDescriptor kept = copy(ext3, kKindExt3, kKindExt3);
+    const uint64_t free_kept = number(dumpe2fs(out_image), "Free blocks");
+    EXPECT_EQ(e2fsck_verdict(out_image), "");
 
-  const PartitionDescriptor dropped = copy(ext3, kKindExt3, kKindExt2);
-  EXPECT_EQ(e2fsck_verdict(out_image), "");
-  const std::string header = shell("dumpe2fs -h " + quote(out_image) + " 2>/dev/null").out;
-  EXPECT_EQ(header.find("has_journal"), std::string::npos);
-  EXPECT_EQ(header.find("Journal"), std::string::npos) << header;
-  EXPECT_EQ(number(dumpe2fs(out_image), "Free blocks"), free_kept + journal_total);
-  EXPECT_EQ(dropped.blocks_free, kept.blocks_free + journal_total);
-  {
-    auto groups = shell("dumpe2fs " + quote(out_image) + " 2>/dev/null | grep -m1 'Inode table at'").out;
-    const uint64_t table = std::stoull(groups.substr(groups.find(" at ") + 4));
-    EXPECT_EQ(read_file(out_image, table * 1024 + 7 * 128, 128), std::string(128, '\0')) << "inode 8";
-  }
+    const PartitionDescriptor dropped = copy(ext3, kKindExt3, kKindExt2);
+    EXPECT_EQ(e2fsck_verdict(out_image), "");
+    const std::string header = shell("dumpe2fs -h " + quote(out_image) + " 2>/dev/null").out;
+    EXPECT_EQ(header.find("has_journal"), std::string::npos);
+    EXPECT_EQ(header.find("Journal"), std::string::npos) << header;
+    EXPECT_EQ(number(dumpe2fs(out_image), "Free blocks"), free_kept + journal_total);
+    EXPECT_EQ(dropped.blocks_free, kept.blocks_free + journal_total);
+    {
+        auto groups = shell("dumpe2fs " + quote(out_image) + " 2>/dev/null | grep -m1 'Inode table at'").out;
+        const uint64_t table = std::stoull(groups.substr(groups.find(" at ") + 4));
+        EXPECT_EQ(read_file(out_image, table * 1024 + 7 * 128, 128), std::string(128, '\0')) << "inode 8";
+    }
 
-  copy(ext2, kKindExt2, kKindExt3);
-  EXPECT_EQ(e2fsck_verdict(out_image), "");
-  const std::string stat = debugfs(out_image, "stat <8>");
-  std::vector<uint64_t> journal;
-  const std::string list = stat.substr(stat.find("BLOCKS:"));
-  const std::regex number_re("(?:\\):|, )([0-9]+)(?:-([0-9]+))?");
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), number_re); it != std::sregex_iterator(); ++it) {
-    const uint64_t first = std::stoull((*it)[1]);
-    const uint64_t last = (*it)[2].matched ? std::stoull((*it)[2]) : first;
-    for (uint64_t b = first; b <= last; ++b) journal.push_back(b);
-  }
-  ASSERT_FALSE(journal.empty()) << stat;
-  // Data blocks ascend; the indirect blocks come first in block order.
-  std::vector<uint64_t> sorted = journal;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-  const GroupRanges ranges = group_ranges(out_image);
-  for (const auto& fr : ranges.free) EXPECT_FALSE(fr.first < sorted.back() && fr.first > sorted.front()) << fr.first;
-  {
-    loop_mount mount(out_image, dir.file("mnt"));
-    ASSERT_TRUE(mount.ok()) << mount.error();
-    EXPECT_EQ(shell("grep " + quote(dir.file("mnt")) + " /proc/mounts | grep -c ext3").out, "1\n");
-    ASSERT_EQ(shell("head -c 2000000 /dev/urandom > " + quote(dir.file("mnt") + "/written")).status, 0);
-  }
-  EXPECT_EQ(e2fsck_verdict(out_image), "");
+    copy(ext2, kKindExt2, kKindExt3);
+    EXPECT_EQ(e2fsck_verdict(out_image), "");
+    const std::string stat = debugfs(out_image, "stat <8>");
+    std::vector<uint64_t> journal;
+    const std::string list = stat.substr(stat.find("BLOCKS:"));
+    const std::regex number_re("(?:\\):|, )([0-9]+)(?:-([0-9]+))?");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), number_re); it != std::sregex_iterator();
+         ++it) {
+        const uint64_t first = std::stoull((*it)[1]);
+        const uint64_t last = (*it)[2].matched ? std::stoull((*it)[2]) : first;
+        for (uint64_t b = first; b <= last; ++b) journal.push_back(b);
+    }
+    ASSERT_FALSE(journal.empty()) << stat;
+    // Data blocks ascend; the indirect blocks come first in block order.
+    std::vector<uint64_t> sorted = journal;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    const GroupRanges ranges = group_ranges(out_image);
+    for (const auto& fr : ranges.free)
+        EXPECT_FALSE(fr.first < sorted.back() && fr.first > sorted.front()) << fr.first;
+    {
+        loop_mount mount(out_image, dir.file("mnt"));
+        ASSERT_TRUE(mount.ok()) << mount.error();
+        EXPECT_EQ(shell("grep " + quote(dir.file("mnt")) + " /proc/mounts | grep -c ext3").out, "1\n");
+        ASSERT_EQ(shell("head -c 2000000 /dev/urandom > " + quote(dir.file("mnt") + "/written")).status, 0);
+    }
+    EXPECT_EQ(e2fsck_verdict(out_image), "");
 }
 
 TEST(Ext2RelocateIo, CancelsAndRefusals) {
-  register_ext2_kinds();
-  testsupport::temp_dir dir;
-  const std::string original = dir.file("volume.img"), image = dir.file("work.img"), other = dir.file("other.img");
-  make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
-  debugfs_write(original, {"write /etc/services services", "mkdir d", "write /etc/passwd d/passwd"});
-  ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
-  struct Row {
-    const char* what;
-    bool same_disk;
-    uint32_t begin, size, cancel_after;
-    int code;
-  } rows[] = {
-      {"cancelled copy to another image", false, 0, 131072, 10, 34},
-      {"cancel raised during an overlapping move", true, 4096, 131072, 0, 0},
-      {"below the smallest volume", true, 0, 40, 0, 8},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    shell("cp --sparse=always " + quote(original) + " " + quote(image) + " && rm -f " + quote(other) +
-          " && truncate -s 100M " + quote(other));
-    auto src_inner = testsupport::image_disk::open(image, 512, false);
-    testsupport::fault_disk src(*src_inner);
-    auto dst_inner = testsupport::image_disk::open(other, 512, false);
-    testsupport::fault_disk dst(*dst_inner);
-    uint8_t cancel = 0;
-    if (r.cancel_after) dst.cancel_after_calls(&cancel, r.cancel_after);
-    // In place: the flag goes up with the first write of the move, after the
-    // check has read the source.
-    if (r.same_disk && r.code == 0) src.cancel_at_sector(&cancel, r.begin + 2 * 8192 + 1000);
-    PartitionDescriptor source = range(&src, 0, 131072, kKindExt2);
-    source.cancel = &cancel;
-    PartitionDescriptor out = range(r.same_disk ? static_cast<simpledisk*>(&src) : &dst, r.begin, r.size);
-    FormatParameters params;
-    params.kind = kKindExt2;
-    uint8_t changed = 0;
-    const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
-    EXPECT_EQ(m ? m->code : 0, r.code);
-    if (r.code != 0) {
-      EXPECT_EQ(shell("cmp " + quote(original) + " " + quote(image)).status, 0) << "source unchanged";
-      EXPECT_EQ(changed, 0);
-    } else {
-      EXPECT_EQ(e2fsck_verdict(extract(image, uint64_t(r.begin) * 512, uint64_t(out.fs_size) * 512,
-                                       dir.file("result.img"))),
-                "");
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("volume.img"), image = dir.file("work.img"),
+                      other = dir.file("other.img");
+    make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
+    debugfs_write(original, {"write /etc/services services", "mkdir d", "write /etc/passwd d/passwd"});
+    ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
+    struct Row {
+        const char* what;
+        bool same_disk;
+        uint32_t begin, size, cancel_after;
+        int code;
+    } rows[] = {
+        {"cancelled copy to another image", false, 0, 131072, 10, 34},
+        {"cancel raised during an overlapping move", true, 4096, 131072, 0, 0},
+        {"below the smallest volume", true, 0, 40, 0, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell("cp --sparse=always " + quote(original) + " " + quote(image) + " && rm -f " + quote(other) +
+              " && truncate -s 100M " + quote(other));
+        auto src_inner = testsupport::image_disk::open(image, 512, false);
+        testsupport::fault_disk src(*src_inner);
+        auto dst_inner = testsupport::image_disk::open(other, 512, false);
+        testsupport::fault_disk dst(*dst_inner);
+        uint8_t cancel = 0;
+        if (r.cancel_after) dst.cancel_after_calls(&cancel, r.cancel_after);
+        // In place: the flag goes up with the first write of the move, after the
+        // check has read the source.
+        if (r.same_disk && r.code == 0) src.cancel_at_sector(&cancel, r.begin + 2 * 8192 + 1000);
+        PartitionDescriptor source = range(&src, 0, 131072, kKindExt2);
+        source.cancel = &cancel;
+        PartitionDescriptor out = range(r.same_disk ? static_cast<simpledisk*>(&src) : &dst, r.begin, r.size);
+        FormatParameters params;
+        params.kind = kKindExt2;
+        uint8_t changed = 0;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+        EXPECT_EQ(m ? m->code : 0, r.code);
+        if (r.code != 0) {
+            EXPECT_EQ(shell("cmp " + quote(original) + " " + quote(image)).status, 0) << "source unchanged";
+            EXPECT_EQ(changed, 0);
+        } else {
+            EXPECT_EQ(e2fsck_verdict(extract(image, uint64_t(r.begin) * 512, uint64_t(out.fs_size) * 512,
+                                             dir.file("result.img"))),
+                      "");
+        }
     }
-  }
 }

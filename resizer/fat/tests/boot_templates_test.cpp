@@ -16,18 +16,17 @@ namespace {
 using namespace resizer;
 using fat::BootTemplate;
 
-bool Holds(const BootTemplate& t, const std::string& text)
-{
+bool Holds(const BootTemplate& t, const std::string& text) {
     return std::search(t.begin(), t.end(), text.begin(), text.end()) != t.end();
 }
 
-TEST(BootTemplates, FirstSectors)
-{
+TEST(BootTemplates, FirstSectors) {
     const std::vector<std::string> loader_texts = {"TAVINOX SYS", "Non-system disk, press any key..."};
     const std::vector<std::string> win9x = {"Invalid system disk", "Disk I/O error",
                                             "Replace the disk, and then press any key", "IO      SYS",
                                             "MSDOS   SYS"};
-    const std::vector<std::string> nt = {"NTLDR      ", "NTLDR is missing", "Disk error", "Press any key to restart"};
+    const std::vector<std::string> nt = {"NTLDR      ", "NTLDR is missing", "Disk error",
+                                         "Press any key to restart"};
     const std::vector<std::string> pts = {"PTSDOS  SYS", "Non-system disk, press any key..."};
     std::vector<std::string> win9x32 = win9x;
     win9x32.push_back("WINBOOT SYS");
@@ -64,9 +63,9 @@ TEST(BootTemplates, FirstSectors)
         EXPECT_GE(target, row.overwritten_end);
         EXPECT_EQ(t[target], 0xFA);
         EXPECT_EQ(std::string(t.begin() + 3, t.begin() + 11), row.oem);
-        EXPECT_TRUE(std::all_of(t.begin() + 11, t.begin() + row.overwritten_end, [](uint8_t b) { return b == 0; }));
-        for (const std::string& text : row.texts)
-            EXPECT_TRUE(Holds(t, text)) << text;
+        EXPECT_TRUE(
+            std::all_of(t.begin() + 11, t.begin() + row.overwritten_end, [](uint8_t b) { return b == 0; }));
+        for (const std::string& text : row.texts) EXPECT_TRUE(Holds(t, text)) << text;
         // The family is found again where each variant's reader looks.
         EXPECT_EQ(fat::DetectBootOs(t.data() + row.overwritten_end, 510 - row.overwritten_end), row.os_type);
     }
@@ -74,8 +73,7 @@ TEST(BootTemplates, FirstSectors)
     EXPECT_EQ(fat::OsTemplate(0, true), nullptr);
 }
 
-TEST(BootTemplates, Fat32ContinuationSectorsForEveryFamily)
-{
+TEST(BootTemplates, Fat32ContinuationSectorsForEveryFamily) {
     const BootTemplate& cont = fat::Fat32ContinuationTemplate();
     const BootTemplate& nt = fat::Fat32NtContinuationTemplate();
     for (const BootTemplate* t : {&cont, &nt}) {

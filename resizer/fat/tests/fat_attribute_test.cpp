@@ -21,39 +21,33 @@ namespace fs = std::filesystem;
 
 // Offsets of every 32-byte-aligned directory entry of the image with this
 // short name; the test's names occur nowhere else.
-std::vector<uint64_t> FindEntries(const std::string& image, const char* name11)
-{
+std::vector<uint64_t> FindEntries(const std::string& image, const char* name11) {
     std::vector<uint64_t> found;
     const std::vector<uint8_t> bytes = ReadAt(image, 0, fs::file_size(image));
     for (uint64_t at = 0; at + 32 <= bytes.size(); at += 32)
-        if (std::memcmp(bytes.data() + at, name11, 11) == 0)
-            found.push_back(at);
+        if (std::memcmp(bytes.data() + at, name11, 11) == 0) found.push_back(at);
     return found;
 }
 
-void SetAttribute(const std::string& image, const char* name11, uint8_t attribute)
-{
+void SetAttribute(const std::string& image, const char* name11, uint8_t attribute) {
     const std::vector<uint64_t> at = FindEntries(image, name11);
     ASSERT_EQ(at.size(), 1u) << name11;
     WriteAt(image, at[0] + 11, &attribute, 1);
 }
 
 // The paths fsck.fat checks, in its own spelling.
-std::set<std::string> CheckedPaths(const std::string& image)
-{
+std::set<std::string> CheckedPaths(const std::string& image) {
     testsupport::command_result r = RunCommand({"fsck.fat", "-n", "-l", image});
     std::set<std::string> paths;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("Checking file ", 0) == 0)
-            paths.insert(line.substr(14));
+        if (line.rfind("Checking file ", 0) == 0) paths.insert(line.substr(14));
     return paths;
 }
 
 // The tree as files, after the test's attributes are put back to plain ones
 // (readers that honour the label bit would hide these entries).
-std::string Extract(const testsupport::temp_dir& dir, const std::string& image, const std::string& name)
-{
+std::string Extract(const testsupport::temp_dir& dir, const std::string& image, const std::string& name) {
     const std::string plain = dir.file(name + ".img");
     RunOk({"cp", "--sparse=always", image, plain});
     SetAttribute(plain, "INNERDIR   ", 0x10);
@@ -64,17 +58,15 @@ std::string Extract(const testsupport::temp_dir& dir, const std::string& image, 
     return out;
 }
 
-TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains)
-{
+TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
         const uint32_t kib = bits == 12 ? 2048 : bits == 16 ? 16384 : 40960;
         const std::string src = dir.file("src.img");
-        std::vector<std::string> mkfs = {"mkfs.fat", "-F", std::to_string(bits), "-n", "VOLNAME", "-C", src,
-                                         std::to_string(kib)};
-        if (bits == 32)
-            mkfs.insert(mkfs.begin() + 1, {"-s", "1"});
+        std::vector<std::string> mkfs = {"mkfs.fat", "-F", std::to_string(bits), "-n", "VOLNAME",
+                                         "-C",       src,  std::to_string(kib)};
+        if (bits == 32) mkfs.insert(mkfs.begin() + 1, {"-s", "1"});
         RunOk(mkfs);
         const std::string tree = dir.file("tree");
         fs::create_directories(tree + "/sub/innerdir/deeper");
@@ -90,8 +82,7 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains)
         // free slot after its last entry.
         {
             uint64_t at = FindEntries(src, "HIDDEN  BIN").at(0);
-            while (ReadAt(src, at, 1)[0] != 0)
-                at += 32;
+            while (ReadAt(src, at, 1)[0] != 0) at += 32;
             std::vector<uint8_t> entry(32, 0);
             std::memcpy(entry.data(), "LIKELABEL  ", 11);
             entry[11] = 0x08;
@@ -144,7 +135,8 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains)
             EXPECT_EQ(le16(entry.data() + 20) | le16(entry.data() + 26) | le32(entry.data() + 28), 0u);
             // The root's own label is still the volume's label.
             EXPECT_NE(RunOk({"mlabel", "-s", "-i", dst, "::"}).find("VOLNAME"), std::string::npos);
-            const std::string copied = Extract(dir, dst, std::string("copied-") + (c.options.empty() ? "equal" : "small"));
+            const std::string copied =
+                Extract(dir, dst, std::string("copied-") + (c.options.empty() ? "equal" : "small"));
             EXPECT_EQ(RunCommand({"diff", "-r", reference, copied}).status, 0);
         }
     }
@@ -153,13 +145,13 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains)
 // On FAT12 and FAT16 the high cluster word is no cluster field: a label
 // entry that carries a value there is still the volume's label, and the new
 // boot sector must carry it too (fsck.fat compares the two).
-TEST(FatLabelBit, LabelWithAHighWordStaysTheLabel)
-{
+TEST(FatLabelBit, LabelWithAHighWordStaysTheLabel) {
     for (int bits : {12, 16}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
         const std::string src = dir.file("src.img");
-        RunOk({"mkfs.fat", "-F", std::to_string(bits), "-n", "SEEDP1", "-C", src, bits == 12 ? "2048" : "16384"});
+        RunOk({"mkfs.fat", "-F", std::to_string(bits), "-n", "SEEDP1", "-C", src,
+               bits == 12 ? "2048" : "16384"});
         WriteFile(dir.file("a.bin"), 5000, 1);
         RunOk({"mcopy", "-i", src, dir.file("a.bin"), "::A.BIN"});
         const std::vector<uint64_t> label = FindEntries(src, "SEEDP1     ");

@@ -26,8 +26,7 @@ struct TreeCounts {
 
 // Three levels, a long name of three long-name entries, lower-case names,
 // empty files, a file of exactly one cluster and a directory of 300 files.
-TreeCounts MakeRichTree(const std::string& t, uint32_t cluster_bytes)
-{
+TreeCounts MakeRichTree(const std::string& t, uint32_t cluster_bytes) {
     fs::create_directories(t + "/level1/level2/level3");
     fs::create_directories(t + "/many");
     WriteFile(t + "/this is a rather long file name.txt", 1234, 1);
@@ -52,18 +51,15 @@ TreeCounts MakeRichTree(const std::string& t, uint32_t cluster_bytes)
     return c;
 }
 
-void CopyTreeIn(const std::string& image, const std::string& tree)
-{
+void CopyTreeIn(const std::string& image, const std::string& tree) {
     std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
-    for (const auto& entry : fs::directory_iterator(tree))
-        copy.push_back(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(tree)) copy.push_back(entry.path().string());
     copy.push_back("::");
     RunOk(copy);
 }
 
 // A full check counts what the tree holds.
-TEST(FatCheck, TreeFigures)
-{
+TEST(FatCheck, TreeFigures) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
@@ -89,8 +85,7 @@ TEST(FatCheck, TreeFigures)
 
 // A quick check parses the root alone and estimates the rest from chains:
 // a subdirectory counts as a directory of its chain, its files as stretches.
-TEST(FatCheck, QuickEstimates)
-{
+TEST(FatCheck, QuickEstimates) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
@@ -118,8 +113,7 @@ TEST(FatCheck, QuickEstimates)
 // A FAT16 volume whose entries and chains the fault rows patch.
 class FaultFixture {
 public:
-    explicit FaultFixture(testsupport::temp_dir& dir) : dir_(dir)
-    {
+    explicit FaultFixture(testsupport::temp_dir& dir) : dir_(dir) {
         image = MakeFatImage(dir, "base.img", 16, 65536, Contents::Fresh);
         FsckFigures f = Fsck(image);
         cluster_bytes = static_cast<uint32_t>(f.bytes_per_cluster);
@@ -137,63 +131,56 @@ public:
         WriteFile(t + "/A long file name for the test.txt", 100, 5);
         WriteFile(t + "/SUB/D.BIN", 2 * cluster_bytes, 6);
         WriteFile(t + "/SUB/INNER/E.BIN", 10, 7);
-        for (const char* name : {"A.BIN", "B.BIN", "C.BIN", "EMPTY.TXT", "A long file name for the test.txt", "SUB"})
+        for (const char* name :
+             {"A.BIN", "B.BIN", "C.BIN", "EMPTY.TXT", "A long file name for the test.txt", "SUB"})
             RunOk({"mcopy", "-s", "-i", image, t + "/" + name, "::"});
     }
 
     // Byte offset of the entry with this short name in the directory at
     // `area` (a byte offset), searched over `bytes`.
-    uint64_t EntryAt(uint64_t area, uint32_t bytes, const char* name11) const
-    {
+    uint64_t EntryAt(uint64_t area, uint32_t bytes, const char* name11) const {
         std::vector<uint8_t> d = ReadAt(image_copy, area, bytes);
         for (uint32_t i = 0; i + 32 <= bytes; i += 32)
-            if (std::memcmp(d.data() + i, name11, 11) == 0)
-                return area + i;
+            if (std::memcmp(d.data() + i, name11, 11) == 0) return area + i;
         ADD_FAILURE() << "no entry " << name11;
         return 0;
     }
     uint64_t RootEntry(const char* name11) const { return EntryAt(root_offset, 512 * 32, name11); }
     uint32_t Cluster(uint64_t entry) const { return le16(ReadAt(image_copy, entry + 26, 2).data()); }
-    uint64_t ClusterOffset(uint32_t cluster) const { return data_offset + uint64_t{cluster - 2} * cluster_bytes; }
-    uint64_t SubEntry(const char* dir11, const char* name11) const
-    {
+    uint64_t ClusterOffset(uint32_t cluster) const {
+        return data_offset + uint64_t{cluster - 2} * cluster_bytes;
+    }
+    uint64_t SubEntry(const char* dir11, const char* name11) const {
         return EntryAt(ClusterOffset(Cluster(RootEntry(dir11))), cluster_bytes, name11);
     }
-    uint32_t FatEntry(uint32_t cluster) const
-    {
+    uint32_t FatEntry(uint32_t cluster) const {
         return le16(ReadAt(image_copy, fat_offset + 2 * uint64_t{cluster}, 2).data());
     }
     // Both FAT copies.
-    void SetFat(uint32_t cluster, uint16_t value) const
-    {
+    void SetFat(uint32_t cluster, uint16_t value) const {
         uint8_t v[2];
         put_le16(v, value);
         WriteAt(image_copy, fat_offset + 2 * uint64_t{cluster}, v, 2);
         WriteAt(image_copy, fat_offset + fat_bytes + 2 * uint64_t{cluster}, v, 2);
     }
     // The n-th cluster (from 0) of the chain that starts at first.
-    uint32_t Nth(uint32_t first, uint32_t n) const
-    {
-        for (; n; --n)
-            first = FatEntry(first);
+    uint32_t Nth(uint32_t first, uint32_t n) const {
+        for (; n; --n) first = FatEntry(first);
         return first;
     }
-    void Put16(uint64_t at, uint16_t v) const
-    {
+    void Put16(uint64_t at, uint16_t v) const {
         uint8_t b[2];
         put_le16(b, v);
         WriteAt(image_copy, at, b, 2);
     }
-    void Put32(uint64_t at, uint32_t v) const
-    {
+    void Put32(uint64_t at, uint32_t v) const {
         uint8_t b[4];
         put_le32(b, v);
         WriteAt(image_copy, at, b, 4);
     }
     void Put8(uint64_t at, uint8_t v) const { WriteAt(image_copy, at, &v, 1); }
 
-    void FreshCopy()
-    {
+    void FreshCopy() {
         image_copy = dir_.file("v.img");
         RunOk({"cp", "--sparse=always", image, image_copy});
     }
@@ -208,23 +195,26 @@ private:
 
 // Injected faults: real corruption stops the check with its message; what a
 // copy can mend passes with a warning.
-TEST(FatCheck, InjectedFaults)
-{
+TEST(FatCheck, InjectedFaults) {
     testsupport::temp_dir dir;
     FaultFixture fx(dir);
     using F = const FaultFixture&;
     struct Row {
         const char* name;
         std::function<void(F)> patch;
-        const char* error;   // or null
-        uint32_t warnings;   // when it passes
+        const char* error;  // or null
+        uint32_t warnings;  // when it passes
     } rows[] = {
         {"intact", [](F) {}, nullptr, 0},
         {"second file starts inside the first's chain",
-         [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, static_cast<uint16_t>(f.Nth(f.Cluster(f.RootEntry("A       BIN")), 2))); },
+         [](F f) {
+             f.Put16(f.RootEntry("B       BIN") + 26,
+                     static_cast<uint16_t>(f.Nth(f.Cluster(f.RootEntry("A       BIN")), 2)));
+         },
          "FAT corrupted", 0},
         {"chain ended one cluster early",
-         [](F f) { f.SetFat(f.Nth(f.Cluster(f.RootEntry("C       BIN")), 1), 0xFFFF); }, "Invalid file size", 0},
+         [](F f) { f.SetFat(f.Nth(f.Cluster(f.RootEntry("C       BIN")), 1), 0xFFFF); }, "Invalid file size",
+         0},
         {"chain ended early after an earlier repair",
          [](F f) {
              f.Put32(f.RootEntry("A       BIN") + 28, 3 * f.cluster_bytes);
@@ -234,15 +224,16 @@ TEST(FatCheck, InjectedFaults)
         {"size lowered from 5 to 3 clusters",
          [](F f) { f.Put32(f.RootEntry("A       BIN") + 28, 3 * f.cluster_bytes); }, nullptr, 0x1},
         {"allocated cluster nothing reaches", [](F f) { f.SetFat(30000, 0xFFFF); }, nullptr, 0x1},
-        {"empty file naming a cluster", [](F f) { f.Put16(f.RootEntry("EMPTY   TXT") + 26, 30000); }, nullptr, 0x1},
+        {"empty file naming a cluster", [](F f) { f.Put16(f.RootEntry("EMPTY   TXT") + 26, 30000); }, nullptr,
+         0x1},
         {"long-name checksum changed",
          [](F f) {
              uint64_t e = f.RootEntry("ALONGF~1TXT");
              f.Put8(e - 32 + 13, static_cast<uint8_t>(ReadAt(f.image_copy, e - 32 + 13, 1)[0] + 1));
          },
          nullptr, 0x4},
-        {". naming another cluster",
-         [](F f) { f.Put16(f.SubEntry("SUB        ", ".          ") + 26, 3); }, "Directory corrupted", 0},
+        {". naming another cluster", [](F f) { f.Put16(f.SubEntry("SUB        ", ".          ") + 26, 3); },
+         "Directory corrupted", 0},
         {".. naming a wrong parent",
          [](F f) {
              uint64_t inner = f.ClusterOffset(f.Cluster(f.SubEntry("SUB        ", "INNER      ")));
@@ -251,11 +242,12 @@ TEST(FatCheck, InjectedFaults)
          "Directory corrupted", 0},
         {"directory entry with a size", [](F f) { f.Put32(f.RootEntry("SUB        ") + 28, 512); },
          "Directory corrupted", 0},
-        {"file with cluster 0", [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, 0); }, "Directory corrupted", 0},
+        {"file with cluster 0", [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, 0); },
+         "Directory corrupted", 0},
         {"file past the last cluster", [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, 0xFFF0); },
          "Directory corrupted", 0},
-        {"file starting on a free cluster",
-         [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, 30000); }, "FAT corrupted", 0},
+        {"file starting on a free cluster", [](F f) { f.Put16(f.RootEntry("B       BIN") + 26, 30000); },
+         "FAT corrupted", 0},
         {"subdirectory naming its ancestor",
          [](F f) {
              uint64_t inner = f.ClusterOffset(f.Cluster(f.SubEntry("SUB        ", "INNER      ")));
@@ -290,16 +282,13 @@ TEST(FatCheck, InjectedFaults)
 // without a buffer; a read without one only marks its sectors.
 class RecordingSource : public simpledisk, public SnapshotSource {
 public:
-    explicit RecordingSource(simpledisk& inner) : inner_(inner)
-    {
+    explicit RecordingSource(simpledisk& inner) : inner_(inner) {
         sector_size = inner.sector_size;
         last_sector = inner.last_sector;
         geometry = inner.geometry;
     }
-    bool transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override
-    {
-        for (uint32_t i = 0; i < count; ++i)
-            (buffer ? read : marked).insert(lba + i);
+    bool transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
+        for (uint32_t i = 0; i < count; ++i) (buffer ? read : marked).insert(lba + i);
         if (!buffer) {
             done = count;
             return true;
@@ -307,8 +296,7 @@ public:
         return inner_.transfer(op, lba, buffer, count, done);
     }
     uint32_t StartSnapshot(uint32_t first_unit, uint32_t sectors_per_unit, uint32_t unit_count,
-                           const uint32_t*) override
-    {
+                           const uint32_t*) override {
         start = {first_unit, sectors_per_unit, unit_count};
         started_before_reads = read.empty() && marked.empty();
         return 0;
@@ -327,20 +315,18 @@ private:
 // system area, the clusters of files up to their size, of directories and
 // of bad clusters; never a lost cluster nor the tail of a chain longer than
 // its file.
-TEST(FatCheck, SnapshotRequestsLiveData)
-{
+TEST(FatCheck, SnapshotRequestsLiveData) {
     testsupport::temp_dir dir;
     FaultFixture fx(dir);
     fx.FreshCopy();
     uint32_t a = fx.Cluster(fx.RootEntry("A       BIN"));
     fx.Put32(fx.RootEntry("A       BIN") + 28, 3 * fx.cluster_bytes);  // clusters 4 and 5 of A are a tail
-    fx.SetFat(30000, 0xFFFF);  // lost
-    fx.SetFat(30001, 0xFFF7);  // bad
+    fx.SetFat(30000, 0xFFFF);                                          // lost
+    fx.SetFat(30001, 0xFFF7);                                          // bad
 
     std::set<uint32_t> clusters = {30001};
     auto chain = [&](uint32_t first, uint32_t n) {
-        for (uint32_t k = 0; k < n; ++k)
-            clusters.insert(fx.Nth(first, k));
+        for (uint32_t k = 0; k < n; ++k) clusters.insert(fx.Nth(first, k));
     };
     chain(a, 3);
     chain(fx.Cluster(fx.RootEntry("B       BIN")), 3);
@@ -355,11 +341,9 @@ TEST(FatCheck, SnapshotRequestsLiveData)
     const uint32_t data_start = static_cast<uint32_t>(fx.data_offset / 512);
     const uint32_t per_cluster = fx.cluster_bytes / 512;
     std::set<uint32_t> expected;
-    for (uint32_t s = 0; s < data_start; ++s)
-        expected.insert(s);
+    for (uint32_t s = 0; s < data_start; ++s) expected.insert(s);
     for (uint32_t c : clusters)
-        for (uint32_t s = 0; s < per_cluster; ++s)
-            expected.insert(data_start + (c - 2) * per_cluster + s);
+        for (uint32_t s = 0; s < per_cluster; ++s) expected.insert(data_start + (c - 2) * per_cluster + s);
 
     auto disk = image_disk::open(fx.image_copy, 512, true);
     RecordingSource source(*disk);
@@ -371,7 +355,8 @@ TEST(FatCheck, SnapshotRequestsLiveData)
     EXPECT_EQ(source.start, (std::vector<uint32_t>{data_start, per_cluster, p->blocks}));
     std::set<uint32_t> requested = source.read;
     requested.insert(source.marked.begin(), source.marked.end());
-    EXPECT_TRUE(requested == expected) << "requested " << requested.size() << ", expected " << expected.size();
+    EXPECT_TRUE(requested == expected)
+        << "requested " << requested.size() << ", expected " << expected.size();
     EXPECT_EQ(p->warnings, 0x1u);
     EXPECT_EQ(p->blocks_bad, 1u);
 }

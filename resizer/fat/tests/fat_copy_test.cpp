@@ -28,15 +28,14 @@ struct PopulatedDisk {
 
     std::string At() const { return disk + "@@" + std::to_string(kBegin * 512ull); }
 
-    void Make(int fat_bits, uint64_t partition_mib, uint64_t disk_mib, bool damage)
-    {
+    void Make(int fat_bits, uint64_t partition_mib, uint64_t disk_mib, bool damage) {
         bits = fat_bits;
         size = static_cast<uint32_t>(partition_mib * MiB / 512);
         disk = SparseImage(dir, "disk.img", disk_mib * MiB);
-        testsupport::command_result r = testsupport::run_command(
-            {"sfdisk", "-q", disk},
-            "label: dos\nstart=" + std::to_string(kBegin) + ", size=" + std::to_string(size) +
-                ", type=" + (bits == 32 ? "c" : "e") + "\n");
+        testsupport::command_result r =
+            testsupport::run_command({"sfdisk", "-q", disk}, "label: dos\nstart=" + std::to_string(kBegin) +
+                                                                 ", size=" + std::to_string(size) +
+                                                                 ", type=" + (bits == 32 ? "c" : "e") + "\n");
         ASSERT_EQ(r.status, 0) << r.out;
         RunOk({"mkfs.fat", "-F", std::to_string(bits), "-n", label, "--offset", std::to_string(kBegin), disk,
                std::to_string(size / 2)});
@@ -48,11 +47,9 @@ struct PopulatedDisk {
         const std::string first = Tree("first", 450, 1, files);
         CopyTree(first, "::");
         std::vector<std::string> del = {"mdel", "-i", At()};
-        for (size_t i = 0; i < files.size(); i += 3)
-            del.push_back("::/" + files[i]);
+        for (size_t i = 0; i < files.size(); i += 3) del.push_back("::/" + files[i]);
         RunOk(del);
-        for (size_t i = 0; i < files.size(); i += 3)
-            std::filesystem::remove(first + "/" + files[i]);
+        for (size_t i = 0; i < files.size(); i += 3) std::filesystem::remove(first + "/" + files[i]);
         std::vector<std::string> more;
         const std::string second = Tree("second", 150, 2, more);
         RunOk({"mmd", "-i", At(), "::/second"});
@@ -61,32 +58,28 @@ struct PopulatedDisk {
         reference = dir.file("reference");
         std::filesystem::create_directories(reference);
         RunOk({"mcopy", "-s", "-n", "-i", At(), "::", reference});
-        if (damage)
-            Damage();
+        if (damage) Damage();
     }
 
     // n files in three levels; a few large ones.
-    std::string Tree(const std::string& name, int n, uint32_t seed, std::vector<std::string>& files)
-    {
+    std::string Tree(const std::string& name, int n, uint32_t seed, std::vector<std::string>& files) {
         const std::string root = dir.file(name);
         for (int i = 0; i < n; ++i) {
             std::string sub = "Directory number " + std::to_string(i % 5) + "/level " + std::to_string(i % 3);
             std::filesystem::create_directories(root + "/" + sub);
-            std::string file = sub + "/" + (i % 4 == 0 ? "F" + std::to_string(i) + ".TXT"
-                                                       : "A rather long file name " + std::to_string(i) + ".data");
+            std::string file = sub + "/" +
+                               (i % 4 == 0 ? "F" + std::to_string(i) + ".TXT"
+                                           : "A rather long file name " + std::to_string(i) + ".data");
             uint64_t bytes = i % 7 == 0 ? 0 : (static_cast<uint64_t>(i) * 7919 + seed * 131) % 40000;
-            if (i == 5)
-                bytes = 20 * MiB;
-            if (i == 11)
-                bytes = 3 * MiB + 17;
+            if (i == 5) bytes = 20 * MiB;
+            if (i == 11) bytes = 3 * MiB + 17;
             WriteFile(root + "/" + file, bytes, seed * 1000 + static_cast<uint32_t>(i));
             files.push_back(file);
         }
         return root;
     }
 
-    void CopyTree(const std::string& tree, const std::string& to)
-    {
+    void CopyTree(const std::string& tree, const std::string& to) {
         std::vector<std::string> copy = {"mcopy", "-s", "-i", At()};
         for (const auto& entry : std::filesystem::directory_iterator(tree))
             copy.push_back(entry.path().string());
@@ -96,8 +89,7 @@ struct PopulatedDisk {
 
     // A lost cluster, and TAIL.BIN's chain made one cluster longer than
     // its file.
-    void Damage()
-    {
+    void Damage() {
         const std::vector<uint8_t> boot = ReadAt(disk, kBegin * 512ull, 512);
         const uint32_t reserved = le16(boot.data() + 14);
         const uint32_t fats = boot[16];
@@ -109,7 +101,8 @@ struct PopulatedDisk {
             uint8_t bytes[4];
             put_le32(bytes, value);
             for (uint32_t c = 0; c < fats; ++c)
-                WriteAt(disk, (kBegin + reserved + c * fat_sectors) * 512ull + uint64_t{entry} * width, bytes, width);
+                WriteAt(disk, (kBegin + reserved + c * fat_sectors) * 512ull + uint64_t{entry} * width, bytes,
+                        width);
         };
         const uint32_t end = bits == 32 ? 0x0FFFFFFF : 0xFFFF;
         put(tail, spare);
@@ -118,8 +111,7 @@ struct PopulatedDisk {
     }
 
     // The volume in [begin, begin + sectors) of the disk, cut out.
-    std::string Cut(uint32_t begin, uint32_t sectors) const
-    {
+    std::string Cut(uint32_t begin, uint32_t sectors) const {
         const std::string cut = dir.file("cut.img");
         RunOk({"dd", "if=" + disk, "of=" + cut, "bs=512", "skip=" + std::to_string(begin),
                "count=" + std::to_string(sectors), "status=none"});
@@ -136,11 +128,9 @@ struct Expect {
 
 // The destination volume is clean, holds the reference tree, the label and
 // (unless a plain copy) the serial number.
-void Judge(const PopulatedDisk& f, const std::string& image, const Expect& e, uint32_t serial)
-{
+void Judge(const PopulatedDisk& f, const std::string& image, const Expect& e, uint32_t serial) {
     std::string cut = image;
-    if (image == f.disk)
-        cut = f.Cut(e.begin, e.sectors);
+    if (image == f.disk) cut = f.Cut(e.begin, e.sectors);
     testsupport::command_result fsck = RunCommand({"fsck.fat", "-n", cut});
     EXPECT_EQ(fsck.status, 0) << fsck.out;
     const FsckFigures figures = Fsck(cut);
@@ -165,15 +155,14 @@ struct Operation {
     const char* what;
     std::vector<std::string> args;  // after SRC and DST
     bool to_other_image;
-    uint32_t begin, sectors;        // destination
+    uint32_t begin, sectors;  // destination
     int bits;
     uint32_t cluster;
 };
 
 // `only` names the operations to run; empty, all of them.
-void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool damage, const std::set<std::string>& only,
-                   const std::vector<Operation>& operations)
-{
+void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool damage,
+                   const std::set<std::string>& only, const std::vector<Operation>& operations) {
     PopulatedDisk f;
     f.Make(bits, partition_mib, disk_mib, damage);
     const std::string pristine = f.dir.file("pristine.img");
@@ -181,8 +170,7 @@ void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool dam
     const uint32_t serial = le32(ReadAt(f.disk, kBegin * 512ull + (bits == 32 ? 67 : 39), 4).data());
     size_t ran = 0;
     for (const Operation& op : operations) {
-        if (!only.empty() && !only.count(op.what))
-            continue;
+        if (!only.empty() && !only.count(op.what)) continue;
         ++ran;
         SCOPED_TRACE(op.what);
         RunOk({"cp", "--sparse=always", pristine, f.disk});
@@ -191,14 +179,14 @@ void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool dam
         const std::string other = f.dir.file("other.img");
         std::filesystem::remove(other);
         std::vector<std::string> args = {"copy", src, op.to_other_image ? other : dst};
-        if (op.to_other_image)
-            args.insert(args.end(), {"--size", std::to_string(op.sectors)});
+        if (op.to_other_image) args.insert(args.end(), {"--size", std::to_string(op.sectors)});
         args.insert(args.end(), op.args.begin(), op.args.end());
         int status = -1;
         auto out = Fsctl(args, &status);
         ASSERT_EQ(status, 0) << out["message"];
         Judge(f, op.to_other_image ? other : f.disk,
-              {op.to_other_image ? 0 : op.begin, op.sectors, op.bits, op.cluster, !op.to_other_image}, serial);
+              {op.to_other_image ? 0 : op.begin, op.sectors, op.bits, op.cluster, !op.to_other_image},
+              serial);
     }
     EXPECT_EQ(ran, only.empty() ? operations.size() : only.size()) << "an operation named to run is missing";
 }
@@ -206,14 +194,13 @@ void RunOperations(int bits, uint64_t partition_mib, uint64_t disk_mib, bool dam
 // Every operation on each volume runs under `make test-long`; `make test`
 // keeps a part of each matrix: between them, a copy to another image, moves
 // both ways, a shrink in place, conversions both ways and the smallest volume.
-TEST(FatCopy, Fat16Operations)
-{
+TEST(FatCopy, Fat16Operations) {
     const uint32_t s = 256 * 2048;
     RunOperations(16, 256, 600, false,
                   testsupport::long_tests_enabled()
                       ? std::set<std::string>{}
-                      : std::set<std::string>{"copy to a smaller image", "shrink in place", "move left", "to FAT32",
-                                              "smallest volume"},
+                      : std::set<std::string>{"copy to a smaller image", "shrink in place", "move left",
+                                              "to FAT32", "smallest volume"},
                   {
                       {"copy to a larger image", {}, true, 0, s + 100000, 16, 0},
                       {"copy to a smaller image", {}, true, 0, 160 * 2048, 16, 0},
@@ -228,8 +215,7 @@ TEST(FatCopy, Fat16Operations)
                   });
 }
 
-TEST(FatCopy, Fat32Operations)
-{
+TEST(FatCopy, Fat32Operations) {
     const uint32_t s = 600 * 2048;
     RunOperations(32, 600, 1400, true,
                   testsupport::long_tests_enabled() ? std::set<std::string>{}

@@ -16,8 +16,7 @@ using namespace fattest;
 using testsupport::image_disk;
 
 // fsctl info detects each kind and reports the checkers' figures.
-TEST(FatEngine, InfoThroughFsctl)
-{
+TEST(FatEngine, InfoThroughFsctl) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
@@ -70,8 +69,7 @@ TEST(FatEngine, InfoThroughFsctl)
 
 // An analysis with the other FAT kind recorded as a guess finds the real
 // one; a recognised volume that cannot be used names its kind.
-TEST(FatEngine, DetectionAndSuperblockErrors)
-{
+TEST(FatEngine, DetectionAndSuperblockErrors) {
     RegisterKinds();
     testsupport::temp_dir dir;
     std::string images[2] = {MakeFatImage(dir, "16.img", 16, FixtureKiB(16), Contents::Fresh),
@@ -110,8 +108,7 @@ TEST(FatEngine, DetectionAndSuperblockErrors)
 // volume: the engine says so and the image stays as it was.
 // A label that does not fit into a full root rebuilds the volume in place
 // with the same kind and cluster size: only the root grows.
-TEST(FatEngine, LabelOnFullRoot)
-{
+TEST(FatEngine, LabelOnFullRoot) {
     RegisterKinds();
     for (int bits : {16, 32}) {
         SCOPED_TRACE(bits);
@@ -133,12 +130,14 @@ TEST(FatEngine, LabelOnFullRoot)
         int status = -1;
         auto out = Fsctl({"label", image, "NEWLABEL"}, &status);
         EXPECT_EQ(status, 0) << out["message"];
-        EXPECT_NE(RunOk({"mlabel", "-s", "-i", image, "::"}).find("Volume label is NEWLABEL"), std::string::npos);
+        EXPECT_NE(RunOk({"mlabel", "-s", "-i", image, "::"}).find("Volume label is NEWLABEL"),
+                  std::string::npos);
         const FsckFigures after = Fsck(image);
         EXPECT_EQ(after.status, 0) << after.output;
         EXPECT_EQ(after.entry_bits, before.entry_bits);
         EXPECT_EQ(after.bytes_per_cluster, before.bytes_per_cluster);
-        EXPECT_EQ(Number(after.output, R"((\d+) hidden sectors)"), Number(before.output, R"((\d+) hidden sectors)"));
+        EXPECT_EQ(Number(after.output, R"((\d+) hidden sectors)"),
+                  Number(before.output, R"((\d+) hidden sectors)"));
         EXPECT_EQ(Mdir(image).serial, mdir_before.serial);
         if (bits == 16) {
             EXPECT_GE(after.root_entries, 528u);

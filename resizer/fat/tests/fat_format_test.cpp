@@ -30,8 +30,7 @@ struct NewVolume {
 };
 
 // Fills a whole image with a byte, so that what a format leaves alone shows.
-void FillImage(const std::string& image, uint64_t bytes, uint8_t value)
-{
+void FillImage(const std::string& image, uint64_t bytes, uint8_t value) {
     std::vector<uint8_t> chunk(MiB, value);
     for (uint64_t at = 0; at < bytes; at += chunk.size())
         WriteAt(image, at, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), bytes - at)));
@@ -39,8 +38,7 @@ void FillImage(const std::string& image, uint64_t bytes, uint8_t value)
 
 // What planning a format of the whole image gives, as the model asks
 // before it formats: the figures of the volume that will be written.
-PartitionDescriptor Planned(const std::string& image, const NewVolume& row)
-{
+PartitionDescriptor Planned(const std::string& image, const NewVolume& row) {
     RegisterKinds();
     auto disk = image_disk::open(image);
     PartitionDescriptor d = Volume(disk.get(), 0, static_cast<uint32_t>(disk->sectors()));
@@ -53,8 +51,7 @@ PartitionDescriptor Planned(const std::string& image, const NewVolume& row)
     return d;
 }
 
-void CheckNewVolume(const NewVolume& row)
-{
+void CheckNewVolume(const NewVolume& row) {
     SCOPED_TRACE(row.name);
     testsupport::temp_dir dir;
     const std::string image = SparseImage(dir, "v.img", row.bytes);
@@ -62,11 +59,9 @@ void CheckNewVolume(const NewVolume& row)
     // Small images are filled first: a format writes nothing into the data
     // area but the FAT32 root cluster.
     const bool filled = row.bytes <= 40 * MiB;
-    if (filled)
-        FillImage(image, row.bytes, 0xA5);
+    if (filled) FillImage(image, row.bytes, 0xA5);
     std::vector<std::string> args = {"format", image, "--kind", row.kind};
-    if (row.block_option)
-        args.insert(args.end(), {"--block", std::to_string(row.block_option)});
+    if (row.block_option) args.insert(args.end(), {"--block", std::to_string(row.block_option)});
     int status = -1;
     auto out = Fsctl(args, &status);
     ASSERT_EQ(status, 0) << out["message"];
@@ -101,7 +96,9 @@ void CheckNewVolume(const NewVolume& row)
         EXPECT_EQ(le32(bs.root_cluster), 2u);
         EXPECT_EQ(le16(bs.backup_boot_sector), 6u);
         EXPECT_EQ(le32(area.data() + 512 + 488), row.clusters - 1);
-        auto sector = [&](int n) { return std::vector<uint8_t>(area.begin() + n * 512, area.begin() + (n + 1) * 512); };
+        auto sector = [&](int n) {
+            return std::vector<uint8_t>(area.begin() + n * 512, area.begin() + (n + 1) * 512);
+        };
         EXPECT_EQ(sector(6), sector(0));
         EXPECT_EQ(sector(7), sector(1));
         const auto& continuation = fat::Fat32ContinuationTemplate();
@@ -112,7 +109,8 @@ void CheckNewVolume(const NewVolume& row)
     }
     if (filled) {
         const uint64_t untouched = (f.data_start + (fat32 ? row.cluster : 0)) * 512;
-        const std::vector<uint8_t> rest = ReadAt(image, untouched, static_cast<size_t>(row.bytes - untouched));
+        const std::vector<uint8_t> rest =
+            ReadAt(image, untouched, static_cast<size_t>(row.bytes - untouched));
         EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0xA5; }));
     }
 
@@ -132,8 +130,7 @@ void CheckNewVolume(const NewVolume& row)
     }
 }
 
-TEST(FatFormat, Fat12AndFat16VolumesAsTheCheckersSeeThem)
-{
+TEST(FatFormat, Fat12AndFat16VolumesAsTheCheckersSeeThem) {
     const NewVolume rows[] = {
         {"2 MiB", 2 * MiB, "fat16", 0, 1, 4039, 12, 0},
         {"64 MiB", 64 * MiB, "fat16", 0, 2, 65264, 16, 0},
@@ -141,12 +138,10 @@ TEST(FatFormat, Fat12AndFat16VolumesAsTheCheckersSeeThem)
         {"3 GiB", 3 * GiB, "fat16", 0, 64, 65518, 16, 4193697},
         {"3 GiB, 128-sector clusters", 3 * GiB, "fat16", 128, 128, 49148, 16, 0},
     };
-    for (const NewVolume& row : rows)
-        CheckNewVolume(row);
+    for (const NewVolume& row : rows) CheckNewVolume(row);
 }
 
-TEST(FatFormat, Fat32VolumesAsTheCheckersSeeThem)
-{
+TEST(FatFormat, Fat32VolumesAsTheCheckersSeeThem) {
     const NewVolume rows[] = {
         {"40 MiB", 40 * MiB, "fat32", 0, 1, 80628, 32, 0},
         {"300 MiB", 300 * MiB, "fat32", 0, 8, 76646, 32, 0},
@@ -154,12 +149,10 @@ TEST(FatFormat, Fat32VolumesAsTheCheckersSeeThem)
         {"16 GiB", 16 * GiB, "fat32", 0, 16, 2095103, 32, 0},
         {"33 GiB", 33 * GiB, "fat32", 0, 64, 1081079, 32, 0},
     };
-    for (const NewVolume& row : rows)
-        CheckNewVolume(row);
+    for (const NewVolume& row : rows) CheckNewVolume(row);
 }
 
-TEST(FatFormat, LabelAndSerialNumber)
-{
+TEST(FatFormat, LabelAndSerialNumber) {
     for (const char* kind : {"fat16", "fat32"}) {
         SCOPED_TRACE(kind);
         testsupport::temp_dir dir;
@@ -186,8 +179,7 @@ TEST(FatFormat, LabelAndSerialNumber)
 }
 
 // fsck.fat and mtools take a volume of fewer than 4085 clusters as FAT12.
-TEST(FatFormat, Fat12Fat16Boundary)
-{
+TEST(FatFormat, Fat12Fat16Boundary) {
     for (uint32_t sectors = 4141; sectors <= 4150; ++sectors) {
         SCOPED_TRACE(sectors);
         testsupport::temp_dir dir;
@@ -209,8 +201,7 @@ TEST(FatFormat, Fat12Fat16Boundary)
     }
 }
 
-TEST(FatFormat, SmallestVolumes)
-{
+TEST(FatFormat, SmallestVolumes) {
     const struct {
         const char* kind;
         uint64_t bytes;
@@ -236,8 +227,7 @@ TEST(FatFormat, SmallestVolumes)
     }
 }
 
-TEST(FatFormat, Refusals)
-{
+TEST(FatFormat, Refusals) {
     RegisterKinds();
     const struct {
         const char* what;

@@ -32,24 +32,20 @@
 namespace fattest {
 
 // Runs a program without a shell; mtools accepts the test's crafted geometries.
-inline testsupport::command_result RunCommand(const std::vector<std::string>& argv)
-{
+inline testsupport::command_result RunCommand(const std::vector<std::string>& argv) {
     setenv("MTOOLS_SKIP_CHECK", "1", 1);
     return testsupport::run_command(argv);
 }
 
-inline std::string RunOk(const std::vector<std::string>& argv)
-{
+inline std::string RunOk(const std::vector<std::string>& argv) {
     testsupport::command_result r = RunCommand(argv);
     std::string line;
-    for (const std::string& a : argv)
-        line += a + " ";
+    for (const std::string& a : argv) line += a + " ";
     EXPECT_EQ(r.status, 0) << line << "\n" << r.out;
     return r.out;
 }
 
-inline uint64_t Number(const std::string& text, const std::string& pattern)
-{
+inline uint64_t Number(const std::string& text, const std::string& pattern) {
     std::smatch m;
     if (!std::regex_search(text, m, std::regex(pattern))) {
         ADD_FAILURE() << "no match for " << pattern << " in\n" << text;
@@ -66,8 +62,7 @@ struct FsckFigures {
     std::string output;
 };
 
-inline FsckFigures Fsck(const std::string& image)
-{
+inline FsckFigures Fsck(const std::string& image) {
     testsupport::command_result r = RunCommand({"fsck.fat", "-vn", image});
     FsckFigures f{};
     f.status = r.status;
@@ -78,8 +73,7 @@ inline FsckFigures Fsck(const std::string& image)
     f.fats = Number(o, R"((\d+) FATs,)");
     f.entry_bits = Number(o, R"((\d+) bit entries)");
     f.bytes_per_fat = Number(o, R"((\d+) bytes per FAT)");
-    if (f.entry_bits != 32)
-        f.root_entries = Number(o, R"((\d+) root directory entries)");
+    if (f.entry_bits != 32) f.root_entries = Number(o, R"((\d+) root directory entries)");
     f.data_start = Number(o, R"(Data area starts at byte \d+ \(sector (\d+)\))");
     f.data_clusters = Number(o, R"((\d+) data clusters)");
     f.used_clusters = Number(o, R"((\d+)/\d+ clusters)");
@@ -93,16 +87,14 @@ struct MdirFigures {
     std::string output;
 };
 
-inline MdirFigures Mdir(const std::string& image, const std::string& dir = "::")
-{
+inline MdirFigures Mdir(const std::string& image, const std::string& dir = "::") {
     MdirFigures m{};
     m.output = RunOk({"mdir", "-i", image, dir});
     std::smatch s;
     if (std::regex_search(m.output, s, std::regex(R"(([\d ]+) bytes free)"))) {
         std::string digits;
         for (char c : s[1].str())
-            if (c != ' ')
-                digits += c;
+            if (c != ' ') digits += c;
         m.bytes_free = std::stoull(digits);
     }
     if (std::regex_search(m.output, s, std::regex(R"(Serial Number is ([0-9A-F]{4})-([0-9A-F]{4}))")))
@@ -110,13 +102,11 @@ inline MdirFigures Mdir(const std::string& image, const std::string& dir = "::")
     return m;
 }
 
-inline void WriteFile(const std::string& path, uint64_t size, uint32_t seed)
-{
+inline void WriteFile(const std::string& path, uint64_t size, uint32_t seed) {
     std::ofstream out(path, std::ios::binary);
     std::string chunk(4096, '\0');
     for (uint64_t done = 0; done < size;) {
-        for (size_t i = 0; i < chunk.size(); ++i)
-            chunk[i] = static_cast<char>((done + i) * 31 + seed);
+        for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>((done + i) * 31 + seed);
         size_t n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
         out.write(chunk.data(), static_cast<std::streamsize>(n));
         done += n;
@@ -124,8 +114,7 @@ inline void WriteFile(const std::string& path, uint64_t size, uint32_t seed)
 }
 
 // A small tree: nested directories, an empty file, files of a few clusters.
-inline std::string MakeTree(const testsupport::temp_dir& dir)
-{
+inline std::string MakeTree(const testsupport::temp_dir& dir) {
     std::string t = dir.file("tree");
     std::filesystem::create_directories(t + "/sub/deep");
     std::filesystem::create_directories(t + "/other");
@@ -144,16 +133,13 @@ enum class Contents { Fresh, Tree, Full };
 // tree is copied in, with Full also one file as large as the space left, whose
 // chain crosses the first FAT chunk.
 inline std::string MakeFatImage(const testsupport::temp_dir& dir, const std::string& name, int bits,
-                                uint32_t kib, Contents contents)
-{
+                                uint32_t kib, Contents contents) {
     std::string image = dir.file(name);
     RunOk({"mkfs.fat", "-F", std::to_string(bits), "-C", image, std::to_string(kib)});
-    if (contents == Contents::Fresh)
-        return image;
+    if (contents == Contents::Fresh) return image;
     std::string tree = MakeTree(dir);
     std::vector<std::string> copy = {"mcopy", "-s", "-i", image};
-    for (const auto& entry : std::filesystem::directory_iterator(tree))
-        copy.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(tree)) copy.push_back(entry.path().string());
     copy.push_back("::");
     RunOk(copy);
     if (contents == Contents::Full) {
@@ -179,21 +165,18 @@ struct Layout {
     const char* fs_type = "FAT16   ";
 };
 
-inline uint32_t DataStart(const Layout& l)
-{
+inline uint32_t DataStart(const Layout& l) {
     return l.reserved + l.fats * l.fat_sectors + (l.fat32 ? 0 : l.root_entries / 16);
 }
 
 inline uint32_t Clusters(const Layout& l) { return (l.sectors - DataStart(l)) / l.cluster; }
 
-inline resizer::fat::FatWidth Width(const Layout& l)
-{
+inline resizer::fat::FatWidth Width(const Layout& l) {
     return l.fat32 ? resizer::fat::FatWidth::Fat32 : resizer::fat::WidthForClusters(Clusters(l));
 }
 
 // The boot sector of a layout, as a formatter writes it.
-inline std::vector<uint8_t> BootSector(const Layout& l)
-{
+inline std::vector<uint8_t> BootSector(const Layout& l) {
     using namespace resizer::fat;
     std::vector<uint8_t> sector(512, 0);
     BiosParameterBlock bpb{};
@@ -241,16 +224,14 @@ inline std::vector<uint8_t> BootSector(const Layout& l)
     return sector;
 }
 
-inline void WriteAt(const std::string& image, uint64_t offset, const void* data, size_t size)
-{
+inline void WriteAt(const std::string& image, uint64_t offset, const void* data, size_t size) {
     std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     ASSERT_TRUE(f.good()) << image;
 }
 
-inline std::vector<uint8_t> ReadAt(const std::string& image, uint64_t offset, size_t size)
-{
+inline std::vector<uint8_t> ReadAt(const std::string& image, uint64_t offset, size_t size) {
     std::vector<uint8_t> data(size);
     std::ifstream f(image, std::ios::binary);
     f.seekg(static_cast<std::streamoff>(offset));
@@ -260,12 +241,9 @@ inline std::vector<uint8_t> ReadAt(const std::string& image, uint64_t offset, si
 
 // Raw FAT entries of one copy: entries[i] is entry i, written in every copy.
 inline void WriteFatEntries(const std::string& image, const Layout& l,
-                            const std::vector<std::pair<uint32_t, uint32_t>>& entries,
-                            int only_copy = -1)
-{
+                            const std::vector<std::pair<uint32_t, uint32_t>>& entries, int only_copy = -1) {
     std::vector<uint8_t> table(size_t{l.fat_sectors} * 512 + 2, 0);
-    for (auto [i, v] : entries)
-        resizer::fat::PutFatEntry(Width(l), table.data(), i, v);
+    for (auto [i, v] : entries) resizer::fat::PutFatEntry(Width(l), table.data(), i, v);
     for (uint32_t c = 0; c < l.fats; ++c)
         if (only_copy < 0 || c == static_cast<uint32_t>(only_copy))
             WriteAt(image, (l.reserved + uint64_t{c} * l.fat_sectors) * 512, table.data(),
@@ -274,18 +252,15 @@ inline void WriteFatEntries(const std::string& image, const Layout& l,
 
 // A new image holding the layout's boot sector, FAT entries 0 and 1 (and the
 // FAT32 root cluster's end mark) and an empty root.
-inline std::string MakeLayoutImage(const testsupport::temp_dir& dir, const std::string& name,
-                                   const Layout& l,
-                                   std::vector<std::pair<uint32_t, uint32_t>> entries = {})
-{
+inline std::string MakeLayoutImage(const testsupport::temp_dir& dir, const std::string& name, const Layout& l,
+                                   std::vector<std::pair<uint32_t, uint32_t>> entries = {}) {
     std::string image = dir.file(name);
     testsupport::image_disk::create(image, l.sectors);
     std::vector<uint8_t> boot = BootSector(l);
     WriteAt(image, 0, boot.data(), boot.size());
     // The test's own entries come last and may replace these.
     entries.insert(entries.begin(), {{0, 0xFFFFFFF8}, {1, 0xFFFFFFFF}});
-    if (l.fat32)
-        entries.insert(entries.begin() + 2, {l.root_cluster, resizer::fat::kEndOfChain});
+    if (l.fat32) entries.insert(entries.begin() + 2, {l.root_cluster, resizer::fat::kEndOfChain});
     WriteFatEntries(image, l, entries);
     return image;
 }
@@ -293,8 +268,7 @@ inline std::string MakeLayoutImage(const testsupport::temp_dir& dir, const std::
 // A processor of type P bound to [begin, begin + size) of a disk as the
 // engine binds the one it opens.
 template <class P>
-std::unique_ptr<P> Bind(simpledisk& disk, uint32_t begin, uint32_t size)
-{
+std::unique_ptr<P> Bind(simpledisk& disk, uint32_t begin, uint32_t size) {
     auto p = std::make_unique<P>();
     p->Init(&disk, 0, begin, size, nullptr, nullptr, nullptr);
     return p;
@@ -302,16 +276,13 @@ std::unique_ptr<P> Bind(simpledisk& disk, uint32_t begin, uint32_t size)
 
 // The processor of a FAT width (12, 16 or 32 bits) over [begin, begin + size).
 inline std::unique_ptr<resizer::FATProcessor> BindKind(int bits, simpledisk& disk, uint32_t begin,
-                                                       uint32_t size)
-{
-    if (bits == 32)
-        return Bind<resizer::FAT32Processor>(disk, begin, size);
+                                                       uint32_t size) {
+    if (bits == 32) return Bind<resizer::FAT32Processor>(disk, begin, size);
     return Bind<resizer::FAT16Processor>(disk, begin, size);
 }
 
 // The processor of a FAT width over a whole image, opened.
-inline std::unique_ptr<resizer::FATProcessor> OpenKind(int bits, testsupport::image_disk& disk)
-{
+inline std::unique_ptr<resizer::FATProcessor> OpenKind(int bits, testsupport::image_disk& disk) {
     auto p = BindKind(bits, disk, 0, static_cast<uint32_t>(disk.sectors()));
     p->Open();
     return p;
@@ -321,35 +292,31 @@ inline std::unique_ptr<resizer::FATProcessor> OpenKind(int bits, testsupport::im
 inline uint32_t FixtureKiB(int bits) { return bits == 12 ? 2048 : bits == 16 ? 65536 : 307200; }
 
 // The text of the engine error a call throws, or "no error".
-inline std::string ErrorText(const std::function<void()>& call)
-{
+inline std::string ErrorText(const std::function<void()>& call) {
     const resizer::EngineMessage* m = resizer::testing::FailureOf(call);
     return m ? m->text : "no error";
 }
 
-
 // Tables set by the test, without a disk: successor (cluster index, or an
 // internal marker) of every used cluster index.
 inline void SetTables(resizer::FATProcessor& p, uint32_t clusters,
-                      const std::vector<std::pair<uint32_t, int32_t>>& successors)
-{
+                      const std::vector<std::pair<uint32_t, int32_t>>& successors) {
     p.blocks = clusters;
     p.used.Resize(clusters);
-    for (auto [index, next] : successors)
-        p.used.Set(index);
+    for (auto [index, next] : successors) p.used.Set(index);
     p.used_index = std::make_unique<resizer::RankIndex>(p.used);
     p.used_count = p.used_index->total();
     p.blocks_free = clusters - p.used_count;
     p.fat.Resize(p.used_count, p.used_count + 2);
     for (auto [index, next] : successors)
-        p.SetFatValue(p.used_index->rank(index),
-                      next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
+        p.SetFatValue(
+            p.used_index->rank(index),
+            next >= 0 ? static_cast<int32_t>(p.used_index->rank(static_cast<uint32_t>(next))) : next);
     p.visited.Resize(p.used_count);
 }
 
 // The processors the engine tries on a FAT volume.
-inline void RegisterKinds()
-{
+inline void RegisterKinds() {
     resizer::RegisterNoFSProcessor();
     resizer::RegisterFAT16Processor();
     resizer::RegisterFAT32Processor();
@@ -357,8 +324,7 @@ inline void RegisterKinds()
 
 // A descriptor of [begin, begin + size) of a disk, as the model hands one in.
 inline resizer::PartitionDescriptor Volume(simpledisk* disk, uint32_t begin, uint32_t size,
-                                           resizer::FileSystemKind kind = 0)
-{
+                                           resizer::FileSystemKind kind = 0) {
     resizer::PartitionDescriptor d;
     d.drive = disk;
     d.sector_size = 512;
@@ -369,8 +335,7 @@ inline resizer::PartitionDescriptor Volume(simpledisk* disk, uint32_t begin, uin
 }
 
 // A sparse image of the given size in bytes.
-inline std::string SparseImage(const testsupport::temp_dir& dir, const std::string& name, uint64_t bytes)
-{
+inline std::string SparseImage(const testsupport::temp_dir& dir, const std::string& name, uint64_t bytes) {
     std::string image = dir.file(name);
     { std::ofstream create(image, std::ios::binary); }
     std::filesystem::resize_file(image, bytes);
@@ -378,13 +343,11 @@ inline std::string SparseImage(const testsupport::temp_dir& dir, const std::stri
 }
 
 // Runs fsctl with the arguments; its key=value lines.
-inline std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr)
-{
+inline std::map<std::string, std::string> Fsctl(const std::vector<std::string>& args, int* status = nullptr) {
     std::vector<std::string> argv = {testsupport::tool_path("fsctl")};
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::command_result r = RunCommand(argv);
-    if (status)
-        *status = r.status;
+    if (status) *status = r.status;
     std::map<std::string, std::string> fields;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);)
@@ -393,8 +356,7 @@ inline std::map<std::string, std::string> Fsctl(const std::vector<std::string>& 
     return fields;
 }
 
-inline uint64_t Field(std::map<std::string, std::string>& f, const std::string& name)
-{
+inline uint64_t Field(std::map<std::string, std::string>& f, const std::string& name) {
     return std::stoull(f[name]);
 }
 

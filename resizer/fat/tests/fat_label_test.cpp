@@ -15,8 +15,7 @@ using namespace fattest;
 using testsupport::image_disk;
 namespace fs = std::filesystem;
 
-FormatParameters LabelParameters(const std::string& text)
-{
+FormatParameters LabelParameters(const std::string& text) {
     FormatParameters params;
     params.label_given = 1;
     std::memcpy(params.label, text.data(), text.size());
@@ -24,18 +23,15 @@ FormatParameters LabelParameters(const std::string& text)
 }
 
 // Root directory bytes: the fixed area, or the root's first cluster.
-std::vector<uint8_t> RootBytes(const std::string& image, int bits, uint64_t* at = nullptr)
-{
+std::vector<uint8_t> RootBytes(const std::string& image, int bits, uint64_t* at = nullptr) {
     FsckFigures f = Fsck(image);
     uint64_t offset = bits == 32 ? f.data_start * 512 : (f.reserved + f.fats * f.bytes_per_fat / 512) * 512;
     size_t size = bits == 32 ? f.bytes_per_cluster : f.root_entries * 32;
-    if (at)
-        *at = offset;
+    if (at) *at = offset;
     return ReadAt(image, offset, size);
 }
 
-void ChangeLabel(const std::string& image, int bits, const std::string& text)
-{
+void ChangeLabel(const std::string& image, int bits, const std::string& text) {
     auto disk = image_disk::open(image);
     auto p = OpenKind(bits, *disk);
     p->SetLabel(LabelParameters(text));
@@ -43,8 +39,7 @@ void ChangeLabel(const std::string& image, int bits, const std::string& text)
 
 // A new label lands in the root, compacted, and in the boot sector; the
 // files stay as they were and the checker passes the volume.
-TEST(FatLabel, ChangedInPlace)
-{
+TEST(FatLabel, ChangedInPlace) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
@@ -75,7 +70,8 @@ TEST(FatLabel, ChangedInPlace)
         RunOk({"mcopy", "-s", "-i", image, "::/*", dir.file("after")});
         RunOk({"diff", "-r", dir.file("before"), dir.file("after")});
         std::vector<uint8_t> boot = ReadAt(image, 0, 512);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot.data()) + (bits == 32 ? 71 : 43), 11), "NEWLABEL   ");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot.data()) + (bits == 32 ? 71 : 43), 11),
+                  "NEWLABEL   ");
 
         // Live entries only, whole long-name sets, the label entry last.
         root = RootBytes(image, bits);
@@ -83,7 +79,8 @@ TEST(FatLabel, ChangedInPlace)
         for (size_t i = 0; i + 32 <= root.size() && root[i]; i += 32) {
             EXPECT_NE(root[i], fat::kDeleted);
             if (root[i] & fat::kLongNameFirst && root[i + 11] == fat::kAttrLongName) {
-                EXPECT_NE(fat::CheckLongNameSet(root.data() + i, static_cast<uint32_t>((root.size() - i) / 32), bits == 32),
+                EXPECT_NE(fat::CheckLongNameSet(root.data() + i,
+                                                static_cast<uint32_t>((root.size() - i) / 32), bits == 32),
                           0u);
             }
             last = i;
@@ -95,7 +92,8 @@ TEST(FatLabel, ChangedInPlace)
         ChangeLabel(image, bits, "");
         EXPECT_EQ(RunCommand({"fsck.fat", "-n", image}).status, 0) << Fsck(image).output;
         boot = ReadAt(image, 0, 512);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot.data()) + (bits == 32 ? 71 : 43), 11), "NO NAME    ");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot.data()) + (bits == 32 ? 71 : 43), 11),
+                  "NO NAME    ");
         root = RootBytes(image, bits);
         for (size_t i = 0; i + 32 <= root.size() && root[i]; i += 32)
             EXPECT_FALSE(root[i + 11] != fat::kAttrLongName && (root[i + 11] & fat::kAttrLabel)) << i;
@@ -104,8 +102,7 @@ TEST(FatLabel, ChangedInPlace)
 
 // A root without room for the label entry asks for a rebuild of the volume
 // and writes nothing.
-TEST(FatLabel, FullRoot)
-{
+TEST(FatLabel, FullRoot) {
     struct Row {
         int bits;
         int files;  // empty 8.3 files that fill the root exactly

@@ -15,8 +15,7 @@ using testsupport::image_disk;
 
 // One small volume per entry width holds every kind of FAT value; the
 // internal FAT and the table written back from it are checked entry by entry.
-TEST(FatLoad, ValuesOfEachWidth)
-{
+TEST(FatLoad, ValuesOfEachWidth) {
     Layout fat12;
     fat12.root_entries = 16;
     fat12.sectors = 1 + 2 + 1 + 20;
@@ -29,29 +28,28 @@ TEST(FatLoad, ValuesOfEachWidth)
     fat32.fat32 = true;
     fat32.sectors = 1 + 2 + 20;
 
-    constexpr int32_t E = FATProcessor::kEndOfChain, B = FATProcessor::kBad,
-                      I = FATProcessor::kInvalid;
+    constexpr int32_t E = FATProcessor::kEndOfChain, B = FATProcessor::kBad, I = FATProcessor::kInvalid;
     for (const Layout& l : {fat12, fat16, fat32}) {
         uint32_t c = Clusters(l);
         SCOPED_TRACE(c);
         struct Entry {
             uint32_t cluster;
-            uint32_t value;     // as stored, cut to the entry width
-            int32_t internal;   // by rank; a successor is given as its rank
-            uint32_t written;   // as written back
+            uint32_t value;    // as stored, cut to the entry width
+            int32_t internal;  // by rank; a successor is given as its rank
+            uint32_t written;  // as written back
         } entries[] = {
             {2, 3, 1, 3},
             {3, 4, 2, 4},
             {4, fat::kEndOfChain, E, fat::kEndOfChain},
             {5, fat::kBadCluster, B, fat::kBadCluster},
-            {6, 1, I, fat::kBadCluster},                  // not a cluster
-            {7, c + 2, I, fat::kBadCluster},              // past the last cluster
-            {8, 9, I, fat::kBadCluster},                  // cluster 9 is free
+            {6, 1, I, fat::kBadCluster},      // not a cluster
+            {7, c + 2, I, fat::kBadCluster},  // past the last cluster
+            {8, 9, I, fat::kBadCluster},      // cluster 9 is free
             {10, fat::kFirstEndOfChain, E, fat::kEndOfChain},
             {11, 0x0FFFFFFE, E, fat::kEndOfChain},
-            {12, 0x0FFFFFF0, I, fat::kBadCluster},        // reserved value
-            {13, 0xF0000005, 3, 5},                       // high bits ignored
-            {c + 1, 2, 0, 2},                             // the last cluster
+            {12, 0x0FFFFFF0, I, fat::kBadCluster},  // reserved value
+            {13, 0xF0000005, 3, 5},                 // high bits ignored
+            {c + 1, 2, 0, 2},                       // the last cluster
         };
         std::vector<std::pair<uint32_t, uint32_t>> on_disk, expected = {{0, 0xFFFFFFF8}, {1, 0xFFFFFFFF}};
         for (const Entry& e : entries) {
@@ -77,12 +75,10 @@ TEST(FatLoad, ValuesOfEachWidth)
             EXPECT_EQ(p->root_rank, 0u);
         }
 
-        for (uint32_t copy = 0; copy < l.fats; ++copy)
-            p->WriteFat(copy);
+        for (uint32_t copy = 0; copy < l.fats; ++copy) p->WriteFat(copy);
         EXPECT_EQ(p->sectors_written, l.fats * l.fat_sectors);
         std::vector<uint8_t> table(size_t{l.fat_sectors} * 512 + 2, 0);
-        for (auto [i, v] : expected)
-            fat::PutFatEntry(Width(l), table.data(), i, v);
+        for (auto [i, v] : expected) fat::PutFatEntry(Width(l), table.data(), i, v);
         table.resize(size_t{l.fat_sectors} * 512);
         for (uint32_t copy = 0; copy < l.fats; ++copy)
             EXPECT_EQ(ReadAt(image, (l.reserved + copy * l.fat_sectors) * 512, table.size()), table)
@@ -91,8 +87,7 @@ TEST(FatLoad, ValuesOfEachWidth)
 }
 
 // A volume without a used cluster gives empty tables.
-TEST(FatLoad, EmptyTables)
-{
+TEST(FatLoad, EmptyTables) {
     Layout l;
     l.root_entries = 16;
     l.sectors = 1 + 2 + 1 + 20;
@@ -118,26 +113,20 @@ struct Copies {
 };
 
 // The entries of a table in their widened form.
-uint32_t Entry(const std::vector<uint8_t>& table, FatWidth w, uint32_t i)
-{
+uint32_t Entry(const std::vector<uint8_t>& table, FatWidth w, uint32_t i) {
     return fat::GetFatEntry(w, table.data(), i);
 }
 
 // A differing second copy is a warning of the full check alone; the active
 // copy's tables are kept.
-TEST(FatLoad, CopiesCompared)
-{
+TEST(FatLoad, CopiesCompared) {
     Copies patches[] = {
-        {"one entry more",
-         [](std::vector<uint8_t>& t, FatWidth w, uint32_t last) {
-             fat::PutFatEntry(w, t.data(), last + 1, fat::kEndOfChain);
-         }},
+        {"one entry more", [](std::vector<uint8_t>& t, FatWidth w,
+                              uint32_t last) { fat::PutFatEntry(w, t.data(), last + 1, fat::kEndOfChain); }},
         {"one entry less",
          [](std::vector<uint8_t>& t, FatWidth w, uint32_t last) { fat::PutFatEntry(w, t.data(), last, 0); }},
-        {"one value changed",
-         [](std::vector<uint8_t>& t, FatWidth w, uint32_t last) {
-             fat::PutFatEntry(w, t.data(), last, fat::kBadCluster);
-         }},
+        {"one value changed", [](std::vector<uint8_t>& t, FatWidth w,
+                                 uint32_t last) { fat::PutFatEntry(w, t.data(), last, fat::kBadCluster); }},
         {"first entry gone",
          [](std::vector<uint8_t>& t, FatWidth w, uint32_t) { fat::PutFatEntry(w, t.data(), 2, 0); }},
     };
@@ -152,7 +141,10 @@ TEST(FatLoad, CopiesCompared)
     };
     for (int bits : {12, 16, 32}) {
         testsupport::temp_dir dir;
-        std::string image = MakeFatImage(dir, "v.img", bits, bits == 12 ? 2048 : bits == 16 ? 65536 : 307200,
+        std::string image = MakeFatImage(dir, "v.img", bits,
+                                         bits == 12   ? 2048
+                                         : bits == 16 ? 65536
+                                                      : 307200,
                                          Contents::Tree);
         uint32_t used = static_cast<uint32_t>(Fsck(image).used_clusters);
         auto disk = image_disk::open(image);
@@ -162,8 +154,7 @@ TEST(FatLoad, CopiesCompared)
         std::vector<uint8_t> original = ReadAt(image, copy1, size_t{probe->fat_sectors} * 512 + 2);
         uint32_t last = 0;
         for (uint32_t i = 2; i < probe->blocks + 2; ++i)
-            if (Entry(original, width, i))
-                last = i;
+            if (Entry(original, width, i)) last = i;
         for (const Copies& c : patches)
             for (const Mode& m : modes) {
                 SCOPED_TRACE("FAT" + std::to_string(bits) + " " + c.name + " quick " +
@@ -183,8 +174,7 @@ TEST(FatLoad, CopiesCompared)
 }
 
 // Unmirrored FAT32 copies are not compared: the active copy alone counts.
-TEST(FatLoad, UnmirroredActiveCopy)
-{
+TEST(FatLoad, UnmirroredActiveCopy) {
     testsupport::temp_dir dir;
     std::string image = MakeFatImage(dir, "v.img", 32, 307200, Contents::Tree);
     uint32_t used = static_cast<uint32_t>(Fsck(image).used_clusters);
@@ -195,8 +185,7 @@ TEST(FatLoad, UnmirroredActiveCopy)
     auto probe = OpenKind(32, *disk);
     // Garble the used part of copy 0.
     std::vector<uint8_t> garbage(size_t{probe->FatSectors(probe->blocks)} * 512);
-    for (size_t i = 0; i < garbage.size(); ++i)
-        garbage[i] = static_cast<uint8_t>(i * 7 + 3);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 7 + 3);
     WriteAt(image, uint64_t{probe->reserved_sectors} * 512, garbage.data(), garbage.size());
 
     auto p = OpenKind(32, *disk);
@@ -211,12 +200,14 @@ TEST(FatLoad, UnmirroredActiveCopy)
 // Loading, then writing every copy back gives a volume the checker passes,
 // with the same files, and FAT bytes that differ only where the format
 // leaves a choice: entries 0 and 1 and the end-of-chain value.
-TEST(FatLoad, RoundTrip)
-{
+TEST(FatLoad, RoundTrip) {
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
-        std::string source = MakeFatImage(dir, "src.img", bits, bits == 12 ? 2048 : bits == 16 ? 65536 : 307200,
+        std::string source = MakeFatImage(dir, "src.img", bits,
+                                          bits == 12   ? 2048
+                                          : bits == 16 ? 65536
+                                                       : 307200,
                                           Contents::Full);
         std::string image = dir.file("v.img");
         RunOk({"cp", "--sparse=always", source, image});

@@ -28,8 +28,7 @@ struct Placed {
     int bits;
 
     Placed(int fat_bits, uint32_t at, uint32_t sectors, uint32_t disk_sectors, int cluster = 4)
-        : begin(at), size(sectors), bits(fat_bits)
-    {
+        : begin(at), size(sectors), bits(fat_bits) {
         image = SparseImage(dir, "disk.img", disk_sectors * 512ull);
         RunOk({"mkfs.fat", "-F", std::to_string(bits), "-s", std::to_string(cluster), "--offset",
                std::to_string(begin), image, std::to_string(size / 2)});
@@ -37,8 +36,7 @@ struct Placed {
         for (int i = 0; i < 12; ++i)
             WriteFile(tree + "/frag" + std::to_string(i) + ".bin", 3000 + i * 1500, 40 + i);
         std::vector<std::string> copy = {"mcopy", "-s", "-i", At()};
-        for (const auto& e : std::filesystem::directory_iterator(tree))
-            copy.push_back(e.path().string());
+        for (const auto& e : std::filesystem::directory_iterator(tree)) copy.push_back(e.path().string());
         copy.push_back("::");
         RunOk(copy);
         std::vector<std::string> del = {"mdel", "-i", At()};
@@ -52,8 +50,7 @@ struct Placed {
     }
     std::string At() const { return image + "@@" + std::to_string(begin * 512ull); }
     // fsck.fat -n of [at, at + sectors) cut out, and the tree equal.
-    void ExpectClean(uint32_t at, uint32_t sectors) const
-    {
+    void ExpectClean(uint32_t at, uint32_t sectors) const {
         const std::string cut = dir.file("cut.img");
         RunOk({"dd", "if=" + image, "of=" + cut, "bs=512", "skip=" + std::to_string(at),
                "count=" + std::to_string(sectors), "status=none"});
@@ -70,24 +67,21 @@ struct Placed {
 std::string Text(const EngineMessage* m) { return m ? m->text : "none"; }
 
 // Absolute sectors of the source volume that hold data.
-std::set<uint32_t> DataSectors(simpledisk& disk, const Placed& p)
-{
+std::set<uint32_t> DataSectors(simpledisk& disk, const Placed& p) {
     auto source = BindKind(p.bits, disk, p.begin, p.size);
     source->Open();
     source->Check(false, false, nullptr);
     std::set<uint32_t> sectors;
     for (uint32_t r = 0; r < source->used_count; ++r) {
-        if (source->FatValue(r) < -1)
-            continue;
-        const uint32_t start = p.begin + source->first_data_sector + source->used_index->select(r) * source->block;
-        for (uint32_t k = 0; k < source->DataSectors(r); ++k)
-            sectors.insert(start + k);
+        if (source->FatValue(r) < -1) continue;
+        const uint32_t start =
+            p.begin + source->first_data_sector + source->used_index->select(r) * source->block;
+        for (uint32_t k = 0; k < source->DataSectors(r); ++k) sectors.insert(start + k);
     }
     return sectors;
 }
 
-TEST(FatMove, OverlappingMoveReadsBeforeItWrites)
-{
+TEST(FatMove, OverlappingMoveReadsBeforeItWrites) {
     RegisterKinds();
     for (int bits : {16, 32}) {
         SCOPED_TRACE(bits);
@@ -124,8 +118,7 @@ TEST(FatMove, OverlappingMoveReadsBeforeItWrites)
 // A move to the right leaves chains that wrap round to the first data
 // cluster (the ordered copy's search wraps once per sweep); a later copy
 // into larger clusters must still find every cluster's run.
-TEST(FatMove, MovedVolumeTakesLargerClusters)
-{
+TEST(FatMove, MovedVolumeTakesLargerClusters) {
     RegisterKinds();
     Placed p(16, 64, 65536, 70000, 16);
     auto image = image_disk::open(p.image);
@@ -144,8 +137,7 @@ TEST(FatMove, MovedVolumeTakesLargerClusters)
     p.ExpectClean(doubled.begin, doubled.size);
 }
 
-TEST(FatMove, GrowingInPlaceLeavesFileClustersAlone)
-{
+TEST(FatMove, GrowingInPlaceLeavesFileClustersAlone) {
     RegisterKinds();
     const uint32_t size = 65536;
     Placed p(16, 64, size, 64 + 2 * size);
@@ -163,20 +155,19 @@ TEST(FatMove, GrowingInPlaceLeavesFileClustersAlone)
     disk.clear_log();
     ASSERT_EQ(Text(CopyPartition(&out, &src, &params, nullptr)), "none");
     const std::vector<uint8_t> boot = ReadAt(p.image, p.begin * 512ull, 512);
-    const uint32_t data_start = p.begin + le16(boot.data() + 14) + boot[16] * le16(boot.data() + 22) +
-                                le16(boot.data() + 17) / 16;
+    const uint32_t data_start =
+        p.begin + le16(boot.data() + 14) + boot[16] * le16(boot.data() + 22) + le16(boot.data() + 17) / 16;
     uint32_t allowed = 0;
     for (uint32_t r = 0; r < source->used_count; ++r) {
-        const uint32_t at = p.begin + source->first_data_sector + source->used_index->select(r) * source->block;
-        if (source->dir_clusters.Test(r) || at < data_start)
-            allowed += source->block;
+        const uint32_t at =
+            p.begin + source->first_data_sector + source->used_index->select(r) * source->block;
+        if (source->dir_clusters.Test(r) || at < data_start) allowed += source->block;
     }
     std::set<uint32_t> written;
     for (const auto& call : disk.log())
         if (call.op == disk_write)
             for (uint32_t s = call.lba; s < call.lba + call.count; ++s)
-                if (s >= data_start)
-                    written.insert(s);
+                if (s >= data_start) written.insert(s);
     EXPECT_GT(written.size(), 0u);
     EXPECT_LE(written.size(), allowed);
     EXPECT_LT(allowed, source->used_count * source->block / 2);
@@ -184,8 +175,7 @@ TEST(FatMove, GrowingInPlaceLeavesFileClustersAlone)
     p.ExpectClean(p.begin, 2 * size - 64);
 }
 
-TEST(FatMove, BootCodeOfTheNewVolume)
-{
+TEST(FatMove, BootCodeOfTheNewVolume) {
     RegisterKinds();
     testsupport::temp_dir dir;
     const std::string fat32 = MakeFatImage(dir, "f32.img", 32, 307200, Contents::Tree);
@@ -224,15 +214,13 @@ TEST(FatMove, BootCodeOfTheNewVolume)
     }
 }
 
-TEST(FatMove, BootCopiesFollowTheirClusters)
-{
+TEST(FatMove, BootCopiesFollowTheirClusters) {
     RegisterKinds();
     const uint32_t size = 140000;
     Placed p(16, 64, size, 64 + 2 * size);
     // BOOT.BIN starts with a boot sector; TRACE.BIN with ordinary data.
     std::vector<uint8_t> boot_file = ReadAt(p.image, p.begin * 512ull, 2048);
-    for (size_t i = 512; i < boot_file.size(); ++i)
-        boot_file[i] = static_cast<uint8_t>(i);
+    for (size_t i = 512; i < boot_file.size(); ++i) boot_file[i] = static_cast<uint8_t>(i);
     const std::string boot_path = p.dir.file("BOOT.BIN");
     std::ofstream(boot_path, std::ios::binary).write(reinterpret_cast<const char*>(boot_file.data()), 2048);
     WriteFile(p.dir.file("TRACE.BIN"), 2048, 5);
@@ -245,8 +233,7 @@ TEST(FatMove, BootCopiesFollowTheirClusters)
         // mdir does not show clusters: find the file's first sector by content.
         const std::vector<uint8_t> want = ReadAt(p.dir.file(name), 0, 512);
         for (uint32_t s = p.begin; s < p.begin + size; ++s)
-            if (ReadAt(p.image, s * 512ull, 512) == want)
-                return s;
+            if (ReadAt(p.image, s * 512ull, 512) == want) return s;
         return 0u;
     };
     // The boot sector also sits at the volume's start: look past it.
@@ -254,8 +241,7 @@ TEST(FatMove, BootCopiesFollowTheirClusters)
     {
         const std::vector<uint8_t> want = ReadAt(boot_path, 512, 512);
         for (uint32_t s = p.begin + 1; s < p.begin + size && !boot_sector; ++s)
-            if (ReadAt(p.image, s * 512ull, 512) == want)
-                boot_sector = s - 1;
+            if (ReadAt(p.image, s * 512ull, 512) == want) boot_sector = s - 1;
     }
     const uint32_t trace_sector = file_start("TRACE.BIN");
     ASSERT_NE(boot_sector, 0u);
@@ -316,8 +302,7 @@ TEST(FatMove, BootCopiesFollowTheirClusters)
     }
 }
 
-TEST(FatMove, BadClustersAndRefusals)
-{
+TEST(FatMove, BadClustersAndRefusals) {
     RegisterKinds();
     const uint32_t size = 65536;
     Placed p(16, 64, size, 64 + 2 * size);
@@ -332,7 +317,9 @@ TEST(FatMove, BadClustersAndRefusals)
         for (uint32_t c = 0; c < src->fat_count; ++c) {
             uint8_t value[2];
             put_le16(value, 0xFFF7);
-            WriteAt(p.image, (p.begin + src->reserved_sectors + c * src->fat_sectors) * 512ull + (bad + 2) * 2, value, 2);
+            WriteAt(p.image,
+                    (p.begin + src->reserved_sectors + c * src->fat_sectors) * 512ull + (bad + 2) * 2, value,
+                    2);
         }
     }
     // Moved right by whole clusters: the destination cluster over it is bad.
@@ -353,7 +340,8 @@ TEST(FatMove, BadClustersAndRefusals)
         EXPECT_EQ(Mdir(cut).bytes_free, uint64_t{out.blocks_free} * out.block * 512);
         // The destination cluster over the bad one is marked bad.
         const std::vector<uint8_t> boot = ReadAt(cut, 0, 512);
-        const uint32_t data = le16(boot.data() + 14) + boot[16] * le16(boot.data() + 22) + le16(boot.data() + 17) / 16;
+        const uint32_t data =
+            le16(boot.data() + 14) + boot[16] * le16(boot.data() + 22) + le16(boot.data() + 17) / 16;
         const uint32_t index = (bad_sector - (p.begin + 4000) - data) / boot[13];
         EXPECT_EQ(le16(ReadAt(cut, le16(boot.data() + 14) * 512ull + (index + 2) * 2ull, 2).data()), 0xFFF7);
     }
@@ -376,8 +364,7 @@ TEST(FatMove, BadClustersAndRefusals)
 
 // The smallest volume has no free cluster to give up for one over a bad
 // source cluster: refused before anything is written.
-TEST(FatMove, NoFreeClusterForABadOne)
-{
+TEST(FatMove, NoFreeClusterForABadOne) {
     RegisterKinds();
     const uint32_t size = 65536;
     Placed p(16, 64, size, 64 + size);
@@ -391,13 +378,14 @@ TEST(FatMove, NoFreeClusterForABadOne)
         // A free cluster below used ones: the deleted file's.
         const uint32_t last = src->used_index->select(src->used_count - 1);
         for (uint32_t c = 1; c < last && !hole; ++c)
-            if (!src->used.Test(c))
-                hole = c;
+            if (!src->used.Test(c)) hole = c;
         ASSERT_NE(hole, 0u);
         for (uint32_t c = 0; c < src->fat_count; ++c) {
             uint8_t value[2];
             put_le16(value, 0xFFF7);
-            WriteAt(p.image, (p.begin + src->reserved_sectors + c * src->fat_sectors) * 512ull + (hole + 2) * 2, value, 2);
+            WriteAt(p.image,
+                    (p.begin + src->reserved_sectors + c * src->fat_sectors) * 512ull + (hole + 2) * 2, value,
+                    2);
         }
     }
     const std::string saved = p.dir.file("saved.img");
@@ -416,8 +404,7 @@ TEST(FatMove, NoFreeClusterForABadOne)
     RunOk({"cmp", p.image, saved});
 }
 
-TEST(FatMove, Cancel)
-{
+TEST(FatMove, Cancel) {
     RegisterKinds();
     const uint32_t size = 65536;
     Placed p(16, 64, size, 64 + 2 * size);
@@ -467,8 +454,7 @@ TEST(FatMove, Cancel)
 namespace {
 
 // A lost cluster and the tail of a chain longer than its file stay behind.
-TEST(FatMove, LostClusterAndCutTailEndFree)
-{
+TEST(FatMove, LostClusterAndCutTailEndFree) {
     RegisterKinds();
     testsupport::temp_dir dir;
     const std::string image = MakeFatImage(dir, "v.img", 16, FixtureKiB(16), Contents::Fresh);

@@ -14,8 +14,7 @@ using testsupport::image_disk;
 
 // Open and a quick check report what fsck.fat and mdir see, fresh and
 // populated; the full volume's last chain crosses the first FAT chunk.
-TEST(FatOpen, FiguresEqualTheCheckersOwn)
-{
+TEST(FatOpen, FiguresEqualTheCheckersOwn) {
     struct Row {
         int bits;
         uint32_t kib;
@@ -69,8 +68,7 @@ TEST(FatOpen, FiguresEqualTheCheckersOwn)
 
 // Crafted volumes on either side of the FAT12/FAT16 boundary, as every
 // other reader draws it: 4084 clusters are FAT12, 4085 FAT16.
-TEST(FatOpen, Fat12Fat16Boundary)
-{
+TEST(FatOpen, Fat12Fat16Boundary) {
     struct Row {
         uint32_t sectors;
         uint32_t fat_sectors;
@@ -125,8 +123,7 @@ struct Refusal {
 };
 
 // Every structural check of Open, one patched boot sector per row.
-TEST(FatOpen, Refusals)
-{
+TEST(FatOpen, Refusals) {
     testsupport::temp_dir dir;
     std::string images[3] = {
         MakeFatImage(dir, "16.img", 16, 65536, Contents::Fresh),
@@ -139,8 +136,7 @@ TEST(FatOpen, Refusals)
     big.fat_sectors = 256;
     images[2] = MakeLayoutImage(dir, "big.img", big);
     std::vector<uint8_t> originals[3];
-    for (int i = 0; i < 3; ++i)
-        originals[i] = ReadAt(images[i], 0, 512);
+    for (int i = 0; i < 3; ++i) originals[i] = ReadAt(images[i], 0, 512);
     auto keep = [](uint8_t*) {};
     Refusal rows[] = {
         {"intact FAT16", 0, 16, keep, Outcome::Opens},
@@ -155,15 +151,12 @@ TEST(FatOpen, Refusals)
         {"128 FATs", 0, 16, [](uint8_t* s) { s[16] = 128; }, Outcome::Invalid},
         {"root entries 0", 0, 16, [](uint8_t* s) { put_le16(s + 17, 0); }, Outcome::Invalid},
         {"root entries 17", 0, 16, [](uint8_t* s) { put_le16(s + 17, 17); }, Outcome::Invalid},
-        {"FAT16 FAT one sector short", 0, 16, [](uint8_t* s) { put_le16(s + 22, 127); },
-         Outcome::Invalid},
+        {"FAT16 FAT one sector short", 0, 16, [](uint8_t* s) { put_le16(s + 22, 127); }, Outcome::Invalid},
         {"FAT32 FAT of exactly the sectors needed", 1, 32, [](uint8_t* s) { put_le32(s + 36, 599); },
          Outcome::Opens},
-        {"FAT32 FAT one sector short", 1, 32, [](uint8_t* s) { put_le32(s + 36, 598); },
-         Outcome::Invalid},
+        {"FAT32 FAT one sector short", 1, 32, [](uint8_t* s) { put_le32(s + 36, 598); }, Outcome::Invalid},
         {"65,525 clusters", 2, 16, keep, Outcome::Opens},
-        {"65,526 clusters", 2, 16, [](uint8_t* s) { put_le32(s + 32, 545 + 65526); },
-         Outcome::Invalid},
+        {"65,526 clusters", 2, 16, [](uint8_t* s) { put_le32(s + 32, 545 + 65526); }, Outcome::Invalid},
         {"root cluster 0", 1, 32, [](uint8_t* s) { put_le32(s + 44, 0); }, Outcome::Invalid},
         {"root cluster 1", 1, 32, [](uint8_t* s) { put_le32(s + 44, 1); }, Outcome::Invalid},
         {"root cluster last", 1, 32, [](uint8_t* s) { put_le32(s + 44, 76643 + 1); }, Outcome::Opens},
@@ -172,20 +165,17 @@ TEST(FatOpen, Refusals)
         {"active FAT 2 of 2", 1, 32, [](uint8_t* s) { put_le16(s + 40, 0x02); }, Outcome::Invalid},
         {"unmirrored, active FAT 2 of 2", 1, 32, [](uint8_t* s) { put_le16(s + 40, 0x82); },
          Outcome::Invalid},
-        {"unmirrored, active FAT 1 of 2", 1, 32, [](uint8_t* s) { put_le16(s + 40, 0x81); },
-         Outcome::Opens},
+        {"unmirrored, active FAT 1 of 2", 1, 32, [](uint8_t* s) { put_le16(s + 40, 0x81); }, Outcome::Opens},
         {"FAT32 boot sector as FAT16", 1, 16, keep, Outcome::Invalid},
         {"FAT16 boot sector as FAT32", 0, 32, keep, Outcome::Invalid},
         {"2048-byte sectors", 0, 16, keep, Outcome::Invalid, "Invalid format", false, 2048},
         {"2048-byte sectors FAT32", 1, 32, keep, Outcome::Invalid, "Invalid format", false, 2048},
-        {"FAT16 larger than its partition", 0, 16, keep, Outcome::Superblock,
-         "Invalid partition size", true},
-        {"FAT32 larger than its partition", 1, 32, keep, Outcome::Superblock,
-         "Invalid partition size", true},
+        {"FAT16 larger than its partition", 0, 16, keep, Outcome::Superblock, "Invalid partition size", true},
+        {"FAT32 larger than its partition", 1, 32, keep, Outcome::Superblock, "Invalid partition size", true},
         {"FAT32 version 1", 1, 32, [](uint8_t* s) { put_le16(s + 42, 1); }, Outcome::Superblock,
          "Unsupported FS version"},
-        {"FAT32 version 1, larger than its partition", 1, 32,
-         [](uint8_t* s) { put_le16(s + 42, 1); }, Outcome::Superblock, "Invalid partition size", true},
+        {"FAT32 version 1, larger than its partition", 1, 32, [](uint8_t* s) { put_le16(s + 42, 1); },
+         Outcome::Superblock, "Invalid partition size", true},
     };
     for (const Refusal& r : rows) {
         SCOPED_TRACE(r.name);
@@ -224,8 +214,7 @@ TEST(FatOpen, Refusals)
 
 // The boot-code family is searched for in the boot code only: bytes 62-509
 // of a FAT12/16 boot sector, 90-509 of a FAT32 one.
-TEST(FatOpen, BootCodeFamily)
-{
+TEST(FatOpen, BootCodeFamily) {
     testsupport::temp_dir dir;
     std::string images[2] = {MakeFatImage(dir, "16.img", 16, 65536, Contents::Fresh),
                              MakeFatImage(dir, "32.img", 32, 307200, Contents::Fresh)};
@@ -235,9 +224,14 @@ TEST(FatOpen, BootCodeFamily)
         uint32_t offset;
         uint32_t os;
     } rows[] = {
-        {16, "NTLDR      ", 51, 0},  {16, "NTLDR      ", 62, 2},  {16, "NTLDR      ", 499, 2},
-        {32, "NTLDR      ", 79, 0},  {32, "NTLDR      ", 90, 2},  {32, "PTSDOS  SYS", 499, 3},
-        {16, "IO      SYSMSDOS   SYS", 200, 1}, {32, "IO      SYSMSDOS   SYS", 100, 1},
+        {16, "NTLDR      ", 51, 0},
+        {16, "NTLDR      ", 62, 2},
+        {16, "NTLDR      ", 499, 2},
+        {32, "NTLDR      ", 79, 0},
+        {32, "NTLDR      ", 90, 2},
+        {32, "PTSDOS  SYS", 499, 3},
+        {16, "IO      SYSMSDOS   SYS", 200, 1},
+        {32, "IO      SYSMSDOS   SYS", 100, 1},
         {16, "", 0, 0},
     };
     for (const Row& r : rows) {

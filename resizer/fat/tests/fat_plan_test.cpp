@@ -18,8 +18,7 @@ using testsupport::image_disk;
 constexpr uint64_t MiB = 1ull << 20;
 
 // n files of a few bytes with 8.3 upper-case names: one root entry each.
-void CopyManySmallFiles(const testsupport::temp_dir& dir, const std::string& image, int n)
-{
+void CopyManySmallFiles(const testsupport::temp_dir& dir, const std::string& image, int n) {
     std::string flat = dir.file("flat");
     std::filesystem::create_directories(flat);
     std::vector<std::string> copy = {"mcopy", "-i", image};
@@ -34,8 +33,7 @@ void CopyManySmallFiles(const testsupport::temp_dir& dir, const std::string& ima
 }
 
 // The figures a full check reports for a whole image.
-PartitionDescriptor Checked(image_disk& disk)
-{
+PartitionDescriptor Checked(image_disk& disk) {
     PartitionDescriptor d = Volume(&disk, 0, static_cast<uint32_t>(disk.sectors()));
     d.detect = 1;
     const EngineMessage* m = RepairPartition(&d);
@@ -46,8 +44,7 @@ PartitionDescriptor Checked(image_disk& disk)
 
 std::string Text(const EngineMessage* m) { return m ? m->text : "none"; }
 
-TEST(FatPlan, ResizeFromACheckedDescriptor)
-{
+TEST(FatPlan, ResizeFromACheckedDescriptor) {
     RegisterKinds();
     testsupport::temp_dir dir;
     // FAT16 with the small tree and a 3 MiB file; FAT32 with 40 MiB of data
@@ -75,14 +72,15 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
         FormatParameters p;
         p.kind = kind;
         p.block128 = 1;
-        if (setup)
-            setup(p);
+        if (setup) setup(p);
         return Text(PlanResize(&out, &source, &p));
     };
     PartitionDescriptor out;
 
     // minimal: the first data sector and the clusters the data needs.
-    ASSERT_EQ(plan(s16, kKindFAT16, s16.size, [](FormatParameters& p) { p.minimal = 1; }, out), "none");
+    ASSERT_EQ(plan(
+                  s16, kKindFAT16, s16.size, [](FormatParameters& p) { p.minimal = 1; }, out),
+              "none");
     {
         const uint32_t code = __builtin_ctz(out.block);
         const uint32_t root_units = (s16.root_used + 16 * out.block - 1) / (16 * out.block);
@@ -91,7 +89,9 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
         EXPECT_EQ(out.blocks, need);
         EXPECT_EQ(out.fs_size, data_start + need * out.block);
     }
-    ASSERT_EQ(plan(s32, kKindFAT32, s32.size, [](FormatParameters& p) { p.minimal = 1; }, out), "none");
+    ASSERT_EQ(plan(
+                  s32, kKindFAT32, s32.size, [](FormatParameters& p) { p.minimal = 1; }, out),
+              "none");
     EXPECT_EQ(out.blocks, std::max(s32.kind_private[__builtin_ctz(out.block)], 65536u));
 
     // Label, counters and serial come from the source; a fresh serial only
@@ -102,7 +102,9 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
     EXPECT_EQ(out.dirs, s16.dirs);
     EXPECT_EQ(out.useful, s16.useful);
     EXPECT_EQ(std::memcmp(out.sernum, s16.sernum, 4), 0);
-    ASSERT_EQ(plan(s16, kKindFAT16, s16.size, [](FormatParameters& p) { p.new_identity = 1; }, out), "none");
+    ASSERT_EQ(plan(
+                  s16, kKindFAT16, s16.size, [](FormatParameters& p) { p.new_identity = 1; }, out),
+              "none");
     EXPECT_NE(std::memcmp(out.sernum, s16.sernum, 4), 0);
 
     // Too small for the data, though a new volume would fit.
@@ -112,19 +114,21 @@ TEST(FatPlan, ResizeFromACheckedDescriptor)
     EXPECT_EQ(plan(s32, kKindFAT32, 30 * 2048, nullptr, out), "Format impossible");
 
     // A FAT32 root of 600 entries going to a fixed root area asked for 16 sectors.
-    ASSERT_EQ(plan(s32, kKindFAT16, s32.size, [](FormatParameters& p) { p.root_entries = 16; }, out), "none");
+    ASSERT_EQ(plan(
+                  s32, kKindFAT16, s32.size, [](FormatParameters& p) { p.root_entries = 16; }, out),
+              "none");
     EXPECT_EQ(out.root_entries, 38u);
-    EXPECT_EQ(plan(s32, kKindFAT16, s32.size,
-                   [](FormatParameters& p) {
-                       p.root_entries = 16;
-                       p.nofit = 1;
-                   },
-                   out),
+    EXPECT_EQ(plan(
+                  s32, kKindFAT16, s32.size,
+                  [](FormatParameters& p) {
+                      p.root_entries = 16;
+                      p.nofit = 1;
+                  },
+                  out),
               "Resize impossible");
 }
 
-TEST(FatPlan, DescriptorExchange)
-{
+TEST(FatPlan, DescriptorExchange) {
     RegisterKinds();
     for (int bits : {12, 16, 32}) {
         SCOPED_TRACE(bits);
@@ -133,8 +137,7 @@ TEST(FatPlan, DescriptorExchange)
         auto disk = image_disk::open(image);
         const PartitionDescriptor d = Checked(*disk);
         auto fresh = [&]() -> std::unique_ptr<FATProcessor> {
-            if (bits == 32)
-                return std::make_unique<FAT32Processor>();
+            if (bits == 32) return std::make_unique<FAT32Processor>();
             return std::make_unique<FAT16Processor>();
         };
         auto p = fresh();
@@ -142,10 +145,11 @@ TEST(FatPlan, DescriptorExchange)
         p->LoadDescriptor(d);
         PartitionDescriptor again;
         p->Fill(again);
-        for (auto field : {&PartitionDescriptor::fs_size, &PartitionDescriptor::block, &PartitionDescriptor::blocks,
-                           &PartitionDescriptor::blocks_free, &PartitionDescriptor::boot, &PartitionDescriptor::fat,
-                           &PartitionDescriptor::root_entries, &PartitionDescriptor::root_used,
-                           &PartitionDescriptor::options, &PartitionDescriptor::files, &PartitionDescriptor::dirs})
+        for (auto field :
+             {&PartitionDescriptor::fs_size, &PartitionDescriptor::block, &PartitionDescriptor::blocks,
+              &PartitionDescriptor::blocks_free, &PartitionDescriptor::boot, &PartitionDescriptor::fat,
+              &PartitionDescriptor::root_entries, &PartitionDescriptor::root_used,
+              &PartitionDescriptor::options, &PartitionDescriptor::files, &PartitionDescriptor::dirs})
             EXPECT_EQ(again.*field, d.*field);
         EXPECT_EQ(again.fats, d.fats);
         EXPECT_EQ(again.align, d.align);
@@ -197,8 +201,7 @@ struct PlacedSource {
     static constexpr uint32_t kSize = 65536;
     static constexpr uint32_t kBadIndex = 1000;
 
-    PlacedSource()
-    {
+    PlacedSource() {
         image = SparseImage(dir, "disk.img", (kBegin + kSize + 2048) * 512ull);
         RunOk({"mkfs.fat", "-F", "16", "-s", "4", "--offset", std::to_string(kBegin), image,
                std::to_string(kSize / 2)});
@@ -217,19 +220,19 @@ struct PlacedSource {
         for (uint32_t c = 0; c < source->fat_count; ++c) {
             uint8_t bad[2];
             put_le16(bad, 0xFFF7);
-            WriteAt(image, (kBegin + source->reserved_sectors + c * source->fat_sectors) * 512ull + (kBadIndex + 2) * 2,
-                    bad, 2);
+            WriteAt(
+                image,
+                (kBegin + source->reserved_sectors + c * source->fat_sectors) * 512ull + (kBadIndex + 2) * 2,
+                bad, 2);
         }
         source->Check(false, false, nullptr);
     }
-    uint64_t ClusterStart(uint32_t index) const
-    {
+    uint64_t ClusterStart(uint32_t index) const {
         return kBegin + source->first_data_sector + uint64_t{index} * source->block;
     }
 };
 
-TEST(FatPlan, DataShiftOnTheSameDrive)
-{
+TEST(FatPlan, DataShiftOnTheSameDrive) {
     PlacedSource s;
     auto dest = Bind<FAT16Processor>(*s.disk, PlacedSource::kBegin + 1, PlacedSource::kSize);
     FormatParameters p;
@@ -241,8 +244,7 @@ TEST(FatPlan, DataShiftOnTheSameDrive)
     uint32_t exact = 0;
     for (uint32_t r = 0; r < s.source->used_count; ++r) {
         const uint32_t index = s.source->used_index->select(r);
-        if (s.source->dir_clusters.Test(r) || s.source->FatValue(r) < -1)
-            continue;
+        if (s.source->dir_clusters.Test(r) || s.source->FatValue(r) < -1) continue;
         const uint64_t at = s.ClusterStart(index);
         EXPECT_EQ((at - dest->start - dest->first_data_sector) % 4, 0u);
         EXPECT_TRUE(s.source->ClassifyRange(at, 4) & FATProcessor::kClassExact) << index;
@@ -256,8 +258,7 @@ TEST(FatPlan, DataShiftOnTheSameDrive)
     EXPECT_EQ(planned->ChooseDataShift(s.source.get(), 3), 0u);
 }
 
-TEST(FatPlan, ClassifyRange)
-{
+TEST(FatPlan, ClassifyRange) {
     PlacedSource s;
     FAT16Processor& src = *s.source;
     // The first cluster of the big file, and a free cluster.
@@ -280,12 +281,13 @@ TEST(FatPlan, ClassifyRange)
         {"cut at the data start", begin + src.first_data_sector - 1, 5, FATProcessor::kClassData},
         {"free cluster", s.ClusterStart(free_index), 4, FATProcessor::kClassFree},
         {"inside a file cluster", s.ClusterStart(file_index) + 1, 2, FATProcessor::kClassData},
-        {"a file block's start", s.ClusterStart(file_index), 4, FATProcessor::kClassData | FATProcessor::kClassExact},
+        {"a file block's start", s.ClusterStart(file_index), 4,
+         FATProcessor::kClassData | FATProcessor::kClassExact},
         {"bad cluster", s.ClusterStart(PlacedSource::kBadIndex), 4, FATProcessor::kClassBad},
-        {"bad and free", s.ClusterStart(PlacedSource::kBadIndex), 8, FATProcessor::kClassBad | FATProcessor::kClassFree},
+        {"bad and free", s.ClusterStart(PlacedSource::kBadIndex), 8,
+         FATProcessor::kClassBad | FATProcessor::kClassFree},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(src.ClassifyRange(row.start, row.count), row.flags) << row.what;
+    for (const auto& row : rows) EXPECT_EQ(src.ClassifyRange(row.start, row.count), row.flags) << row.what;
 
     // During a copy, data not read yet.
     src.copying = 1;
@@ -294,7 +296,8 @@ TEST(FatPlan, ClassifyRange)
     EXPECT_EQ(src.ClassifyRange(s.ClusterStart(file_index), 4),
               FATProcessor::kClassData | FATProcessor::kClassExact | FATProcessor::kClassUnread);
     src.visited.Set(rank);
-    EXPECT_EQ(src.ClassifyRange(s.ClusterStart(file_index), 4), FATProcessor::kClassData | FATProcessor::kClassExact);
+    EXPECT_EQ(src.ClassifyRange(s.ClusterStart(file_index), 4),
+              FATProcessor::kClassData | FATProcessor::kClassExact);
     src.copying = 0;
 
     // A destination being built: what is marked used holds data.
@@ -309,8 +312,7 @@ TEST(FatPlan, ClassifyRange)
     EXPECT_EQ(dest->ClassifyRange(d5, 2 * dest->block), FATProcessor::kClassFree);
 }
 
-TEST(FatPlan, BadSourceClusterUnderTheNewSystemArea)
-{
+TEST(FatPlan, BadSourceClusterUnderTheNewSystemArea) {
     PlacedSource s;
     const uint32_t at = static_cast<uint32_t>(s.ClusterStart(PlacedSource::kBadIndex)) - 2;
     auto dest = Bind<FAT16Processor>(*s.disk, at, PlacedSource::kBegin + PlacedSource::kSize - at);
@@ -321,8 +323,7 @@ TEST(FatPlan, BadSourceClusterUnderTheNewSystemArea)
     EXPECT_EQ(ErrorText([&] { later->Plan(p, s.source.get()); }), "no error");
 }
 
-TEST(FatBlocks, InversionAndBlocks)
-{
+TEST(FatBlocks, InversionAndBlocks) {
     {
         FAT16Processor p;
         SetTables(p, 10, {{0, 2}, {1, 2}, {2, -1}});
@@ -334,8 +335,7 @@ TEST(FatBlocks, InversionAndBlocks)
         src.block = 1;
         SetTables(src, 20, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, -1}, {5, 6}, {6, 7}, {7, -1}});
         src.dir_clusters.Resize(src.used_count);
-        for (uint32_t r : {5u, 6u, 7u})
-            src.dir_clusters.Set(r);
+        for (uint32_t r : {5u, 6u, 7u}) src.dir_clusters.Set(r);
         FAT16Processor dest;
         dest.block = 2;
         src.SetCrossRatio(dest);
@@ -394,8 +394,7 @@ TEST(FatBlocks, InversionAndBlocks)
         ASSERT_EQ(src.dest_per_source, 2u);
         src.InvertFat();
         std::vector<int64_t> pieces;
-        for (int64_t b = src.GetFirstBlockIndex(0); b >= 0; b = src.GetNextBlock(b))
-            pieces.push_back(b);
+        for (int64_t b = src.GetFirstBlockIndex(0); b >= 0; b = src.GetNextBlock(b)) pieces.push_back(b);
         EXPECT_EQ(pieces, (std::vector<int64_t>{0, 1, 2, 3}));
         EXPECT_TRUE(src.BlockInfo(1).file_piece);
     }

@@ -18,13 +18,11 @@ using namespace resizer;
 using namespace fattest;
 using testsupport::image_disk;
 
-bool AllZero(const std::vector<uint8_t>& bytes)
-{
+bool AllZero(const std::vector<uint8_t>& bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
 }
 
-TEST(FatRaw, BackupCopiesWhatHoldsData)
-{
+TEST(FatRaw, BackupCopiesWhatHoldsData) {
     RegisterKinds();
     for (int bits : {12, 16}) {
         SCOPED_TRACE(bits);
@@ -49,7 +47,8 @@ TEST(FatRaw, BackupCopiesWhatHoldsData)
         };
         EXPECT_TRUE(same(0, fat_start));
         EXPECT_TRUE(same(fat_start, fat_bytes));
-        EXPECT_TRUE(AllZero(ReadAt(dir.file("backup.img"), fat_start + fat_bytes, static_cast<size_t>(fat_bytes))));
+        EXPECT_TRUE(
+            AllZero(ReadAt(dir.file("backup.img"), fat_start + fat_bytes, static_cast<size_t>(fat_bytes))));
         EXPECT_TRUE(same(root, data - root));
         // Used clusters equal, free ones left zero.
         auto p = OpenKind(bits, *source_image);
@@ -72,8 +71,7 @@ TEST(FatRaw, BackupCopiesWhatHoldsData)
     }
 }
 
-TEST(FatRaw, FixupAfterASectorCopy)
-{
+TEST(FatRaw, FixupAfterASectorCopy) {
     RegisterKinds();
     for (int bits : {16, 32}) {
         for (bool keep_boot : {false, true}) {
@@ -106,7 +104,8 @@ TEST(FatRaw, FixupAfterASectorCopy)
             const std::string cut = dir.file("cut.img");
             RunOk({"dd", "if=" + disk, "of=" + cut, "bs=512", "skip=" + std::to_string(at),
                    "count=" + std::to_string(d.size), "status=none"});
-            EXPECT_EQ(ReadAt(cut, d.boot * 512ull, d.fat * 512ull), ReadAt(cut, (d.boot + d.fat) * 512ull, d.fat * 512ull));
+            EXPECT_EQ(ReadAt(cut, d.boot * 512ull, d.fat * 512ull),
+                      ReadAt(cut, (d.boot + d.fat) * 512ull, d.fat * 512ull));
             const FsckFigures f = Fsck(cut);
             EXPECT_EQ(f.status, 0) << f.output;
             if (keep_boot) {
@@ -122,8 +121,7 @@ TEST(FatRaw, FixupAfterASectorCopy)
     }
 }
 
-TEST(FatRaw, UsedBlocksThroughASnapshotSource)
-{
+TEST(FatRaw, UsedBlocksThroughASnapshotSource) {
     RegisterKinds();
     const struct {
         const char* what;
@@ -170,12 +168,10 @@ TEST(FatRaw, UsedBlocksThroughASnapshotSource)
         else
             expected = {0, data};
         std::vector<uint32_t> got;
-        for (uint32_t i = 0; i < regions.count(); ++i)
-            got.push_back(regions.Get(i));
+        for (uint32_t i = 0; i < regions.count(); ++i) got.push_back(regions.Get(i));
         EXPECT_EQ(got, expected);
         uint32_t set = 0;
-        for (uint32_t c = 0; c < bitmap.count(); ++c)
-            set += bitmap.Test(c);
+        for (uint32_t c = 0; c < bitmap.count(); ++c) set += bitmap.Test(c);
         EXPECT_EQ(bitmap.count(), f.data_clusters);
         EXPECT_EQ(set, f.used_clusters);
         ASSERT_FALSE(snapshot.starts.empty());
@@ -184,8 +180,7 @@ TEST(FatRaw, UsedBlocksThroughASnapshotSource)
     }
 }
 
-TEST(FatRaw, Fat12BitmapUpdateNeedsWholeGroups)
-{
+TEST(FatRaw, Fat12BitmapUpdateNeedsWholeGroups) {
     FAT16Processor p;
     SetTables(p, 3400, {});  // FAT12: 10 table sectors
     std::vector<uint8_t> buffer(12 * 512, 0);

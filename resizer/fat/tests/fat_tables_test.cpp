@@ -16,11 +16,10 @@
 namespace {
 
 using namespace resizer;
-using fattest::ErrorText;
 using fat::FatWidth;
+using fattest::ErrorText;
 
-TEST(CompactArray, ChunksAppearOnFirstWrite)
-{
+TEST(CompactArray, ChunksAppearOnFirstWrite) {
     CompactArray a;
     a.Init(1000, -3);  // maximum taken from the count
     EXPECT_EQ(a.allocated_chunks(), 0u);
@@ -55,8 +54,7 @@ TEST(CompactArray, ChunksAppearOnFirstWrite)
     EXPECT_EQ(big.Get(268435437), -3);
 }
 
-TEST(CompactArray, IndexErrors)
-{
+TEST(CompactArray, IndexErrors) {
     CompactArray a;
     a.Init(7, 3);
     CompactArray empty;
@@ -70,8 +68,7 @@ TEST(CompactArray, IndexErrors)
         {&a, false, 7, "Internal error: invalid compact array index to get in fat/fs_fat"},
         {&a, true, 7, "Internal error: invalid compact array index to set in fat/fs_fat"},
         {&a, false, 0xFFFFFFFF, "Internal error: invalid compact array index to get in fat/fs_fat"},
-        {&empty, false, 0,
-         "Internal error: attempt to get element from empty compact array in fat/fs_fat"},
+        {&empty, false, 0, "Internal error: attempt to get element from empty compact array in fat/fs_fat"},
         {&empty, true, 3, "Internal error: attempt to set element in empty compact array in fat/fs_fat"},
     };
     for (const Row& r : rows) {
@@ -86,8 +83,7 @@ TEST(CompactArray, IndexErrors)
     }
 }
 
-TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
-{
+TEST(FatArithmetic, ClusterSizeCodeAndFatSectors) {
     for (uint32_t size = 0; size <= 256; ++size) {
         bool power = size && (size & (size - 1)) == 0 && size <= 128;
         if (power) {
@@ -106,30 +102,24 @@ TEST(FatArithmetic, ClusterSizeCodeAndFatSectors)
         uint32_t clusters;
         uint32_t sectors;
     } rows[] = {
-        {&fat16, 1014, 3},     // FAT12
-        {&fat16, 4084, 12},    // the largest FAT12
-        {&fat16, 4085, 16},    // the smallest FAT16
-        {&fat16, 32695, 128},
-        {&fat16, 65525, 256},
-        {&fat32, 76643, 599},
-        {&fat32, 126, 1},
-        {&fat32, 127, 2},
-        {&fat32, 0x0FFFFFEE, 2097152},
+        {&fat16, 1014, 3},   // FAT12
+        {&fat16, 4084, 12},  // the largest FAT12
+        {&fat16, 4085, 16},  // the smallest FAT16
+        {&fat16, 32695, 128}, {&fat16, 65525, 256}, {&fat32, 76643, 599},
+        {&fat32, 126, 1},     {&fat32, 127, 2},     {&fat32, 0x0FFFFFEE, 2097152},
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(r.processor->FatSectors(r.clusters), r.sectors) << r.clusters;
+    for (const Row& r : rows) EXPECT_EQ(r.processor->FatSectors(r.clusters), r.sectors) << r.clusters;
 }
 
 // Entries written into a chunk read back; 12-bit neighbours keep each other.
-TEST(FatArithmetic, EntriesInChunks)
-{
+TEST(FatArithmetic, EntriesInChunks) {
     EXPECT_EQ(fat::FatChunkEntries(FatWidth::Fat12), 43008u);
     EXPECT_EQ(fat::FatChunkEntries(FatWidth::Fat16), 32256u);
     EXPECT_EQ(fat::FatChunkEntries(FatWidth::Fat32), 16256u);
     struct Row {
         FatWidth width;
-        uint32_t written;  // stored in entries 4 and 5 of the chunk
-        uint32_t read;     // widened form read back
+        uint32_t written;            // stored in entries 4 and 5 of the chunk
+        uint32_t read;               // widened form read back
         std::vector<uint8_t> bytes;  // entries 4 and 5 as they lie on disk
     } rows[] = {
         {FatWidth::Fat12, 0xABC, 0xABC, {0xBC, 0xCA, 0xAB}},
@@ -160,8 +150,7 @@ TEST(FatArithmetic, EntriesInChunks)
     EXPECT_EQ(chunk[64511], 0x12);
 }
 
-TEST(BootOs, FileNamesTellTheFamily)
-{
+TEST(BootOs, FileNamesTellTheFamily) {
     struct Row {
         std::string text;
         uint32_t os;

@@ -25,12 +25,12 @@ struct Entry {
     uint16_t length = 0;  // 0: the natural length
 };
 
-std::vector<uint8_t> ListBytes(const std::vector<Entry>& entries)
-{
+std::vector<uint8_t> ListBytes(const std::vector<Entry>& entries) {
     std::vector<uint8_t> bytes;
     for (const Entry& e : entries) {
         const size_t at = bytes.size();
-        const uint32_t natural = Align8(sizeof(AttributeListEntry) + 2 * static_cast<uint32_t>(e.name.size()));
+        const uint32_t natural =
+            Align8(sizeof(AttributeListEntry) + 2 * static_cast<uint32_t>(e.name.size()));
         bytes.resize(at + natural);
         auto* entry = RecordAt<AttributeListEntry>(bytes.data(), at);
         entry->type = e.type;
@@ -53,8 +53,7 @@ class AttributeEnumeratorTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kBase = 20;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         disk = testsupport::image_disk::create(dir.file("volume.img"), 2048);
         p.Init(disk.get(), 512, 0, 2048, nullptr, nullptr, nullptr);
         SetGeometry(p, 2, 1, 2048);
@@ -66,7 +65,7 @@ protected:
         ext.Header()->base_record.record = kBase;
         ext.Header()->base_record.sequence = kBase;
         AppendNonResident(ext, kAttrData, u"", 0, {0x11, 0x08, 0x64, 0x00}, 16 * 512);  // instance 1
-        AppendResident(ext, kAttrData, u"s", {7, 7});                                     // instance 2
+        AppendResident(ext, kAttrData, u"s", {7, 7});                                   // instance 2
         ext.Store();
         ext.Create(22);
         ext.Header()->base_record.record = kBase;
@@ -78,8 +77,7 @@ protected:
         ext.Store();
     }
 
-    std::vector<Entry> Entries()
-    {
+    std::vector<Entry> Entries() {
         return {
             {kAttrStandardInformation, 0, kBase, 1, u""},
             {kAttrFileName, 0, kBase, 3, u""},
@@ -95,8 +93,7 @@ protected:
 
     void WriteBase(const std::vector<uint8_t>& list, bool resident = true,
                    std::vector<std::pair<uint32_t, uint32_t>> runs = {}, uint64_t size = kListSize,
-                   uint16_t flags = 0)
-    {
+                   uint16_t flags = 0) {
         FileRecord base(p);
         base.Create(kBase);
         AppendResident(base, kAttrStandardInformation, u"", std::vector<uint8_t>(0x48));  // instance 1
@@ -104,12 +101,12 @@ protected:
             AppendResident(base, kAttrAttributeList, u"", list);  // instance 2
         } else {
             RunlistWriter writer(256);
-            for (auto [lcn, count] : runs)
-                writer.AddRun(lcn, count);
+            for (auto [lcn, count] : runs) writer.AddRun(lcn, count);
             writer.Close();
-            AttributeHeader* a = AppendNonResident(base, kAttrAttributeList, u"", 0,
-                                                   std::vector<uint8_t>(writer.Data(), writer.Data() + writer.Size()),
-                                                   size == kListSize ? list.size() : size);
+            AttributeHeader* a =
+                AppendNonResident(base, kAttrAttributeList, u"", 0,
+                                  std::vector<uint8_t>(writer.Data(), writer.Data() + writer.Size()),
+                                  size == kListSize ? list.size() : size);
             a->flags = flags;
             std::vector<uint8_t> sectors((list.size() + 511) / 512 * 512);
             std::copy(list.begin(), list.end(), sectors.begin());
@@ -128,8 +125,7 @@ protected:
 };
 
 // What the enumerator finds: the record of each attribute, by type.
-void ExpectListedLayout(FileRecord& base, AttributeEnumerator& e)
-{
+void ExpectListedLayout(FileRecord& base, AttributeEnumerator& e) {
     FileRecord* holder = nullptr;
     AttributeHeader* a = e.Find(kAttrData, 0, holder);
     ASSERT_NE(a, nullptr);
@@ -160,8 +156,7 @@ void ExpectListedLayout(FileRecord& base, AttributeEnumerator& e)
     EXPECT_EQ(seen.size(), 1u);
 }
 
-TEST_F(AttributeEnumeratorTest, FollowsResidentList)
-{
+TEST_F(AttributeEnumeratorTest, FollowsResidentList) {
     WriteBase(ListBytes(Entries()));
     FileRecord base(p);
     base.Read(kBase);
@@ -170,12 +165,10 @@ TEST_F(AttributeEnumeratorTest, FollowsResidentList)
     ExpectListedLayout(base, e);
 }
 
-TEST_F(AttributeEnumeratorTest, ReadsNonResidentListRunByRun)
-{
+TEST_F(AttributeEnumeratorTest, ReadsNonResidentListRunByRun) {
     // Entries that point into the base record pad the list to two sectors.
     std::vector<Entry> entries = Entries();
-    for (int i = 0; i < 20; ++i)
-        entries.insert(entries.begin() + 2, Entry{0x50, 0, kBase, 9, u""});
+    for (int i = 0; i < 20; ++i) entries.insert(entries.begin() + 2, Entry{0x50, 0, kBase, 9, u""});
     const std::vector<uint8_t> list = ListBytes(entries);
     ASSERT_GT(list.size(), 512u);
     WriteBase(list, false, {{600, 1}, {700, 3}});
@@ -185,11 +178,9 @@ TEST_F(AttributeEnumeratorTest, ReadsNonResidentListRunByRun)
     ExpectListedLayout(base, e);
 }
 
-TEST_F(AttributeEnumeratorTest, RefusesBadNonResidentLists)
-{
+TEST_F(AttributeEnumeratorTest, RefusesBadNonResidentLists) {
     std::vector<Entry> entries = Entries();
-    for (int i = 0; i < 20; ++i)
-        entries.insert(entries.begin() + 2, Entry{0x50, 0, kBase, 9, u""});
+    for (int i = 0; i < 20; ++i) entries.insert(entries.begin() + 2, Entry{0x50, 0, kBase, 9, u""});
     const std::vector<uint8_t> list = ListBytes(entries);
     struct Row {
         const char* name;
@@ -217,8 +208,7 @@ TEST_F(AttributeEnumeratorTest, RefusesBadNonResidentLists)
     EXPECT_FALSE(AttributeListSizeAccepted(0x100000000ull));
 }
 
-TEST_F(AttributeEnumeratorTest, RefusesBadEntries)
-{
+TEST_F(AttributeEnumeratorTest, RefusesBadEntries) {
     using Edit = std::function<void(std::vector<Entry>&, std::vector<uint8_t>&)>;
     struct Row {
         const char* name;
@@ -226,23 +216,26 @@ TEST_F(AttributeEnumeratorTest, RefusesBadEntries)
     };
     const Row rows[] = {
         {"fewer than 0x1A bytes left", [](auto&, auto& bytes) { bytes.resize(bytes.size() + 0x18); }},
-        {"length past the list", [](auto& entries, auto& bytes) {
+        {"length past the list",
+         [](auto& entries, auto& bytes) {
              entries.back().length = 0x28;
              bytes = ListBytes(entries);
          }},
-        {"length below its name", [](auto&, auto& bytes) {
+        {"length below its name",
+         [](auto&, auto& bytes) {
              RecordAt<AttributeListEntry>(bytes.data(), 3 * 0x20)->length = 0x1B;  // the entry named "s"
          }},
-        {"decreasing types", [](auto& entries, auto& bytes) {
+        {"decreasing types",
+         [](auto& entries, auto& bytes) {
              std::swap(entries[0], entries[1]);
              bytes = ListBytes(entries);
          }},
-        {"record number with a high part", [](auto&, auto& bytes) {
+        {"record number with a high part",
+         [](auto&, auto& bytes) {
              RecordAt<AttributeListEntry>(bytes.data(), 2 * 0x20)->reference.record_high = 1;
          }},
-        {"wrong sequence of an entry in the base", [](auto&, auto& bytes) {
-             RecordAt<AttributeListEntry>(bytes.data(), 0)->reference.sequence = 7;
-         }},
+        {"wrong sequence of an entry in the base",
+         [](auto&, auto& bytes) { RecordAt<AttributeListEntry>(bytes.data(), 0)->reference.sequence = 7; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -252,14 +245,14 @@ TEST_F(AttributeEnumeratorTest, RefusesBadEntries)
         WriteBase(bytes);
         FileRecord base(p);
         base.Read(kBase);
-        const std::string expected = std::string(row.name).starts_with("wrong sequence") ? "Invalid file reference"
-                                                                                          : "Attribute list corrupted";
+        const std::string expected = std::string(row.name).starts_with("wrong sequence")
+                                         ? "Invalid file reference"
+                                         : "Attribute list corrupted";
         EXPECT_EQ(ErrorText([&] { AttributeEnumerator e(base); }), expected);
     }
 }
 
-TEST_F(AttributeEnumeratorTest, BaseMustBeABaseRecordInUse)
-{
+TEST_F(AttributeEnumeratorTest, BaseMustBeABaseRecordInUse) {
     WriteBase(ListBytes(Entries()));
     FileRecord record(p);
     record.Read(21);
@@ -282,4 +275,4 @@ TEST_F(AttributeEnumeratorTest, BaseMustBeABaseRecordInUse)
               "Internal error: invalid attribute type in FileRecord::FindAttr in ntfs/fs_ntfs3");
 }
 
-} // namespace
+}  // namespace

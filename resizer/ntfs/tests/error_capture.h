@@ -9,16 +9,14 @@ namespace ntfs_test {
 
 // The text of the engine error a call throws, or "no error".
 template <typename Call>
-std::string ErrorText(Call&& call)
-{
+std::string ErrorText(Call&& call) {
     const resizer::EngineMessage* message = resizer::testing::FailureOf(std::forward<Call>(call));
     return message ? message->text : "no error";
 }
 
 // The same, when the error must be of the given class.
 template <typename Class, typename Call>
-std::string ErrorTextOf(Call&& call)
-{
+std::string ErrorTextOf(Call&& call) {
     try {
         std::forward<Call>(call)();
     } catch (const Class& e) {
@@ -29,4 +27,4 @@ std::string ErrorTextOf(Call&& call)
     return "no error";
 }
 
-} // namespace ntfs_test
+}  // namespace ntfs_test

@@ -22,13 +22,13 @@ struct Layout {
 
 // A 1 KiB record in use, as it lies on disk: standard information, a file
 // name, a named resident stream "s" and a non-resident $DATA.
-std::vector<uint8_t> SampleRecord(Layout& at, uint16_t data_flags = 0, uint32_t lowest_vcn = 0)
-{
+std::vector<uint8_t> SampleRecord(Layout& at, uint16_t data_flags = 0, uint32_t lowest_vcn = 0) {
     TestProcessor p;
     SetGeometry(p, 2, 8, 100);
     FileRecord record(p);
     record.Create(40);
-    at.standard = OffsetIn(record, AppendResident(record, kAttrStandardInformation, u"", std::vector<uint8_t>(0x48, 1)));
+    at.standard = OffsetIn(
+        record, AppendResident(record, kAttrStandardInformation, u"", std::vector<uint8_t>(0x48, 1)));
     at.name = OffsetIn(record, AppendResident(record, kAttrFileName, u"", std::vector<uint8_t>(0x4A, 2)));
     at.stream = OffsetIn(record, AppendResident(record, kAttrData, u"s", {1, 2, 3, 4, 5}));
     at.data = OffsetIn(record, AppendNonResident(record, kAttrData, u"", lowest_vcn, {0x11, 0x05, 0x0A, 0x00},
@@ -40,8 +40,7 @@ std::vector<uint8_t> SampleRecord(Layout& at, uint16_t data_flags = 0, uint32_t 
 }
 
 // The layout mkntfs writes: the array at 0x30 and the first attribute at 0x38.
-std::vector<uint8_t> SampleRecordArrayAt0x30()
-{
+std::vector<uint8_t> SampleRecordArrayAt0x30() {
     Layout at{};
     std::vector<uint8_t> bytes = SampleRecord(at);
     TestProcessor p;
@@ -61,12 +60,13 @@ std::vector<uint8_t> SampleRecordArrayAt0x30()
 }
 
 template <typename T>
-T* Field(std::vector<uint8_t>& bytes, uint32_t offset) { return RecordAt<T>(bytes.data(), offset); }
+T* Field(std::vector<uint8_t>& bytes, uint32_t offset) {
+    return RecordAt<T>(bytes.data(), offset);
+}
 
 enum Outcome { kReads, kNoMagic, kCorrupted };
 
-Outcome ReadOutcome(const std::vector<uint8_t>& bytes, uint32_t sectors_per_cluster = 8)
-{
+Outcome ReadOutcome(const std::vector<uint8_t>& bytes, uint32_t sectors_per_cluster = 8) {
     TestProcessor p;
     SetGeometry(p, 2, sectors_per_cluster, 100);
     FileRecord record(p);
@@ -84,8 +84,7 @@ Outcome ReadOutcome(const std::vector<uint8_t>& bytes, uint32_t sectors_per_clus
     return kReads;
 }
 
-TEST(FileRecordRead, ValidatesHeaderSequenceAndEveryAttribute)
-{
+TEST(FileRecordRead, ValidatesHeaderSequenceAndEveryAttribute) {
     using Patch = std::function<void(std::vector<uint8_t>&, const Layout&)>;
     struct Row {
         const char* name;
@@ -100,27 +99,39 @@ TEST(FileRecordRead, ValidatesHeaderSequenceAndEveryAttribute)
         {"all zeros", [](auto& b, auto&) { std::fill(b.begin(), b.end(), 0); }, kNoMagic},
         {"bytes allocated 4096", [&](auto& b, auto&) { header(b)->bytes_allocated = 4096; }, kCorrupted},
         {"torn tail, in use", [](auto& b, auto&) { b[1022] ^= 0xFF; }, kCorrupted},
-        {"torn tail, not in use", [&](auto& b, auto&) { b[1022] ^= 0xFF; header(b)->flags = 0; }, kNoMagic},
+        {"torn tail, not in use",
+         [&](auto& b, auto&) {
+             b[1022] ^= 0xFF;
+             header(b)->flags = 0;
+         },
+         kNoMagic},
         {"bytes in use 0x33", [&](auto& b, auto&) { header(b)->bytes_in_use = 0x33; }, kCorrupted},
-        {"bytes in use above allocated", [&](auto& b, auto&) { header(b)->bytes_in_use = 0x408; }, kCorrupted},
+        {"bytes in use above allocated", [&](auto& b, auto&) { header(b)->bytes_in_use = 0x408; },
+         kCorrupted},
         {"first attribute at 0x2E", [&](auto& b, auto&) { header(b)->first_attribute = 0x2E; }, kCorrupted},
         {"first attribute above bytes in use - 4",
-         [&](auto& b, auto&) { header(b)->first_attribute = static_cast<uint16_t>(header(b)->bytes_in_use - 3); },
+         [&](auto& b, auto&) {
+             header(b)->first_attribute = static_cast<uint16_t>(header(b)->bytes_in_use - 3);
+         },
          kCorrupted},
         {"decreasing types", [&](auto& b, auto& at) { attribute(b, at.name)->type = 0x08; }, kCorrupted},
-        {"length below the resident header", [&](auto& b, auto& at) { attribute(b, at.standard)->length = 0x10; },
-         kCorrupted},
+        {"length below the resident header",
+         [&](auto& b, auto& at) { attribute(b, at.standard)->length = 0x10; }, kCorrupted},
         {"less than 16 bytes before the end marker",
          [&](auto& b, auto& at) { attribute(b, at.end)->type = 0x100; }, kCorrupted},
-        {"an attribute in the last 4 bytes", [&](auto& b, auto&) {
+        {"an attribute in the last 4 bytes",
+         [&](auto& b, auto&) {
              header(b)->bytes_in_use = 0x400;
              header(b)->first_attribute = 0x3FC;
-         }, kCorrupted},
+         },
+         kCorrupted},
         {"resident value past the attribute",
          [&](auto& b, auto& at) { AsResident(attribute(b, at.stream))->value_length = 0x11; }, kCorrupted},
-        {"name offset 0x10", [&](auto& b, auto& at) { attribute(b, at.stream)->name_offset = 0x10; }, kCorrupted},
+        {"name offset 0x10", [&](auto& b, auto& at) { attribute(b, at.stream)->name_offset = 0x10; },
+         kCorrupted},
         {"mapping pairs offset = length",
-         [&](auto& b, auto& at) { AsNonResident(attribute(b, at.data))->mapping_pairs_offset = 0x48; }, kCorrupted},
+         [&](auto& b, auto& at) { AsNonResident(attribute(b, at.data))->mapping_pairs_offset = 0x48; },
+         kCorrupted},
         {"allocated below initialized at VCN 0",
          [&](auto& b, auto& at) { AsNonResident(attribute(b, at.data))->initialized_size = 5 * 4096 + 1; },
          kCorrupted},
@@ -142,30 +153,28 @@ TEST(FileRecordRead, ValidatesHeaderSequenceAndEveryAttribute)
     EXPECT_EQ(ReadOutcome(SampleRecordArrayAt0x30()), kReads);
 }
 
-TEST(FileRecordRead, AttributeFlagsAgainstClusterSize)
-{
+TEST(FileRecordRead, AttributeFlagsAgainstClusterSize) {
     struct Row {
         uint16_t flags;
         uint32_t sectors_per_cluster;
         Outcome outcome;
     };
     const Row rows[] = {
-        {0x0001, 8, kReads},       // compressed, 4 KiB clusters
-        {0x0001, 16, kCorrupted},  // compression needs clusters of at most 4 KiB
-        {0x8000, 16, kReads},      // sparse
-        {0x8000, 128, kReads},
-        {0x4000, 16, kReads},      // encrypted
+        {0x0001, 8, kReads},                             // compressed, 4 KiB clusters
+        {0x0001, 16, kCorrupted},                        // compression needs clusters of at most 4 KiB
+        {0x8000, 16, kReads},                            // sparse
+        {0x8000, 128, kReads},    {0x4000, 16, kReads},  // encrypted
         {0x4000, 128, kReads},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << std::hex << row.flags << " on " << std::dec << row.sectors_per_cluster);
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << row.flags << " on " << std::dec << row.sectors_per_cluster);
         Layout at{};
         EXPECT_EQ(ReadOutcome(SampleRecord(at, row.flags), row.sectors_per_cluster), row.outcome);
     }
 }
 
-TEST(FileRecord, CreateStoreAndReadBack)
-{
+TEST(FileRecord, CreateStoreAndReadBack) {
     TestProcessor p;
     SetGeometry(p, 2, 8, 100);
     FileRecord record(p);
@@ -201,15 +210,13 @@ TEST(FileRecord, CreateStoreAndReadBack)
         again.Read(number, stored.data());
         std::vector<uint8_t> read(again.Data(), again.Data() + kRecordBytes);
         // Only the array moved on: the new sequence number and the saved tails.
-        for (uint32_t i = 0x2A; i < 0x30; ++i)
-            read[i] = plain[i];
+        for (uint32_t i = 0x2A; i < 0x30; ++i) read[i] = plain[i];
         EXPECT_EQ(read, plain);
         EXPECT_EQ(*RecordAt<le16>(stored.data(), 0x2A), 1);
     }
 }
 
-TEST(FileRecord, ResizeAttributeMovesWhatFollows)
-{
+TEST(FileRecord, ResizeAttributeMovesWhatFollows) {
     TestProcessor p;
     SetGeometry(p, 2, 8, 100);
     FileRecord record(p);
@@ -221,10 +228,10 @@ TEST(FileRecord, ResizeAttributeMovesWhatFollows)
     ASSERT_EQ(in_use, 0x30u + 0x28 + 0x38 + 0x20 + 8);
     auto types = [&] {
         std::vector<std::pair<uint32_t, uint32_t>> out;
-        for (AttributeHeader* a = record.Atributes();; a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
+        for (AttributeHeader* a = record.Atributes();;
+             a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
             out.emplace_back(a->type, a->type == kAttrEnd ? 0 : uint32_t{a->length});
-            if (a->type == kAttrEnd)
-                return out;
+            if (a->type == kAttrEnd) return out;
         }
     };
 
@@ -232,14 +239,15 @@ TEST(FileRecord, ResizeAttributeMovesWhatFollows)
     record.ResizeAttribute(first, 0x28 + 3);
     EXPECT_EQ(first->length, 0x30u);
     EXPECT_EQ(record.Header()->bytes_in_use, in_use + 8);
-    EXPECT_EQ(types(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x10, 0x30}, {0x30, 0x38}, {0x80, 0x20}, {kAttrEnd, 0}}));
-    for (uint32_t i = 0x28; i < 0x30; ++i)
-        EXPECT_EQ(reinterpret_cast<uint8_t*>(first)[i], 0);
+    EXPECT_EQ(types(), (std::vector<std::pair<uint32_t, uint32_t>>{
+                           {0x10, 0x30}, {0x30, 0x38}, {0x80, 0x20}, {kAttrEnd, 0}}));
+    for (uint32_t i = 0x28; i < 0x30; ++i) EXPECT_EQ(reinterpret_cast<uint8_t*>(first)[i], 0);
 
     // Removing the middle one moves the rest into its place, lengths kept.
     middle = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(first), first->length);
     record.ResizeAttribute(middle, 0);
-    EXPECT_EQ(types(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x10, 0x30}, {0x80, 0x20}, {kAttrEnd, 0}}));
+    EXPECT_EQ(types(),
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0x10, 0x30}, {0x80, 0x20}, {kAttrEnd, 0}}));
     EXPECT_EQ(record.Header()->bytes_in_use, in_use + 8 - 0x38);
 
     // Removing the last one leaves the end marker in its place.
@@ -261,8 +269,7 @@ TEST(FileRecord, ResizeAttributeMovesWhatFollows)
     EXPECT_EQ(std::vector<uint8_t>(record.Data(), record.Data() + kRecordBytes), before);
 }
 
-TEST(FileRecord, FindsAttributesAndChecksReferences)
-{
+TEST(FileRecord, FindsAttributesAndChecksReferences) {
     TestProcessor p;
     SetGeometry(p, 2, 8, 100);
     FileRecord record(p);
@@ -293,10 +300,16 @@ TEST(FileRecord, FindsAttributesAndChecksReferences)
               "Internal error: invalid attribute type in FileRecord::EnumAttrs in ntfs/fs_ntfs3");
 
     std::vector<uint32_t> seen;
-    record.EnumAttrs(kAttrData, [&](AttributeHeader* a) { seen.push_back(OffsetIn(record, a)); return true; });
+    record.EnumAttrs(kAttrData, [&](AttributeHeader* a) {
+        seen.push_back(OffsetIn(record, a));
+        return true;
+    });
     EXPECT_EQ(seen, (std::vector<uint32_t>{named_offset, data0_offset, data4_offset}));
     seen.clear();
-    record.EnumAttrs(kAttrData, [&](AttributeHeader* a) { seen.push_back(OffsetIn(record, a)); return seen.size() < 2; });
+    record.EnumAttrs(kAttrData, [&](AttributeHeader* a) {
+        seen.push_back(OffsetIn(record, a));
+        return seen.size() < 2;
+    });
     EXPECT_EQ(seen.size(), 2u);
 
     struct RefRow {
@@ -315,7 +328,8 @@ TEST(FileRecord, FindsAttributesAndChecksReferences)
         ref.record = row.number;
         ref.record_high = row.high;
         ref.sequence = row.sequence;
-        EXPECT_EQ(ErrorText([&] { record.CheckFileRef(ref); }), row.error) << row.number << "/" << row.sequence;
+        EXPECT_EQ(ErrorText([&] { record.CheckFileRef(ref); }), row.error)
+            << row.number << "/" << row.sequence;
     }
 
     // Listed attributes: instance, first VCN and name must all agree.
@@ -368,17 +382,16 @@ TEST(FileRecord, FindsAttributesAndChecksReferences)
               "Internal error: FileRecord::Atributes called for unused record in ntfs/fs_ntfs3");
 }
 
-TEST(FileRecord, LabelByteLength)
-{
+TEST(FileRecord, LabelByteLength) {
     struct Row {
         std::u16string label;
         uint32_t bytes;
     };
-    const Row rows[] = {{u"", 0}, {u"A", 2}, {u"DATA", 8}, {std::u16string(32, u'x'), 64}, {std::u16string(31, u'x'), 62}};
+    const Row rows[] = {
+        {u"", 0}, {u"A", 2}, {u"DATA", 8}, {std::u16string(32, u'x'), 64}, {std::u16string(31, u'x'), 62}};
     for (const Row& row : rows) {
         uint8_t label[64] = {};
-        for (size_t i = 0; i < row.label.size(); ++i)
-            label[2 * i] = static_cast<uint8_t>(row.label[i]);
+        for (size_t i = 0; i < row.label.size(); ++i) label[2 * i] = static_cast<uint8_t>(row.label[i]);
         EXPECT_EQ(LabelByteLength(label), row.bytes) << row.label.size();
     }
     uint8_t inner_zero[64] = {};
@@ -387,4 +400,4 @@ TEST(FileRecord, LabelByteLength)
     EXPECT_EQ(LabelByteLength(inner_zero), 6u);
 }
 
-} // namespace
+}  // namespace

@@ -33,16 +33,13 @@ using testsupport::run_command;
 
 class NtfsVolumeCopies : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!NtfsToolsPresent())
-            GTEST_SKIP() << "needs mkntfs and the ntfs tools";
+    void SetUp() override {
+        if (!NtfsToolsPresent()) GTEST_SKIP() << "needs mkntfs and the ntfs tools";
         RegisterNTFSProcessor();
         RegisterNoFSProcessor();  // the backup drive's processor
     }
 
-    static PartitionDescriptor Region(simpledisk& disk, uint32_t begin, uint32_t size)
-    {
+    static PartitionDescriptor Region(simpledisk& disk, uint32_t begin, uint32_t size) {
         PartitionDescriptor d;
         d.drive = &disk;
         d.sector_size = 512;
@@ -55,8 +52,7 @@ protected:
     testsupport::temp_dir dir;
 };
 
-TEST_F(NtfsVolumeCopies, DescriptorFiguresComeBackUnchanged)
-{
+TEST_F(NtfsVolumeCopies, DescriptorFiguresComeBackUnchanged) {
     const std::string image = dir.file("vol.img");
     ASSERT_TRUE(MakeEmptyNtfs(image, 32u << 20, 4096));
     auto disk = testsupport::image_disk::open(image);
@@ -102,10 +98,8 @@ TEST_F(NtfsVolumeCopies, DescriptorFiguresComeBackUnchanged)
 std::vector<std::pair<uint32_t, uint32_t>> g_progress;
 void RecordProgress(uint32_t done, uint32_t total) { g_progress.push_back({done, total}); }
 
-TEST_F(NtfsVolumeCopies, BackupCarriesTheUsedClustersAtTheirPlaces)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root for the ntfs-3g mount";
+TEST_F(NtfsVolumeCopies, BackupCarriesTheUsedClustersAtTheirPlaces) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for the ntfs-3g mount";
     const std::string image = dir.file("source.img");
     const std::string target = dir.file("backup.img");
     ASSERT_TRUE(MakeNtfsTree(image, dir.file("mnt"), 4096, 100u << 20));
@@ -151,33 +145,31 @@ TEST_F(NtfsVolumeCopies, BackupCarriesTheUsedClustersAtTheirPlaces)
     const std::string verdict = run_command({"bash", "-c", "ntfsfix -n \"$1\" 2>&1", "-", target}).out;
     EXPECT_NE(verdict.find("Checking the alternate boot sector... BAD"), std::string::npos) << verdict;
     EXPECT_NE(verdict.find("$MFT and $MFTMirr completed successfully"), std::string::npos) << verdict;
-    const auto same_tree = run_command(
-        {"bash", "-c",
-         testsupport::with_release_mount(
-         "set -eu; mkdir -p \"$3\" \"$4\"; "
-         "ntfs-3g -o ro,no_detach \"$1\" \"$3\" >/dev/null 2>&1 & a=$!; "
-         "ntfs-3g -o ro,no_detach \"$2\" \"$4\" >/dev/null 2>&1 & b=$!; "
-         "trap 'cd /; release_mount \"$3\" $a; release_mount \"$4\" $b' EXIT; "
-         "wait_mounted \"$3\" $a; wait_mounted \"$4\" $b; "
-         "test -s \"$4/eins/zwei/zwanzig\"; diff -r \"$3\" \"$4\""),
-         "-", image, target, dir.file("m1"), dir.file("m2")});
+    const auto same_tree =
+        run_command({"bash", "-c",
+                     testsupport::with_release_mount(
+                         "set -eu; mkdir -p \"$3\" \"$4\"; "
+                         "ntfs-3g -o ro,no_detach \"$1\" \"$3\" >/dev/null 2>&1 & a=$!; "
+                         "ntfs-3g -o ro,no_detach \"$2\" \"$4\" >/dev/null 2>&1 & b=$!; "
+                         "trap 'cd /; release_mount \"$3\" $a; release_mount \"$4\" $b' EXIT; "
+                         "wait_mounted \"$3\" $a; wait_mounted \"$4\" $b; "
+                         "test -s \"$4/eins/zwei/zwanzig\"; diff -r \"$3\" \"$4\""),
+                     "-", image, target, dir.file("m1"), dir.file("m2")});
     EXPECT_EQ(same_tree.status, 0) << same_tree.out;
 }
 
-TEST_F(NtfsVolumeCopies, FixupWritesGeometryHiddenSectorsAndTheBackupBootSector)
-{
+TEST_F(NtfsVolumeCopies, FixupWritesGeometryHiddenSectorsAndTheBackupBootSector) {
     const std::string volume = dir.file("vol.img");
     const std::string disk_image = dir.file("disk.img");
     const uint32_t sectors = (32u << 20) / 512;
     ASSERT_TRUE(MakeEmptyNtfs(volume, 32u << 20, 4096));
 
     auto fresh_disk = [&] {
-        const auto r = run_command(
-            {"bash", "-c",
-             "set -e; rm -f \"$1\"; truncate -s 34M \"$1\"; "
-             "echo 'start=2048, size=65536, type=7' | sfdisk -q \"$1\" >/dev/null; "
-             "dd if=\"$2\" of=\"$1\" bs=512 seek=2048 conv=notrunc,sparse status=none",
-             "-", disk_image, volume});
+        const auto r = run_command({"bash", "-c",
+                                    "set -e; rm -f \"$1\"; truncate -s 34M \"$1\"; "
+                                    "echo 'start=2048, size=65536, type=7' | sfdisk -q \"$1\" >/dev/null; "
+                                    "dd if=\"$2\" of=\"$1\" bs=512 seek=2048 conv=notrunc,sparse status=none",
+                                    "-", disk_image, volume});
         ASSERT_EQ(r.status, 0);
     };
     auto sector = [&](uint32_t n) {
@@ -229,8 +221,7 @@ TEST_F(NtfsVolumeCopies, FixupWritesGeometryHiddenSectorsAndTheBackupBootSector)
     EXPECT_EQ(sector(sectors - 1), zeros);
 }
 
-TEST_F(NtfsVolumeCopies, SnapshotDriveGetsTheClusterMap)
-{
+TEST_F(NtfsVolumeCopies, SnapshotDriveGetsTheClusterMap) {
     const std::string image = dir.file("vol.img");
     ASSERT_TRUE(MakeEmptyNtfs(image, 32u << 20, 4096));
     auto disk = testsupport::image_disk::open(image);
@@ -258,4 +249,4 @@ TEST_F(NtfsVolumeCopies, SnapshotDriveGetsTheClusterMap)
     EXPECT_EQ(snapshot.starts[0], (resizer::testing::FakeSnapshotSource::Start{0, 8, d.blocks, words}));
 }
 
-} // namespace
+}  // namespace

@@ -19,14 +19,12 @@
 namespace ntfs_test {
 
 struct BoundVolume {
-    explicit BoundVolume(const std::string& image) : disk(testsupport::image_disk::open(image))
-    {
+    explicit BoundVolume(const std::string& image) : disk(testsupport::image_disk::open(image)) {
         OpenWithMft(p, *disk);
     }
 
     // Replaces the runs of a record's unnamed attribute and stores it.
-    void RewriteRuns(uint32_t record, uint32_t type, const std::vector<std::pair<uint32_t, uint32_t>>& runs)
-    {
+    void RewriteRuns(uint32_t record, uint32_t type, const std::vector<std::pair<uint32_t, uint32_t>>& runs) {
         resizer::FileRecord r(p);
         r.Read(record);
         resizer::AttributeEnumerator attributes(r);
@@ -34,8 +32,7 @@ struct BoundVolume {
         resizer::ntfs::AttributeHeader* a = attributes.Find(type, 0, holder);
         ASSERT_TRUE(a && a->non_resident);
         resizer::RunlistWriter writer(p.RecordBytes());
-        for (const auto& [lcn, length] : runs)
-            writer.AddRun(lcn, length);
+        for (const auto& [lcn, length] : runs) writer.AddRun(lcn, length);
         writer.Close();
         const uint32_t offset = resizer::ntfs::AsNonResident(a)->mapping_pairs_offset;
         holder->ResizeAttribute(a, offset + writer.Size());
@@ -44,23 +41,20 @@ struct BoundVolume {
     }
 
     // The first run of a record's $DATA one cluster further on.
-    void MoveFirstRun(uint32_t record)
-    {
+    void MoveFirstRun(uint32_t record) {
         auto runs = Runs(record, resizer::ntfs::kAttrData);
         runs[0].first += 1;
         RewriteRuns(record, resizer::ntfs::kAttrData, runs);
     }
 
-    std::vector<std::pair<uint32_t, uint32_t>> Runs(uint32_t record, uint32_t type)
-    {
+    std::vector<std::pair<uint32_t, uint32_t>> Runs(uint32_t record, uint32_t type) {
         resizer::FileRecord r(p);
         r.Read(record);
         resizer::AttributeEnumerator attributes(r);
         std::vector<std::pair<uint32_t, uint32_t>> runs;
         resizer::RunlistReader reader(p, attributes.Find(type, 0));
         uint32_t lcn = 0, length = 0;
-        while (reader.Next(lcn, length))
-            runs.push_back({lcn, length});
+        while (reader.Next(lcn, length)) runs.push_back({lcn, length});
         return runs;
     }
 
@@ -68,4 +62,4 @@ struct BoundVolume {
     resizer::NTFSProcessor p;
 };
 
-} // namespace ntfs_test
+}  // namespace ntfs_test

@@ -30,23 +30,20 @@ using testsupport::run_command;
 
 class NtfsCheck : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent())
             GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g and the ntfs tools";
         RegisterNTFSProcessor();
     }
 
     // The descriptor of a whole image after a quick or full analysis.
-    PartitionDescriptor Analyse(testsupport::image_disk& disk, bool full, const EngineMessage** message)
-    {
+    PartitionDescriptor Analyse(testsupport::image_disk& disk, bool full, const EngineMessage** message) {
         PartitionDescriptor d = WholeNtfsVolume(disk);
         *message = full ? RepairPartition(&d) : CheckPartition(&d);
         return d;
     }
 
-    PartitionDescriptor Analyse(const std::string& image, bool full, const EngineMessage** message)
-    {
+    PartitionDescriptor Analyse(const std::string& image, bool full, const EngineMessage** message) {
         auto disk = testsupport::image_disk::open(image);
         return Analyse(*disk, full, message);
     }
@@ -54,25 +51,21 @@ protected:
     testsupport::temp_dir dir;
 };
 
-std::string Utf16Label(const PartitionDescriptor& d)
-{
+std::string Utf16Label(const PartitionDescriptor& d) {
     std::string out;
     for (size_t i = 0; i + 1 < sizeof d.label && (d.label[i] || d.label[i + 1]); i += 2)
         out += static_cast<char>(d.label[i]);
     return out;
 }
 
-int64_t ClustersOf(const std::string& image, uint32_t record)
-{
+int64_t ClustersOf(const std::string& image, uint32_t record) {
     int64_t sum = 0;
     for (const auto& run : ToolRuns(image, record, kAttrData))
-        if (run[1] >= 0)
-            sum += run[2];
+        if (run[1] >= 0) sum += run[2];
     return sum;
 }
 
-TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
-{
+TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools) {
     struct Case {
         uint32_t cluster;
         uint64_t bytes;
@@ -99,8 +92,7 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
         const std::string blkid = run_command({"blkid", "-p", "-o", "export", image}).out;
         EXPECT_NE(blkid.find("LABEL=SRC\n"), std::string::npos);
         uint64_t serial = 0;
-        for (int i = 7; i >= 0; --i)
-            serial = serial << 8 | quick.sernum[i];
+        for (int i = 7; i >= 0; --i) serial = serial << 8 | quick.sernum[i];
         char uuid[32];
         std::snprintf(uuid, sizeof uuid, "UUID=%016llX\n", static_cast<unsigned long long>(serial));
         EXPECT_NE(blkid.find(uuid), std::string::npos) << blkid;
@@ -126,7 +118,8 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
         // The full check leaves out what no file owns and what a copy
         // writes anew ($LogFile, $Bitmap).
         EXPECT_EQ(full.kind_private[0], quick.kind_private[0]);
-        EXPECT_EQ(full.kind_private[0], full.blocks - full.blocks_free - ClustersOf(image, 2) - ClustersOf(image, 6));
+        EXPECT_EQ(full.kind_private[0],
+                  full.blocks - full.blocks_free - ClustersOf(image, 2) - ClustersOf(image, 6));
 
         // The command-line tool takes the same road.
         const std::string fsctl = testsupport::tool_path("fsctl");
@@ -139,8 +132,7 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools)
     }
 }
 
-TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
-{
+TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict) {
     const std::string pristine = dir.file("pristine.img");
     ASSERT_TRUE(MakeNtfsTree(pristine, dir.file("mnt"), 4096, 100u << 20));
     const EngineMessage* message = nullptr;
@@ -162,15 +154,14 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
     ASSERT_FALSE(twenty_runs.empty());
     const uint32_t file_cluster = static_cast<uint32_t>(five_runs[0][1] + 3);
     uint32_t free_cluster = 1000;
-    while (BitmapBit(pristine, bitmap_at, free_cluster) || free_cluster == before.blocks / 2)
-        ++free_cluster;
+    while (BitmapBit(pristine, bitmap_at, free_cluster) || free_cluster == before.blocks / 2) ++free_cluster;
     ASSERT_FALSE(BitmapBit(pristine, mft_bitmap_at, 20));
     ASSERT_TRUE(BitmapBit(pristine, mft_bitmap_at, five));
 
     struct Case {
         const char* name;
         std::function<void(const std::string&)> damage;
-        int full_code;           // 0: passes
+        int full_code;  // 0: passes
         uint32_t full_warnings;
         bool quick_passes;
     };
@@ -202,9 +193,12 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
              SetBitmapBit(img, mft_bitmap_at, 20, true);
          },
          25, 0, true},
-        {"$MFT's first run elsewhere", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(0); }, 25, 0, false},
-        {"$MFTMirr's first run elsewhere", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(1); }, 25, 0, false},
-        {"$Boot not at cluster 0", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(7); }, 25, 0, false},
+        {"$MFT's first run elsewhere", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(0); }, 25,
+         0, false},
+        {"$MFTMirr's first run elsewhere", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(1); },
+         25, 0, false},
+        {"$Boot not at cluster 0", [&](const std::string& img) { BoundVolume(img).MoveFirstRun(7); }, 25, 0,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,13 +215,11 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict)
         }
         const PartitionDescriptor quick = Analyse(image, false, &message);
         EXPECT_EQ(message == nullptr, c.quick_passes) << (message ? message->text : "");
-        if (message == nullptr)
-            EXPECT_EQ(quick.fs_warnings, 0u);
+        if (message == nullptr) EXPECT_EQ(quick.fs_warnings, 0u);
     }
 }
 
-TEST_F(NtfsCheck, BackupBootSectorInTheMiddleClusterIsRecognised)
-{
+TEST_F(NtfsCheck, BackupBootSectorInTheMiddleClusterIsRecognised) {
     const std::string image = dir.file("middle.img");
     const auto made = MakeOldLayoutNtfs(image);
     ASSERT_TRUE(made);
@@ -253,4 +245,4 @@ TEST_F(NtfsCheck, BackupBootSectorInTheMiddleClusterIsRecognised)
               std::make_tuple(full.files, full.dirs, full.inodes_free));
 }
 
-} // namespace
+}  // namespace

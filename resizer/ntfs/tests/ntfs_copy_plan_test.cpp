@@ -33,8 +33,7 @@ using testsupport::run_command;
 // 100-198, 250-259 and 290-299; a zone over [50, 200).
 struct SmallCopy {
     NTFSProcessor source, target;
-    SmallCopy(uint32_t source_start = 0, uint32_t target_start = 0)
-    {
+    SmallCopy(uint32_t source_start = 0, uint32_t target_start = 0) {
         source.block = target.block = 1;
         source.sectors_per_record = 2;
         source.blocks = 300;
@@ -42,8 +41,7 @@ struct SmallCopy {
         target.start = target_start;
         source.cluster_map.Resize(300);
         auto use = [&](uint32_t from, uint32_t to, uint32_t step) {
-            for (uint32_t c = from; c < to; c += step)
-                source.cluster_map.Set(c);
+            for (uint32_t c = from; c < to; c += step) source.cluster_map.Set(c);
         };
         use(0, 60, 1);
         use(100, 200, 2);
@@ -52,8 +50,7 @@ struct SmallCopy {
         source.rank_index = std::make_unique<RankIndex>(source.cluster_map);
         source.destination = &target;
     }
-    void Zone(uint32_t first, uint32_t end)
-    {
+    void Zone(uint32_t first, uint32_t end) {
         source.zone_start = first;
         source.zone_end = end;
         source.used_before_zone = source.rank_index->rank(first);
@@ -63,25 +60,23 @@ struct SmallCopy {
     }
 };
 
-TEST(NtfsCopyPlan, NewPlacesAroundTheZone)
-{
+TEST(NtfsCopyPlan, NewPlacesAroundTheZone) {
     SmallCopy copy;
     copy.Zone(50, 200);
     EXPECT_EQ(copy.source.free_in_zone, 90u);
     struct Row {
         uint32_t cluster, place;
     } rows[] = {
-        {0, 0},     {49, 49},  // packed below the zone
-        {50, 50},   {59, 59},  {100, 100}, {198, 198},  // inside: same sectors
-        {250, 60},  {259, 69},  // behind the zone: its holes in order
-        {290, 70},  {299, 79},
+        {0, 0},    {49, 49},                           // packed below the zone
+        {50, 50},  {59, 59},  {100, 100}, {198, 198},  // inside: same sectors
+        {250, 60}, {259, 69},                          // behind the zone: its holes in order
+        {290, 70}, {299, 79},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(copy.source.RemapBlock(row.cluster), row.place) << row.cluster;
+    for (const Row& row : rows) EXPECT_EQ(copy.source.RemapBlock(row.cluster), row.place) << row.cluster;
     // Holes of the zone: 60-99, then every second cluster from 101, across
     // the 128-cluster blocks of the rank index; then behind the zone end.
-    const std::pair<uint32_t, uint32_t> positions[] = {{49, 49}, {50, 60},  {89, 99},  {90, 101},
-                                                       {95, 111}, {110, 141}, {139, 199}, {140, 200}, {141, 201}};
+    const std::pair<uint32_t, uint32_t> positions[] = {
+        {49, 49}, {50, 60}, {89, 99}, {90, 101}, {95, 111}, {110, 141}, {139, 199}, {140, 200}, {141, 201}};
     for (auto [position, place] : positions)
         EXPECT_EQ(copy.source.PlaceAfterZone(position), place) << position;
     // Clusters past the map count as free.
@@ -91,7 +86,8 @@ TEST(NtfsCopyPlan, NewPlacesAroundTheZone)
     copy.source.zone_start = 0;
     EXPECT_EQ(copy.source.SelectClearInZone(0), 60u);
 
-    EXPECT_EQ(ErrorText([&] { copy.source.RemapBlock(60); }), "Internal error: free block in RemapBlock in ntfs/fs_ntfs");
+    EXPECT_EQ(ErrorText([&] { copy.source.RemapBlock(60); }),
+              "Internal error: free block in RemapBlock in ntfs/fs_ntfs");
     EXPECT_EQ(ErrorText([&] { copy.source.RemapBlock(300); }),
               "Internal error: invalid block in RemapBlock in ntfs/fs_ntfs");
 
@@ -101,8 +97,7 @@ TEST(NtfsCopyPlan, NewPlacesAroundTheZone)
     EXPECT_EQ(packed.source.RemapBlock(299), 129u);
 }
 
-TEST(NtfsCopyPlan, RunsSplitByTheZoneAreFragmented)
-{
+TEST(NtfsCopyPlan, RunsSplitByTheZoneAreFragmented) {
     // The source lies 100 sectors behind the target: zone clusters move by
     // 100, those below it are packed.
     SmallCopy copy(100, 0);
@@ -120,8 +115,7 @@ public:
     uint32_t RemapBlock(uint32_t cluster) override { return cluster == 1 ? 0 : cluster == 2 ? 5 : cluster; }
 };
 
-TEST(NtfsCopyPlan, OverlappingCopyRefusesACrossingRemap)
-{
+TEST(NtfsCopyPlan, OverlappingCopyRefusesACrossingRemap) {
     CrossingRemap source;
     NTFSProcessor target;
     source.block = target.block = 1;
@@ -137,8 +131,7 @@ TEST(NtfsCopyPlan, OverlappingCopyRefusesACrossingRemap)
 }
 
 // A resident $FILE_NAME of the given value length at the cursor.
-void AddFileName(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t length)
-{
+void AddFileName(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t length) {
     record.ResizeAttribute(cursor, 0x18 + length);
     cursor->type = ntfs::kAttrFileName;
     ntfs::AsResident(cursor)->value_offset = 0x18;
@@ -146,24 +139,20 @@ void AddFileName(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t le
     cursor = RecordAt<ntfs::AttributeHeader>(reinterpret_cast<uint8_t*>(cursor), cursor->length);
 }
 
-std::vector<std::pair<uint32_t, uint32_t>> Runs(NTFSProcessor& p, FileRecord& record, uint32_t skip = 0)
-{
+std::vector<std::pair<uint32_t, uint32_t>> Runs(NTFSProcessor& p, FileRecord& record, uint32_t skip = 0) {
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     for (ntfs::AttributeHeader* a = record.Atributes(); a->type != ntfs::kAttrEnd;
          a = RecordAt<ntfs::AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length)) {
-        if (!a->non_resident || skip-- > 0)
-            continue;
+        if (!a->non_resident || skip-- > 0) continue;
         RunlistReader reader(0xFFFFFFFF, a);
         uint32_t lcn = 0, length = 0;
-        while (reader.Next(lcn, length))
-            runs.emplace_back(lcn, length);
+        while (reader.Next(lcn, length)) runs.emplace_back(lcn, length);
         break;
     }
     return runs;
 }
 
-TEST(NtfsCopyPlan, RecordsAreRewrittenForTheDestination)
-{
+TEST(NtfsCopyPlan, RecordsAreRewrittenForTheDestination) {
     SmallCopy copy;
     copy.source.used_clusters = 130;
     copy.target.blocks = 500;
@@ -198,7 +187,8 @@ TEST(NtfsCopyPlan, RecordsAreRewrittenForTheDestination)
     cursor = record.Atributes();
     copy.source.AddNonResidentAttribute(record, cursor, ntfs::kAttrData, "$Bad", 250, 512);
     EXPECT_TRUE(copy.source.UpdateRecord(record));
-    EXPECT_EQ(Runs(copy.source, record), (std::vector<std::pair<uint32_t, uint32_t>>{{ntfs::kNoCluster, 500}}));
+    EXPECT_EQ(Runs(copy.source, record),
+              (std::vector<std::pair<uint32_t, uint32_t>>{{ntfs::kNoCluster, 500}}));
 
     // A file: its clusters go to their ranks; one that stays is untouched.
     record.Create(20);
@@ -217,8 +207,7 @@ TEST(NtfsCopyPlan, RecordsAreRewrittenForTheDestination)
 
 class NtfsCopyEngine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent())
             GTEST_SKIP() << "needs root, /dev/fuse, ntfs-3g and the ntfs tools";
         RegisterNTFSProcessor();
@@ -232,8 +221,7 @@ protected:
                   0);
     }
 
-    PartitionDescriptor Checked(simpledisk* disk, uint32_t begin, uint32_t size)
-    {
+    PartitionDescriptor Checked(simpledisk* disk, uint32_t begin, uint32_t size) {
         PartitionDescriptor d;
         d.drive = disk;
         d.sector_size = 512;
@@ -245,8 +233,7 @@ protected:
         return d;
     }
 
-    std::vector<uint8_t> Bytes(const std::string& path)
-    {
+    std::vector<uint8_t> Bytes(const std::string& path) {
         const auto r = run_command({"cat", path});
         return std::vector<uint8_t>(r.out.begin(), r.out.end());
     }
@@ -255,8 +242,7 @@ protected:
     const std::string image = dir.file("src.img");
 };
 
-TEST_F(NtfsCopyEngine, RefusalsLeaveTheDestinationAlone)
-{
+TEST_F(NtfsCopyEngine, RefusalsLeaveTheDestinationAlone) {
     auto source_disk = testsupport::image_disk::open(image);
     const std::string other = dir.file("dst.img");
     auto target_disk = testsupport::image_disk::create(other, 200000);
@@ -329,8 +315,7 @@ TEST_F(NtfsCopyEngine, RefusalsLeaveTheDestinationAlone)
         record.Read(ntfs::kBadClusRecord);
         ntfs::AttributeHeader* found = nullptr;
         record.EnumAttrs(ntfs::kAttrData, [&](ntfs::AttributeHeader* a) {
-            if (a->non_resident && a->name_length == 4)
-                found = a;
+            if (a->non_resident && a->name_length == 4) found = a;
             return found == nullptr;
         });
         ASSERT_NE(found, nullptr);
@@ -359,8 +344,7 @@ TEST_F(NtfsCopyEngine, RefusalsLeaveTheDestinationAlone)
     EXPECT_STREQ(m->text, "Resize impossible");
 }
 
-TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove)
-{
+TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove) {
     const std::vector<uint8_t> pristine = Bytes(image);
     {
         auto inner = testsupport::image_disk::open(image);
@@ -410,12 +394,12 @@ TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove)
         EXPECT_EQ(m, nullptr) << int(m->code) << " " << m->text;
         EXPECT_EQ(cancel, 1);
     }
-    run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=16384 count=131072 status=none", "-", image, moved});
+    run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=16384 count=131072 status=none", "-",
+                 image, moved});
     EXPECT_EQ(run_command({"ntfsfix", "-n", moved}).status, 0);
 }
 
-TEST_F(NtfsCopyEngine, OverlappingMovesReadEveryClusterBeforeOverwritingIt)
-{
+TEST_F(NtfsCopyEngine, OverlappingMovesReadEveryClusterBeforeOverwritingIt) {
     run_command({"bash", "-c", "truncate -s 96M \"$1\"", "-", image});
     uint32_t begin = 0;
     // Right with a zone, left with one, and right by 3 sectors without one:
@@ -434,8 +418,7 @@ TEST_F(NtfsCopyEngine, OverlappingMovesReadEveryClusterBeforeOverwritingIt)
         std::set<uint32_t> carried;
         for (uint32_t c = 0; c < p.blocks; ++c)
             if (p.cluster_map.Test(c))
-                for (uint32_t k = 0; k < 8; ++k)
-                    carried.insert(begin + c * 8 + k);
+                for (uint32_t k = 0; k < 8; ++k) carried.insert(begin + c * 8 + k);
         disk.clear_log();
         PartitionDescriptor out;
         out.drive = &disk;
@@ -454,24 +437,22 @@ TEST_F(NtfsCopyEngine, OverlappingMovesReadEveryClusterBeforeOverwritingIt)
         std::set<uint32_t> read;
         uint32_t violations = 0;
         for (const auto& call : disk.log()) {
-            if (call.op == disk_write && call.count == 1)
-                break;
+            if (call.op == disk_write && call.count == 1) break;
             for (uint32_t x = call.lba; x < call.lba + call.count; ++x) {
                 if (call.op == disk_read)
                     read.insert(x);
                 else if (call.op == disk_write && carried.count(x) && !read.count(x))
                     ++violations;
-                if (call.op == disk_write)
-                    carried.erase(x);
+                if (call.op == disk_write) carried.erase(x);
             }
         }
         EXPECT_EQ(violations, 0u);
         const std::string moved = dir.file("moved.img");
-        run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=\"$3\" count=131072 status=none", "-", image,
-                     moved, std::to_string(out.begin)});
+        run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=\"$3\" count=131072 status=none", "-",
+                     image, moved, std::to_string(out.begin)});
         EXPECT_EQ(run_command({"ntfsfix", "-n", moved}).status, 0);
         begin = out.begin;
     }
 }
 
-} // namespace
+}  // namespace

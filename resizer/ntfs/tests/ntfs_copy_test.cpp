@@ -27,7 +27,6 @@ using namespace resizer;
 using namespace ntfs_test;
 using testsupport::run_command;
 
-
 // Both volumes mounted read-only in the test's directory: their trees must
 // be equal; the stream, the sparse file and the compressed directory of
 // the copy are printed. The 1 GiB sparse file is read only when either side
@@ -65,16 +64,13 @@ struct Source {
 
 class NtfsCopy : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (geteuid() != 0 || !NtfsToolsPresent() || access(Fsctl().c_str(), X_OK) != 0)
-            return;
+    static void SetUpTestSuite() {
+        if (geteuid() != 0 || !NtfsToolsPresent() || access(Fsctl().c_str(), X_OK) != 0) return;
         RegisterNTFSProcessor();
         suite_dir = new testsupport::temp_dir;
         for (const auto& m : SourcesToMake()) {
             Source s{suite_dir->file("src" + std::to_string(m.cluster) + ".img"), m.cluster, m.bytes, {}};
-            if (!MakeNtfsTree(s.image, suite_dir->file("mnt"), m.cluster, m.bytes))
-                continue;
+            if (!MakeNtfsTree(s.image, suite_dir->file("mnt"), m.cluster, m.bytes)) continue;
             s.check = Figures(run_command({Fsctl(), "check", s.image}).out);
             sources[m.cluster] = s;
         }
@@ -87,21 +83,17 @@ protected:
     // operation, one of the smallest and one of the largest clusters. `make
     // test` copies the one of large clusters, the quickest, through the
     // operations that every source takes; `make test-long` all of them.
-    static std::vector<SourceSize> SourcesToMake()
-    {
-        if (!testsupport::long_tests_enabled())
-            return {{65536, 512ull << 20}};
+    static std::vector<SourceSize> SourcesToMake() {
+        if (!testsupport::long_tests_enabled()) return {{65536, 512ull << 20}};
         return {{4096, 1ull << 30}, {512, 256ull << 20}, {65536, 512ull << 20}};
     }
 
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete suite_dir;
         suite_dir = nullptr;
         sources.clear();
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent() || access(Fsctl().c_str(), X_OK) != 0)
             GTEST_SKIP() << "needs root, /dev/fuse, ntfs-3g and the ntfs tools";
         RegisterNTFSProcessor();
@@ -111,15 +103,17 @@ protected:
     // source; the range is cut out so that the tools find its backup boot
     // sector in the last sector.
     void Judge(const Source& source, const std::string& image, uint64_t begin, uint64_t sectors,
-               const std::string& label = "SRC", bool same_serial = true)
-    {
+               const std::string& label = "SRC", bool same_serial = true) {
         const std::string cut = dir.file("cut.img");
-        Sh("dd if=\"$1\" of=\"$2\" bs=64K iflag=skip_bytes,count_bytes skip=$(( $3 * 512 )) count=$(( $4 * 512 )) "
+        Sh("dd if=\"$1\" of=\"$2\" bs=64K iflag=skip_bytes,count_bytes skip=$(( $3 * 512 )) count=$(( $4 * "
+           "512 )) "
            "conv=sparse status=none",
            {image, cut, std::to_string(begin), std::to_string(sectors)});
         const auto fix = run_command({"ntfsfix", "-n", cut});
         EXPECT_EQ(fix.status, 0) << fix.out;
-        auto seen = Figures(run_command({"bash", "-c", testsupport::with_release_mount(kCompare), "-", source.image, cut, dir.file("cmp")}).out);
+        auto seen = Figures(run_command({"bash", "-c", testsupport::with_release_mount(kCompare), "-",
+                                         source.image, cut, dir.file("cmp")})
+                                .out);
         EXPECT_EQ(seen["diff"], "same");
         EXPECT_EQ(seen["stream"], "12345");
         EXPECT_LT(std::stoul(seen["sparse_blocks"]), 1000u);
@@ -145,20 +139,18 @@ protected:
         EXPECT_EQ(c["label"], label);
         EXPECT_EQ(c["sernum"].substr(0, 16) == source.check.at("sernum").substr(0, 16), same_serial);
         const std::string boot = run_command({"file", "-s", cut}).out;
-        if (begin != 0)
-            EXPECT_TRUE(Has(boot, "hidden sectors " + std::to_string(begin))) << boot;
+        if (begin != 0) EXPECT_TRUE(Has(boot, "hidden sectors " + std::to_string(begin))) << boot;
     }
 
-    testsupport::command_result Copy(const std::vector<std::string>& args)
-    {
+    testsupport::command_result Copy(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {Fsctl(), "copy"};
         argv.insert(argv.end(), args.begin(), args.end());
         return run_command(argv);
     }
 
-    void Fresh(const std::string& image, const Source& source, uint64_t bytes = 0, uint64_t at = 0)
-    {
-        Sh("rm -f \"$1\"; truncate -s \"$3\" \"$1\"; dd if=\"$2\" of=\"$1\" bs=1M seek=\"$4\" oflag=seek_bytes "
+    void Fresh(const std::string& image, const Source& source, uint64_t bytes = 0, uint64_t at = 0) {
+        Sh("rm -f \"$1\"; truncate -s \"$3\" \"$1\"; dd if=\"$2\" of=\"$1\" bs=1M seek=\"$4\" "
+           "oflag=seek_bytes "
            "conv=notrunc,sparse status=none",
            {image, source.image, std::to_string(bytes ? bytes : source.bytes), std::to_string(at * 512)});
     }
@@ -171,8 +163,7 @@ protected:
 testsupport::temp_dir* NtfsCopy::suite_dir = nullptr;
 std::map<uint32_t, Source> NtfsCopy::sources;
 
-TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
-{
+TEST_F(NtfsCopy, EveryOperationKeepsTheTree) {
     ASSERT_EQ(sources.size(), SourcesToMake().size()) << "the source volumes could not be made";
     const std::string dst = dir.file("dst.img"), disk = dir.file("disk.img");
     for (const auto& [cluster, source] : sources) {
@@ -182,8 +173,7 @@ TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
 
         // To a larger image, and to a smaller one above the minimum.
         for (uint64_t size : {sectors * 3 / 2, full_table ? sectors * 6 / 10 : 0}) {
-            if (size == 0)
-                continue;
+            if (size == 0) continue;
             Sh("rm -f \"$1\"; truncate -s $(( $2 * 512 )) \"$1\"", {dst, std::to_string(size)});
             const auto r = Copy({source.image, dst});
             ASSERT_EQ(r.status, 0) << r.out;
@@ -224,8 +214,7 @@ TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
                 Fresh(disk, source, source.bytes * 2, begin);
                 std::vector<std::string> args = {disk + "@2048+" + std::to_string(sectors),
                                                  disk + "@2059+" + std::to_string(sectors)};
-                if (nofit)
-                    args.push_back("--nofit");
+                if (nofit) args.push_back("--nofit");
                 r = Copy(args);
                 ASSERT_EQ(r.status, 0) << r.out;
                 const uint64_t landed = nofit ? 2059 : 2064;
@@ -241,7 +230,8 @@ TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
             EXPECT_EQ(f["blocks_free"], "0");
             // Used clusters without $LogFile and $Bitmap, 2 MiB of log, the bitmap.
             const uint64_t blocks = std::stoul(f["blocks"]);
-            EXPECT_EQ(blocks, std::stoul(source.check.at("used_clusters")) + 512 + ((blocks - 1) / 8 / 4096 + 1));
+            EXPECT_EQ(blocks,
+                      std::stoul(source.check.at("used_clusters")) + 512 + ((blocks - 1) / 8 / 4096 + 1));
             EXPECT_EQ(std::stoul(f["fs_size"]), blocks * 8 + 1);
             Judge(source, dst, 0, std::stoul(f["fs_size"]));
 
@@ -254,4 +244,4 @@ TEST_F(NtfsCopy, EveryOperationKeepsTheTree)
     }
 }
 
-} // namespace
+}  // namespace

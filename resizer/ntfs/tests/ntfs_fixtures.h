@@ -27,8 +27,7 @@ public:
     void Format() override {}
     void Backup(FSProcessor&) override {}
 
-    uint32_t RemapBlock(uint32_t cluster) override
-    {
+    uint32_t RemapBlock(uint32_t cluster) override {
         remapped.push_back(cluster);
         const auto it = remap.find(cluster);
         return it == remap.end() ? NTFSProcessor::RemapBlock(cluster) : it->second;
@@ -39,8 +38,7 @@ public:
 };
 
 inline void SetGeometry(NTFSProcessor& p, uint32_t sectors_per_record, uint32_t sectors_per_cluster,
-                        uint32_t clusters)
-{
+                        uint32_t clusters) {
     p.sectors_per_record = sectors_per_record;
     p.block = sectors_per_cluster;
     p.blocks = clusters;
@@ -51,8 +49,7 @@ inline uint32_t Read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 
 
 // Binds a processor to a volume on a disk from its boot sector's geometry
 // and the runs of record 0's $DATA, without any validation.
-inline void BindToImage(NTFSProcessor& p, simpledisk& disk, uint32_t sectors)
-{
+inline void BindToImage(NTFSProcessor& p, simpledisk& disk, uint32_t sectors) {
     p.Init(&disk, 512, 0, sectors, nullptr, nullptr, nullptr);
     uint8_t boot[512];
     p.ReadSectors(0, 1, boot);
@@ -75,18 +72,15 @@ inline void BindToImage(NTFSProcessor& p, simpledisk& disk, uint32_t sectors)
     p.record_count = static_cast<uint32_t>(AsNonResident(data)->data_size / p.RecordBytes());
 }
 
-inline AttributeHeader* EndMarker(FileRecord& record)
-{
+inline AttributeHeader* EndMarker(FileRecord& record) {
     AttributeHeader* a = record.Atributes();
-    while (a->type != kAttrEnd)
-        a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length);
+    while (a->type != kAttrEnd) a = RecordAt<AttributeHeader>(reinterpret_cast<uint8_t*>(a), a->length);
     return a;
 }
 
 inline uint32_t Align8(uint32_t n) { return (n + 7) & ~7u; }
 
-inline void PutName(AttributeHeader* a, uint32_t offset, const std::u16string& name)
-{
+inline void PutName(AttributeHeader* a, uint32_t offset, const std::u16string& name) {
     a->name_length = static_cast<uint8_t>(name.size());
     a->name_offset = static_cast<uint16_t>(offset);
     uint8_t* at = reinterpret_cast<uint8_t*>(a) + offset;
@@ -97,8 +91,7 @@ inline void PutName(AttributeHeader* a, uint32_t offset, const std::u16string& n
 }
 
 inline AttributeHeader* AppendResident(FileRecord& record, uint32_t type, const std::u16string& name,
-                                       const std::vector<uint8_t>& value)
-{
+                                       const std::vector<uint8_t>& value) {
     AttributeHeader* a = EndMarker(record);
     const uint32_t value_offset = Align8(sizeof(ResidentAttribute) + 2 * name.size());
     record.ResizeAttribute(a, value_offset + static_cast<uint32_t>(value.size()));
@@ -106,20 +99,17 @@ inline AttributeHeader* AppendResident(FileRecord& record, uint32_t type, const 
     auto* header = record.Header();
     a->instance = header->next_instance;
     header->next_instance = header->next_instance + 1;
-    if (!name.empty())
-        PutName(a, sizeof(ResidentAttribute), name);
+    if (!name.empty()) PutName(a, sizeof(ResidentAttribute), name);
     auto* resident = AsResident(a);
     resident->value_length = static_cast<uint32_t>(value.size());
     resident->value_offset = static_cast<uint16_t>(value_offset);
-    if (!value.empty())
-        std::memcpy(reinterpret_cast<uint8_t*>(a) + value_offset, value.data(), value.size());
+    if (!value.empty()) std::memcpy(reinterpret_cast<uint8_t*>(a) + value_offset, value.data(), value.size());
     return a;
 }
 
 inline AttributeHeader* AppendNonResident(FileRecord& record, uint32_t type, const std::u16string& name,
                                           uint32_t lowest_vcn, const std::vector<uint8_t>& pairs,
-                                          uint64_t size, uint16_t flags = 0)
-{
+                                          uint64_t size, uint16_t flags = 0) {
     AttributeHeader* a = EndMarker(record);
     // Compressed and sparse headers carry the compressed size as well.
     const uint32_t header_size = flags ? 0x48 : 0x40;
@@ -131,8 +121,7 @@ inline AttributeHeader* AppendNonResident(FileRecord& record, uint32_t type, con
     auto* header = record.Header();
     a->instance = header->next_instance;
     header->next_instance = header->next_instance + 1;
-    if (!name.empty())
-        PutName(a, header_size, name);
+    if (!name.empty()) PutName(a, header_size, name);
     auto* non_resident = AsNonResident(a);
     non_resident->lowest_vcn = lowest_vcn;
     non_resident->mapping_pairs_offset = static_cast<uint16_t>(pairs_offset);
@@ -143,9 +132,8 @@ inline AttributeHeader* AppendNonResident(FileRecord& record, uint32_t type, con
     return a;
 }
 
-inline uint32_t OffsetIn(FileRecord& record, const AttributeHeader* a)
-{
+inline uint32_t OffsetIn(FileRecord& record, const AttributeHeader* a) {
     return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(a) - record.Data());
 }
 
-} // namespace ntfs_test
+}  // namespace ntfs_test

@@ -33,7 +33,6 @@ using namespace resizer;
 using namespace ntfs_test;
 using testsupport::run_command;
 
-
 // The tree written onto each new volume, kept beside it for diff -r.
 constexpr const char* kTree = R"script(
 set -eu
@@ -49,25 +48,22 @@ printf 'tail' >> "$src/a/sparse"
 
 class NtfsFormat : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent())
             GTEST_SKIP() << "needs root, /dev/fuse, ntfs-3g and the ntfs tools";
-        if (access(Fsctl().c_str(), X_OK) != 0)
-            GTEST_SKIP() << "fsctl is not built";
+        if (access(Fsctl().c_str(), X_OK) != 0) GTEST_SKIP() << "fsctl is not built";
         RegisterNTFSProcessor();
     }
 
-    testsupport::command_result Format(const std::string& image, uint64_t bytes, std::vector<std::string> options)
-    {
+    testsupport::command_result Format(const std::string& image, uint64_t bytes,
+                                       std::vector<std::string> options) {
         Sh("rm -f \"$1\" && truncate -s \"$2\" \"$1\"", {image, std::to_string(bytes)});
         std::vector<std::string> argv = {Fsctl(), "format", image, "--kind", "ntfs"};
         argv.insert(argv.end(), options.begin(), options.end());
         return run_command(argv);
     }
 
-    bool Passes(const std::string& image)
-    {
+    bool Passes(const std::string& image) {
         const auto r = run_command({"ntfsfix", "-n", image});
         return r.status == 0 && Has(r.out, "processed successfully");
     }
@@ -75,8 +71,7 @@ protected:
     testsupport::temp_dir dir;
 };
 
-TEST_F(NtfsFormat, VolumesOfEverySizeHoldATreeAndPassTheTools)
-{
+TEST_F(NtfsFormat, VolumesOfEverySizeHoldATreeAndPassTheTools) {
     const std::string image = dir.file("v.img"), tree = dir.file("tree");
     ASSERT_EQ(run_command({"bash", "-c", kTree, "-", tree}).status, 0);
     struct Row {
@@ -135,7 +130,8 @@ TEST_F(NtfsFormat, VolumesOfEverySizeHoldATreeAndPassTheTools)
         EXPECT_EQ(c["blocks_free"], std::to_string(row.free));
 
         // A tree written through ntfs-3g reads back equal.
-        ASSERT_EQ(InMount(image, dir.file("mnt"), "cp -a --sparse=always \"" + tree + "/.\" .", "rw").status, 0);
+        ASSERT_EQ(InMount(image, dir.file("mnt"), "cp -a --sparse=always \"" + tree + "/.\" .", "rw").status,
+                  0);
         EXPECT_TRUE(Passes(image));
         const auto diff = InReadOnlyMount(image, dir.file("ro"), "diff -r \"" + tree + "\" .");
         EXPECT_EQ(diff.status, 0) << diff.out;
@@ -151,8 +147,7 @@ TEST_F(NtfsFormat, VolumesOfEverySizeHoldATreeAndPassTheTools)
 // Clock at 1970-01-01 00:00:00 UTC for the record contents.
 std::uint32_t Epoch() { return 0; }
 
-TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume)
-{
+TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume) {
     const std::string image = dir.file("fresh.img");
     const TimestampClock old = SetTimestampClock(&Epoch);
     {
@@ -169,8 +164,8 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume)
     SetTimestampClock(old);
     ASSERT_TRUE(Passes(image));
 
-    const char* names[] = {"$MFT", "$MFTMirr", "$LogFile", "$Volume", "$AttrDef", ".",
-                           "$Bitmap", "$Boot", "$BadClus", "$Quota", "$UpCase"};
+    const char* names[] = {"$MFT",    "$MFTMirr", "$LogFile", "$Volume", "$AttrDef", ".",
+                           "$Bitmap", "$Boot",    "$BadClus", "$Quota",  "$UpCase"};
     for (uint32_t n = 0; n < 16; ++n) {
         SCOPED_TRACE("record " + std::to_string(n));
         const std::string out = run_command({"ntfsinfo", "-i", std::to_string(n), "-v", image}).out;
@@ -191,7 +186,9 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume)
     }
 
     const std::string listing = Sh("ntfsls -s -a -p / \"$1\" 2>/dev/null", {image});
-    EXPECT_EQ(listing, ".\n..\n$AttrDef\n$BadClus\n$Bitmap\n$Boot\n$LogFile\n$MFT\n$MFTMirr\n$Quota\n$UpCase\n$Volume\n");
+    EXPECT_EQ(
+        listing,
+        ".\n..\n$AttrDef\n$BadClus\n$Bitmap\n$Boot\n$LogFile\n$MFT\n$MFTMirr\n$Quota\n$UpCase\n$Volume\n");
 
     const std::vector<uint8_t> root = ntfs::SecurityDescriptor(ntfs::Security::RootDirectory);
     ASSERT_EQ(root.size(), 80u);
@@ -201,7 +198,8 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume)
         hex += digits[b >> 4];
         hex += digits[b & 15];
     }
-    const auto acl = InReadOnlyMount(image, dir.file("ro"), "getfattr -e hex -n system.ntfs_acl . 2>/dev/null");
+    const auto acl =
+        InReadOnlyMount(image, dir.file("ro"), "getfattr -e hex -n system.ntfs_acl . 2>/dev/null");
     EXPECT_TRUE(Has(acl.out, "system.ntfs_acl=" + hex)) << acl.out;
 
     std::vector<uint8_t> attrdef(ntfs::kAttrDefBytes), upcase(kUpcaseTableBytes);
@@ -219,8 +217,7 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume)
     }
 }
 
-TEST_F(NtfsFormat, LabelsAndIdentity)
-{
+TEST_F(NtfsFormat, LabelsAndIdentity) {
     const std::string image = dir.file("l.img");
     const std::string label32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
     ASSERT_EQ(Format(image, 64 << 20, {"--label", label32}).status, 0);
@@ -247,11 +244,11 @@ TEST_F(NtfsFormat, LabelsAndIdentity)
     EXPECT_EQ(ntfs::AsResident(name)->value_length, 0u);
 }
 
-TEST_F(NtfsFormat, EveryClusterSizeTakesWrites)
-{
+TEST_F(NtfsFormat, EveryClusterSizeTakesWrites) {
     const std::string image = dir.file("c.img"), tree = dir.file("small");
-    ASSERT_EQ(run_command({"bash", "-c", "set -e; mkdir -p \"$1/d\"; head -c 3M /dev/urandom > \"$1/d/x\"; "
-                                         "for i in $(seq 40); do echo $i > \"$1/f$i\"; done",
+    ASSERT_EQ(run_command({"bash", "-c",
+                           "set -e; mkdir -p \"$1/d\"; head -c 3M /dev/urandom > \"$1/d/x\"; "
+                           "for i in $(seq 40); do echo $i > \"$1/f$i\"; done",
                            "-", tree})
                   .status,
               0);
@@ -262,7 +259,8 @@ TEST_F(NtfsFormat, EveryClusterSizeTakesWrites)
         const uint32_t cluster_bytes = block * 512;
         const std::string mirror = run_command({"ntfsinfo", "-i", "1", "-v", image}).out;
         EXPECT_EQ(ToolNumber(mirror, "Data Size:"), std::max<uint32_t>(4096, cluster_bytes / 1024 * 1024));
-        ASSERT_EQ(InMount(image, dir.file("mnt"), "cp -a --sparse=always \"" + tree + "/.\" .", "rw").status, 0);
+        ASSERT_EQ(InMount(image, dir.file("mnt"), "cp -a --sparse=always \"" + tree + "/.\" .", "rw").status,
+                  0);
         EXPECT_TRUE(Passes(image));
         EXPECT_EQ(InReadOnlyMount(image, dir.file("ro"), "diff -r \"" + tree + "\" .").status, 0);
     }
@@ -281,8 +279,7 @@ TEST_F(NtfsFormat, EveryClusterSizeTakesWrites)
     EXPECT_EQ(ToolNumber(root, "512-byte Units Per Block:"), 8) << root;
 }
 
-TEST_F(NtfsFormat, SmallestVolumeIsFullAndPassesCutOut)
-{
+TEST_F(NtfsFormat, SmallestVolumeIsFullAndPassesCutOut) {
     const std::string image = dir.file("m.img"), cut = dir.file("cut.img");
     const auto r = Format(image, 100 << 20, {"--minimal"});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -320,19 +317,21 @@ cp "$file" "$mnt/NTLDR"
 constexpr const char* kMbrError = "MBR Error";
 constexpr const char* kRestart = "Press Ctrl+Alt+Del to restart";
 
-TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
-{
+TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr) {
     if (!testsupport::can_boot_images() || run_command({"bash", "-c", "command -v losetup"}).status != 0)
         GTEST_SKIP() << "needs qemu-system-i386 and losetup";
     // A disk with our MBR code and one active NTFS partition at 1 MiB.
     const std::string disk = dir.file("boot.img");
     const uint32_t sectors = 129024;
-    ASSERT_EQ(run_command({"bash", "-c", "truncate -s 64M \"$1\" && echo 'start=2048, type=7, bootable' | sfdisk -q \"$1\"",
+    ASSERT_EQ(run_command({"bash", "-c",
+                           "truncate -s 64M \"$1\" && echo 'start=2048, type=7, bootable' | sfdisk -q \"$1\"",
                            "-", disk})
                   .status,
               0);
     ASSERT_TRUE(WriteImage(disk, 0, mbr_template().data(), 440));
-    ASSERT_EQ(run_command({Fsctl(), "format", disk + "@2048+" + std::to_string(sectors), "--kind", "ntfs"}).status, 0);
+    ASSERT_EQ(
+        run_command({Fsctl(), "format", disk + "@2048+" + std::to_string(sectors), "--kind", "ntfs"}).status,
+        0);
     const auto missing = testsupport::boot_until_screen_shows(disk, dir.path(), {kRestart, kMbrError});
     ASSERT_TRUE(missing.seen) << missing.missed << "\n" << missing.screen;
     EXPECT_TRUE(Has(missing.screen, "NTLDR is missing")) << missing.screen;
@@ -341,19 +340,19 @@ TEST_F(NtfsFormat, BootCodeFindsAndStartsNtldr)
     // its data spans several runs of clusters.
     std::vector<uint8_t> loader = {0x8c, 0xc8, 0x8e, 0xd8, 0xbe, 0x18, 0x00, 0xac, 0x08, 0xc0, 0x74, 0x09,
                                    0xb4, 0x0e, 0xbb, 0x07, 0x00, 0xcd, 0x10, 0xeb, 0xf2, 0xf4, 0xeb, 0xfd};
-    for (char ch : std::string("OUR LOADER RUNS"))
-        loader.push_back(static_cast<uint8_t>(ch));
+    for (char ch : std::string("OUR LOADER RUNS")) loader.push_back(static_cast<uint8_t>(ch));
     loader.resize(40001, 0);
     const std::string file = dir.file("NTLDR");
     Sh("truncate -s 0 \"$1\"", {file});
     ASSERT_TRUE(WriteImage(file, 0, loader.data(), loader.size()));
-    ASSERT_EQ(run_command({"bash", "-c", testsupport::with_release_mount(kPutFile), "-", disk, dir.file("mnt"), file,
-                           std::to_string(sectors)})
+    ASSERT_EQ(run_command({"bash", "-c", testsupport::with_release_mount(kPutFile), "-", disk,
+                           dir.file("mnt"), file, std::to_string(sectors)})
                   .status,
               0);
-    const auto started = testsupport::boot_until_screen_shows(disk, dir.path(), {"OUR LOADER RUNS", kRestart, kMbrError});
+    const auto started =
+        testsupport::boot_until_screen_shows(disk, dir.path(), {"OUR LOADER RUNS", kRestart, kMbrError});
     ASSERT_TRUE(started.seen) << started.missed << "\n" << started.screen;
     EXPECT_TRUE(Has(started.screen, "OUR LOADER RUNS")) << started.screen;
 }
 
-} // namespace
+}  // namespace

@@ -27,8 +27,7 @@ using namespace ntfs_test;
 
 constexpr uint32_t kMiB = 2048;  // sectors
 
-TEST(NtfsFormatPlan, ClusterSizesLayoutAndRefusals)
-{
+TEST(NtfsFormatPlan, ClusterSizesLayoutAndRefusals) {
     RegisterNTFSProcessor();
     struct Row {
         uint32_t sector_size, size, block;
@@ -73,22 +72,19 @@ TEST(NtfsFormatPlan, ClusterSizesLayoutAndRefusals)
             EXPECT_EQ(out.blocks_free, row.want_free);
             EXPECT_EQ(out.journal, row.want_journal);
         }
-        if (row.want_fs_size)
-            EXPECT_EQ(out.fs_size, row.want_fs_size);
-        if (row.minimal)
-            EXPECT_EQ(out.blocks_free, 0u);
+        if (row.want_fs_size) EXPECT_EQ(out.fs_size, row.want_fs_size);
+        if (row.minimal) EXPECT_EQ(out.blocks_free, 0u);
     }
 }
 
-TEST(NtfsFormatPlan, SystemFilesAndBootSectorEncodings)
-{
+TEST(NtfsFormatPlan, SystemFilesAndBootSectorEncodings) {
     const std::tuple<uint32_t, uint32_t, uint8_t> encodings[] = {
         {2, 1, 2}, {2, 2, 1}, {2, 8, 0xF6}, {8, 8, 1}, {8, 128, 0xF4}, {8, 16, 0xF4}, {2, 4, 0xF6}};
     for (auto [sectors, per_cluster, want] : encodings)
         EXPECT_EQ(EncodeClustersPerRecord(sectors, per_cluster), want) << sectors << "/" << per_cluster;
-    const std::tuple<uint32_t, uint32_t, uint32_t> pads[] = {{32, 8, 0}, {8, 16, 8}, {0, 4, 0}, {7, 4, 1}, {9, 8, 7}};
-    for (auto [v, m, want] : pads)
-        EXPECT_EQ(PadToMultiple(v, m), want) << v << " " << m;
+    const std::tuple<uint32_t, uint32_t, uint32_t> pads[] = {
+        {32, 8, 0}, {8, 16, 8}, {0, 4, 0}, {7, 4, 1}, {9, 8, 7}};
+    for (auto [v, m, want] : pads) EXPECT_EQ(PadToMultiple(v, m), want) << v << " " << m;
 
     // 512-byte clusters: boot 0-6, MFT bitmap 7, MFT 8-39, $UpCase 40-295,
     // $AttrDef 296-366, index block 367-374, mirror 375-382.
@@ -101,7 +97,7 @@ TEST(NtfsFormatPlan, SystemFilesAndBootSectorEncodings)
     EXPECT_EQ(p.mirror_start, 375u);
     EXPECT_EQ(p.used_clusters, 383u);
     const std::tuple<uint32_t, uint32_t, uint64_t> files[] = {
-        {0, 8, 16384},   {1, 375, 4096},  {2, 383, 5120 * 512}, {4, 296, 36000},
+        {0, 8, 16384},    {1, 375, 4096},  {2, 383, 5120 * 512}, {4, 296, 36000},
         {6, 5503, 25600}, {7, 0, 7 * 512}, {10, 40, 131072}};
     for (auto [record, first, size] : files) {
         EXPECT_EQ(p.FileFirstBlock(record), first) << record;
@@ -131,8 +127,7 @@ TEST(NtfsFormatPlan, SystemFilesAndBootSectorEncodings)
     EXPECT_EQ(big.mirror_start, big.mft_start + 1 + 2 + 1 + 1);
 }
 
-TEST(NtfsFormatPlan, UpcaseTableRuns)
-{
+TEST(NtfsFormatPlan, UpcaseTableRuns) {
     std::vector<uint8_t> bytes(kUpcaseTableBytes);
     BuildUpcaseTable(bytes.data());
     // Runs as the table keeps them: one delta, every character, or every
@@ -142,8 +137,7 @@ TEST(NtfsFormatPlan, UpcaseTableRuns)
     uint32_t changed = 0;
     for (uint32_t c = 0; c < 65536; ++c) {
         const int delta = (bytes[2 * c] | bytes[2 * c + 1] << 8) - static_cast<int>(c);
-        if (delta == 0)
-            continue;
+        if (delta == 0) continue;
         ++changed;
         deltas.insert(delta);
         if (!runs.empty()) {
@@ -157,20 +151,19 @@ TEST(NtfsFormatPlan, UpcaseTableRuns)
     }
     EXPECT_EQ(changed, 636u);
     EXPECT_EQ(runs.size(), 91u);
-    EXPECT_EQ(deltas, (std::set<int>{-32, 121,  -1,   -2,   -79,  -210, -206, -205, -202, -203, -207, -209,
-                                     -211, -213, -214, -218, -217, -219, -38, -37, -31, -64, -63, -80,
-                                     -48,  8,    74,   86,   100,  128,  112,  126,  7,  -16, -26}));
-    const std::tuple<uint32_t, uint32_t, int> listed[] = {{0x61, 26, -32},   {0xE0, 23, -32},   {0xF8, 7, -32},
-                                                          {0xFF, 1, 121},    {0x101, 24, -1},   {0x2170, 16, -16},
-                                                          {0x24D0, 26, -26}, {0xFF41, 26, -32}};
+    EXPECT_EQ(deltas, (std::set<int>{-32,  121,  -1,   -2,   -79,  -210, -206, -205, -202, -203, -207, -209,
+                                     -211, -213, -214, -218, -217, -219, -38,  -37,  -31,  -64,  -63,  -80,
+                                     -48,  8,    74,   86,   100,  128,  112,  126,  7,    -16,  -26}));
+    const std::tuple<uint32_t, uint32_t, int> listed[] = {
+        {0x61, 26, -32}, {0xE0, 23, -32},   {0xF8, 7, -32},    {0xFF, 1, 121},
+        {0x101, 24, -1}, {0x2170, 16, -16}, {0x24D0, 26, -26}, {0xFF41, 26, -32}};
     for (const auto& run : listed)
         EXPECT_NE(std::find(runs.begin(), runs.end(), run), runs.end()) << std::get<0>(run);
     // Title-case letters keep their own value.
     EXPECT_EQ(bytes[2 * 0x1C5] | bytes[2 * 0x1C5 + 1] << 8, 0x1C5);
 }
 
-TEST(NtfsFormatPlan, BootCodeTemplate)
-{
+TEST(NtfsFormatPlan, BootCodeTemplate) {
     const uint8_t* code = ntfs::kBootCode;
     static_assert(ntfs::kBootCodeBytes == 3284);
     EXPECT_TRUE(code[0] == 0xEB || code[0] == 0xE9);
@@ -183,13 +176,13 @@ TEST(NtfsFormatPlan, BootCodeTemplate)
     EXPECT_EQ(code[511], 0xAA);
     // The parameter block holds no code: the engine fills it.
     for (uint32_t at = 0x0D; at < 0x54; ++at)
-        if (at != 0x15 && at != 0x24 && at != 0x26)
-            EXPECT_EQ(code[at], 0) << at;
+        if (at != 0x15 && at != 0x24 && at != 0x26) EXPECT_EQ(code[at], 0) << at;
     const std::string sector0(reinterpret_cast<const char*>(code), 512);
     for (const char* text : {"A disk read error occurred", "NTLDR is missing", "NTLDR is compressed",
                              "Press Ctrl+Alt+Del to restart"})
         EXPECT_NE(sector0.find(text), std::string::npos) << text;
-    const uint8_t names[] = {5, 0, 'N', 0, 'T', 0, 'L', 0, 'D', 0, 'R', 0, 4, 0, '$', 0, 'I', 0, '3', 0, '0', 0};
+    const uint8_t names[] = {5, 0, 'N', 0,   'T', 0,   'L', 0,   'D', 0,   'R',
+                             0, 4, 0,   '$', 0,   'I', 0,   '3', 0,   '0', 0};
     EXPECT_EQ(std::memcmp(code + 512, names, sizeof names), 0);
 }
 
@@ -199,8 +192,7 @@ public:
     std::vector<uint32_t> RootIndexRecords() const override { return std::vector<uint32_t>(60, 1); }
 };
 
-TEST(NtfsFormatPlan, RootIndexThatOverflowsIsAnInternalError)
-{
+TEST(NtfsFormatPlan, RootIndexThatOverflowsIsAnInternalError) {
     testsupport::temp_dir dir;
     auto disk = testsupport::image_disk::create(dir.file("v.img"), 16 * kMiB);
     CrowdedRoot p;
@@ -208,7 +200,8 @@ TEST(NtfsFormatPlan, RootIndexThatOverflowsIsAnInternalError)
     FormatParameters params;
     params.kind = kKindNTFS;
     p.Plan(params, nullptr);
-    EXPECT_EQ(ErrorText([&] { p.Format(); }), "Internal error: root directory has overflowed in ntfs/fs_ntfs2");
+    EXPECT_EQ(ErrorText([&] { p.Format(); }),
+              "Internal error: root directory has overflowed in ntfs/fs_ntfs2");
 }
 
-} // namespace
+}  // namespace

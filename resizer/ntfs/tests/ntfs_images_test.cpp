@@ -61,14 +61,12 @@ wait_mounted "$mnt" $daemon
 )script";
 
 // The same, as the record layer sees the file through its attribute list.
-std::vector<AttributeRuns> FromRecords(NTFSProcessor& p, FileRecord& base)
-{
+std::vector<AttributeRuns> FromRecords(NTFSProcessor& p, FileRecord& base) {
     std::vector<AttributeRuns> attributes;
     AttributeEnumerator e(base);
     for (uint32_t type = 0x10; type <= 0x100; type += 0x10) {
         e.EnumAttrs(type, [&](AttributeHeader* a) {
-            if (!a->non_resident)
-                return true;
+            if (!a->non_resident) return true;
             AttributeRuns found{type, {}};
             RunlistReader runs(p, a);
             uint32_t lcn = 0, length = 0;
@@ -84,10 +82,10 @@ std::vector<AttributeRuns> FromRecords(NTFSProcessor& p, FileRecord& base)
     return attributes;
 }
 
-bool ToolsPresent()
-{
-    const auto r = testsupport::run_command(
-        {"bash", "-c", "command -v mkntfs && command -v ntfs-3g && command -v ntfscluster && command -v ntfsfix && command -v setfattr"});
+bool ToolsPresent() {
+    const auto r = testsupport::run_command({"bash", "-c",
+                                             "command -v mkntfs && command -v ntfs-3g && command -v "
+                                             "ntfscluster && command -v ntfsfix && command -v setfattr"});
     return r.status == 0 && access("/dev/fuse", R_OK | W_OK) == 0;
 }
 
@@ -100,8 +98,7 @@ struct Found {
     uint32_t non_resident_lists = 0;
 };
 
-Found CheckVolume(const std::string& image, uint64_t bytes)
-{
+Found CheckVolume(const std::string& image, uint64_t bytes) {
     Found found;
     auto disk = testsupport::image_disk::open(image);
     TestProcessor p;
@@ -128,11 +125,9 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
             found.compressed += (a->flags & kAttrFlagCompressionMask) != 0;
             found.non_resident_lists += a->type == kAttrAttributeList && a->non_resident;
         }
-        if (record.Header()->base_record.record != 0)
-            continue;
+        if (record.Header()->base_record.record != 0) continue;
         const auto tool = testsupport::run_command({"ntfscluster", "-I", std::to_string(n), image});
-        if (tool.out.find("Dump:") == std::string::npos)
-            continue;  // records the tool cannot open as files
+        if (tool.out.find("Dump:") == std::string::npos) continue;  // records the tool cannot open as files
         std::vector<AttributeRuns> ours;
         try {
             ours = FromRecords(p, record);
@@ -147,8 +142,7 @@ Found CheckVolume(const std::string& image, uint64_t bytes)
 
 // Reads and stores again every record in use from 16 on (the ones the MFT
 // mirror does not hold), so that the tools judge our protected form.
-uint32_t RewriteRecords(const std::string& image, uint64_t bytes)
-{
+uint32_t RewriteRecords(const std::string& image, uint64_t bytes) {
     auto disk = testsupport::image_disk::open(image);
     TestProcessor p;
     BindToImage(p, *disk, static_cast<uint32_t>(bytes / 512));
@@ -160,8 +154,7 @@ uint32_t RewriteRecords(const std::string& image, uint64_t bytes)
         } catch (const NTFSProcessor::NoFileRecordMagic&) {
             continue;
         }
-        if (!record.InUse())
-            continue;
+        if (!record.InUse()) continue;
         const uint16_t number = *RecordAt<le16>(record.Data(), record.Header()->usa_offset);
         record.Store();
         record.Read(n);
@@ -171,8 +164,7 @@ uint32_t RewriteRecords(const std::string& image, uint64_t bytes)
     return rewritten;
 }
 
-TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
-{
+TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool) {
     if (geteuid() != 0 || !ToolsPresent())
         GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g, ntfscluster, ntfsfix and setfattr";
     struct Row {
@@ -187,9 +179,9 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
         const std::string image = dir.file("volume.img");
         const uint64_t bytes = row.megabytes << 20;
         testsupport::image_disk::create(image, bytes / 512);
-        const auto filled = testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kFillScript), "fill", image, dir.file("mnt"),
-                                                      std::to_string(row.cluster_bytes),
-                                                      row.compressed_directory ? "1" : "0"});
+        const auto filled = testsupport::run_command(
+            {"bash", "-c", testsupport::with_release_mount(kFillScript), "fill", image, dir.file("mnt"),
+             std::to_string(row.cluster_bytes), row.compressed_directory ? "1" : "0"});
         ASSERT_EQ(filled.status, 0);
 
         const Found found = CheckVolume(image, bytes);
@@ -208,4 +200,4 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool)
     }
 }
 
-} // namespace
+}  // namespace

@@ -23,19 +23,14 @@ using namespace resizer::ntfs;
 using namespace ntfs_test;
 using testsupport::run_command;
 
-std::string Fsctl()
-{
-    return testsupport::tool_path("fsctl");
-}
+std::string Fsctl() { return testsupport::tool_path("fsctl"); }
 
 class NtfsLabel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent())
             GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g and the ntfs tools";
-        if (access(Fsctl().c_str(), X_OK) != 0)
-            GTEST_SKIP() << "fsctl is not built";
+        if (access(Fsctl().c_str(), X_OK) != 0) GTEST_SKIP() << "fsctl is not built";
         RegisterNTFSProcessor();
         ASSERT_TRUE(MakeEmptyNtfs(image, 32u << 20, 4096));
     }
@@ -44,8 +39,7 @@ protected:
     std::string image = dir.file("vol.img");
 };
 
-TEST_F(NtfsLabel, FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound)
-{
+TEST_F(NtfsLabel, FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound) {
     struct Case {
         std::string label;
         int status;
@@ -72,13 +66,11 @@ TEST_F(NtfsLabel, FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound)
     }
 }
 
-TEST_F(NtfsLabel, EmptyLongAndUnfittingLabels)
-{
+TEST_F(NtfsLabel, EmptyLongAndUnfittingLabels) {
     auto label_of = [&](const std::string& text) {
         FormatParameters p;
         p.label_given = 1;
-        for (size_t i = 0; i < text.size() && i < 32; ++i)
-            p.label[2 * i] = static_cast<uint8_t>(text[i]);
+        for (size_t i = 0; i < text.size() && i < 32; ++i) p.label[2 * i] = static_cast<uint8_t>(text[i]);
         return p;
     };
     auto set_label = [&](const FormatParameters& p) {
@@ -138,4 +130,4 @@ TEST_F(NtfsLabel, EmptyLongAndUnfittingLabels)
     EXPECT_EQ(run_command({"cmp", image, before}).status, 0);
 }
 
-} // namespace
+}  // namespace

@@ -23,17 +23,14 @@ using testsupport::run_command;
 
 class NtfsOpen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!NtfsToolsPresent())
-            GTEST_SKIP() << "needs mkntfs and the ntfs tools";
+    void SetUp() override {
+        if (!NtfsToolsPresent()) GTEST_SKIP() << "needs mkntfs and the ntfs tools";
         RegisterNTFSProcessor();
         ASSERT_TRUE(MakeEmptyNtfs(small4k, 16u << 20, 4096));
         ASSERT_TRUE(MakeEmptyNtfs(small512, 8u << 20, 512));
     }
 
-    static PartitionDescriptor Whole(testsupport::image_disk& disk, uint32_t sector_size = 512)
-    {
+    static PartitionDescriptor Whole(testsupport::image_disk& disk, uint32_t sector_size = 512) {
         PartitionDescriptor d;
         d.drive = &disk;
         d.sector_size = sector_size;
@@ -43,8 +40,7 @@ protected:
     }
 
     // The class and text of what opening the image as NTFS throws.
-    static std::string OpenVerdict(const std::string& image, uint32_t sector_size = 512)
-    {
+    static std::string OpenVerdict(const std::string& image, uint32_t sector_size = 512) {
         auto disk = testsupport::image_disk::open(image, sector_size);
         const PartitionDescriptor d = Whole(*disk, sector_size);
         const std::string superblock = ErrorTextOf<ErrorInSuperblock>([&] { OpenProcessor(d, kKindNTFS); });
@@ -58,8 +54,7 @@ protected:
     std::string small512 = dir.file("small512.img");
 };
 
-TEST_F(NtfsOpen, BootSectorTestsRefuseWithInvalidFormat)
-{
+TEST_F(NtfsOpen, BootSectorTestsRefuseWithInvalidFormat) {
     BootSector b4, b512;
     ASSERT_TRUE(ReadImage(small4k, 0, &b4, sizeof b4));
     ASSERT_TRUE(ReadImage(small512, 0, &b512, sizeof b512));
@@ -83,20 +78,20 @@ TEST_F(NtfsOpen, BootSectorTestsRefuseWithInvalidFormat)
          "Invalid format"},
         {"3 sectors per cluster", false, [](BootSector& b, uint32_t, uint64_t) { b.sectors_per_cluster = 3; },
          "Invalid format"},
-        {"high half of total sectors", false, [](BootSector& b, uint32_t, uint64_t) { b.total_sectors_high = 1; },
-         "Invalid format"},
+        {"high half of total sectors", false,
+         [](BootSector& b, uint32_t, uint64_t) { b.total_sectors_high = 1; }, "Invalid format"},
         {"MFT start 0", false, [](BootSector& b, uint32_t, uint64_t) { b.mft_start = 0; }, "Invalid format"},
         {"MFT start equal to the mirror's", false,
          [](BootSector& b, uint32_t, uint64_t) { b.mft_start = static_cast<uint32_t>(b.mirror_start); },
          "Invalid format"},
-        {"clusters per record -8", false, [](BootSector& b, uint32_t, uint64_t) { b.clusters_per_record = -8; },
-         "Invalid format"},
+        {"clusters per record -8", false,
+         [](BootSector& b, uint32_t, uint64_t) { b.clusters_per_record = -8; }, "Invalid format"},
         {"clusters per record 0", false, [](BootSector& b, uint32_t, uint64_t) { b.clusters_per_record = 0; },
          "Invalid format"},
         {"clusters per index block 0", false,
          [](BootSector& b, uint32_t, uint64_t) { b.clusters_per_index_block = 0; }, "Invalid format"},
-        {"MFT start at the cluster count", false, [](BootSector& b, uint32_t n, uint64_t) { b.mft_start = n; },
-         "Invalid format"},
+        {"MFT start at the cluster count", false,
+         [](BootSector& b, uint32_t n, uint64_t) { b.mft_start = n; }, "Invalid format"},
         {"mirror start at the cluster count", false,
          [](BootSector& b, uint32_t n, uint64_t) { b.mirror_start = n; }, "Invalid format"},
         {"MFT start in the last cluster, a record needs two", true,
@@ -104,7 +99,9 @@ TEST_F(NtfsOpen, BootSectorTestsRefuseWithInvalidFormat)
         {"MFT start in the second last cluster", true,
          [](BootSector& b, uint32_t n, uint64_t) { b.mft_start = n - 2; }, "no error"},
         {"total sectors past the image", false,
-         [](BootSector& b, uint32_t, uint64_t sectors) { b.total_sectors = static_cast<uint32_t>(sectors + 8); },
+         [](BootSector& b, uint32_t, uint64_t sectors) {
+             b.total_sectors = static_cast<uint32_t>(sectors + 8);
+         },
          "superblock: Invalid partition size"},
         {"clusters per record -10 on 512-byte clusters", true,
          [](BootSector& b, uint32_t, uint64_t) { b.clusters_per_record = -10; }, "no error"},
@@ -122,8 +119,7 @@ TEST_F(NtfsOpen, BootSectorTestsRefuseWithInvalidFormat)
     }
 }
 
-TEST_F(NtfsOpen, AnalysisNamesTheKindOfATooLargeVolume)
-{
+TEST_F(NtfsOpen, AnalysisNamesTheKindOfATooLargeVolume) {
     BootSector b;
     ASSERT_TRUE(ReadImage(small4k, 0, &b, sizeof b));
     b.total_sectors = (16u << 20) / 512 + 8;
@@ -138,12 +134,12 @@ TEST_F(NtfsOpen, AnalysisNamesTheKindOfATooLargeVolume)
     EXPECT_EQ(d.fs, kKindNTFS);
 }
 
-TEST_F(NtfsOpen, OtherVolumesAndSectorSizesAreNotNtfs)
-{
+TEST_F(NtfsOpen, OtherVolumesAndSectorSizesAreNotNtfs) {
     const std::string fat = dir.file("fat.img");
-    ASSERT_EQ(run_command({"bash", "-c", "truncate -s 16M \"$1\" && mkfs.fat -F 16 \"$1\" >/dev/null", "-", fat})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run_command({"bash", "-c", "truncate -s 16M \"$1\" && mkfs.fat -F 16 \"$1\" >/dev/null", "-", fat})
+            .status,
+        0);
     EXPECT_EQ(OpenVerdict(fat), "Invalid format");
     // The same volume seen through a disk of 2048-byte sectors.
     EXPECT_EQ(OpenVerdict(small4k, 2048), "Invalid format");
@@ -160,4 +156,4 @@ TEST_F(NtfsOpen, OtherVolumesAndSectorSizesAreNotNtfs)
     EXPECT_EQ(d.block, 1u);
 }
 
-} // namespace
+}  // namespace

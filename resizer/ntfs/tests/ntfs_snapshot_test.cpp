@@ -36,16 +36,14 @@ using testsupport::run_command;
 
 class NtfsSnapshot : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() != 0 || !NtfsToolsPresent())
             GTEST_SKIP() << "needs root, /dev/fuse, mkntfs, ntfs-3g and the ntfs tools";
         RegisterNTFSProcessor();
     }
 
     // The 4 KiB tree, made once per test that needs it.
-    const std::string& Tree4k()
-    {
+    const std::string& Tree4k() {
         if (tree4k_.empty()) {
             tree4k_ = dir.file("tree4k.img");
             EXPECT_TRUE(MakeNtfsTree(tree4k_, dir.file("mnt"), 4096, 100u << 20));
@@ -53,8 +51,7 @@ protected:
         return tree4k_;
     }
 
-    std::string CopyOf(const std::string& image, const std::string& name)
-    {
+    std::string CopyOf(const std::string& image, const std::string& name) {
         const std::string copy = dir.file(name);
         EXPECT_EQ(run_command({"cp", "--sparse=always", image, copy}).status, 0);
         return copy;
@@ -67,19 +64,17 @@ protected:
 // Every order the drive stand-in knows, as fsctl spells them.
 // The fixed orders and seeded random ones: twenty seeds under `make
 // test-long`, three under `make test`.
-std::vector<std::string> AllOrders()
-{
+std::vector<std::string> AllOrders() {
     std::vector<std::string> orders = {"none", "mft-first", "bitmaps-first", "reverse"};
     const int seeds = testsupport::long_tests_enabled() ? 20 : 3;
-    for (int seed = 1; seed <= seeds; ++seed)
-        orders.push_back("random:" + std::to_string(seed));
+    for (int seed = 1; seed <= seeds; ++seed) orders.push_back("random:" + std::to_string(seed));
     return orders;
 }
 
 // A check through the fake drive over a whole image, as the boot-time
 // executor runs it: open, snapshot in place of the check, describe.
-const EngineMessage* CheckThrough(FakeSnapshotSource& source, PartitionDescriptor& d, uint8_t* cancel = nullptr)
-{
+const EngineMessage* CheckThrough(FakeSnapshotSource& source, PartitionDescriptor& d,
+                                  uint8_t* cancel = nullptr) {
     d = PartitionDescriptor();
     d.drive = &source;
     d.sector_size = 512;
@@ -91,8 +86,7 @@ const EngineMessage* CheckThrough(FakeSnapshotSource& source, PartitionDescripto
 
 // The units of a bitmap's runs that hold its bits: the first `clusters`
 // clusters of the tool's runs.
-std::vector<uint32_t> CoveringClusters(const std::vector<std::array<int64_t, 3>>& runs, uint32_t clusters)
-{
+std::vector<uint32_t> CoveringClusters(const std::vector<std::array<int64_t, 3>>& runs, uint32_t clusters) {
     std::vector<uint32_t> out;
     for (const auto& run : runs)
         for (int64_t c = 0; c < run[2] && out.size() < clusters; ++c)
@@ -103,8 +97,7 @@ std::vector<uint32_t> CoveringClusters(const std::vector<std::array<int64_t, 3>>
 // Where a volume keeps what the scan reads: the MFT's sectors by VCN, and
 // the clusters of the two bitmaps that hold their bits.
 struct Layout {
-    explicit Layout(const std::string& image)
-    {
+    explicit Layout(const std::string& image) {
         BoundVolume v(image);
         spc = v.p.block;
         spr = v.p.sectors_per_record;
@@ -129,21 +122,15 @@ struct Layout {
 
 // fsctl's description with the serial cut to the volume's own 8 bytes: the
 // other 8 are drawn afresh for every processor.
-std::string Normalised(const std::string& out)
-{
+std::string Normalised(const std::string& out) {
     return std::regex_replace(out, std::regex("(sernum=[0-9a-f]{16})[0-9a-f]*"), "$1");
 }
 
-std::string Fsctl()
-{
-    return testsupport::tool_path("fsctl");
-}
+std::string Fsctl() { return testsupport::tool_path("fsctl"); }
 
-TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
-{
+TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints) {
     const std::string fsctl = Fsctl();
-    if (access(fsctl.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "fsctl not built";
+    if (access(fsctl.c_str(), X_OK) != 0) GTEST_SKIP() << "fsctl not built";
 
     struct Case {
         std::string name;
@@ -178,7 +165,8 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
     {
         const Layout layout(lost);
         uint32_t free_cluster = 1000;
-        while (BitmapBit(lost, uint64_t{layout.bitmap[0]} * 4096, free_cluster) || free_cluster == layout.clusters / 2)
+        while (BitmapBit(lost, uint64_t{layout.bitmap[0]} * 4096, free_cluster) ||
+               free_cluster == layout.clusters / 2)
             ++free_cluster;
         SetBitmapBit(lost, uint64_t{layout.bitmap[0]} * 4096, free_cluster, true);
     }
@@ -214,8 +202,7 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints)
     EXPECT_EQ(run_command({fsctl, "info", "--snapshot", fresh}).status, 2);
 }
 
-TEST_F(NtfsSnapshot, TheDriveIsToldTheMetadataUnitsFirst)
-{
+TEST_F(NtfsSnapshot, TheDriveIsToldTheMetadataUnitsFirst) {
     const std::string tree512 = dir.file("tree512.img");
     ASSERT_TRUE(MakeNtfsTree(tree512, dir.file("mnt"), 512, 100u << 20));
     for (const std::string& image : {Tree4k(), tree512}) {
@@ -229,20 +216,18 @@ TEST_F(NtfsSnapshot, TheDriveIsToldTheMetadataUnitsFirst)
                 expected[u / 32] |= 1u << (u % 32);
         };
         for (const auto& run : ToolRuns(image, 0, kAttrData))
-            for (int64_t c = 0; c < run[2]; ++c)
-                mark(static_cast<uint32_t>(run[1] + c));
-        for (uint32_t c : layout.mft_bitmap)
-            mark(c);
-        for (uint32_t c : layout.bitmap)
-            mark(c);
+            for (int64_t c = 0; c < run[2]; ++c) mark(static_cast<uint32_t>(run[1] + c));
+        for (uint32_t c : layout.mft_bitmap) mark(c);
+        for (uint32_t c : layout.bitmap) mark(c);
 
         auto disk = testsupport::image_disk::open(image);
         FakeSnapshotSource source(*disk);
         PartitionDescriptor d;
         ASSERT_EQ(CheckThrough(source, d), nullptr);
         ASSERT_EQ(source.starts.size(), 1u);
-        EXPECT_EQ(source.starts[0], (FakeSnapshotSource::Start{0, layout.spc / units_per_cluster,
-                                                               layout.clusters * units_per_cluster, expected}));
+        EXPECT_EQ(source.starts[0],
+                  (FakeSnapshotSource::Start{0, layout.spc / units_per_cluster,
+                                             layout.clusters * units_per_cluster, expected}));
     }
 
     // $Bitmap's data moved onto the MFT: refused before the drive hears of it.
@@ -258,8 +243,7 @@ TEST_F(NtfsSnapshot, TheDriveIsToldTheMetadataUnitsFirst)
     EXPECT_TRUE(source.starts.empty());
 }
 
-TEST_F(NtfsSnapshot, AReportedSectorIsScannedAtOnce)
-{
+TEST_F(NtfsSnapshot, AReportedSectorIsScannedAtOnce) {
     const std::string tree512 = dir.file("tree512.img");
     ASSERT_TRUE(MakeNtfsTree(tree512, dir.file("mnt"), 512, 100u << 20));
     const Layout l4(Tree4k());
@@ -294,20 +278,17 @@ TEST_F(NtfsSnapshot, AReportedSectorIsScannedAtOnce)
     }
 }
 
-TEST_F(NtfsSnapshot, EveryUnitIsReadOnceInEveryOrder)
-{
+TEST_F(NtfsSnapshot, EveryUnitIsReadOnceInEveryOrder) {
     const std::string tree512 = dir.file("tree512.img");
     ASSERT_TRUE(MakeNtfsTree(tree512, dir.file("mnt"), 512, 100u << 20));
     for (const std::string& image : {Tree4k(), tree512}) {
         SCOPED_TRACE(image);
         const Layout layout(image);
         std::map<uint32_t, int> expected;
-        for (uint64_t i = 0; i < uint64_t{layout.records} * layout.spr; ++i)
-            ++expected[layout.MftSector(i)];
+        for (uint64_t i = 0; i < uint64_t{layout.records} * layout.spr; ++i) ++expected[layout.MftSector(i)];
         for (const auto* clusters : {&layout.mft_bitmap, &layout.bitmap})
             for (uint32_t c : *clusters)
-                for (uint32_t s = 0; s < layout.spc; ++s)
-                    ++expected[c * layout.spc + s];
+                for (uint32_t s = 0; s < layout.spc; ++s) ++expected[c * layout.spc + s];
 
         auto disk = testsupport::image_disk::open(image);
         PartitionDescriptor full = WholeNtfsVolume(*disk);
@@ -318,27 +299,27 @@ TEST_F(NtfsSnapshot, EveryUnitIsReadOnceInEveryOrder)
             FakeSnapshotSource source(*disk);
             source.SetOrder(*ParseSnapshotOrder(order), [&](uint32_t sector) {
                 const uint32_t cluster = sector / layout.spc;
-                return std::find(layout.mft_lcn.begin(), layout.mft_lcn.end(), cluster) != layout.mft_lcn.end();
+                return std::find(layout.mft_lcn.begin(), layout.mft_lcn.end(), cluster) !=
+                       layout.mft_lcn.end();
             });
             PartitionDescriptor d;
             ASSERT_EQ(CheckThrough(source, d), nullptr);
             std::map<uint32_t, int> read;
             for (const auto& r : source.reads)
                 if (r.after_start)
-                    for (uint32_t s = r.sector; s < r.sector + r.count; ++s)
-                        ++read[s];
+                    for (uint32_t s = r.sector; s < r.sector + r.count; ++s) ++read[s];
             EXPECT_EQ(read, expected);
             EXPECT_EQ(source.writes_refused, 0u);
-            EXPECT_EQ(std::make_tuple(d.files, d.dirs, d.links_hard, d.useful, d.inodes_free, d.blocks_free,
-                                      d.kind_private[0], d.journal, d.fs_warnings),
-                      std::make_tuple(full.files, full.dirs, full.links_hard, full.useful, full.inodes_free,
-                                      full.blocks_free, full.kind_private[0], full.journal, full.fs_warnings));
+            EXPECT_EQ(
+                std::make_tuple(d.files, d.dirs, d.links_hard, d.useful, d.inodes_free, d.blocks_free,
+                                d.kind_private[0], d.journal, d.fs_warnings),
+                std::make_tuple(full.files, full.dirs, full.links_hard, full.useful, full.inodes_free,
+                                full.blocks_free, full.kind_private[0], full.journal, full.fs_warnings));
         }
     }
 }
 
-TEST_F(NtfsSnapshot, FaultsGetOneVerdictWhicheverUnitComesFirst)
-{
+TEST_F(NtfsSnapshot, FaultsGetOneVerdictWhicheverUnitComesFirst) {
     const std::string pristine = Tree4k();
     const Layout layout(pristine);
     const uint64_t bitmap_at = uint64_t{layout.bitmap[0]} * 4096;
@@ -359,11 +340,14 @@ TEST_F(NtfsSnapshot, FaultsGetOneVerdictWhicheverUnitComesFirst)
     };
     const Case cases[] = {
         {"a file's cluster clear in $Bitmap",
-         [&](const std::string& img) { SetBitmapBit(img, bitmap_at, static_cast<uint32_t>(five_runs[0][1] + 3), false); },
+         [&](const std::string& img) {
+             SetBitmapBit(img, bitmap_at, static_cast<uint32_t>(five_runs[0][1] + 3), false);
+         },
          "Block bitmap corrupted", "Block bitmap corrupted"},
         {"two files' runs on one cluster",
          [&](const std::string& img) {
-             BoundVolume(img).RewriteRuns(five, kAttrData, {{static_cast<uint32_t>(twenty_runs[0][1]), 1280}});
+             BoundVolume(img).RewriteRuns(five, kAttrData,
+                                          {{static_cast<uint32_t>(twenty_runs[0][1]), 1280}});
          },
          "Runlist corrupted", "Runlist corrupted"},
         {"an in-use record clear in the MFT bitmap",
@@ -387,10 +371,8 @@ TEST_F(NtfsSnapshot, FaultsGetOneVerdictWhicheverUnitComesFirst)
             FakeSnapshotSource source(*disk);
             // Unreported units go in map order: records before bitmaps.
             if (bitmaps_first) {
-                for (uint32_t cl : layout.mft_bitmap)
-                    source.changed.push_back(cl * 8);
-                for (uint32_t cl : layout.bitmap)
-                    source.changed.push_back(cl * 8);
+                for (uint32_t cl : layout.mft_bitmap) source.changed.push_back(cl * 8);
+                for (uint32_t cl : layout.bitmap) source.changed.push_back(cl * 8);
             }
             PartitionDescriptor d;
             const EngineMessage* m = CheckThrough(source, d);
@@ -402,8 +384,7 @@ TEST_F(NtfsSnapshot, FaultsGetOneVerdictWhicheverUnitComesFirst)
 }
 
 // The extension records of a file: in use, their base reference naming it.
-std::vector<uint32_t> ExtensionsOf(NTFSProcessor& p, uint32_t base)
-{
+std::vector<uint32_t> ExtensionsOf(NTFSProcessor& p, uint32_t base) {
     std::vector<uint32_t> out;
     FileRecord r(p);
     for (uint32_t n = kFirstUserRecord; n < p.record_count; ++n) {
@@ -412,14 +393,12 @@ std::vector<uint32_t> ExtensionsOf(NTFSProcessor& p, uint32_t base)
         } catch (const Error&) {
             continue;
         }
-        if (r.InUse() && r.Header()->base_record.record == base)
-            out.push_back(n);
+        if (r.InUse() && r.Header()->base_record.record == base) out.push_back(n);
     }
     return out;
 }
 
-TEST_F(NtfsSnapshot, ExtensionRecordsReportedBeforeTheirBase)
-{
+TEST_F(NtfsSnapshot, ExtensionRecordsReportedBeforeTheirBase) {
     const std::string image = CopyOf(Tree4k(), "links.img");
     const Layout layout(image);
     const uint32_t linked = static_cast<uint32_t>(RecordOfPath(image, "/linked"));
@@ -434,8 +413,7 @@ TEST_F(NtfsSnapshot, ExtensionRecordsReportedBeforeTheirBase)
     PartitionDescriptor full = WholeNtfsVolume(*disk);
     ASSERT_EQ(RepairPartition(&full), nullptr);
     FakeSnapshotSource source(*disk);
-    for (uint32_t n : extensions)
-        source.changed.push_back(layout.RecordSector(n));
+    for (uint32_t n : extensions) source.changed.push_back(layout.RecordSector(n));
     PartitionDescriptor d;
     ASSERT_EQ(CheckThrough(source, d), nullptr);
     EXPECT_EQ(std::make_tuple(d.files, d.dirs, d.links_hard, d.useful, d.inodes_free, d.kind_private[0]),
@@ -454,8 +432,7 @@ TEST_F(NtfsSnapshot, ExtensionRecordsReportedBeforeTheirBase)
         SCOPED_TRACE(extension_first ? "extension first" : "map order");
         auto stale = testsupport::image_disk::open(image);
         FakeSnapshotSource again(*stale);
-        if (extension_first)
-            again.changed = {layout.RecordSector(extensions[0])};
+        if (extension_first) again.changed = {layout.RecordSector(extensions[0])};
         const EngineMessage* m = CheckThrough(again, d);
         if (extension_first) {
             ASSERT_NE(m, nullptr);
@@ -466,8 +443,7 @@ TEST_F(NtfsSnapshot, ExtensionRecordsReportedBeforeTheirBase)
     }
 }
 
-TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan)
-{
+TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan) {
     const Layout layout(Tree4k());
     const uint32_t record2 = layout.mft_start * 8 + 4;
     const uint32_t past_volume = layout.clusters * 8 + 3;
@@ -477,15 +453,20 @@ TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan)
         const char* text;
     };
     const Case cases[] = {
-        {"a record twice", {record2, record2 + 1}, "Internal error: MFT record already processed in ntfs/fs_ntfs"},
+        {"a record twice",
+         {record2, record2 + 1},
+         "Internal error: MFT record already processed in ntfs/fs_ntfs"},
         {"an MFT bitmap cluster twice",
          {layout.mft_bitmap[0] * 8, layout.mft_bitmap[0] * 8 + 1},
          "Internal error: MFT bitmap block already processed in ntfs/fs_ntfs"},
         {"a $Bitmap cluster twice",
          {layout.bitmap[0] * 8, layout.bitmap[0] * 8},
          "Internal error: block bitmap block already processed in ntfs/fs_ntfs"},
-        {"the boot sector", {0}, "Internal error: sector outside the watched units for snapshot check in ntfs/fs_ntfs"},
-        {"a sector past the clusters", {past_volume},
+        {"the boot sector",
+         {0},
+         "Internal error: sector outside the watched units for snapshot check in ntfs/fs_ntfs"},
+        {"a sector past the clusters",
+         {past_volume},
          "Internal error: sector outside the watched units for snapshot check in ntfs/fs_ntfs"},
     };
     auto disk = testsupport::image_disk::open(Tree4k());
@@ -505,8 +486,7 @@ TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan)
         source.SetOrder(*ParseSnapshotOrder("random:7"));
         uint8_t cancel = 0;
         source.after_read = [&] {
-            if (source.reads.size() == n)
-                cancel = 1;
+            if (source.reads.size() == n) cancel = 1;
         };
         PartitionDescriptor d;
         const EngineMessage* m = CheckThrough(source, d, &cancel);
@@ -516,4 +496,4 @@ TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan)
     }
 }
 
-} // namespace
+}  // namespace

@@ -23,8 +23,7 @@
 namespace ntfs_test {
 
 // A descriptor of a whole image recorded as NTFS.
-inline resizer::PartitionDescriptor WholeNtfsVolume(testsupport::image_disk& disk)
-{
+inline resizer::PartitionDescriptor WholeNtfsVolume(testsupport::image_disk& disk) {
     resizer::PartitionDescriptor d;
     d.drive = &disk;
     d.sector_size = 512;
@@ -34,16 +33,14 @@ inline resizer::PartitionDescriptor WholeNtfsVolume(testsupport::image_disk& dis
 }
 
 // A processor bound to a whole image with its MFT loaded.
-inline void OpenWithMft(resizer::NTFSProcessor& p, testsupport::image_disk& disk)
-{
+inline void OpenWithMft(resizer::NTFSProcessor& p, testsupport::image_disk& disk) {
     p.Init(&disk, 512, 0, static_cast<uint32_t>(disk.sectors()), nullptr, nullptr, nullptr);
     p.Open();
     p.LoadMft();
 }
 
 // Whether mkntfs, the ntfs-3g mount and the judging tools can run here.
-inline bool NtfsToolsPresent()
-{
+inline bool NtfsToolsPresent() {
     const auto r = testsupport::run_command(
         {"bash", "-c",
          "command -v mkntfs && command -v ntfs-3g && command -v ntfscluster && command -v ntfsinfo && "
@@ -53,11 +50,12 @@ inline bool NtfsToolsPresent()
 
 // An empty volume of the given size on a sparse image.
 inline bool MakeEmptyNtfs(const std::string& image, uint64_t bytes, uint32_t cluster_bytes,
-                          const std::string& label = "SRC")
-{
-    const auto r = testsupport::run_command(
-        {"bash", "-c", "rm -f \"$1\" && truncate -s \"$2\" \"$1\" && mkntfs -F -Q -q -c \"$3\" -L \"$4\" \"$1\" >/dev/null 2>&1",
-         "-", image, std::to_string(bytes), std::to_string(cluster_bytes), label});
+                          const std::string& label = "SRC") {
+    const auto r =
+        testsupport::run_command({"bash", "-c",
+                                  "rm -f \"$1\" && truncate -s \"$2\" \"$1\" && mkntfs -F -Q -q -c \"$3\" -L "
+                                  "\"$4\" \"$1\" >/dev/null 2>&1",
+                                  "-", image, std::to_string(bytes), std::to_string(cluster_bytes), label});
     return r.status == 0;
 }
 
@@ -127,16 +125,14 @@ wait_mounted "$mnt" $daemon
 
 // Builds the tree on a new image; none when a step failed.
 inline std::optional<TreeFigures> MakeNtfsTree(const std::string& image, const std::string& mount_dir,
-                                               uint32_t cluster_bytes, uint64_t image_bytes)
-{
-    const auto r = testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kTreeScript), "-", image, mount_dir,
-                                             std::to_string(cluster_bytes), std::to_string(image_bytes)});
-    if (r.status != 0)
-        return std::nullopt;
+                                               uint32_t cluster_bytes, uint64_t image_bytes) {
+    const auto r =
+        testsupport::run_command({"bash", "-c", testsupport::with_release_mount(kTreeScript), "-", image,
+                                  mount_dir, std::to_string(cluster_bytes), std::to_string(image_bytes)});
+    if (r.status != 0) return std::nullopt;
     TreeFigures t;
     std::istringstream in(r.out);
-    if (!(in >> t.files >> t.dirs >> t.links_hard >> t.useful))
-        return std::nullopt;
+    if (!(in >> t.files >> t.dirs >> t.links_hard >> t.useful)) return std::nullopt;
     return t;
 }
 
@@ -147,17 +143,14 @@ struct AttributeRuns {
     bool operator==(const AttributeRuns&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const AttributeRuns& a)
-{
+inline std::ostream& operator<<(std::ostream& out, const AttributeRuns& a) {
     out << std::hex << "0x" << a.type << std::dec << ":";
-    for (const auto& r : a.runs)
-        out << " (" << r[0] << "," << r[1] << "," << r[2] << ")";
+    for (const auto& r : a.runs) out << " (" << r[0] << "," << r[1] << "," << r[2] << ")";
     return out;
 }
 
 // The non-resident attributes of "ntfscluster -I N", with their tables.
-inline std::vector<AttributeRuns> RunsFromTool(const std::string& out)
-{
+inline std::vector<AttributeRuns> RunsFromTool(const std::string& out) {
     std::vector<AttributeRuns> attributes;
     std::istringstream lines(out);
     std::string line;
@@ -169,12 +162,10 @@ inline std::vector<AttributeRuns> RunsFromTool(const std::string& out)
         if (first.rfind("0x", 0) == 0) {
             words >> dash >> kind;
             in_table = kind == "non-resident";
-            if (in_table)
-                attributes.push_back({static_cast<uint32_t>(std::stoul(first, nullptr, 16)), {}});
+            if (in_table) attributes.push_back({static_cast<uint32_t>(std::stoul(first, nullptr, 16)), {}});
             continue;
         }
-        if (!in_table || first == "VCN")
-            continue;
+        if (!in_table || first == "VCN") continue;
         std::istringstream row(line);
         std::array<int64_t, 3> run{};
         if (row >> run[0] >> run[1] >> run[2])
@@ -186,58 +177,50 @@ inline std::vector<AttributeRuns> RunsFromTool(const std::string& out)
 }
 
 // The runs of one attribute type of a record, as ntfscluster reports them.
-inline std::vector<std::array<int64_t, 3>> ToolRuns(const std::string& image, uint32_t record, uint32_t type)
-{
+inline std::vector<std::array<int64_t, 3>> ToolRuns(const std::string& image, uint32_t record,
+                                                    uint32_t type) {
     const auto r = testsupport::run_command({"ntfscluster", "-I", std::to_string(record), image});
     for (const AttributeRuns& a : RunsFromTool(r.out))
-        if (a.type == type)
-            return a.runs;
+        if (a.type == type) return a.runs;
     return {};
 }
 
 // The first number after a pattern in a tool's output, or -1.
-inline int64_t ToolNumber(const std::string& out, const std::string& pattern)
-{
+inline int64_t ToolNumber(const std::string& out, const std::string& pattern) {
     std::smatch m;
-    if (!std::regex_search(out, m, std::regex(pattern + "\\s*(-?[0-9]+)")))
-        return -1;
+    if (!std::regex_search(out, m, std::regex(pattern + "\\s*(-?[0-9]+)"))) return -1;
     return std::stoll(m[1]);
 }
 
 // The MFT record of a path on the volume, as ntfsinfo finds it.
-inline int64_t RecordOfPath(const std::string& image, const std::string& path)
-{
+inline int64_t RecordOfPath(const std::string& image, const std::string& path) {
     return ToolNumber(testsupport::run_command({"ntfsinfo", "-F", path, image}).out, "Dumping Inode");
 }
 
-inline bool ReadImage(const std::string& image, uint64_t offset, void* buffer, size_t bytes)
-{
+inline bool ReadImage(const std::string& image, uint64_t offset, void* buffer, size_t bytes) {
     const int fd = ::open(image.c_str(), O_RDONLY);
-    const bool ok = fd >= 0 && ::pread(fd, buffer, bytes, static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes);
-    if (fd >= 0)
-        ::close(fd);
+    const bool ok =
+        fd >= 0 && ::pread(fd, buffer, bytes, static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes);
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 
-inline bool WriteImage(const std::string& image, uint64_t offset, const void* buffer, size_t bytes)
-{
+inline bool WriteImage(const std::string& image, uint64_t offset, const void* buffer, size_t bytes) {
     const int fd = ::open(image.c_str(), O_WRONLY);
-    const bool ok = fd >= 0 && ::pwrite(fd, buffer, bytes, static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes);
-    if (fd >= 0)
-        ::close(fd);
+    const bool ok =
+        fd >= 0 && ::pwrite(fd, buffer, bytes, static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes);
+    if (fd >= 0) ::close(fd);
     return ok;
 }
 
 // A bit of an on-disk bitmap whose data lies contiguously from a cluster.
-inline bool BitmapBit(const std::string& image, uint64_t data_offset, uint32_t bit)
-{
+inline bool BitmapBit(const std::string& image, uint64_t data_offset, uint32_t bit) {
     uint8_t byte = 0;
     ReadImage(image, data_offset + bit / 8, &byte, 1);
     return (byte >> (bit % 8)) & 1;
 }
 
-inline void SetBitmapBit(const std::string& image, uint64_t data_offset, uint32_t bit, bool value)
-{
+inline void SetBitmapBit(const std::string& image, uint64_t data_offset, uint32_t bit, bool value) {
     uint8_t byte = 0;
     ReadImage(image, data_offset + bit / 8, &byte, 1);
     byte = value ? byte | (1u << (bit % 8)) : byte & ~(1u << (bit % 8));
@@ -247,46 +230,41 @@ inline void SetBitmapBit(const std::string& image, uint64_t data_offset, uint32_
 // Mounts a volume in a directory of the test with the given ntfs-3g
 // options, runs a command in it and takes the mount down by its path.
 inline testsupport::command_result InMount(const std::string& image, const std::string& mount_dir,
-                                           const std::string& command, const std::string& options)
-{
+                                           const std::string& command, const std::string& options) {
     return testsupport::run_command(
         {"bash", "-c",
          testsupport::with_release_mount(
-         "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
-         "trap 'cd /; release_mount \"$2\" $d' EXIT; "
-         "wait_mounted \"$2\" $d; "
-         "cd \"$2\"; eval \"$3\""),
+             "set -eu; mkdir -p \"$2\"; ntfs-3g -o \"$4\",no_detach \"$1\" \"$2\" >/dev/null 2>&1 & d=$!; "
+             "trap 'cd /; release_mount \"$2\" $d' EXIT; "
+             "wait_mounted \"$2\" $d; "
+             "cd \"$2\"; eval \"$3\""),
          "-", image, mount_dir, command, options});
 }
 
 inline testsupport::command_result InReadOnlyMount(const std::string& image, const std::string& mount_dir,
-                                                   const std::string& command)
-{
+                                                   const std::string& command) {
     return InMount(image, mount_dir, command, "ro");
 }
 
 // A 64 MiB volume of 4 KiB clusters in the older layout, which keeps the
 // backup boot sector in the middle cluster, marked used and owned by no
 // file; answers its cluster count, none when a step failed.
-inline std::optional<uint32_t> MakeOldLayoutNtfs(const std::string& image)
-{
-    if (!MakeEmptyNtfs(image, 64u << 20, 4096))
-        return std::nullopt;
+inline std::optional<uint32_t> MakeOldLayoutNtfs(const std::string& image) {
+    if (!MakeEmptyNtfs(image, 64u << 20, 4096)) return std::nullopt;
     resizer::ntfs::BootSector boot;
-    if (!ReadImage(image, 0, &boot, sizeof boot))
-        return std::nullopt;
+    if (!ReadImage(image, 0, &boot, sizeof boot)) return std::nullopt;
     // Two clusters fewer: the middle cluster moves below the mirror that
     // mkntfs put in the old middle.
     boot.total_sectors = boot.total_sectors - 16;
     const uint32_t clusters = static_cast<uint32_t>(boot.total_sectors / 8);
     const uint32_t middle = clusters / 2;
     const auto bitmap_runs = ToolRuns(image, 6, 0x80);
-    if (bitmap_runs.empty() || BitmapBit(image, bitmap_runs[0][1] * 4096, middle))
-        return std::nullopt;
+    if (bitmap_runs.empty() || BitmapBit(image, bitmap_runs[0][1] * 4096, middle)) return std::nullopt;
     SetBitmapBit(image, bitmap_runs[0][1] * 4096, middle, true);
-    if (!WriteImage(image, 0, &boot, sizeof boot) || !WriteImage(image, uint64_t{middle} * 4096, &boot, sizeof boot))
+    if (!WriteImage(image, 0, &boot, sizeof boot) ||
+        !WriteImage(image, uint64_t{middle} * 4096, &boot, sizeof boot))
         return std::nullopt;
     return clusters;
 }
 
-} // namespace ntfs_test
+}  // namespace ntfs_test

@@ -16,8 +16,7 @@ using Calls = std::vector<testsupport::fault_disk::call>;
 
 struct Volume {
     Volume(const testsupport::temp_dir& dir, const char* name)
-        : image(testsupport::image_disk::create(dir.file(name), 8192)), disk(*image)
-    {
+        : image(testsupport::image_disk::create(dir.file(name), 8192)), disk(*image) {
         p.Init(&disk, 512, 0, 8192, nullptr, nullptr, nullptr);
     }
     std::unique_ptr<testsupport::image_disk> image;
@@ -30,17 +29,14 @@ struct MftRun {
 };
 
 void SetMft(NTFSProcessor& p, uint32_t sectors_per_cluster, uint32_t clusters, uint32_t mft_start,
-            const std::vector<MftRun>& runs, uint32_t records)
-{
+            const std::vector<MftRun>& runs, uint32_t records) {
     SetGeometry(p, 2, sectors_per_cluster, clusters);
     p.mft_start = mft_start;
-    for (const MftRun& run : runs)
-        p.mft_runlist.Add(run.vcn, run.lcn, run.length);
+    for (const MftRun& run : runs) p.mft_runlist.Add(run.vcn, run.lcn, run.length);
     p.record_count = records;
 }
 
-TEST(RecordTransfer, SectorsOfRecords)
-{
+TEST(RecordTransfer, SectorsOfRecords) {
     struct Row {
         const char* name;
         uint32_t sectors_per_cluster, clusters, mft_start;
@@ -53,7 +49,14 @@ TEST(RecordTransfer, SectorsOfRecords)
         {"4 KiB clusters, record 0", 8, 1000, 4, {{0, 4, 8}}, 32, 0, {{2, 32, 2}}},
         {"record 0 from the boot sector's start", 8, 1000, 4, {{0, 50, 8}}, 32, 0, {{2, 32, 2}}},
         {"record 1 through the runlist", 8, 1000, 4, {{0, 50, 8}}, 32, 1, {{2, 402, 2}}},
-        {"512-byte clusters, record 1 split", 1, 1000, 32, {{0, 32, 3}, {3, 100, 13}}, 8, 1, {{2, 34, 1}, {2, 100, 1}}},
+        {"512-byte clusters, record 1 split",
+         1,
+         1000,
+         32,
+         {{0, 32, 3}, {3, 100, 13}},
+         8,
+         1,
+         {{2, 34, 1}, {2, 100, 1}}},
         {"512-byte clusters, record 2 joined", 1, 1000, 32, {{0, 32, 3}, {3, 100, 13}}, 8, 2, {{2, 101, 2}}},
         {"record number at the record count", 1, 1000, 32, {{0, 32, 3}, {3, 100, 13}}, 8, 8, {}},
         {"VCN mapped past the cluster count", 1, 105, 32, {{0, 32, 3}, {3, 100, 13}}, 8, 4, {}},
@@ -66,7 +69,8 @@ TEST(RecordTransfer, SectorsOfRecords)
         Volume v(dir, "volume.img");
         SetMft(v.p, row.sectors_per_cluster, row.clusters, row.mft_start, row.runs, row.records);
         std::vector<uint8_t> buffer(1024);
-        const std::string error = ErrorText([&] { v.p.TransferFileRecord(false, buffer.data(), row.record); });
+        const std::string error =
+            ErrorText([&] { v.p.TransferFileRecord(false, buffer.data(), row.record); });
         if (row.calls.empty()) {
             EXPECT_EQ(error, "Invalid file reference");
             EXPECT_TRUE(v.disk.log().empty());
@@ -77,14 +81,12 @@ TEST(RecordTransfer, SectorsOfRecords)
     }
 }
 
-TEST(RecordTransfer, WritesAndReadsTheSameSectors)
-{
+TEST(RecordTransfer, WritesAndReadsTheSameSectors) {
     testsupport::temp_dir dir;
     Volume v(dir, "volume.img");
     SetMft(v.p, 1, 1000, 32, {{0, 32, 3}, {3, 100, 13}}, 8);
     std::vector<uint8_t> record(1024);
-    for (size_t i = 0; i < record.size(); ++i)
-        record[i] = static_cast<uint8_t>(i * 7 + 1);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i * 7 + 1);
     v.p.TransferFileRecord(true, record.data(), 1);
     EXPECT_EQ(v.disk.log(), (Calls{{3, 34, 1}, {3, 100, 1}}));
     std::vector<uint8_t> sector(512);
@@ -95,8 +97,7 @@ TEST(RecordTransfer, WritesAndReadsTheSameSectors)
     EXPECT_EQ(back, record);
 }
 
-TEST(RecordTransfer, RecordObjectReloadsOnlyForAnotherNumberOrAfterStore)
-{
+TEST(RecordTransfer, RecordObjectReloadsOnlyForAnotherNumberOrAfterStore) {
     testsupport::temp_dir dir;
     Volume v(dir, "volume.img");
     SetMft(v.p, 8, 1000, 4, {{0, 4, 8}}, 32);
@@ -116,8 +117,7 @@ TEST(RecordTransfer, RecordObjectReloadsOnlyForAnotherNumberOrAfterStore)
     EXPECT_EQ(record.Header()->sequence, 2);
 }
 
-TEST(RecordTransfer, CopyModeGoesToTheDestinationThroughTheRemap)
-{
+TEST(RecordTransfer, CopyModeGoesToTheDestinationThroughTheRemap) {
     testsupport::temp_dir dir;
     Volume source(dir, "source.img");
     Volume destination(dir, "destination.img");
@@ -143,4 +143,4 @@ TEST(RecordTransfer, CopyModeGoesToTheDestinationThroughTheRemap)
     EXPECT_TRUE(destination.disk.log().empty());
 }
 
-} // namespace
+}  // namespace

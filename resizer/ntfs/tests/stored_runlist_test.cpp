@@ -10,15 +10,14 @@
 
 namespace {
 
+using ntfs_test::ErrorText;
 using resizer::Bitmap;
 using resizer::StoredRunlist;
 using resizer::ntfs::kNoCluster;
-using ntfs_test::ErrorText;
 
 constexpr const char* kInvalidAdd = "Internal error: invalid call of StoredRunlist::Add in ntfs/fs_ntfs3";
 
-TEST(StoredRunlist, AddRefusesGapsEmptyRunsAndSortedLists)
-{
+TEST(StoredRunlist, AddRefusesGapsEmptyRunsAndSortedLists) {
     struct Row {
         const char* name;
         std::function<void(StoredRunlist&)> call;
@@ -28,12 +27,22 @@ TEST(StoredRunlist, AddRefusesGapsEmptyRunsAndSortedLists)
         {"VCN before the end", [](StoredRunlist& l) { l.Add(9, 1, 1); }, kInvalidAdd},
         {"VCN after the end", [](StoredRunlist& l) { l.Add(11, 1, 1); }, kInvalidAdd},
         {"length 0", [](StoredRunlist& l) { l.Add(10, 1, 0); }, kInvalidAdd},
-        {"after sorting", [](StoredRunlist& l) { l.SortByLcn(); l.Add(10, 1, 1); }, kInvalidAdd},
-        {"sorted twice", [](StoredRunlist& l) { l.SortByLcn(); l.SortByLcn(); },
+        {"after sorting",
+         [](StoredRunlist& l) {
+             l.SortByLcn();
+             l.Add(10, 1, 1);
+         },
+         kInvalidAdd},
+        {"sorted twice",
+         [](StoredRunlist& l) {
+             l.SortByLcn();
+             l.SortByLcn();
+         },
          "Internal error: runlist is already sorting in ntfs/fs_ntfs3"},
         {"LcnToVcn before sorting", [](StoredRunlist& l) { l.LcnToVcn(50); },
          "Internal error: runlist is not sorting yet in ntfs/fs_ntfs3"},
-        {"VCNs past 32 bits", [](StoredRunlist& l) { l.Add(10, kNoCluster, 0xFFFFFFF6); }, "Runlist corrupted"},
+        {"VCNs past 32 bits", [](StoredRunlist& l) { l.Add(10, kNoCluster, 0xFFFFFFF6); },
+         "Runlist corrupted"},
         {"at the end", [](StoredRunlist& l) { l.Add(10, 1, 1); }, "no error"},
     };
     for (const Row& row : rows) {
@@ -44,8 +53,7 @@ TEST(StoredRunlist, AddRefusesGapsEmptyRunsAndSortedLists)
     }
 }
 
-TEST(StoredRunlist, ThousandRunsGrowByDoublingAndMapEveryVcn)
-{
+TEST(StoredRunlist, ThousandRunsGrowByDoublingAndMapEveryVcn) {
     StoredRunlist list;
     EXPECT_EQ(list.VcnToLcn(0), kNoCluster);  // a new list maps nothing
     uint32_t vcn = 0;
@@ -55,8 +63,7 @@ TEST(StoredRunlist, ThousandRunsGrowByDoublingAndMapEveryVcn)
         const uint32_t lcn = run % 10 == 9 ? kNoCluster : 100000 - run * 16;
         list.Add(vcn, lcn, length);
         vcn += length;
-        if (list.Capacity() != capacities.back())
-            capacities.push_back(list.Capacity());
+        if (list.Capacity() != capacities.back()) capacities.push_back(list.Capacity());
     }
     EXPECT_EQ(list.Count(), 1000u);
     EXPECT_EQ(list.EndVcn(), vcn);
@@ -74,8 +81,7 @@ TEST(StoredRunlist, ThousandRunsGrowByDoublingAndMapEveryVcn)
     EXPECT_EQ(list.VcnToLcn(0xFFFFFFFF), kNoCluster);
 }
 
-TEST(StoredRunlist, LcnToVcnAfterSorting)
-{
+TEST(StoredRunlist, LcnToVcnAfterSorting) {
     StoredRunlist list;
     list.Add(0, 50, 10);
     list.Add(10, kNoCluster, 5);
@@ -87,22 +93,24 @@ TEST(StoredRunlist, LcnToVcnAfterSorting)
         uint32_t vcn;
     };
     const Row rows[] = {
-        {19, kNoCluster},   // below the smallest run
-        {20, 15}, {29, 24},
-        {30, kNoCluster},   // between two runs
-        {49, kNoCluster}, {50, 0}, {59, 9},
-        {60, kNoCluster}, {104, 29},
-        {105, kNoCluster},  // past the last run
+        {19, kNoCluster},  // below the smallest run
+        {20, 15},
+        {29, 24},
+        {30, kNoCluster},  // between two runs
+        {49, kNoCluster},
+        {50, 0},
+        {59, 9},
+        {60, kNoCluster},
+        {104, 29},
+        {105, kNoCluster},         // past the last run
         {kNoCluster, kNoCluster},  // the sparse run sorts last and maps nothing
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(list.LcnToVcn(row.lcn), row.vcn) << "LCN " << row.lcn;
+    for (const Row& row : rows) EXPECT_EQ(list.LcnToVcn(row.lcn), row.vcn) << "LCN " << row.lcn;
     EXPECT_EQ(list.VcnToLcn(12), kNoCluster);
     EXPECT_EQ(list.VcnToLcn(27), 102u);
 }
 
-TEST(StoredRunlist, MarkClustersSetsUnitsAndRefusesOverlaps)
-{
+TEST(StoredRunlist, MarkClustersSetsUnitsAndRefusesOverlaps) {
     StoredRunlist list;
     list.Add(0, 2, 3);
     list.Add(3, kNoCluster, 2);
@@ -124,4 +132,4 @@ TEST(StoredRunlist, MarkClustersSetsUnitsAndRefusesOverlaps)
     EXPECT_EQ(ErrorText([&] { list.MarkClusters(map, 4); }), "Runlist corrupted");  // marked already
 }
 
-} // namespace
+}  // namespace

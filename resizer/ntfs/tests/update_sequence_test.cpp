@@ -20,12 +20,10 @@ struct Block {
 };
 
 // A record-shaped buffer with random contents and a consistent array header.
-Block MakeBlock(uint32_t sectors, uint16_t offset, uint16_t number)
-{
+Block MakeBlock(uint32_t sectors, uint16_t offset, uint16_t number) {
     Block b{std::vector<uint8_t>(sectors * 512), sectors, offset};
     std::mt19937 random(sectors * 7 + number);
-    for (auto& byte : b.bytes)
-        byte = static_cast<uint8_t>(random());
+    for (auto& byte : b.bytes) byte = static_cast<uint8_t>(random());
     std::memcpy(b.bytes.data(), sectors == 2 ? "FILE" : "INDX", 4);
     *RecordAt<le16>(b.bytes.data(), 4) = offset;
     *RecordAt<le16>(b.bytes.data(), 6) = static_cast<uint16_t>(sectors + 1);
@@ -35,8 +33,7 @@ Block MakeBlock(uint32_t sectors, uint16_t offset, uint16_t number)
 
 uint16_t Word(const Block& b, uint32_t at) { return *RecordAt<le16>(b.bytes.data(), at); }
 
-TEST(UpdateSequence, ApplyStampsEverySectorAndVerifyRestores)
-{
+TEST(UpdateSequence, ApplyStampsEverySectorAndVerifyRestores) {
     struct Row {
         uint32_t sectors;
         uint16_t offset;
@@ -55,7 +52,8 @@ TEST(UpdateSequence, ApplyStampsEverySectorAndVerifyRestores)
         EXPECT_EQ(Word(b, row.offset), row.after);
         for (uint32_t i = 0; i < row.sectors; ++i) {
             EXPECT_EQ(Word(b, i * 512 + 510), row.after);
-            EXPECT_EQ(Word(b, row.offset + 2 * (i + 1)), original[i * 512 + 510] | original[i * 512 + 511] << 8);
+            EXPECT_EQ(Word(b, row.offset + 2 * (i + 1)),
+                      original[i * 512 + 510] | original[i * 512 + 511] << 8);
         }
         ASSERT_TRUE(resizer::VerifyUpdateSequence(b.bytes.data(), 0x28, row.sectors));
         // Everything outside the array is back as it was; the array keeps
@@ -68,9 +66,16 @@ TEST(UpdateSequence, ApplyStampsEverySectorAndVerifyRestores)
     }
 }
 
-TEST(UpdateSequence, VerifyRefusesBadGeometryAndTornSectors)
-{
-    enum Fault { kCountLow, kCountHigh, kOffsetBelowLowest, kOffsetAtHighest, kOffsetAboveHighest, kNumberZero, kSecondSectorTorn };
+TEST(UpdateSequence, VerifyRefusesBadGeometryAndTornSectors) {
+    enum Fault {
+        kCountLow,
+        kCountHigh,
+        kOffsetBelowLowest,
+        kOffsetAtHighest,
+        kOffsetAboveHighest,
+        kNumberZero,
+        kSecondSectorTorn
+    };
     struct Row {
         const char* name;
         Fault fault;
@@ -87,25 +92,21 @@ TEST(UpdateSequence, VerifyRefusesBadGeometryAndTornSectors)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const uint16_t offset = row.fault == kOffsetBelowLowest ? 0x28
-                                : row.fault == kOffsetAtHighest  ? 0x1F8
+        const uint16_t offset = row.fault == kOffsetBelowLowest    ? 0x28
+                                : row.fault == kOffsetAtHighest    ? 0x1F8
                                 : row.fault == kOffsetAboveHighest ? 0x1FA
                                                                    : 0x2A;
         Block b = MakeBlock(2, offset, 0x1234);
         const std::vector<uint8_t> original = b.bytes;
-        if (row.fault != kOffsetAboveHighest)
-            resizer::ApplyUpdateSequence(b.bytes.data());
-        if (row.fault == kCountLow)
-            *RecordAt<le16>(b.bytes.data(), 6) = 2;
-        if (row.fault == kCountHigh)
-            *RecordAt<le16>(b.bytes.data(), 6) = 4;
+        if (row.fault != kOffsetAboveHighest) resizer::ApplyUpdateSequence(b.bytes.data());
+        if (row.fault == kCountLow) *RecordAt<le16>(b.bytes.data(), 6) = 2;
+        if (row.fault == kCountHigh) *RecordAt<le16>(b.bytes.data(), 6) = 4;
         if (row.fault == kNumberZero) {
             *RecordAt<le16>(b.bytes.data(), offset) = 0;
             *RecordAt<le16>(b.bytes.data(), 510) = 0;
             *RecordAt<le16>(b.bytes.data(), 1022) = 0;
         }
-        if (row.fault == kSecondSectorTorn)
-            b.bytes[1022] ^= 1;
+        if (row.fault == kSecondSectorTorn) b.bytes[1022] ^= 1;
         EXPECT_EQ(resizer::VerifyUpdateSequence(b.bytes.data(), 0x2A, 2), row.answer);
         if (row.fault == kSecondSectorTorn) {
             // The first sector was already restored when the second failed.
@@ -114,4 +115,4 @@ TEST(UpdateSequence, VerifyRefusesBadGeometryAndTornSectors)
     }
 }
 
-} // namespace
+}  // namespace

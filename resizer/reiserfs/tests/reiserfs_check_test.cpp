@@ -13,7 +13,8 @@ namespace {
 
 // A volume filled by the fixture tool; returns its listing.
 std::string Populated(const std::string& img, bool old_format, std::vector<std::string> build) {
-    Mkfs(img, 128ull << 20, old_format ? std::vector<std::string>{"--format", "3.5"} : std::vector<std::string>{});
+    Mkfs(img, 128ull << 20,
+         old_format ? std::vector<std::string>{"--format", "3.5"} : std::vector<std::string>{});
     std::vector<std::string> args{"build", img};
     args.insert(args.end(), build.begin(), build.end());
     return RunFixture(args);
@@ -41,8 +42,8 @@ TEST_P(CheckTrees, CountersFreeBlocksAndShrinkLimit) {
     testsupport::temp_dir dir;
     const std::string img = dir.file("v.img");
     Populated(img, c.old_format,
-              {"--seed", "11", "--files", c.files, "--dirs", c.dirs, "--max-size", "30000", "--height", c.height,
-               "--scatter", c.scatter});
+              {"--seed", "11", "--files", c.files, "--dirs", c.dirs, "--max-size", "30000", "--height",
+               c.height, "--scatter", c.scatter});
     const std::string listing = RunFixture({"manifest", img, "--blocks"});
 
     Bound b = OpenVolume(img);
@@ -63,7 +64,8 @@ TEST_P(CheckTrees, CountersFreeBlocksAndShrinkLimit) {
     EXPECT_EQ(d.fifos, want["fifos"]);
     EXPECT_GT(want["files"], 0u);
     EXPECT_EQ(d.blocks_free,
-              DebugNumber(Debug(img), "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"));
+              DebugNumber(Debug(img),
+                          "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"));
 
     std::uint32_t highest = 8210;  // the journal header
     std::regex number("(blocks=|leaf |internal [0-9] )([0-9,]+)");
@@ -121,8 +123,9 @@ TEST(ReiserCheck, QuickAndPreviousReadNoMore) {
     EXPECT_EQ(d.files, 7u);
     EXPECT_EQ(d.dirs, 3u);
     EXPECT_EQ(d.useful, 1ull << 33);
-    EXPECT_EQ(std::vector<std::uint32_t>({d.links_hard, d.links_sym, d.devs_blk, d.devs_char, d.sockets, d.fifos}),
-              std::vector<std::uint32_t>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>({d.links_hard, d.links_sym, d.devs_blk, d.devs_char, d.sockets, d.fifos}),
+        std::vector<std::uint32_t>({1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(d.safe_shrink_size, 9000u * 8);
     EXPECT_EQ(fs.scanned, 0);
 }
@@ -141,8 +144,8 @@ TEST_P(CheckFaults, DamagedTreesAndBitmaps) {
     testsupport::temp_dir dir;
     const std::string img = dir.file("v.img");
     Populated(img, c.old_format,
-              {"--seed", "5", "--files", "120", "--dirs", "6", "--max-size", "20000", "--height", "3", "--fault",
-               c.fault});
+              {"--seed", "5", "--files", "120", "--dirs", "6", "--max-size", "20000", "--height", "3",
+               "--fault", c.fault});
     Bound b = OpenVolume(img);
     b.fs->batch_bytes = kSmallBatch;
     try {
@@ -154,27 +157,27 @@ TEST_P(CheckFaults, DamagedTreesAndBitmaps) {
     EXPECT_EQ(b.fs->scanned, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reiser, CheckFaults,
-                         ::testing::Values(FaultCase{"shared-child", false, 29}, FaultCase{"node-as-data", false, 29},
-                                           FaultCase{"level6", false, 29}, FaultCase{"item-count", true, 29},
-                                           FaultCase{"overlap", false, 29}, FaultCase{"short-sd", true, 29},
-                                           FaultCase{"low-pointer", false, 29},
-                                           FaultCase{"orphan-block", false, 22},
-                                           FaultCase{"free-pointer", true, 22},
-                                           FaultCase{"reserved-bit", false, 22},
-                                           FaultCase{"root-bit", false, 22}),
-                         [](const auto& info) {
-                             std::string n = info.param.fault;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Reiser, CheckFaults,
+    ::testing::Values(FaultCase{"shared-child", false, 29}, FaultCase{"node-as-data", false, 29},
+                      FaultCase{"level6", false, 29}, FaultCase{"item-count", true, 29},
+                      FaultCase{"overlap", false, 29}, FaultCase{"short-sd", true, 29},
+                      FaultCase{"low-pointer", false, 29}, FaultCase{"orphan-block", false, 22},
+                      FaultCase{"free-pointer", true, 22}, FaultCase{"reserved-bit", false, 22},
+                      FaultCase{"root-bit", false, 22}),
+    [](const auto& info) {
+        std::string n = info.param.fault;
+        std::replace(n.begin(), n.end(), '-', '_');
+        return n;
+    });
 
 // Random damage to tree nodes ends in success or an engine error, never in
 // a read outside a buffer (the sanitizers watch) or another exception.
 TEST(ReiserCheck, DamagedNodesEndInEngineErrors) {
     testsupport::temp_dir dir;
     const std::string img = dir.file("v.img");
-    Populated(img, false, {"--seed", "8", "--files", "150", "--dirs", "8", "--max-size", "20000", "--height", "3"});
+    Populated(img, false,
+              {"--seed", "8", "--files", "150", "--dirs", "8", "--max-size", "20000", "--height", "3"});
     const std::string listing = RunFixture({"manifest", img, "--blocks"});
     std::vector<std::uint32_t> nodes;
     std::regex node("(leaf |internal [0-9] )([0-9]+)");
@@ -198,7 +201,8 @@ TEST(ReiserCheck, DamagedNodesEndInEngineErrors) {
             f.seekg(static_cast<std::streamoff>(at));
             f.read(reinterpret_cast<char*>(&old), 1);
         }
-        const std::uint8_t damaged = static_cast<std::uint8_t>(old ^ (1u << (next() % 8)) ^ (next() % 2 ? 0xF0 : 0));
+        const std::uint8_t damaged =
+            static_cast<std::uint8_t>(old ^ (1u << (next() % 8)) ^ (next() % 2 ? 0xF0 : 0));
         Patch(img, at, &damaged, 1);
         try {
             Bound b = OpenVolume(img);
@@ -249,11 +253,12 @@ TEST_P(JournalTest, PendingExactlyWhenTheCheckerReplays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reiser, JournalTest,
-    ::testing::Values(JournalCase{"newer_than_flushed", {"--last-flushed", "4", "--trans-id", "5"}, true},
-                      JournalCase{"never_flushed", {"--last-flushed", "0", "--trans-id", "5"}, true},
-                      JournalCase{"commit_wraps", {"--last-flushed", "4", "--trans-id", "5", "--offset", "8190"}, true},
-                      JournalCase{"older_than_flushed", {"--last-flushed", "6", "--trans-id", "5"}, false},
-                      JournalCase{"no_commit", {"--last-flushed", "4", "--trans-id", "5", "--no-commit"}, false}),
+    ::testing::Values(
+        JournalCase{"newer_than_flushed", {"--last-flushed", "4", "--trans-id", "5"}, true},
+        JournalCase{"never_flushed", {"--last-flushed", "0", "--trans-id", "5"}, true},
+        JournalCase{"commit_wraps", {"--last-flushed", "4", "--trans-id", "5", "--offset", "8190"}, true},
+        JournalCase{"older_than_flushed", {"--last-flushed", "6", "--trans-id", "5"}, false},
+        JournalCase{"no_commit", {"--last-flushed", "4", "--trans-id", "5", "--no-commit"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

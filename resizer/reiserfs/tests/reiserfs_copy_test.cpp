@@ -12,12 +12,12 @@
 namespace resizer::reiserfs_test {
 namespace {
 
-constexpr std::uint32_t kPart = 2048;  // sectors: 1 MiB
+constexpr std::uint32_t kPart = 2048;    // sectors: 1 MiB
 constexpr std::uint32_t kMove = 131072;  // sectors: 64 MiB
 
 // Where an operation puts the volume, worked out from the source's figures.
 struct Placement {
-    bool other_disk = false;        // the destination is an image of its own
+    bool other_disk = false;          // the destination is an image of its own
     std::uint32_t src_begin = kPart;  // 0: the source image as it is
     std::uint32_t dst_begin = kPart;
     std::uint32_t dst_size = 0;
@@ -29,8 +29,8 @@ struct Operation {
     const char* name;
     std::function<Placement(const PartitionDescriptor& src)> place;
     // Row-specific facts about the result.
-    std::function<void(const std::string& disk, const PartitionDescriptor& src, const PartitionDescriptor& out,
-                       const Listing&)>
+    std::function<void(const std::string& disk, const PartitionDescriptor& src,
+                       const PartitionDescriptor& out, const Listing&)>
         expect;
 };
 
@@ -38,7 +38,8 @@ std::uint32_t Sectors(const PartitionDescriptor& d) { return d.blocks * d.block;
 std::uint32_t UsedBlocks(const PartitionDescriptor& d) { return d.blocks - d.blocks_free; }
 std::uint32_t Bitmaps(std::uint32_t blocks) { return (blocks - 1) / kBitmapSpan + 1; }
 
-void Packed(const std::string& disk, const PartitionDescriptor&, const PartitionDescriptor& out, const Listing& l) {
+void Packed(const std::string& disk, const PartitionDescriptor&, const PartitionDescriptor& out,
+            const Listing& l) {
     ExpectPacked(disk, out, l);
 }
 
@@ -177,8 +178,9 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
         // whole multiples of 8, as the larger rows' sizes do. The larger
         // rows and the other operations run under `make test-long`.
         if (GetParam().mib >= 300) GTEST_SKIP() << "run by make test-long";
-        chosen = ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
-                 "move_right,copy_to_4096_byte_sectors,";
+        chosen =
+            ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
+            "move_right,copy_to_4096_byte_sectors,";
     }
     testsupport::temp_dir dir;
     const Source src = BuildSource(dir, GetParam());
@@ -232,7 +234,8 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
         ExpectSameVolume(dir, src, dst_img, out, &l);
         if (std::string(GetParam().format) == "3.5") {
             EXPECT_EQ(out.options, std::uint32_t{kOptionReiser35});
-            EXPECT_EQ(std::vector<std::uint8_t>(out.sernum, out.sernum + 16), std::vector<std::uint8_t>(16, 0));
+            EXPECT_EQ(std::vector<std::uint8_t>(out.sernum, out.sernum + 16),
+                      std::vector<std::uint8_t>(16, 0));
         } else {
             EXPECT_STREQ(reinterpret_cast<const char*>(out.label), "VOLUME");
             if (!p.new_identity) {
@@ -244,7 +247,8 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
             const std::uint64_t skipped = (std::uint64_t{out.begin} - src_begin) * 512;
             const auto after = ReadRange(src_img, std::uint64_t{src_begin} * 512, 65536);
             const std::uint64_t from = (std::uint64_t{p.dst_begin} - src_begin) * 512;
-            EXPECT_TRUE(std::equal(after.begin() + from, after.begin() + skipped, boot_before.begin() + from));
+            EXPECT_TRUE(
+                std::equal(after.begin() + from, after.begin() + skipped, boot_before.begin() + from));
         }
         if (op.expect) op.expect(dst_img, src.checked, out, l);
     }
@@ -255,12 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FixtureSpec{"v36_192M_height3_half", "3.6", 192, "3", "half", "950", "200000", "21", "all"},
         FixtureSpec{"v36_300M_height3_half", "3.6", 300, "3", "half", "950", "600000", "21", "all"},
-        FixtureSpec{"v36_300M_height4_random", "3.6", 300, "4", "random", "950", "600000", "22",
-                    "copy_to_smaller_image_new_identity,shrink_in_place_below_safe_size,move_right,move_left"},
+        FixtureSpec{
+            "v36_300M_height4_random", "3.6", 300, "4", "random", "950", "600000", "22",
+            "copy_to_smaller_image_new_identity,shrink_in_place_below_safe_size,move_right,move_left"},
         FixtureSpec{"v36_1G_sparse_height3_random", "3.6", 1024, "3", "random", "900", "900000", "23",
                     "move_right,move_by_three_sectors"},
         FixtureSpec{"v35_300M_height3_half", "3.5", 300, "3", "half", "950", "600000", "24",
-                    "copy_alone_to_larger_image,shrink_in_place_below_safe_size,move_left,move_by_three_sectors_nofit"}),
+                    "copy_alone_to_larger_image,shrink_in_place_below_safe_size,move_left,move_by_three_"
+                    "sectors_nofit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -286,14 +292,14 @@ private:
 // Refusals and interruptions: what each ends with, and what it leaves alone.
 struct FailureCase {
     const char* name;
-    bool same_disk;         // the destination is 64 MiB up on the source's disk
-    bool pending_journal;   // a transaction waits in the source's journal
-    bool checked_before;    // the source comes with figures checked before that
+    bool same_disk;            // the destination is 64 MiB up on the source's disk
+    bool pending_journal;      // a transaction waits in the source's journal
+    bool checked_before;       // the source comes with figures checked before that
     std::uint32_t dst_blocks;  // 0: as many as the source
     FileSystemKind source_kind;
     std::uint8_t block;
-    bool cancel;            // the cancel byte is set just before the first write
-    int code;                    // 0: the run succeeds
+    bool cancel;  // the cancel byte is set just before the first write
+    int code;     // 0: the run succeeds
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -380,8 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cancelled_copy_to_another_disk", false, false, false, 0, kKindReiserFS, 0, true, 34},
         FailureCase{"cancel_before_an_overlapping_move", true, false, false, 0, kKindReiserFS, 0, true, 0},
         FailureCase{"pending_transaction_check_of_a_move", true, true, false, 0, kKindReiserFS, 0, false, 30},
-        FailureCase{"pending_transaction_found_by_the_copy", false, true, true, 0, kKindReiserFS, 0, false, 30},
-        FailureCase{"pending_transaction_found_by_the_plan", true, true, true, 0, kKindReiserFS, 0, false, 30}),
+        FailureCase{"pending_transaction_found_by_the_copy", false, true, true, 0, kKindReiserFS, 0, false,
+                    30},
+        FailureCase{"pending_transaction_found_by_the_plan", true, true, true, 0, kKindReiserFS, 0, false,
+                    30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -61,10 +61,12 @@ TEST_P(FormatSizes, NewVolumeIsWhatTheFormatsToolsExpect) {
     EXPECT_EQ(DebugNumber(dbg, "Count of blocks on the device:"), blocks);
     EXPECT_EQ(DebugNumber(dbg, "Root block:"), 8211u);
     EXPECT_EQ(DebugNumber(dbg, "Tree height:"), 2u);
-    EXPECT_NE(dbg.find("Size 8193 blocks (including 1 for journal header) (first block 18)"), std::string::npos)
+    EXPECT_NE(dbg.find("Size 8193 blocks (including 1 for journal header) (first block 18)"),
+              std::string::npos)
         << dbg;
-    EXPECT_EQ(DebugNumber(dbg, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"),
-              blocks - bitmaps - 8211);
+    EXPECT_EQ(
+        DebugNumber(dbg, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"),
+        blocks - bitmaps - 8211);
     EXPECT_NE(dbg.find("Objectid map size 2, max 972"), std::string::npos);
     EXPECT_NE(dbg.find("Hash function used to sort names: \"r5\""), std::string::npos);
     EXPECT_EQ(DebugNumber(dbg, "sb_version:"), 2u);
@@ -87,7 +89,8 @@ TEST_P(FormatSizes, NewVolumeIsWhatTheFormatsToolsExpect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reiser, FormatSizes,
-                         ::testing::Values(FormatCase{"mib64", 64ull << 20}, FormatCase{"mib300", 300ull << 20},
+                         ::testing::Values(FormatCase{"mib64", 64ull << 20},
+                                           FormatCase{"mib300", 300ull << 20},
                                            FormatCase{"gib2", 2ull << 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -97,8 +100,8 @@ struct PlanCase {
     std::uint32_t sector_size;
     std::uint8_t block;
     bool minimal;
-    std::uint8_t code;         // 0: planned
-    std::uint32_t blocks;      // when planned
+    std::uint8_t code;     // 0: planned
+    std::uint32_t blocks;  // when planned
     std::uint32_t blocks_free;
     std::uint32_t sectors_per_block;
 };
@@ -129,16 +132,15 @@ TEST_P(PlanNew, SizesBlocksAndRefusals) {
     EXPECT_EQ(Fsck(img, &out), 0) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reiser, PlanNew,
-    ::testing::Values(PlanCase{"smallest", 8216 * 8, 512, 0, false, 0, 8216, 4, 8},
-                      PlanCase{"one_block_short", 8215 * 8, 512, 0, false, 7, 0, 0, 0},
-                      PlanCase{"minimal", 9000 * 8, 512, 0, true, 0, 8212, 0, 8},
-                      PlanCase{"block8", 9000 * 8, 512, 8, false, 0, 9000, 788, 8},
-                      PlanCase{"block4", 9000 * 8, 512, 4, false, 7, 0, 0, 0},
-                      PlanCase{"sector2048", 9000 * 2, 2048, 0, false, 0, 9000, 788, 2},
-                      PlanCase{"sector4096", 9000, 4096, 0, false, 0, 9000, 788, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reiser, PlanNew,
+                         ::testing::Values(PlanCase{"smallest", 8216 * 8, 512, 0, false, 0, 8216, 4, 8},
+                                           PlanCase{"one_block_short", 8215 * 8, 512, 0, false, 7, 0, 0, 0},
+                                           PlanCase{"minimal", 9000 * 8, 512, 0, true, 0, 8212, 0, 8},
+                                           PlanCase{"block8", 9000 * 8, 512, 8, false, 0, 9000, 788, 8},
+                                           PlanCase{"block4", 9000 * 8, 512, 4, false, 7, 0, 0, 0},
+                                           PlanCase{"sector2048", 9000 * 2, 2048, 0, false, 0, 9000, 788, 2},
+                                           PlanCase{"sector4096", 9000, 4096, 0, false, 0, 9000, 788, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReiserFormat, TwoFormatsGetTwoSerials) {
     testsupport::temp_dir dir;

@@ -42,9 +42,15 @@ void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 const EntryCase kEntryCases[] = {
     {"detected", [](auto&) {}, {}, "reiserfs", ""},
-    {"jr_magic_detected", [](auto& i) { Text(i, 65536 + 52, "ReIsEr3Fs"); }, {}, "reiserfs",
+    {"jr_magic_detected",
+     [](auto& i) { Text(i, 65536 + 52, "ReIsEr3Fs"); },
+     {},
+     "reiserfs",
      "10 Unsupported FS version"},
-    {"jr_magic_recorded", [](auto& i) { Text(i, 65536 + 52, "ReIsEr3Fs"); }, {"--kind", "reiserfs"}, "reiserfs",
+    {"jr_magic_recorded",
+     [](auto& i) { Text(i, 65536 + 52, "ReIsEr3Fs"); },
+     {"--kind", "reiserfs"},
+     "reiserfs",
      "10 Unsupported FS version"},
     // An unusable 3.5 superblock is not ReiserFS to detection, which moves on;
     // such a failure names no kind.
@@ -53,13 +59,17 @@ const EntryCase kEntryCases[] = {
          Text(i, 65536 + 52, "ReIsErFs");
          Patch16(i, 65536 + 72, 1);
      },
-     {}, "none", ""},
+     {},
+     "none",
+     ""},
     {"v35_version1_recorded",
      [](auto& i) {
          Text(i, 65536 + 52, "ReIsErFs");
          Patch16(i, 65536 + 72, 1);
      },
-     {"--kind", "reiserfs"}, "none", "5 Invalid format"},
+     {"--kind", "reiserfs"},
+     "none",
+     "5 Invalid format"},
 };
 
 class EntryTest : public ::testing::TestWithParam<EntryCase> {};

@@ -21,8 +21,6 @@
 
 namespace resizer::reiserfs_test {
 
-
-
 inline std::string Fixture() { return testsupport::tool_path("reiserfs-fixture"); }
 
 // A sparse image file of `bytes` bytes.

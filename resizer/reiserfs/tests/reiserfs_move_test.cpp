@@ -40,8 +40,8 @@ struct LoggedCopy {
     ReiserFSProcessor src, dst;
     std::vector<std::uint32_t> used_before;  // the source's used blocks
 
-    LoggedCopy(const std::string& image, std::uint32_t src_begin, std::uint32_t src_size, std::uint32_t dst_begin,
-        std::uint32_t dst_size, const FormatParameters& params) {
+    LoggedCopy(const std::string& image, std::uint32_t src_begin, std::uint32_t src_size,
+               std::uint32_t dst_begin, std::uint32_t dst_size, const FormatParameters& params) {
         inner = testsupport::image_disk::open(image);
         disk = std::make_unique<testsupport::fault_disk>(*inner);
         src.Init(disk.get(), 0, src_begin, src_size, nullptr, nullptr, nullptr);
@@ -111,14 +111,16 @@ TEST_P(ReiserResizeInPlace, WritesOnlyTheSuperblockAndTheChangedBitmaps) {
     RegisterReiserKinds();
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, kPart, kHalfFull);
-    const std::uint32_t size = GetParam().grow ? placed.sectors / 10 * 19 : placed.src.checked.safe_shrink_size + 8 * 9;
+    const std::uint32_t size =
+        GetParam().grow ? placed.sectors / 10 * 19 : placed.src.checked.safe_shrink_size + 8 * 9;
     ASSERT_LT(placed.src.checked.safe_shrink_size, placed.sectors);
     LoggedCopy run(placed.disk, kPart, placed.sectors, kPart, size, Params());
     EXPECT_NE(run.dst.used_end, 0u) << "planned as a resize in place";
     EXPECT_EQ(run.dst.zone_end, 0u);
     run.Copy();
 
-    const std::uint32_t old_last = (run.src.blocks - 1) / kBitmapSpan, new_last = (run.dst.blocks - 1) / kBitmapSpan;
+    const std::uint32_t old_last = (run.src.blocks - 1) / kBitmapSpan,
+                        new_last = (run.dst.blocks - 1) / kBitmapSpan;
     std::vector<testsupport::fault_disk::call> expected{{3, kPart + 16 * 8, 8}};
     for (std::uint32_t i = std::min(old_last, new_last); i <= new_last; ++i)
         expected.push_back({3, kPart + (i == 0 ? 17 : i * kBitmapSpan) * 8, 8});
@@ -129,7 +131,8 @@ TEST_P(ReiserResizeInPlace, WritesOnlyTheSuperblockAndTheChangedBitmaps) {
     const std::string report = Debug(dir.file("result.img"));
     EXPECT_EQ(DebugNumber(report, "Count of blocks on the device:"), run.dst.blocks);
     EXPECT_EQ(DebugNumber(report, "Number of bitmaps:"), new_last + 1);
-    EXPECT_EQ(DebugNumber(report, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"),
+    EXPECT_EQ(DebugNumber(report,
+                          "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"),
               run.dst.blocks_free);
 }
 
@@ -153,12 +156,13 @@ TEST_P(ReiserZoneMove, LeavesStayingDataUnwrittenAndRewritesNodesInPlace) {
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, c.src_begin, kHalfFull);
     LoggedCopy run(placed.disk, c.src_begin, placed.sectors, c.dst_begin,
-            static_cast<std::uint32_t>(placed.sectors * c.factor), Params());
+                   static_cast<std::uint32_t>(placed.sectors * c.factor), Params());
     ASSERT_EQ(run.dst.used_end, 0u);
     ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
     EXPECT_EQ(run.dst.zone_end - run.dst.zone_start, run.src.zone_end - run.src.zone_start);
     EXPECT_EQ(std::uint64_t{run.dst.zone_start} * 8 + run.dst.start,
-              std::uint64_t{run.src.zone_start} * 8 + run.src.start) << "the zone is the same sectors";
+              std::uint64_t{run.src.zone_start} * 8 + run.src.start)
+        << "the zone is the same sectors";
     run.Copy();
 
     std::uint32_t stayed = 0, nodes_rewritten = 0;
@@ -182,13 +186,12 @@ TEST_P(ReiserZoneMove, LeavesStayingDataUnwrittenAndRewritesNodesInPlace) {
     ExpectResult(dir, placed, run.dst);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reiser, ReiserZoneMove,
-    ::testing::Values(ZoneCase{"right_by_64MiB", kPart, kPart + 131072, 1.0, true},
-                      ZoneCase{"left_by_64MiB", kPart + 131072, kPart, 1.0, true},
-                      ZoneCase{"right_by_three_sectors", kPart, kPart + 3, 1.0, true},
-                      ZoneCase{"shrink_below_the_used_end", kPart, kPart, 0.55, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reiser, ReiserZoneMove,
+                         ::testing::Values(ZoneCase{"right_by_64MiB", kPart, kPart + 131072, 1.0, true},
+                                           ZoneCase{"left_by_64MiB", kPart + 131072, kPart, 1.0, true},
+                                           ZoneCase{"right_by_three_sectors", kPart, kPart + 3, 1.0, true},
+                                           ZoneCase{"shrink_below_the_used_end", kPart, kPart, 0.55, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Without a zone an overlapping copy orders its writes so that nothing is
 // overwritten before it is read: upwards it copies from the top down.
@@ -242,12 +245,12 @@ TEST_P(ReiserOverlapOrder, ReadsEveryBlockBeforeItsSectorIsWritten) {
 
 const FixtureSpec kFrontOnly{"front_only", "3.6", 300, "3", "none", "300", "300000", "32", ""};
 
-INSTANTIATE_TEST_SUITE_P(
-    Reiser, ReiserOverlapOrder,
-    ::testing::Values(OrderCase{"zone_without_data_falls_back", kFrontOnly, 0, false, true},
-                      OrderCase{"up_three_sectors_nofit", kFrontOnly, 3, true, true},
-                      OrderCase{"down_three_sectors_nofit", kHalfFull, -3, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reiser, ReiserOverlapOrder,
+                         ::testing::Values(OrderCase{"zone_without_data_falls_back", kFrontOnly, 0, false,
+                                                     true},
+                                           OrderCase{"up_three_sectors_nofit", kFrontOnly, 3, true, true},
+                                           OrderCase{"down_three_sectors_nofit", kHalfFull, -3, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace resizer::reiserfs_test

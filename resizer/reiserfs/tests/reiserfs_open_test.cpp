@@ -18,7 +18,8 @@ std::vector<std::uint8_t> UuidBytes(const std::string& text) {
     std::string hex;
     for (char c : text)
         if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
     return out;
 }
 
@@ -46,11 +47,14 @@ TEST_P(OpenMade, FiguresEqualTheDebuggersReport) {
     const std::uint32_t per_block = 4096 / c.sector_size;
     EXPECT_EQ(d.fs, kKindReiserFS);
     EXPECT_EQ(d.blocks, DebugNumber(dbg, "Count of blocks on the device:"));
-    EXPECT_EQ(d.blocks_free, DebugNumber(dbg, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"));
+    EXPECT_EQ(
+        d.blocks_free,
+        DebugNumber(dbg, "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"));
     EXPECT_EQ(d.block, per_block);
     EXPECT_EQ(d.fs_size, d.blocks * per_block);
     EXPECT_EQ(d.journal, 8192u);
-    EXPECT_NE(dbg.find("Size 8193 blocks (including 1 for journal header) (first block 18)"), std::string::npos);
+    EXPECT_NE(dbg.find("Size 8193 blocks (including 1 for journal header) (first block 18)"),
+              std::string::npos);
     if (c.old_format) {
         EXPECT_EQ(d.options, 0x20u);
         EXPECT_EQ(d.label[0], 0);
@@ -62,16 +66,15 @@ TEST_P(OpenMade, FiguresEqualTheDebuggersReport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reiser, OpenMade,
-    ::testing::Values(OpenCase{"mib64", 64ull << 20, {}, 512, false},
-                      OpenCase{"mib300_three_bitmaps", 300ull << 20, {}, 512, false},
-                      OpenCase{"gib2_sparse", 2ull << 30, {}, 512, false},
-                      OpenCase{"label", 64ull << 20, {"-l", "LABEL"}, 512, false},
-                      OpenCase{"format35", 64ull << 20, {"--format", "3.5"}, 512, true},
-                      OpenCase{"sectors2048", 64ull << 20, {}, 2048, false},
-                      OpenCase{"sectors4096", 64ull << 20, {}, 4096, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Reiser, OpenMade,
+                         ::testing::Values(OpenCase{"mib64", 64ull << 20, {}, 512, false},
+                                           OpenCase{"mib300_three_bitmaps", 300ull << 20, {}, 512, false},
+                                           OpenCase{"gib2_sparse", 2ull << 30, {}, 512, false},
+                                           OpenCase{"label", 64ull << 20, {"-l", "LABEL"}, 512, false},
+                                           OpenCase{"format35", 64ull << 20, {"--format", "3.5"}, 512, true},
+                                           OpenCase{"sectors2048", 64ull << 20, {}, 2048, false},
+                                           OpenCase{"sectors4096", 64ull << 20, {}, 4096, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Outcome { Opens, Invalid, Superblock };
 
@@ -96,12 +99,17 @@ const RefusalCase kRefusals[] = {
          Text(i, 8192 + 52, "ReIsErFs");
      },
      0, Outcome::Superblock, 10},
-    {"magic35_version1", [](auto& i) { Text(i, kSb + 52, "ReIsErFs"); Patch16(i, kSb + 72, 1); }, 0,
-     Outcome::Invalid, 5},
+    {"magic35_version1",
+     [](auto& i) {
+         Text(i, kSb + 52, "ReIsErFs");
+         Patch16(i, kSb + 72, 1);
+     },
+     0, Outcome::Invalid, 5},
     {"magic36_version1", [](auto& i) { Patch16(i, kSb + 72, 1); }, 0, Outcome::Superblock, 10},
     {"block_size_2048", [](auto& i) { Patch16(i, kSb + 44, 2048); }, 0, Outcome::Invalid, 5},
     {"journal_start_19", [](auto& i) { Patch32(i, kSb + 12, 19); }, 0, Outcome::Invalid, 5},
-    {"oid_capacity_above_limit", [](auto& i) { Patch16(i, kSb + 46, (4096 - 204) / 4 + 1); }, 0, Outcome::Invalid, 5},
+    {"oid_capacity_above_limit", [](auto& i) { Patch16(i, kSb + 46, (4096 - 204) / 4 + 1); }, 0,
+     Outcome::Invalid, 5},
     {"oid_capacity_at_limit", [](auto& i) { Patch16(i, kSb + 46, (4096 - 204) / 4); }, 0, Outcome::Opens, 0},
     {"bitmap_count_off_by_one", [](auto& i) { Patch16(i, kSb + 70, 4); }, 0, Outcome::Invalid, 5},
     {"root_on_bitmap_block", [](auto& i) { Patch32(i, kSb + 8, 32768); }, 0, Outcome::Invalid, 5},

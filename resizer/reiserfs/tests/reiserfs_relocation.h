@@ -71,14 +71,15 @@ inline PartitionDescriptor FullCheck(const std::string& image, std::uint32_t sec
     return d;
 }
 
-inline Source BuildSource(const testsupport::temp_dir& dir, const FixtureSpec& f, const char* label = "VOLUME") {
+inline Source BuildSource(const testsupport::temp_dir& dir, const FixtureSpec& f,
+                          const char* label = "VOLUME") {
     Source s;
     s.image = dir.file("source.img");
     std::vector<std::string> mkfs{"--format", f.format};
     if (std::string(f.format) == "3.6") mkfs.insert(mkfs.end(), {"-l", label});
     Mkfs(s.image, f.mib * kMiB, mkfs);
-    RunFixture({"build", s.image, "--seed", f.seed, "--files", f.files, "--dirs", "30", "--max-size", f.max_size,
-                "--height", f.height, "--scatter", f.scatter});
+    RunFixture({"build", s.image, "--seed", f.seed, "--files", f.files, "--dirs", "30", "--max-size",
+                f.max_size, "--height", f.height, "--scatter", f.scatter});
     s.manifest = RunFixture({"manifest", s.image});
     s.checked = FullCheck(s.image);
     return s;
@@ -97,10 +98,10 @@ inline void PartitionedDisk(const std::string& path, std::uint64_t sectors, std:
 // pieces stay holes.
 inline void CopyRange(const std::string& from, std::uint64_t skip, const std::string& to, std::uint64_t seek,
                       std::uint64_t count, std::uint32_t unit = 512) {
-    auto r = testsupport::run_command({"dd", "if=" + from, "of=" + to, "bs=64K", "iflag=skip_bytes,count_bytes",
-                                       "oflag=seek_bytes", "skip=" + std::to_string(skip * unit),
-                                       "seek=" + std::to_string(seek * unit), "count=" + std::to_string(count * unit),
-                                       "conv=notrunc,sparse", "status=none"});
+    auto r = testsupport::run_command(
+        {"dd", "if=" + from, "of=" + to, "bs=64K", "iflag=skip_bytes,count_bytes", "oflag=seek_bytes",
+         "skip=" + std::to_string(skip * unit), "seek=" + std::to_string(seek * unit),
+         "count=" + std::to_string(count * unit), "conv=notrunc,sparse", "status=none"});
     ASSERT_EQ(r.status, 0) << "dd failed";
 }
 
@@ -188,7 +189,8 @@ inline void ExpectPacked(const std::string& disk, const PartitionDescriptor& out
         ReadRange(disk, std::uint64_t{out.begin} * out.sector_size, std::size_t{kFirstDataBlock} * 4096);
     auto zero = [&](std::size_t from, std::size_t to) {
         return std::all_of(head.begin() + static_cast<std::ptrdiff_t>(from),
-                           head.begin() + static_cast<std::ptrdiff_t>(to), [](std::uint8_t c) { return c == 0; });
+                           head.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](std::uint8_t c) { return c == 0; });
     };
     EXPECT_TRUE(zero(0, 65536)) << "first 64 KiB";
     EXPECT_TRUE(zero(18 * 4096, head.size())) << "journal";

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"move_left_by_a_bitmap_span", 2048 + B * 8, 2048, kSrcBlocks * 8, false, true},
                       PlanCase{"shrink_in_place", 2048, 2048, 100000 * 8, false, true},
                       PlanCase{"move_by_three_sectors", 2048, 2051, kSrcBlocks * 8, false, true},
-                      PlanCase{"beyond_the_source", 2048, 2048 + kSrcBlocks * 8, kSrcBlocks * 8, false, false}),
+                      PlanCase{"beyond_the_source", 2048, 2048 + kSrcBlocks * 8, kSrcBlocks * 8, false,
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Misuse that must end in the engine's own internal errors.

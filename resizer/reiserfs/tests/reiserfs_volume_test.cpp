@@ -77,8 +77,8 @@ TEST(ReiserBackup, CopiesExactlyTheUsedBlocksToTheirPlaces) {
     testsupport::temp_dir dir;
     const std::string img = dir.file("v.img"), copy = dir.file("backup.img");
     Mkfs(img, 300ull << 20);
-    RunFixture({"build", img, "--seed", "9", "--files", "200", "--dirs", "8", "--max-size", "40000", "--height", "3",
-                "--scatter", "random"});
+    RunFixture({"build", img, "--seed", "9", "--files", "200", "--dirs", "8", "--max-size", "40000",
+                "--height", "3", "--scatter", "random"});
     MakeSparse(copy, 300ull << 20);
     std::uint32_t blocks = 0, blocks_free = 0;
     {
@@ -86,7 +86,8 @@ TEST(ReiserBackup, CopiesExactlyTheUsedBlocksToTheirPlaces) {
         src.fs->batch_bytes = 5 * (4096 + 4);  // several batches
         auto target = testsupport::image_disk::open(copy, 512);
         testing::MinimalProcessor backup(0);
-        backup.Init(target.get(), 512, 0, static_cast<std::uint32_t>(target->sectors()), nullptr, nullptr, nullptr);
+        backup.Init(target.get(), 512, 0, static_cast<std::uint32_t>(target->sectors()), nullptr, nullptr,
+                    nullptr);
         src.fs->Backup(backup);
         blocks = src.fs->blocks;
         blocks_free = src.fs->blocks_free;
@@ -140,7 +141,8 @@ TEST(ReiserFigures, UsableBlocksAndSuperblockUpdate) {
     fs.block = 8;
     struct {
         std::uint32_t blocks, free, usable;
-    } rows[] = {{32768, 100, 32768 - 1 - 100}, {32769, 100, 32769 - 2 - 100}, {76800, 1000, 76800 - 3 - 1000}};
+    } rows[] = {
+        {32768, 100, 32768 - 1 - 100}, {32769, 100, 32769 - 2 - 100}, {76800, 1000, 76800 - 3 - 1000}};
     for (auto& r : rows) {
         fs.blocks = r.blocks;
         fs.blocks_free = r.free;

@@ -37,8 +37,8 @@ struct SwapEngine : ::testing::Test {
 
     // A region of `sectors` sectors at sector 0 of a fresh image, starting
     // with `page`.
-    PartitionDescriptor Region(const std::string& name, const HeaderPage& page,
-                               std::uint32_t sectors, std::uint32_t sector_size = 512) {
+    PartitionDescriptor Region(const std::string& name, const HeaderPage& page, std::uint32_t sectors,
+                               std::uint32_t sector_size = 512) {
         const std::uint64_t image_sectors =
             std::max<std::uint64_t>(sectors, (sizeof page + sector_size - 1) / sector_size);
         disks.push_back(testsupport::image_disk::create(dir.file(name), image_sectors, sector_size));
@@ -116,8 +116,7 @@ TEST_F(SwapEngine, HeadersReadThroughTheEntry) {
         {"old, 1-1000 without 500", OldHeader(1, 1000, {500}), kRegion, 512, nullptr, 1001, 1, 999},
         {"old, last usable bit", OldHeader(1, 32687, {}), 32688 * 8, 512, nullptr, 32688, 0, 32687},
         {"old, no page usable", OldHeader(0, 0, {}), kRegion, 512, &msg::InvalidFormat},
-        {"old, more pages than the region", OldHeader(1, 1024, {}), kRegion, 512,
-         &msg::InvalidPartitionSize},
+        {"old, more pages than the region", OldHeader(1, 1024, {}), kRegion, 512, &msg::InvalidPartitionSize},
         {"current, whole region", CurrentHeader(1, 1023), kRegion, 512, nullptr, 1024, 0, 1023},
         {"current, 2048-byte sectors", CurrentHeader(1, 1023), 2048, 2048, nullptr, 1024, 0, 1023},
         {"current, one page beyond", CurrentHeader(1, 1024), kRegion, 512, &msg::InvalidPartitionSize},
@@ -129,14 +128,12 @@ TEST_F(SwapEngine, HeadersReadThroughTheEntry) {
          &msg::InvalidPartitionSize},
         {"current, last page 0xFFFFFFFF", CurrentHeader(1, 0xFFFFFFFF), kRegion, 512,
          &msg::InvalidPartitionSize},
-        {"current, 637 bad pages", CurrentHeader(1, 1023, Pages(1, 637)), kRegion, 512, nullptr, 1024,
-         637, 386},
-        {"current, 638 bad pages", CurrentHeader(1, 1023, Pages(1, 638)), kRegion, 512,
-         &msg::InvalidFormat},
+        {"current, 637 bad pages", CurrentHeader(1, 1023, Pages(1, 637)), kRegion, 512, nullptr, 1024, 637,
+         386},
+        {"current, 638 bad pages", CurrentHeader(1, 1023, Pages(1, 638)), kRegion, 512, &msg::InvalidFormat},
         {"current, bad page 0", CurrentHeader(1, 1023, {0}), kRegion, 512, &msg::InvalidFormat},
         {"current, bad page = pages", CurrentHeader(1, 1023, {1024}), kRegion, 512, &msg::InvalidFormat},
-        {"current, bad page twice", CurrentHeader(1, 1023, {7, 9, 7}), kRegion, 512,
-         &msg::InvalidFormat},
+        {"current, bad page twice", CurrentHeader(1, 1023, {7, 9, 7}), kRegion, 512, &msg::InvalidFormat},
         {"current, 2 pages with 1 bad", CurrentHeader(1, 1, {1}), kRegion, 512, &msg::InvalidFormat},
         {"7 sectors", CurrentHeader(1, 1), 7, 512, &msg::InvalidFormat},
         {"8192-byte sectors", CurrentHeader(1, 1), 16, 8192, &msg::InvalidFormat},

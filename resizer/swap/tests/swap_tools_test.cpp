@@ -26,9 +26,7 @@ using Strings = std::vector<std::string>;
 
 constexpr std::uint64_t kMiB = 1 << 20;
 
-std::string Fsctl() {
-    return testsupport::tool_path("fsctl");
-}
+std::string Fsctl() { return testsupport::tool_path("fsctl"); }
 
 // The system tools live in the administrator's directories, which a test
 // environment's PATH may lack.
@@ -164,17 +162,49 @@ TEST_F(SwapTools, AreasMadeByMkswapAreRead) {
         int status;
         Strings expected;
     } rows[] = {
-        {"100 MiB", {}, {}, "", "512", 0,
-         {"kind=swap", "block=8", "blocks=25600", "blocks_free=25599", "blocks_bad=0",
-          "fs_size=204800", "used=1", "size=204800"}},
+        {"100 MiB",
+         {},
+         {},
+         "",
+         "512",
+         0,
+         {"kind=swap", "block=8", "blocks=25600", "blocks_free=25599", "blocks_bad=0", "fs_size=204800",
+          "used=1", "size=204800"}},
         // Neither label nor UUID is read: a swap area has no serial for the engine.
-        {"label and UUID", {"-L", "pagefile", "-U", "0b5e6c2a-3f4d-4e5f-8a9b-0c1d2e3f4a5b"}, {}, "",
-         "512", 0, {"kind=swap", "blocks=25600", "label=", "sernum=00000000000000000000000000000000"}},
-        {"2048-byte sectors", {}, {}, "", "2048", 0, {"kind=swap", "block=2", "fs_size=51200", "blocks=25600"}},
-        {"4096-byte sectors", {}, {}, "", "4096", 0, {"kind=swap", "block=1", "fs_size=25600", "blocks=25600"}},
-        {"area smaller than its image", {}, {"51200"}, "", "512", 0,
+        {"label and UUID",
+         {"-L", "pagefile", "-U", "0b5e6c2a-3f4d-4e5f-8a9b-0c1d2e3f4a5b"},
+         {},
+         "",
+         "512",
+         0,
+         {"kind=swap", "blocks=25600", "label=", "sernum=00000000000000000000000000000000"}},
+        {"2048-byte sectors",
+         {},
+         {},
+         "",
+         "2048",
+         0,
+         {"kind=swap", "block=2", "fs_size=51200", "blocks=25600"}},
+        {"4096-byte sectors",
+         {},
+         {},
+         "",
+         "4096",
+         0,
+         {"kind=swap", "block=1", "fs_size=25600", "blocks=25600"}},
+        {"area smaller than its image",
+         {},
+         {"51200"},
+         "",
+         "512",
+         0,
          {"kind=swap", "blocks=12800", "fs_size=102400", "size=204800"}},
-        {"region smaller than the area", {}, {}, "@0+1000", "512", 1,
+        {"region smaller than the area",
+         {},
+         {},
+         "@0+1000",
+         "512",
+         1,
          {"kind=swap", "message=6 Invalid partition size"}},
         {"16 KiB pages", {"-p", "16384"}, {}, "", "512", 0, {"kind=none"}},
     };
@@ -203,7 +233,11 @@ TEST_F(SwapTools, FormatWritesTheCurrentHeaderOnly) {
         std::uint32_t blocks = 0;
         std::string file_says = "";
     } rows[] = {
-        {"100 MiB", 100 * kMiB, {}, "", 25600,
+        {"100 MiB",
+         100 * kMiB,
+         {},
+         "",
+         25600,
          "Linux swap file, 4k page size, little endian, version 1, size 25599 pages, 0 bad pages"},
         {"200 MiB", 200 * kMiB, {}, "", 51200, "version 1, size 51199 pages, 0 bad pages"},
         {"block of a page", 100 * kMiB, {"--block", "8"}, "", 25600, "size 25599 pages"},
@@ -229,10 +263,10 @@ TEST_F(SwapTools, FormatWritesTheCurrentHeaderOnly) {
             continue;
         }
         ASSERT_EQ(format.status, 0) << format.out;
-        ExpectFields(format, {"kind=swap", "blocks=" + std::to_string(row.blocks),
-                              "blocks_free=" + std::to_string(row.blocks - 1),
-                              "fs_size=" + std::to_string(row.blocks * 8),
-                              "size=" + std::to_string(row.bytes / 512)});
+        ExpectFields(
+            format, {"kind=swap", "blocks=" + std::to_string(row.blocks),
+                     "blocks_free=" + std::to_string(row.blocks - 1),
+                     "fs_size=" + std::to_string(row.blocks * 8), "size=" + std::to_string(row.bytes / 512)});
 
         // The header page and nothing else.
         EXPECT_EQ(ChangedRange(image, filled), std::make_pair(std::uint64_t{0}, std::uint64_t{4095}));

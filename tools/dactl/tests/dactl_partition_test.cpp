@@ -16,9 +16,7 @@
 
 namespace {
 
-std::string dactl() {
-    return testsupport::tool_path("dactl");
-}
+std::string dactl() { return testsupport::tool_path("dactl"); }
 
 std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,8 +33,7 @@ std::map<std::string, part_fields> parts_of(const std::string& dump) {
         std::istringstream words(line);
         std::string w;
         words >> w;
-        if (w != "part")
-            continue;
+        if (w != "part") continue;
         part_fields f;
         while (words >> w) {
             size_t eq = w.find('=');
@@ -75,26 +72,50 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
         {"id 221 active", 0, "", {{"221", "active", "1"}, {"219", "active", "0"}}},
         {"id 223 active", 0, "", {}},
         // A hidden partition has no letter: the next FAT partition takes C.
-        {"id 219 hidden 1", 0, "", {{"219", "hidden", "1"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
-        {"id 219 hidden 2", 0, "", {{"219", "hidden", "2"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
+        {"id 219 hidden 1",
+         0,
+         "",
+         {{"219", "hidden", "1"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
+        {"id 219 hidden 2",
+         0,
+         "",
+         {{"219", "hidden", "2"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
         {"id 221 index 3", 0, "", {{"221", "number", "4"}, p1_chs}},
         {"id 221 type 0x07", 0, "", {{"221", "type", "0x07"}, p1_chs, {"221", "letter", "E"}}},
-        {"id 221 type 0", 1, "error 17 at line 1: type 0: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n", {}},
-        {"id 221 type 5", 1, "error 17 at line 1: type 5: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n", {}},
-        {"id 221 type 0x0f", 1, "error 17 at line 1: type 0x0f: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n", {}},
+        {"id 221 type 0",
+         1,
+         "error 17 at line 1: type 0: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n",
+         {}},
+        {"id 221 type 5",
+         1,
+         "error 17 at line 1: type 5: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n",
+         {}},
+        {"id 221 type 0x0f",
+         1,
+         "error 17 at line 1: type 0x0f: that partition type cannot be set (0, 0x05 and 0x0f are reserved)\n",
+         {}},
         // The partitions hold no file system: the analysis says why.
-        {"id 221 label egepep", 1,
-         "error 13 at line 1: label egepep: the label cannot be set (the volume: Invalid format)\n", {}},
+        {"id 221 label egepep",
+         1,
+         "error 13 at line 1: label egepep: the label cannot be set (the volume: Invalid format)\n",
+         {}},
         {"cur_disk 1 lba_flag 1", 0, "", {p1_chs}},
         {"id 219 letter 0x46 user_property 7 user_data 9 flag lock 0 cur_disk 1 disk_data 3 disk_lock 1 "
          "clear_flags trace_sector 100 archive_speed 5",
-         0, "", {}},
+         0,
+         "",
+         {}},
         {"id 225 wipe 1", 0, "", {}},
         // Outside the history the model frees the label buffer.
-        {"tmp 1 id 219 label abcd", 1,
-         "error 13 at line 1: label abcd: the label cannot be set (the volume: Invalid format)\n", {}},
+        {"tmp 1 id 219 label abcd",
+         1,
+         "error 13 at line 1: label abcd: the label cannot be set (the volume: Invalid format)\n",
+         {}},
         {"foo 5", 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n", {}},
-        {"stack_mark 1", 1, "error 6 at line 1: stack_mark 1: not a keyword, or the code cannot be used this way\n", {}},
+        {"stack_mark 1",
+         1,
+         "error 6 at line 1: stack_mark 1: not a keyword, or the code cannot be used this way\n",
+         {}},
         {"trace_disk 1", 2, "dactl: line 1: trace_disk takes an address\n", {}},
     };
     for (const row& r : rows) {
@@ -108,13 +129,11 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
         std::istringstream lines(bytes_of(err));
         std::string errors, line;
         while (std::getline(lines, line))
-            if (line.rfind("progress", 0) != 0)
-                errors += line + "\n";
+            if (line.rfind("progress", 0) != 0) errors += line + "\n";
         EXPECT_EQ(errors, r.err);
         if (r.status != 2) {
             auto want = plain_parts;
-            for (const change& c : r.changes)
-                want[c.id][c.field] = c.value;
+            for (const change& c : r.changes) want[c.id][c.field] = c.value;
             EXPECT_EQ(parts_of(got.out), want);
         }
         EXPECT_EQ(testsupport::run_command({"cmp", "-s", base, img}).status, 0) << "the image was written";

@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string dactl() {
-    return testsupport::tool_path("dactl");
-}
+std::string dactl() { return testsupport::tool_path("dactl"); }
 
 // A 64 MiB image laid out by the sfdisk script, in the test's directory.
 std::string fixture_image(testsupport::temp_dir& dir, const std::string& script) {
@@ -55,8 +53,7 @@ TEST(Dactl, DumpAndRefusals) {
         {{"--dump"}, device_fence_on() ? 2 : -2, ""},
     };
     for (const Row& r : rows) {
-        if (r.status == -2)
-            continue;
+        if (r.status == -2) continue;
         std::vector<std::string> argv = {dactl()};
         argv.insert(argv.end(), r.args.begin(), r.args.end());
         SCOPED_TRACE(testing::PrintToString(r.args));
@@ -69,7 +66,7 @@ TEST(Dactl, DumpAndRefusals) {
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -78,8 +75,7 @@ namespace {
 testsupport::command_result run_script(const std::string& image, const std::string& script,
                                        const std::vector<std::string>& extra) {
     std::string cmd = "'" + dactl() + "' --disk '" + image + "'";
-    for (const std::string& e : extra)
-        cmd += " " + e;
+    for (const std::string& e : extra) cmd += " " + e;
     std::string err = image + ".err";
     cmd += " - 2>'" + err + "' >/dev/null; s=$?; grep -v '^progress' '" + err + "'; exit $s";
     return testsupport::run_command({"sh", "-c", cmd}, script);
@@ -102,12 +98,24 @@ TEST(Dactl, ScriptReading) {
         {"disk_num 1\nnext_disk", {}, 0, ""},
         {"disk_num==1 next_disk", {}, 0, ""},
         // A disk that does not exist is an error of the line that names it.
-        {"disk_num==9 next_disk", {}, 1, "error 3 at line 1: disk_num 9: no disk is selected, or there is no such disk\n"},
-        {"cur_disk 2", {}, 1, "error 3 at line 1: cur_disk 2: no disk is selected, or there is no such disk\n"},
+        {"disk_num==9 next_disk",
+         {},
+         1,
+         "error 3 at line 1: disk_num 9: no disk is selected, or there is no such disk\n"},
+        {"cur_disk 2",
+         {},
+         1,
+         "error 3 at line 1: cur_disk 2: no disk is selected, or there is no such disk\n"},
         {"cur_disk 0 cur_disk 1 next_disk", {}, 0, ""},
-        {"# disk_num 1\nnext_disk # more", {}, 1, "error 3 at line 2: next_disk: no disk is selected, or there is no such disk\n"},
+        {"# disk_num 1\nnext_disk # more",
+         {},
+         1,
+         "error 3 at line 2: next_disk: no disk is selected, or there is no such disk\n"},
         // Setting the last error shows how numbers convert.
-        {"error 0x10", {}, 1, "error 16 at line 1: error 0x10: the partition cannot be placed at that place and size\n"},
+        {"error 0x10",
+         {},
+         1,
+         "error 16 at line 1: error 0x10: the partition cannot be placed at that place and size\n"},
         {"error 010", {}, 1, "error 8 at line 1: error 010: the operation failed\n"},
         // A number is the whole token: trailing characters, signs and
         // values beyond 32 bits are refused before anything runs.
@@ -129,16 +137,32 @@ TEST(Dactl, ScriptReading) {
         {"push_sort sort_method 4 pop stack_mark", {}, 0, ""},
         {"label abc", {}, 1, "error 7 at line 1: label abc: no such partition, or none is selected\n"},
         // A long token is cut; the cut part is read as the argument.
-        {long_word, {}, 2, "dactl: line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + ": " + not_a_number},
-        {"foo 5\nbar 6", {}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n"},
+        {long_word,
+         {},
+         2,
+         "dactl: line 1: " + long_word.substr(0, 255) + " " + long_word.substr(255) + ": " + not_a_number},
+        {"foo 5\nbar 6",
+         {},
+         1,
+         "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n"},
         // A context operation is judged after its last parameter: a fault
         // that a later parameter mends is no error.
         {"disk_num 1 create fs 0 flush", {}, 0, ""},
         {"disk_num 1 create fs 9\nfs 0 flush", {}, 0, ""},
-        {"disk_num 1 create fs 9 size 100\nflush", {}, 1, "error 5 at line 1: size 100: the file system cannot be planned there (Invalid format) "
-                                                          "(free area of 108486 sectors from sector 22554)\n"},
-        {"disk_num 1 find_interior 30000\nbegin 5\nflush", {}, 1, "error 7 at line 2: begin 5: no such partition, or none is selected\n"},
-        {"foo 5\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: bar 6: not a keyword, or the code cannot be used this way\n"},
+        {"disk_num 1 create fs 9 size 100\nflush",
+         {},
+         1,
+         "error 5 at line 1: size 100: the file system cannot be planned there (Invalid format) "
+         "(free area of 108486 sectors from sector 22554)\n"},
+        {"disk_num 1 find_interior 30000\nbegin 5\nflush",
+         {},
+         1,
+         "error 7 at line 2: begin 5: no such partition, or none is selected\n"},
+        {"foo 5\nbar 6",
+         {"--keep-going"},
+         1,
+         "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: "
+         "bar 6: not a keyword, or the code cannot be used this way\n"},
         // Codes whose value is an address are refused before anything runs.
         {"foo 5 holder 1", {}, 2, "dactl: line 1: holder takes an address\n"},
         {"open_archive 1", {}, 2, "dactl: line 1: open_archive takes an address\n"},
@@ -151,7 +175,11 @@ TEST(Dactl, ScriptReading) {
         // commit ends the script (nothing after it is read) and is judged
         // like any command: here by the error of the last record it replays.
         {"disk_num 1 commit foo 5 disk_num", {}, 0, ""},
-        {"foo 5\ncommit\nbar 6", {"--keep-going"}, 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: commit: not a keyword, or the code cannot be used this way\n"},
+        {"foo 5\ncommit\nbar 6",
+         {"--keep-going"},
+         1,
+         "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: "
+         "commit: not a keyword, or the code cannot be used this way\n"},
         {"disk_num", {}, 2, "dactl: line 1: disk_num needs an argument\n"},
     };
     for (const Row& r : rows) {
@@ -200,8 +228,8 @@ TEST(Dactl, HelpAndKeywords) {
     for (const char* flag : {"--help", "-h"}) {
         auto r = testsupport::run_command({dactl(), flag});
         EXPECT_EQ(r.status, 0) << flag;
-        for (const char* part : {"usage: dactl", "--keywords", "--plan", "--quiet", "fat32=6", "ntfs=4", "ext3=2",
-                                 "find_interior B context size", "Exit status"})
+        for (const char* part : {"usage: dactl", "--keywords", "--plan", "--quiet", "fat32=6", "ntfs=4",
+                                 "ext3=2", "find_interior B context size", "Exit status"})
             EXPECT_NE(r.out.find(part), std::string::npos) << flag << " lacks " << part;
     }
     auto r = testsupport::run_command({dactl(), "--keywords"});
@@ -210,17 +238,15 @@ TEST(Dactl, HelpAndKeywords) {
     std::map<std::string, std::pair<uint32_t, std::string>> listed;
     std::string name, kind;
     uint32_t code = 0;
-    while (lines >> name >> code >> kind)
-        listed[name] = {code, kind};
+    while (lines >> name >> code >> kind) listed[name] = {code, kind};
     EXPECT_EQ(listed.size(), size_t(keyword_count));
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
         EXPECT_EQ(listed[k->name].first, k->code) << k->name;
     const std::pair<const char*, const char*> kinds[] = {
-        {"size", "number"}, {"fs", "kind"}, {"format", "kind"}, {"label", "label"},
+        {"size", "number"},  {"fs", "kind"}, {"format", "kind"},    {"label", "label"},
         {"push", "keyword"}, {"flush", "-"}, {"holder", "address"}, {"commit", "-"},
     };
-    for (const auto& [keyword, want] : kinds)
-        EXPECT_EQ(listed[keyword].second, want) << keyword;
+    for (const auto& [keyword, want] : kinds) EXPECT_EQ(listed[keyword].second, want) << keyword;
     // An unknown argument still prints the usage, on standard error.
     EXPECT_EQ(testsupport::run_command({dactl(), "--frobnicate"}).out, "");
 }
@@ -232,10 +258,12 @@ TEST(Dactl, TrailingCharactersChangeNothing) {
     std::string img = fixture_image(dir, api_test::fixture);
     std::string copy = dir.file("copy.img");
     ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
-    auto r = run_script(img, "cur_disk 1\nid 221 delete\nfind_interior 2048 context size 600M flush\ncommit\n", {});
+    auto r = run_script(
+        img, "cur_disk 1\nid 221 delete\nfind_interior 2048 context size 600M flush\ncommit\n", {});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "dactl: line 3: size 600M: not a number (decimal, 0x hexadecimal or 0 octal, up to "
-                     "4294967295)\n");
+    EXPECT_EQ(r.out,
+              "dactl: line 3: size 600M: not a number (decimal, 0x hexadecimal or 0 octal, up to "
+              "4294967295)\n");
     EXPECT_EQ(testsupport::run_command({"cmp", img, copy}).status, 0);
 }
 
@@ -248,8 +276,9 @@ TEST(Dactl, RefusedPlanNamesTheSmallestSize) {
     std::string small = fixture_image(dir, layout);
     auto refused = run_script(small, "cur_disk 1 create fs fat32 size 1 flush", {});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.out, "error 5 at line 1: size 1: the file system cannot be planned there (Format impossible) "
-                           "(smallest 67536 sectors, free area of 28980 sectors from sector 102060)\n");
+    EXPECT_EQ(refused.out,
+              "error 5 at line 1: size 1: the file system cannot be planned there (Format impossible) "
+              "(smallest 67536 sectors, free area of 28980 sectors from sector 102060)\n");
 
     std::string large = dir.file("large.img");
     testsupport::image_disk::create(large, 2 * api_test::fixture_sectors);
@@ -264,8 +293,7 @@ TEST(Dactl, RefusedPlanNamesTheSmallestSize) {
     for (std::string line; std::getline(lines, line);) {
         unsigned b = 0, s = 0;
         if (std::sscanf(line.c_str(), "free disk=1 begin=%u size=%u", &b, &s) == 2) {
-            if (begin && !after)
-                after = b;
+            if (begin && !after) after = b;
             free_end = b + s;
         } else if (line.find(" fs=6 ") != std::string::npos) {
             begin = free_end;
@@ -283,9 +311,10 @@ namespace {
 TEST(Dactl, UnsupportedExtVolumeNamesItsFeatures) {
     testsupport::temp_dir dir;
     std::string img = fixture_image(dir, "start=2048,size=100000,type=83\n");
-    ASSERT_EQ(testsupport::run_command({"mke2fs", "-q", "-F", "-t", "ext4", "-E", "offset=1048576", img, "40000k"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        testsupport::run_command({"mke2fs", "-q", "-F", "-t", "ext4", "-E", "offset=1048576", img, "40000k"})
+            .status,
+        0);
     const std::string features = "Unsupported FS version: resize_inode dir_index extent ";
     struct Row {
         std::string script;
@@ -294,7 +323,8 @@ TEST(Dactl, UnsupportedExtVolumeNamesItsFeatures) {
         {"cur_disk 1 find_interior 2048 check",
          "error 15 at line 1: check: the file system check failed (" + features},
         {"cur_disk 1 find_interior 2048 context size 120000 flush",
-         "error 5 at line 1: size 120000: the file system cannot be planned there (Resize impossible; the volume: " +
+         "error 5 at line 1: size 120000: the file system cannot be planned there (Resize impossible; the "
+         "volume: " +
              features},
     };
     for (const Row& r : rows) {

@@ -21,8 +21,8 @@ using testsupport::run_command;
 
 struct traced_call {
     std::string name;
-    int fd = -1;          // first argument, when it is a number
-    std::string path;     // the path of an openat
+    int fd = -1;       // first argument, when it is a number
+    std::string path;  // the path of an openat
     std::string args;
     long result = 0;
 };
@@ -35,8 +35,7 @@ std::vector<traced_call> read_trace(const std::string& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
-        if (!std::regex_search(line, m, line_re))
-            continue;
+        if (!std::regex_search(line, m, line_re)) continue;
         traced_call c;
         c.name = m[1];
         c.args = m[2];
@@ -59,8 +58,14 @@ struct run_trace {
 run_trace traced_fsctl(const testsupport::temp_dir& dir, const std::vector<std::string>& args) {
     const std::string log = dir.file("strace.log");
     // The leak checker of a sanitized build cannot run under ptrace.
-    std::vector<std::string> argv = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-o", log,
-                                     "-e", "trace=openat,pwrite64,write,fdatasync,fsync,ioctl",
+    std::vector<std::string> argv = {"env",
+                                     "ASAN_OPTIONS=detect_leaks=0",
+                                     "strace",
+                                     "-f",
+                                     "-o",
+                                     log,
+                                     "-e",
+                                     "trace=openat,pwrite64,write,fdatasync,fsync,ioctl",
                                      testsupport::tool_path("fsctl")};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back("--quiet");
@@ -74,7 +79,8 @@ run_trace traced_fsctl(const testsupport::temp_dir& dir, const std::vector<std::
 int written_descriptor(const std::vector<traced_call>& calls, const std::string& path) {
     int fd = -1;
     for (const auto& c : calls)
-        if (c.name == "openat" && c.path == path && c.args.find("O_RDWR") != std::string::npos && c.result >= 0)
+        if (c.name == "openat" && c.path == path && c.args.find("O_RDWR") != std::string::npos &&
+            c.result >= 0)
             fd = int(c.result);
     return fd;
 }
@@ -83,8 +89,7 @@ int written_descriptor(const std::vector<traced_call>& calls, const std::string&
 long last_of(const std::vector<traced_call>& calls, const std::string& name, int fd) {
     long at = -1;
     for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].name == name && calls[i].fd == fd)
-            at = long(i);
+        if (calls[i].name == name && calls[i].fd == fd) at = long(i);
     return at;
 }
 
@@ -97,8 +102,7 @@ std::string make_image(const testsupport::temp_dir& dir, const std::string& name
 }
 
 TEST(FsctlDurable, SyncFollowsTheLastWriteAndPrecedesTheResult) {
-    if (!have_strace())
-        GTEST_SKIP() << "strace is missing (tools/setup installs it)";
+    if (!have_strace()) GTEST_SKIP() << "strace is missing (tools/setup installs it)";
     testsupport::temp_dir dir;
     const std::string vol = make_image(dir, "vol.img", "16M");
     const std::string copy = dir.file("copy.img");
@@ -130,17 +134,14 @@ TEST(FsctlDurable, SyncFollowsTheLastWriteAndPrecedesTheResult) {
     // A check writes nothing and syncs nothing.
     const run_trace t = traced_fsctl(dir, {"check", vol});
     ASSERT_EQ(t.status, 0);
-    for (const auto& c : t.calls)
-        EXPECT_NE(c.name, "fdatasync");
+    for (const auto& c : t.calls) EXPECT_NE(c.name, "fdatasync");
 }
 
 // On a block device the kernel's buffers of the device are written back too.
 TEST(FsctlDurable, BlockDeviceBuffersAreFlushedAfterTheSync) {
     const std::string why = testsupport::loop_device::unavailable_reason();
-    if (!why.empty())
-        GTEST_SKIP() << why;
-    if (!have_strace())
-        GTEST_SKIP() << "strace is missing (tools/setup installs it)";
+    if (!why.empty()) GTEST_SKIP() << why;
+    if (!have_strace()) GTEST_SKIP() << "strace is missing (tools/setup installs it)";
     testsupport::temp_dir dir;
     const std::string image = make_image(dir, "dev.img", "16M");
     testsupport::loop_device loop(image);
@@ -154,7 +155,8 @@ TEST(FsctlDurable, BlockDeviceBuffersAreFlushedAfterTheSync) {
     ASSERT_GE(write, 0);
     EXPECT_GT(sync, write);
     ASSERT_GT(flush, sync) << "no buffer flush after the sync";
-    EXPECT_NE(t.calls[size_t(flush)].args.find("BLKFLSBUF"), std::string::npos) << t.calls[size_t(flush)].args;
+    EXPECT_NE(t.calls[size_t(flush)].args.find("BLKFLSBUF"), std::string::npos)
+        << t.calls[size_t(flush)].args;
     EXPECT_EQ(t.calls[size_t(flush)].result, 0);
     EXPECT_GT(last_of(t.calls, "write", 1), flush);
     EXPECT_EQ(run_command({"e2fsck", "-fn", image}).status, 0);

@@ -19,9 +19,7 @@ namespace {
 
 using testsupport::run_command;
 
-std::string Tool() {
-    return testsupport::tool_path("fsctl");
-}
+std::string Tool() { return testsupport::tool_path("fsctl"); }
 
 testsupport::command_result Fsctl(std::vector<std::string> args) {
     args.insert(args.begin(), Tool());
@@ -45,8 +43,8 @@ std::vector<std::uint8_t> Pattern(std::size_t bytes, std::uint8_t salt) {
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Sectors (of `sector` bytes) in which two images differ.
-std::vector<std::size_t> ChangedSectors(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                                        std::size_t sector) {
+std::vector<std::size_t> ChangedSectors(const std::vector<std::uint8_t>& a,
+                                        const std::vector<std::uint8_t>& b, std::size_t sector) {
     std::vector<std::size_t> out;
     for (std::size_t s = 0; s * sector < a.size(); ++s)
         if (!std::equal(a.begin() + s * sector, a.begin() + (s + 1) * sector, b.begin() + s * sector))
@@ -86,17 +84,18 @@ TEST_F(FsctlTest, RawCopiesBetweenImagesAndSectorSizes) {
     auto packed = Bytes(big);
     ASSERT_EQ(packed.size(), 300u * 2048);
     EXPECT_TRUE(std::equal(a0.begin(), a0.end(), packed.begin()));
-    EXPECT_TRUE(std::all_of(packed.begin() + 1001 * 512, packed.begin() + 251 * 2048, [](auto c) { return c == 0; }));
+    EXPECT_TRUE(
+        std::all_of(packed.begin() + 1001 * 512, packed.begin() + 251 * 2048, [](auto c) { return c == 0; }));
 
     // And back: four sectors per source sector; too small a destination fails.
     const std::string back = dir.file("back.img");
-    r = Fsctl({"copy", big + "@0+251", back, "--sector-size", "2048", "--dst-sector-size", "512",
-               "--kind", "none", "--size", "1004"});
+    r = Fsctl({"copy", big + "@0+251", back, "--sector-size", "2048", "--dst-sector-size", "512", "--kind",
+               "none", "--size", "1004"});
     ASSERT_EQ(r.status, 0) << r.out;
     auto unpacked = Bytes(back);
     EXPECT_TRUE(std::equal(unpacked.begin(), unpacked.end(), packed.begin()));
-    r = Fsctl({"copy", big + "@0+251", back + "@0+1003", "--sector-size", "2048", "--dst-sector-size",
-               "512", "--kind", "none"});
+    r = Fsctl({"copy", big + "@0+251", back + "@0+1003", "--sector-size", "2048", "--dst-sector-size", "512",
+               "--kind", "none"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(Has(r.out, "Resize impossible"));
 
@@ -120,7 +119,8 @@ TEST_F(FsctlTest, RawMovesInsideOneImage) {
         EXPECT_TRUE(std::equal(before.begin() + row.from * 512, before.begin() + (row.from + sectors) * 512,
                                after.begin() + row.to * 512))
             << row.from << "->" << row.to;
-        const std::size_t low = std::min(row.from, row.to) * 512, high = (std::max(row.from, row.to) + sectors) * 512;
+        const std::size_t low = std::min(row.from, row.to) * 512,
+                          high = (std::max(row.from, row.to) + sectors) * 512;
         EXPECT_TRUE(std::equal(before.begin(), before.begin() + low, after.begin()));
         EXPECT_TRUE(std::equal(before.begin() + high, before.end(), after.begin() + high));
     }
@@ -150,11 +150,14 @@ TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
         std::vector<std::uint8_t> disk(original);
         disk.resize((4096 + 80000) * 512, 0);
         Write(a, disk);
-        auto r = Fsctl({"copy", a + "@0+80000", a + "@4096+80000", "--kind", "none", "--source-kind", row.kind,
-                        "--hidden-base", row.hidden_base});
+        auto r = Fsctl({"copy", a + "@0+80000", a + "@4096+80000", "--kind", "none", "--source-kind",
+                        row.kind, "--hidden-base", row.hidden_base});
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string cut = dir.file("cut.img");
-        ASSERT_EQ(run_command({"dd", "if=" + a, "of=" + cut, "bs=512", "skip=4096", "count=80000", "status=none"}).status, 0);
+        ASSERT_EQ(
+            run_command({"dd", "if=" + a, "of=" + cut, "bs=512", "skip=4096", "count=80000", "status=none"})
+                .status,
+            0);
         auto moved = Bytes(cut);
         ASSERT_EQ(moved.size(), original.size());
         std::vector<std::size_t> differing;
@@ -215,13 +218,15 @@ TEST_F(FsctlTest, FormatAsNoneErasesEverySignature) {
         for (std::size_t s : ChangedSectors(before, after, size))
             EXPECT_TRUE(s < row.head || (!row.minimal && s == last)) << "sector " << s;
         for (std::size_t s = 0; s < row.head; ++s)
-            ASSERT_TRUE(std::all_of(after.begin() + s * size, after.begin() + (s + 1) * size, [](auto c) { return c == 0; }));
+            ASSERT_TRUE(std::all_of(after.begin() + s * size, after.begin() + (s + 1) * size,
+                                    [](auto c) { return c == 0; }));
     }
     // A region of 100 sectors is zero throughout.
     Write(a, Pattern(300 * 512, 4));
     ASSERT_EQ(Fsctl({"format", a + "@100+100", "--kind", "none"}).status, 0);
     const auto region = Bytes(a);
-    EXPECT_TRUE(std::all_of(region.begin() + 100 * 512, region.begin() + 200 * 512, [](auto c) { return c == 0; }));
+    EXPECT_TRUE(
+        std::all_of(region.begin() + 100 * 512, region.begin() + 200 * 512, [](auto c) { return c == 0; }));
     EXPECT_TRUE(std::none_of(region.begin() + 200 * 512, region.end(), [](auto c) { return c == 0; }));
 }
 
@@ -251,9 +256,15 @@ TEST_F(FsctlTest, ExitStatusesAndRawInfo) {
         EXPECT_EQ(Bytes(fat), fat_before);
     }
 
-    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {}, {"nonsense"}, {"info"}, {"info", a, "--kind", "xfs"}, {"copy", a},
-             {"info", a + "@70"}, {"info", dir.file("missing.img")}, {"format", a}}) {
+    for (std::vector<std::string> bad :
+         std::vector<std::vector<std::string>>{{},
+                                               {"nonsense"},
+                                               {"info"},
+                                               {"info", a, "--kind", "xfs"},
+                                               {"copy", a},
+                                               {"info", a + "@70"},
+                                               {"info", dir.file("missing.img")},
+                                               {"format", a}}) {
         EXPECT_EQ(Fsctl(bad).status, 2) << (bad.empty() ? "" : bad[0]);
     }
     EXPECT_EQ(Bytes(a), before);
@@ -278,8 +289,8 @@ TEST_F(FsctlTest, HelpListsEveryCommand) {
     for (const char* flag : {"--help", "-h"}) {
         auto r = Fsctl({flag});
         EXPECT_EQ(r.status, 0) << flag;
-        for (const char* part : {"info", "check", "copy", "format", "label", "--snapshot", "--quiet", "fat32",
-                                 "Exit status"})
+        for (const char* part :
+             {"info", "check", "copy", "format", "label", "--snapshot", "--quiet", "fat32", "Exit status"})
             EXPECT_TRUE(Has(r.out, part)) << flag << " lacks " << part;
     }
 }
@@ -290,18 +301,19 @@ TEST_F(FsctlTest, HelpListsEveryCommand) {
 TEST_F(FsctlTest, InfoAndCheckCountTheTreeAsMtools) {
     const std::string tree = dir.file("tree");
     ASSERT_EQ(run_command({"bash", "-c",
-                           "set -e; cd '" + dir.path() + "'; for d in 1 2 3; do mkdir -p \"tree/d$d/sub/deeper\"; "
-                           "for f in $(seq 25); do head -c $((f * 700)) /dev/urandom >\"tree/d$d/f$f\"; "
-                           "echo $f >\"tree/d$d/sub/deeper/n$f\"; done; : >\"tree/d$d/sub/empty\"; done; "
-                           "echo top >tree/top.txt"})
+                           "set -e; cd '" + dir.path() +
+                               "'; for d in 1 2 3; do mkdir -p \"tree/d$d/sub/deeper\"; "
+                               "for f in $(seq 25); do head -c $((f * 700)) /dev/urandom >\"tree/d$d/f$f\"; "
+                               "echo $f >\"tree/d$d/sub/deeper/n$f\"; done; : >\"tree/d$d/sub/empty\"; done; "
+                               "echo top >tree/top.txt"})
                   .status,
               0);
     for (const char* bits : {"16", "32"}) {
         SCOPED_TRACE(bits);
         const std::string vol = dir.file(std::string("fat") + bits + ".img");
         ASSERT_EQ(run_command({"mkfs.fat", "-F", bits, "-C", vol, "80000"}).status, 0);
-        ASSERT_EQ(run_command({"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-s", "-i", vol, tree + "/d1", tree + "/d2",
-                               tree + "/d3", tree + "/top.txt", "::"})
+        ASSERT_EQ(run_command({"env", "MTOOLS_SKIP_CHECK=1", "mcopy", "-s", "-i", vol, tree + "/d1",
+                               tree + "/d2", tree + "/d3", tree + "/top.txt", "::"})
                       .status,
                   0);
         auto list = run_command({"env", "MTOOLS_SKIP_CHECK=1", "mdir", "-/", "-b", "-a", "-i", vol, "::"});
@@ -342,7 +354,7 @@ TEST_F(FsctlTest, MissingDestinationIsMadeAndRemovedOnFailure) {
         {{"copy", vol, dir.file("small.img"), "--size", "8"}, 1},  // too small for any FAT
         {{"copy", vol, dir.file("ntfs.img"), "--kind", "ntfs", "--size", "200"}, 1},
         {{"format", dir.file("tiny.img"), "--kind", "fat32", "--size", "64"}, 1},
-        {{"copy", vol, dir.file("bad.img"), "--block", "300"}, 2},             // refused before anything
+        {{"copy", vol, dir.file("bad.img"), "--block", "300"}, 2},  // refused before anything
     };
     for (const row& w : rows) {
         SCOPED_TRACE(w.args[2]);
@@ -361,11 +373,12 @@ TEST_F(FsctlTest, MissingDestinationIsMadeAndRemovedOnFailure) {
 TEST_F(FsctlTest, ProgressOnAPipeIsThrottled) {
     const std::string vol = dir.file("big.img");
     ASSERT_EQ(run_command({"mkfs.fat", "-F", "32", "-C", vol, std::to_string(2 * 1024 * 1024)}).status, 0);
-    ASSERT_EQ(run_command({"bash", "-c", "head -c 300M /dev/zero | tr '\\0' x >'" + dir.file("fill") +
-                                             "' && MTOOLS_SKIP_CHECK=1 mcopy -i '" + vol + "' '" + dir.file("fill") +
-                                             "' ::"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run_command({"bash", "-c",
+                     "head -c 300M /dev/zero | tr '\\0' x >'" + dir.file("fill") +
+                         "' && MTOOLS_SKIP_CHECK=1 mcopy -i '" + vol + "' '" + dir.file("fill") + "' ::"})
+            .status,
+        0);
     const auto start = std::chrono::steady_clock::now();
     auto r = Stderr("'" + Tool() + "' copy '" + vol + "' '" + dir.file("copy.img") + "'");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -24,8 +24,7 @@ constexpr std::uint8_t kEndByte = 0xFF;
 constexpr std::uint8_t kBadByte = 0xFE;
 constexpr std::uint8_t kInvalidByte = 0xFD;
 
-int32_t successor(std::uint8_t b)
-{
+int32_t successor(std::uint8_t b) {
     switch (b) {
     case kEndByte: return resizer::FATProcessor::kEndOfChain;
     case kBadByte: return resizer::FATProcessor::kBad;
@@ -36,8 +35,7 @@ int32_t successor(std::uint8_t b)
 
 // A FAT16 processor whose tables say what the bytes say, every cluster used,
 // checked in full mode.
-void set_tables(resizer::FAT16Processor& p, const std::uint8_t* successors)
-{
+void set_tables(resizer::FAT16Processor& p, const std::uint8_t* successors) {
     p.blocks = kClusters;
     p.block = 4;
     p.used.Resize(kClusters);
@@ -54,8 +52,7 @@ void set_tables(resizer::FAT16Processor& p, const std::uint8_t* successors)
     p.peer_kind = 0;
 }
 
-void register_once()
-{
+void register_once() {
     static const bool registered = [] {
         resizer::RegisterAllProcessors();
         return true;
@@ -63,17 +60,14 @@ void register_once()
     (void)registered;
 }
 
-} // namespace
+}  // namespace
 
-void fuzz_fat_directory(const std::uint8_t* data, std::size_t size)
-{
-    if (size < kClusters)
-        return;
+void fuzz_fat_directory(const std::uint8_t* data, std::size_t size) {
+    if (size < kClusters) return;
     std::vector<std::uint8_t> entries(data + kClusters, data + size);
     entries.resize((entries.size() + 31) / 32 * 32);
     const auto count = static_cast<std::uint32_t>(entries.size() / 32);
-    if (count == 0)
-        return;
+    if (count == 0) return;
     register_once();
     for (bool root : {true, false}) {
         resizer::FAT16Processor p;
@@ -96,26 +90,21 @@ void fuzz_fat_directory(const std::uint8_t* data, std::size_t size)
     }
 }
 
-const std::string& scratch_folder()
-{
+const std::string& scratch_folder() {
     static const std::string folder = [] {
-        if (const char* given = std::getenv("FUZZ_SCRATCH"))
-            return std::string(given);
+        if (const char* given = std::getenv("FUZZ_SCRATCH")) return std::string(given);
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp ? tmp : "/tmp") + "/reader-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
+        if (!mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
     return folder;
 }
 
 void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* data, std::size_t size,
-                 const std::string& scratch)
-{
+                 const std::string& scratch) {
     constexpr std::size_t kSector = 512;
-    if (size < kSector)
-        return;
+    if (size < kSector) return;
     const std::string source_path = scratch + "/source.img";
     const std::string copy_path = scratch + "/copy.img";
     const std::uint64_t sectors = (size + kSector - 1) / kSector;
@@ -125,8 +114,7 @@ void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* d
     }
     register_once();
     auto source_disk = testsupport::image_disk::open(source_path, kSector, true);
-    if (!source_disk)
-        std::abort();
+    if (!source_disk) std::abort();
     std::uint8_t cancel = 0;
     resizer::PartitionDescriptor source;
     source.drive = source_disk.get();
@@ -134,14 +122,11 @@ void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* d
     source.begin = 0;
     source.size = static_cast<std::uint32_t>(sectors);
     source.fs = kind;
-    if (fat12)
-        source.options |= resizer::kOptionFat12;
+    if (fat12) source.options |= resizer::kOptionFat12;
     source.cancel = &cancel;
-    if (resizer::RepairPartition(&source))
-        return;
+    if (resizer::RepairPartition(&source)) return;
     auto copy_disk = testsupport::image_disk::create(copy_path, sectors, kSector);
-    if (!copy_disk)
-        std::abort();
+    if (!copy_disk) std::abort();
     resizer::PartitionDescriptor copy;
     copy.drive = copy_disk.get();
     copy.sector_size = kSector;
@@ -155,4 +140,4 @@ void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* d
     resizer::CopyPartition(&copy, &source, &params, &changed);
 }
 
-} // namespace fuzzing
+}  // namespace fuzzing

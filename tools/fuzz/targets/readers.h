@@ -30,4 +30,4 @@ void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* d
 // $TMPDIR (or /tmp), made once.
 const std::string& scratch_folder();
 
-} // namespace fuzzing
+}  // namespace fuzzing

@@ -20,28 +20,26 @@
 
 namespace {
 
-std::string read_file(const std::string& path)
-{
+std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Values that tables and headers treat specially.
-const std::vector<std::uint32_t> kInteresting = {0, 1, 2, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0xFFFFFFF7, 0xFFFFFFFF};
+const std::vector<std::uint32_t> kInteresting = {0,       1,          2,          0xFF,      0xFFFF,
+                                                 0x10000, 0x7FFFFFFF, 0xFFFFFFF7, 0xFFFFFFFF};
 
-std::string seed_of(const testsupport::temp_dir& dir, const std::string& kind)
-{
+std::string seed_of(const testsupport::temp_dir& dir, const std::string& kind) {
     const std::string seeds = dir.file("seeds");
     const std::string tools = testsupport::tool_path("dactl");
-    testsupport::command_result r = testsupport::run_command(
-        {"python3", CAMPAIGN_SCRIPT, "--tools", tools.substr(0, tools.rfind('/')), "--kinds", kind, "--make-seeds",
-         seeds});
+    testsupport::command_result r =
+        testsupport::run_command({"python3", CAMPAIGN_SCRIPT, "--tools", tools.substr(0, tools.rfind('/')),
+                                  "--kinds", kind, "--make-seeds", seeds});
     EXPECT_EQ(r.status, 0) << r.out;
     return read_file(seeds + "/" + kind + ".img");
 }
 
-void run_volume(const std::string& kind, resizer::FileSystemKind number, bool fat12, int mutations)
-{
+void run_volume(const std::string& kind, resizer::FileSystemKind number, bool fat12, int mutations) {
     testsupport::temp_dir dir;
     const std::string seed = seed_of(dir, kind);
     ASSERT_GT(seed.size(), 0u);
@@ -54,8 +52,7 @@ void run_volume(const std::string& kind, resizer::FileSystemKind number, bool fa
     }
 }
 
-TEST(ReaderFuzz, Volumes)
-{
+TEST(ReaderFuzz, Volumes) {
     const struct {
         const char* kind;
         resizer::FileSystemKind number;
@@ -75,19 +72,16 @@ TEST(ReaderFuzz, Volumes)
 // A directory of every kind of entry over a table of chains: files, a
 // directory, a long-name set, a label, label-bit entries with clusters,
 // deleted and free entries.
-std::string directory_seed()
-{
+std::string directory_seed() {
     std::string table(256, '\0');
-    for (int i = 0; i < 256; ++i)
-        table[i] = static_cast<char>(i % 4 == 3 ? 0xFF : i + 1);
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<char>(i % 4 == 3 ? 0xFF : i + 1);
     auto entry = [](const char* name, std::uint8_t attribute, std::uint16_t cluster, std::uint32_t size) {
         std::array<char, 32> e{};
         std::memcpy(e.data(), name, 11);
         e[11] = static_cast<char>(attribute);
         e[26] = static_cast<char>(cluster);
         e[27] = static_cast<char>(cluster >> 8);
-        for (int b = 0; b < 4; ++b)
-            e[28 + b] = static_cast<char>(size >> (8 * b));
+        for (int b = 0; b < 4; ++b) e[28 + b] = static_cast<char>(size >> (8 * b));
         return std::string(e.data(), e.size());
     };
     std::string dir = entry(".          ", 0x10, 2, 0) + entry("..         ", 0x10, 0, 0) +
@@ -106,17 +100,16 @@ std::string directory_seed()
     return table + dir + std::string(64, '\0');
 }
 
-TEST(ReaderFuzz, FatDirectory)
-{
+TEST(ReaderFuzz, FatDirectory) {
     const std::string seed = directory_seed();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(seed.data());
     fuzzing::fuzz_fat_directory(bytes, seed.size());
     std::mt19937 rng(129);
     for (int i = 0; i < 4000; ++i) {
         // The table stays whole, so that the mutations reach the entries.
-        std::string mutant = seed.substr(0, 256) + testsupport::mutate_bytes(seed.substr(256), rng, kInteresting);
-        if (i % 4 == 0)
-            mutant = testsupport::mutate_bytes(seed, rng, kInteresting);
+        std::string mutant =
+            seed.substr(0, 256) + testsupport::mutate_bytes(seed.substr(256), rng, kInteresting);
+        if (i % 4 == 0) mutant = testsupport::mutate_bytes(seed, rng, kInteresting);
         fuzzing::fuzz_fat_directory(reinterpret_cast<const std::uint8_t*>(mutant.data()), mutant.size());
     }
 }

@@ -23,8 +23,7 @@ struct captured {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, file)) {
             std::string l = buffer;
-            if (!l.empty() && l.back() == '\n')
-                l.pop_back();
+            if (!l.empty() && l.back() == '\n') l.pop_back();
             out.push_back(l);
         }
         return out;
@@ -57,8 +56,7 @@ TEST(ProgressLine, PipeGetsAtMostOneLineASecond) {
     auto lines = out.lines();
     EXPECT_GE(lines.size(), 6u);
     EXPECT_LE(lines.size(), 8u);
-    for (const std::string& l : lines)
-        EXPECT_EQ(l.rfind("progress copy: ", 0), 0u) << l;
+    for (const std::string& l : lines) EXPECT_EQ(l.rfind("progress copy: ", 0), 0u) << l;
     EXPECT_EQ(lines.back().substr(0, 33), "progress copy: 100% 2.0 GiB/2.0 G") << lines.back();
 }
 
@@ -69,7 +67,8 @@ TEST(ProgressLine, ModesAndOperationsWithoutAmounts) {
         progress_line::mode mode;
         std::string want;
     } const rows[] = {
-        {progress_line::mode::lines, "progress [1/2] delete\nprogress [2/2] format: 100% 1.0 MiB/1.0 MiB 2.1 MB/s\n"},
+        {progress_line::mode::lines,
+         "progress [1/2] delete\nprogress [2/2] format: 100% 1.0 MiB/1.0 MiB 2.1 MB/s\n"},
         {progress_line::mode::quiet, ""},
         {progress_line::mode::terminal,
          "\r[1/2] delete\033[K\n\r[2/2] format: 50% 512 KiB/1.0 MiB\033[K"
@@ -89,8 +88,7 @@ TEST(ProgressLine, ModesAndOperationsWithoutAmounts) {
             p.update(2048, 2048);
         }
         std::string got;
-        for (const std::string& l : out.lines())
-            got += l + "\n";
+        for (const std::string& l : out.lines()) got += l + "\n";
         if (r.mode == progress_line::mode::quiet)
             EXPECT_EQ(got, "");
         else
@@ -110,8 +108,7 @@ TEST(ProgressLine, StateText) {
         {1288490188, 1288490188, 7, "move: 100% 1.2 GiB/1.2 GiB 184 MB/s"},
         {1500, 1000, 1, "move: 100% 1000 B/1000 B 0.0 MB/s"},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(progress_line::describe("move", r.done, r.total, r.seconds), r.want);
+    for (const row& r : rows) EXPECT_EQ(progress_line::describe("move", r.done, r.total, r.seconds), r.want);
 }
 
 }  // namespace

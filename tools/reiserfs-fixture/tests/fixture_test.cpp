@@ -13,9 +13,7 @@
 
 namespace {
 
-std::string Tool() {
-    return testsupport::tool_path("reiserfs-fixture");
-}
+std::string Tool() { return testsupport::tool_path("reiserfs-fixture"); }
 
 struct BuildCase {
     const char* name;
@@ -52,8 +50,8 @@ TEST_P(FixtureBuild, PassesTheCheckerAndListsItsPlan) {
 
 const std::vector<std::string> Args(const char* seed, const char* files, const char* dirs, const char* height,
                                     const char* scatter, const char* max_size = "70000") {
-    return {"--seed", seed, "--files", files, "--dirs", dirs, "--max-size", max_size,
-            "--height", height, "--scatter", scatter};
+    return {"--seed",     seed,     "--files",  files,  "--dirs",    dirs,
+            "--max-size", max_size, "--height", height, "--scatter", scatter};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildCase{"v36_h4_random", "3.6", Args("3", "600", "30", "4", "random")},
                       BuildCase{"v36_h5_small_tree", "3.6", Args("4", "60", "3", "5", "none", "9000")},
                       BuildCase{"v36_one_large_directory", "3.6", Args("5", "900", "0", "3", "none", "100")},
-                      BuildCase{"v36_many_small_directories", "3.6", Args("1", "3000", "600", "4", "none", "2000")},
+                      BuildCase{"v36_many_small_directories", "3.6",
+                                Args("1", "3000", "600", "4", "none", "2000")},
                       BuildCase{"v35_h2", "3.5", Args("6", "5", "1", "2", "random", "3000")},
                       BuildCase{"v35_h3_none", "3.5", Args("7", "400", "20", "3", "none")},
                       BuildCase{"v35_h4_half", "3.5", Args("8", "600", "30", "4", "half")}),

@@ -22,8 +22,7 @@ TEST(FaultDisk, FailsChosenSectorsForAsManyCallsAsAsked) {
     EXPECT_FALSE(disk.io(disk_read, 7, buf.data(), 1, done));
     EXPECT_TRUE(disk.io(disk_read, 7, buf.data(), 1, done)) << "used up";
     EXPECT_TRUE(disk.io(disk_read, 9, buf.data(), 1, done)) << "faults are per operation";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(disk.io(disk_write, 0, buf.data(), 10, done));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(disk.io(disk_write, 0, buf.data(), 10, done));
     disk.clear_faults();
     EXPECT_TRUE(disk.transfer(disk_write, 0, buf.data(), 10, done));
     EXPECT_TRUE(disk.modified);

@@ -6,7 +6,7 @@ using testsupport::hook_recorder;
 
 namespace {
 uint32_t outer_io(uint32_t, uint32_t, uint32_t) { return 42; }
-} // namespace
+}  // namespace
 
 TEST(HookRecorder, RecordsAnswersFromItsScriptAndRestores) {
     io_error_hook_set(outer_io);

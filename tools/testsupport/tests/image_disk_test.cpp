@@ -22,7 +22,7 @@ TEST(ImageDisk, SparseWithTheGeometryOfItsSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sector_size);
         auto disk = image_disk::create(dir.file("img"), c.sectors, c.sector_size);
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(dir.file("img").c_str(), &st), 0);
         EXPECT_EQ(uint64_t(st.st_size), c.sectors * c.sector_size);
         EXPECT_LT(uint64_t(st.st_blocks) * 512, 1u << 20) << "image is not sparse";

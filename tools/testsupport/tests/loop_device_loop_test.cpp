@@ -21,11 +21,10 @@ std::string backing_file(const std::string& dev) {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LoopDevice, AttachesReadsThroughAndDetachesItsOwnName) {
-    if (auto why = loop_device::unavailable_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (auto why = loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
     struct Row {
         uint32_t sector_size;
         bool read_only;
@@ -70,8 +69,7 @@ TEST(LoopDevice, AttachesReadsThroughAndDetachesItsOwnName) {
 }
 
 TEST(LoopDevice, DetachedAlsoWhenTheTestFails) {
-    if (auto why = loop_device::unavailable_reason(); !why.empty())
-        GTEST_SKIP() << why;
+    if (auto why = loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
     image_disk::create(dir.file("img"), 2048);
     std::string name;

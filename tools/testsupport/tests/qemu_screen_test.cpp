@@ -12,17 +12,16 @@ using testsupport::boot_until_screen_shows;
 
 // A 1 MiB disk whose boot sector prints `text` through the video BIOS and
 // halts.
-void write_greeting_disk(const std::string& path, const std::string& text)
-{
+void write_greeting_disk(const std::string& path, const std::string& text) {
     std::vector<unsigned char> disk(1 << 20, 0);
     const unsigned char code[] = {
-        0x8c, 0xc8, 0x8e, 0xd8,  // mov ax, cs; mov ds, ax
-        0xbe, 0x18, 0x7c,        // mov si, 0x7c18 (the text after the code)
-        0xac,                    // next: lodsb
-        0x08, 0xc0, 0x74, 0x09,  // or al, al; jz halt
+        0x8c, 0xc8, 0x8e, 0xd8,                    // mov ax, cs; mov ds, ax
+        0xbe, 0x18, 0x7c,                          // mov si, 0x7c18 (the text after the code)
+        0xac,                                      // next: lodsb
+        0x08, 0xc0, 0x74, 0x09,                    // or al, al; jz halt
         0xb4, 0x0e, 0xbb, 0x07, 0x00, 0xcd, 0x10,  // teletype output
-        0xeb, 0xf2,              // jmp next
-        0xf4, 0xeb, 0xfd,        // halt: hlt; jmp halt
+        0xeb, 0xf2,                                // jmp next
+        0xf4, 0xeb, 0xfd,                          // halt: hlt; jmp halt
     };
     std::copy(std::begin(code), std::end(code), disk.begin());
     std::copy(text.begin(), text.end(), disk.begin() + sizeof code);
@@ -31,10 +30,8 @@ void write_greeting_disk(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(disk.data()), disk.size());
 }
 
-TEST(QemuScreen, WaitsForTheTextAndNamesTheEventItMissed)
-{
-    if (!testsupport::can_boot_images())
-        GTEST_SKIP() << "needs qemu-system-i386";
+TEST(QemuScreen, WaitsForTheTextAndNamesTheEventItMissed) {
+    if (!testsupport::can_boot_images()) GTEST_SKIP() << "needs qemu-system-i386";
     testsupport::temp_dir dir;
     const std::string disk = dir.file("disk.img");
     write_greeting_disk(disk, "HELLO FROM THE BOOT SECTOR");
@@ -55,4 +52,4 @@ TEST(QemuScreen, WaitsForTheTextAndNamesTheEventItMissed)
     EXPECT_NE(absent.missed.find("the emulator exited"), std::string::npos) << absent.missed;
 }
 
-} // namespace
+}  // namespace
