@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/callgrind.h"
+#include "bench/support/callgrind.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/tables/holder.h"
 #include "base/little_endian.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/callgrind.h"
+#include "bench/support/callgrind.h"
 #include "bench/support/rate.h"
 #include "bootexec/snapshot/vsl.h"
 #include "platform/kortvel/simulator.h"
