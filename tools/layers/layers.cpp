@@ -26,9 +26,11 @@ const char* const kModelFace = "diskmodel/diskmodel.h";
 
 // Code for tests alone, which may include test support: tests, the test
 // support itself, the benchmarks and the test tools (fsctl checks live
-// volumes through the snapshot stand-in of the engine's tests).
+// volumes through the snapshot stand-in of the engine's tests; the fuzz
+// targets read their inputs as image disks).
 bool IsTestCode(const std::string& path) {
-    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/"})
+    for (const char* folder :
+         {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/", "tools/fuzz/"})
         if (path.rfind(folder, 0) == 0) return true;
     return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos;
 }

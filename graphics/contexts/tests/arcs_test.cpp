@@ -3,6 +3,7 @@
 // inversion, clipping and the cursor bracket.
 #include "graphics/contexts/arc_scan.h"
 #include "graphics/contexts/tests/member_targets.h"
+#include "tools/testsupport/long_tests.h"
 
 #include <algorithm>
 #include <random>
@@ -150,14 +151,18 @@ point_set lit(ctxtest::image_target& t, int32_t w, int32_t h) {
 
 // Full extent on every box up to 40 x 200: fills against the exact inside
 // test, outlines distinct, inside the box, symmetric and 8-connected.
+// `make test` takes every box up to 40 x 47 and every eleventh height above;
+// `make test-long` every height.
 TEST(Arcs, FullEllipsesOfEveryBoxSize) {
+    const bool every_height = testsupport::long_tests_enabled();
     ctxtest::with_image_member<GrImageContext8>(
-        "8", gr_make_image_context_8, 1, 0, 44, 204, [](const std::string&, target& tt, auto& ctx) {
+        "8", gr_make_image_context_8, 1, 0, 44, 204,
+        [every_height](const std::string&, target& tt, auto& ctx) {
             auto& t = static_cast<ctxtest::image_target&>(tt);
             std::fill(t.buffer.begin(), t.buffer.end(), 0);
             ctx.setForeground(0x00FFFFFF);
             for (int64_t a = 1; a <= 40; ++a)
-                for (int64_t b = 1; b <= 200; ++b) {
+                for (int64_t b = 1; b <= 200; b += every_height || b < 47 ? 1 : 11) {
                     SCOPED_TRACE(std::to_string(a) + " x " + std::to_string(b));
                     const int32_t w = int32_t(a) + 2, h = int32_t(b) + 2;
                     point_set expected;
