@@ -11,9 +11,10 @@ namespace {
 const char* icu_name(const char* codepage) { return *codepage ? codepage : "US-ASCII"; }
 
 struct named_converter {
-    // Names are compared over at most this many bytes.
+    // Names are compared over at most this many bytes; the byte after them
+    // stays zero, so the kept name is always terminated.
     static constexpr size_t name_size = 256;
-    char name[name_size] = "dummy";
+    char name[name_size + 1] = "dummy";
     UConverter* converter = nullptr;
     FXuint opens = 0;
     FXuint closes = 0;

@@ -88,10 +88,11 @@ TEST(ApiCodeTable, EveryCodeReachesItsHandlerOrSetsSix) {
         da_set(code, value);
         uint32_t error = uint32_t(da_get(api_error));
         uint64_t after = da_get(api_history_len);
-        if (row.planned)
+        if (row.planned) {
             EXPECT_NE(error, 6u);
-        else
+        } else {
             EXPECT_EQ(error, row.error);
+        }
         EXPECT_EQ(after - before, row.recorded ? 1u : 0u);
     }
 }

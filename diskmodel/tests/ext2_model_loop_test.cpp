@@ -198,12 +198,13 @@ TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
         const uint64_t had = blocks;
         blocks = std::stoull("0" + dumpe2fs_field(img, p, "Block count"));
         EXPECT_LE(blocks * block_size, uint64_t(p.size) * 512);
-        if (step == 0)
+        if (step == 0) {
             EXPECT_GE(blocks, had);
-        else if (step == 1)
+        } else if (step == 1) {
             EXPECT_GE(blocks * block_size, 290ull << 20);
-        else
+        } else {
             EXPECT_EQ(blocks, had);
+        }
         // A partition that moves or changes in place keeps its identity.
         EXPECT_EQ(dumpe2fs_field(img, p, "Filesystem UUID"), uuid);
         EXPECT_EQ(dumpe2fs_field(img, p, "Filesystem volume name"), "keep");

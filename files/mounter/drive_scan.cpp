@@ -103,7 +103,8 @@ void match_partitions(const kernel_names& names, const std::string& disk_dir) {
     for (const std::string& p : names.partitions) {
         std::size_t slash = p.rfind('/');
         if (slash == std::string::npos) continue;
-        std::string t = "/" + p.substr(0, slash + 1);
+        std::string t = "/";
+        t.append(p, 0, slash + 1);
         if (!(t.size() < disk_dir.size() && ends_with(disk_dir, t))) continue;
         std::string device = disk_dir + p.substr(slash + 1);
         drive_operations& drive = drive_calls();

@@ -45,7 +45,10 @@ std::string open_descriptors() {
     }
     closedir(d);
     std::sort(fds.begin(), fds.end());
-    for (int fd : fds) out += (out.empty() ? "" : " ") + std::to_string(fd);
+    for (int fd : fds) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(fd);
+    }
     return out;
 }
 

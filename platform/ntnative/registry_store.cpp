@@ -106,11 +106,17 @@ std::string hex_bytes(const std::vector<std::uint8_t>& data) {
 
 std::string data_text(const registry_value& v) {
     std::vector<std::u16string> texts;
-    if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ) && split_texts(v.data, false, texts))
-        return (v.type == REG_SZ ? "sz:" : "expand_sz:") + quoted(texts[0]);
+    if ((v.type == REG_SZ || v.type == REG_EXPAND_SZ) && split_texts(v.data, false, texts)) {
+        std::string out = v.type == REG_SZ ? "sz:" : "expand_sz:";
+        out += quoted(texts[0]);
+        return out;
+    }
     if (v.type == REG_MULTI_SZ && split_texts(v.data, true, texts)) {
         std::string out = "multi_sz:";
-        for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? "," : "") + quoted(texts[i]);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i) out += ',';
+            out += quoted(texts[i]);
+        }
         return out;
     }
     if (v.type == REG_DWORD && v.data.size() == 4) {

@@ -63,7 +63,7 @@ public:
         memory_request_block block;
         std::memcpy(&block, in, sizeof block);
         auto* data = static_cast<ULONG*>(driver_memory(block.data_address));
-        if (!data) return {STATUS_INVALID_PARAMETER};
+        if (!data) return {STATUS_INVALID_PARAMETER, 0, STATUS_SUCCESS, {}};
         calls.push_back({block.function, std::vector<ULONG>(data, data + block.data_length / 4)});
         if (block.function == memory_register) data[2] = 77;
         if (block.function == memory_mutant_id) data[1] = 55;
@@ -216,13 +216,14 @@ TEST_F(SnapshotClientObjects, RequestsCarryTheirBlock) {
     ASSERT_EQ(client_->open(), STATUS_SUCCESS);
     ULONG data[3] = {5, 6, 0};
     script_ = [&](ULONG code, void* in, ULONG length) -> test_answer {
-        if (code != control_request || length != sizeof(request_block)) return {STATUS_INVALID_PARAMETER};
+        if (code != control_request || length != sizeof(request_block))
+            return {STATUS_INVALID_PARAMETER, 0, STATUS_SUCCESS, {}};
         request_block block;
         std::memcpy(&block, in, sizeof block);
         auto* d = static_cast<ULONG*>(driver_memory(block.data_address));
         if (block.function != 104 || block.data_length != 12 || d != data || block.output_length ||
             block.output_address || block.reserved)
-            return {STATUS_INVALID_PARAMETER};
+            return {STATUS_INVALID_PARAMETER, 0, STATUS_SUCCESS, {}};
         d[2] = d[0] + d[1];  // the driver writes the data block
         return {};
     };
@@ -232,7 +233,7 @@ TEST_F(SnapshotClientObjects, RequestsCarryTheirBlock) {
 
 TEST_F(SnapshotClientObjects, PendingRequestEndsWithTheCompletedStatus) {
     ASSERT_EQ(client_->open(), STATUS_SUCCESS);
-    script_ = [](ULONG, void*, ULONG) { return test_answer{STATUS_PENDING, 20, STATUS_IO_DEVICE_ERROR}; };
+    script_ = [](ULONG, void*, ULONG) { return test_answer{STATUS_PENDING, 20, STATUS_IO_DEVICE_ERROR, {}}; };
     ULONG word = 0;
     EXPECT_EQ(client_->request(3, &word, sizeof word), STATUS_IO_DEVICE_ERROR);
 }
@@ -244,7 +245,7 @@ TEST_F(SnapshotClientObjects, SecondRequestWaitsForTheFirst) {
     std::atomic<bool> second_saw_first_completed{false};
     script_ = [&](ULONG, void*, ULONG) {
         if (arrivals++ == 0) {
-            test_answer a{STATUS_PENDING, 200, STATUS_SUCCESS};
+            test_answer a{STATUS_PENDING, 200, STATUS_SUCCESS, {}};
             a.before_completion = [&] { first_completed = true; };
             return a;
         }

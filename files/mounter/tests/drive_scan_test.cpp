@@ -199,10 +199,14 @@ TEST_F(DriveScan, FloppiesRemovableDisksAndCdromsTakeTheFreeLetters) {
         for (const auto& [letter, rec] : drive_table()) {
             seen += (seen.empty() ? "" : " ") + std::string(1, char(letter)) +
                     std::to_string(rec.drive_kind) + "/" + std::to_string(rec.fs_kind);
-            if (rec.drive_kind != 10) EXPECT_EQ(rec.holder_id, 0u);
+            if (rec.drive_kind != 10) {
+                EXPECT_EQ(rec.holder_id, 0u);
+            }
         }
         EXPECT_EQ(seen, r.expected);
-        if (r.floppy1_in_devfs) EXPECT_EQ(drive_table()['B'].device, t.root() + "/devfs/floppy/1");
+        if (r.floppy1_in_devfs) {
+            EXPECT_EQ(drive_table()['B'].device, t.root() + "/devfs/floppy/1");
+        }
     }
 }
 

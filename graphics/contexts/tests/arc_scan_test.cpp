@@ -7,6 +7,7 @@
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,7 +73,9 @@ TEST(ArcScan, QuadrantsEndPointsAndWalkTermsOfTheListedBoxes) {
 }
 
 TEST(ArcScan, RowAddressesFollowTheRows) {
-    uint8_t base[1];
+    // Rows of 100 bytes, enough of them for every row the scan visits.
+    std::vector<uint8_t> rows(64 * 100);
+    uint8_t* base = rows.data();
     GrArcScan s(3, 5, 10, 7, 0, 23040, base, 100, everywhere());
     EXPECT_EQ(s.upperRow, base + 8 * 100);
     EXPECT_EQ(s.boxTop, 5);

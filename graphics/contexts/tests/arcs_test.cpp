@@ -302,7 +302,9 @@ TEST(Arcs, ScreensBracketTheMaskThenEachWedge) {
         EXPECT_EQ(recorder.shows.size(), 4u);
         for (const auto& h : recorder.hides) {
             EXPECT_EQ(h.depth, recorder.hides[0].depth);  // one after the other, never nested
-            if (planar) EXPECT_EQ(screen.device.log().port_writes.at(h.port_writes).value, 0x0205);
+            if (planar) {
+                EXPECT_EQ(screen.device.log().port_writes.at(h.port_writes).value, 0x0205);
+            }
         }
         for (size_t i = 2; i < 4; ++i) {  // each wedge's region lies inside its triangle's rows
             EXPECT_GE(recorder.hides[i].bounds.y1, 1);

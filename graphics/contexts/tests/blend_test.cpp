@@ -57,7 +57,9 @@ TEST(Blend, ConstantAlphaZeroAndFullAlphaWithoutAnImage) {
         std::vector<uint32_t> before = grid(t);
         const GrRect r{2, 1, 12, 6};
         ctx.putImageBlended(r, nullptr, 0, 0, GrBlendParams{1, 1, 1, 0});
-        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) EXPECT_EQ(grid(t), before);
+        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) {
+            EXPECT_EQ(grid(t), before);
+        }
         for (uint8_t dither : {0, 1}) {
             ctx.putImageBlended(r, nullptr, 0, 0, GrBlendParams{0, dither, 1, 0});
             for (int32_t y = r.y1; y < r.y2; ++y)

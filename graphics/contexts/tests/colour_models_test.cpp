@@ -85,7 +85,9 @@ TEST(ColourModels, NearestStandardColourBreaksTiesTowardsTheLowerIndex) {
 TEST(ColourModels, PixelsSurviveARoundTripThroughColour) {
     for (uint32_t p = 0; p < 0x10000; ++p) {
         ASSERT_EQ(GrColors16::toPixel(GrColors16::toColor(p)), p);
-        if (p < 0x8000) ASSERT_EQ(GrColors15::toPixel(GrColors15::toColor(p)), p);
+        if (p < 0x8000) {
+            ASSERT_EQ(GrColors15::toPixel(GrColors15::toColor(p)), p);
+        }
     }
     for (uint32_t p = 20; p <= 235; ++p) ASSERT_EQ(GrColors8::toPixel(GrColors8::toColor(p)), p);
     gr_build_nearest16();

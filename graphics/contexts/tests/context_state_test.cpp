@@ -109,7 +109,9 @@ TEST(ContextClip, AClipOutsideTheVisibleRegionIsEmptyAndReadsZero) {
         ctx.getClipBounds(bounds);
         EXPECT_EQ(bounds, (GrRect{0, 0, 0, 0}));
         ctx.resetClip();
-        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) EXPECT_NE(ctx.readPixel(4, 4), 0u);
+        if constexpr (!std::remove_reference_t<decltype(ctx)>::is_planar) {
+            EXPECT_NE(ctx.readPixel(4, 4), 0u);
+        }
     });
 }
 
@@ -127,7 +129,9 @@ TEST(ContextClip, ScreenOriginMovesReadsClipAndBounds) {
         EXPECT_EQ(oy, 4);
         t.putRaw(103, 54, 0x00FFFFFF & t.valueMask());
         EXPECT_EQ(c->readPixel(0, 0), C::is_planar ? 0 : C::toColor(0x00FFFFFF & t.valueMask()));
-        if constexpr (!C::is_planar) EXPECT_NE(c->readPixel(0, 0), c->readPixel(1, 0));
+        if constexpr (!C::is_planar) {
+            EXPECT_NE(c->readPixel(0, 0), c->readPixel(1, 0));
+        }
         GrRect bounds;
         c->getClipBounds(bounds);
         EXPECT_EQ(bounds, (GrRect{100 - 103, 50 - 54, 200 - 103, 150 - 54}));

@@ -97,8 +97,9 @@ TEST(RegionFill, ScreenFillsTakeOneBracketEvenWhenNothingIsLeft) {
         EXPECT_EQ(recorder.hides[0].bounds, (GrRect{2, 2, 9, 9}));
         EXPECT_EQ(recorder.hides[1].bounds, (GrRect{0, 0, 0, 0}));
         EXPECT_EQ(recorder.shows.size(), 2u);
-        if (gr_screen.format == gr_pixel_format::planar4)
+        if (gr_screen.format == gr_pixel_format::planar4) {
             EXPECT_EQ(screen.device.log().port_writes.at(recorder.hides[0].port_writes).value, 0x0205);
+        }
     });
 }
 
@@ -149,9 +150,10 @@ TEST(ScreenClear, OpenAndCloseLeaveTheScreenBlack) {
         for (uint32_t y = 0; y < 24; ++y)
             for (uint32_t x = 0; x < 64; ++x)
                 ASSERT_EQ(grtest::screen_pixel(*screen.device, x, y), 0u) << x << "," << y;
-        if (name == "4")
+        if (name == "4") {
             for (unsigned p = 0; p < 4; ++p)
                 EXPECT_EQ(screen.device->vga().plane_byte(p, 8 * 23 + 7), 0) << p;
+        }
     }
 }
 

@@ -49,8 +49,9 @@ TEST(Transfer, PutAndGetCopyBlocks) {
         ctx.putImage(GrRect{5, 3, 12, 8}, src.image, 4, 2);
         for (int32_t y = 0; y < 24; ++y)
             for (int32_t x = 0; x < 40; ++x)
-                if (x >= 7 && x < 14 && y >= 4 && y < 9)
+                if (x >= 7 && x < 14 && y >= 4 && y < 9) {
                     ASSERT_EQ(t.raw(x, y), src.value(x - 7 + 4, y - 4 + 2)) << x << "," << y;
+                }
         if constexpr (!Ctx::is_planar) {
             layout_image back(12, 8, Ctx::bytes, t.valueMask());
             std::fill(back.buffer.begin(), back.buffer.end(), 0);
@@ -142,7 +143,9 @@ TEST(Transfer, ScreenPutsTakeTheBracketEvenWhenTheClipMisses) {
         ASSERT_EQ(recorder.hides.size(), 1u);
         EXPECT_EQ(recorder.hides[0].bounds, (GrRect{}));
         EXPECT_EQ(recorder.shows.size(), 1u);
-        if constexpr (Ctx::is_planar) EXPECT_EQ(screen.device.log().port_writes.at(0).value, 0x0205);
+        if constexpr (Ctx::is_planar) {
+            EXPECT_EQ(screen.device.log().port_writes.at(0).value, 0x0205);
+        }
     });
 }
 

@@ -402,7 +402,9 @@ TEST_F(ChangeLog, RandomSavesAndTakesAgreeWithAModel) {
                 ASSERT_LE(n, asked);
                 ASSERT_GE(n, 1u);
                 for (ULONG i = 0; i < n; ++i) ASSERT_FALSE(model.count(s + i)) << "step " << step;
-                if (n < asked) ASSERT_TRUE(model.count(s + n)) << "step " << step;
+                if (n < asked) {
+                    ASSERT_TRUE(model.count(s + n)) << "step " << step;
+                }
             }
         }
         const std::string fault = check_log(view());

@@ -193,7 +193,9 @@ TEST(Ext2Format, OptionsAndRefusals) {
         expect_judged_clean(image);
         auto sb = dumpe2fs(image);
         EXPECT_EQ(number(sb, "Block size"), r.block_size);
-        if (r.features) EXPECT_EQ(sb["Filesystem features"], r.features);
+        if (r.features) {
+            EXPECT_EQ(sb["Filesystem features"], r.features);
+        }
         if (r.mask == 0x02) {
             EXPECT_EQ(shell("dumpe2fs " + quote(image) + " 2>/dev/null | grep -c 'superblock at'").out,
                       std::to_string(number(sb, "Inode count") / number(sb, "Inodes per group")) + "\n");

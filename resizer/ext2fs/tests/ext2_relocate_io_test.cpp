@@ -241,9 +241,11 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
         if (r.size > 131072) {
             EXPECT_EQ(f.di + f.du, 0u);
             EXPECT_EQ(stats(result), stat_before);
-            for (uint32_t b : written)
-                if (b < p.blocks && !old_metadata(b) && p.BlockBitmap.Test(b))
+            for (uint32_t b : written) {
+                if (b < p.blocks && !old_metadata(b) && p.BlockBitmap.Test(b)) {
                     EXPECT_TRUE(p.BlockBitmap2.Test(b)) << "data block " << b << " rewritten";
+                }
+            }
             continue;
         }
         // Moved blocks took the lowest free data positions of the new layout.

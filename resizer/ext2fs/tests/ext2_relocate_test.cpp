@@ -101,25 +101,31 @@ TEST_P(Ext2Relocate, EveryOperationKeepsTheTree) {
         }
         const std::string target = r.destination.find(other) != std::string::npos ? other : work;
         const uint32_t begin = uint32_t(std::stoul(out["begin"]));
-        if (r.begin) EXPECT_EQ(begin, r.begin);
+        if (r.begin) {
+            EXPECT_EQ(begin, r.begin);
+        }
         const uint64_t fs_bytes = std::stoull(out["fs_size"]) * 512;
         const std::string result = extract(target, uint64_t(begin) * 512, fs_bytes, dir.file("result.img"));
         EXPECT_EQ(e2fsck_verdict(result), "");
         EXPECT_EQ(tree_reference(result, dir.file("mnt")), ref_tree);
         auto sb = dumpe2fs(result);
         EXPECT_EQ(sb["Filesystem volume name"], "name");
-        if (r.options == "--new-identity")
+        if (r.options == "--new-identity") {
             EXPECT_NE(sb["Filesystem UUID"], uuid);
-        else
+        } else {
             EXPECT_EQ(sb["Filesystem UUID"], uuid);
+        }
         const bool has_journal = sb["Filesystem features"].find("has_journal") != std::string::npos;
         EXPECT_EQ(has_journal, r.kind == "ext3");
-        if (r.options == "--ext2 -filetype")
+        if (r.options == "--ext2 -filetype") {
             EXPECT_EQ(sb["Filesystem features"].find("filetype"), std::string::npos);
+        }
         auto check = fsctl_report(shell(fsctl_path() + " check " + quote(result) + " 2>/dev/null").out);
         EXPECT_EQ(check["kind"], r.kind);
         for (const char* counter : kCounters) EXPECT_EQ(check[counter], source_check[counter]) << counter;
-        if (r.options == "--minimal") EXPECT_EQ(check["blocks_free"], "0");
+        if (r.options == "--minimal") {
+            EXPECT_EQ(check["blocks_free"], "0");
+        }
     }
 }
 

@@ -215,7 +215,9 @@ TEST_F(NtfsCheck, DamagedVolumesGetTheirVerdict) {
         }
         const PartitionDescriptor quick = Analyse(image, false, &message);
         EXPECT_EQ(message == nullptr, c.quick_passes) << (message ? message->text : "");
-        if (message == nullptr) EXPECT_EQ(quick.fs_warnings, 0u);
+        if (message == nullptr) {
+            EXPECT_EQ(quick.fs_warnings, 0u);
+        }
     }
 }
 

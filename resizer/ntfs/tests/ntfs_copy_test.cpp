@@ -117,9 +117,10 @@ protected:
         EXPECT_EQ(seen["diff"], "same");
         EXPECT_EQ(seen["stream"], "12345");
         EXPECT_LT(std::stoul(seen["sparse_blocks"]), 1000u);
-        if (source.cluster_bytes <= 4096)
+        if (source.cluster_bytes <= 4096) {
             EXPECT_NE(std::stoul(seen["packed"].empty() ? "0" : seen["packed"], nullptr, 16) & 0x800, 0u)
                 << seen["packed"];  // still compressed
+        }
 
         auto c = Figures(run_command({Fsctl(), "check", cut}).out);
         EXPECT_EQ(c["fs_warnings"], "0");
@@ -132,14 +133,17 @@ protected:
         EXPECT_EQ(c["blocks_free"], std::to_string(ToolNumber(info, "Free Clusters:")));
         // A start moved to the next cluster boundary leaves the log as
         // planned for the cluster count before.
-        if (std::stoul(c["blocks_free"]) > 0)
+        if (std::stoul(c["blocks_free"]) > 0) {
             EXPECT_TRUE(c["journal"] == std::to_string(4096 / s + (blocks - 1) / 200 + 1) ||
                         c["journal"] == std::to_string(4096 / s + blocks / 200 + 1))
                 << c["journal"];
+        }
         EXPECT_EQ(c["label"], label);
         EXPECT_EQ(c["sernum"].substr(0, 16) == source.check.at("sernum").substr(0, 16), same_serial);
         const std::string boot = run_command({"file", "-s", cut}).out;
-        if (begin != 0) EXPECT_TRUE(Has(boot, "hidden sectors " + std::to_string(begin))) << boot;
+        if (begin != 0) {
+            EXPECT_TRUE(Has(boot, "hidden sectors " + std::to_string(begin))) << boot;
+        }
     }
 
     testsupport::command_result Copy(const std::vector<std::string>& args) {

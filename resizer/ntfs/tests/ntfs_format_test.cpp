@@ -180,9 +180,11 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume) {
         }
         std::istringstream lines(out);
         std::string line;
-        while (std::getline(lines, line))
-            if (Has(line, "Time:") && Has(line, "File "))
+        while (std::getline(lines, line)) {
+            if (Has(line, "Time:") && Has(line, "File ")) {
                 EXPECT_TRUE(Has(line, "Thu Jan  1 00:00:00 1970 UTC")) << line;
+            }
+        }
     }
 
     const std::string listing = Sh("ntfsls -s -a -p / \"$1\" 2>/dev/null", {image});

@@ -43,12 +43,12 @@ TEST(NtfsFormatPlan, ClusterSizesLayoutAndRefusals) {
         {512, 100 * kMiB, 0, true, nullptr, 1, 4481, 0, 4096, 4482},
         {512, 4096 * kMiB, 0, true, nullptr, 1, 4481, 0, 4096, 4482},
         {512, 256 * kMiB, 128, false, nullptr, 128, 4095, 4033, 53, 0},
-        {2048, 100 * kMiB, 0, false, "Format impossible"},
-        {512, 100 * kMiB, 3, false, "Format impossible"},
-        {512, 100 * kMiB, 129, false, "Format impossible"},
-        {512, 1, 0, false, "Format impossible"},
-        {512, 16, 16, false, "Format impossible"},  // one cluster
-        {512, 4000, 0, false, "Format impossible"},
+        {2048, 100 * kMiB, 0, false, "Format impossible", 0, 0, 0, 0, 0},
+        {512, 100 * kMiB, 3, false, "Format impossible", 0, 0, 0, 0, 0},
+        {512, 100 * kMiB, 129, false, "Format impossible", 0, 0, 0, 0, 0},
+        {512, 1, 0, false, "Format impossible", 0, 0, 0, 0, 0},
+        {512, 16, 16, false, "Format impossible", 0, 0, 0, 0, 0},  // one cluster
+        {512, 4000, 0, false, "Format impossible", 0, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.size) + " sectors, block " + std::to_string(row.block));
@@ -72,8 +72,12 @@ TEST(NtfsFormatPlan, ClusterSizesLayoutAndRefusals) {
             EXPECT_EQ(out.blocks_free, row.want_free);
             EXPECT_EQ(out.journal, row.want_journal);
         }
-        if (row.want_fs_size) EXPECT_EQ(out.fs_size, row.want_fs_size);
-        if (row.minimal) EXPECT_EQ(out.blocks_free, 0u);
+        if (row.want_fs_size) {
+            EXPECT_EQ(out.fs_size, row.want_fs_size);
+        }
+        if (row.minimal) {
+            EXPECT_EQ(out.blocks_free, 0u);
+        }
     }
 }
 
@@ -176,7 +180,9 @@ TEST(NtfsFormatPlan, BootCodeTemplate) {
     EXPECT_EQ(code[511], 0xAA);
     // The parameter block holds no code: the engine fills it.
     for (uint32_t at = 0x0D; at < 0x54; ++at)
-        if (at != 0x15 && at != 0x24 && at != 0x26) EXPECT_EQ(code[at], 0) << at;
+        if (at != 0x15 && at != 0x24 && at != 0x26) {
+            EXPECT_EQ(code[at], 0) << at;
+        }
     const std::string sector0(reinterpret_cast<const char*>(code), 512);
     for (const char* text : {"A disk read error occurred", "NTLDR is missing", "NTLDR is compressed",
                              "Press Ctrl+Alt+Del to restart"})

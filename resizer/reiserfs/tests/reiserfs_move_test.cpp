@@ -234,10 +234,11 @@ TEST_P(ReiserOverlapOrder, ReadsEveryBlockBeforeItsSectorIsWritten) {
     while (data_end < writes.size() && writes[data_end].lba != sb_lba) ++data_end;
     ASSERT_GT(data_end, 2u);
     for (std::size_t i = 1; i < data_end; ++i) {
-        if (c.descending)
+        if (c.descending) {
             EXPECT_LT(writes[i].lba, writes[i - 1].lba) << i;
-        else
+        } else {
             EXPECT_GT(writes[i].lba, writes[i - 1].lba) << i;
+        }
     }
     run.ExpectReadBeforeOverwritten();
     ExpectResult(dir, placed, run.dst);

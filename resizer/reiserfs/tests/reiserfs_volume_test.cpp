@@ -99,10 +99,11 @@ TEST(ReiserBackup, CopiesExactlyTheUsedBlocksToTheirPlaces) {
     for (std::uint32_t x = 0; x < blocks; ++x) {
         const auto* pa = a.data() + std::size_t{x} * 4096;
         const auto* pb = b.data() + std::size_t{x} * 4096;
-        if (used[x])
+        if (used[x]) {
             ASSERT_EQ(std::memcmp(pa, pb, 4096), 0) << "used block " << x;
-        else
+        } else {
             ASSERT_EQ(std::memcmp(zero.data(), pb, 4096), 0) << "free block " << x;
+        }
     }
     std::string out;
     EXPECT_EQ(Fsck(copy, &out), 0) << out;

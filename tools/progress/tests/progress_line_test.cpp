@@ -89,10 +89,11 @@ TEST(ProgressLine, ModesAndOperationsWithoutAmounts) {
         }
         std::string got;
         for (const std::string& l : out.lines()) got += l + "\n";
-        if (r.mode == progress_line::mode::quiet)
+        if (r.mode == progress_line::mode::quiet) {
             EXPECT_EQ(got, "");
-        else
+        } else {
             EXPECT_EQ(got, r.want);
+        }
     }
 }
 
