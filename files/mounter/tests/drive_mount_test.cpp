@@ -33,9 +33,9 @@ protected:
         t['C'] = record("/dev/part1", 101, 6, 10);
         t['D'] = record("/dev/part5", 102, 4, 10);
         t['A'] = record("/dev/floppy/0", 0, 5, 8);
-        t['E'] = record("/dev/sdz", 0, 5, 9);
+        t['E'] = record("/dev/usbstick0", 0, 5, 9);
         t['F'] = record("/dev/cdroms/cdrom0", 0, 8, 12);
-        for (const char* d : {"/dev/floppy/0", "/dev/sdz", "/dev/cdroms/cdrom0"}) drive.starts[d] = 0;
+        for (const char* d : {"/dev/floppy/0", "/dev/usbstick0", "/dev/cdroms/cdrom0"}) drive.starts[d] = 0;
     }
     void TearDown() override { set_mount_calls(nullptr); }
 
@@ -138,11 +138,11 @@ TEST_F(DriveMount, AChangedMediumIsMountedAfresh) {
 
 TEST_F(DriveMount, RemovableDiskDoorIsUnlockedAfterTheMount) {
     EXPECT_EQ(mount_drive(u"/mnt/E:/x", false), 0u);
-    EXPECT_EQ(calls(), lines{"mount(/dev/sdz, /mnt/E:, vfat, 0xC0ED0001, utf8)"});
-    EXPECT_EQ(drive.calls, (lines{"open /dev/sdz", "unlock /dev/sdz"}));
+    EXPECT_EQ(calls(), lines{"mount(/dev/usbstick0, /mnt/E:, vfat, 0xC0ED0001, utf8)"});
+    EXPECT_EQ(drive.calls, (lines{"open /dev/usbstick0", "unlock /dev/usbstick0"}));
     EXPECT_EQ(state('E'), 1u);
     // A device that does not open: 11.
-    drive_table()['B'] = record("/dev/sdy", 0, 5, 9);
+    drive_table()['B'] = record("/dev/usbstick1", 0, 5, 9);
     EXPECT_EQ(mount_drive(u"/mnt/B:/x", false), 11u);
 }
 
@@ -224,7 +224,7 @@ TEST_F(DriveMount, ReleaseAllMountsDropsWhatItCouldRelease) {
     recorder.script({EBUSY});  // C: stays busy
     release_all_mounts();
     EXPECT_EQ(calls(), (lines{"umount(/mnt/C:)", "umount(/mnt/E:)"}));
-    EXPECT_EQ(drive.calls, lines{"close /dev/sdz"});
+    EXPECT_EQ(drive.calls, lines{"close /dev/usbstick0"});
     EXPECT_TRUE(drive_table().count('C'));
     EXPECT_TRUE(std::filesystem::exists("/mnt/C:"));
     EXPECT_EQ(drive_table().size(), 1u);

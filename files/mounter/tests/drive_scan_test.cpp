@@ -231,12 +231,12 @@ TEST_F(DriveScan, WithEveryLetterTakenCdromsGetNone) {
 
 TEST_F(DriveScan, KernelNamesWithoutSlashGiveLettersWithoutDevices) {
     device_tree t;
-    t.partitions({"vda", "vda1", "vda5"});
+    t.partitions({"xda", "xda1", "xda5"});
     t.use();
     scripted_drive drive;
-    drive.starts = {{"/dev/vda1", 2048}};
+    drive.starts = {{"/dev/xda1", 2048}};
     scripted_model model;
-    model.disks.push_back({L"/dev/vda", {holder_at(1, 2048, 'C', 6), holder_at(2, 10240, 'D', 4)}});
+    model.disks.push_back({L"/dev/xda", {holder_at(1, 2048, 'C', 6), holder_at(2, 10240, 'D', 4)}});
     scan_drives();
     ASSERT_EQ(drive_table().size(), 2u);
     EXPECT_EQ(drive_table()['C'].device, "");

@@ -43,7 +43,7 @@ protected:
         t['A'] = record("/dev/floppy/0", 0, 5, 8);
         t['C'] = record("/dev/part1", 101, 6, 10, fat_label("           "));
         t['D'] = record("/dev/part5", 102, 4, 10, ntfs_label(u"DATA"));
-        t['E'] = record("/dev/sdz", 0, 5, 9);
+        t['E'] = record("/dev/usbstick0", 0, 5, 9);
         t['F'] = record("/dev/cdroms/cdrom0", 0, 8, 12);
         for (const auto& [letter, r] : t) {
             fs::create_directory(mount_point_of(letter));
