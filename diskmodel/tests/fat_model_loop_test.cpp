@@ -100,7 +100,7 @@ void expect_fat(const testsupport::temp_dir& dir, const std::string& image, cons
     EXPECT_EQ(v.get("fsck"), "0");
     EXPECT_EQ(v.get("hidden"), number(p.begin - fs_model::hidden_base(image, p.begin)));
     EXPECT_EQ(v.get("bits"), number(bits));
-    EXPECT_LE(std::stoul("0" + v.get("sectors")), p.size);
+    EXPECT_LE(std::stoul('0' + v.get("sectors")), p.size);
     EXPECT_EQ(v.get("diff"), "0");
     EXPECT_EQ(v.get("label"), "DEMO       ");
     if (serial) {
