@@ -3,6 +3,7 @@
 // opener, whose current directory is fixed at its first use: each test
 // changes into its own directory before anything opens a resource.
 #include "graphics/fonts/tests/font_files.h"
+#include "graphics/testsupport/screen_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 
 #include <unistd.h>
@@ -177,6 +178,30 @@ TEST(GrFont, AMissingFileIsLookedForAgain) {
     d.put({hand_face(1, 400)});
     GrFont after(12, false, 400, true);
     EXPECT_TRUE(after.valid);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's open makes the empty container; a later open keeps the
+// faces that fonts have loaded since.
+TEST(GrFont, TheScreenOpenMakesTheContainerOnce) {
+    font_dir d;
+    d.put({hand_face(1, 400)});
+    gr_font_reset_for_tests();
+    grtest::standin_screen screen(grtest::standard_config("32", 64, 32));
+    ASSERT_TRUE(grtest::open_screen().ok);
+    ASSERT_NE(gr_font_container, nullptr);
+    EXPECT_EQ(gr_font_container->faces.count, 0u);
+    QMF_Container* made = gr_font_container;
+    GrFont font(12, false, 400, true);
+    EXPECT_TRUE(font.valid);
+    gr_close_screen();
+    ASSERT_TRUE(grtest::open_screen().ok);
+    EXPECT_EQ(gr_font_container, made);
+    EXPECT_EQ(gr_font_container->faces.count, 1u);
+    gr_close_screen();
 }
 
 }  // namespace
