@@ -14,10 +14,12 @@ namespace {
 constexpr uint32_t largest_offset = 0xFFFE;  // 0xFFFF means "no glyph"
 constexpr uint32_t largest_set = 255;        // the count is one byte
 
+// The record's bytes followed by room for extra bytes, zero-filled.
 template <class Record>
-void append(std::vector<uint8_t>& out, const Record& record) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&record);
-    out.insert(out.end(), p, p + sizeof(Record));
+std::vector<uint8_t> starting_with(const Record& record, size_t extra = 0) {
+    std::vector<uint8_t> out(sizeof(Record) + extra, 0);
+    std::memcpy(out.data(), &record, sizeof(Record));
+    return out;
 }
 
 std::string hex(uint32_t code) {
@@ -68,9 +70,7 @@ std::vector<uint8_t> fontHeaderChunk(const Face& face) {
     h.description.defaultChar = face.defaultChar;
     h.description.ascent = uint8_t(face.ascent);
     h.description.bitsPerPixel = uint8_t(face.bitsPerPixel);
-    std::vector<uint8_t> out;
-    append(out, h);
-    return out;
+    return starting_with(h);
 }
 
 std::vector<uint8_t> glyphRecord(const Glyph& g, uint32_t bpp) {
@@ -83,10 +83,8 @@ std::vector<uint8_t> glyphRecord(const Glyph& g, uint32_t bpp) {
     r.advance = uint8_t(g.advance);
     r.height = uint8_t(g.height);
     r.width = uint8_t(g.width);
-    std::vector<uint8_t> out;
-    append(out, r);
-    const size_t first = out.size();
-    out.resize(first + qmf_bitmap_bytes(g.width, g.height, bpp), 0);
+    const size_t first = sizeof r;
+    std::vector<uint8_t> out = starting_with(r, qmf_bitmap_bytes(g.width, g.height, bpp));
     for (size_t i = 0; i < size_t(g.width) * g.height && i < g.pixels.size(); ++i) {
         if (bpp == 1) {
             if (g.pixels[i]) out[first + i / 8] = uint8_t(out[first + i / 8] | (1u << (i & 7)));
@@ -119,10 +117,9 @@ std::vector<uint8_t> glyphSetChunk(uint32_t fontId, const SetPlan& set, uint32_t
     h.block = uint8_t(set.block);
     h.firstCode = set.firstCode;
     h.count = uint8_t(set.slots.size());
-    std::vector<uint8_t> out;
-    append(out, h);
-    out.insert(out.end(), table.begin(), table.end());
-    out.insert(out.end(), data.begin(), data.end());
+    std::vector<uint8_t> out = starting_with(h, table.size() + data.size());
+    std::copy(table.begin(), table.end(), out.begin() + sizeof h);
+    std::copy(data.begin(), data.end(), out.begin() + ptrdiff_t(sizeof h + table.size()));
     return out;
 }
 
@@ -136,9 +133,12 @@ std::vector<uint8_t> fileImage(const std::vector<std::vector<uint8_t>>& chunks, 
     h.chunkCount = uint32_t(chunks.size());
     h.chunkBytes = uint32_t(bytes);
     h.totalSize = uint32_t(sizeof h + bytes);
-    std::vector<uint8_t> out;
-    append(out, h);
-    for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
+    std::vector<uint8_t> out = starting_with(h, size_t(bytes));
+    size_t at = sizeof h;
+    for (const auto& c : chunks) {
+        std::copy(c.begin(), c.end(), out.begin() + ptrdiff_t(at));
+        at += c.size();
+    }
     return out;
 }
 
