@@ -273,6 +273,48 @@ TEST(TextDraw, CoverageGlyphsOn32BitImages) {
     }
 }
 
+// Synthetic bold with a coverage face: the glyph is blended a second time
+// one pixel right, over what the first left; an opaque run first puts the
+// background in the extra column.
+TEST(TextDraw, CoverageGlyphsUnderSyntheticBold) {
+    qmfw::Face face = hand_face(1, 400, false, "", fonttest::no_default, 8);
+    qmfw::Glyph g = fonttest::hand_glyph('A', 8);
+    g.width = 3;
+    g.height = 1;
+    g.top = 1;
+    g.leftBearing = 0;
+    g.advance = 3;
+    g.pixels = {255, 0, 128};
+    face.glyphs = {g};
+    fonttest::use_faces({face});
+    GrFont bold(12, false, 700, true);
+    ASSERT_TRUE(bold.syntheticBold);
+    EXPECT_EQ(bold.textWidth(u"A", 1), 4u);
+    ctxtest::image_target t(8, 4, 4, gr_image_rgb);
+    std::unique_ptr<GrContext> ctx(gr_make_image_context_rgb(t.image));
+    constexpr GrColor under = 0x203040;
+    const GrColor mixed = 0x7F7F7F + 0x0F171F;  // 128 of white over `under`
+    struct row {
+        uint8_t transparent;
+        GrColor expect[5];  // columns 2 to 6
+    };
+    const row rows[] = {
+        {1, {0xFFFFFF, 0xFFFFFF, mixed, mixed, under}},
+        {0, {0xFFFFFF, 0xFFFFFF, 0x7F7F7F, 0x7F7F7F, under}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(int(r.transparent));
+        GrRegion whole;
+        whole.setRect(GrRect{0, 0, 8, 4});
+        ctx->setForeground(under);
+        ctx->fillRegion(whole);
+        ctx->setForeground(0xFFFFFF);
+        ctx->setBackground(0);
+        ctx->drawText(2, 2, "A", 1, bold, r.transparent);
+        for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(ctx->readPixel(2 + i, 1), r.expect[i]) << i;
+    }
+}
+
 // Rows of 11 pixels, two bytes each, in a pattern with both bits on every
 // row and in every stipple phase.
 std::unique_ptr<GrBitmap> pattern_bitmap() {
