@@ -36,25 +36,25 @@ int usage() {
     return 2;
 }
 
-struct FaceSpec {
+struct FaceArgument {
     qmfw::Face face;
     std::string path;
 };
 
-bool parseFaceSpec(const std::string& text, FaceSpec& spec) {
+bool parseFaceArgument(const std::string& text, FaceArgument& arg) {
     size_t eq = text.find('=');
     if (eq == std::string::npos) return false;
-    spec.path = text.substr(eq + 1);
+    arg.path = text.substr(eq + 1);
     std::string head = text.substr(0, eq);
     unsigned id = 0, weight = 0;
     char rest[16] = {};
     int n = std::sscanf(head.c_str(), "%u:%u:%15s", &id, &weight, rest);
     if (n < 2 || id < 1 || id > 255 || weight > 0xFFFF) return false;
     if (n == 3 && std::strcmp(rest, "fixed") != 0) return false;
-    spec.face.id = id;
-    spec.face.weight = weight;
-    spec.face.fixedPitch = n == 3;
-    return !spec.path.empty();
+    arg.face.id = id;
+    arg.face.weight = weight;
+    arg.face.fixedPitch = n == 3;
+    return !arg.path.empty();
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -64,39 +64,39 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-int compile(std::vector<FaceSpec>& specs, bool coverage, const std::u16string& notice, const std::string& out) {
+int compile(std::vector<FaceArgument>& faces, bool coverage, const std::u16string& notice, const std::string& out) {
     std::vector<std::vector<uint8_t>> chunks;
     try {
-        for (FaceSpec& spec : specs) {
-            std::ifstream in(spec.path);
+        for (FaceArgument& arg : faces) {
+            std::ifstream in(arg.path);
             if (!in) {
-                std::cerr << "qmfc: " << spec.path << ": cannot be read\n";
+                std::cerr << "qmfc: " << arg.path << ": cannot be read\n";
                 return 1;
             }
             try {
-                qmfw::readBdf(in, spec.face);
+                qmfw::readBdf(in, arg.face);
             } catch (const qmfw::Error& e) {
-                std::cerr << "qmfc: " << spec.path << ": " << e.what() << "\n";
+                std::cerr << "qmfc: " << arg.path << ": " << e.what() << "\n";
                 return 1;
             }
             if (coverage) {
-                spec.face.bitsPerPixel = 8;
-                for (qmfw::Glyph& g : spec.face.glyphs)
+                arg.face.bitsPerPixel = 8;
+                for (qmfw::Glyph& g : arg.face.glyphs)
                     for (uint8_t& p : g.pixels) p = p ? 255 : 0;
             }
             std::vector<uint32_t> dropped;
-            std::vector<qmfw::SetPlan> sets = qmfw::planSets(spec.face, dropped);
+            std::vector<qmfw::SetPlan> sets = qmfw::planSets(arg.face, dropped);
             for (uint32_t code : dropped) {
                 char name[16];
                 std::snprintf(name, sizeof name, "U+%04X", code);
-                std::cerr << "qmfc: face " << spec.face.id << ": dropped " << name << "\n";
+                std::cerr << "qmfc: face " << arg.face.id << ": dropped " << name << "\n";
             }
-            chunks.push_back(qmfw::fontHeaderChunk(spec.face));
+            chunks.push_back(qmfw::fontHeaderChunk(arg.face));
             for (const qmfw::SetPlan& set : sets) {
                 try {
-                    chunks.push_back(qmfw::glyphSetChunk(spec.face.id, set, spec.face.bitsPerPixel));
+                    chunks.push_back(qmfw::glyphSetChunk(arg.face.id, set, arg.face.bitsPerPixel));
                 } catch (const qmfw::Error& e) {
-                    std::cerr << "qmfc: " << spec.path << ": face " << spec.face.id << ": " << e.what() << "\n";
+                    std::cerr << "qmfc: " << arg.path << ": face " << arg.face.id << ": " << e.what() << "\n";
                     return 1;
                 }
             }
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         }
         return usage();
     }
-    std::vector<FaceSpec> specs;
+    std::vector<FaceArgument> faces;
     bool coverage = false;
     std::u16string notice = default_notice;
     std::string out;
@@ -201,9 +201,9 @@ int main(int argc, char** argv) {
         if (args[i] == "--coverage") {
             coverage = true;
         } else if (args[i] == "--face" && i + 1 < args.size()) {
-            FaceSpec spec;
-            if (!parseFaceSpec(args[++i], spec)) return usage();
-            specs.push_back(std::move(spec));
+            FaceArgument arg;
+            if (!parseFaceArgument(args[++i], arg)) return usage();
+            faces.push_back(std::move(arg));
         } else if (args[i] == "--notice" && i + 1 < args.size()) {
             const std::string& n = args[++i];
             notice.assign(n.begin(), n.end());
@@ -213,6 +213,6 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (specs.empty() || out.empty()) return usage();
-    return compile(specs, coverage, notice, out);
+    if (faces.empty() || out.empty()) return usage();
+    return compile(faces, coverage, notice, out);
 }
