@@ -345,27 +345,46 @@ bool read_file(const std::vector<uint8_t>& file, std::vector<layout>& layouts, s
 
 std::string dump_table(const std::vector<layout>& layouts) {
     std::string out;
+    // Appended word by word: the line is a list of words after one space each.
+    auto word = [&out](const std::string& w) {
+        out += ' ';
+        out += w;
+    };
     for (const layout& l : layouts) {
-        out += "layout " + utf16_to_utf8(l.name) + "\n";
+        out += "layout";
+        word(utf16_to_utf8(l.name));
+        out += '\n';
         for (size_t code = 0; code < kbd_key_codes; ++code) {
             const kbd_key_entry& e = l.keys[code];
             if (!e.key && !e.plain && !e.shift && !e.altGr && !e.altGrShift && !e.flags && !e.altGrFlags) continue;
-            out += std::to_string(code) + " " + keysym_name(e.key) + " " + keysym_name(e.plain) + " " +
-                   keysym_name(e.shift);
+            out += std::to_string(code);
+            word(keysym_name(e.key));
+            word(keysym_name(e.plain));
+            word(keysym_name(e.shift));
             bool num = e.flags & kbd_num_key;
             if (!num && (e.altGr || e.altGrShift)) {
-                out += " " + keysym_name(e.altGr);
-                if (e.altGrShift) out += " " + keysym_name(e.altGrShift);
+                word(keysym_name(e.altGr));
+                if (e.altGrShift) word(keysym_name(e.altGrShift));
             }
-            if (e.flags & kbd_caps) out += " caps";
-            if (e.altGrFlags & kbd_caps) out += " altgrcaps";
-            if (num) out += " num=" + keysym_name(e.altGr) + "/" + keysym_name(e.altGrShift);
-            out += "\n";
+            if (e.flags & kbd_caps) word("caps");
+            if (e.altGrFlags & kbd_caps) word("altgrcaps");
+            if (num) {
+                word("num=");
+                out += keysym_name(e.altGr);
+                out += '/';
+                out += keysym_name(e.altGrShift);
+            }
+            out += '\n';
         }
         for (const dead_table& d : l.dead) {
-            out += "dead " + keysym_name(d.dead);
-            for (auto& [base, result] : d.pairs) out += " " + keysym_name(base) + "=" + keysym_name(result);
-            out += "\n";
+            out += "dead";
+            word(keysym_name(d.dead));
+            for (auto& [base, result] : d.pairs) {
+                word(keysym_name(base));
+                out += '=';
+                out += keysym_name(result);
+            }
+            out += '\n';
         }
     }
     return out;
