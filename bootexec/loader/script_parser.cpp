@@ -217,6 +217,9 @@ load_result parser::lock_and_check(const resizer::EngineMessage** detail) {
             if (!(flags & check_before_commands) || !record) continue;
             const resizer::EngineMessage* m = check_partition(*record, h, false, false);
             if (c.cancel_flag) return load_ok;
+            // A volume whose analysis already failed is not checked again:
+            // its stored message is the verdict.
+            if (!m && record->analysis) m = record->analysis->descriptor.message;
             if (m && (flags & check_failure_stops)) {
                 if (detail) *detail = m;
                 return load_check_error;

@@ -7,12 +7,14 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace loader_test;
 
@@ -181,4 +183,53 @@ TEST(ScriptParser, AmbiguousDisksBindNeither) {
     EXPECT_EQ(nth_disk(1)->number, 0u);
     EXPECT_EQ(nth_disk(2)->number, 0u);
     EXPECT_EQ(parse("[state]\nversion 1\n" + line + part + "[commands]\ncommit"), load_no_disk);
+}
+
+// A check that fails stops the script when the line asks for it; the
+// detail is the engine's message, as fsctl check reports it.
+TEST(ScriptParser, FailedCheckStopsWhenAsked) {
+    api_test::rig rig;
+    // A FAT16 volume whose root entry points at a reserved cluster.
+    std::string volume = rig.dir.file("v.img");
+    testsupport::image_disk::create(volume, 20480);
+    ASSERT_EQ(testsupport::run_command({"mkfs.fat", "-F", "16", volume}).status, 0);
+    std::string file = rig.dir.file("a.txt");
+    { std::ofstream(file) << "hello\n"; }
+    ASSERT_EQ(testsupport::run_command({"mcopy", "-i", volume, file, "::A.TXT"}).status, 0);
+    std::string bytes = read_file(volume);
+    uint32_t bps = uint8_t(bytes[11]) | uint8_t(bytes[12]) << 8;
+    uint32_t reserved = uint8_t(bytes[14]) | uint8_t(bytes[15]) << 8;
+    uint32_t fat_sectors = uint8_t(bytes[22]) | uint8_t(bytes[23]) << 8;
+    size_t root = size_t(reserved + uint8_t(bytes[16]) * fat_sectors) * bps;
+    ASSERT_EQ(bytes.compare(root, 5, "A    "), 0);
+    bytes[root + 26] = char(0xF0);
+    bytes[root + 27] = char(0xFF);
+    {
+        std::ofstream out(volume, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    auto fsctl = testsupport::run_command({std::string(BIN_DIR) + "/fsctl", "check", volume}, "", true);
+    ASSERT_EQ(fsctl.status, 1);
+    {
+        std::fstream disk(rig.images[0], std::ios::in | std::ios::out | std::ios::binary);
+        disk.seekp(2048 * 512);
+        disk.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    struct row {
+        uint32_t flags;
+        load_result result;
+    };
+    for (const row& r : {row{3, load_check_error}, row{1, load_ok}}) {
+        SCOPED_TRACE(r.flags);
+        da_start(4);
+        stddisk* d = nth_disk(1);
+        std::string text = "[state]\nversion 1\n" + disk_line(1, d) + partition_line(219, nth_partition(d, 1), 1, r.flags) +
+                           "[commands]\ncommit";
+        const resizer::EngineMessage* detail = nullptr;
+        EXPECT_EQ(parse_script(text.c_str(), &detail, nullptr), r.result);
+        if (r.result == load_check_error) {
+            ASSERT_TRUE(detail);
+            EXPECT_NE(fsctl.err.find(std::string("fsctl: ") + detail->text), std::string::npos) << fsctl.err;
+        }
+    }
 }
