@@ -11,9 +11,11 @@
 
 namespace {
 
-const char* const session_manager = "\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager";
+const char* const session_manager =
+    "\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager";
 const char* const machine = "\\Registry\\Machine\\";
-const char* const memory_management = "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+const char* const memory_management =
+    "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
 
 // Removes the first string of a REG_MULTI_SZ list that equals `own`. The
 // walk ends at the first empty string or at the end of the data, so a list
@@ -75,8 +77,8 @@ void remove_own_boot_entry() {
 void restore_boot_settings() {
     remove_own_boot_entry();
     ULONG paging = 0;
-    if (!nt_success(registry_read_value(machine, memory_management, "QuenmarDisablePagingExecutive", REG_DWORD,
-                                        &paging, sizeof paging)))
+    if (!nt_success(registry_read_value(machine, memory_management, "QuenmarDisablePagingExecutive",
+                                        REG_DWORD, &paging, sizeof paging)))
         return;
     if (!nt_success(registry_write_value(machine, memory_management, "DisablePagingExecutive", REG_DWORD,
                                          &paging, sizeof paging)))

@@ -26,7 +26,8 @@ uint8_t recorded_letter(const letter_state_record& record, uint32_t disk_signatu
         const letter_entry& e = record.entries[i];
         uint32_t signature = get_le32(e.signature);
         // A zero signature is an empty entry, never a disk.
-        if (signature != 0 && signature == disk_signature && get_le32(e.start) == start) return uint8_t('C' + i);
+        if (signature != 0 && signature == disk_signature && get_le32(e.start) == start)
+            return uint8_t('C' + i);
     }
     return 0;
 }

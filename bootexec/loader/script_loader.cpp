@@ -80,7 +80,8 @@ char* read_script_text(nt_string& path, load_result& r) {
 
 }  // namespace
 
-load_result load_script(uint8_t* restart_flag, uint8_t* skip_run_flag, const resizer::EngineMessage** detail) {
+load_result load_script(uint8_t* restart_flag, uint8_t* skip_run_flag,
+                        const resizer::EngineMessage** detail) {
     da_init();
     forget_trace_sector();
     nt_string record_path = with_extension(".let");

@@ -287,7 +287,8 @@ load_result parser::commands() {
 
 }  // namespace
 
-load_result parse_script(const char* text, const resizer::EngineMessage** detail, const uint8_t* trace_record) {
+load_result parse_script(const char* text, const resizer::EngineMessage** detail,
+                         const uint8_t* trace_record) {
     if (!text) return load_no_text;
     parser p(text, trace_record);
     return p.run(detail);

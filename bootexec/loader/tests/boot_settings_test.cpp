@@ -12,7 +12,8 @@ using namespace ntnative;
 
 namespace {
 
-const std::string session_key = "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager]\n";
+const std::string session_key =
+    "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager]\n";
 const std::string memory_key =
     "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory Management]\n";
 
@@ -64,7 +65,8 @@ TEST(BootSettings, OwnBootExecuteEntryRemoved) {
          "BootExecute = multi_sz:\"a\",\"bootstep\"", true},
         // Without its final empty string the list ends with its data; the
         // walk stays inside it.
-        {"no final empty string", "BootExecute = " + multi_sz_hex({u"autocheck autochk *", u"bootstep"}, false),
+        {"no final empty string",
+         "BootExecute = " + multi_sz_hex({u"autocheck autochk *", u"bootstep"}, false),
          "BootExecute = " + multi_sz_hex({u"autocheck autochk *"}, false), true},
         {"last string without terminator",
          "BootExecute = hex(7):61 00 00 00 62 00 6f 00 6f 00 74 00 73 00 74 00 65 00 70 00",
@@ -130,8 +132,10 @@ TEST(BootSettings, BootStatusMarkedInTheDirectoryAbove) {
         patch_boot_status(r.image);
         std::string expected = zeros;
         expected[10] = expected[11] = 1;
-        if (r.file_there) EXPECT_EQ(root.read("dos/C/WINDOWS/bootstat.dat"), r.patched ? expected : zeros);
-        else EXPECT_FALSE(root.exists("dos/C/WINDOWS/bootstat.dat"));
+        if (r.file_there)
+            EXPECT_EQ(root.read("dos/C/WINDOWS/bootstat.dat"), r.patched ? expected : zeros);
+        else
+            EXPECT_FALSE(root.exists("dos/C/WINDOWS/bootstat.dat"));
         EXPECT_EQ(root.read("dos/C/bootstat.dat"), zeros);
     }
 }

@@ -58,9 +58,7 @@ TEST(LetterRecordMove, RecordFollowsTheMovedVolume) {
     std::string record(196, '\0');
     for (size_t i = 4; i < record.size(); ++i) record[i] = char(0x40 + i % 61);
     std::string let = rig.dir.file("BOOTSTEP.LET");
-    {
-        std::ofstream(let, std::ios::binary).write(record.data(), std::streamsize(record.size()));
-    }
+    { std::ofstream(let, std::ios::binary).write(record.data(), std::streamsize(record.size())); }
     ASSERT_EQ(testsupport::run_command({"mcopy", "-i", volume, let, "::BOOTSTEP.LET"}).status, 0);
     std::string bytes = read_file(volume);
     size_t at = bytes.find(record);
@@ -85,9 +83,10 @@ TEST(LetterRecordMove, RecordFollowsTheMovedVolume) {
     // What the analysis notes of a volume the computer attached at start.
     holder_descriptor(partition)->volume_letter = 'C';
     commit_all_disks();
-    std::string text = "[state]\nversion 1\n" + disk_line(1, d) + "trace 1 " + std::to_string(old_sector) + "\n" +
-                       partition_line(219, nth_partition(d, 1), 1, 0) + "[commands]\ncur_disk 1 id 219 context begin " +
-                       std::to_string(moved_start) + " flush commit";
+    std::string text = "[state]\nversion 1\n" + disk_line(1, d) + "trace 1 " + std::to_string(old_sector) +
+                       "\n" + partition_line(219, nth_partition(d, 1), 1, 0) +
+                       "[commands]\ncur_disk 1 id 219 context begin " + std::to_string(moved_start) +
+                       " flush commit";
     const resizer::EngineMessage* detail = nullptr;
     ASSERT_EQ(parse_script(text.c_str(), &detail, reinterpret_cast<const uint8_t*>(record.data())), load_ok);
     ASSERT_EQ(da_get(api_trace_sector), old_sector);

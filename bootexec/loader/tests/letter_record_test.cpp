@@ -34,8 +34,8 @@ uint32_t le32(const uint8_t* at) {
 void attach(const std::vector<std::pair<bool, uint8_t>>& volumes, std::string* log) {
     stddisk* d = nth_disk(1);
     for (size_t i = 0; i < volumes.size(); ++i)
-        nth_partition(d, uint32_t(i + 1))->attach_volume_handler(
-            new fake_volume(volumes[i].first, volumes[i].second, log));
+        nth_partition(d, uint32_t(i + 1))
+            ->attach_volume_handler(new fake_volume(volumes[i].first, volumes[i].second, log));
     commit_all_disks();
 }
 
@@ -148,8 +148,8 @@ TEST(LetterRecord, RecordedLettersComeBack) {
     std::vector<letter_change> changes = queue_letter_changes(record);
     lock_progress_hook_set(nullptr);
     // Pass 0 takes letters away, pass 1 gives them.
-    const std::vector<std::pair<uint32_t, uint8_t>> expected = {
-        {ids[0], 0}, {ids[2], 0}, {ids[3], 0}, {ids[0], 'C'}, {ids[2], 0}, {ids[3], 'G'}};
+    const std::vector<std::pair<uint32_t, uint8_t>> expected = {{ids[0], 0},   {ids[2], 0}, {ids[3], 0},
+                                                                {ids[0], 'C'}, {ids[2], 0}, {ids[3], 'G'}};
     ASSERT_EQ(changes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);

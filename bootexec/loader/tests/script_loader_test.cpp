@@ -108,11 +108,12 @@ TEST(ScriptLoader, EachStateOfTheRecord) {
          letters_run_script},
         {"state 1", let_kind::state1, false, true, false, load_ok, 0, 0, true, false, false, 0xFF},
         {"state 2", let_kind::state2, false, true, false, load_ok, 0, 1, false, false, false, 0xFF},
-        {"195 bytes", let_kind::short_file, false, true, false, load_file_error, 0, 0, false, false, false, 0xFF},
-        {"state 0 without a script", let_kind::state0, false, false, false, load_open_error, 0, 0, false, false,
-         false, 0xFF},
-        {"state 0, required partition missing", let_kind::state0, false, true, true, load_no_partition, 1, 0, true,
-         true, false, letters_clean_up},
+        {"195 bytes", let_kind::short_file, false, true, false, load_file_error, 0, 0, false, false, false,
+         0xFF},
+        {"state 0 without a script", let_kind::state0, false, false, false, load_open_error, 0, 0, false,
+         false, false, 0xFF},
+        {"state 0, required partition missing", let_kind::state0, false, true, true, load_no_partition, 1, 0,
+         true, true, false, letters_clean_up},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -183,7 +184,8 @@ TEST(ScriptLoader, TraceSectorOnlyWhereTheRecordIs) {
         machine m;
         m.root.write(let_file, record_bytes(0));
         std::string script = m.script(false);
-        script.replace(script.find("trace 1 ") + 8, std::to_string(trace_sector).size(), std::to_string(r.sector));
+        script.replace(script.find("trace 1 ") + 8, std::to_string(trace_sector).size(),
+                       std::to_string(r.sector));
         m.root.write(scr_file, script);
         std::string on_disk = r.equal ? record_bytes(0) : record_bytes(1);
         on_disk.resize(512, '\x33');

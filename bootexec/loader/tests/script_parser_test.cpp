@@ -74,11 +74,12 @@ TEST(ScriptParser, ResultsOfSmallScripts) {
         uint32_t history;
     };
     const row rows[] = {
-        {"consistency mismatch", state + disk + "[commands]\nconsistency 1 cur_disk 7 commit", load_consistency, 0},
+        {"consistency mismatch", state + disk + "[commands]\nconsistency 1 cur_disk 7 commit",
+         load_consistency, 0},
         {"version other than 1", "[state]\nversion 2\n[commands]\ncommit", load_version_error, 0},
         {"commands before any version", "[state]\n" + disk + "[commands]\ncommit", load_version_error, 0},
-        {"required partition before any disk", state + partition_line(219, fat16, 1, 0) + "[commands]\ncommit",
-         load_no_disk, 0},
+        {"required partition before any disk",
+         state + partition_line(219, fat16, 1, 0) + "[commands]\ncommit", load_no_disk, 0},
         {"required partition a sector smaller",
          state + disk + partition_line(219, fat16, 1, 0, -1) + "[commands]\ncommit", load_no_partition, 0},
         {"no state section", "version 1\n[commands]\ncommit", load_unexpected_eof, 0},
@@ -87,13 +88,15 @@ TEST(ScriptParser, ResultsOfSmallScripts) {
         {"disk 1 twice", state + disk + disk + "[commands]\ncommit", load_unexpected_eof, 0},
         {"a missing partition that is not required is skipped",
          state + disk + partition_line(219, fat16, 0, 0, 1) + "[commands]\ncommit", load_ok, 0},
-        {"valid script", state + disk + partition_line(219, fat16, 1, 0) + partition_line(221, linux_part, 0, 0) +
-                             "[commands]\ncur_disk = 1 id=221 active commit unread tokens",
+        {"valid script",
+         state + disk + partition_line(219, fat16, 1, 0) + partition_line(221, linux_part, 0, 0) +
+             "[commands]\ncur_disk = 1 id=221 active commit unread tokens",
          load_ok, 3},
         // An unknown keyword is code 0 with one number; the model refuses it
         // and the script goes on. pop takes a keyword, not a number.
-        {"unknown keyword and pop", state + disk + partition_line(221, linux_part, 0, 0) +
-                                         "[commands]\nno_such_word 5 pop stack_mark cur_disk 1 id 221 active commit",
+        {"unknown keyword and pop",
+         state + disk + partition_line(221, linux_part, 0, 0) +
+             "[commands]\nno_such_word 5 pop stack_mark cur_disk 1 id 221 active commit",
          load_ok, 4},
     };
     for (const row& r : rows) {
@@ -113,8 +116,9 @@ TEST(ScriptParser, BindingSetsIdsMarksAndNumbers) {
     stddisk* d = nth_disk(1);
     holder* fat16 = nth_partition(d, 1);
     holder* linux_part = nth_partition(d, 2);
-    std::string text = "[state]\nversion 1\nid_new 300\n" + disk_line(5, d) + partition_line(41, fat16, 1, 0) +
-                       partition_line(43, linux_part, 0, 0) + "[commands]\ncur_disk 5 id 43 active commit";
+    std::string text = "[state]\nversion 1\nid_new 300\n" + disk_line(5, d) +
+                       partition_line(41, fat16, 1, 0) + partition_line(43, linux_part, 0, 0) +
+                       "[commands]\ncur_disk 5 id 43 active commit";
     static uint32_t s_last_total;
     s_last_total = 0;
     lock_progress_hook_set([](uint32_t caller, uint32_t, uint32_t total) {
@@ -159,7 +163,8 @@ TEST(ScriptParser, AddressCodesRefused) {
         api_test::rig rig;
         da_start(4);
         stddisk* d = nth_disk(1);
-        std::string text = "[state]\nversion 1\n" + disk_line(1, d) + partition_line(221, nth_partition(d, 2), 1, 0) +
+        std::string text = "[state]\nversion 1\n" + disk_line(1, d) +
+                           partition_line(221, nth_partition(d, 2), 1, 0) +
                            "[commands]\ncur_disk 1 id 221 active " + keyword + " 4096 commit";
         std::string before = read_file(rig.images[0]);
         EXPECT_EQ(parse(text), load_file_error);
@@ -173,7 +178,8 @@ TEST(ScriptParser, AddressCodesRefused) {
 // which it means, and binds neither.
 TEST(ScriptParser, AmbiguousDisksBindNeither) {
     api_test::rig rig({api_test::fixture, ""});
-    std::filesystem::copy_file(rig.images[0], rig.images[1], std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(rig.images[0], rig.images[1],
+                               std::filesystem::copy_options::overwrite_existing);
     da_start(4);
     stddisk* d = nth_disk(1);
     ASSERT_EQ(disk_fingerprint(d), disk_fingerprint(nth_disk(2)));
@@ -223,8 +229,8 @@ TEST(ScriptParser, FailedCheckStopsWhenAsked) {
         SCOPED_TRACE(r.flags);
         da_start(4);
         stddisk* d = nth_disk(1);
-        std::string text = "[state]\nversion 1\n" + disk_line(1, d) + partition_line(219, nth_partition(d, 1), 1, r.flags) +
-                           "[commands]\ncommit";
+        std::string text = "[state]\nversion 1\n" + disk_line(1, d) +
+                           partition_line(219, nth_partition(d, 1), 1, r.flags) + "[commands]\ncommit";
         const resizer::EngineMessage* detail = nullptr;
         EXPECT_EQ(parse_script(text.c_str(), &detail, nullptr), r.result);
         if (r.result == load_check_error) {
