@@ -157,16 +157,16 @@ TEST(ScriptParser, CreatedPartitionsCountFromIdNew) {
 // taken as the object's address. Nothing of such a script is recorded, and
 // a commit afterwards writes nothing.
 TEST(ScriptParser, AddressCodesRefused) {
+    api_test::rig rig;
+    const std::string before = read_file(rig.images[0]);
     for (const char* keyword : {"holder", "open_archive", "path", "backup_commit", "backup_params",
                                 "backup_target", "check_archive", "trace_disk"}) {
         SCOPED_TRACE(keyword);
-        api_test::rig rig;
         da_start(4);
         stddisk* d = nth_disk(1);
         std::string text = "[state]\nversion 1\n" + disk_line(1, d) +
                            partition_line(221, nth_partition(d, 2), 1, 0) +
                            "[commands]\ncur_disk 1 id 221 active " + keyword + " 4096 commit";
-        std::string before = read_file(rig.images[0]);
         EXPECT_EQ(parse(text), load_file_error);
         EXPECT_EQ(history_len(), 0u);
         da_commit();
