@@ -252,6 +252,16 @@ TEST_F(FileNames, ExistenceKindsAndIdentity) {
     EXPECT_FALSE(fxidentical(at("f"), at("absent")));
 }
 
+TEST_F(FileNames, IdentityNeedsTheSameFileSystem) {
+    // The roots of /proc and /sys share inode number 1 on two file systems;
+    // they are only looked at.
+    struct stat p, s;
+    if (::lstat("/proc", &p) != 0 || ::lstat("/sys", &s) != 0 || p.st_ino != s.st_ino || p.st_dev == s.st_dev)
+        GTEST_SKIP() << "no two roots with one inode number on this machine";
+    EXPECT_FALSE(fxidentical(u"/proc", u"/sys"));
+    EXPECT_TRUE(fxidentical(u"/proc", u"/proc"));
+}
+
 TEST_F(FileNames, BackupNamesSkipTakenOnes) {
     FXWString out;
     fxbakname(out, at("x"));
