@@ -8,12 +8,6 @@
 
 class FXWString;
 
-enum : FXuint {
-    SHIFTMASK = 0x1,
-    CONTROLMASK = 0x4,
-    ALTMASK = 0x8,
-};
-
 // The code of an accelerator text. The text ends at its end, a tab or a
 // line feed. 0 when it names no key.
 FXuint fxparseaccel(const FXWString& text);
