@@ -2,13 +2,17 @@
 #include "graphics/events/gr_event.h"
 #include "graphics/input/gr_keyboard.h"
 #include "graphics/input/input_sources.h"
+#include "graphics/testsupport/console_keyboard.h"
 #include "toolkit/FXWString.h"
 #include "toolkit/fxkeys.h"
 #include "toolkit/tests/icu_environment.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -106,6 +110,53 @@ TEST_F(HotKeys, KeyOfTheMarkedCharacterWithAlt) {
     EXPECT_EQ(fxparsehotkey(u"Mark &+"), 0u) << "punctuation is no hot key";
     EXPECT_EQ(fxparsehotkey(u"Help\t&x"), 0u);
     EXPECT_TRUE(keyboard.asked.empty());
+}
+
+// The console keyboard on its stand-in, with layouts compiled from tables.
+// The resource opener keeps the directory it first looked in, so both
+// keyboards of this test read "keyboard.kbd" from one directory.
+TEST_F(HotKeys, KeysFromTheConsoleKeyboardsLayouts) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    {
+        // Key code 30 has identifier 0x1234 and types 'a'.
+        grtest::keyboard_dir dir(
+            "layout TST\n"
+            "30 0x1234 a A\n"
+            "33 f f F\n");
+        {
+            grtest::console_keyboard keyboard;
+            ASSERT_TRUE(keyboard.opened);
+            EXPECT_EQ(fxparsehotkey(u"Save &As"), 0x80000u | 0x1234);
+            EXPECT_EQ(fxparsehotkey(u"&File\thelp"), 0x80000u | 'f');
+            EXPECT_EQ(fxparsehotkey(u"Ope&n"), 0x80000u) << "no layout types 'n'";
+        }
+        EXPECT_EQ(gr_keyboard(), nullptr);
+
+        // The first layout has no 'a'; the second one is asked next.
+        ASSERT_EQ(grtest::compile_layouts("layout NOA\n"
+                                          "16 q q Q\n"
+                                          "layout TWO\n"
+                                          "31 0x0777 a A\n",
+                                          dir.dir.file("keyboard.kbd")),
+                  "");
+        {
+            grtest::console_keyboard keyboard;
+            ASSERT_TRUE(keyboard.opened);
+            EXPECT_EQ(fxparsehotkey(u"Save &As"), 0x80000u | 0x0777);
+        }
+        ASSERT_EQ(grtest::compile_layouts("layout NOA\n"
+                                          "16 q q Q\n",
+                                          dir.dir.file("keyboard.kbd")),
+                  "");
+        {
+            grtest::console_keyboard keyboard;
+            ASSERT_TRUE(keyboard.opened);
+            EXPECT_EQ(fxparsehotkey(u"Save &As"), 0x80000u) << "no layout types 'a'";
+            EXPECT_EQ(fxparsehotkey(u"&Quit"), 0x80000u | 'q');
+        }
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
 TEST(KeysymToChar, CharactersOfKeys) {
