@@ -48,9 +48,10 @@ void fxhsv_to_rgb(FXfloat& r, FXfloat& g, FXfloat& b, FXfloat h, FXfloat s, FXfl
     }
     if (h == 360.0f) h = 0.0f;
     FXfloat sector = h / 60.0f;
-    // Truncated, not floored: a negative hue lands outside the six sectors.
+    // Outside the six sectors (a NaN hue included) nothing is written; the
+    // test comes before the conversion, which a huge value would overflow.
+    if (!(sector >= 0.0f && sector < 6.0f)) return;
     FXint i = FXint(sector);
-    if (sector < 0.0f || i > 5) return;
     FXfloat f = sector - FXfloat(i);
     FXfloat p = v * (1.0f - s);
     FXfloat q = v * (1.0f - s * f);

@@ -68,8 +68,10 @@ TEST(Hsv, EdgesOfTheModel) {
     r = g = b = 0.5f;
     fxhsv_to_rgb(r, g, b, 400.0f, 1.0f, 1.0f);
     EXPECT_EQ(r, 0.5f) << "a hue outside the six sectors leaves the outputs";
-    fxhsv_to_rgb(r, g, b, -30.0f, 1.0f, 1.0f);
-    EXPECT_EQ(r, 0.5f);
+    for (float hue : {-30.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        fxhsv_to_rgb(r, g, b, hue, 1.0f, 1.0f);
+        EXPECT_EQ(r, 0.5f) << hue;
+    }
 
     float h = -1, s = -1, v = -1;
     fxrgb_to_hsv(h, s, v, 0.4f, 0.4f, 0.4f);
