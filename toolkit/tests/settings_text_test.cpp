@@ -254,9 +254,9 @@ protected:
 };
 
 TEST_F(SettingsStreams, LineFeedsStayInTheLineAndLongLinesComeInPieces) {
-    // Line 2 is 2002 bytes and its line feed: fgets delivers "a=" and 1997
-    // x (line 2), then "b=2" (line 3); line 4 holds "c".
-    put("f.ini", "[s]\na=" + std::string(1997, 'x') + "b=2\nc\nd=4\ne");
+    // Line 2 is 2500 bytes and its line feed: fgets delivers "a=" and 1997
+    // x (line 2), then "b=" and 499 y (line 3); line 4 holds "c".
+    put("f.ini", "[s]\na=" + std::string(1997, 'x') + "b=" + std::string(499, 'y') + "\nc\nd=4\ne");
     FXSettings s;
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(s.parseFile(at("f.ini"), FALSE));
@@ -264,7 +264,7 @@ TEST_F(SettingsStreams, LineFeedsStayInTheLineAndLongLinesComeInPieces) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               file + ":4: illegal key name.\n" + file + ":6: expected FX_C('=') to follow key.\n");
     EXPECT_EQ(s.readStringEntry(u"s", u"a", u"").length(), 1997);
-    EXPECT_EQ(s.readIntEntry(u"s", u"b", 0), 2);
+    EXPECT_EQ(s.readStringEntry(u"s", u"b", u"").length(), 499);
     EXPECT_EQ(s.readIntEntry(u"s", u"d", 0), 4);
 }
 
