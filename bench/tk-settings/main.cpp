@@ -26,14 +26,16 @@ constexpr int RUNS = 7;
 std::string makeFile() {
     std::string text;
     for (int s = 0; s < SECTIONS; ++s) {
-        text += "[Section" + std::to_string(s) + "]\n";
+        text.append("[Section").append(std::to_string(s)).append("]\n");
         for (int e = 0; e < ENTRIES; ++e) {
-            text += "Key_" + std::to_string(e) + " = ";
+            text.append("Key_").append(std::to_string(e)).append(" = ");
             switch (e % 4) {
             case 0: text += std::to_string(e * 7919 - 100000); break;
-            case 1: text += "\"/home/user/some directory/file " + std::to_string(e) + ".txt\""; break;
+            case 1:
+                text.append("\"/home/user/some directory/file ").append(std::to_string(e)).append(".txt\"");
+                break;
             case 2: text += "\"tab\\there \\xE9t\\xE9 \\\"quoted\\\"\""; break;
-            default: text += "#" + std::to_string(100000 + e); break;
+            default: text.append("#").append(std::to_string(100000 + e)); break;
             }
             text += "\n";
         }
