@@ -213,6 +213,34 @@ TEST(GpmMouse, WithoutADaemonThereIsNoMouseCursorOrMessage) {
     gr_close_screen();
 }
 
+// The daemon goes away: the stream ends, the pointer stays where it was,
+// and the mouse still closes at once.
+TEST(GpmMouse, TheStreamEndingLeavesThePointerAndTheCloseWorks) {
+    testsupport::temp_dir dir;
+    auto daemon = std::make_unique<fake_gpmd>(dir.path());
+    ASSERT_TRUE(daemon->ok()) << daemon->error();
+    gr_mouse_set_paths(daemon->control_path(), daemon->data_path());
+    grtest::standin_screen screen(grtest::standard_config("32", 64, 48));
+    ASSERT_TRUE(grtest::open_screen().ok);
+    std::string error;
+    ASSERT_TRUE(daemon->command("move 3 0", error)) << error;
+    ASSERT_TRUE(testsupport::wait_until([] {
+        int32_t x, y;
+        uint32_t b;
+        gr_mouse_state(x, y, b);
+        return x == 35;
+    }));
+    daemon.reset();
+    GrEvent e;
+    do {
+        timeval zero{};
+        ASSERT_TRUE(gr_wait_event(e, &zero));
+    } while (e.type == gr_event_expose);
+    EXPECT_EQ((event{e.type, e.x, e.y}), (event{gr_event_motion, 35, 24}));
+    gr_close_screen();
+    EXPECT_FALSE(gr_mouse_started());
+}
+
 // The reader is joined before the frame buffer goes, however busy the
 // daemon is: in child processes, so that a crash or a sanitizer report
 // shows as the child's exit status.
