@@ -61,3 +61,6 @@ int32_t gr_cursor_hide_count() { return gr_cursor_state().hide_count.load(); }
 void gr_cursor_observe(gr_cursor_bracket_observer* o) { observer = o; }
 
 void gr_cursor_set_hide_count_for_tests(int32_t count) { gr_cursor_state().hide_count = count; }
+
+void gr_cursor_mutex_lock() { pthread_mutex_lock(&gr_cursor_state().mutex); }
+void gr_cursor_mutex_unlock() { pthread_mutex_unlock(&gr_cursor_state().mutex); }
