@@ -48,10 +48,15 @@ struct FXInvocation {
     FXuint modality;
     FXint code;
     FXbool done;
+// A loop's invocation is a local of the loop function, linked in for as long
+// as the function runs: the destructor takes it out again before it goes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
     FXInvocation(FXInvocation** inv, FXWindow* win, FXuint mode)
         : invocation(inv), upper(*inv), window(win), modality(mode), code(0), done(FALSE) {
         *invocation = this;
     }
+#pragma GCC diagnostic pop
     ~FXInvocation() { *invocation = upper; }
     FXInvocation(const FXInvocation&) = delete;
     FXInvocation& operator=(const FXInvocation&) = delete;
