@@ -47,6 +47,7 @@ set(test_sizes_medium
   FsctlTest\\.FormatAsNoneErasesEverySignature
   FsctlTest\\.RawMoveOfAFatVolumeKeepsItsBootSectorRight
   Fuzz\\.AlgorithmFile
+  GpmMouse\\.ClosingTheScreenWhileTheDaemonStreamsIsClean
   LinuxModelPlan\\.SmallestResizeHoldsTheSmallestCopy
   ModelAnalysisFs\\.AnalysisAndCheckGiveTheEnginesFigures
   ModelAnalysisFs\\.DetectionAndRefusals

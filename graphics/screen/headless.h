@@ -4,7 +4,8 @@
 
 // GR_HEADLESS runs the layer without the console's devices: comma-separated
 // key=value settings. fb=FILE puts the screen on a frame-buffer file (made
-// by fbshot --new) instead of the device.
+// by fbshot --new) instead of the device; gpmctl=PATH and gpmdata=PATH name
+// the mouse daemon's control socket and packet stream.
 
 // The value of one setting, or nothing when GR_HEADLESS does not name it.
 std::optional<std::string> gr_headless_setting(const std::string& key);

@@ -4,6 +4,7 @@
 #include "graphics/events/gui_lock.h"
 #include "graphics/fonts/gr_font.h"
 #include "graphics/events/gui_lock_internal.h"
+#include "graphics/input/gpm_mouse.h"
 #include "graphics/input/input_sources.h"
 #include "graphics/input/linux_keyboard.h"
 #include "graphics/windows/gr_window.h"
@@ -177,6 +178,8 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     if (planar) set_planar_controller();
     clear_screen();
     gr_init_root_window();
+    // The screen opens with or without a mouse.
+    gr_mouse_open();
     // Without SA_RESTART: the signal is there to cut a sleeping select() short.
     struct sigaction wake {};
     wake.sa_handler = gr_wake_signal;
@@ -197,6 +200,9 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
 
 void gr_close_screen() {
     if (!screen_open) return;
+    // The mouse thread moves the sprite on its own: it is stopped before
+    // the screen is cleared and unmapped.
+    gr_mouse_close();
     clear_screen();
     gr_fb().unmap(gr_screen.base, gr_screen.mapped_length);
     gr_screen.base = nullptr;
