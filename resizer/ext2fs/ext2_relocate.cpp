@@ -740,7 +740,17 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     flush(false);
 
     // 10. Pass D: directories and indirect blocks that stay are rewritten.
-    {
+    // When every block and every inode keeps its number on the same sectors
+    // and the entries keep their type bytes, the rewrite would give each
+    // block its own bytes back: they are neither read nor written.
+    bool numbers_stay = SamePlace(*this, 0, dst, 0) && r.DI.Size() == 0 && r.DU.Size() == 0 &&
+                        r.moved_from.empty() && !r.types_on && !r.types_off;
+    for (uint32_t n = ReservedInodeBlocks; numbers_stay && n < r.int_to_src_ord.size(); ++n)
+        numbers_stay = n < r.int_to_dst_ord.size() && r.int_to_dst_ord[n] == r.int_to_src_ord[n];
+    if (numbers_stay) {
+        dst.sectors_written += stay_rewritten * dst.block;
+        dst.ReportProgress(dst.sectors_written, dst.progress_total);
+    } else {
         uint32_t found = 0;
         for (uint32_t b = 0; b < blocks && found < stay_rewritten; ++b) {
             if (!BlockBitmap2.Test(b) || !r.DD.Has(b + r.src_shift)) continue;
