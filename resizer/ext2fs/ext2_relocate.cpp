@@ -4,6 +4,7 @@
 // in order, to the lowest free data positions; inodes move with whole table
 // blocks. The passes read every position before anything overwrites it.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "resizer/ext2fs/ext2_messages.h"
@@ -153,7 +154,7 @@ void Ext2fsProcessor::BuildRelocationSets(Ext2fsProcessor& dst) {
     // The derived sets in one pass over the four, a word of positions at a
     // time.
     auto add_bits = [](BlockSet& set, uint32_t w, uint32_t bits) {
-        for (; bits != 0; bits &= bits - 1) set.Add(w * 32 + uint32_t(__builtin_ctz(bits)));
+        for (; bits != 0; bits &= bits - 1) set.Add(w * 32 + uint32_t(std::countr_zero(bits)));
     };
     const uint32_t words = uint32_t((uint64_t(r.SU.Positions()) + 31) / 32);
     for (uint32_t w = 0; w < words; ++w) {
