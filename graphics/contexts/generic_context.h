@@ -10,9 +10,10 @@
 #include "graphics/contexts/image_transfer.h"
 #include "graphics/contexts/generic_surface.h"
 #include "graphics/contexts/planar_surface.h"
+#include "graphics/contexts/text_draw.h"
+#include "graphics/images/bitmap.h"
 
-// Operations that do not depend on the colour policy. Text and bitmaps
-// are not drawn yet: they do nothing.
+// Operations that do not depend on the colour policy.
 template <class Surface>
 class GrGenericContextBase : public Surface {
 public:
@@ -43,10 +44,28 @@ public:
     void fillPolygon(const GrPoint16* points, uint32_t count) override {
         gr_draw::fillPolygon(*this, points, count);
     }
-    void drawText(int32_t, int32_t, const char*, int32_t, GrFont&, uint8_t) override {}
-    void drawTextWide(int32_t, int32_t, const char16_t*, int32_t, GrFont&, uint8_t) override {}
-    void drawBitmap(int32_t, int32_t, const GrBitmap&) override {}
-    void drawBitmapStippled(int32_t, int32_t, const GrBitmap&) override {}
+    void drawText(int32_t x, int32_t y, const char* text, int32_t length, GrFont& font,
+                  uint8_t transparent) override {
+        gr_text::drawTextRun(*this, x, y, text, length, 1, font, transparent != 0);
+    }
+    void drawTextWide(int32_t x, int32_t y, const char16_t* text, int32_t length, GrFont& font,
+                      uint8_t transparent) override {
+        gr_text::drawTextRun(*this, x, y, text, length, 2, font, transparent != 0);
+    }
+    // Opaque: 0-bits in the background, 1-bits in the foreground, whatever
+    // the stipple and the function.
+    void drawBitmap(int32_t x, int32_t y, const GrBitmap& bitmap) override {
+        gr_text::blitBitmap(*this, gr_add(this->originX, x), gr_add(this->originY, y), bitmap.width,
+                            bitmap.height, bitmap.rowBytes(), bitmap.bits, false, this->transparent,
+                            this->function);
+    }
+    // The masks of disabled icons: the 1-bits through the stipple and the
+    // function.
+    void drawBitmapStippled(int32_t x, int32_t y, const GrBitmap& bitmap) override {
+        gr_text::blitBitmap(*this, gr_add(this->originX, x), gr_add(this->originY, y), bitmap.width,
+                            bitmap.height, bitmap.rowBytes(), bitmap.bits, true, this->transparent,
+                            this->function);
+    }
 
     void putImageMasked(const GrRect& target, const GrImage& image, const GrBitmap& mask, int32_t ix,
                         int32_t iy) override {

@@ -2,6 +2,7 @@
 
 #include "graphics/contexts/gr_context.h"
 #include "graphics/events/gui_lock.h"
+#include "graphics/fonts/gr_font.h"
 #include "graphics/events/gui_lock_internal.h"
 #include "graphics/input/input_sources.h"
 #include "graphics/windows/gr_window.h"
@@ -161,6 +162,7 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     gr_screen.screen_factory = gr_context_factories[size_t(format->format)].screen;
     gr_screen.image_factory = gr_context_factories[size_t(format->format)].image;
 
+    gr_font_container_create();
     screen_open = true;
     console_active = true;
     make_screen_context();

@@ -86,6 +86,8 @@ const std::vector<Rule> kRules = {
     {"platform/", {"base/", "files/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
+    // The font tests make their font files with qmfc's writer library.
+    {"graphics/fonts/tests/", {"base/", "files/", "platform/", "tools/qmfc/"}},
     {"graphics/", {"base/", "files/", "platform/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
     {"framework/",
