@@ -143,11 +143,15 @@ void nt_computer::mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const {
     fat32 = !(word & 0x80000000u) && (word & 0xFF) == 5 ? 1 : 0;
 }
 
-void nt_model_start(uint32_t options) {
+void use_nt_machine() {
     // Mounted volumes stay in use while the model runs: they are checked
     // through snapshots of them.
     set_volume_check(snapshot_check_volume);
     local_computer::set_maker(
         [](uint32_t start_options) -> local_computer* { return new nt_computer(start_options); });
+}
+
+void nt_model_start(uint32_t options) {
+    use_nt_machine();
     da_start(options);
 }

@@ -37,6 +37,10 @@ public:
     void mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const override;
 };
 
+// Makes every later model start open this machine: the local computer is an
+// nt_computer made with the start options, and mounted volumes are checked
+// through snapshots.
+void use_nt_machine();
 // Starts the model on this machine: the local computer is an nt_computer
 // made with the start options, and mounted volumes are checked through
 // snapshots. Otherwise as da_start.

@@ -38,7 +38,16 @@ vol_handler_w::vol_handler_w(vol_handler_w& source, bool copy)
       copy_(copy) {}
 
 vol_handler_w::~vol_handler_w() {
-    if (handle_ && !copy_) vsl_release(handle_);
+    if (!handle_ || copy_) return;
+    // The partition's handler in the other tree outlives this one (the
+    // baseline was replaced): it takes the volume over instead of being
+    // left with a released handle.
+    auto* heir = dynamic_cast<vol_handler_w*>(partner);
+    if (heir && heir->partner == this && heir->copy_ && heir->handle_ == handle_) {
+        heir->copy_ = false;
+        return;
+    }
+    vsl_release(handle_);
 }
 
 void vol_handler_w::take_name(const vsl_volume_info_block& info) {
