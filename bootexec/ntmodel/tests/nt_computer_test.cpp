@@ -371,10 +371,11 @@ TEST(NtComputer, TheModelStartedOnTheMachine) {
     da_stop();
 }
 
-// A hidden partition has no volume: a letter given to it through the model
-// goes to its range on the disk when the commit applies it, start and size
-// as the table has them.
-TEST(NtComputer, ALetterForAHiddenPartitionGoesToItsRange) {
+// A letter given through the model goes to the partition's volume when the
+// commit applies it, and the driver writes it down; a hidden partition has
+// no volume, so its range on the disk gets the letter. The commit runs on a
+// model rebuilt from the disks: the volume must still be reachable then.
+TEST(NtComputer, LettersGoToTheVolumes) {
     sim_machine m;
     m.image("disk1.img", 20480, 512, false);
     m.mbr("disk1.img", 0x0A0B0C0D, {{2048, 4096, 0x06}, {6144, 4096, 0x16}});
@@ -389,11 +390,19 @@ TEST(NtComputer, ALetterForAHiddenPartitionGoesToItsRange) {
     for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
         if (da_get(api_is_partition)) ids.push_back(static_cast<uint32_t>(da_get(api_id)));
     ASSERT_EQ(ids.size(), 2u);
+    da_set(api_id, ids[0]);
+    da_set(api_letter, 'E');
+    EXPECT_EQ(da_get(api_error), 0u);
     da_set(api_id, ids[1]);
     da_set(api_letter, 'H');
     EXPECT_EQ(da_get(api_error), 0u);
     da_commit();
     EXPECT_EQ(da_get(api_error), 0u);
+
+    auto letters = m.requests(request_volume_set_letter);
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].count, static_cast<ULONG>('E'));
+    EXPECT_EQ(m.root.read("mounted-devices.txt"), "E 0x0A0B0C0D 2048\nH 0x0A0B0C0D 6144\n");
 
     auto ranges = m.requests(request_disk_hide_range);
     ASSERT_EQ(ranges.size(), 1u);
