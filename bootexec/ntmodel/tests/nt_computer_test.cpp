@@ -6,6 +6,7 @@
 #include "bootexec/ntmodel/nt_computer.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/commit_run.h"
 #include "diskmodel/letters/vol_handler.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/partition_record.h"
@@ -343,6 +344,9 @@ TEST(NtComputer, TheModelStartedOnTheMachine) {
         da_init();
         nt_model_start(0);
         EXPECT_TRUE(is_local_computer(local_computer::instance()));
+        EXPECT_EQ(da_get(api_computer_local), 1u);
+        EXPECT_EQ(da_get(api_computer_value), 0u);
+        EXPECT_EQ(da_get(api_can_set_letter), 1u);
         da_set(api_disk_num, 1);
         da_set(api_id, 0);
         std::vector<uint64_t> mountable;
@@ -364,5 +368,45 @@ TEST(NtComputer, TheModelStartedOnTheMachine) {
     da_set(api_clear_disk, 1);
     EXPECT_EQ(da_get(api_error), 24u);
     EXPECT_TRUE(m.requests(request_disk_write).empty());
+    da_stop();
+}
+
+// A letter given through the model goes to the partition's volume when the
+// commit applies it, and the driver writes it down; a hidden partition has
+// no volume, so its range on the disk gets the letter. The commit runs on a
+// model rebuilt from the disks: the volume must still be reachable then.
+TEST(NtComputer, LettersGoToTheVolumes) {
+    sim_machine m;
+    m.image("disk1.img", 20480, 512, false);
+    m.mbr("disk1.img", 0x0A0B0C0D, {{2048, 4096, 0x06}, {6144, 4096, 0x16}});
+    m.ini("[disk1]\nimage=disk1.img\n");
+    m.start();
+    da_init();
+    nt_model_start(0);
+    da_set(api_tmp, 0);
+    da_set(api_disk_num, 1);
+    std::vector<uint32_t> ids;
+    da_set(api_id, 0);
+    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+        if (da_get(api_is_partition)) ids.push_back(static_cast<uint32_t>(da_get(api_id)));
+    ASSERT_EQ(ids.size(), 2u);
+    da_set(api_id, ids[0]);
+    da_set(api_letter, 'E');
+    EXPECT_EQ(da_get(api_error), 0u);
+    da_set(api_id, ids[1]);
+    da_set(api_letter, 'H');
+    EXPECT_EQ(da_get(api_error), 0u);
+    da_commit();
+    EXPECT_EQ(da_get(api_error), 0u);
+
+    auto letters = m.requests(request_volume_set_letter);
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].count, static_cast<ULONG>('E'));
+    EXPECT_EQ(m.root.read("mounted-devices.txt"), "E 0x0A0B0C0D 2048\nH 0x0A0B0C0D 6144\n");
+
+    auto ranges = m.requests(request_disk_hide_range);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].sector, 6144u);
+    EXPECT_EQ(ranges[0].count, 4096u);
     da_stop();
 }
