@@ -126,9 +126,12 @@ const variant variants[] = {
      {"ERROR: Script file corrupted\n", "Rebooting..."},
      {},
      [](machine& m) {
-         // Only the trace sector differs: it now asks the next start to clean up.
-         auto changed = m.shell("cmp -l $DISK disk1.before | awk '{print int(($1 - 1) / 512)}' | sort -u");
-         EXPECT_EQ(changed.out, m.file("trace"));
+         // The program wrote only the trace sector: it now asks the next start
+         // to clean up (the harness's own file changes aside).
+         auto written = m.shell("sed -n 's/^#[0-9]* 103 id=[0-9]* sector=\\([0-9]*\\) .*/\\1/p' kortvel.log | sort -u");
+         EXPECT_EQ(written.out, m.file("trace"));
+         auto state = m.shell("dd if=$DISK bs=512 skip=$(cat trace) count=1 status=none | od -An -tx1 -N1");
+         EXPECT_EQ(state.out, " 02\n");
      }},
     {"failed check of a volume that must be checked", {{"D_FLAGS", "3"}}, "", nullptr, 10,
      {"CHECK ERROR: ", "Rebooting..."}, {}, nullptr, true},
