@@ -125,3 +125,23 @@ enum FXSelType {
     SEL_UNCHECK_OTHER,
     SEL_UNCHECK_RADIO
 };
+
+// A colour: red in the low byte, then green, blue, and alpha in the high byte.
+typedef FXuint FXColor;
+
+#define FXRGBA(r, g, b, a)                                                                                  \
+    (static_cast<FXColor>(static_cast<FXuchar>(r)) | (static_cast<FXColor>(static_cast<FXuchar>(g)) << 8) | \
+     (static_cast<FXColor>(static_cast<FXuchar>(b)) << 16) |                                                \
+     (static_cast<FXColor>(static_cast<FXuchar>(a)) << 24))
+#define FXRGB(r, g, b) FXRGBA(r, g, b, 255)
+#define FXREDVAL(rgba) (static_cast<FXuchar>((rgba)&0xFF))
+#define FXGREENVAL(rgba) (static_cast<FXuchar>(((rgba) >> 8) & 0xFF))
+#define FXBLUEVAL(rgba) (static_cast<FXuchar>(((rgba) >> 16) & 0xFF))
+#define FXALPHAVAL(rgba) (static_cast<FXuchar>(((rgba) >> 24) & 0xFF))
+
+// Modifier bits of key states and of the high half of hot-key codes.
+enum : FXuint {
+    SHIFTMASK = 0x1,
+    CONTROLMASK = 0x4,
+    ALTMASK = 0x8,
+};

@@ -26,6 +26,8 @@ uint32_t transfer_scratch = 0;
 uint8_t* sector_buffer() { return g_sector_buffer.get(); }
 uint32_t sector_buffer_size() { return g_sector_buffer_size; }
 
+void rebind_disk_number(stddisk& disk, uint32_t number) { disk.number = number; }
+
 uint32_t last_cylinder_for(uint32_t last_sector, const chs_address& g) {
     if (g.sector == 0) return 0;
     return last_sector / head_count(g) / g.sector;

@@ -163,7 +163,9 @@ public:
     uint32_t write_counter = 0;
     uint32_t written_sectors = 0;  // read by the speed measurement only
     bool ignore_all = false;
-    const uint32_t number;
+    // Unique in the process, given at construction. Only
+    // rebind_disk_number changes it afterwards.
+    uint32_t number;
     enum iface_kind_value : uint32_t { iface_unknown = 0, iface_scsi = 1, iface_ide = 3 };
     uint32_t iface_bus = 0;
     uint32_t iface_host = 0;
@@ -264,6 +266,11 @@ uint32_t sector_buffer_size();
 
 // A count for callers that do not need transfer's done.
 extern uint32_t transfer_scratch;
+
+// An operation script names its disks by numbers of its own: binding a
+// script disk gives the model's disk that number (0 for a disk the script
+// does not name), and cur_disk and find_disk_by_number then find it by it.
+void rebind_disk_number(stddisk& disk, uint32_t number);
 
 // The speed measurement of a disk: start the timer, then call update_speed
 // after each read until it answers true.

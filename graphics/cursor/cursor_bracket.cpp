@@ -31,3 +31,6 @@ int32_t gr_cursor_hide_count() { return hide_count; }
 void gr_cursor_observe(gr_cursor_bracket_observer* o) { observer = o; }
 
 void gr_cursor_set_hide_count_for_tests(int32_t count) { hide_count = count; }
+
+void gr_cursor_mutex_lock() { pthread_mutex_lock(&cursor_mutex); }
+void gr_cursor_mutex_unlock() { pthread_mutex_unlock(&cursor_mutex); }

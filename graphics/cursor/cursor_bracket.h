@@ -12,3 +12,9 @@ class GrRegion;
 void gr_cursor_hide(const GrRegion& region);
 void gr_cursor_show();
 int32_t gr_cursor_hide_count();
+
+// The cursor mutex itself, for the console switch: held while another
+// console owns the display, so that no drawing and no sprite move reaches
+// the frame buffer. Never taken by a thread inside a cursor bracket.
+void gr_cursor_mutex_lock();
+void gr_cursor_mutex_unlock();

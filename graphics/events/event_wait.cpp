@@ -5,6 +5,7 @@
 #include "graphics/events/gui_lock_internal.h"
 #include "graphics/input/gr_keyboard.h"
 #include "graphics/input/input_sources.h"
+#include "graphics/screen/console_switch.h"
 #include "graphics/windows/gr_window.h"
 
 #include <algorithm>
@@ -63,6 +64,12 @@ void gr_notify(const GrEvent& event) {
 
 bool gr_wait_event(GrEvent& event, timeval* timeout) {
     assert(gr_gui_lock_depth() == 1 && "the event wait gives up the GUI lock once: hold it exactly once");
+    // A console switch signalled while the thread was busy (inside a drawing
+    // operation, say) runs before anything else is drawn or read.
+    if (gr_console_switch_pending()) {
+        gr_console_switch();
+        return false;
+    }
     if (gr_next_expose(&event)) return true;
     for (;;) {
         GrMouseQueue* mouse = gr_mouse_queue();
@@ -78,11 +85,16 @@ bool gr_wait_event(GrEvent& event, timeval* timeout) {
         add(ready, count, keyboard ? keyboard->descriptor() : -1);
         add(ready, count, mouse_wake);
         add(ready, count, layer_wake);
+        add(ready, count, gr_console_descriptor());
 
         gr_unlock(false);
         int result = select(count, &ready, nullptr, nullptr, timeout);
         gr_lock();
 
+        if (gr_console_switch_pending()) {
+            gr_console_switch();
+            return false;
+        }
         // A thread that gave back the lock with wake: the wait ends,
         // whether the select() saw the byte or a signal cut it short.
         if (gr_take_wake(result > 0 && layer_wake >= 0 && FD_ISSET(layer_wake, &ready))) return false;

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 struct GrEvent;
+class GrKeyLayout;
 
 class GrKeyboard {
 public:
-    virtual ~GrKeyboard() = default;
+    // Deletes every layout of the list.
+    virtual ~GrKeyboard();
     // Turns one medium-raw byte into a key event in the record.
     virtual void processScancode(GrEvent& event, uint8_t code) = 0;
     // The modifier and lock bits now.
@@ -20,6 +22,7 @@ public:
     virtual bool hasInput() = 0;
     // Reads one byte and makes its event; a failed read leaves the record.
     virtual void readEvent(GrEvent& event) = 0;
+    // The key that types keysym; without layouts, the keysym itself.
     virtual uint32_t keysymToKey(uint32_t keysym) { return keysym; }
     // The lock state from the keyboard lights.
     virtual bool open();
@@ -31,10 +34,19 @@ public:
     // The descriptor the event wait sleeps on; -1 when there is none.
     int32_t descriptor() const { return terminal; }
 
+    GrKeyLayout* currentLayout() const { return current; }
+    GrKeyLayout* firstLayout() const { return head; }
+
 protected:
+    // Appends to the layout list, which owns it; the first becomes current.
+    void appendLayout(GrKeyLayout* layout);
+
+    GrKeyLayout* current = nullptr;
     uint8_t keyDown[128] = {};
     uint32_t state = 0;
     uint32_t heldLocks = 0;
+    GrKeyLayout* head = nullptr;
+    GrKeyLayout* tail = nullptr;
     int32_t terminal = -1;
 };
 

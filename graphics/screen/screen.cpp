@@ -5,9 +5,11 @@
 #include "graphics/fonts/gr_font.h"
 #include "graphics/events/gui_lock_internal.h"
 #include "graphics/input/input_sources.h"
+#include "graphics/input/linux_keyboard.h"
 #include "graphics/windows/gr_window.h"
 #include "graphics/windows/window_tree_testing.h"
 #include "graphics/regions/gr_region.h"
+#include "graphics/screen/console_switch.h"
 #include "graphics/screen/cube_palette.h"
 #include "graphics/screen/headless.h"
 #include "graphics/screen/screen_testing.h"
@@ -180,6 +182,8 @@ bool gr_open_screen(uint32_t& width, uint32_t& height, uint32_t& depth) {
     wake.sa_handler = gr_wake_signal;
     sigemptyset(&wake.sa_mask);
     sigaction(SIGUSR1, &wake, nullptr);
+    // The keyboard is optional: without it the programs run on the mouse.
+    gr_keyboard_create();
     // The opening thread is the GUI thread: it holds the lock from here on,
     // except while its event wait sleeps.
     gr_lock();
@@ -199,6 +203,8 @@ void gr_close_screen() {
     // The descriptor is given up with the screen: a later open starts afresh.
     gr_fb().close(fb_descriptor);
     fb_descriptor = -1;
+    // Gives the console back its keyboard and display modes.
+    gr_keyboard_destroy();
     // Normally the closing GUI thread still holds the lock, which then stays.
     gr_gui_lock_renew_if_free();
     screen_open = false;
@@ -206,6 +212,7 @@ void gr_close_screen() {
 
 bool gr_screen_is_open() { return screen_open; }
 bool gr_console_active() { return console_active; }
+void gr_set_console_active(bool active) { console_active = active; }
 
 void gr_screen_reset_for_tests() {
     fb_descriptor = -1;
@@ -216,6 +223,7 @@ void gr_screen_reset_for_tests() {
     gr_line_buffer.clear();
     gr_window_tree_reset_for_tests();
     gr_set_mouse_queue(nullptr);
+    gr_keyboard_forget_for_tests();
     gr_set_keyboard(nullptr);
     gr_gui_lock_reset_for_tests();
 }
