@@ -12,7 +12,7 @@ LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 DEMO_TARGETS = dactl fsctl diskdemo tabledemo
 TSAN_BUILD ?= build-tsan
 # The test programs whose tests carry the label `threads`.
-TSAN_TARGETS = graphics_gui_lock_threads_test
+TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test
 
 .PHONY: all setup build demo test test-tsan test-long clean bench fuzz
 

@@ -49,7 +49,8 @@ uint32_t GrSmartKeyLayout::translate(uint32_t code, uint32_t& state, uint32_t* k
 uint32_t GrSmartKeyLayout::findKey(uint32_t keysym) {
     if (!record || keysym == 0) return 0;
     for (const kbd_key_entry& e : record->keys) {
-        if (e.plain == keysym || e.shift == keysym || e.altGr == keysym || e.altGrShift == keysym) return e.key;
+        if (e.plain == keysym || e.shift == keysym || e.altGr == keysym || e.altGrShift == keysym)
+            return e.key;
     }
     return 0;
 }

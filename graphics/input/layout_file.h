@@ -19,10 +19,10 @@ constexpr uint8_t kbd_caps = 1;     // Caps Lock acts as Shift (plain and AltGr 
 constexpr uint8_t kbd_num_key = 4;  // keypad key: altGr/altGrShift hold its Num Lock keysym/identifier
 
 struct kbd_key_entry {
-    LittleEndian<uint16_t> key;    // the key's own keysym; 0: the key does nothing
+    LittleEndian<uint16_t> key;  // the key's own keysym; 0: the key does nothing
     LittleEndian<uint16_t> plain;
     LittleEndian<uint16_t> shift;
-    uint8_t flags;                 // kbd_caps, kbd_num_key
+    uint8_t flags;  // kbd_caps, kbd_num_key
     uint8_t unused1;
     LittleEndian<uint16_t> altGr;       // Num Lock key: keysym with Num Lock on
     LittleEndian<uint16_t> altGrShift;  // Num Lock key: identifier with Num Lock on

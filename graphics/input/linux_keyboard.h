@@ -23,10 +23,10 @@ private:
     termios savedAttributes{};
     int savedConsoleMode = 0;
     bool ttyOpen = false;
-    bool modesChanged = false;       // keyboard mode and attributes were saved and set
-    bool consoleModeSaved = false;   // KDGETMODE answered
+    bool modesChanged = false;      // keyboard mode and attributes were saved and set
+    bool consoleModeSaved = false;  // KDGETMODE answered
     vt_mode vtMode{};
-    uint32_t ttyName = 0;            // the name to try next
+    uint32_t ttyName = 0;  // the name to try next
 };
 
 // The process-wide keyboard: made and opened by the screen's opening. A

@@ -23,7 +23,8 @@ bool gr_layout_file_sound(const uint8_t* data, size_t size) {
     const uint64_t count = RecordAt<kbd_file_head>(data, 0)->count;
     if (sizeof(kbd_file_head) + count * sizeof(kbd_layout_record) > size) return false;
     for (uint64_t i = 0; i < count; ++i) {
-        auto record = RecordAt<kbd_layout_record>(data, sizeof(kbd_file_head) + i * sizeof(kbd_layout_record));
+        auto record =
+            RecordAt<kbd_layout_record>(data, sizeof(kbd_file_head) + i * sizeof(kbd_layout_record));
         const uint32_t tables = record->deadCount;
         if (tables > kbd_max_dead_tables) return false;
         uint64_t at = record->firstDead;
@@ -137,45 +138,45 @@ void GrSmartKeyboard::dropLayouts() {
 
 void GrSmartKeyboard::handleKeysym(uint32_t key, bool down) {
     switch (key) {
-        case gr_key_shift_l:
-        case gr_key_shift_r:
-            if (down) {
-                state |= gr_state_shift;
-                gesture |= 1;
-            } else {
-                state &= ~gr_state_shift;
-                if (gesture & 2) nextLayout();
-                gesture &= ~1u;
-            }
-            return;
-        case gr_key_control_l:
-        case gr_key_control_r:
-            if (down) {
-                state |= gr_state_ctrl;
-                gesture |= 2;
-            } else {
-                state &= ~gr_state_ctrl;
-                if (gesture & 1) nextLayout();
-                gesture &= ~2u;
-            }
-            return;
-        case gr_key_caps_lock: toggleLock(gr_state_caps_lock, down); break;
-        case gr_key_insert: toggleLock(gr_state_insert, down); break;
-        case gr_key_num_lock: toggleLock(gr_state_num_lock, down); break;
-        case gr_key_scroll_lock: toggleLock(gr_state_scroll_lock, down); break;
-        case gr_key_alt_l:
-            if (down)
-                state |= gr_state_alt;
-            else
-                state &= ~gr_state_alt;
-            break;
-        case gr_key_alt_r:
-            if (down)
-                state |= gr_state_alt | gr_state_alt_gr;
-            else
-                state &= ~(gr_state_alt | gr_state_alt_gr);
-            break;
-        default: break;
+    case gr_key_shift_l:
+    case gr_key_shift_r:
+        if (down) {
+            state |= gr_state_shift;
+            gesture |= 1;
+        } else {
+            state &= ~gr_state_shift;
+            if (gesture & 2) nextLayout();
+            gesture &= ~1u;
+        }
+        return;
+    case gr_key_control_l:
+    case gr_key_control_r:
+        if (down) {
+            state |= gr_state_ctrl;
+            gesture |= 2;
+        } else {
+            state &= ~gr_state_ctrl;
+            if (gesture & 1) nextLayout();
+            gesture &= ~2u;
+        }
+        return;
+    case gr_key_caps_lock: toggleLock(gr_state_caps_lock, down); break;
+    case gr_key_insert: toggleLock(gr_state_insert, down); break;
+    case gr_key_num_lock: toggleLock(gr_state_num_lock, down); break;
+    case gr_key_scroll_lock: toggleLock(gr_state_scroll_lock, down); break;
+    case gr_key_alt_l:
+        if (down)
+            state |= gr_state_alt;
+        else
+            state &= ~gr_state_alt;
+        break;
+    case gr_key_alt_r:
+        if (down)
+            state |= gr_state_alt | gr_state_alt_gr;
+        else
+            state &= ~(gr_state_alt | gr_state_alt_gr);
+        break;
+    default: break;
     }
     // Any key but Shift and Ctrl disarms the layout gesture.
     gesture = 0;
@@ -216,8 +217,8 @@ bool GrSmartKeyboard::parseLayouts(si_file* file) {
     dropLayouts();
     const uint32_t count = RecordAt<kbd_file_head>(data.get(), 0)->count;
     for (uint32_t i = 0; i < count; ++i) {
-        auto record =
-            RecordAt<kbd_layout_record>(data.get(), sizeof(kbd_file_head) + size_t(i) * sizeof(kbd_layout_record));
+        auto record = RecordAt<kbd_layout_record>(
+            data.get(), sizeof(kbd_file_head) + size_t(i) * sizeof(kbd_layout_record));
         std::vector<const kbd_dead_head*> tables;
         size_t at = record->firstDead;
         for (uint32_t k = 0; k < record->deadCount; ++k) {

@@ -58,7 +58,7 @@ protected:
     void dropLayouts();
 
     std::unique_ptr<uint8_t[]> layoutFile;
-    uint32_t gesture = 0;   // 1: Shift went down, 2: Ctrl went down, since the last other key
+    uint32_t gesture = 0;  // 1: Shift went down, 2: Ctrl went down, since the last other key
     uint32_t deadKeysym = 0;
     uint32_t deadKey = 0;
     int32_t deadTable = -1;

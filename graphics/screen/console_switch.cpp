@@ -38,13 +38,15 @@ void gr_console_signal(int) {
     // that was interrupted. A full pipe already holds a switch to run.
     int saved = errno;
     const uint8_t byte = 1;
-    if (console_pipe[1] >= 0) [[maybe_unused]]
-        ssize_t written = write(console_pipe[1], &byte, 1);
+    if (console_pipe[1] >= 0) {
+        [[maybe_unused]] ssize_t written = write(console_pipe[1], &byte, 1);
+    }
     errno = saved;
 }
 
 void gr_console_install_handler() {
-    if (console_pipe[0] < 0 && pipe2(console_pipe, O_NONBLOCK | O_CLOEXEC) != 0) console_pipe[0] = console_pipe[1] = -1;
+    if (console_pipe[0] < 0 && pipe2(console_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        console_pipe[0] = console_pipe[1] = -1;
     // Without SA_RESTART: the signal cuts a sleeping select() short.
     struct sigaction action {};
     action.sa_handler = gr_console_signal;

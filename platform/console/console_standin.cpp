@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-size_t console_log::count(const std::string& call) const { return size_t(std::count(calls.begin(), calls.end(), call)); }
+size_t console_log::count(const std::string& call) const {
+    return size_t(std::count(calls.begin(), calls.end(), call));
+}
 
 console_standin::console_standin() {
     // A terminal in its ordinary cooked state, as a console would start.

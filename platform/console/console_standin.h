@@ -16,10 +16,10 @@ struct console_log {
     // "KDSETMODE 1", "VT_GETMODE", "VT_SETMODE", "KDGKBLED", "KDSKBLED 4",
     // "VT_ACTIVATE 2", "VT_RELDISP 1". A refused call is listed too.
     std::vector<std::string> calls;
-    std::vector<std::string> paths;  // every name open was asked for
+    std::vector<std::string> paths;   // every name open was asked for
     std::vector<termios> attributes;  // each tcsetattr, with its "when" in when
     std::vector<int> when;
-    std::vector<vt_mode> vt_modes;    // each VT_SETMODE
+    std::vector<vt_mode> vt_modes;  // each VT_SETMODE
 
     size_t count(const std::string& call) const;
 };

@@ -15,24 +15,24 @@ struct named_keysym {
     uint16_t value;
 };
 constexpr named_keysym names[] = {
-    {"space", 0x20},        {"minus", 0x2D},       {"BackSpace", 0xFF08},  {"Tab", 0xFF09},
-    {"Return", 0xFF0D},     {"Pause", 0xFF13},     {"Scroll_Lock", 0xFF14}, {"Escape", 0xFF1B},
-    {"Home", 0xFF50},       {"Left", 0xFF51},      {"Up", 0xFF52},          {"Right", 0xFF53},
-    {"Down", 0xFF54},       {"Prior", 0xFF55},     {"Next", 0xFF56},        {"End", 0xFF57},
-    {"Print", 0xFF61},      {"Insert", 0xFF63},    {"Menu", 0xFF67},        {"Num_Lock", 0xFF7F},
-    {"KP_Enter", 0xFF8D},   {"KP_Home", 0xFF95},   {"KP_Left", 0xFF96},     {"KP_Up", 0xFF97},
-    {"KP_Right", 0xFF98},   {"KP_Down", 0xFF99},   {"KP_Prior", 0xFF9A},    {"KP_Next", 0xFF9B},
-    {"KP_End", 0xFF9C},     {"KP_Begin", 0xFF9D},  {"KP_Insert", 0xFF9E},   {"KP_Delete", 0xFF9F},
-    {"KP_Multiply", 0xFFAA}, {"KP_Add", 0xFFAB},   {"KP_Separator", 0xFFAC}, {"KP_Subtract", 0xFFAD},
-    {"KP_Decimal", 0xFFAE}, {"KP_Divide", 0xFFAF}, {"KP_0", 0xFFB0},        {"KP_1", 0xFFB1},
-    {"KP_2", 0xFFB2},       {"KP_3", 0xFFB3},      {"KP_4", 0xFFB4},        {"KP_5", 0xFFB5},
-    {"KP_6", 0xFFB6},       {"KP_7", 0xFFB7},      {"KP_8", 0xFFB8},        {"KP_9", 0xFFB9},
-    {"F1", 0xFFBE},         {"F2", 0xFFBF},        {"F3", 0xFFC0},          {"F4", 0xFFC1},
-    {"F5", 0xFFC2},         {"F6", 0xFFC3},        {"F7", 0xFFC4},          {"F8", 0xFFC5},
-    {"F9", 0xFFC6},         {"F10", 0xFFC7},       {"F11", 0xFFC8},         {"F12", 0xFFC9},
-    {"Shift_L", 0xFFE1},    {"Shift_R", 0xFFE2},   {"Control_L", 0xFFE3},   {"Control_R", 0xFFE4},
-    {"Caps_Lock", 0xFFE5},  {"Alt_L", 0xFFE9},     {"Alt_R", 0xFFEA},       {"Super_L", 0xFFEB},
-    {"Super_R", 0xFFEC},    {"Delete", 0xFFFF},
+    {"space", 0x20},         {"minus", 0x2D},       {"BackSpace", 0xFF08},    {"Tab", 0xFF09},
+    {"Return", 0xFF0D},      {"Pause", 0xFF13},     {"Scroll_Lock", 0xFF14},  {"Escape", 0xFF1B},
+    {"Home", 0xFF50},        {"Left", 0xFF51},      {"Up", 0xFF52},           {"Right", 0xFF53},
+    {"Down", 0xFF54},        {"Prior", 0xFF55},     {"Next", 0xFF56},         {"End", 0xFF57},
+    {"Print", 0xFF61},       {"Insert", 0xFF63},    {"Menu", 0xFF67},         {"Num_Lock", 0xFF7F},
+    {"KP_Enter", 0xFF8D},    {"KP_Home", 0xFF95},   {"KP_Left", 0xFF96},      {"KP_Up", 0xFF97},
+    {"KP_Right", 0xFF98},    {"KP_Down", 0xFF99},   {"KP_Prior", 0xFF9A},     {"KP_Next", 0xFF9B},
+    {"KP_End", 0xFF9C},      {"KP_Begin", 0xFF9D},  {"KP_Insert", 0xFF9E},    {"KP_Delete", 0xFF9F},
+    {"KP_Multiply", 0xFFAA}, {"KP_Add", 0xFFAB},    {"KP_Separator", 0xFFAC}, {"KP_Subtract", 0xFFAD},
+    {"KP_Decimal", 0xFFAE},  {"KP_Divide", 0xFFAF}, {"KP_0", 0xFFB0},         {"KP_1", 0xFFB1},
+    {"KP_2", 0xFFB2},        {"KP_3", 0xFFB3},      {"KP_4", 0xFFB4},         {"KP_5", 0xFFB5},
+    {"KP_6", 0xFFB6},        {"KP_7", 0xFFB7},      {"KP_8", 0xFFB8},         {"KP_9", 0xFFB9},
+    {"F1", 0xFFBE},          {"F2", 0xFFBF},        {"F3", 0xFFC0},           {"F4", 0xFFC1},
+    {"F5", 0xFFC2},          {"F6", 0xFFC3},        {"F7", 0xFFC4},           {"F8", 0xFFC5},
+    {"F9", 0xFFC6},          {"F10", 0xFFC7},       {"F11", 0xFFC8},          {"F12", 0xFFC9},
+    {"Shift_L", 0xFFE1},     {"Shift_R", 0xFFE2},   {"Control_L", 0xFFE3},    {"Control_R", 0xFFE4},
+    {"Caps_Lock", 0xFFE5},   {"Alt_L", 0xFFE9},     {"Alt_R", 0xFFEA},        {"Super_L", 0xFFEB},
+    {"Super_R", 0xFFEC},     {"Delete", 0xFFFF},
 };
 
 // One UTF-8 character of at most U+00FF, or -1.
@@ -153,8 +153,9 @@ struct pending_dead {
 bool check_dead(const layout& l, const std::vector<pending_dead>& lines, std::string& error) {
     for (const pending_dead& d : lines)
         if (!produces(l, d.dead))
-            return fail(error, d.line, "no key of layout \"" + utf16_to_utf8(l.name) + "\" types dead keysym " +
-                                           keysym_name(d.dead));
+            return fail(error, d.line,
+                        "no key of layout \"" + utf16_to_utf8(l.name) + "\" types dead keysym " +
+                            keysym_name(d.dead));
     return true;
 }
 
@@ -205,8 +206,8 @@ bool parse_key_line(const std::vector<std::string>& t, size_t line, layout& l, s
     return true;
 }
 
-bool parse_dead_line(const std::vector<std::string>& t, size_t line, layout& l, std::vector<pending_dead>& lines,
-                     std::string& error) {
+bool parse_dead_line(const std::vector<std::string>& t, size_t line, layout& l,
+                     std::vector<pending_dead>& lines, std::string& error) {
     if (t.size() < 2) return fail(error, line, "a dead line needs ACCENT");
     if (l.dead.size() == kbd_max_dead_tables) return fail(error, line, "more than 127 dead tables");
     dead_table table;
@@ -310,7 +311,8 @@ bool read_file(const std::vector<uint8_t>& file, std::vector<layout>& layouts, s
         return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
-        auto r = RecordAt<kbd_layout_record>(file.data(), sizeof(kbd_file_head) + size_t(i) * sizeof(kbd_layout_record));
+        auto r = RecordAt<kbd_layout_record>(file.data(),
+                                             sizeof(kbd_file_head) + size_t(i) * sizeof(kbd_layout_record));
         layout l;
         for (size_t k = 0; k < kbd_name_units && r->name[k] != 0; ++k) l.name += char16_t(r->name[k].get());
         std::memcpy(l.keys, r->keys, sizeof l.keys);
@@ -345,27 +347,47 @@ bool read_file(const std::vector<uint8_t>& file, std::vector<layout>& layouts, s
 
 std::string dump_table(const std::vector<layout>& layouts) {
     std::string out;
+    // Appended word by word: the line is a list of words after one space each.
+    auto word = [&out](const std::string& w) {
+        out += ' ';
+        out += w;
+    };
     for (const layout& l : layouts) {
-        out += "layout " + utf16_to_utf8(l.name) + "\n";
+        out += "layout";
+        word(utf16_to_utf8(l.name));
+        out += '\n';
         for (size_t code = 0; code < kbd_key_codes; ++code) {
             const kbd_key_entry& e = l.keys[code];
-            if (!e.key && !e.plain && !e.shift && !e.altGr && !e.altGrShift && !e.flags && !e.altGrFlags) continue;
-            out += std::to_string(code) + " " + keysym_name(e.key) + " " + keysym_name(e.plain) + " " +
-                   keysym_name(e.shift);
+            if (!e.key && !e.plain && !e.shift && !e.altGr && !e.altGrShift && !e.flags && !e.altGrFlags)
+                continue;
+            out += std::to_string(code);
+            word(keysym_name(e.key));
+            word(keysym_name(e.plain));
+            word(keysym_name(e.shift));
             bool num = e.flags & kbd_num_key;
             if (!num && (e.altGr || e.altGrShift)) {
-                out += " " + keysym_name(e.altGr);
-                if (e.altGrShift) out += " " + keysym_name(e.altGrShift);
+                word(keysym_name(e.altGr));
+                if (e.altGrShift) word(keysym_name(e.altGrShift));
             }
-            if (e.flags & kbd_caps) out += " caps";
-            if (e.altGrFlags & kbd_caps) out += " altgrcaps";
-            if (num) out += " num=" + keysym_name(e.altGr) + "/" + keysym_name(e.altGrShift);
-            out += "\n";
+            if (e.flags & kbd_caps) word("caps");
+            if (e.altGrFlags & kbd_caps) word("altgrcaps");
+            if (num) {
+                word("num=");
+                out += keysym_name(e.altGr);
+                out += '/';
+                out += keysym_name(e.altGrShift);
+            }
+            out += '\n';
         }
         for (const dead_table& d : l.dead) {
-            out += "dead " + keysym_name(d.dead);
-            for (auto& [base, result] : d.pairs) out += " " + keysym_name(base) + "=" + keysym_name(result);
-            out += "\n";
+            out += "dead";
+            word(keysym_name(d.dead));
+            for (auto& [base, result] : d.pairs) {
+                word(keysym_name(base));
+                out += '=';
+                out += keysym_name(result);
+            }
+            out += '\n';
         }
     }
     return out;

@@ -19,7 +19,8 @@ namespace {
 
 std::string headless_screen(const grtest::keyboard_dir& dir) {
     std::string file = dir.dir.file("s.fb");
-    EXPECT_EQ(testsupport::run_command({testsupport::tool_path("fbshot"), "--new", file, "64x48", "16"}).status, 0);
+    EXPECT_EQ(
+        testsupport::run_command({testsupport::tool_path("fbshot"), "--new", file, "64x48", "16"}).status, 0);
     gr_screen_reset_for_tests();
     return file;
 }

@@ -109,6 +109,7 @@ TEST(ConsoleSwitch, AwayNothingRunsAndBackTheLocksAreReadAndEverythingRepaints) 
     EXPECT_FALSE(gr_wait_event(e, nullptr)) << "the wait ends when the display is back";
     switcher.join();
     EXPECT_FALSE(ran_while_away);
+    EXPECT_FALSE(worker_ran) << "the GUI thread kept its lock all the time it was away";
     EXPECT_TRUE(gr_console_active());
     EXPECT_LT(s.position("VT_RELDISP 1"), s.position("VT_RELDISP 2"));
     console_log log = s.console.log();

@@ -41,7 +41,7 @@ TEST(Qkbdc, CompilesTheShippedTableAndDumpsItBackUnchanged) {
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(dumped.out, read_all(shipped_table()));
     // The build's own copy is the same file.
-    EXPECT_EQ(read_all(std::filesystem::path(testsupport::tool_path("qkbdc")).parent_path() / "keyboard.kbd"), file);
+    EXPECT_EQ(read_all(KEYBOARD_LAYOUTS), file);
 }
 
 TEST(Qkbdc, ReadsEveryKeysymSpellingAndWritesTheCanonicalOne) {

@@ -1,0 +1,272 @@
+#pragma once
+// The one application object of a process: the screen connection, the root
+// window, visuals, default fonts, cursors and colours, the theme, the
+// settings registry, the event record and the event loops with their
+// timers, chores, signals and modal invocations.
+#include "toolkit/FXEvent.h"
+#include "toolkit/FXObject.h"
+#include "toolkit/FXWString.h"
+
+#include <sys/time.h>
+
+struct GrEvent;
+class FXWindow;
+class FXRootWindow;
+class FXRootMDIClient;
+class FXVisual;
+class FXFont;
+class FXCursor;
+class FXRegistry;
+class FXTheme;
+class FXIcon;
+class FXImage;
+struct FXTimer;
+struct FXChore;
+struct FXSignal;
+
+// The default cursors by index.
+enum : FXint {
+    DEF_ARROW_CURSOR = 0,
+    DEF_RARROW_CURSOR = 1,
+    DEF_TEXT_CURSOR = 2,
+    DEF_SWATCH_CURSOR = 16,
+    DEF_CURSOR_COUNT = 22,
+};
+
+// Modalities of a running loop.
+enum : FXuint {
+    MODAL_FOR_NONE = 0,
+    MODAL_FOR_WINDOW = 1,
+    MODAL_FOR_POPUP = 2,
+};
+
+// One running loop, linked in as the innermost while it runs.
+struct FXInvocation {
+    FXInvocation** invocation;  // the application's pointer to the innermost
+    FXInvocation* upper;        // the enclosing loop
+    FXWindow* window;           // the window the loop is modal for, or none
+    FXuint modality;
+    FXint code;
+    FXbool done;
+// A loop's invocation is a local of the loop function, linked in for as long
+// as the function runs: the destructor takes it out again before it goes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+    FXInvocation(FXInvocation** inv, FXWindow* win, FXuint mode)
+        : invocation(inv), upper(*inv), window(win), modality(mode), code(0), done(FALSE) {
+        *invocation = this;
+    }
+#pragma GCC diagnostic pop
+    ~FXInvocation() { *invocation = upper; }
+    FXInvocation(const FXInvocation&) = delete;
+    FXInvocation& operator=(const FXInvocation&) = delete;
+};
+
+// The loop's clock and its wait, replaceable for tests. The clock answers
+// microseconds of a monotonic clock: due times and the wait's time-out both
+// come from it, so setting the date does not stall timers.
+using FXLoopClock = FXlong (*)();
+using FXLoopWait = bool (*)(GrEvent& event, timeval* timeout);
+extern FXLoopClock fxLoopClock;
+extern FXLoopWait fxLoopWait;
+FXlong fxMonotonicMicroseconds();
+
+class FXApp : public FXObject {
+    FXDECLARE(FXApp)
+    friend class FXWindow;
+
+protected:
+    FXRegistry* registry;
+    FXWindow* activeWindow;
+    FXWindow* focusWindow;
+    FXWindow* cursorWindow;
+    FXWindow* mouseGrabWindow;
+    FXWindow* keyboardGrabWindow;
+    FXWindow* keyWindow;
+    FXWindow* selectionWindow;
+    FXWindow* clipboardWindow;
+    FXWindow* dragWindow;
+    FXWindow* refresher;
+    FXRootWindow* root;
+    FXVisual* monoVisual;
+    FXVisual* defaultVisual;
+    FXTimer* timers;
+    FXChore* chores;
+    FXTimer* timerrecs;
+    FXChore* chorerecs;
+    FXSignal* signals;
+    FXint nsignals;
+    FXInvocation* invocation;
+    FXFont* normalFont;
+    FXFont* boldFont;
+    FXCursor* waitCursor;
+    FXuint waitCount;
+    FXuint maxColors;
+    FXEvent event;
+    FXuchar* exchangeData;
+    FXuint exchangeSize;
+    FXbool refreshPending;
+    FXuint typingSpeed;
+    FXuint clickSpeed;
+    FXuint scrollSpeed;
+    FXuint scrollDelay;
+    FXuint blinkSpeed;
+    FXuint animSpeed;
+    FXuint menuPause;
+    FXuint tooltipPause;
+    FXuint tooltipTime;
+    FXint dragDelta;
+    FXint wheelLines;
+    FXColor borderColor;
+    FXColor baseColor;
+    FXColor hiliteColor;
+    FXColor shadowColor;
+    FXColor backColor;
+    FXColor foreColor;
+    FXColor selforeColor;
+    FXColor selbackColor;
+    FXCursor* cursors[DEF_CURSOR_COUNT];
+    FXColor tipforeColor;
+    FXColor tipbackColor;
+    FXbool initialized;
+    void* icuServices[4];  // made on first use
+    FXTheme* theme;
+    FXWString appName;
+    FXWString vendorName;
+    FXTimer* parkedTimers;
+    FXChore* parkedChores;
+    FXbool suspended;
+    FXWindow* dropWindow;
+    FXuint screenWidth;
+    FXuint screenHeight;
+    FXuint screenDepth;
+    FXWindow* pointerWindow;
+    FXRootMDIClient* rootMDIClient;
+    FXIcon* mainIcon;
+
+    FXApp();
+
+public:
+    FXApp(const FXWString& name, const FXWString& vendor = FXWString());
+
+    // The current application, none before the first is made.
+    static FXApp* instance();
+
+    // One pass of the event loop; TRUE when the record holds an event to
+    // dispatch.
+    virtual FXbool getNextEvent(GrEvent& ev, FXbool blocking = TRUE);
+    // One step of the GUI-update walk; TRUE when a step was done.
+    virtual FXbool runGUIUpdateStep();
+    virtual void dispatchEvent(GrEvent& ev);
+    virtual void create();
+    virtual void destroy();
+    virtual void detach();
+    // Takes the toolkit's options off the command line, opens the display
+    // and reads the settings.
+    virtual void init(int& argc, char** argv);
+    // Ends the event loops with the code.
+    virtual void exit(FXint code = 0);
+    virtual FXRegistry* createRegistry();
+    virtual FXImage* createImage(const void* data, FXuint size, FXuint opts);
+    // data holds size bytes of PNG.
+    virtual FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr);
+    virtual void releaseImage(FXImage* image);
+    virtual FXTheme* createTheme(FXuint width, FXuint height, FXuint depth);
+
+    FXbool openDisplay(const FXchar* dpyname = NULL);
+    FXbool closeDisplay();
+    FXbool isInitialized() const { return initialized; }
+
+    // Timers, chores, signals.
+    FXTimer* addTimeout(FXint ms, FXObject* tgt, FXSelector sel = 0);
+    // Answers none, to be stored over the caller's handle.
+    FXTimer* removeTimeout(FXTimer* t);
+    FXChore* addChore(FXObject* tgt, FXSelector sel = 0);
+    FXChore* removeChore(FXChore* c);
+    void addSignal(FXint sig, FXObject* tgt, FXSelector sel = 0, FXbool immediate = FALSE, FXuint flags = 0);
+    void removeSignal(FXint sig);
+    // Descriptors are not watched: TRUE for a mode, FALSE without one.
+    FXbool addInput(FXint fd, FXuint mode, FXObject* tgt = NULL, FXSelector sel = 0);
+    FXbool removeInput(FXint fd, FXuint mode);
+
+    // Loops.
+    FXbool peekEvent();
+    void refresh() { refreshPending = TRUE; }
+    void forceRefresh();
+    void repaint();
+    void runOneEvent();
+    FXint run();
+    FXint runUntil(FXuint& condition);
+    FXbool runWhileEvents(FXWindow* window = NULL);
+    FXint runModal();
+    FXint runModalFor(FXWindow* window);
+    FXbool runModalWhileShown(FXWindow* window);
+    FXint runPopup(FXWindow* window);
+    void beginModal(FXWindow* window);
+    FXint endModal(FXWindow* window);
+    FXbool isModal(FXWindow* window) const;
+    FXWindow* getModalWindow() const;
+    FXuint getModality() const;
+    void stop(FXint value = 0);
+    void stopModal(FXWindow* window, FXint value = 0);
+    void stopModal(FXint value = 0);
+    // The modal filter: whether the window may take input now.
+    FXbool acceptsInput(FXWindow* window) const;
+    FXWindow* findWindowAt(FXint x, FXint y) const;
+
+    FXint onCmdQuit(FXObject*, FXSelector, void*);
+    FXint onCmdDump(FXObject*, FXSelector, void*);
+
+    // Accessors.
+    const FXWString& getAppName() const { return appName; }
+    const FXWString& getVendorName() const { return vendorName; }
+    FXRegistry& reg() const { return *registry; }
+    FXRegistry* getRegistry() const { return registry; }
+    FXRootWindow* getRootWindow() const { return root; }
+    FXWindow* getActiveWindow() const { return activeWindow; }
+    FXVisual* getMonoVisual() const { return monoVisual; }
+    FXVisual* getDefaultVisual() const { return defaultVisual; }
+    FXFont* getNormalFont() const { return normalFont; }
+    FXFont* getBoldFont() const { return boldFont; }
+    FXCursor* getWaitCursor() const { return waitCursor; }
+    FXCursor* getDefaultCursor(FXint which) const { return cursors[which]; }
+    FXTheme* getTheme() const { return theme; }
+    FXIcon* getMainIcon() const { return mainIcon; }
+    FXEvent& getEvent() { return event; }
+    FXuint getMaxColors() const { return maxColors; }
+    FXuint getTypingSpeed() const { return typingSpeed; }
+    FXuint getClickSpeed() const { return clickSpeed; }
+    FXuint getScrollSpeed() const { return scrollSpeed; }
+    FXuint getScrollDelay() const { return scrollDelay; }
+    FXuint getBlinkSpeed() const { return blinkSpeed; }
+    FXuint getAnimSpeed() const { return animSpeed; }
+    FXuint getMenuPause() const { return menuPause; }
+    FXuint getTooltipPause() const { return tooltipPause; }
+    FXuint getTooltipTime() const { return tooltipTime; }
+    FXint getDragDelta() const { return dragDelta; }
+    FXint getWheelLines() const { return wheelLines; }
+    FXColor getBorderColor() const { return borderColor; }
+    FXColor getBaseColor() const { return baseColor; }
+    FXColor getHiliteColor() const { return hiliteColor; }
+    FXColor getShadowColor() const { return shadowColor; }
+    FXColor getBackColor() const { return backColor; }
+    FXColor getForeColor() const { return foreColor; }
+    FXColor getSelforeColor() const { return selforeColor; }
+    FXColor getSelbackColor() const { return selbackColor; }
+    FXColor getTipforeColor() const { return tipforeColor; }
+    FXColor getTipbackColor() const { return tipbackColor; }
+    FXuint getScreenWidth() const { return screenWidth; }
+    FXuint getScreenHeight() const { return screenHeight; }
+    FXuint getScreenDepth() const { return screenDepth; }
+    FXRootMDIClient* getRootMDIClient() const { return rootMDIClient; }
+    void setRootMDIClient(FXRootMDIClient* client) { rootMDIClient = client; }
+
+    ~FXApp() override;
+
+private:
+    void deliverSignals();
+    FXbool runPasses(FXInvocation& inv);
+    void forgetWindow(FXWindow* window);
+    static void signalHandler(int sig);
+    static void immediateSignalHandler(int sig);
+};

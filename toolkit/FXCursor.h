@@ -1,0 +1,73 @@
+#pragma once
+// A mouse-cursor resource: a stock picture by shape number, a two-tone
+// cursor from 1-bit source and mask rows, or (FXPNGCursor) a picture with an
+// alpha channel from PNG data. Each becomes a software sprite of the
+// graphics layer once created.
+#include "toolkit/FXId.h"
+
+// The stock shapes.
+enum : FXuchar {
+    CURSOR_CUSTOM = 0,
+    CURSOR_ARROW = 1,
+    CURSOR_RARROW = 2,
+    CURSOR_IBEAM = 3,
+    CURSOR_WATCH = 4,
+    CURSOR_CROSS = 5,
+    CURSOR_UPDOWN = 6,
+    CURSOR_LEFTRIGHT = 7,
+    CURSOR_MOVE = 8,
+    CURSOR_FORBIDDEN = 9,
+    CURSOR_DIAG_TRBL = 10,
+    CURSOR_DIAG_TLBR = 11,
+};
+
+class FXCursor : public FXId {
+    FXDECLARE(FXCursor)
+protected:
+    FXuchar* source;  // 1-bit rows, or 4-byte pixels of a PNG cursor
+    FXuchar* mask;    // 1-bit rows
+    FXint width;
+    FXint height;
+    FXint hotx;
+    FXint hoty;
+    FXuchar glyph;  // the stock shape, CURSOR_CUSTOM for none
+    FXbool owned;   // source and mask belong to the cursor
+
+public:
+    FXCursor();
+    // A stock cursor; its hot spot is the shape's, known once created.
+    FXCursor(FXApp* a, FXuchar shape);
+    // Rows of (w + 7) / 8 bytes, pixel x in bit x & 7 of byte x >> 3. The
+    // bits stay the caller's and must outlive create.
+    FXCursor(FXApp* a, const void* src, const void* msk, FXint w, FXint h, FXint hx, FXint hy);
+
+    FXint getWidth() const { return width; }
+    FXint getHeight() const { return height; }
+    FXint getHotX() const { return hotx; }
+    FXint getHotY() const { return hoty; }
+    FXuchar getStockShape() const { return glyph; }
+
+    void save(FXStream& store) const override;
+    void load(FXStream& store) override;
+    virtual void savePixels(FXStream& store) const;
+    virtual void loadPixels(FXStream& store);
+    ~FXCursor() override;
+
+private:
+    void freeOwned();
+};
+
+class FXPNGCursor : public FXCursor {
+    FXDECLARE(FXPNGCursor)
+protected:
+    const FXuchar* png;  // the PNG data, the caller's; decoded when created
+    FXuint pngSize;
+
+public:
+    FXPNGCursor();
+    // The stock shape stands in on screens of 4 bits or less. The size is
+    // read from the PNG's header; a missing or short header leaves 0 x 0.
+    FXPNGCursor(FXApp* a, const void* pix, FXuint pixSize, FXuchar shape, FXint hx, FXint hy);
+    const FXuchar* getPNGData() const { return png; }
+    FXuint getPNGSize() const { return pngSize; }
+};
