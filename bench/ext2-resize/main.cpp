@@ -34,6 +34,13 @@ int main() {
              "truncate -s 6G " + work + " && " + fsctl + " copy " + work + "@0+" + sectors + " " + work +
                  "@0+" + six,
              "truncate -s 6G " + work + " && resize2fs -f " + work + " 6G"},
+            // The engine checks the whole volume before it resizes, and the
+            // peer refuses to run without a recent full check: the fair
+            // reference of a grow is the peer's checker plus the peer.
+            {"grow, peer checks first",
+             "truncate -s 6G " + work + " && " + fsctl + " copy " + work + "@0+" + sectors + " " + work +
+                 "@0+" + six,
+             "truncate -s 6G " + work + " && e2fsck -fn " + work + " && resize2fs -f " + work + " 6G"},
             {"ext2 to ext3", fsctl + " copy " + work + " " + work + " --kind ext3", "tune2fs -j " + work},
         };
         std::printf("%-24s %-10s %10s %14s %14s %14s %14s\n", "", "", "wall s", "engine read",

@@ -26,6 +26,12 @@ int main() {
                   true);
         print_row("grow to 6 GiB: resize_reiserfs",
                   prepared("resize_reiserfs " + work, fresh + " && truncate -s 6G " + work), false);
+        // The engine checks the whole tree before it resizes: the fair
+        // reference of its grow is the format's checker plus its resizer.
+        print_row("grow to 6 GiB: reiserfsck --check + resize_reiserfs",
+                  prepared("reiserfsck --check -q -y " + work + " && resize_reiserfs " + work,
+                           fresh + " && truncate -s 6G " + work),
+                  false);
         print_row(
             "shrink to 3 GiB: fsctl copy",
             prepared(tool("fsctl") + " copy " + work + "@0+" + four + " " + work + "@0+" + three, fresh),

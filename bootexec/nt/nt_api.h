@@ -53,6 +53,7 @@ constexpr NTSTATUS STATUS_WAIT_0 = 0;
 constexpr NTSTATUS STATUS_ABANDONED = 0x80;
 constexpr NTSTATUS STATUS_TIMEOUT = 0x102;
 constexpr NTSTATUS STATUS_PENDING = 0x103;
+constexpr NTSTATUS STATUS_NOT_ALL_ASSIGNED = 0x106;  // success: some privileges not enabled
 constexpr NTSTATUS STATUS_BUFFER_OVERFLOW = nt_status(0x80000005);
 constexpr NTSTATUS STATUS_NO_MORE_ENTRIES = nt_status(0x8000001A);
 constexpr NTSTATUS STATUS_UNSUCCESSFUL = nt_status(0xC0000001);
@@ -441,6 +442,8 @@ NT_IMPORT NTSTATUS NTAPI NtAdjustPrivilegesToken(HANDLE token, BOOLEAN disable_a
                                                  ULONG* returned_length);
 NT_IMPORT NTSTATUS NTAPI NtShutdownSystem(ULONG action);
 NT_IMPORT NTSTATUS NTAPI NtTerminateProcess(HANDLE process, NTSTATUS status);
+// Waits the interval (negative: relative, in 100 ns units).
+NT_IMPORT NTSTATUS NTAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
 NT_IMPORT NTSTATUS NTAPI NtLockVirtualMemory(HANDLE process, PVOID* base, SIZE_T* size, ULONG lock_type);
 NT_IMPORT NTSTATUS NTAPI NtQueryInformationProcess(HANDLE process, ULONG info_class, PVOID info, ULONG length,
                                                    ULONG* returned_length);

@@ -1,6 +1,7 @@
 #include "bootexec/ntmodel/disk_w.h"
 
 #include "bootexec/snapshot/vsl.h"
+#include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/tables/table_holder.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr uint32_t max_heads_byte = 255;
 constexpr uint32_t max_sectors_byte = 63;
 constexpr uint8_t first_bios_number = 0x80;
-constexpr uint32_t io_read = 2, io_write = 3, io_layout = 5;
+constexpr uint32_t max_bios_cylinder = 1023;
+constexpr uint32_t io_read = disk_read, io_write = disk_write, io_layout = disk_flush;
 constexpr uint8_t boot_manager_hidden_type = 0xBB;
 constexpr uint8_t active_boot = 0x80;
 
@@ -81,10 +83,7 @@ disk_w::disk_w(khandle handle, uint32_t index) : handle_(handle), index_(index) 
         last_sector = static_cast<uint32_t>(total - 1);
     }
     const ULONG bios = info.bios_number;
-    if (bios >= first_bios_number && bios <= 0xFF) {
-        bios_number = static_cast<uint8_t>(bios);
-        has_bios_number = true;
-    }
+    if (bios >= first_bios_number && bios <= 0xFF) take_bios_data(info);
     geometry.cylinder = last_cylinder_for(last_sector, geometry);
     if (!set_sector_size(info.bytes_per_sector)) return;
     set_interface(info.interface_type, info.host, info.bus, info.target);
@@ -93,6 +92,34 @@ disk_w::disk_w(khandle handle, uint32_t index) : handle_(handle), index_(index) 
     for (size_t i = 0; i < sizeof info.name / sizeof info.name[0] && info.name[i]; ++i)
         system_name.push_back(static_cast<wchar_t>(info.name[i]));
     present = true;
+}
+
+void disk_w::take_bios_data(const vsl_disk_info_block& info) {
+    const chs_address kept = geometry;
+    const uint32_t kept_last = last_sector;
+    if (ULONG(info.flags) & disk_flag_bios_geometry) {
+        // The BIOS's own packed form: the u16 holds the sectors with the
+        // cylinder's two high bits, then the cylinder's low byte; the byte
+        // after it is the last head.
+        const uint16_t packed = info.bios_cylinders;
+        const uint8_t bytes[3] = {info.bios_heads, static_cast<uint8_t>(packed),
+                                  static_cast<uint8_t>(packed >> 8)};
+        geometry = chs_unpack(bytes, true);
+    } else {
+        geometry.cylinder = std::min<uint32_t>(last_cylinder_for(last_sector, geometry), max_bios_cylinder);
+    }
+    if ((ULONG(info.flags) & disk_flag_identification) == disk_flag_identification) {
+        bios_ext_data = std::make_unique<bios_ext_block>();
+        std::memcpy(bios_ext_data->data(), info.identification, bios_ext_data->size());
+    }
+    if (fit_size_to_geometry()) {
+        bios_number = static_cast<uint8_t>(info.bios_number);
+        has_bios_number = true;
+    } else {
+        geometry = kept;
+    }
+    // The disk's size is the driver's; the BIOS only names its geometry.
+    last_sector = kept_last;
 }
 
 disk_w::~disk_w() {
@@ -106,14 +133,23 @@ bool disk_w::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
     case io_read: status = vsl_disk_read(handle_, lba, count, buffer); break;
     case io_write: status = vsl_disk_write(handle_, lba, count, buffer); break;
     case io_layout: {
+        // Only a disk written since its last layout has one to hand over.
+        if (!modified) return true;
         // Without the computer's layout-block flag the request goes without a block.
         std::vector<unsigned char> block;
         if (computer && computer->layout_block) block = layout_block(*this);
         status = vsl_disk_set_layout(handle_, block.empty() ? nullptr : block.data());
         // The layout is in place; the system uses it after a restart.
         if (status == STATUS_REBOOT_REQUIRED && computer) computer->need_reboot_after = true;
-        return nt_success(status);
+        if (!nt_success(status)) return false;
+        modified = false;
+        return true;
     }
+    case disk_drop_cache:
+    case disk_sync:
+        // What was written reaches the disk through the driver's flush;
+        // the driver keeps no cached copy to drop.
+        return nt_success(vsl_disk_flush(handle_));
     default: return false;
     }
     if (!nt_success(status)) return false;

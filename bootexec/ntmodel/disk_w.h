@@ -4,6 +4,7 @@
 
 #include "bootexec/ntmodel/vol_handler_w.h"
 #include "bootexec/snapshot/kobj.h"
+#include "bootexec/snapshot/vsl_blocks.h"
 #include "diskmodel/disks/local_disk.h"
 
 class disk_w : public local_disk, public driver_disk {
@@ -16,7 +17,8 @@ public:
     // Gives the driver's disk object back.
     ~disk_w() override;
 
-    // op 2 reads, 3 writes, 5 hands the partition layout to the driver.
+    // op 2 reads, 3 writes, 5 hands the partition layout to the driver, 6
+    // and 7 flush the driver's disk.
     bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override;
     // Flushes the driver's disk.
     void prepare_mbr_copy() override;
@@ -27,6 +29,11 @@ public:
     uint32_t index() const { return index_; }
 
 private:
+    // With a BIOS number: the BIOS geometry and identification string when
+    // the driver gives them, kept when the model's geometry test passes,
+    // which also keeps the BIOS number.
+    void take_bios_data(const snapshot::vsl_disk_info_block& info);
+
     snapshot::khandle handle_;
     uint32_t index_;
 };

@@ -1,10 +1,14 @@
 #include "bootexec/ntmodel/nt_computer.h"
 
 #include "bootexec/ntmodel/disk_w.h"
+#include "bootexec/ntmodel/snapshot_drive.h"
 #include "bootexec/ntmodel/vol_handler_w.h"
 #include "bootexec/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"
+#include "bootexec/support/platform_version.h"
+#include "diskmodel/api/api.h"
 #include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/partition_trees.h"
 
@@ -131,4 +135,23 @@ void nt_computer::scan_os_volumes() {
     for (stddisk* d = first_disk; d; d = d->next)
         for (holder* h : partitions_of(*d))
             if (!h->volume_handler()) h->attach_volume_handler(new vol_handler_w);
+}
+
+void nt_computer::mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const {
+    const ULONG word = os_version_word();
+    ntfs = 1;
+    fat32 = !(word & 0x80000000u) && (word & 0xFF) == 5 ? 1 : 0;
+}
+
+void use_nt_machine() {
+    // Mounted volumes stay in use while the model runs: they are checked
+    // through snapshots of them.
+    set_volume_check(snapshot_check_volume);
+    local_computer::set_maker(
+        [](uint32_t start_options) -> local_computer* { return new nt_computer(start_options); });
+}
+
+void nt_model_start(uint32_t options) {
+    use_nt_machine();
+    da_start(options);
 }

@@ -2,7 +2,7 @@
 // The machine as BOOTSTEP sees it: the disks the snapshot driver reports,
 // each a disk_w, and the driver's volumes attached to their partitions.
 
-#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/local_computer.h"
 
 // open_status values.
 enum nt_computer_status : uint32_t {
@@ -19,7 +19,7 @@ enum nt_computer_option : uint32_t {
     nt_set_driver_option = 4,  // sends the driver option 1
 };
 
-class nt_computer : public da_computer {
+class nt_computer : public local_computer {
 public:
     // Starts the snapshot client and enumerates its disks.
     explicit nt_computer(uint32_t options);
@@ -33,4 +33,15 @@ public:
     // Attaches the driver's volumes to the partitions that start where they
     // do; every other partition gets a handler without a volume.
     void scan_os_volumes() override;
+    // NTFS always; FAT32 only on the systems of major version 5.
+    void mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const override;
 };
+
+// Makes every later model start open this machine: the local computer is an
+// nt_computer made with the start options, and mounted volumes are checked
+// through snapshots.
+void use_nt_machine();
+// Starts the model on this machine: the local computer is an nt_computer
+// made with the start options, and mounted volumes are checked through
+// snapshots. Otherwise as da_start.
+void nt_model_start(uint32_t options);

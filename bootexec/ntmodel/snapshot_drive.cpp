@@ -6,6 +6,7 @@
 #include "resizer/generic/iface.h"
 #include "resizer/library/error.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -171,4 +172,10 @@ const resizer::EngineMessage* snapshot_process_partition(resizer::PartitionDescr
     }
     std::memcpy(static_cast<void*>(descriptor), &copy, sizeof copy);
     return message;
+}
+
+const resizer::EngineMessage* snapshot_check_volume(resizer::PartitionDescriptor* descriptor,
+                                                    vol_handler& handler) {
+    const auto volume = static_cast<khandle>(reinterpret_cast<std::uintptr_t>(handler.volume()));
+    return snapshot_process_partition(descriptor, volume);
 }

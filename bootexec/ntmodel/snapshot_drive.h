@@ -7,6 +7,7 @@
 
 #include "bootexec/snapshot/kobj.h"
 #include "diskmodel/disks/disk.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/descriptor.h"
 #include "resizer/generic/snapshot_source.h"
 #include "resizer/library/messages.h"
@@ -42,6 +43,12 @@ private:
 // cancelled. The engine's message, or null.
 const resizer::EngineMessage* snapshot_process_partition(resizer::PartitionDescriptor* descriptor,
                                                          snapshot::khandle volume);
+
+// The model's check of a partition whose handler holds a mounted volume:
+// snapshot_process_partition on that volume. Filled into the model's
+// volume-check slot by the NT computer.
+const resizer::EngineMessage* snapshot_check_volume(resizer::PartitionDescriptor* descriptor,
+                                                    vol_handler& handler);
 
 namespace snapshot_drive_messages {
 extern const resizer::EngineMessage write_to_snapshot;

@@ -24,8 +24,13 @@ bool read_info(khandle volume, vsl_volume_info_block& info) {
 
 vol_handler_w::vol_handler_w() = default;
 
+vol_handler_w::volume_object::~volume_object() {
+    if (handle) vsl_release(handle);
+}
+
 vol_handler_w::vol_handler_w(khandle volume, const vsl_volume_info_block& info)
     : value_(info.value), handle_(volume), letter_(info.letter) {
+    if (volume) object_ = std::make_shared<volume_object>(volume);
     take_name(info);
 }
 
@@ -35,10 +40,15 @@ vol_handler_w::vol_handler_w(vol_handler_w& source, bool copy)
       handle_(source.handle_),
       letter_(source.letter_),
       name_(source.name_),
-      copy_(copy) {}
+      object_(source.object_) {
+    (void)copy;
+}
 
-vol_handler_w::~vol_handler_w() {
-    if (handle_ && !copy_) vsl_release(handle_);
+vol_handler_w::~vol_handler_w() = default;
+
+void vol_handler_w::object_gone() {
+    if (object_) object_->handle = 0;
+    object_.reset();
 }
 
 void vol_handler_w::take_name(const vsl_volume_info_block& info) {
@@ -58,6 +68,7 @@ uint32_t vol_handler_w::volume_status() {
 
 void vol_handler_w::close_volume() {
     if (handle_) vsl_release(handle_);
+    object_gone();
     detach_volume();
 }
 
@@ -69,15 +80,15 @@ void vol_handler_w::mount(partition_holder* holder) {
     if (!nt_success(vsl_partition_volume(disk->driver_handle(), holder->start, holder->size, letter_, value,
                                          0, 0, volume)))
         return;
-    if (handle_ && !copy_) vsl_release(handle_);
     handle_ = volume;
     value_ = value;
-    copy_ = false;
+    object_ = std::make_shared<volume_object>(volume);
 }
 
 void vol_handler_w::dismount() {
     // Closing destroys the driver's volume object and the client's.
     if (handle_) vsl_volume_close(handle_);
+    object_gone();
     detach_volume();
 }
 

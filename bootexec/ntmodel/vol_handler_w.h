@@ -9,6 +9,7 @@
 #include "bootexec/snapshot/vsl_blocks.h"
 #include "diskmodel/letters/vol_handler.h"
 
+#include <memory>
 #include <string>
 
 // A disk whose sectors go through the snapshot driver: the driver's disk
@@ -25,7 +26,8 @@ public:
     vol_handler_w();
     // The driver volume `volume` with its information.
     vol_handler_w(snapshot::khandle volume, const snapshot::vsl_volume_info_block& info);
-    // Releases the driver volume, unless this handler is a copy.
+    // The last of a handler and its copies to go releases the client's
+    // volume object.
     ~vol_handler_w() override;
 
     vol_handler* clone() override;
@@ -55,6 +57,18 @@ public:
 
 private:
     vol_handler_w(vol_handler_w& source, bool copy);
+    // The client's volume object, shared by a handler and its copies: the
+    // model drops the live and the baseline tree at different times, and a
+    // copy must not be left naming an object its source released.
+    struct volume_object {
+        explicit volume_object(snapshot::khandle h) : handle(h) {}
+        ~volume_object();
+        volume_object(const volume_object&) = delete;
+        volume_object& operator=(const volume_object&) = delete;
+        snapshot::khandle handle;  // 0 once closed or released
+    };
+    // Forgets the object for every sharer (it was closed or released).
+    void object_gone();
     bool lock(ULONG mode);
     void take_name(const snapshot::vsl_volume_info_block& info);
 
@@ -62,5 +76,5 @@ private:
     snapshot::khandle handle_ = 0;
     uint8_t letter_ = 0;
     std::wstring name_;
-    bool copy_ = false;  // a clone never releases the driver volume
+    std::shared_ptr<volume_object> object_;
 };

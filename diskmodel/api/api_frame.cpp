@@ -64,7 +64,8 @@ void da_start(uint32_t options) {
     c.fat32_mountable = 1;
     c.ntfs_mountable = 0;
     resizer::RegisterNoFSProcessor();
-    if (!(options & start_no_local)) local_computer::get_or_create(options);
+    if (!(options & start_no_local))
+        local_computer::get_or_create(options)->mountable_kinds(c.fat32_mountable, c.ntfs_mountable);
     save_letter_masks();
     save_partition_id_checkpoint();
     c.default_tmp = (options & start_record) ? 0 : 1;

@@ -136,6 +136,14 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
         return result;
     }
 
+    if (op == disk_read_quiet) {
+        read_counter += count;
+        read_since_timer += count;
+        uint32_t local = 0;
+        bool ok = io(disk_read, lba, buffer, count, local);
+        done = ok ? count : local;
+        return ok;
+    }
     if (op == disk_read) {
         read_counter += count;
         read_since_timer += count;

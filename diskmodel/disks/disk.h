@@ -29,6 +29,12 @@ enum disk_op : uint32_t {
     // without volatile buffers answers true; the answer is never put to the
     // I/O-error question.
     disk_sync = 7,
+    // Reads the run in one request, counted as a read, with no sector-by-
+    // sector retry and no I/O-error question: false when any sector of it
+    // failed (the buffer's content is then unspecified). For reads that take
+    // sectors nobody needs along, whose failure the caller answers by
+    // reading only what it needs.
+    disk_read_quiet = 8,
 };
 
 // The root interface of every disk: what the file-system engine needs of a

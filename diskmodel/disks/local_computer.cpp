@@ -10,7 +10,8 @@
 
 namespace {
 local_computer* g_instance = nullptr;
-}
+local_computer::maker g_maker = nullptr;
+}  // namespace
 
 local_computer::~local_computer() {
     release_all_volume_handlers(*this);
@@ -21,9 +22,16 @@ uint32_t local_computer::holder_id_for_path(const wchar_t* path) { return resolv
 
 local_computer* local_computer::instance() { return g_instance; }
 
+void local_computer::set_maker(maker make) { g_maker = make; }
+
 local_computer* local_computer::get_or_create(uint32_t options) {
     (void)options;
     if (g_instance) return g_instance;
+    if (g_maker) {
+        g_instance = g_maker(options);
+        load_computer_disks(*g_instance);
+        return g_instance;
+    }
     if (!device_discovery_setting()) {
         // Enumerating without a setting would reach the machine's own disks
         // from a build that must never touch them.

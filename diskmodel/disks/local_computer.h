@@ -12,6 +12,14 @@ public:
     // The path resolver that the drive mounter installed; 0 without one.
     uint32_t holder_id_for_path(const wchar_t* path) override;
 
+    // The kinds of volume the running system can mount, as can_mount
+    // reports them; the model's defaults stay unless the platform says
+    // otherwise.
+    virtual void mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const {
+        (void)fat32;
+        (void)ntfs;
+    }
+
     static local_computer* instance();
     // Creates the local computer on the first call: its disks found through
     // the device discovery setting, measured, numbered and their tables
@@ -19,7 +27,13 @@ public:
     // Without a discovery setting the process stops with a message naming it.
     static local_computer* get_or_create(uint32_t options);
 
-private:
+    // A program that reaches its machine other than through Linux block
+    // devices makes its own local computer, disks enumerated; the tables
+    // are loaded here as for the Linux one. Null: the Linux computer.
+    using maker = local_computer* (*)(uint32_t options);
+    static void set_maker(maker make);
+
+protected:
     local_computer() = default;
 };
 

@@ -44,6 +44,9 @@ void partition_holder::set_removed(bool flag) {
 }
 
 void partition_holder::remove(bool write, bool release, PartitionHandover* handover) {
+    // The volume keeps its letter where it is re-created (a move or copy
+    // over itself): the letter is read before the volume is dismounted.
+    const uint8_t letter = handler ? handler->volume_letter() : 0;
     if (write) boot_pointer_drop_for_holder(*this);
     if (parent) {
         parent->entries[index].clear();
@@ -56,6 +59,7 @@ void partition_holder::remove(bool write, bool release, PartitionHandover* hando
     }
     if (handover) {
         handover->id = id;
+        handover->letter = letter;
         delete handover->handler;
         handover->handler = handler;
         handler = nullptr;

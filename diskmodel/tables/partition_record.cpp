@@ -15,6 +15,7 @@
 namespace {
 
 AnalysisRecord* g_first = nullptr;
+volume_check_function g_volume_check = nullptr;
 
 void delete_record(PartitionRecord* r) { delete r; }
 
@@ -174,7 +175,17 @@ const resizer::EngineMessage* check_partition_record(AnalysisRecord& record, hol
     phase_progress(id, 0, c->done, c->total);
     // Image items are checked by their archive object, never by the engine.
     const resizer::EngineMessage* m = nullptr;
-    if (!archive_check_item(record, m)) m = resizer::RepairPartition(&record.descriptor);
+    if (!archive_check_item(record, m)) {
+        // A mounted volume that is unlocked, or that the user left in use,
+        // may change under the check: it is read through the volume check.
+        // A volume this program holds locked is read on the disk.
+        vol_handler* v = h ? h->volume_handler() : nullptr;
+        const uint32_t state = h ? h->volume_state() : 0;
+        if (g_volume_check && v && v->volume() && (state == 0 || (state & volume_state_forced)))
+            m = g_volume_check(&record.descriptor, *v);
+        else
+            m = resizer::RepairPartition(&record.descriptor);
+    }
     c->done += 1;
     if (c->done >= c->total) {
         phase_progress(0, 0, c->total, c->total);
@@ -198,6 +209,10 @@ const resizer::EngineMessage* check_partition(PartitionRecord& record, holder* h
     }
     return m;
 }
+
+void set_volume_check(volume_check_function check) { g_volume_check = check; }
+
+volume_check_function volume_check() { return g_volume_check; }
 
 bool partition_record_check_needed(PartitionRecord& record, holder* h) {
     return record.analysis && check_needed(*record.analysis, h);

@@ -5,6 +5,7 @@
 
 class holder;
 class stddisk;
+class vol_handler;
 struct AnalysisRecord;
 
 // What the model plans for one partition: its descriptor and the analysis
@@ -80,6 +81,15 @@ bool analysis_volume_changed(AnalysisRecord& record, holder* h, bool store);
 bool check_needed(AnalysisRecord& record, holder* h);
 const resizer::EngineMessage* check_partition_record(AnalysisRecord& record, holder* h, bool series, bool& ok,
                                                      bool silent);
+// The check of a partition through its mounted volume, which the system may
+// go on writing while it runs: it fills the descriptor as the engine's check
+// does, and answers the engine's message or null. Programs whose handlers
+// hold no mounted volume leave the slot empty; a partition is then always
+// checked on the disk.
+using volume_check_function = const resizer::EngineMessage* (*)(resizer::PartitionDescriptor* descriptor,
+                                                                vol_handler& handler);
+void set_volume_check(volume_check_function check);
+volume_check_function volume_check();
 const resizer::EngineMessage* check_partition(PartitionRecord& record, holder* h, bool series, bool silent);
 bool partition_record_check_needed(PartitionRecord& record, holder* h);
 // Deletes the drive's records whose start is at most start + count - 1

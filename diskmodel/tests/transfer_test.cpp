@@ -63,13 +63,17 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
         {"no hook", disk_read, 5, always, false, {}, 1, false, 2, 0, false},
         {"count 0", disk_read, 0, always, true, {2}, 1, true, 0, 0, false},
         {"write, skip", disk_write, 5, always, true, {2}, 1, true, 5, 1, false},
+        // A quiet read fails whole, with no question and no retry.
+        {"quiet read fails", disk_read_quiet, 5, always, true, {2}, 1, false, 2, 0, false},
+        {"quiet read, sound", disk_read_quiet, 5, 0, true, {}, 1, true, 5, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         testsupport::temp_dir dir;
         auto img = patterned_image(dir.file("img"));
         fault_disk disk(*img);
-        disk.fail(row.op, bad, row.fault_times);
+        const bool read = row.op != disk_write;
+        disk.fail(read ? uint32_t(disk_read) : row.op, bad, row.fault_times);
         std::optional<hook_recorder> hooks;
         if (row.hook) {
             hooks.emplace();
@@ -85,7 +89,7 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(done, row.done);
         // The whole run is counted before it is tried, failing or not.
-        if (row.op == disk_read) {
+        if (read) {
             EXPECT_EQ(disk.read_counter, row.count * row.calls);
             EXPECT_EQ(disk.write_counter, 0u);
             EXPECT_FALSE(disk.modified);
@@ -98,7 +102,7 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
             ASSERT_EQ(asked.size(), row.questions);
             for (const auto& q : asked) EXPECT_EQ(q.args, (std::vector<uint32_t>{disk.number, row.op, bad}));
         }
-        if (row.op != disk_read || row.count == 0) continue;
+        if (!read || row.count == 0) continue;
         for (uint32_t i = 0; i < row.done; ++i) {
             uint8_t want = (lba + i == bad && row.bad_zeroed) ? 0 : pattern(lba + i);
             EXPECT_TRUE(sector_is(buf, i, want)) << "slot " << i;

@@ -8,7 +8,8 @@
 //             worker thread)
 //   [diskN]   image (a file under ROOT, or /dev/loopN with allow_loop=1),
 //             sector, heads, sectors, bios, model, valid=0 (information not
-//             valid), bios_geometry=CYLINDERS,HEADS, identification=TEXT,
+//             valid), bios_geometry=WORD,LASTHEAD (the u16 as the BIOS packs
+//             sectors and cylinder), identification=TEXT,
 //             bad_read / bad_write = sector lists ("100,105-107"),
 //             zero_done=SECTOR (a transfer or snapshot read from there
 //             reports 0 sectors done), layout_answer=STATUS (of request 105)

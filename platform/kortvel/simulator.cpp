@@ -72,7 +72,9 @@ struct sim_snapshot {
     ULONG first_unit = 0;
     ULONG sectors_per_unit = 1;
     ULONG unit_count = 0;
-    std::set<ULONG> saved;  // volume sectors whose old contents were logged
+    // Volume sectors no longer watched: their old contents were logged, or
+    // the engine has read them through the snapshot and is done with them.
+    std::set<ULONG> saved;
 };
 
 enum class id_kind { disk, volume, buffer, mutant, event, snapshot };
@@ -987,6 +989,10 @@ NTSTATUS simulator::core::snapshot_read(snapshot_read_block& b, request_record& 
     if (zero_done && *zero_done == v.start + first) return STATUS_SUCCESS;
     if (buffer && !read_sectors(*disks[v.disk], v.start + first, count, buffer))
         return STATUS_IO_DEVICE_ERROR;
+    // What the engine has read, with or without a buffer, it has handled:
+    // a later write there needs no old contents kept.
+    for (ULONGLONG sector = first; sector < first + count && sector <= 0xFFFFFFFFull; ++sector)
+        s->saved.insert(static_cast<ULONG>(sector));
     q.done = count;
     q.second = 0;
     return STATUS_SUCCESS;

@@ -14,7 +14,8 @@
 //   links of each volume's name and letter.
 // - A committed snapshot watches the units its start named: before any write
 //   over a watched sector that was not saved yet, the old contents go into
-//   the snapshot's change log (driver_log.h).
+//   the snapshot's change log (driver_log.h). A sector read through the
+//   snapshot, with or without a buffer, is handled and no longer watched.
 // - Every request is logged in memory and in ROOT/kortvel.log; a transfer
 //   of more than 32 sectors is refused and marked.
 //

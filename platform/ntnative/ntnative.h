@@ -38,6 +38,8 @@ struct options {
     std::int32_t tz_minutes = 0;
     // The next this many memory locks fail with the working-set quota status.
     std::uint32_t lock_quota_failures = 0;
+    // Enabling the shutdown privilege is refused (not all assigned).
+    bool refuse_shutdown_privilege = false;
     // The ANSI code page reports multi-byte characters.
     bool multibyte_code_page = false;
 };

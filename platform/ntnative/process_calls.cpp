@@ -21,6 +21,7 @@ class token_object : public object {};
 // Exit codes of a stand-in process ended by the system.
 constexpr int exit_reboot = 10;
 constexpr int exit_power_off = 11;
+constexpr int exit_idle = 12;
 constexpr int exit_terminated_with_error = 13;
 
 bool is_current_process(HANDLE h) { return h == nt_current_process(); }
@@ -72,6 +73,10 @@ NTSTATUS NTAPI NtAdjustPrivilegesToken(HANDLE token, BOOLEAN disable_all, TOKEN_
         const LUID_AND_ATTRIBUTES& p = state->Privileges[i];
         bool enable = p.Attributes & SE_PRIVILEGE_ENABLED;
         if (p.Luid.HighPart != 0) return STATUS_INVALID_PARAMETER;
+        if (enable && p.Luid.LowPart == SE_SHUTDOWN_PRIVILEGE && current().opts.refuse_shutdown_privilege) {
+            log_event("PRIVILEGE " + std::to_string(p.Luid.LowPart) + " refused");
+            return STATUS_NOT_ALL_ASSIGNED;
+        }
         if (enable)
             current().privileges.insert(p.Luid.LowPart);
         else
@@ -93,6 +98,15 @@ NTSTATUS NTAPI NtShutdownSystem(ULONG action) {
     if (action == ShutdownReboot) end_process(exit_reboot);
     if (action == ShutdownPowerOff) end_process(exit_power_off);
     return STATUS_SUCCESS;  // halted: the program is expected to idle
+}
+
+// The stand-in has no time to pass: a program that waits only idles until
+// the machine is switched off, so a wait ends the process as an idle one.
+NTSTATUS NTAPI NtDelayExecution(BOOLEAN, LARGE_INTEGER* interval) {
+    if (!enter("NtDelayExecution")) return STATUS_UNSUCCESSFUL;
+    if (!interval) return STATUS_INVALID_PARAMETER;
+    log_event("IDLE");
+    end_process(exit_idle);
 }
 
 NTSTATUS NTAPI NtTerminateProcess(HANDLE process, NTSTATUS status) {

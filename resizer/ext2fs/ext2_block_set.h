@@ -29,6 +29,8 @@ public:
     // The k-th member (from 0) in position order, kNone when there is none.
     uint32_t Select(uint32_t k) const { return k < Size() ? index_->select(k) : kNone; }
     uint32_t Positions() const { return bits_.count(); }
+    // Members at positions 32 * w to 32 * w + 31, as the bits of one word.
+    uint32_t Word(uint32_t w) const { return bits_.data()[w]; }
 
 private:
     Bitmap bits_;

@@ -4,6 +4,7 @@
 // in order, to the lowest free data positions; inodes move with whole table
 // blocks. The passes read every position before anything overwrites it.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "resizer/ext2fs/ext2_messages.h"
@@ -41,6 +42,34 @@ uint8_t EntryType(uint16_t type) {
     case kTypeSymlink: return 7;
     default: return 0;
     }
+}
+
+// Block a_block of a and block b_block of b are the same sectors of one drive.
+bool SamePlace(const FSProcessor& a, uint32_t a_block, const FSProcessor& b, uint32_t b_block) {
+    return a.drive && a.drive == b.drive && a.block == b.block &&
+           uint64_t(a.start) + uint64_t(a_block) * a.block == uint64_t(b.start) + uint64_t(b_block) * b.block;
+}
+
+// Writes the listed destination blocks from buffer, except those whose bytes
+// the drive already holds (unchanged[i]): a grow or a move in place keeps
+// most tables, directories and indirect blocks as they are, and rewriting
+// them would cost more than the rest of the run. A block left out counts as
+// written, so that the progress is the same. to and buffer are compacted.
+void WriteChangedBlocks(FSProcessor& dst, uint32_t* to, uint32_t count, uint8_t* buffer,
+                        const std::vector<bool>& unchanged, uint32_t block_size) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (unchanged[i]) {
+            dst.sectors_written += dst.block;
+            continue;
+        }
+        if (kept != i) {
+            to[kept] = to[i];
+            std::memmove(buffer + size_t(kept) * block_size, buffer + size_t(i) * block_size, block_size);
+        }
+        ++kept;
+    }
+    dst.TransferBlockList(dst, &FSProcessor::WriteSectors, to, kept, static_cast<const void*>(buffer));
 }
 
 bool SameRange(const FSProcessor& a, const FSProcessor& b) {
@@ -122,24 +151,23 @@ void Ext2fsProcessor::BuildRelocationSets(Ext2fsProcessor& dst) {
     r.ST.Seal();
     r.DD.Seal();
     r.DT.Seal();
-    for (uint32_t k = 0, p; (p = r.SU.Select(k)) != kNone; ++k) {
-        if (r.DT.Has(p))
-            r.DI.Add(p);
-        else if (!r.DD.Has(p))
-            r.DU.Add(p);
+    // The derived sets in one pass over the four, a word of positions at a
+    // time.
+    auto add_bits = [](BlockSet& set, uint32_t w, uint32_t bits) {
+        for (; bits != 0; bits &= bits - 1) set.Add(w * 32 + uint32_t(std::countr_zero(bits)));
+    };
+    const uint32_t words = uint32_t((uint64_t(r.SU.Positions()) + 31) / 32);
+    for (uint32_t w = 0; w < words; ++w) {
+        const uint32_t su = r.SU.Word(w), st = r.ST.Word(w), dd = r.DD.Word(w), dt = r.DT.Word(w);
+        if ((su | st | dd | dt) == 0) continue;
+        add_bits(r.DI, w, su & dt);
+        add_bits(r.DU, w, su & ~dt & ~dd);
+        add_bits(r.TT, w, st & dt);
+        add_bits(r.TD, w, st & ~dt & dd);
+        add_bits(r.TO, w, st & ~dt & ~dd);
+        add_bits(r.FD, w, dd & ~su & ~st);
+        add_bits(r.FT, w, dt & ~su & ~st);
     }
-    for (uint32_t k = 0, p; (p = r.ST.Select(k)) != kNone; ++k) {
-        if (r.DT.Has(p))
-            r.TT.Add(p);
-        else if (r.DD.Has(p))
-            r.TD.Add(p);
-        else
-            r.TO.Add(p);
-    }
-    for (uint32_t k = 0, p; (p = r.DD.Select(k)) != kNone; ++k)
-        if (!r.SU.Has(p) && !r.ST.Has(p)) r.FD.Add(p);
-    for (uint32_t k = 0, p; (p = r.DT.Select(k)) != kNone; ++k)
-        if (!r.SU.Has(p) && !r.ST.Has(p)) r.FT.Add(p);
     for (BlockSet* s : {&r.DI, &r.DU, &r.TT, &r.TD, &r.TO, &r.FD, &r.FT}) s->Seal();
     r.m = std::min(r.DI.Size(), r.FD.Size());
     g_figures = {r.SU.Size(), r.DI.Size(), r.DU.Size(), r.TD.Size(), r.FD.Size(), r.FT.Size(), r.m};
@@ -313,6 +341,8 @@ void Ext2fsProcessor::CopyBlocks(const uint32_t* list, uint32_t count, uint8_t* 
     const uint32_t block_size = BlockSize();
     TransferBlockList(*this, &FSProcessor::ReadSectors, list, count, static_cast<void*>(buffer));
     std::vector<uint32_t> to(count);
+    std::vector<bool> unchanged(count, false);
+    std::vector<uint8_t> before;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t b = list[i];
         const uint32_t p = b + r.src_shift;
@@ -324,10 +354,18 @@ void Ext2fsProcessor::CopyBlocks(const uint32_t* list, uint32_t count, uint8_t* 
             continue;
         }
         to[i] = RemapBlock(b);
-        if (BlockBitmap2.Test(b)) RewriteBlock(b, buffer + size_t(i) * block_size);
+        uint8_t* data = buffer + size_t(i) * block_size;
+        // A block that stays on its sectors holds what was just read there.
+        const bool in_place = SamePlace(*this, b, dst, to[i]);
+        if (BlockBitmap2.Test(b)) {
+            if (in_place) before.assign(data, data + block_size);
+            RewriteBlock(b, data);
+            unchanged[i] = in_place && std::memcmp(before.data(), data, block_size) == 0;
+        } else {
+            unchanged[i] = in_place;
+        }
     }
-    dst.TransferBlockList(dst, &FSProcessor::WriteSectors, to.data(), count,
-                          static_cast<const void*>(buffer));
+    WriteChangedBlocks(dst, to.data(), count, buffer, unchanged, block_size);
     dst.ReportProgress(dst.sectors_written, dst.progress_total);
 }
 
@@ -397,19 +435,24 @@ void Ext2fsProcessor::WriteInodeTables(std::vector<uint32_t>& list, uint8_t* buf
     uint8_t* read_block = buffer + size_t(capacity - 1) * block_size;
     uint32_t read_ordinal = kNone;
     std::vector<uint32_t> out;  // destination table blocks of the output
+    // What the drive holds at an output block, where that block was read as
+    // a source table block in this call (nothing was written since).
+    std::vector<std::vector<uint8_t>> before;
     size_t handled = 0;
     for (; handled < list.size(); ++handled) {
         const uint32_t i = list[handled];
         const uint32_t j = RemapInode(i);
         const uint32_t dst_ordinal = j / InodesPerBlock;
         uint8_t* slot;
-        if (dst_ordinal < ReservedInodeBlocks) {
+        const bool to_out = dst_ordinal >= ReservedInodeBlocks;
+        if (!to_out) {
             slot = dst.ReservedInodeTable.data() + size_t(j) * kInodeSize;
         } else {
             const uint32_t target = dst.InodeTableBlock(dst_ordinal);
             if (out.empty() || out.back() != target) {
                 if (out.size() == capacity - 1) break;
                 out.push_back(target);
+                before.emplace_back();
                 std::memset(buffer + (out.size() - 1) * size_t(block_size), 0, block_size);
             }
             slot = buffer + (out.size() - 1) * size_t(block_size) + size_t(j % InodesPerBlock) * kInodeSize;
@@ -427,6 +470,9 @@ void Ext2fsProcessor::WriteInodeTables(std::vector<uint32_t>& list, uint8_t* buf
                 else
                     ReadBlocks(b, 1, read_block);
                 read_ordinal = ordinal;
+                if (to_out && SamePlace(through_destination ? static_cast<FSProcessor&>(dst) : *this, b, dst,
+                                        out.back()))
+                    before.back().assign(read_block, read_block + block_size);
             }
             from = read_block + size_t(i % InodesPerBlock) * kInodeSize;
         }
@@ -435,8 +481,11 @@ void Ext2fsProcessor::WriteInodeTables(std::vector<uint32_t>& list, uint8_t* buf
         store(slot, inode);
     }
     list.erase(list.begin(), list.begin() + std::ptrdiff_t(handled));
-    dst.TransferBlockList(dst, &FSProcessor::WriteSectors, out.data(), uint32_t(out.size()),
-                          static_cast<const void*>(buffer));
+    std::vector<bool> unchanged(out.size(), false);
+    for (size_t k = 0; k < out.size(); ++k)
+        unchanged[k] = !before[k].empty() &&
+                       std::memcmp(before[k].data(), buffer + k * size_t(block_size), block_size) == 0;
+    WriteChangedBlocks(dst, out.data(), uint32_t(out.size()), buffer, unchanged, block_size);
     dst.ReportProgress(dst.sectors_written, dst.progress_total);
 }
 
@@ -692,7 +741,17 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     flush(false);
 
     // 10. Pass D: directories and indirect blocks that stay are rewritten.
-    {
+    // When every block and every inode keeps its number on the same sectors
+    // and the entries keep their type bytes, the rewrite would give each
+    // block its own bytes back: they are neither read nor written.
+    bool numbers_stay = SamePlace(*this, 0, dst, 0) && r.DI.Size() == 0 && r.DU.Size() == 0 &&
+                        r.moved_from.empty() && !r.types_on && !r.types_off;
+    for (uint32_t n = ReservedInodeBlocks; numbers_stay && n < r.int_to_src_ord.size(); ++n)
+        numbers_stay = n < r.int_to_dst_ord.size() && r.int_to_dst_ord[n] == r.int_to_src_ord[n];
+    if (numbers_stay) {
+        dst.sectors_written += stay_rewritten * dst.block;
+        dst.ReportProgress(dst.sectors_written, dst.progress_total);
+    } else {
         uint32_t found = 0;
         for (uint32_t b = 0; b < blocks && found < stay_rewritten; ++b) {
             if (!BlockBitmap2.Test(b) || !r.DD.Has(b + r.src_shift)) continue;

@@ -2,6 +2,7 @@
 // and the figures planning needs. Repairs stay in the in-memory model.
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "base/little_endian.h"
 #include "resizer/fat/directory_entry.h"
@@ -65,7 +66,13 @@ void FATProcessor::MarkClusters(uint32_t index, uint32_t count) {
 
 void FATProcessor::LoadAndCheck(bool compare) {
     if (check_mode == kSnapshotMode) {
-        StartSnapshotRange(first_data_sector, block, blocks);
+        // The snapshot must keep the tables and, on FAT12/16, the root
+        // directory as they were at the start, not only the clusters: they
+        // are read after it. Units are counted from sector 0 and sized so
+        // that none straddles the end of the system area and a cluster.
+        const uint32_t unit = std::gcd(block, first_data_sector);
+        StartSnapshotRange(0, unit,
+                           static_cast<uint32_t>((first_data_sector + uint64_t{blocks} * block) / unit));
         // The system area besides the part of the active FAT that is loaded.
         uint32_t active = reserved_sectors + active_fat * fat_sectors;
         uint32_t active_end = active + FatSectors(blocks);

@@ -13,6 +13,11 @@ enum : std::uint32_t { kDriveRead = 2, kDriveWrite = 3 };  // transfer operation
 
 bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void* buffer, std::uint32_t count,
                    std::uint32_t& done);
+// Reads the run in one request and asks nobody about a failed sector:
+// false when any sector failed, and the caller reads only the sectors it
+// needs. Only for drives that DriveReadsQuietly.
+bool DriveReadQuietly(simpledisk& drive, std::uint32_t lba, void* buffer, std::uint32_t count);
+bool DriveReadsQuietly(simpledisk& drive);
 std::uint32_t DriveSectorSize(const simpledisk& drive);
 std::uint32_t DriveLastSector(const simpledisk& drive);
 // Heads (last head + 1, so up to 256) and sectors per track.

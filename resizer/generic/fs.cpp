@@ -133,6 +133,15 @@ void FSProcessor::Init(simpledisk* drive_, std::uint32_t sector_size_, std::uint
     if (boot_copies_) std::memcpy(boot_copies, boot_copies_, sizeof boot_copies);
 }
 
+bool FSProcessor::ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer) {
+    if (count > fs_size || first > fs_size - count || std::uint64_t{start} + first + count > 0x100000000ull ||
+        !drive)
+        Throw(msg::ReadOutsidePartition);
+    const bool ok = DriveReadQuietly(*drive, start + first, buffer, count);
+    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
+    return ok;
+}
+
 void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer) {
     const bool write = op == kDriveWrite;
     // Never first + count in 32 bits: a wrapped sum would pass the bound.
@@ -161,8 +170,9 @@ void FSProcessor::WriteSectors(std::uint32_t first, std::uint32_t count, const v
 void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
                                 std::uint8_t* buffer) {
     const std::size_t block_bytes = std::size_t{block} * sector_size;
-    const bool snapshot = object.drive && DriveSnapshotSource(*object.drive);
-    const std::uint64_t gap = snapshot || block_bytes == 0 ? 0 : g_read_through_gap / block_bytes;
+    const bool quiet =
+        object.drive && !DriveSnapshotSource(*object.drive) && DriveReadsQuietly(*object.drive);
+    const std::uint64_t gap = !quiet || block_bytes == 0 ? 0 : g_read_through_gap / block_bytes;
     const std::uint64_t span_limit =
         std::max<std::uint64_t>(1, GetCopyBufferSize() / std::max<std::size_t>(block_bytes, 1));
     std::vector<std::uint8_t> span_buffer;
@@ -194,8 +204,19 @@ void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks
             continue;
         }
         span_buffer.resize(static_cast<std::size_t>(span) * block_bytes);
-        object.ReadSectors(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
-                           span_buffer.data());
+        if (!object.ReadSectorsQuietly(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
+                                       span_buffer.data())) {
+            // The failing sector may lie in a gap nobody needs: the listed
+            // blocks alone are read again, and only a failure among them is
+            // put to the user.
+            while (i < j) {
+                run = 1;
+                while (i + run < j && blocks[i + run] == blocks[i] + run) ++run;
+                object.ReadSectors(blocks[i] * block, run * block, buffer + std::size_t{i} * block_bytes);
+                i += run;
+            }
+            continue;
+        }
         for (std::uint32_t k = i; k < j; ++k)
             std::memcpy(buffer + std::size_t{k} * block_bytes,
                         span_buffer.data() + std::size_t{blocks[k] - blocks[i]} * block_bytes, block_bytes);

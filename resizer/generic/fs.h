@@ -70,7 +70,8 @@ public:
     // between listed blocks in ascending order (see SetReadThroughGap), in
     // spans of at most one copy buffer: a volume whose used blocks
     // alternate with free ones is then read in few large requests, not one
-    // per block.
+    // per block. A span that fails is read again in its exact runs, so a bad
+    // sector in a gap never reaches the I/O-error question.
     template <class Object, class Member, class Buffer>
     void TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
                            const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
@@ -111,6 +112,9 @@ private:
     // exact runs would have put it.
     void ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
                        std::uint8_t* buffer);
+    // A read that takes sectors nobody asked for along: false, with no
+    // question to the user, when a sector of it failed.
+    bool ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer);
     void Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer);
     SnapshotSource& RequireSnapshotSource() const;
 };
@@ -161,7 +165,8 @@ SerialSource SetSerialSource(SerialSource source);
 // The largest gap, in bytes, that a block-list read reads through and
 // discards rather than splitting its request (64 KiB unless set; 0 reads
 // exact runs only). Returns the previous value. A drive that is a snapshot
-// source is always read in exact runs: its map may hold only the listed blocks.
+// source is always read in exact runs: its map may hold only the listed
+// blocks; so is a drive that cannot read quietly (see DriveReadsQuietly).
 std::uint32_t SetReadThroughGap(std::uint32_t bytes);
 
 }  // namespace resizer

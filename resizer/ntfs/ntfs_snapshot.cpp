@@ -157,7 +157,12 @@ void NTFSProcessor::Snapshot() {
         const uint32_t sector = SnapshotDriveLimit();
         if (sector != 0xFFFFFFFFu) {
             unit = UnitOfSector(sector);
-            if (unit == kNoUnit) continue;
+            if (unit == kNoUnit) {
+                // Nothing the scan reads lies there; passing over the
+                // sector lets the drive drop it, or it stays pending.
+                ReadSectors(sector, 1, nullptr);
+                continue;
+            }
         } else {
             // Everything behind the sweep has been scanned: it only moves on.
             unit = NextClear(work_map, sweep);

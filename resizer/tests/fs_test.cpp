@@ -14,6 +14,7 @@
 #include "resizer/testsupport/fake_snapshot_source.h"
 #include "resizer/testsupport/minimal_processor.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -434,6 +435,81 @@ TEST(FSProcessorBlocks, BlockListReadsThroughSmallGaps) {
     ASSERT_EQ(source.reads.size(), 2u);
     EXPECT_EQ(source.reads[1].sector, 24u);
     EXPECT_EQ(source.reads[1].count, 8u);
+}
+
+// A span read through a gap fails as a whole when any of its sectors is
+// bad; a bad sector that no listed block holds must not reach the user's
+// I/O-error question, one that a listed block holds still does.
+TEST(FSProcessorBlocks, BadSectorInAGapAsksNobody) {
+    testsupport::temp_dir dir;
+    constexpr std::uint32_t kSectors = 200;
+    auto image = testsupport::image_disk::create(dir.file("bad.img"), kSectors);
+    auto pattern = Pattern(0, kSectors, 512);
+    std::uint32_t done = 0;
+    ASSERT_TRUE(image->transfer(disk_write, 0, pattern.data(), kSectors, done));
+    using Call = testsupport::fault_disk::call;
+    const std::uint32_t blocks[] = {0, 1, 2, 10, 11};  // 8-sector blocks; 3-9 are a gap
+    const struct {
+        const char* name;
+        std::uint32_t bad;                  // the failing sector
+        std::vector<std::uint32_t> answers;  // the I/O-error question's script
+        std::vector<Call> first_reads;      // the log's start
+        std::vector<std::uint32_t> asked;   // sectors put to the question
+        const EngineMessage* failure;
+    } rows[] = {
+        {"bad sector in the gap: the listed runs are read again, nobody is asked",
+         5 * 8 + 3,
+         {},
+         {{disk_read, 0, 96}, {disk_read, 0, 24}, {disk_read, 80, 16}},
+         {},
+         nullptr},
+        {"bad sector in a listed block, skipped: asked once, it reads as zeros",
+         10 * 8 + 1,
+         {io_skip},
+         {{disk_read, 0, 96}, {disk_read, 0, 24}, {disk_read, 80, 16}, {disk_read, 80, 1}},
+         {81},
+         nullptr},
+        {"bad sector in a listed block, aborted: the read fails",
+         1 * 8 + 6,
+         {io_abort},
+         {{disk_read, 0, 96}, {disk_read, 0, 24}},
+         {14},
+         &msg::ReadError},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::fault_disk faulty(*image);
+        faulty.fail(disk_read, row.bad, testsupport::fault_disk::always);
+        testsupport::hook_recorder hooks;
+        hooks.script("io_error_hook", row.answers);
+        MinimalProcessor p;
+        p.Init(&faulty, 512, 0, kSectors, nullptr, nullptr, nullptr);
+        p.block = 8;
+        std::vector<std::uint8_t> buf(5 * 4096, 0xEE);
+        EXPECT_EQ(FailureOf([&] {
+                      p.TransferBlockList(p, &FSProcessor::ReadSectors, blocks, 5, static_cast<void*>(buf.data()));
+                  }),
+                  row.failure);
+        ASSERT_GE(faulty.log().size(), row.first_reads.size());
+        EXPECT_EQ(std::vector<Call>(faulty.log().begin(), faulty.log().begin() + row.first_reads.size()),
+                  row.first_reads);
+        std::vector<std::uint32_t> asked;
+        for (const auto& c : hooks.calls_of("io_error_hook")) {
+            EXPECT_EQ(c.args.at(1), std::uint32_t{disk_read});
+            asked.push_back(c.args.at(2));
+        }
+        EXPECT_EQ(asked, row.asked);
+        if (row.failure) continue;
+        auto expected = std::vector<std::uint8_t>();
+        for (std::uint32_t b : blocks)
+            expected.insert(expected.end(), pattern.begin() + b * 4096, pattern.begin() + (b + 1) * 4096);
+        if (!row.asked.empty()) {
+            // The skipped sector: block 10 is the fourth listed block, the sector its second.
+            const auto at = static_cast<std::ptrdiff_t>(3 * 4096 + 512);
+            std::fill(expected.begin() + at, expected.begin() + at + 512, 0);
+        }
+        EXPECT_EQ(buf, expected);
+    }
 }
 
 TEST(FSProcessorSnapshot, PassThroughsReachTheSnapshotSource) {

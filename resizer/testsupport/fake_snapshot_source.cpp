@@ -46,7 +46,8 @@ bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buf
     }
     if (std::uint64_t{lba} + count > sectors_) return false;
     const bool started = !starts.empty();
-    reads.push_back({lba, count, started});
+    // A pass over sectors without a buffer is no read of their data.
+    if (!started || buffer) reads.push_back({lba, count, started});
     const std::uint64_t end = std::uint64_t{lba} + count;
     if (started && count && sectors_per_unit_ && end > unit_base_) {
         // A read takes the unit's logged sectors out of the change log.
@@ -55,6 +56,13 @@ bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buf
         const std::uint64_t to = std::min<std::uint64_t>(
             (end - unit_base_ + sectors_per_unit_ - 1) / sectors_per_unit_, read_units_.size());
         for (std::uint64_t u = from; u < to; ++u) read_units_[u] = true;
+    }
+    if (started && !buffer) {
+        // After the start a read without a buffer only passes over the
+        // sectors, as a snapshot drive takes it.
+        done = count;
+        if (after_read) after_read();
+        return true;
     }
     if (begin_ + lba > 0xFFFFFFFFull) return false;
     const bool ok = inner_.transfer(op, static_cast<std::uint32_t>(begin_ + lba), buffer, count, done);

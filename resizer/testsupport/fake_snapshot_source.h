@@ -27,7 +27,8 @@ std::optional<SnapshotOrder> ParseSnapshotOrder(const std::string& text);
 
 // A snapshot source drive over an image disk, or a region of one presented
 // as the volume from sector 0: reads go to that disk, writes are refused and
-// counted, reads are logged, and the start calls are recorded.
+// counted, reads are logged (a pass over sectors without a buffer after
+// the start is not a read), and the start calls are recorded.
 //
 // What it reports as changed: with the scripted order, the `changed` list
 // as given; with any other order, one sector of each watched unit of the

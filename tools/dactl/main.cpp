@@ -1,8 +1,14 @@
 // dactl: opens the disks of a computer and prints the partition model.
-//   --disk FILE[:SECTOR_SIZE]  an image file (sector size 512 unless given)
-//                              or a block device; may be repeated
-//   --devroot DIR              finds the disks in the devfs tree DIR, with
-//                              the kernel files DIR/proc and DIR/mem
+//   the disks, as this build reaches them (machine_disks.h):
+//     dactl     --disk FILE[:SECTOR_SIZE]  an image file (sector size 512
+//                                          unless given) or a block device;
+//                                          may be repeated
+//               --devroot DIR              finds the disks in the devfs tree
+//                                          DIR, with the kernel files
+//                                          DIR/proc and DIR/mem
+//     dactl-nt  --root DIR                 the disks of DIR/machine.ini, as
+//                                          the boot-time executor reaches
+//                                          them through the snapshot driver
 //   --dump                     prints a "disk" line per disk (ending in
 //                              gpt=1 for a GUID-partitioned disk, which
 //                              the model never changes) and a "free" or
@@ -31,19 +37,19 @@
 
 #include "diskmodel/diskmodel.h"
 #include "resizer/generic/kinds.h"
+#include "tools/dactl/machine_disks.h"
 #include "tools/progress/progress_line.h"
 
 namespace {
 
 const char usage_text[] =
-    "usage: dactl [--disk FILE[:SECTOR_SIZE]]... [--devroot DIR] [--dump] [--plan] [--option N]\n"
+    " [--dump] [--plan] [--option N]\n"
     "             [--keep-going] [--quiet] [SCRIPT | -]\n"
-    "       dactl --keywords | --help\n"
+    "       %s --keywords | --help\n"
     "\n"
-    "Opens the disks (image files or block devices), runs the script through the\n"
-    "partition model and, when it ends with `commit`, performs the plan on them.\n"
-    "  --disk FILE[:N]  an image file or block device, sector size N (512)\n"
-    "  --devroot DIR    the disks of a devfs-style tree instead\n"
+    "Opens the disks, runs the script through the partition model and, when it\n"
+    "ends with `commit`, performs the plan on them.\n";
+const char usage_options[] =
     "  --dump           lists disks, free areas and partitions after the script\n"
     "  --plan           lists the pending operations before `commit` (a dry run\n"
     "                   without `commit`)\n"
@@ -56,7 +62,10 @@ const char usage_text[] =
     "`fs` takes a kind name or number:";
 
 int usage(std::FILE* out, int status) {
-    std::fputs(usage_text, out);
+    std::fprintf(out, "usage: %s %s", machine_disks::program, machine_disks::usage_synopsis);
+    std::fprintf(out, usage_text, machine_disks::program);
+    std::fputs(machine_disks::usage_options, out);
+    std::fputs(usage_options, out);
     for (const resizer::KindName& k : resizer::KindNames()) std::fprintf(out, " %s=%d", k.name, int(k.kind));
     std::fputs(
         "\n"
@@ -83,39 +92,6 @@ int list_keywords() {
         std::printf("%-34s %3u %s\n", k->name, k->code,
                     argument_kind_name(code_property_of(k->code).argument));
     return 0;
-}
-
-struct disk_argument {
-    std::string path;
-    uint32_t sector_size = 512;
-};
-
-bool parse_disk(const std::string& text, disk_argument& out) {
-    out.path = text;
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon + 1 == text.size()) return !text.empty();
-    std::string size = text.substr(colon + 1);
-    if (size.find_first_not_of("0123456789") != std::string::npos)
-        return true;  // a colon that is part of the name
-    unsigned long v = std::strtoul(size.c_str(), nullptr, 10);
-    if (v < 512 || v > 32768 || (v & (v - 1)) != 0) return false;
-    out.path = text.substr(0, colon);
-    out.sector_size = uint32_t(v);
-    return !out.path.empty();
-}
-
-// An image file becomes an image disk of the local computer; a block device
-// is opened as the machine's devices are (behind the device fence).
-stddisk* open_disk(const std::vector<disk_argument>& disks, const std::string& entry) {
-    for (const disk_argument& a : disks) {
-        if (a.path != entry) continue;
-        std::string why;
-        stddisk* d = open_given_disk(a.path, a.sector_size, why);
-        if (!why.empty()) std::fprintf(stderr, "dactl: %s\n", why.c_str());
-        if (!d) std::fprintf(stderr, "dactl: cannot open %s\n", a.path.c_str());
-        return d;
-    }
-    return nullptr;
 }
 
 char letter_or_dash(uint64_t l) { return is_drive_letter(uint8_t(l)) ? char(l) : '-'; }
@@ -402,8 +378,6 @@ uint32_t print_error(uint32_t disk, uint32_t id, uint32_t code, uint8_t message,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<disk_argument> disks;
-    std::string devroot;
     std::string script_path;
     bool want_dump = false;
     bool want_plan = false;
@@ -412,16 +386,10 @@ int main(int argc, char** argv) {
     uint32_t options = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--disk" && i + 1 < argc) {
-            disk_argument d;
-            if (!parse_disk(argv[++i], d)) {
-                std::fprintf(stderr, "dactl: bad disk argument: %s\n", argv[i]);
-                return 2;
-            }
-            disks.push_back(d);
-        } else if (a == "--devroot" && i + 1 < argc) {
-            devroot = argv[++i];
-        } else if (a == "--dump") {
+        const int taken = machine_disks::take_argument(argc, argv, i);
+        if (taken < 0) return 2;
+        if (taken > 0) continue;
+        if (a == "--dump") {
             want_dump = true;
         } else if (a == "--plan") {
             want_plan = true;
@@ -437,70 +405,49 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             unsigned long v = std::strtoul(argv[++i], &end, 0);
             if (!*argv[i] || *end || v > 0xFFFFFFFFul) {
-                std::fprintf(stderr, "dactl: bad option word: %s\n", argv[i]);
+                std::fprintf(stderr, "%s: bad option word: %s\n", machine_disks::program, argv[i]);
                 return 2;
             }
             options = uint32_t(v);
         } else if ((a == "-" || a.rfind("--", 0) != 0) && script_path.empty()) {
             script_path = a;
         } else {
-            std::fprintf(stderr, "dactl: unknown argument: %s\n", a.c_str());
+            std::fprintf(stderr, "%s: unknown argument: %s\n", machine_disks::program, a.c_str());
             return usage(stderr, 2);
         }
     }
-    if (!disks.empty() && !devroot.empty()) {
-        std::fprintf(stderr, "dactl: --disk and --devroot exclude each other\n");
-        return 2;
-    }
+    if (!machine_disks::arguments_agree()) return 2;
 
     script_program program;
     if (!script_path.empty()) {
         std::string text;
         if (!read_text(script_path, text)) {
-            std::fprintf(stderr, "dactl: cannot read %s\n", script_path.c_str());
+            std::fprintf(stderr, "%s: cannot read %s\n", machine_disks::program, script_path.c_str());
             return 2;
         }
         program = read_script(text);
         if (!program.error.empty()) {
-            std::fprintf(stderr, "dactl: %s\n", program.error.c_str());
+            std::fprintf(stderr, "%s: %s\n", machine_disks::program, program.error.c_str());
             return 2;
         }
     }
 
-    if (!disks.empty()) {
-        device_discovery s;
-        for (const disk_argument& d : disks) s.disks.push_back(d.path);
-        s.open_disk = [&disks](const std::string& entry) { return open_disk(disks, entry); };
-        set_device_discovery(s);
-    } else if (!devroot.empty()) {
-        device_discovery s;
-        s.devfs_roots = {devroot};
-        s.proc_root = devroot + "/proc";
-        s.bios_memory = devroot + "/mem";
-        set_device_discovery(s);
-    } else if (!device_discovery_setting()) {
-        std::fprintf(stderr,
-                     "dactl: this build reaches only the disks it is given: use --disk or --devroot\n");
-        return 2;
-    }
+    if (!machine_disks::prepare()) return 2;
 
     progress_line progress(stderr, progress_line::mode_for(stderr, quiet));
     g_progress = &progress;
-    // Amounts are in sectors of the disks given (all of one size, as a
-    // rule); 512 when they differ.
-    if (!disks.empty()) g_unit_bytes = disks.front().sector_size;
-    for (const disk_argument& d : disks)
-        if (d.sector_size != g_unit_bytes) g_unit_bytes = 512;
+    g_unit_bytes = machine_disks::unit_bytes();
     operation_notice_hook_set(on_notice);
     progress_hook_set(on_progress);
     error_report_hook_set(print_error);
     da_init();
-    da_start(options & ~start_no_local);
+    machine_disks::start_model(options & ~start_no_local);
     int status = 0;
+    const uint32_t expected = machine_disks::expected_disks();
     if (get32(api_disks) == 0) {
-        std::fprintf(stderr, "dactl: no disk found\n");
+        std::fprintf(stderr, "%s: no disk found\n", machine_disks::program);
         status = 1;
-    } else if (!disks.empty() && get32(api_disks) != disks.size()) {
+    } else if (expected && get32(api_disks) != expected) {
         status = 1;  // each disk that failed has been reported
     } else {
         // Commands are recorded from here on, as in an operation script.
@@ -509,6 +456,7 @@ int main(int argc, char** argv) {
         if (want_dump) dump();
     }
     da_stop();
+    machine_disks::finish();
     progress.end();
     g_progress = nullptr;
     return status;

@@ -120,6 +120,10 @@ TEST(LetterRecordMove, RecordFollowsTheMovedVolume) {
     ASSERT_EQ(file.out.size(), 196u);
     auto* r = reinterpret_cast<const uint8_t*>(file.out.data());
     EXPECT_EQ(r[0], letters_reapply);
+    // The moved volume keeps its letter: entry C is {signature, new start}.
+    const uint8_t entry_c[8] = {0x4e, 0x3d, 0x2c, 0x1b, uint8_t(new_start), uint8_t(new_start >> 8),
+                                uint8_t(new_start >> 16), uint8_t(new_start >> 24)};
+    EXPECT_EQ(std::memcmp(r + 4, entry_c, sizeof entry_c), 0);
     // The entries are the letters the model holds after the commit.
     letter_state_record now = build_letter_record(letters_reapply);
     EXPECT_EQ(std::memcmp(r, &now, sizeof now), 0);

@@ -84,22 +84,90 @@ TEST(DiskW, SectorsFlushLettersAndLayouts) {
     ASSERT_TRUE(disk.io(2, 100, buffer.data(), 40, done));
     EXPECT_EQ(done, 40u);
     EXPECT_EQ(number_of(&buffer[39 * 512]), 139u);
+    // Nothing written yet: no layout to hand over.
+    EXPECT_TRUE(disk.io(5, 0, nullptr, 0, done));
+    EXPECT_TRUE(m.requests(request_disk_layout).empty());
     std::fill(buffer.begin(), buffer.end(), 0x5A);
-    ASSERT_TRUE(disk.io(3, 1000, buffer.data(), 40, done));
+    ASSERT_TRUE(disk.transfer(3, 1000, buffer.data(), 40, done));
     EXPECT_EQ(m.read_at("disk1.img", 1039ull * 512, 1)[0], 0x5A);
-    EXPECT_FALSE(disk.io(7, 0, buffer.data(), 1, done));
+    EXPECT_FALSE(disk.io(9, 0, buffer.data(), 1, done));
     EXPECT_FALSE(disk.io(2, 4090, buffer.data(), 40, done));  // past the end
 
     // 3010: the layout is in place and counts as done.
     EXPECT_TRUE(disk.io(5, 0, nullptr, 0, done));
     ASSERT_EQ(m.requests(request_disk_layout).size(), 1u);
     EXPECT_FALSE(m.requests(request_disk_layout)[0].has_layout);
+    // Handed over once; the next sync has nothing new.
+    EXPECT_TRUE(disk.io(5, 0, nullptr, 0, done));
+    EXPECT_EQ(m.requests(request_disk_layout).size(), 1u);
 
-    disk.prepare_mbr_copy();
+    // What was written is made durable by the driver's flush.
+    ASSERT_TRUE(disk.transfer(7, 0, nullptr, 1, done));
     EXPECT_EQ(m.requests(request_disk_flush).size(), 1u);
+    EXPECT_FALSE(disk.unsynced);
+    disk.prepare_mbr_copy();
+    EXPECT_EQ(m.requests(request_disk_flush).size(), 2u);
     disk.assign_letter(2048, 1024, 'H');
     auto hides = m.requests(request_disk_hide_range);
     ASSERT_EQ(hides.size(), 1u);
     EXPECT_EQ(hides[0].sector, 2048u);
     EXPECT_EQ(hides[0].count, 1024u);
+}
+
+// With a BIOS number the disk takes the BIOS geometry (in the BIOS's packed
+// form) and the identification string when the driver gives them; a BIOS
+// geometry that fails the model's test leaves the driver's geometry and no
+// BIOS number. The size stays the driver's, and the cylinders are counted
+// from it without the BIOS's cap.
+TEST(DiskW, BiosGeometryAndIdentification) {
+    sim_machine m;
+    for (int i = 1; i <= 4; ++i) m.image("d" + std::to_string(i) + ".img", 2000000, 512, false);
+    m.ini(
+        "[disk1]\nimage=d1.img\nbios=0x80\nbios_geometry=0xFFFF,254\n"  // 1024 x 255 x 63
+        "[disk2]\nimage=d2.img\nbios=0x81\nbios_geometry=0x0000,15\n"   // no sectors: fails the test
+        "[disk3]\nimage=d3.img\nbios=0x82\nidentification=ID-STRING\n"
+        "[disk4]\nimage=d4.img\nbios=0x83\n");
+    m.start();
+    ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
+    const struct {
+        uint8_t last_head, sectors;
+        bool bios, identification;
+    } rows[] = {{254, 63, true, false}, {15, 63, false, false}, {15, 63, true, true}, {15, 63, true, false}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        khandle handle = 0;
+        ASSERT_EQ(vsl_disk_open(i + 1, handle), STATUS_SUCCESS);
+        auto disk = std::make_unique<disk_w>(handle, i + 1);
+        ASSERT_TRUE(disk->present);
+        EXPECT_EQ(disk->last_sector, 1999999u);
+        EXPECT_EQ(disk->geometry.head, rows[i].last_head);
+        EXPECT_EQ(disk->geometry.sector, rows[i].sectors);
+        EXPECT_EQ(disk->geometry.cylinder, 1999999u / (rows[i].last_head + 1u) / rows[i].sectors);
+        EXPECT_EQ(disk->has_bios_number, rows[i].bios);
+        if (rows[i].bios) {
+            EXPECT_EQ(disk->bios_number, 0x80 + i);
+        }
+        ASSERT_EQ(disk->bios_ext() != nullptr, rows[i].identification);
+        if (rows[i].identification) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(disk->bios_ext()->data()), 9), "ID-STRING");
+        }
+    }
+}
+
+// A layout the driver refuses answers false and stays due.
+TEST(DiskW, ARefusedLayoutStaysDue) {
+    sim_machine m;
+    m.image("disk1.img", 4096);
+    m.ini("[disk1]\nimage=disk1.img\nlayout_answer=0xC0000001\n");
+    m.start();
+    ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
+    khandle handle = 0;
+    ASSERT_EQ(vsl_disk_open(1, handle), STATUS_SUCCESS);
+    disk_w disk(handle, 1);
+    std::vector<unsigned char> sector(512, 0x11);
+    uint32_t done = 0;
+    ASSERT_TRUE(disk.transfer(3, 0, sector.data(), 1, done));
+    EXPECT_FALSE(disk.io(5, 0, nullptr, 0, done));
+    EXPECT_FALSE(disk.io(5, 0, nullptr, 0, done));
+    EXPECT_EQ(m.requests(request_disk_layout).size(), 2u);
 }

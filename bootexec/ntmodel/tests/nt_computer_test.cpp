@@ -4,11 +4,17 @@
 
 #include "bootexec/ntmodel/disk_w.h"
 #include "bootexec/ntmodel/nt_computer.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/api/commit_run.h"
+#include "diskmodel/letters/vol_handler.h"
 #include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "platform/kortvel/tests/sim_machine.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/temp_dir.h"
 
 #include <memory>
 
@@ -136,6 +142,7 @@ TEST(NtComputer, LayoutBlockFollowsTheTables) {
     uint32_t done = 0;
     // A restart-required answer counts as done and marks the reboot.
     EXPECT_FALSE(c.need_reboot_after);
+    disk->modified = true;  // as the commit's table writes leave it
     ASSERT_TRUE(disk->io(5, 0, nullptr, 0, done));
     EXPECT_TRUE(c.need_reboot_after);
     auto sets = m.requests(request_disk_layout);
@@ -197,4 +204,209 @@ TEST(NtComputer, LayoutBlockFollowsTheTables) {
                   std::string::npos)
             << start << "\n"
             << dump.out;
+}
+
+namespace {
+
+// The id of the first partition of the current disk, selected.
+uint32_t select_first_partition() {
+    da_set(api_id, 0);
+    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+        if (da_get(api_is_partition)) return static_cast<uint32_t>(da_get(api_id));
+    return 0;
+}
+
+}  // namespace
+
+// Started on this machine, the model checks a partition whose volume the
+// system keeps mounted and unlocked through a snapshot of the volume:
+// created, locked, started, committed and unlocked before the engine reads
+// it. One this program holds locked is checked on the disk, with no
+// snapshot at all.
+TEST(NtComputer, MountedVolumesAreCheckedThroughSnapshots) {
+    const struct {
+        const char* name;
+        uint32_t lock_mode;  // 0: left unlocked
+        bool through_snapshot;
+    } rows[] = {
+        {"unlocked volume", 0, true},
+        {"volume locked in mode 1", 1, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_machine m;
+        constexpr uint32_t start = 2048, sectors = 81920;
+        m.image("disk1.img", start + sectors + 2048, 512, false);
+        auto made =
+            testsupport::run_command({"mkfs.fat", "-F", "32", "-s", "1", "--offset", std::to_string(start),
+                                      m.path("disk1.img"), std::to_string(sectors / 2)},
+                                     "", true);
+        ASSERT_EQ(made.status, 0) << made.err;
+        m.root.write("a.txt", "some text\n");
+        ASSERT_EQ(testsupport::run_command({"mcopy", "-i",
+                                            m.path("disk1.img") + "@@" + std::to_string(start * 512ull),
+                                            m.path("a.txt"), "::/"})
+                      .status,
+                  0);
+        m.mbr("disk1.img", 0x01020304, {{start, sectors, 0x0C}});
+        m.ini("[disk1]\nimage=disk1.img\n");
+        m.start();
+        da_init();
+        nt_model_start(0);
+        ASSERT_EQ(da_get(api_disks), 1u);
+        da_set(api_disk_num, 1);
+        const uint32_t id = select_first_partition();
+        ASSERT_NE(id, 0u);
+        holder* h = local_computer::instance()->first_disk->first_holder;
+        while (h && h->holder_id() != id) h = h->next;
+        ASSERT_NE(h, nullptr);
+        ASSERT_NE(h->volume_handler()->volume(), nullptr);
+        if (r.lock_mode) {
+            ASSERT_TRUE(vol_handler_lock(*h->volume_handler(), r.lock_mode, id, true));
+        }
+        // As a write to the volume since the analysis would leave it.
+        holder_descriptor(h)->analysis->descriptor.check = 0;
+
+        const size_t before = m.requests().size();
+        da_set(api_id, id);
+        da_set(api_check, 0);
+        EXPECT_EQ(da_get(api_error), 0u);
+        EXPECT_EQ(da_get(api_files), 1u);
+        std::vector<ULONG> snapshot_requests;
+        bool reads_after = true;
+        size_t disk_reads = 0;
+        for (size_t i = before; i < m.requests().size(); ++i) {
+            const ULONG f = m.requests()[i].function;
+            disk_reads += f == request_disk_read;
+            if (f == request_snapshot_read) {
+                reads_after &= snapshot_requests.size() == 6;
+                continue;
+            }
+            if (f == request_snapshot_create || f == request_volume_lock || f == request_snapshot_state ||
+                f == request_snapshot_start || f == request_snapshot_commit || f == request_volume_unlock)
+                snapshot_requests.push_back(f);
+        }
+        if (r.through_snapshot) {
+            EXPECT_EQ(
+                snapshot_requests,
+                (std::vector<ULONG>{request_snapshot_create, request_volume_lock, request_snapshot_state,
+                                    request_snapshot_start, request_snapshot_commit, request_volume_unlock}));
+            EXPECT_TRUE(reads_after);
+            EXPECT_FALSE(m.requests(request_snapshot_read).empty());
+        } else {
+            EXPECT_TRUE(snapshot_requests.empty());
+            EXPECT_TRUE(m.requests(request_snapshot_read).empty());
+            EXPECT_GT(disk_reads, 0u);
+        }
+        da_stop();
+    }
+}
+
+// What the model started on this machine reports of it: which volumes the
+// system can mount, and a disk beyond 32-bit sectors that whole-disk work
+// cannot cover.
+TEST(NtComputer, TheModelStartedOnTheMachine) {
+    const struct {
+        const char* name;
+        std::string system;
+        uint64_t fat32;
+    } versions[] = {
+        {"NT 4.0", "major=4\nminor=0\nbuild=1381\n", 0},
+        {"5.0", "major=5\nminor=0\nbuild=2195\n", 1},
+        {"5.1", "major=5\nminor=1\nbuild=2600\n", 1},
+        {"5.2", "major=5\nminor=2\nbuild=3790\n", 1},
+        {"6.1", "major=6\nminor=1\nbuild=7601\n", 0},
+        {"checked build", "major=5\nminor=1\nbuild=40000\n", 0},
+    };
+    // A FAT32 and an NTFS file system (mkfs.fat, mkntfs placed with dd).
+    testsupport::temp_dir made;
+    const std::string disk = made.file("disk1.img");
+    {
+        auto run = [](std::vector<std::string> argv) {
+            auto r = testsupport::run_command(argv, "", true);
+            EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+        };
+        run({"truncate", "-s", std::to_string((2048 + 81920 + 20480 + 2048) * 512ull), disk});
+        run({"mkfs.fat", "-F", "32", "-s", "1", "--offset", "2048", disk, std::to_string(81920 / 2)});
+        run({"truncate", "-s", std::to_string(20480 * 512ull), made.file("n.img")});
+        run({"mkntfs", "-F", "-q", "-Q", "-H", "16", "-S", "63", "-p", std::to_string(2048 + 81920),
+             made.file("n.img")});
+        run({"dd", "if=" + made.file("n.img"), "of=" + disk, "bs=512", "seek=" + std::to_string(2048 + 81920),
+             "conv=notrunc", "status=none"});
+    }
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.name);
+        sim_machine m;
+        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", disk, m.path("disk1.img")}).status, 0);
+        m.mbr("disk1.img", 0x01020304, {{2048, 81920, 0x0C}, {2048 + 81920, 20480, 0x07}});
+        m.ini("[system]\n" + v.system + "[disk1]\nimage=disk1.img\n");
+        m.start();
+        da_init();
+        nt_model_start(0);
+        EXPECT_TRUE(is_local_computer(local_computer::instance()));
+        EXPECT_EQ(da_get(api_computer_local), 1u);
+        EXPECT_EQ(da_get(api_computer_value), 0u);
+        EXPECT_EQ(da_get(api_can_set_letter), 1u);
+        da_set(api_disk_num, 1);
+        da_set(api_id, 0);
+        std::vector<uint64_t> mountable;
+        for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+            if (da_get(api_is_partition)) mountable.push_back(da_get(api_can_mount));
+        EXPECT_EQ(mountable, (std::vector<uint64_t>{v.fat32, 1}));
+        da_stop();
+    }
+
+    sim_machine m;
+    m.image("huge.img", 6442450944ull, 512, false);  // 3 TiB, sparse
+    m.ini("[disk1]\nimage=huge.img\n");
+    m.start();
+    da_init();
+    nt_model_start(0);
+    da_set(api_tmp, 0);
+    da_set(api_disk_num, 1);
+    EXPECT_EQ(da_get(api_disk_size1), 0xFFFFFFFFu);
+    da_set(api_clear_disk, 1);
+    EXPECT_EQ(da_get(api_error), 24u);
+    EXPECT_TRUE(m.requests(request_disk_write).empty());
+    da_stop();
+}
+
+// A letter given through the model goes to the partition's volume when the
+// commit applies it, and the driver writes it down; a hidden partition has
+// no volume, so its range on the disk gets the letter. The commit runs on a
+// model rebuilt from the disks: the volume must still be reachable then.
+TEST(NtComputer, LettersGoToTheVolumes) {
+    sim_machine m;
+    m.image("disk1.img", 20480, 512, false);
+    m.mbr("disk1.img", 0x0A0B0C0D, {{2048, 4096, 0x06}, {6144, 4096, 0x16}});
+    m.ini("[disk1]\nimage=disk1.img\n");
+    m.start();
+    da_init();
+    nt_model_start(0);
+    da_set(api_tmp, 0);
+    da_set(api_disk_num, 1);
+    std::vector<uint32_t> ids;
+    da_set(api_id, 0);
+    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+        if (da_get(api_is_partition)) ids.push_back(static_cast<uint32_t>(da_get(api_id)));
+    ASSERT_EQ(ids.size(), 2u);
+    da_set(api_id, ids[0]);
+    da_set(api_letter, 'E');
+    EXPECT_EQ(da_get(api_error), 0u);
+    da_set(api_id, ids[1]);
+    da_set(api_letter, 'H');
+    EXPECT_EQ(da_get(api_error), 0u);
+    da_commit();
+    EXPECT_EQ(da_get(api_error), 0u);
+
+    auto letters = m.requests(request_volume_set_letter);
+    ASSERT_EQ(letters.size(), 1u);
+    EXPECT_EQ(letters[0].count, static_cast<ULONG>('E'));
+    EXPECT_EQ(m.root.read("mounted-devices.txt"), "E 0x0A0B0C0D 2048\nH 0x0A0B0C0D 6144\n");
+
+    auto ranges = m.requests(request_disk_hide_range);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].sector, 6144u);
+    EXPECT_EQ(ranges[0].count, 4096u);
+    da_stop();
 }

@@ -59,6 +59,20 @@ std::string thrown(const std::function<void()>& call) {
     return "";
 }
 
+// The check of the machine's volume 1, at volume_start on its disk, through
+// a snapshot, expected to pass.
+void check_volume_1(resizer::PartitionDescriptor& descriptor, ULONG sectors, resizer::FileSystemKind kind) {
+    ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
+    khandle volume_handle = 0;
+    ASSERT_EQ(vsl_volume_open(1, volume_handle), STATUS_SUCCESS);
+    descriptor.sector_size = 512;
+    descriptor.begin = volume_start;
+    descriptor.size = sectors;
+    descriptor.fs = kind;
+    const resizer::EngineMessage* message = snapshot_process_partition(&descriptor, volume_handle);
+    EXPECT_EQ(message, nullptr) << (message ? message->text : "");
+}
+
 }  // namespace
 
 TEST(SnapshotDrive, ReadsTheVolumeThenTheSnapshot) {
@@ -229,63 +243,138 @@ TEST(SnapshotDrive, ACleanCheckThroughTheSnapshotFillsTheDescriptor) {
     EXPECT_EQ(d.m.read_at("disk1.img", volume_start * 512ull + 510, 2), (std::vector<unsigned char>{0, 0}));
 }
 
-// A FAT32 volume made by mkfs.fat with a tree copied in by mcopy is checked
-// while the system overwrites its root directory and file data: the figures
-// are those of an untouched copy, as fsctl reads them.
+// A FAT volume made by mkfs.fat with a tree copied in by mcopy is checked
+// while the system overwrites its active FAT, its root directory and file
+// data: the figures are those of an untouched copy, as fsctl reads them. The
+// FAT is loaded after the snapshot starts, so it must be watched as the
+// clusters are; clusters of several sectors must be watched where they lie.
 TEST(SnapshotDrive, ForeignWritesDuringTheCheckDoNotChangeItsFigures) {
-    constexpr ULONG sectors = 81920;                // enough clusters of one sector for FAT32
-    constexpr ULONG root_directory = 32 + 2 * 630;  // reserved sectors, then two FATs
-    sim_machine m;
+    const struct {
+        const char* name;
+        int fat_bits;
+        unsigned cluster_sectors;
+        ULONG sectors;
+    } cases[] = {
+        {"FAT32, one-sector clusters", 32, 1, 81920},
+        {"FAT32, eight-sector clusters", 32, 8, 532480},
+        {"FAT16, four-sector clusters", 16, 4, 40960},
+    };
     resizer::RegisterAllProcessors();
-    m.image("disk1.img", volume_start + sectors + 2048, 512, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_machine m;
+        m.image("disk1.img", volume_start + c.sectors + 2048, 512, false);
+        auto run = [&](std::vector<std::string> argv) {
+            auto r = testsupport::run_command(argv, "", true);
+            EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
+            return r.out;
+        };
+        run({"mkfs.fat", "-F", std::to_string(c.fat_bits), "-s", std::to_string(c.cluster_sectors),
+             "--offset", std::to_string(volume_start), m.path("disk1.img"), std::to_string(c.sectors / 2)});
+        m.mbr("disk1.img", 0x0BADF00D,
+              {{volume_start, c.sectors, std::uint8_t(c.fat_bits == 32 ? 0x0C : 0x06)}});
+        // Where mkfs.fat put the tables and the root directory.
+        auto boot = m.read_at("disk1.img", volume_start * 512ull, 512);
+        auto u16 = [&](size_t at) { return ULONG(boot[at] | boot[at + 1] << 8); };
+        const ULONG reserved = u16(14), fat_count = boot[16];
+        const ULONG fat_size = c.fat_bits == 32 ? u16(36) | u16(38) << 16 : u16(22);
+        const ULONG root_directory = reserved + fat_count * fat_size;  // FAT16's area, FAT32's cluster 2
+        const ULONG data = root_directory + (u16(17) * 32 + 511) / 512;
+        ASSERT_EQ(boot[13], c.cluster_sectors);
+
+        m.root.write("tree/a.txt", "first file\n");
+        m.root.write("tree/sub/b.bin", std::string(70000, 'b'));
+        m.root.write("tree/sub/deeper/c.bin", std::string(5000, 'c'));
+        run({"mcopy", "-s", "-i", m.path("disk1.img") + "@@" + std::to_string(volume_start * 512ull),
+             m.path("tree/a.txt"), m.path("tree/sub"), "::/"});
+        run({"cp", m.path("disk1.img"), m.path("untouched.img")});
+        const std::string volume = '@' + std::to_string(volume_start) + "+" + std::to_string(c.sectors);
+        const std::string info =
+            run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "info", m.path("untouched.img") + volume});
+        auto figure = [&](const std::string& key) {
+            size_t at = info.find("\n" + key + "=");
+            EXPECT_NE(at, std::string::npos) << key;
+            return at == std::string::npos ? 0ul : std::stoul(info.substr(at + key.size() + 2));
+        };
+
+        // At the first read through the snapshot (it has started, nothing is
+        // loaded yet) the FAT's head and the root directory are overwritten;
+        // at the fourth, file data.
+        auto range = [](ULONG first, ULONG last) {
+            return std::to_string(first) + "-" + std::to_string(last);
+        };
+        m.ini(
+            "[disk1]\nimage=disk1.img\n[volume1]\n"
+            "foreign_write = 10#1 0x00 " +
+            range(reserved, reserved + 7) +
+            "\n"
+            "foreign_write = 10#1 0x00 " +
+            range(root_directory, root_directory) +
+            "\n"
+            "foreign_write = 10#4 0xAA " +
+            range(data + 2 * c.cluster_sectors, data + 200) + "\n");
+        m.start();
+        resizer::PartitionDescriptor descriptor;
+        check_volume_1(descriptor, c.sectors, c.fat_bits == 32 ? resizer::kKindFAT32 : resizer::kKindFAT16);
+        EXPECT_EQ(descriptor.files, figure("files"));
+        EXPECT_EQ(descriptor.dirs, figure("dirs"));
+        EXPECT_EQ(descriptor.blocks_free, figure("blocks_free"));
+        // The live volume did change under the check.
+        EXPECT_EQ(m.read_at("disk1.img", (volume_start + reserved + 4ull) * 512, 1)[0], 0x00);
+        EXPECT_NE(m.read_at("disk1.img", (volume_start + reserved) * 512ull, 512),
+                  m.read_at("untouched.img", (volume_start + reserved) * 512ull, 512));
+        EXPECT_NE(m.read_at("disk1.img", (volume_start + root_directory) * 512ull, 512),
+                  m.read_at("untouched.img", (volume_start + root_directory) * 512ull, 512));
+    }
+}
+
+// An NTFS volume made by mkntfs, with files copied in by ntfscp and placed
+// on the disk with dd, is checked while the system overwrites file records
+// of its MFT, and the MFT's room behind its last record: the figures are
+// those of the full check of an untouched copy.
+TEST(SnapshotDrive, ForeignWritesIntoTheMftDoNotChangeTheFigures) {
+    constexpr ULONG sectors = 40960;
+    resizer::RegisterAllProcessors();
+    sim_machine m;
     auto run = [&](std::vector<std::string> argv) {
         auto r = testsupport::run_command(argv, "", true);
         EXPECT_EQ(r.status, 0) << argv[0] << ": " << r.err;
         return r.out;
     };
-    run({"mkfs.fat", "-F", "32", "-s", "1", "--offset", std::to_string(volume_start), m.path("disk1.img"),
-         std::to_string(sectors / 2)});
-    m.mbr("disk1.img", 0x0BADF00D, {{volume_start, sectors, 0x0C}});
-    // fat=630 in the layout above comes from this mkfs.fat run.
-    auto boot = m.read_at("disk1.img", volume_start * 512ull, 512);
-    ASSERT_EQ(boot[36] | boot[37] << 8, 630);
-    m.root.write("tree/a.txt", "first file\n");
-    m.root.write("tree/sub/b.bin", std::string(70000, 'b'));
-    m.root.write("tree/sub/deeper/c.bin", std::string(5000, 'c'));
-    run({"mcopy", "-s", "-i", m.path("disk1.img") + "@@" + std::to_string(volume_start * 512ull),
-         m.path("tree/a.txt"), m.path("tree/sub"), "::/"});
+    m.image("n.img", sectors, 512, false);
+    run({"mkntfs", "-F", "-q", "-Q", "-s", "512", "-H", "16", "-S", "63", "-p", std::to_string(volume_start),
+         m.path("n.img")});
+    m.root.write("a.txt", "first file\n");
+    m.root.write("b.bin", std::string(70000, 'b'));
+    run({"ntfscp", "-q", m.path("n.img"), m.path("a.txt"), "a.txt"});
+    run({"ntfscp", "-q", m.path("n.img"), m.path("b.bin"), "b.bin"});
+    m.image("disk1.img", volume_start + sectors + 2048, 512, false);
+    run({"dd", "if=" + m.path("n.img"), "of=" + m.path("disk1.img"), "bs=512",
+         "seek=" + std::to_string(volume_start), "conv=notrunc", "status=none"});
+    m.mbr("disk1.img", 0x0BADF00D, {{volume_start, sectors, 0x07}});
     run({"cp", m.path("disk1.img"), m.path("untouched.img")});
-    const std::string volume = '@' + std::to_string(volume_start) + "+" + std::to_string(sectors);
     const std::string info =
-        run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "info", m.path("untouched.img") + volume});
+        run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "check",
+             m.path("untouched.img") + "@" + std::to_string(volume_start) + "+" + std::to_string(sectors)});
     auto figure = [&](const std::string& key) {
         size_t at = info.find("\n" + key + "=");
         EXPECT_NE(at, std::string::npos) << key;
-        return std::stoul(info.substr(at + key.size() + 2));
+        return at == std::string::npos ? 0ul : std::stoul(info.substr(at + key.size() + 2));
     };
 
-    const std::string root = std::to_string(root_directory);
-    m.ini(
-        "[disk1]\nimage=disk1.img\n[volume1]\n"
-        "foreign_write = 10#1 0x00 " +
-        root + "-" + root + "\n" + "foreign_write = 10#4 0xAA " + std::to_string(root_directory + 2) + "-" +
-        std::to_string(root_directory + 200) + "\n");
+    // The MFT's place from the boot sector; its records from 16 on (the
+    // root's children and the files) are overwritten after the start.
+    auto boot = m.read_at("n.img", 0, 512);
+    ULONG mft_cluster = 0;
+    for (int i = 3; i >= 0; --i) mft_cluster = mft_cluster << 8 | boot[0x30 + i];
+    const ULONG mft = mft_cluster * boot[13];
+    const std::string records = std::to_string(mft + 32) + "-" + std::to_string(mft + 200);
+    m.ini("[disk1]\nimage=disk1.img\n[volume1]\nforeign_write = 10#1 0xAA " + records + "\n");
     m.start();
-    ASSERT_EQ(vsl_init(nullptr), STATUS_SUCCESS);
-    khandle volume_handle = 0;
-    ASSERT_EQ(vsl_volume_open(1, volume_handle), STATUS_SUCCESS);
     resizer::PartitionDescriptor descriptor;
-    descriptor.sector_size = 512;
-    descriptor.begin = volume_start;
-    descriptor.size = sectors;
-    descriptor.fs = resizer::kKindFAT32;
-    const resizer::EngineMessage* message = snapshot_process_partition(&descriptor, volume_handle);
-    EXPECT_EQ(message, nullptr) << (message ? message->text : "");
+    check_volume_1(descriptor, sectors, resizer::kKindNTFS);
     EXPECT_EQ(descriptor.files, figure("files"));
     EXPECT_EQ(descriptor.dirs, figure("dirs"));
     EXPECT_EQ(descriptor.blocks_free, figure("blocks_free"));
-    // The live volume did change under the check.
-    EXPECT_EQ(m.read_at("disk1.img", (volume_start + root_directory + 2ull) * 512, 1)[0], 0xAA);
-    EXPECT_NE(m.read_at("disk1.img", (volume_start + root_directory) * 512ull, 512),
-              m.read_at("untouched.img", (volume_start + root_directory) * 512ull, 512));
+    EXPECT_EQ(m.read_at("disk1.img", (volume_start + mft + 40ull) * 512, 1)[0], 0xAA);
 }

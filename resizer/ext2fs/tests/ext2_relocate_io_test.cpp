@@ -241,11 +241,36 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
         if (r.size > 131072) {
             EXPECT_EQ(f.di + f.du, 0u);
             EXPECT_EQ(stats(result), stat_before);
+            // Nothing moves, so only what changes is written: no file,
+            // directory or indirect block, and of the old groups' table blocks
+            // with used inodes just those whose free slots still held a
+            // deleted inode's bytes (the copy clears free slots).
             for (uint32_t b : written) {
-                if (b < p.blocks && !old_metadata(b) && p.BlockBitmap.Test(b)) {
-                    EXPECT_TRUE(p.BlockBitmap2.Test(b)) << "data block " << b << " rewritten";
+                if (b < p.blocks && !old_metadata(b)) {
+                    EXPECT_FALSE(p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b)) << "file block " << b << " rewritten";
                 }
             }
+            const uint32_t block_bytes = p.block * 512;
+            uint32_t stale_tables = 0, clean_tables = 0;
+            for (uint32_t o = p.ReservedInodeBlocks; o < p.GroupCount * p.InodeTableBlocks; ++o) {
+                const uint32_t b = p.InodeTableBlock(o);
+                const uint32_t first = o * p.InodesPerBlock;
+                if (count_bits(p.InodeBitmap.data(), first, first + p.InodesPerBlock) == 0) {
+                    EXPECT_EQ(written.count(b), 0u) << "table block " << b << " without used inodes";
+                    continue;
+                }
+                const std::string table = read_file(original, uint64_t(b) * block_bytes, block_bytes);
+                bool stale = false;
+                for (uint32_t k = 0; k < p.InodesPerBlock; ++k)
+                    if (!p.InodeBitmap.Test(first + k))
+                        stale = stale || std::any_of(table.begin() + k * ext2::kInodeSize,
+                                                     table.begin() + (k + 1) * ext2::kInodeSize,
+                                                     [](char x) { return x != 0; });
+                (stale ? stale_tables : clean_tables) += 1;
+                EXPECT_EQ(written.count(b), stale ? 1u : 0u) << "table block " << b;
+            }
+            EXPECT_GT(stale_tables, 0u);
+            EXPECT_GT(clean_tables, 0u);
             continue;
         }
         // Moved blocks took the lowest free data positions of the new layout.

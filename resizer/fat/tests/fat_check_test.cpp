@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "resizer/fat/directory_entry.h"
@@ -352,7 +353,10 @@ TEST(FatCheck, SnapshotRequestsLiveData) {
     source.read.clear();
     p->Snapshot();
     EXPECT_TRUE(source.started_before_reads);
-    EXPECT_EQ(source.start, (std::vector<uint32_t>{data_start, per_cluster, p->blocks}));
+    // The whole volume up to the end of the clusters is watched, in units
+    // that never straddle the system area's end and a cluster.
+    const uint32_t unit = std::gcd(data_start, per_cluster);
+    ASSERT_EQ(source.start, (std::vector<uint32_t>{0, unit, (data_start + p->blocks * per_cluster) / unit}));
     std::set<uint32_t> requested = source.read;
     requested.insert(source.marked.begin(), source.marked.end());
     EXPECT_TRUE(requested == expected)
