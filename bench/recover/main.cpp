@@ -40,7 +40,7 @@ struct run_result {
 run_result recoverctl(const testsupport::temp_dir& dir, const std::string& image, const std::string& mode) {
     static int runs = 0;
     testsupport::loop_device loop(image);
-    devfs_test::devfs_tree tree(dir.file("T" + std::to_string(runs++)));
+    devfs_test::devfs_tree tree(dir.file('T' + std::to_string(runs++)));
     tree.add({"disc0", devfs_test::link_kind::ide, 0, 0, 0, 0, loop.path()});
     auto t0 = clock_type::now();
     auto r = testsupport::run_command(

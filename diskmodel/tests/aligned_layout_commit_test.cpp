@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -226,7 +225,8 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
             ASSERT_EQ(ref.status, 0);
         }
         const std::string before = dir.file("before.img");
-        std::filesystem::copy_file(img, before);
+        // cp keeps the holes: a plain copy writes all 2 GiB of the sparse image.
+        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, before}).status, 0);
 
         const std::string err = dir.file("err.txt");
         auto run = testsupport::run_command(

@@ -83,7 +83,7 @@ TEST(BiosMap, DisksMatchedToBiosNumbers) {
     int i = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        devfs_test::devfs_tree tree(dir.file("T" + std::to_string(i++)));
+        devfs_test::devfs_tree tree(dir.file('T' + std::to_string(i++)));
         tree.cmdline(r.cmdline);
         if (!r.table.empty()) tree.memory(r.table);
         std::vector<std::string> paths;

@@ -23,7 +23,7 @@ std::string dump_without_names(const std::string& device, const std::string& par
     std::string out, line;
     while (std::getline(in, line)) {
         if (line.rfind("device:", 0) == 0) continue;
-        if (line.rfind(partition_prefix, 0) == 0) line = "#" + line.substr(partition_prefix.size());
+        if (line.rfind(partition_prefix, 0) == 0) line = '#' + line.substr(partition_prefix.size());
         out += line + "\n";
     }
     return out;

@@ -53,7 +53,7 @@ inline std::vector<tables_test::dumped_partition> expected() {
 // Runs dactl with the script on its standard input; the exit status and
 // standard error without the progress lines.
 inline testsupport::command_result run_dactl(const std::vector<std::string>& args, const std::string& text) {
-    std::string cmd = "'" + tool("dactl") + "'";
+    std::string cmd = '\'' + tool("dactl") + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " - 2>&1 >/dev/null | grep -v '^progress'; exit ${PIPESTATUS[0]}";
     return testsupport::run_command({"bash", "-c", cmd}, text);

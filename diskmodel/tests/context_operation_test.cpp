@@ -47,7 +47,7 @@ uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
 std::string layout(uint32_t first_id = 0) {
     std::string out;
     for (const holder* h = find_disk_by_number(context_rig::disk)->first_holder; h; h = h->next)
-        out += (h->is_partition() ? "p" + std::to_string(h->holder_id() - first_id)
+        out += (h->is_partition() ? 'p' + std::to_string(h->holder_id() - first_id)
                                   : std::string(h->is_free() ? "free" : "t")) +
                "@" + std::to_string(h->start) + "+" + std::to_string(h->size) + " ";
     return out;

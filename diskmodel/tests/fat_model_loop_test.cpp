@@ -40,24 +40,35 @@ const char* const fill_script = R"sh(
 img=$1; begin=$2; size=$3; work=$4
 export MTOOLS_SKIP_CHECK=1
 attach "$img" "$begin" "$size" rw
+# Each batch is written by one process: a process per file costs more than
+# the whole volume's work on a busy machine. Names, sizes and order are those
+# of the loops: per directory, the file, the empty file and the deep file.
 batch() {
-  local root=$work/$1 n=$2 d f
-  rm -rf "$root"; mkdir -p "$root"
-  for d in $(seq 6); do
-    mkdir -p "$root/$1 directory with a long name $d/level two/$1 three"
-    for f in $(seq "$n"); do
-      head -c $(( (d * 7919 + f * 104729) % 200000 )) /dev/urandom > "$root/$1 directory with a long name $d/file number $f of $1.dat"
-      : > "$root/$1 directory with a long name $d/level two/empty $f"
-      head -c $(( (f * 3) % 5 * 1000 + 7 )) /dev/urandom > "$root/$1 directory with a long name $d/level two/$1 three/deep $f.txt"
-    done
-  done
-  head -c 3M /dev/urandom > "$root/large $1.bin"
+  rm -rf "$work/$1"
+  python3 - "$work/$1" "$1" "$2" <<'PY' || exit 90
+import os, sys
+root, name, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def write(path, size):
+    with open(path, "wb") as out:
+        out.write(os.urandom(size))
+for d in range(1, 7):
+    top = "%s/%s directory with a long name %d" % (root, name, d)
+    os.makedirs("%s/level two/%s three" % (top, name))
+    for f in range(1, n + 1):
+        write("%s/file number %d of %s.dat" % (top, f, name), (d * 7919 + f * 104729) % 200000)
+        write("%s/level two/empty %d" % (top, f), 0)
+        write("%s/level two/%s three/deep %d.txt" % (top, name, f), (f * 3) % 5 * 1000 + 7)
+write("%s/large %s.bin" % (root, name), 3 * 1024 * 1024)
+PY
 }
 batch first 24
 mcopy -s -i "$loop" "$work/first/"* :: 2>/dev/null || exit 91
+# Every third file of each directory, deleted by one mdel in the same order.
+gone=()
 for d in $(seq 6); do
-  for f in $(seq 3 3 24); do mdel -i "$loop" "::first directory with a long name $d/file number $f of first.dat" 2>/dev/null || exit 92; done
+  for f in $(seq 3 3 24); do gone+=("::first directory with a long name $d/file number $f of first.dat"); done
 done
+mdel -i "$loop" "${gone[@]}" 2>/dev/null || exit 92
 batch second 10
 mcopy -s -i "$loop" "$work/second/"* :: 2>/dev/null || exit 93
 mlabel -i "$loop" ::DEMO 2>/dev/null || exit 94
@@ -100,7 +111,7 @@ void expect_fat(const testsupport::temp_dir& dir, const std::string& image, cons
     EXPECT_EQ(v.get("fsck"), "0");
     EXPECT_EQ(v.get("hidden"), number(p.begin - fs_model::hidden_base(image, p.begin)));
     EXPECT_EQ(v.get("bits"), number(bits));
-    EXPECT_LE(std::stoul("0" + v.get("sectors")), p.size);
+    EXPECT_LE(std::stoul('0' + v.get("sectors")), p.size);
     EXPECT_EQ(v.get("diff"), "0");
     EXPECT_EQ(v.get("label"), "DEMO       ");
     if (serial) {

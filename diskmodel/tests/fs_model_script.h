@@ -24,7 +24,7 @@ inline std::string tool(const std::string& name) { return testsupport::tool_path
 // Runs dactl over the image with the script on its standard input: the
 // exit status and standard error without the progress lines.
 inline testsupport::command_result dactl(const std::string& image, const std::string& script) {
-    std::string cmd = "'" + tool("dactl") + "' --disk '" + image +
+    std::string cmd = '\'' + tool("dactl") + "' --disk '" + image +
                       "' - 2>&1 >/dev/null | grep -v '^progress'; exit ${PIPESTATUS[0]}";
     return testsupport::run_command({"bash", "-c", cmd}, script);
 }

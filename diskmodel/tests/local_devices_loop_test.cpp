@@ -179,7 +179,7 @@ TEST(LocalDevices, IdeMediaDecideWhatIsADisk) {
     int i = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        devfs_tree tree(dir.file("T" + std::to_string(i++)));
+        devfs_tree tree(dir.file('T' + std::to_string(i++)));
         tree.add({"disc0", link_kind::ide, r.host, r.bus, r.target, 0, loop.path()});
         // Every other drive letter names a CD-ROM: only the right file counts.
         for (char l = 'a'; l <= 'h'; ++l)
@@ -204,7 +204,7 @@ TEST(LocalDevices, SectorSizesOfLoopDevices) {
     for (uint32_t size : {512u, 1024u, 2048u, 4096u}) {
         SCOPED_TRACE(size);
         // Not a multiple of every sector size: the count rounds down.
-        testsupport::loop_device loop(sparse_image(dir, "s" + std::to_string(size), 12ull << 20), size);
+        testsupport::loop_device loop(sparse_image(dir, 's' + std::to_string(size), 12ull << 20), size);
         stddisk* d = create_linux_disk(loop.path());
         ASSERT_TRUE(d);
         EXPECT_EQ(d->sector_size, size);

@@ -263,8 +263,10 @@ TEST(PosixDir, ResolveLink) {
     ::symlink("../x/t", (T + "/a/rel").c_str());
     ::symlink((T + "/x/t").c_str(), (T + "/abs").c_str());
     ::symlink("nowhere", (T + "/dangling").c_str());
-    for (int i = 0; i < 130; ++i)
-        ::symlink(("L" + std::to_string(i + 1)).c_str(), (T + "/L" + std::to_string(i)).c_str());
+    for (int i = 0; i < 130; ++i) {
+        const std::string next = 'L' + std::to_string(i + 1);
+        ::symlink(next.c_str(), (T + "/L" + std::to_string(i)).c_str());
+    }
     ::symlink("b", (T + "/a/loop_a").c_str());
     ::symlink("loop_a", (T + "/a/b").c_str());
 

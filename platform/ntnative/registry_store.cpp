@@ -321,10 +321,14 @@ std::string registry_store::text() const {
     std::string out;
     for (std::size_t k = 0; k < keys_.size(); ++k) {
         if (k) out += "\n";
-        out += "[" + to_utf8(keys_[k].name) + "]\n";
+        out += '[';
+        out += to_utf8(keys_[k].name);
+        out += "]\n";
         for (const registry_value& v : keys_[k].values) {
-            std::string name = v.name.empty() ? "@" : plain_name(v.name) ? to_utf8(v.name) : quoted(v.name);
-            out += name + " = " + data_text(v) + "\n";
+            out += v.name.empty() ? "@" : plain_name(v.name) ? to_utf8(v.name) : quoted(v.name);
+            out += " = ";
+            out += data_text(v);
+            out += '\n';
         }
     }
     return out;

@@ -43,7 +43,7 @@ struct lost_table : ::testing::Test {
     // Runs recoverctl on the image behind a loop device in a devfs tree.
     testsupport::command_result recoverctl(std::vector<std::string> args) {
         testsupport::loop_device loop(image);
-        devfs_test::devfs_tree tree(dir.file("T" + std::to_string(runs++)));
+        devfs_test::devfs_tree tree(dir.file('T' + std::to_string(runs++)));
         tree.add({"disc0", devfs_test::link_kind::ide, 0, 0, 0, 0, loop.path()});
         std::vector<std::string> argv = {testsupport::tool_path("recoverctl"), "--devroot", tree.root(),
                                          "--geometry", "255/63"};

@@ -212,9 +212,9 @@ TEST(Dict, RandomOperationsAgreeWithAMap) {
             std::map<std::string, Value> model;
             std::uniform_int_distribution<int> op(0, 3), name(0, names - 1), bit(0, 1);
             for (int step = 0; step < 20000; ++step) {
-                std::string n = "n" + std::to_string(name(rng));
+                std::string n = 'n' + std::to_string(name(rng));
                 FXWString k = FXWString(icu::UnicodeString::fromUTF8(n));
-                std::string upper = "N" + n.substr(1);
+                std::string upper = 'N' + n.substr(1);
                 intptr_t v = step + 1;
                 bool m = bit(rng);
                 auto it = model.find(upper);

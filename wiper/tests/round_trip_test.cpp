@@ -13,9 +13,15 @@ std::string passes_picture(WAlgorithm& a) {
     for (const auto& pass : a.passes()) {
         s += pass->kind() == WPassKind::Write ? " W" : " V";
         s += std::to_string(pass->repeatCount());
-        if (WPattern* p = pass->pattern())
-            s += p->kind() == WPatternKind::Random ? " r" + std::to_string(p->length())
-                                                   : " " + wiper_test::hex(pattern_data(*p), p->length());
+        if (WPattern* p = pass->pattern()) {
+            if (p->kind() == WPatternKind::Random) {
+                s += " r";
+                s += std::to_string(p->length());
+            } else {
+                s += ' ';
+                s += wiper_test::hex(pattern_data(*p), p->length());
+            }
+        }
     }
     return s;
 }

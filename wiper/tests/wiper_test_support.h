@@ -61,15 +61,20 @@ inline std::string algorithm_picture(WAlgorithm& a) {
     std::string s = std::to_string(a.number()) + " [" + a.name() + "]";
     if (a.description()) s += " \"" + std::string(a.description()) + "\"";
     s += " {";
-    for (std::size_t i = 0; i < a.patterns().size(); ++i)
-        s += (i ? " " : "") + pattern_picture(*a.patterns()[i]);
+    for (std::size_t i = 0; i < a.patterns().size(); ++i) {
+        if (i) s += ' ';
+        s += pattern_picture(*a.patterns()[i]);
+    }
     s += "}";
     for (const auto& pass : a.passes()) {
         s += pass->kind() == WPassKind::Write ? " W" : " V";
         s += std::to_string(pass->repeatCount());
         if (WPattern* p = pass->pattern())
             for (std::size_t i = 0; i < a.patterns().size(); ++i)
-                if (a.patterns()[i].get() == p) s += ">" + std::to_string(i);
+                if (a.patterns()[i].get() == p) {
+                    s += '>';
+                    s += std::to_string(i);
+                }
     }
     return s;
 }

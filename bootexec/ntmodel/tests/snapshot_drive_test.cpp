@@ -288,7 +288,7 @@ TEST(SnapshotDrive, ForeignWritesDuringTheCheckDoNotChangeItsFigures) {
         run({"mcopy", "-s", "-i", m.path("disk1.img") + "@@" + std::to_string(volume_start * 512ull),
              m.path("tree/a.txt"), m.path("tree/sub"), "::/"});
         run({"cp", m.path("disk1.img"), m.path("untouched.img")});
-        const std::string volume = "@" + std::to_string(volume_start) + "+" + std::to_string(c.sectors);
+        const std::string volume = '@' + std::to_string(volume_start) + "+" + std::to_string(c.sectors);
         const std::string info =
             run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "info", m.path("untouched.img") + volume});
         auto figure = [&](const std::string& key) {

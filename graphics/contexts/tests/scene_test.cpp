@@ -159,7 +159,7 @@ TEST(Scene, EveryScreenFormatDrawsTheScene) {
                 // The fade's opaque end: premultiplied in 256ths, 255 * 255 >> 8.
                 EXPECT_EQ(at(307, 160), 0x00FEFEFEu);
             }
-            std::string shot = grtest::save_screenshot(screen.device, "." + name.substr(name.find(' ') + 1));
+            std::string shot = grtest::save_screenshot(screen.device, '.' + name.substr(name.find(' ') + 1));
             std::vector<uint32_t> sums;
             for (const area& a : areas)
                 sums.push_back(grtest::screen_crc(screen.device, uint32_t(a.r.x1), uint32_t(a.r.y1),

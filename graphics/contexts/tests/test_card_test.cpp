@@ -65,7 +65,7 @@ TEST(TestCard, BarsReadBackAsEachFormatShowsThem) {
                               (x + y) % 2 ? blue : white);
             GrColor inverted = expect_shown(~Ctx::toPixel(0x000000FF));
             EXPECT_EQ(grtest::screen_pixel(screen.device, 13 * bar + 3, 5), inverted);
-            grtest::save_screenshot(screen.device, "." + name.substr(name.find(' ') + 1));
+            grtest::save_screenshot(screen.device, '.' + name.substr(name.find(' ') + 1));
         });
 }
 

@@ -68,7 +68,7 @@ struct PopulatedDisk {
             std::string sub = "Directory number " + std::to_string(i % 5) + "/level " + std::to_string(i % 3);
             std::filesystem::create_directories(root + "/" + sub);
             std::string file = sub + "/" +
-                               (i % 4 == 0 ? "F" + std::to_string(i) + ".TXT"
+                               (i % 4 == 0 ? 'F' + std::to_string(i) + ".TXT"
                                            : "A rather long file name " + std::to_string(i) + ".data");
             uint64_t bytes = i % 7 == 0 ? 0 : (static_cast<uint64_t>(i) * 7919 + seed * 131) % 40000;
             if (i == 5) bytes = 20 * MiB;

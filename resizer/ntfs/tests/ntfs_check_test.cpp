@@ -72,7 +72,7 @@ TEST_F(NtfsCheck, FilledVolumesDescribeAndCountLikeTheTools) {
     };
     for (const Case c : {Case{512, 100u << 20}, Case{4096, 100u << 20}, Case{65536, 256u << 20}}) {
         SCOPED_TRACE("cluster " + std::to_string(c.cluster));
-        const std::string image = dir.file("t" + std::to_string(c.cluster) + ".img");
+        const std::string image = dir.file('t' + std::to_string(c.cluster) + ".img");
         const auto tree = MakeNtfsTree(image, dir.file("mnt"), c.cluster, c.bytes);
         ASSERT_TRUE(tree);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -121,7 +120,8 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.script);
         std::string img = dir.file("copy.img");
-        std::filesystem::copy_file(base, img, std::filesystem::copy_options::overwrite_existing);
+        // cp keeps the holes of the sparse image; a plain copy writes every sector.
+        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", base, img}).status, 0);
         std::string err = dir.file("err.txt");
         std::string cmd = "'" + dactl() + "' --disk '" + img + "' --dump - 2>'" + err + "'";
         auto got = testsupport::run_command({"sh", "-c", cmd}, r.script);

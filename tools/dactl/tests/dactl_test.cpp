@@ -74,7 +74,7 @@ namespace {
 // the exit status and standard error without the progress lines.
 testsupport::command_result run_script(const std::string& image, const std::string& script,
                                        const std::vector<std::string>& extra) {
-    std::string cmd = "'" + dactl() + "' --disk '" + image + "'";
+    std::string cmd = '\'' + dactl() + "' --disk '" + image + "'";
     for (const std::string& e : extra) cmd += " " + e;
     std::string err = image + ".err";
     cmd += " - 2>'" + err + "' >/dev/null; s=$?; grep -v '^progress' '" + err + "'; exit $s";
@@ -350,7 +350,7 @@ TEST(Dactl, CommitProgressNamesEachStep) {
     auto run = [&](const std::string& extra) {
         const std::string& on = extra.empty() ? img : copy;
         return testsupport::run_command(
-            {"sh", "-c", "'" + dactl() + "' --disk '" + on + "' " + extra + " - 2>&1 >/dev/null"}, script);
+            {"sh", "-c", '\'' + dactl() + "' --disk '" + on + "' " + extra + " - 2>&1 >/dev/null"}, script);
     };
     auto r = run("");
     EXPECT_EQ(r.out,

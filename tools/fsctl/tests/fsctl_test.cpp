@@ -380,7 +380,7 @@ TEST_F(FsctlTest, ProgressOnAPipeIsThrottled) {
             .status,
         0);
     const auto start = std::chrono::steady_clock::now();
-    auto r = Stderr("'" + Tool() + "' copy '" + vol + "' '" + dir.file("copy.img") + "'");
+    auto r = Stderr('\'' + Tool() + "' copy '" + vol + "' '" + dir.file("copy.img") + "'");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(Has(r.out, "exit=0")) << r.out;
     std::istringstream lines(r.out);
@@ -394,7 +394,7 @@ TEST_F(FsctlTest, ProgressOnAPipeIsThrottled) {
     EXPECT_GE(progress, 1u);
     EXPECT_LE(double(progress), seconds + 1) << r.out;
     EXPECT_EQ(last.rfind("progress copy: 100% ", 0), 0u) << last;
-    auto quiet = Stderr("'" + Tool() + "' copy --quiet '" + vol + "' '" + dir.file("copy.img") + "'");
+    auto quiet = Stderr('\'' + Tool() + "' copy --quiet '" + vol + "' '" + dir.file("copy.img") + "'");
     EXPECT_FALSE(Has(quiet.out, "progress")) << quiet.out;
 }
 
