@@ -9,7 +9,7 @@ enum : FXuint {
     FONTWEIGHT_NORMAL = 400,
     FONTWEIGHT_BOLD = 700,
     FONTSLANT_REGULAR = 1,
-    // Hints: a fixed-pitch face; a specification form that is not supported.
+    // Hints: a fixed-pitch face; the X11 font-name form, which this toolkit does not read.
     FONTPITCH_FIXED = 0x1,
     FONTHINT_X11 = 0x100,
 };
