@@ -45,7 +45,8 @@ void partition_holder::set_removed(bool flag) {
 
 void partition_holder::remove(bool write, bool release, PartitionHandover* handover) {
     // The volume keeps its letter where it is re-created (a move or copy
-    // over itself): the letter is read before the volume is dismounted.
+    // over itself): the letter is read before the volume is dismounted. A
+    // letter the caller put in the handover takes precedence.
     const uint8_t letter = handler ? handler->volume_letter() : 0;
     if (write) boot_pointer_drop_for_holder(*this);
     if (parent) {
@@ -59,7 +60,7 @@ void partition_holder::remove(bool write, bool release, PartitionHandover* hando
     }
     if (handover) {
         handover->id = id;
-        handover->letter = letter;
+        if (!handover->letter) handover->letter = letter;
         delete handover->handler;
         handover->handler = handler;
         handler = nullptr;
