@@ -210,7 +210,7 @@ picture draw_bitmap_cursor(int index, const default_cursor& c) {
         case 15: {  // the arrow with a box: copy (plus), move, link (a stroke)
             picture arrow = draw_def(arrow_def(), stock(2), 14, 22, c.hotX, c.hotY);
             d.body = {rect(13, 19, 25, 29)};
-            if (index == 13) d.ink = [](double x, double y) { return (x > 18.5 && x < 19.5 && y > 21 && y < 27) || (y > 23.5 && y < 24.5 && x > 15 && x < 23); };
+            if (index == 13) d.ink = [](double x, double y) { return (x > 18.8 && x < 19.8 && y > 20.8 && y < 27.8) || (y > 23.8 && y < 24.8 && x > 15.8 && x < 22.8); };
             if (index == 15) d.ink = [](double x, double y) { return std::fabs((x - 13) - (29 - y)) < 0.8 && y > 21 && y < 27; };
             picture box = render(d, c.width, c.height, identity);
             for (size_t y = 0; y < arrow.size(); ++y)
