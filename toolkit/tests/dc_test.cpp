@@ -3,6 +3,7 @@
 #include "toolkit/FXBitmap.h"
 #include "toolkit/FXDC.h"
 #include "toolkit/FXDCWindow.h"
+#include "toolkit/FXEvent.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXImage.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -337,6 +339,24 @@ TEST_F(DeviceContext, ClipRectangleAndOriginsMoveAndCutDrawing) {
     dc.drawPoint(0, 0);
     dc.setOrigin(0, 0);
     EXPECT_EQ(differing(dc, black), (std::vector<std::string>{"4,3"}));
+}
+
+TEST_F(DeviceContext, APaintContextIsClippedToTheExposedRectangle) {
+    {
+        FXDCWindow dc(&image);
+        clear(dc, black);
+    }
+    FXEvent ev;
+    ev.rect.x = 3;
+    ev.rect.y = 2;
+    ev.rect.w = 2;
+    ev.rect.h = 3;
+    FXDCWindow dc(&image, &ev);
+    dc.setForeground(white);
+    dc.fillRectangle(0, 0, W, H);
+    EXPECT_EQ(differing(dc, black), sorted(area(3, 2, 5, 5)));
+    dc.clearClipMask();
+    EXPECT_EQ(dc.getClipRectangle(), FXRectangle(3, 2, 2, 3)) << "the exposed rectangle is the drawable's";
 }
 
 TEST(DeviceContextBase, DefaultsAndDashesAreStored) {

@@ -4,6 +4,7 @@
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXImage.h"
 #include "toolkit/FXVisual.h"
+#include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/tests/drawing_fixture.h"
 
 #include "graphics/images/bitmap.h"
@@ -113,6 +114,45 @@ TEST(ImageTransforms, ImagesWithoutPixelsAreOnlyResized) {
     EXPECT_EQ(img.getWidth(), 1) << "sizes below 1 are 1";
     EXPECT_EQ(img.getHeight(), 5);
     EXPECT_EQ(img.getData(), nullptr);
+}
+
+TEST(ImageStream, SavedImagesLoadBackWithTheirPixels) {
+    TestApp app(u"TestApp");
+    std::unique_ptr<FXImage> img(numbered(&app, 3, 2, IMAGE_NEAREST));
+    FXIcon bare(&app, nullptr, 0, 0, 4, 4);
+    FXMemoryStream out(&app);
+    out.open(NULL, 0, FXStreamSave);
+    out.saveObject(img.get());
+    out.saveObject(&bare);
+    FXuchar* bytes = NULL;
+    FXuint size = 0;
+    out.takeBuffer(bytes, size);
+    out.close();
+
+    FXMemoryStream in(&app);
+    in.open(bytes, size, FXStreamLoad);
+    FXObject* first = NULL;
+    FXObject* second = NULL;
+    in.loadObject(first);
+    in.loadObject(second);
+    EXPECT_EQ(in.status(), FXStreamOK);
+    in.close();
+    std::free(bytes);
+    auto* loaded = dynamic_cast<FXImage*>(first);
+    auto* icon = dynamic_cast<FXIcon*>(second);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(pixels_of(*loaded), pixels_of(*img));
+    EXPECT_EQ(loaded->getChannels(), 3);
+    EXPECT_TRUE(loaded->getOptions() & IMAGE_NEAREST);
+    EXPECT_TRUE(loaded->getOptions() & IMAGE_OWNED) << "the loaded buffer is the image's";
+    EXPECT_EQ(icon->getData(), nullptr) << "no pixels were saved";
+    EXPECT_EQ(icon->getWidth(), 4);
+    // The stream made the visual anew; it belongs to no one.
+    EXPECT_EQ(loaded->getVisual(), icon->getVisual());
+    delete loaded->getVisual();
+    delete loaded;
+    delete icon;
 }
 
 class CreatedImage : public testing::Test {
