@@ -74,7 +74,7 @@ int32_t codepage_combo_index(int32_t i) {
 
 char* ascii_copy(const FXWString& text) {
     const int32_t length = text.length();
-    if (length == 0) return nullptr;
+    if (length <= 0) return nullptr;
     for (int32_t i = 0; i < length; ++i)
         if (text.charAt(i) > 0x7F) return nullptr;
     char* copy = new char[size_t(length) + 1];
