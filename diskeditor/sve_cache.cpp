@@ -45,6 +45,7 @@ void cache_release(const sve_position& place, bool drop_reference) {
 }
 
 bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
+    if (!disk || !buffer) return count == 0;
     const uint32_t size = disk->sector_size;
     while (count != 0) {
         // The cached sector of this disk with the lowest number in the run.

@@ -62,10 +62,10 @@ void sve_list_iterator::advance() {
 
 list_element* sve_list_iterator::removeCurrent() {
     if (!current_) return nullptr;
-    sve_list::node* next = current_->next;
+    // The walk goes on after the node whether or not it could be unlinked,
+    // so a refused removal never keeps a walker on the same node.
+    saved_next_ = current_->next;
     list_element* element = list_.removeNode(current_, 1);
-    if (!element) return nullptr;
-    saved_next_ = next;
     current_ = nullptr;
     return element;
 }

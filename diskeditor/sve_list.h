@@ -65,8 +65,8 @@ public:
     void advance();
     // Unlinks the current node when this is the list's one live iterator
     // and answers its element (which the caller may then delete); null and
-    // nothing changed otherwise. The next advance lands on the node that
-    // followed the removed one.
+    // the list unchanged otherwise. Either way the iterator leaves the node:
+    // the next advance lands on the node that followed it.
     list_element* removeCurrent();
 
 private:

@@ -122,6 +122,8 @@ TEST(SveList, IteratorsGuardRemoval) {
         one.advance();
         EXPECT_EQ(one.removeCurrent(), nullptr) << "two walkers: refused";
         EXPECT_EQ(values(list), (std::vector<int>{1, 2, 3}));
+        one.advance();
+        EXPECT_EQ(one.current(), &c) << "the walk goes on after the node it could not remove";
         EXPECT_EQ(list.remove(&a), nullptr) << "remove while walkers live";
         EXPECT_EQ(values(list), (std::vector<int>{1, 2, 3}));
     }
