@@ -139,6 +139,9 @@ int run_bench(bool on_loop, bool warm_only) {
     for (int cold = 0; cold <= (can_drop ? 1 : 0); ++cold) {
         for (const row& r : rows) {
             double rates[3];
+            // Warm means the pages of both ends are cached for all three:
+            // the fastest copy runs once untimed first.
+            if (!cold) timed_command(r.dd_chunk, run_bytes);
             for (int k = 0; k < 3; ++k) {
                 if (cold) drop_page_cache();
                 if (k == 0) {
