@@ -89,6 +89,8 @@ const std::vector<Rule> kRules = {
     // The font tests make their font files with qmfc's writer library.
     {"graphics/fonts/tests/", {"base/", "files/", "platform/", "tools/qmfc/"}},
     {"graphics/", {"base/", "files/", "platform/"}},
+    // The image tests compare what they load with the pictures the artwork generator drew.
+    {"toolkit/tests/", {"base/", "files/", "graphics/", "tools/artwork/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
     {"framework/",
      {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
