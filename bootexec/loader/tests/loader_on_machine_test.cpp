@@ -15,6 +15,7 @@
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/tables/partition_record.h"
 #include "platform/kortvel/tests/sim_machine.h"
+#include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 
@@ -55,12 +56,13 @@ std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> g_lock_reports;
 // A prepared machine on the simulated driver: disk 1 with the partitions
 // above (made with mkfs.fat and placed by an MBR with signature
 // 0x1B2C3D4E), the registry entry, the letters the system keeps, and the
-// program's files on drive C. The model started by the loader opens this
+// program's files on drive C. `volumes` adds sections of the driver's
+// volumes to machine.ini. The model started by the loader opens this
 // machine; the Linux computer is back when the machine goes.
 struct nt_machine {
     kortvel_test::sim_machine m;
 
-    explicit nt_machine(const std::string& mounted_devices = "") {
+    explicit nt_machine(const std::string& mounted_devices = "", const std::string& volumes = "") {
         m.image("disk1.img", disk_sectors, 512, false);
         for (uint32_t start : starts) {
             auto made = testsupport::run_command(
@@ -74,7 +76,7 @@ struct nt_machine {
                {starts[1], part_size, 0x06},
                {starts[2], part_size, 0x06},
                {starts[3], part_size, 0x16}});
-        m.ini("[system]\nmajor=5\nminor=1\nbuild=2600\n[disk1]\nimage=disk1.img\n");
+        m.ini("[system]\nmajor=5\nminor=1\nbuild=2600\n[disk1]\nimage=disk1.img\n" + volumes);
         if (!mounted_devices.empty()) m.root.write("mounted-devices.txt", mounted_devices);
         m.root.write("registry.txt", registry);
         // The registry is read when the stand-in starts.
@@ -100,9 +102,29 @@ struct nt_machine {
         set_volume_check(nullptr);
     }
 
-    load_result load(uint8_t& restart, uint8_t& skip) {
-        const resizer::EngineMessage* detail = nullptr;
-        return load_script(&restart, &skip, &detail);
+    load_result load(uint8_t& restart, uint8_t& skip, const resizer::EngineMessage** detail = nullptr) {
+        const resizer::EngineMessage* ignored = nullptr;
+        return load_script(&restart, &skip, detail ? detail : &ignored);
+    }
+
+    // A first start: the record of state 0 as the file and in the trace
+    // sector (the rest of that sector 0x5A), and a script that binds disk
+    // 1, names the trace sector and lists these partitions {index, id,
+    // required, check flags} before an empty command list. The trace
+    // sector as written.
+    std::string prepare_script_run(const std::vector<std::array<uint32_t, 4>>& partitions) {
+        m.root.write(let_file, record_bytes(letters_run_script));
+        std::string on_disk = record_bytes(letters_run_script);
+        on_disk.resize(512, '\x5A');
+        m.write_at("disk1.img", uint64_t(trace_sector) * 512, on_disk.data(), on_disk.size());
+        std::string script = "[state]\nversion 1\ndisk 1 512 " + std::to_string(fingerprint) + "\ntrace 1 " +
+                             std::to_string(trace_sector) + "\n";
+        for (const auto& [index, id, required, check] : partitions)
+            script += std::to_string(id) + " 6 " + std::to_string(starts[index]) + " " +
+                      std::to_string(part_size) + " " + std::to_string(required) + " " +
+                      std::to_string(check) + "\n";
+        m.root.write(scr_file, script + "[commands]\ncommit\n");
+        return on_disk;
     }
 
     std::vector<kortvel::request_record> requests(ULONG function = 0) const { return m.requests(function); }
@@ -160,20 +182,8 @@ TEST(LoaderOnTheMachine, StartsWithoutAScriptRunOpenNoDisk) {
 // letters the driver gave the volumes.
 TEST(LoaderOnTheMachine, ScriptRunLocksChecksAndKeepsTheRecord) {
     nt_machine n;
-    n.m.root.write(let_file, record_bytes(letters_run_script));
-    std::string on_disk = record_bytes(letters_run_script);
-    on_disk.resize(512, '\x5A');
-    n.m.write_at("disk1.img", uint64_t(trace_sector) * 512, on_disk.data(), on_disk.size());
-    const std::string size = " " + std::to_string(part_size);
-    n.m.root.write(scr_file, "[state]\nversion 1\ndisk 1 512 " + std::to_string(n.fingerprint) +
-                                 "\ntrace 1 " + std::to_string(trace_sector) + "\n" +
-                                 // marked, not checked
-                                 "219 6 " + std::to_string(starts[0]) + size + " 1 0\n" +
-                                 // marked and checked
-                                 "221 6 " + std::to_string(starts[1]) + size + " 1 1\n" +
-                                 // checked only
-                                 "223 6 " + std::to_string(starts[2]) + size + " 0 1\n" +
-                                 "[commands]\ncommit\n");
+    // The first marked, the second marked and checked, the third checked.
+    const std::string on_disk = n.prepare_script_run({{0, 219, 1, 0}, {1, 221, 1, 1}, {2, 223, 0, 1}});
 
     uint8_t restart = 0, skip = 0;
     ASSERT_EQ(n.load(restart, skip), load_ok);
@@ -319,4 +329,53 @@ TEST(LoaderOnTheMachine, RecordedLettersComeBackThroughTheDriver) {
         return out;
     };
     EXPECT_EQ(lines(database), lines(expected)) << database;
+}
+
+// A check through a snapshot that finds the volume damaged stops the
+// script when its line asks for it, with the engine's message; the run
+// then leaves the record of state 2 in the trace sector. The damage comes
+// after the analysis at start, just before the snapshot is taken, so only
+// the check can see it.
+TEST(LoaderOnTheMachine, AFailedSnapshotCheckStopsTheScriptWhenAsked) {
+    // Every byte of the first root directory sector of the third volume
+    // (one reserved sector, two FATs of 64) becomes 'A': an entry whose
+    // cluster lies beyond the volume.
+    const std::string damage = "[volume3]\nforeign_write=2#1 0x41 129-129\n";
+    const struct {
+        uint32_t flags;
+        load_result result;
+    } rows[] = {{3, load_check_error}, {1, load_ok}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.flags);
+        nt_machine n("", damage);
+        const std::string on_disk = n.prepare_script_run({{2, 223, 0, r.flags}});
+        uint8_t restart = 0, skip = 0;
+        const resizer::EngineMessage* detail = nullptr;
+        EXPECT_EQ(n.load(restart, skip, &detail), r.result);
+        EXPECT_EQ(restart, 1);
+        EXPECT_EQ(n.requests(request_snapshot_create).size(), 1u);
+        auto sector = n.sector(trace_sector);
+        if (r.result == load_check_error) {
+            ASSERT_NE(detail, nullptr);
+            // fsctl's verdict on the volume as the check saw it.
+            ASSERT_EQ(
+                testsupport::run_command({"dd", "if=" + n.m.path("disk1.img"), "of=" + n.m.path("v.img"),
+                                          "bs=512", "skip=" + std::to_string(starts[2]),
+                                          "count=" + std::to_string(part_size), "status=none"})
+                    .status,
+                0);
+            auto fsctl = testsupport::run_command(
+                {std::string(BIN_DIR) + "/fsctl", "check", n.m.path("v.img")}, "", true);
+            EXPECT_NE(fsctl.status, 0);
+            EXPECT_NE(fsctl.err.find(std::string("fsctl: ") + detail->text), std::string::npos) << fsctl.err;
+            EXPECT_EQ(volumes_changed_hook_get(), nullptr);
+            EXPECT_EQ(sector[0], letters_clean_up);
+        } else {
+            EXPECT_NE(volumes_changed_hook_get(), nullptr);
+            EXPECT_EQ(sector[0], letters_run_script);
+        }
+        EXPECT_TRUE(
+            std::all_of(sector.begin() + 1, sector.begin() + 196, [](unsigned char b) { return b == 0; }));
+        EXPECT_TRUE(std::equal(sector.begin() + 196, sector.end(), on_disk.begin() + 196));
+    }
 }
