@@ -42,10 +42,6 @@ constexpr std::array<uint32_t, 4> starts = {2048, 18432, 34816, 51200};
 constexpr uint32_t trace_sector = 68000;  // behind the partitions
 constexpr uint64_t disk_sectors = 69632;
 
-uint32_t u32_at(const unsigned char* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
 bool is_disk_request(ULONG function) {
     return function >= request_disk_count && function <= request_disk_flush;
 }
@@ -110,9 +106,10 @@ struct nt_machine {
     // A first start: the record of state 0 as the file and in the trace
     // sector (the rest of that sector 0x5A), and a script that binds disk
     // 1, names the trace sector and lists these partitions {index, id,
-    // required, check flags} before an empty command list. The trace
-    // sector as written.
-    std::string prepare_script_run(const std::vector<std::array<uint32_t, 4>>& partitions) {
+    // required, check flags} before the commands. The trace sector as
+    // written.
+    std::string prepare_script_run(const std::vector<std::array<uint32_t, 4>>& partitions,
+                                   const std::string& commands = "") {
         m.root.write(let_file, record_bytes(letters_run_script));
         std::string on_disk = record_bytes(letters_run_script);
         on_disk.resize(512, '\x5A');
@@ -123,11 +120,31 @@ struct nt_machine {
             script += std::to_string(id) + " 6 " + std::to_string(starts[index]) + " " +
                       std::to_string(part_size) + " " + std::to_string(required) + " " +
                       std::to_string(check) + "\n";
-        m.root.write(scr_file, script + "[commands]\ncommit\n");
+        m.root.write(scr_file, script + "[commands]\n" + commands + "commit\n");
         return on_disk;
     }
 
     std::vector<kortvel::request_record> requests(ULONG function = 0) const { return m.requests(function); }
+    // The driver's volumes in the order it numbers them.
+    std::vector<ULONG> volume_ids() const {
+        std::vector<ULONG> ids;
+        for (const auto& q : requests(request_volume_open)) ids.push_back(q.id);
+        return ids;
+    }
+    // The volumes locked in this mode and not unlocked since, in the order
+    // of their locks.
+    std::vector<ULONG> held_locks(ULONG mode) const {
+        std::vector<ULONG> held;
+        auto all = requests();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].function != request_volume_lock || all[i].count != mode) continue;
+            bool released = false;
+            for (size_t j = i + 1; j < all.size(); ++j)
+                released |= all[j].function == request_volume_unlock && all[j].id == all[i].id;
+            if (!released) held.push_back(all[i].id);
+        }
+        return held;
+    }
     std::vector<unsigned char> sector(uint64_t n) { return m.read_at("disk1.img", n * 512, 512); }
     bool registry_cleaned() const { return m.root.read("registry.txt").find(cleaned) != std::string::npos; }
     // The lock reports of the whole selection (caller 0).
@@ -196,24 +213,13 @@ TEST(LoaderOnTheMachine, ScriptRunLocksChecksAndKeepsTheRecord) {
     ASSERT_EQ(options.size(), 1u);
     EXPECT_EQ(options[0].count, 1u);
 
-    // The driver's volumes in the order it numbers them.
-    std::vector<ULONG> volume_ids;
-    for (const auto& q : n.requests(request_volume_open)) volume_ids.push_back(q.id);
+    const std::vector<ULONG> volume_ids = n.volume_ids();
     ASSERT_EQ(volume_ids.size(), 3u);
     // The analysis locks and unlocks each volume; the script's locks, mode
     // 1, are still held: one per marked volume. The snapshot takes mode 2.
-    std::vector<ULONG> held;
+    EXPECT_EQ(n.held_locks(1), (std::vector<ULONG>{volume_ids[0], volume_ids[1]}));
     size_t snapshot_locks = 0;
-    auto all = n.requests();
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i].function != request_volume_lock) continue;
-        snapshot_locks += all[i].count == 2;
-        bool released = false;
-        for (size_t j = i + 1; j < all.size(); ++j)
-            released |= all[j].function == request_volume_unlock && all[j].id == all[i].id;
-        if (all[i].count == 1 && !released) held.push_back(all[i].id);
-    }
-    EXPECT_EQ(held, (std::vector<ULONG>{volume_ids[0], volume_ids[1]}));
+    for (const auto& q : n.requests(request_volume_lock)) snapshot_locks += q.count == 2;
     EXPECT_EQ(snapshot_locks, 1u);
     EXPECT_EQ(nt_machine::summary_reports(),
               (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{0, 2, 2}}));
@@ -231,10 +237,10 @@ TEST(LoaderOnTheMachine, ScriptRunLocksChecksAndKeepsTheRecord) {
     EXPECT_TRUE(n.requests(request_disk_write).empty());
 
     // The commit: only the record is written, into the trace sector.
-    const size_t before = all.size();
+    const size_t before = n.requests().size();
     da_commit();
     EXPECT_EQ(da_get(api_error), 0u);
-    all = n.requests();
+    auto all = n.requests();
     std::vector<ULONGLONG> written;
     for (size_t i = before; i < all.size(); ++i)
         if (all[i].function == request_disk_write) {
@@ -247,15 +253,37 @@ TEST(LoaderOnTheMachine, ScriptRunLocksChecksAndKeepsTheRecord) {
     // State 1 with the letters the driver handed out: C, D, E for the three
     // volumes in table order; the hidden partition has none.
     auto sector = n.sector(trace_sector);
-    EXPECT_EQ(sector[0], letters_reapply);
-    EXPECT_EQ(sector[1] | sector[2] | sector[3], 0);
-    for (uint32_t i = 0; i < recorded_letters; ++i) {
-        SCOPED_TRACE(char('C' + i));
-        const bool used = i < 3;
-        EXPECT_EQ(u32_at(&sector[4 + 8 * i]), used ? signature : 0u);
-        EXPECT_EQ(u32_at(&sector[8 + 8 * i]), used ? starts[i] : 0u);
-    }
+    EXPECT_EQ(
+        std::string(sector.begin(), sector.begin() + 196),
+        record_bytes(letters_reapply, signature, {{'C', starts[0]}, {'D', starts[1]}, {'E', starts[2]}}));
     EXPECT_TRUE(std::equal(sector.begin() + 196, sector.end(), on_disk.begin() + 196));
+}
+
+// A letter the script gives reaches the volume through the driver, and the
+// record written once it is applied names the volume by its new letter.
+TEST(LoaderOnTheMachine, TheRecordFollowsALetterTheScriptGives) {
+    nt_machine n;
+    n.prepare_script_run({{2, 223, 0, 0}}, "cur_disk 1 id 223 letter 71\n");
+    uint8_t restart = 0, skip = 0;
+    ASSERT_EQ(n.load(restart, skip), load_ok);
+    EXPECT_EQ(n.m.sim.volume_letter(3), 'E');
+    da_commit();
+    EXPECT_EQ(da_get(api_error), 0u);
+
+    const std::vector<ULONG> volume_ids = n.volume_ids();
+    ASSERT_EQ(volume_ids.size(), 3u);
+    auto given = n.requests(request_volume_set_letter);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].id, volume_ids[2]);
+    EXPECT_EQ(given[0].count, ULONG('G'));
+    EXPECT_EQ(n.m.sim.volume_letter(3), 'G');
+    EXPECT_NE(n.m.root.read("mounted-devices.txt").find("G 0x1B2C3D4E " + std::to_string(starts[2])),
+              std::string::npos);
+
+    auto sector = n.sector(trace_sector);
+    EXPECT_EQ(
+        std::string(sector.begin(), sector.begin() + 196),
+        record_bytes(letters_reapply, signature, {{'C', starts[0]}, {'D', starts[1]}, {'G', starts[2]}}));
 }
 
 // The start after a run that moved the first volume: the system gave it E,
@@ -291,14 +319,15 @@ TEST(LoaderOnTheMachine, RecordedLettersComeBackThroughTheDriver) {
     EXPECT_EQ(da_get(api_history_len), 12u);
     EXPECT_TRUE(n.requests(request_volume_set_letter).empty());
     EXPECT_TRUE(n.requests(request_disk_hide_range).empty());
+    // The selected volumes are locked for the commit.
+    const std::vector<ULONG> volume_ids = n.volume_ids();
+    ASSERT_EQ(volume_ids.size(), 3u);
+    EXPECT_EQ(n.held_locks(1), (std::vector<ULONG>{volume_ids[0], volume_ids[2]}));
 
     da_commit();
     EXPECT_EQ(da_get(api_error), 0u);
     // Per volume, the letters it was given in order ('-' for none): the
     // moved one loses E before it takes C.
-    std::vector<ULONG> volume_ids;
-    for (const auto& q : n.requests(request_volume_open)) volume_ids.push_back(q.id);
-    ASSERT_EQ(volume_ids.size(), 3u);
     std::vector<std::string> letters(3);
     for (const auto& q : n.requests(request_volume_set_letter))
         for (size_t v = 0; v < 3; ++v)
