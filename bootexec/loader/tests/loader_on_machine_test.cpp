@@ -14,7 +14,7 @@
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/tables/partition_record.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
