@@ -5,7 +5,6 @@
 
 #include "bootexec/loader/letter_record.h"
 #include "bootexec/loader/script_loader.h"
-#include "bootexec/loader/script_parser.h"
 #include "bootexec/loader/tests/program_files.h"
 #include "bootexec/ntmodel/nt_computer.h"
 #include "diskmodel/api/api.h"
@@ -13,13 +12,12 @@
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/disks/local_computer.h"
-#include "diskmodel/tables/partition_record.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
-#include "tools/testsupport/image_disk.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -54,7 +52,7 @@ std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> g_lock_reports;
 // 0x1B2C3D4E), the registry entry, the letters the system keeps, and the
 // program's files on drive C. `volumes` adds sections of the driver's
 // volumes to machine.ini. The model started by the loader opens this
-// machine; the Linux computer is back when the machine goes.
+// machine.
 struct nt_machine {
     kortvel_test::sim_machine m;
 
@@ -81,8 +79,9 @@ struct nt_machine {
         ntnative::stop();
         EXPECT_TRUE(ntnative::start(o));
         m.start();
-        auto d = testsupport::image_disk::open(m.path("disk1.img"));
-        fingerprint = disk_fingerprint(d.get());
+        // The script names the disk by the checksum of its first sector.
+        auto first = m.read_at("disk1.img", 0, 512);
+        fingerprint = uint32_t(adler32(adler32(0L, Z_NULL, 0), first.data(), uInt(first.size())));
         use_nt_machine();
         g_lock_reports.clear();
         lock_progress_hook_set([](uint32_t caller, uint32_t done, uint32_t total) {
@@ -94,8 +93,6 @@ struct nt_machine {
         destroy_local_computer();
         volumes_changed_hook_set(nullptr);
         lock_progress_hook_set(nullptr);
-        local_computer::set_maker(nullptr);
-        set_volume_check(nullptr);
     }
 
     load_result load(uint8_t& restart, uint8_t& skip, const resizer::EngineMessage** detail = nullptr) {
