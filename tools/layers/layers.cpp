@@ -108,8 +108,12 @@ const std::vector<Rule> kRules = {
       "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
-    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    // BOOTSTEP's model classes on the snapshot driver, and its loader on them, are tested over its
+    // simulation.
     {"bootexec/ntmodel/tests/",
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
+      "tools/testsupport/"}},
+    {"bootexec/loader/tests/",
      {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
       "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
