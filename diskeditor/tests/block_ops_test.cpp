@@ -509,6 +509,21 @@ TEST(PasteAcrossSectors, MatchesACopyThroughASeparateBuffer) {
     }
 }
 
+TEST(PasteAcrossSectors, CopiesUnsavedChangesOfTheSource) {
+    editor_rig rig;
+    const sve_position at11(rig.disk.get(), 11, 5);
+    sve_sector* source = cache_sector_for(at11);
+    source->setByte(at11, 5, 0x99);
+    sve_clipboard.capture(sve_range(rig.disk.get(), 10, 0, 12, kSector - 1), 0);
+    const sve_position place(rig.disk.get(), 100, 0);
+    cache_sector_for(place);
+    EXPECT_TRUE(sve_clipboard.pasteAt(place));
+    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(101 * kSector + 5), "-l", "1", rig.image}).out, "99\n");
+    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(11 * kSector + 5), "-l", "1", rig.image}).out, "00\n");
+    EXPECT_TRUE(source->hasChanges()) << "the source sector is not written";
+    sve_clipboard.clearBlock();
+}
+
 TEST(PasteAcrossSectors, ReadsTheSourceInChunksOfAtMost64KiB) {
     editor_rig rig;
     put(rig.image, 100 * kSector, pattern(400 * kSector, 9));
