@@ -518,8 +518,10 @@ TEST(PasteAcrossSectors, CopiesUnsavedChangesOfTheSource) {
     const sve_position place(rig.disk.get(), 100, 0);
     cache_sector_for(place);
     EXPECT_TRUE(sve_clipboard.pasteAt(place));
-    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(101 * kSector + 5), "-l", "1", rig.image}).out, "99\n");
-    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(11 * kSector + 5), "-l", "1", rig.image}).out, "00\n");
+    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(101 * kSector + 5), "-l", "1", rig.image}).out,
+              "99\n");
+    EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(11 * kSector + 5), "-l", "1", rig.image}).out,
+              "00\n");
     EXPECT_TRUE(source->hasChanges()) << "the source sector is not written";
     sve_clipboard.clearBlock();
 }
