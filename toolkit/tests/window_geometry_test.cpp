@@ -4,13 +4,18 @@
 // registry.
 #include "graphics/events/gr_event.h"
 #include "graphics/windows/gr_window.h"
+#include "toolkit/FXAccelTable.h"
+#include "toolkit/FXCursor.h"
 #include "toolkit/FXRegistry.h"
+#include "toolkit/FXVisual.h"
+#include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXWindow.h"
 #include "toolkit/testsupport/headless_app.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -564,6 +569,83 @@ TEST(WindowState, SavedIntoTheRegistryAndRestoredBeforeTheWindowIsMade) {
     again.destroy();
     EXPECT_EQ(reg.readIntEntry(u"Placement", u"X", -1), 20);
     EXPECT_EQ(reg.readIntEntry(u"Placement", u"Height", -1), 31);
+}
+
+}  // namespace
+
+namespace {
+
+// A window saved with the application as the stream's container comes back
+// with its links, cursors, accelerator table, target and fields, but with
+// the flags of a new window.
+TEST(WindowStream, SaveAndLoadKeepEverythingButTheFlags) {
+    headless_app h;
+    TestWin shell(&h.app(), 3, 4, 100, 90);
+    TestWin first(&shell, 1, 2, 10, 20);
+    TestWin window(&shell, 5, 6, 30, 40);
+    window.setTarget(&first);
+    window.setSelector(77);
+    window.setBackColor(FXRGB(1, 2, 3));
+    window.setAccelTable(new FXAccelTable);
+    window.show();
+    ASSERT_NE(window.getFlags(), 0x64u);
+
+    FXMemoryStream out(&h.app());
+    out.open(nullptr, FXStreamSave);
+    out << static_cast<FXWindow*>(&window);
+    FXuchar* data = nullptr;
+    FXuint size = 0;
+    out.takeBuffer(data, size);
+    out.close();
+
+    FXMemoryStream in(&h.app());
+    in.open(data, size, FXStreamLoad);
+    FXWindow* loaded = nullptr;
+    in >> loaded;
+    ASSERT_EQ(in.status(), FXStreamOK);
+    in.close();
+    std::free(data);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded, &window);
+
+    EXPECT_EQ(loaded->getApp(), &h.app()) << "the container stands for the application";
+    EXPECT_EQ(loaded->getX(), 5);
+    EXPECT_EQ(loaded->getY(), 6);
+    EXPECT_EQ(loaded->getWidth(), 30);
+    EXPECT_EQ(loaded->getHeight(), 40);
+    EXPECT_EQ(loaded->getSelector(), 77u);
+    EXPECT_EQ(loaded->getBackColor(), FXRGB(1, 2, 3));
+    EXPECT_EQ(loaded->getKey(), window.getKey());
+    EXPECT_EQ(loaded->getOptions(), window.getOptions());
+    EXPECT_EQ(loaded->getFlags(), 0x64u) << "flags are not saved";
+    FXWindow* parent = loaded->getParent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->getX(), 3);
+    EXPECT_EQ(loaded->getOwner(), parent);
+    EXPECT_EQ(parent->getLast(), loaded);
+    FXWindow* loadedFirst = parent->getFirst();
+    EXPECT_EQ(loaded->getPrev(), loadedFirst);
+    EXPECT_EQ(loaded->getTarget(), loadedFirst) << "the target is a link like the others";
+    EXPECT_EQ(loadedFirst->getY(), 2);
+    ASSERT_NE(loaded->getAccelTable(), nullptr);
+    EXPECT_NE(loaded->getAccelTable(), window.getAccelTable());
+    ASSERT_NE(loaded->getDefaultCursor(), nullptr);
+    EXPECT_EQ(loaded->getDefaultCursor(), loaded->getDragCursor()) << "one cursor object, shared";
+    FXWindow* root = parent->getParent();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, h.root());
+    EXPECT_EQ(root->getParent(), nullptr);
+
+    // Everything the load made goes, children first.
+    FXCursor* cursor = loaded->getDefaultCursor();
+    FXVisual* visual = loaded->getVisual();
+    loaded->setTarget(nullptr);
+    delete loaded;
+    delete loadedFirst;
+    delete parent;
+    delete root;
+    delete cursor;
+    delete visual;
 }
 
 }  // namespace

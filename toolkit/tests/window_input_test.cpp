@@ -357,3 +357,53 @@ TEST(InputDeathTest, AnUpdateOfAWindowWhoseTargetWasDeletedIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the commands a window sends it while answering an update.
+class Sender : public FXObject {
+    FXDECLARE(Sender)
+public:
+    std::vector<std::pair<FXuint, std::uintptr_t>> got;
+    FXint onCommand(FXObject*, FXSelector sel, void* ptr) {
+        got.push_back({FXSELID(sel), reinterpret_cast<std::uintptr_t>(ptr)});
+        return 1;
+    }
+};
+FXDEFMAP(Sender) SenderMap[] = {FXMAPTYPE(SEL_COMMAND, Sender::onCommand)};
+FXIMPLEMENT(Sender, FXObject, SenderMap, ARRAYNUMBER(SenderMap))
+
+TEST_F(Input, TheWindowsCommandsShowHideEnableAndAnswerUpdates) {
+    FXSelector cmd = FXSEL(SEL_COMMAND, 0);
+    auto command = [&](FXWindow& w, FXuint id) { return w.handle(&h.app(), cmd | id, nullptr); };
+    EXPECT_EQ(command(A, ID_HIDE), 1);
+    EXPECT_FALSE(A.shown());
+    EXPECT_TRUE(A.getFlags() & FLAG_DIRTY) << "a layout is asked for";
+    EXPECT_EQ(command(A, ID_SHOW), 1);
+    EXPECT_TRUE(A.shown());
+    EXPECT_EQ(command(A, ID_TOGGLESHOWN), 1);
+    EXPECT_FALSE(A.shown());
+    EXPECT_EQ(command(A, ID_TOGGLESHOWN), 1);
+    EXPECT_TRUE(A.shown());
+    EXPECT_EQ(command(A, ID_DISABLE), 1);
+    EXPECT_FALSE(A.isEnabled());
+    EXPECT_EQ(command(A, ID_ENABLE), 1);
+    EXPECT_TRUE(A.isEnabled());
+    EXPECT_EQ(command(A, ID_QUERY_MENU), 0);
+    EXPECT_EQ(command(B, ID_LOWER), 1);
+    EXPECT_EQ(command(B, ID_RAISE), 1);
+    EXPECT_EQ(P.grWindow()->firstChild, B.grWindow()) << "raised to the top";
+
+    Sender sender;
+    EXPECT_EQ(A.handle(&sender, FXSEL(SEL_UPDATE, ID_TOGGLESHOWN), nullptr), 1);
+    EXPECT_EQ(sender.got, (std::vector<std::pair<FXuint, std::uintptr_t>>{{ID_ENABLE, 0}, {ID_SETVALUE, 1}}));
+    sender.got.clear();
+    EXPECT_EQ(A.handle(&sender, FXSEL(SEL_UPDATE, ID_DELETE), nullptr), 1);
+    EXPECT_EQ(sender.got, (std::vector<std::pair<FXuint, std::uintptr_t>>{{ID_ENABLE, 0}, {ID_SHOW, 0}}));
+
+    auto* doomed = new TestWin(&P, &log, 0, 60, 10, 10);
+    EXPECT_EQ(command(*doomed, ID_DELETE), 1);
+    EXPECT_EQ(P.numChildren(), 2) << "deleted";
+}
+
+}  // namespace
