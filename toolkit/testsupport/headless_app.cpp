@@ -150,7 +150,8 @@ std::vector<FXWindow*> message_log::receivers(FXuint type) const {
 }
 
 // Every message type passes the logger first, then the window's own map.
-FXDEFMAP(LoggedWindow) LoggedWindowMap[] = {
+FXDEFMAP(LoggedWindow)
+LoggedWindowMap[] = {
     FXMAPTYPES(SEL_NONE, SEL_UNCHECK_RADIO, LoggedWindow::onAny),
 };
 
