@@ -49,9 +49,9 @@ public:
         ++layouts;
         FXWindow::layout();
     }
-    FXint paint(GrContext& gc, FXRectangle& rect) override {
+    FXint paint(FXDCWindow& dc, FXRectangle& rect) override {
         ++paints;
-        return FXWindow::paint(gc, rect);
+        return FXWindow::paint(dc, rect);
     }
     void setFlag(FXuint f) { flags |= f; }
     void clearFlag(FXuint f) { flags &= ~f; }
@@ -415,6 +415,9 @@ TEST_F(DamageTest, ADoubleBufferedWindowPaintsOncePerChange) {
     w.layout();
     EXPECT_EQ(w.expose(part, nullptr), 1);
     EXPECT_EQ(w.paints, 3) << "so does a layout";
+    EXPECT_EQ(w.expose(r, nullptr), 1);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 30, 30 + 10 + 20), 0xC0C0C0u & 0xF8FCF8u)
+        << "the copy shows the window's colour";
 }
 
 TEST_F(DamageTest, ExposuresPaintTheBackColour) {

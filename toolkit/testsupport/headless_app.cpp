@@ -175,9 +175,9 @@ FXint LoggedWindow::onDefault(FXObject* sender, FXSelector sel, void* ptr) {
     return FXWindow::onDefault(sender, sel, ptr);
 }
 
-FXint LoggedWindow::paint(GrContext& gc, FXRectangle& rect) {
+FXint LoggedWindow::paint(FXDCWindow& dc, FXRectangle& rect) {
     ++paints;
-    return FXWindow::paint(gc, rect);
+    return FXWindow::paint(dc, rect);
 }
 
 }  // namespace tktest
