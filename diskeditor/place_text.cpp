@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t msg_place = 1274;
-
 icu::UnicodeString number_text(uint32_t n) { return icu::UnicodeString(field_decimal(n).c_str(), ""); }
 
 }  // namespace
