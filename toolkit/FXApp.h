@@ -76,6 +76,7 @@ class FXApp : public FXObject {
     FXDECLARE(FXApp)
     friend class FXWindow;
     friend class FXRootWindow;
+    friend class FXShell;
 
 protected:
     FXRegistry* registry;

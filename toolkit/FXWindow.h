@@ -294,6 +294,10 @@ public:
     FXDragAction inquireDNDAction() const;
     FXDragAction didAccept() const;
     FXuint getChanges() const { return changes; }
+    void clearChanges(FXuint bits) { changes &= ~bits; }
+    FXWindow* getFocus() const { return focus; }
+    void addFlags(FXuint bits) { flags |= bits; }
+    void clearFlags(FXuint bits) { flags &= ~bits; }
 
     // The virtual operations.
     virtual FXbool doesOverrideRedirect() const;
