@@ -336,7 +336,15 @@ void FXApp::releaseImage(FXImage* image) {
     delete image;
 }
 
-FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint) { return new FXTheme; }
+FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint depth) {
+    // Screens of 256 colours or fewer keep the classic look.
+    if (depth <= 8) {
+        fxPaintMethod = &FXWindow::paint;
+        return new FXTheme;
+    }
+    fxPaintMethod = &FXWindow::paintThemed;
+    return fxThemeXPMaker ? fxThemeXPMaker(this) : new FXTheme;
+}
 
 FXint FXApp::onCmdQuit(FXObject*, FXSelector, void*) {
     exit(0);

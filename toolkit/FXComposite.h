@@ -8,11 +8,9 @@
 struct FXEvent;
 
 // Packing hints of composites that line their children up.
-enum : FXuint {
-    PACK_NORMAL = 0,
-    PACK_UNIFORM_HEIGHT = 0x00008000,
-    PACK_UNIFORM_WIDTH = 0x00010000,
-};
+constexpr FXuint PACK_NORMAL = 0;
+constexpr FXuint PACK_UNIFORM_HEIGHT = 0x00008000;
+constexpr FXuint PACK_UNIFORM_WIDTH = 0x00010000;
 
 class FXComposite : public FXWindow {
     FXDECLARE(FXComposite)

@@ -5,24 +5,21 @@
 // children by position.
 #include "toolkit/FXComposite.h"
 
-// Frame styles, the option bits under FRAME_MASK.
-enum : FXuint {
-    FRAME_NONE = 0,
-    FRAME_SUNKEN = 0x00001000,
-    FRAME_RAISED = 0x00002000,
-    FRAME_THICK = 0x00004000,
-    FRAME_LINE = FRAME_SUNKEN | FRAME_RAISED,
-    FRAME_GROOVE = FRAME_THICK,
-    FRAME_RIDGE = FRAME_THICK | FRAME_RAISED | FRAME_SUNKEN,
-    FRAME_NORMAL = FRAME_SUNKEN | FRAME_THICK,
-    FRAME_DOUBLE_RAISED = FRAME_RAISED | FRAME_THICK,
-    FRAME_MASK = 0x00007000,
-    PACK_MASK = PACK_UNIFORM_HEIGHT | PACK_UNIFORM_WIDTH,
-};
+// Frame styles, the option bits under FRAME_MASK. Plain constants, so they
+// combine with the layout hints.
+constexpr FXuint FRAME_NONE = 0;
+constexpr FXuint FRAME_SUNKEN = 0x00001000;
+constexpr FXuint FRAME_RAISED = 0x00002000;
+constexpr FXuint FRAME_THICK = 0x00004000;
+constexpr FXuint FRAME_LINE = FRAME_SUNKEN | FRAME_RAISED;
+constexpr FXuint FRAME_GROOVE = FRAME_THICK;
+constexpr FXuint FRAME_RIDGE = FRAME_THICK | FRAME_RAISED | FRAME_SUNKEN;
+constexpr FXuint FRAME_NORMAL = FRAME_SUNKEN | FRAME_THICK;
+constexpr FXuint FRAME_DOUBLE_RAISED = FRAME_RAISED | FRAME_THICK;
+constexpr FXuint FRAME_MASK = 0x00007000;
+constexpr FXuint PACK_MASK = PACK_UNIFORM_HEIGHT | PACK_UNIFORM_WIDTH;
 
-enum : FXint {
-    DEFAULT_SPACING = 4,
-};
+constexpr FXint DEFAULT_SPACING = 4;
 
 class FXPacker : public FXComposite {
     FXDECLARE(FXPacker)
