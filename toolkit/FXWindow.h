@@ -87,6 +87,8 @@ enum : FXuint {
     ID_QUERY_HELP = 29,
     ID_QUERY_MENU = 31,
     ID_HOTKEY = 32,
+    ID_UNPOST = 34,
+    ID_POST = 35,
     ID_CHANGES = 54,
     ID_PARENTSHOWN = 55,
 };

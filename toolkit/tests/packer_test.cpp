@@ -300,4 +300,49 @@ TEST(PackerFrames, EachStyleColoursItsCornersAndEdges) {
     }
 }
 
+TEST(PackerScreenshot, EightFrameStylesInAShell) {
+    // 8 bits: the plain theme; 16 bits: a theme with a border colour of its
+    // own.
+    for (const std::string layout : {"8", "16"}) {
+        SCOPED_TRACE(layout);
+        fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new BorderTheme; };
+        headless_app h({layout, 320, 240});
+        fxThemeXPMaker = nullptr;
+        FXShell shell(&h.app(), 0, 20, 20, 280, 200);
+        const FXuint styles[] = {FRAME_NONE,   FRAME_SUNKEN, FRAME_RAISED, FRAME_LINE,
+                                 FRAME_GROOVE, FRAME_RIDGE,  FRAME_NORMAL, FRAME_DOUBLE_RAISED};
+        std::vector<FXPacker*> packers;
+        for (int i = 0; i < 8; ++i)
+            packers.push_back(new FXPacker(&shell, styles[i] | LAYOUT_EXPLICIT, 10 + (i % 4) * 66, 20 + (i / 4) * 90,
+                                           56, 70));
+        tktest::bring_up(shell);
+        h.run_until_idle();
+        grtest::save_screenshot(h.screen(), layout);
+
+        auto at = [&](int i, int x, int y) {
+            return grtest::screen_pixel(h.screen(), 20 + packers[i]->getX() + x, 20 + packers[i]->getY() + y);
+        };
+        const uint32_t back = at(0, 0, 0);
+        EXPECT_EQ(at(0, 28, 35), back) << "an empty packer is its back colour";
+        const uint32_t shadow = at(1, 0, 0), hilite = at(1, 55, 69);
+        EXPECT_NE(shadow, back);
+        EXPECT_NE(hilite, shadow);
+        EXPECT_EQ(at(2, 0, 0), hilite) << "raised: light top left";
+        EXPECT_EQ(at(2, 55, 69), shadow) << "raised: dark bottom right";
+        EXPECT_EQ(at(4, 1, 1), hilite) << "groove: light inner line";
+        EXPECT_EQ(at(5, 1, 1), shadow) << "ridge: dark inner line";
+        const uint32_t line = at(3, 0, 0);
+        EXPECT_EQ(at(3, 55, 69), line);
+        EXPECT_EQ(at(3, 28, 0), line);
+        if (layout == "8") {
+            EXPECT_EQ(line, shadow) << "the plain theme draws lines in the shadow colour";
+        } else {
+            EXPECT_NE(line, shadow) << "the theme's border colour";
+        }
+        EXPECT_EQ(at(6, 1, 1), line) << "normal: the border colour inside the shadow";
+        EXPECT_EQ(at(7, 55, 69), line) << "double raised: the border colour outside";
+        EXPECT_EQ(at(7, 28, 35), back);
+    }
+}
+
 }  // namespace
