@@ -41,7 +41,9 @@ void FXApp::dispatchEvent(GrEvent& ev) {
     case gr_event_left_press: dispatchButton(ev, SEL_LEFTBUTTONPRESS, 1, LEFTBUTTONMASK, TRUE); break;
     case gr_event_left_release: dispatchButton(ev, SEL_LEFTBUTTONRELEASE, 1, LEFTBUTTONMASK, FALSE); break;
     case gr_event_middle_press: dispatchButton(ev, SEL_MIDDLEBUTTONPRESS, 2, MIDDLEBUTTONMASK, TRUE); break;
-    case gr_event_middle_release: dispatchButton(ev, SEL_MIDDLEBUTTONRELEASE, 2, MIDDLEBUTTONMASK, FALSE); break;
+    case gr_event_middle_release:
+        dispatchButton(ev, SEL_MIDDLEBUTTONRELEASE, 2, MIDDLEBUTTONMASK, FALSE);
+        break;
     case gr_event_right_press: dispatchButton(ev, SEL_RIGHTBUTTONPRESS, 3, RIGHTBUTTONMASK, TRUE); break;
     case gr_event_right_release: dispatchButton(ev, SEL_RIGHTBUTTONRELEASE, 3, RIGHTBUTTONMASK, FALSE); break;
     case gr_event_key_press: dispatchKey(ev, SEL_KEYPRESS); break;
@@ -158,7 +160,8 @@ void FXApp::dispatchMotion(GrEvent& ev, FXWindow* window) {
     w->translateCoordinatesFrom(event.win_x, event.win_y, rootWindow, ev.x, ev.y);
     event.code = 0;
     event.state = (event.state & button_bits) | ev.state;
-    if (std::abs(event.win_x - event.click_x) >= dragDelta || std::abs(event.win_y - event.click_y) >= dragDelta)
+    if (std::abs(event.win_x - event.click_x) >= dragDelta ||
+        std::abs(event.win_y - event.click_y) >= dragDelta)
         event.moved = TRUE;
     if (mouseGrabWindow || acceptsInput(w))
         if (w->handle(this, FXSEL(SEL_MOTION, 0), &event)) refresh();
@@ -209,7 +212,9 @@ void FXApp::dispatchKey(GrEvent& ev, FXuint type) {
     // alone. The buttons held stay in the state across keys, so a drag
     // still reports its button after a modifier was used.
     FXuint modifiers = ev.state;
-    if (event.type == SEL_KEYPRESS) modifiers = (ev.state & ~MODIFIERONLYMASK) | (is_modifier_key(ev.key) ? FXuint(MODIFIERONLYMASK) : 0u);
+    if (event.type == SEL_KEYPRESS)
+        modifiers =
+            (ev.state & ~MODIFIERONLYMASK) | (is_modifier_key(ev.key) ? FXuint(MODIFIERONLYMASK) : 0u);
     event.time = ev.time;
     event.win_x = event.win_y = event.root_x = event.root_y = 0;
     event.code = FXint(ev.key);

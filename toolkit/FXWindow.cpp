@@ -3,16 +3,15 @@
 #include "toolkit/FXAccelTable.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXCursor.h"
+#include "toolkit/FXDCWindow.h"
+#include "toolkit/FXImage.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXRegion.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXVisual.h"
 #include "toolkit/fxmessages.h"
 
-#include "graphics/contexts/gr_context.h"
-#include "graphics/images/image.h"
 #include "graphics/regions/gr_region.h"
-#include "graphics/screen/screen.h"
 #include "graphics/windows/gr_window.h"
 
 // The message map is the input side's, next to its handlers.
@@ -526,44 +525,39 @@ void FXWindow::forceRefresh() {
 
 FXPaintMethod fxPaintMethod = &FXWindow::paint;
 
-FXint FXWindow::expose(FXRectangle& rect, GrContext* gc) {
-    const GrRect target{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+FXint FXWindow::expose(FXRectangle& rect, FXDCWindow* dc) {
+    // Only a window with a context of its own paints by itself; windowless
+    // ones are painted by their composite with its device context.
+    if (!dc && !xid) return 0;
     if (flags & FLAG_DOUBLEBUFFERED) {
         if (!backImage) {
             // Painted in full once after every change; exposures copy.
-            backImage = new GrImage(width, height, 0);
-            backDC = gr_screen.image_factory ? gr_screen.image_factory(*backImage) : NULL;
-            if (backDC) {
-                FXRectangle all(0, 0, FXshort(width), FXshort(height));
-                (this->*fxPaintMethod)(*backDC, all);
-            }
+            backImage = new FXImage(app, NULL, 0, width, height);
+            backImage->create();
+            backDC = new FXDCWindow(backImage);
+            FXRectangle all(0, 0, FXshort(width), FXshort(height));
+            (this->*fxPaintMethod)(*backDC, all);
         }
-        GrContext* c = gc ? gc : getContext();
-        if (!c) return 0;
-        c->putImage(target, *backImage, rect.x, rect.y);
-        if (!gc) releaseContext(c);
+        FXDCWindow* d = dc ? dc : new FXDCWindow(this);
+        d->drawImage(rect, backImage, rect.x, rect.y);
+        if (!dc) delete d;
         return 1;
     }
-    GrContext* c = gc ? gc : getContext();
-    if (!c) return 0;
-    GrRegion clip;
-    clip.setRect(target);
-    c->setClipRegion(clip);
-    FXint result = (this->*fxPaintMethod)(*c, rect);
-    if (!gc) releaseContext(c);
+    FXDCWindow* d = dc ? dc : new FXDCWindow(this);
+    d->setClipRectangle(rect);
+    FXint result = (this->*fxPaintMethod)(*d, rect);
+    if (!dc) delete d;
     return result;
 }
 
-FXint FXWindow::paint(GrContext& gc, FXRectangle& rect) {
+FXint FXWindow::paint(FXDCWindow& dc, FXRectangle& rect) {
     if (flags & FLAG_WINDOWLESS) return 1;
-    gc.setForeground(backColor & 0x00FFFFFF);
-    GrRegion area;
-    area.setRect(GrRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h});
-    gc.fillRegion(area);
+    dc.setForeground(backColor);
+    dc.fillRectangle(rect.x, rect.y, rect.w, rect.h);
     return 1;
 }
 
-FXint FXWindow::paintThemed(GrContext& gc, FXRectangle& rect) { return paint(gc, rect); }
+FXint FXWindow::paintThemed(FXDCWindow& dc, FXRectangle& rect) { return paint(dc, rect); }
 
 // Reparenting.
 

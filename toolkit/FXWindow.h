@@ -9,7 +9,8 @@
 class FXCursor;
 class FXAccelTable;
 class FXRegion;
-class GrImage;
+class FXDCWindow;
+class FXImage;
 class GrWindow;
 
 // The window flag word.
@@ -117,8 +118,7 @@ class FXWindow;
 
 // The paint operation that exposures call on every window: the classic
 // paint, or the themed one once a theme with a look of its own is made.
-// Painting goes straight to the graphics layer's drawing context.
-using FXPaintMethod = FXint (FXWindow::*)(GrContext& gc, FXRectangle& rect);
+using FXPaintMethod = FXint (FXWindow::*)(FXDCWindow& dc, FXRectangle& rect);
 extern FXPaintMethod fxPaintMethod;
 
 class FXWindow : public FXDrawable {
@@ -146,8 +146,8 @@ protected:
     FXWString stateKey;
     // The back buffer of a double-buffered window and the drawing context
     // on it, owned; none until the first exposure after a change.
-    GrImage* backImage;
-    GrContext* backDC;
+    FXImage* backImage;
+    FXDCWindow* backDC;
     FXuint changes;
 
 public:
@@ -311,8 +311,9 @@ public:
     void resize(FXint w, FXint h) override;
     virtual void layout();
     // Paints rect now: from the back buffer when double-buffered, else
-    // through the paint method; gc is the window's context or none.
-    virtual FXint expose(FXRectangle& rect, GrContext* gc);
+    // through the paint method; dc is a device context on the window, or
+    // none to have one made here.
+    virtual FXint expose(FXRectangle& rect, FXDCWindow* dc);
     virtual FXint getDefaultWidth();
     virtual FXint getDefaultHeight(FXint width = 0);
     virtual FXint getWidthForHeight(FXint height);
@@ -322,8 +323,8 @@ public:
     // TRUE, FALSE, or 2: repaint the shell's default window only.
     virtual void setDefault(FXbool enable = TRUE);
     // Fills rect with the back colour unless windowless.
-    virtual FXint paint(GrContext& gc, FXRectangle& rect);
-    virtual FXint paintThemed(GrContext& gc, FXRectangle& rect);
+    virtual FXint paint(FXDCWindow& dc, FXRectangle& rect);
+    virtual FXint paintThemed(FXDCWindow& dc, FXRectangle& rect);
     virtual void enable();
     virtual void disable();
     virtual void raise();

@@ -50,7 +50,8 @@ FXbool FXWindow::releaseExchange(FXWindow* FXApp::*owner, FXuint* FXApp::*list, 
 
 FXbool FXWindow::acquireSelection(const FXDragType* types, FXuint numtypes) {
     if (!xid) return FALSE;
-    if (!types || !numtypes) fxerror("%s::acquireSelection: should have at least one type to select.\n", getClassName());
+    if (!types || !numtypes)
+        fxerror("%s::acquireSelection: should have at least one type to select.\n", getClassName());
     return acquireExchange(&FXApp::selectionWindow, &FXApp::selectionTypes, &FXApp::selectionCount,
                            SEL_SELECTION_LOST, SEL_SELECTION_GAINED, types, numtypes);
 }
@@ -64,7 +65,8 @@ FXbool FXWindow::hasSelection() const { return app->selectionWindow == this; }
 
 FXbool FXWindow::acquireClipboard(const FXDragType* types, FXuint numtypes) {
     if (!xid) return FALSE;
-    if (!types || !numtypes) fxerror("%s::acquireClipboard: should have at least one type to select.\n", getClassName());
+    if (!types || !numtypes)
+        fxerror("%s::acquireClipboard: should have at least one type to select.\n", getClassName());
     return acquireExchange(&FXApp::clipboardWindow, &FXApp::clipboardTypes, &FXApp::clipboardCount,
                            SEL_CLIPBOARD_LOST, SEL_CLIPBOARD_GAINED, types, numtypes);
 }
@@ -154,7 +156,8 @@ FXbool FXWindow::offeredDNDType(FXDNDOrigin origin, FXDragType type) {
 FXbool FXWindow::beginDrag(const FXDragType* types, FXuint numtypes) {
     if (!xid) fxerror("%s::beginDrag: window has not yet been created.\n", getClassName());
     if (app->dragWindow == this) return FALSE;
-    if (!types || !numtypes) fxerror("%s::beginDrag: should have at least one type to drag.\n", getClassName());
+    if (!types || !numtypes)
+        fxerror("%s::beginDrag: should have at least one type to drag.\n", getClassName());
     fxfree(reinterpret_cast<void**>(&app->dragTypes));
     app->dragTypes = copy_types(types, numtypes);
     app->dragCount = numtypes;
@@ -168,7 +171,8 @@ FXbool FXWindow::beginDrag(const FXDragType* types, FXuint numtypes) {
 
 FXbool FXWindow::handleDrag(FXint x, FXint y, FXDragAction action) {
     if (!xid) fxerror("%s::handleDrag: window has not yet been created.\n", getClassName());
-    if (action < DRAG_COPY || action > DRAG_PRIVATE) fxerror("%s::handleDrag: illegal drag action.\n", getClassName());
+    if (action < DRAG_COPY || action > DRAG_PRIVATE)
+        fxerror("%s::handleDrag: illegal drag action.\n", getClassName());
     if (app->dragWindow != this) return FALSE;
     app->dragAction = action;
     GrWindow* under = gr_window_at(x, y, false);

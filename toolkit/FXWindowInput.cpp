@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-FXDEFMAP(FXWindow) FXWindowMap[] = {
+FXDEFMAP(FXWindow)
+FXWindowMap[] = {
     FXMAPFUNC(SEL_UPDATE, 0, FXWindow::onUpdate),
     FXMAPFUNC(SEL_MOTION, 0, FXWindow::onMotion),
     FXMAPFUNC(SEL_CONFIGURE, 0, FXWindow::onForward),
@@ -76,7 +77,9 @@ const FXWString FXWindow::urilistTypeName(u"text/uri-list");
 
 namespace {
 
-GrCursor* gr_cursor_of(const FXCursor* cursor) { return cursor ? static_cast<GrCursor*>(cursor->id()) : NULL; }
+GrCursor* gr_cursor_of(const FXCursor* cursor) {
+    return cursor ? static_cast<GrCursor*>(cursor->id()) : NULL;
+}
 
 void* as_data(FXuint value) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value)); }
 
@@ -399,7 +402,8 @@ void FXWindow::setDefaultCursor(FXCursor* cur) {
     if (!cur) fxerror("%s::setDefaultCursor: NULL cursor argument.\n", getClassName());
     if (xid) {
         if (!cur->id()) cur->create();
-        if (app->mouseGrabWindow != this && !app->waitCount && gr_cursor_of(cur)) gr_set_cursor(gr_cursor_of(cur));
+        if (app->mouseGrabWindow != this && !app->waitCount && gr_cursor_of(cur))
+            gr_set_cursor(gr_cursor_of(cur));
     }
     defaultCursor = cur;
 }
@@ -409,7 +413,8 @@ void FXWindow::setDragCursor(FXCursor* cur) {
     if (!cur) fxerror("%s::setDragCursor: NULL cursor argument.\n", getClassName());
     if (xid) {
         if (!cur->id()) cur->create();
-        if (app->mouseGrabWindow == this && !app->waitCount && gr_cursor_of(cur)) gr_set_cursor(gr_cursor_of(cur));
+        if (app->mouseGrabWindow == this && !app->waitCount && gr_cursor_of(cur))
+            gr_set_cursor(gr_cursor_of(cur));
     }
     dragCursor = cur;
 }
@@ -431,7 +436,8 @@ FXbool FXWindow::underCursor() const { return app->cursorWindow == this; }
 void FXWindow::addHotKey(FXuint code) {
     for (FXWindow* w = this; w; w = w->parent) {
         if (w->accelTable) {
-            w->accelTable->addAccel(code, this, FXSEL(SEL_KEYPRESS, ID_HOTKEY), FXSEL(SEL_KEYRELEASE, ID_HOTKEY));
+            w->accelTable->addAccel(code, this, FXSEL(SEL_KEYPRESS, ID_HOTKEY),
+                                    FXSEL(SEL_KEYRELEASE, ID_HOTKEY));
             return;
         }
     }

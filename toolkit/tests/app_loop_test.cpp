@@ -415,6 +415,9 @@ TEST(AppWakeUp, AWorkerReleasingTheLockWithWakeEndsTheWait) {
     char name[] = "prog";
     char* argv[] = {name, nullptr};
     app.init(argc, argv);
+    // The walk the application starts with comes before any wait.
+    while (app.runGUIUpdateStep()) {
+    }
     Recorder rec;
     app.addTimeout(10000, &rec, 1);
     std::thread worker([] {

@@ -33,7 +33,8 @@ public:
         return 1;
     }
 };
-FXDEFMAP(Provider) ProviderMap[] = {
+FXDEFMAP(Provider)
+ProviderMap[] = {
     FXMAPTYPE(SEL_SELECTION_REQUEST, Provider::onRequest),
     FXMAPTYPE(SEL_CLIPBOARD_REQUEST, Provider::onRequest),
     FXMAPTYPE(SEL_DND_REQUEST, Provider::onRequest),

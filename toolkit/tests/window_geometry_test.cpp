@@ -49,16 +49,17 @@ public:
         ++layouts;
         FXWindow::layout();
     }
-    FXint paint(GrContext& gc, FXRectangle& rect) override {
+    FXint paint(FXDCWindow& dc, FXRectangle& rect) override {
         ++paints;
-        return FXWindow::paint(gc, rect);
+        return FXWindow::paint(dc, rect);
     }
     void setFlag(FXuint f) { flags |= f; }
     void clearFlag(FXuint f) { flags &= ~f; }
     void makeVisualless() { visual = nullptr; }
 };
 
-FXDEFMAP(TestWin) TestWinMap[] = {
+FXDEFMAP(TestWin)
+TestWinMap[] = {
     FXMAPFUNC(SEL_CREATE, 0, TestWin::onNote),
     FXMAPFUNC(SEL_CONFIGURE, 0, TestWin::onNote),
 };
@@ -155,23 +156,26 @@ TEST(WindowGeometry, ResizeMoveAndPositionStoreAndLayOutAsTheyShould) {
         int layouts;
     };
     const std::vector<row> rows = {
-        {"resize to 1 x 5 stores without layout", false, false, [](TestWin& w) { w.resize(1, 5); }, 5, 5, 1, 5, 0},
+        {"resize to 1 x 5 stores without layout", false, false, [](TestWin& w) { w.resize(1, 5); }, 5, 5, 1,
+         5, 0},
         {"resize to 30 x 5 lays out", false, false, [](TestWin& w) { w.resize(30, 5); }, 5, 5, 30, 5, 1},
-        {"resize to the same size does nothing", false, false, [](TestWin& w) { w.resize(20, 10); }, 5, 5, 20, 10, 0},
-        {"resize of a dirty window to the same size lays out", false, true, [](TestWin& w) { w.resize(20, 10); },
-         5, 5, 20, 10, 1},
+        {"resize to the same size does nothing", false, false, [](TestWin& w) { w.resize(20, 10); }, 5, 5, 20,
+         10, 0},
+        {"resize of a dirty window to the same size lays out", false, true,
+         [](TestWin& w) { w.resize(20, 10); }, 5, 5, 20, 10, 1},
         {"negative sizes are 0", false, false, [](TestWin& w) { w.resize(-3, -4); }, 5, 5, 0, 0, 0},
-        {"position to 1 x 5 lays out", false, false, [](TestWin& w) { w.position(7, 8, 1, 5); }, 7, 8, 1, 5, 1},
-        {"position to the same place does not", false, false, [](TestWin& w) { w.position(5, 5, 20, 10); }, 5, 5,
-         20, 10, 0},
-        {"position of 0 width never lays out", false, true, [](TestWin& w) { w.position(1, 1, 0, 5); }, 1, 1, 0, 5,
-         0},
+        {"position to 1 x 5 lays out", false, false, [](TestWin& w) { w.position(7, 8, 1, 5); }, 7, 8, 1, 5,
+         1},
+        {"position to the same place does not", false, false, [](TestWin& w) { w.position(5, 5, 20, 10); }, 5,
+         5, 20, 10, 0},
+        {"position of 0 width never lays out", false, true, [](TestWin& w) { w.position(1, 1, 0, 5); }, 1, 1,
+         0, 5, 0},
         {"move stores the place", false, false, [](TestWin& w) { w.move(9, 3); }, 9, 3, 20, 10, 0},
         {"move of a dirty window lays out", false, true, [](TestWin& w) { w.move(9, 3); }, 9, 3, 20, 10, 1},
-        {"move of a windowless window keeps its place", true, false, [](TestWin& w) { w.move(9, 3); }, 5, 5, 20,
-         10, 0},
-        {"position of a windowless window changes it", true, false, [](TestWin& w) { w.position(9, 3, 20, 10); }, 9,
-         3, 20, 10, 0},
+        {"move of a windowless window keeps its place", true, false, [](TestWin& w) { w.move(9, 3); }, 5, 5,
+         20, 10, 0},
+        {"position of a windowless window changes it", true, false,
+         [](TestWin& w) { w.position(9, 3, 20, 10); }, 9, 3, 20, 10, 0},
     };
     headless_app h;
     TestWin shell(&h.app(), 40, 30, 100, 80);
@@ -295,8 +299,8 @@ TEST(WindowWalk, AHandlerThatDeletesItsWindowEndsTheStep) {
     WalkWin shell(&h.app());
     WalkWin* doomed = new WalkWin(&shell);
     WalkWin after(&shell);
-    for (FXWindow* w : {static_cast<FXWindow*>(&shell), static_cast<FXWindow*>(doomed),
-                        static_cast<FXWindow*>(&after)})
+    for (FXWindow* w :
+         {static_cast<FXWindow*>(&shell), static_cast<FXWindow*>(doomed), static_cast<FXWindow*>(&after)})
         w->create();
     h.finish_walk();
     doomed->deleteSelf = true;
@@ -411,6 +415,9 @@ TEST_F(DamageTest, ADoubleBufferedWindowPaintsOncePerChange) {
     w.layout();
     EXPECT_EQ(w.expose(part, nullptr), 1);
     EXPECT_EQ(w.paints, 3) << "so does a layout";
+    EXPECT_EQ(w.expose(r, nullptr), 1);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 30, 30 + 10 + 20), 0xC0C0C0u & 0xF8FCF8u)
+        << "the copy shows the window's colour";
 }
 
 TEST_F(DamageTest, ExposuresPaintTheBackColour) {
@@ -458,8 +465,8 @@ TEST(WindowReparent, MovesTheWindowAndItsLayerWindowUnderTheNewParent) {
     TestWin shell(&h.app(), 10, 10, 200, 150);
     TestWin p1(&shell, 0, 0, 50, 50), p2(&shell, 60, 40, 50, 50);
     TestWin c(&p1, 5, 6, 10, 10);
-    for (FXWindow* w : {static_cast<FXWindow*>(&shell), static_cast<FXWindow*>(&p1), static_cast<FXWindow*>(&p2),
-                        static_cast<FXWindow*>(&c)})
+    for (FXWindow* w : {static_cast<FXWindow*>(&shell), static_cast<FXWindow*>(&p1),
+                        static_cast<FXWindow*>(&p2), static_cast<FXWindow*>(&c)})
         w->create();
     c.reparent(&p1);
     EXPECT_EQ(c.getParent(), &p1) << "to the current parent: nothing";

@@ -35,7 +35,8 @@ public:
     FXuint propagated = 0;
     int propagations = 0;
     TestWin(FXApp* a, message_log* l, FXint x, FXint y, FXint w, FXint h) : LoggedWindow(a, l, x, y, w, h) {}
-    TestWin(FXWindow* p, message_log* l, FXint x, FXint y, FXint w, FXint h) : LoggedWindow(p, l, x, y, w, h) {}
+    TestWin(FXWindow* p, message_log* l, FXint x, FXint y, FXint w, FXint h)
+        : LoggedWindow(p, l, x, y, w, h) {}
     FXbool canFocus() const override { return focusable; }
     void propagateChanges(FXuint bits) override {
         ++propagations;

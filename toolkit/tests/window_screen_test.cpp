@@ -114,11 +114,11 @@ TEST(WindowScreenshot, ThreeOverlappingWindowsOneRaised) {
             FXColor colour;
         };
         for (const probe& p : std::vector<probe>{
-                 {30, 30, red},        // a alone
-                 {100, 80, green},     // b over a
-                 {160, 120, green},    // b raised over c
-                 {200, 170, green},    // b over c's middle
-                 {290, 210, blue},     // c alone
+                 {30, 30, red},             // a alone
+                 {100, 80, green},          // b over a
+                 {160, 120, green},         // b raised over c
+                 {200, 170, green},         // b over c's middle
+                 {290, 210, blue},          // c alone
                  {10, 10, FXRGB(0, 0, 0)},  // the root window's black
              }) {
             EXPECT_EQ(grtest::screen_pixel(h.screen(), p.x, p.y), shows_as(layout, p.colour))

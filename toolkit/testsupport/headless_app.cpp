@@ -60,17 +60,21 @@ FXWindow* headless_app::root() const { return app_->getRootWindow(); }
 
 void headless_app::dispatch(GrEvent ev) { app_->dispatchEvent(ev); }
 
-void headless_app::motion(FXint x, FXint y, FXuint state) {
+namespace {
+
+// A pointer event as the event wait gives it: the window is the graphics
+// layer's window under the point.
+GrEvent pointer_event(int32_t type, FXint x, FXint y, FXuint time, FXuint state) {
     GrEvent ev;
-    ev.type = gr_event_motion;
+    ev.type = type;
     ev.x = x;
     ev.y = y;
     ev.window = gr_window_at(x, y, false);
+    ev.time = time;
     ev.state = state;
-    dispatch(ev);
+    return ev;
 }
 
-namespace {
 int32_t button_event(FXint button, bool press) {
     switch (button) {
     case 1: return press ? gr_event_left_press : gr_event_left_release;
@@ -78,27 +82,19 @@ int32_t button_event(FXint button, bool press) {
     default: return press ? gr_event_right_press : gr_event_right_release;
     }
 }
+
 }  // namespace
 
+void headless_app::motion(FXint x, FXint y, FXuint state) {
+    dispatch(pointer_event(gr_event_motion, x, y, 0, state));
+}
+
 void headless_app::press(FXint button, FXint x, FXint y, FXuint time, FXuint state) {
-    GrEvent ev;
-    ev.type = button_event(button, true);
-    ev.x = x;
-    ev.y = y;
-    ev.window = gr_window_at(x, y, false);
-    ev.time = time;
-    ev.state = state;
-    dispatch(ev);
+    dispatch(pointer_event(button_event(button, true), x, y, time, state));
 }
 
 void headless_app::release(FXint button, FXint x, FXint y, FXuint state) {
-    GrEvent ev;
-    ev.type = button_event(button, false);
-    ev.x = x;
-    ev.y = y;
-    ev.window = gr_window_at(x, y, false);
-    ev.state = state;
-    dispatch(ev);
+    dispatch(pointer_event(button_event(button, false), x, y, 0, state));
 }
 
 void headless_app::key(bool press, FXuint keysym, FXuint state, FXuint character) {
@@ -150,7 +146,8 @@ std::vector<FXWindow*> message_log::receivers(FXuint type) const {
 }
 
 // Every message type passes the logger first, then the window's own map.
-FXDEFMAP(LoggedWindow) LoggedWindowMap[] = {
+FXDEFMAP(LoggedWindow)
+LoggedWindowMap[] = {
     FXMAPTYPES(SEL_NONE, SEL_UNCHECK_RADIO, LoggedWindow::onAny),
 };
 
@@ -174,9 +171,9 @@ FXint LoggedWindow::onDefault(FXObject* sender, FXSelector sel, void* ptr) {
     return FXWindow::onDefault(sender, sel, ptr);
 }
 
-FXint LoggedWindow::paint(GrContext& gc, FXRectangle& rect) {
+FXint LoggedWindow::paint(FXDCWindow& dc, FXRectangle& rect) {
     ++paints;
-    return FXWindow::paint(gc, rect);
+    return FXWindow::paint(dc, rect);
 }
 
 }  // namespace tktest

@@ -116,7 +116,7 @@ public:
     FXint onAny(FXObject* sender, FXSelector sel, void* ptr);
     message_log* log = nullptr;
     FXint paints = 0;
-    FXint paint(GrContext& gc, FXRectangle& rect) override;
+    FXint paint(FXDCWindow& dc, FXRectangle& rect) override;
 };
 
 }  // namespace tktest
