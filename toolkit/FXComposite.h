@@ -28,7 +28,7 @@ public:
     void detach() override;
     void destroy() override;
     void layout() override;
-    FXint expose(FXRectangle& rect, GrContext* gc) override;
+    FXint expose(FXRectangle& rect, FXDCWindow* dc) override;
     FXint getDefaultWidth() override;
     FXint getDefaultHeight(FXint width = 0) override;
     void propagateChanges(FXuint bits) override;
@@ -43,7 +43,7 @@ public:
     FXint maxChildHeight(FXint width = 0);
     // Paints the shown windowless children that meet rect, each at its place
     // and clipped to its part, in list order.
-    FXint paintWindowlessChildren(GrContext& dc, const FXRectangle& rect);
+    FXint paintWindowlessChildren(FXDCWindow& dc, const FXRectangle& rect);
     // Spreads the shown children along x between lead and total - trail,
     // writing their layoutPos and layoutSize without moving them.
     void layoutAlong(FXint total, FXint lead, FXint trail, FXint spacing);
