@@ -1,11 +1,25 @@
-# Compiles every source of FOLDERS (below SOURCE_ROOT, tests left out) with
-# the native compiler, and refuses any source or header that includes a
-# header other than a standard C++ one or one of FOLDERS' own.
-# Files below the folders of EXCLUDE (paths below SOURCE_ROOT, optional) are left out.
-#   cmake -DCOMPILER=... -DFLAGS=... -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DOUTPUT=dir
+# nt-cross-check: BOOTSTEP's native image, built and judged.
+#  1. Every source and header of FOLDERS (below SOURCE_ROOT; tests, and the
+#     folders of EXCLUDE, left out) includes only standard C++ headers and
+#     headers of FOLDERS: the code reaches the system through its own
+#     native-call header alone.
+#  2. The native configuration (the toolchain file TOOLCHAIN) is configured
+#     in OUTPUT and bootstep.exe built, JOBS compilations at a time.
+#  3. CHECKER (tools/bootstep/check-native-image) judges the image.
+# Without the cross compiler the check says so and is skipped.
+#   cmake -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DTOOLCHAIN=file
+#         -DCHECKER=script -DOUTPUT=dir [-DJOBS=n] [-DLAUNCHER=ccache]
 #         -P nt_cross_check.cmake
+find_program(cross_compiler i686-w64-mingw32-g++)
+if(NOT cross_compiler)
+  message("nt-cross-check skipped: i686-w64-mingw32-g++ is not installed")
+  return()
+endif()
+if(NOT JOBS)
+  set(JOBS 3)
+endif()
+
 set(failures 0)
-file(MAKE_DIRECTORY ${OUTPUT})
 foreach(folder ${FOLDERS})
   file(GLOB_RECURSE files ${SOURCE_ROOT}/${folder}/*.cpp ${SOURCE_ROOT}/${folder}/*.h)
   list(FILTER files EXCLUDE REGEX "/tests/")
@@ -35,23 +49,31 @@ foreach(folder ${FOLDERS})
         endif()
       endif()
     endforeach()
-    if(f MATCHES "\\.cpp$")
-      file(RELATIVE_PATH name ${SOURCE_ROOT} ${f})
-      string(REPLACE "/" "_" object ${name})
-      execute_process(
-        COMMAND ${COMPILER} ${FLAGS} -I${SOURCE_ROOT} -c ${f} -o ${OUTPUT}/${object}.o
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE out
-        ERROR_VARIABLE out)
-      if(NOT result EQUAL 0)
-        message(SEND_ERROR "${name} does not compile for the native target:\n${out}")
-        math(EXPR failures "${failures} + 1")
-      else()
-        message(STATUS "compiled ${name}")
-      endif()
-    endif()
   endforeach()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} problems for the native target")
+  message(FATAL_ERROR "${failures} includes from outside the native build")
+endif()
+
+set(configure ${CMAKE_COMMAND} -S ${SOURCE_ROOT} -B ${OUTPUT} -G Ninja
+    -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release)
+if(LAUNCHER)
+  list(APPEND configure -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER} -DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER})
+endif()
+execute_process(COMMAND ${configure} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the native configuration failed:\n${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${OUTPUT} -j ${JOBS} --target bootstep
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "bootstep.exe does not build:\n${out}")
+endif()
+message(STATUS "built ${OUTPUT}/bootstep.exe")
+
+execute_process(COMMAND ${CHECKER} ${OUTPUT}/bootstep.exe RESULT_VARIABLE result
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "bootstep.exe is not a native image of the program")
 endif()
