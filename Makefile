@@ -40,9 +40,10 @@ demo:
 	   { tail -40 $(DEMO_BUILD)/build.log; echo "demo: failed: the build (see $(DEMO_BUILD)/build.log)"; exit 1; }
 	@BUILD=$(DEMO_BUILD) tools/demo
 
+# Built for size (-Os): the image is locked in memory at boot.
 native: setup
 	cmake -S . -B $(NATIVE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i686-nt-native.cmake \
-	      -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+	      -DCMAKE_BUILD_TYPE=MinSizeRel $(LAUNCHER)
 	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target bootstep
 	tools/bootstep/check-native-image $(NATIVE_BUILD)/bootstep.exe
 
