@@ -1,9 +1,10 @@
 // The C run-time services that the compiler's support libraries (libstdc++,
 // libsupc++, libgcc, libgcc_eh) and the model call, for a program of one
-// thread that links ntdll alone: the allocation functions over the program's
-// own heap, abort and atexit, strtoull, the output of the default terminate
-// handler (to the boot screen), and the kernel32 calls of the thread layer
-// and the unwinder, which have nothing to wait for without a second thread.
+// thread that links ntdll alone: the allocation functions over the
+// program's own heap, abort and atexit, strtoull and strnlen, the output of
+// the default terminate handler (to the boot screen), and the kernel32 calls
+// of the thread layer and the unwinder, which have nothing to wait for
+// without a second thread.
 //
 // No header that declares these names is included here: these definitions
 // are the only ones of their names in the image.
@@ -72,6 +73,13 @@ unsigned long long strtoull(const char* text, char** end, int base) {
     unsigned long long value = parse_unsigned_64(text, end, base, out_of_range);
     if (out_of_range) error_number = kRangeError;
     return value;
+}
+
+// Older systems' ntdll has no strnlen.
+std::size_t strnlen(const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n]) ++n;
+    return n;
 }
 
 // The default terminate handler writes its last words to the standard error
