@@ -5,7 +5,10 @@
 #     native-call header alone.
 #  2. The native configuration (the toolchain file TOOLCHAIN) is configured
 #     in OUTPUT and bootstep.exe built, JOBS compilations at a time.
-#  3. CHECKER (tools/bootstep/check-native-image) judges the image.
+#  3. CHECKER (tools/bootstep/check-native-image) judges the image, and the
+#     image's unwind tables lie between the start-up's two markers (else
+#     the tables before the first are never registered, or the unwinder
+#     reads past the last, and the first exception at boot ends the program).
 # Without the cross compiler the check says so and is skipped.
 #   cmake -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DTOOLCHAIN=file
 #         -DCHECKER=script -DOUTPUT=dir [-DJOBS=n] [-DLAUNCHER=ccache]
@@ -77,3 +80,27 @@ message("${out}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "bootstep.exe is not a native image of the program")
 endif()
+
+# The first marker opens the tables' section, the terminator (4 bytes) ends it.
+execute_process(COMMAND i686-w64-mingw32-nm ${OUTPUT}/bootstep.exe OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+execute_process(COMMAND i686-w64-mingw32-objdump -h ${OUTPUT}/bootstep.exe OUTPUT_VARIABLE sections)
+if(NOT result EQUAL 0 OR NOT symbols MATCHES "([0-9a-f]+) R _native_eh_frame_begin")
+  message(FATAL_ERROR "bootstep.exe has no start marker of its unwind tables")
+endif()
+set(begin ${CMAKE_MATCH_1})
+if(NOT symbols MATCHES "([0-9a-f]+) R _native_eh_frame_end")
+  message(FATAL_ERROR "bootstep.exe has no terminator of its unwind tables")
+endif()
+set(end ${CMAKE_MATCH_1})
+if(NOT sections MATCHES "\\.eh_fram[a-z]* +([0-9a-f]+) +([0-9a-f]+)")
+  message(FATAL_ERROR "bootstep.exe has no unwind tables")
+endif()
+math(EXPR section_end "0x${CMAKE_MATCH_2} + 0x${CMAKE_MATCH_1}")
+math(EXPR section_start "0x${CMAKE_MATCH_2}")
+math(EXPR begin "0x${begin}")
+math(EXPR end "0x${end} + 4")
+if(NOT begin EQUAL section_start OR NOT end EQUAL section_end)
+  message(FATAL_ERROR "the unwind tables run from ${section_start} to ${section_end}, "
+                      "the start-up's markers from ${begin} to ${end}")
+endif()
+message(STATUS "the unwind tables lie between the start-up's markers")
