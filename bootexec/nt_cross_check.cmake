@@ -1,14 +1,19 @@
-# Compiles every source of FOLDERS (below SOURCE_ROOT, tests left out) with
-# the native compiler, and refuses any source or header that includes a
-# header other than a standard C++ one or one of FOLDERS' own.
-# Files below the folders of EXCLUDE (paths below SOURCE_ROOT, optional) are left out.
-#   cmake -DCOMPILER=... -DFLAGS=... -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DOUTPUT=dir
-#         -P nt_cross_check.cmake
+# Compiles every source of FOLDERS (below SOURCE_ROOT, tests and test
+# support left out) with the native compiler, and refuses any source or
+# header that includes a header other than a standard C++ one, one of
+# LIBRARY_HEADERS (libraries the native build links, optional) or one of
+# FOLDERS' own.
+# Files below the paths of EXCLUDE (below SOURCE_ROOT, optional) are left
+# out, and including one of them is refused too.
+#   cmake -DCOMPILER=... -DFLAGS=... -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/]
+#         [-DLIBRARY_HEADERS=zlib.h] [-DJOBS=n] -DOUTPUT=dir -P nt_cross_check.cmake
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 set(failures 0)
+set(sources "")
 file(MAKE_DIRECTORY ${OUTPUT})
 foreach(folder ${FOLDERS})
   file(GLOB_RECURSE files ${SOURCE_ROOT}/${folder}/*.cpp ${SOURCE_ROOT}/${folder}/*.h)
-  list(FILTER files EXCLUDE REGEX "/tests/")
+  list(FILTER files EXCLUDE REGEX "/(tests|testsupport)/")
   foreach(skip ${EXCLUDE})
     list(FILTER files EXCLUDE REGEX "^${SOURCE_ROOT}/${skip}")
   endforeach()
@@ -17,7 +22,7 @@ foreach(folder ${FOLDERS})
     foreach(line ${includes})
       if(line MATCHES "<([^>]*)>")
         set(header ${CMAKE_MATCH_1})
-        if(header MATCHES "[./]")
+        if(header MATCHES "[./]" AND NOT header IN_LIST LIBRARY_HEADERS)
           message(SEND_ERROR "${f}: includes <${header}>, not a standard C++ header")
           math(EXPR failures "${failures} + 1")
         endif()
@@ -29,6 +34,12 @@ foreach(folder ${FOLDERS})
             set(allowed TRUE)
           endif()
         endforeach()
+        foreach(skip ${EXCLUDE})
+          string(FIND "${header}" "${skip}" at)
+          if(at EQUAL 0)
+            set(allowed FALSE)
+          endif()
+        endforeach()
         if(NOT allowed)
           message(SEND_ERROR "${f}: includes \"${header}\" from outside the native build")
           math(EXPR failures "${failures} + 1")
@@ -36,22 +47,48 @@ foreach(folder ${FOLDERS})
       endif()
     endforeach()
     if(f MATCHES "\\.cpp$")
-      file(RELATIVE_PATH name ${SOURCE_ROOT} ${f})
-      string(REPLACE "/" "_" object ${name})
-      execute_process(
-        COMMAND ${COMPILER} ${FLAGS} -I${SOURCE_ROOT} -c ${f} -o ${OUTPUT}/${object}.o
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE out
-        ERROR_VARIABLE out)
-      if(NOT result EQUAL 0)
-        message(SEND_ERROR "${name} does not compile for the native target:\n${out}")
-        math(EXPR failures "${failures} + 1")
-      else()
-        message(STATUS "compiled ${name}")
-      endif()
+      list(APPEND sources ${f})
     endif()
   endforeach()
 endforeach()
+
+# JOBS compilations at a time: the commands of one execute_process run side
+# by side. A failed one is compiled again alone for its messages.
+if(NOT JOBS)
+  set(JOBS 3)
+endif()
+list(LENGTH sources count)
+set(at 0)
+while(at LESS count)
+  set(commands "")
+  set(batch "")
+  foreach(k RANGE 1 ${JOBS})
+    if(at LESS count)
+      list(GET sources ${at} f)
+      file(RELATIVE_PATH name ${SOURCE_ROOT} ${f})
+      string(REPLACE "/" "_" object ${name})
+      list(APPEND commands COMMAND ${COMPILER} ${FLAGS} -I${SOURCE_ROOT} -c ${f} -o ${OUTPUT}/${object}.o)
+      list(APPEND batch ${f})
+      math(EXPR at "${at} + 1")
+    endif()
+  endforeach()
+  execute_process(${commands} RESULTS_VARIABLE results OUTPUT_QUIET ERROR_QUIET)
+  set(k 0)
+  foreach(f ${batch})
+    list(GET results ${k} result)
+    math(EXPR k "${k} + 1")
+    file(RELATIVE_PATH name ${SOURCE_ROOT} ${f})
+    if(result EQUAL 0)
+      message(STATUS "compiled ${name}")
+    else()
+      string(REPLACE "/" "_" object ${name})
+      execute_process(COMMAND ${COMPILER} ${FLAGS} -I${SOURCE_ROOT} -c ${f} -o ${OUTPUT}/${object}.o
+                      OUTPUT_VARIABLE out ERROR_VARIABLE out)
+      message(SEND_ERROR "${name} does not compile for the native target:\n${out}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endwhile()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} problems for the native target")
 endif()
