@@ -1,8 +1,9 @@
 # nt-cross-check: BOOTSTEP's native image, built and judged.
-#  1. Every source and header of FOLDERS (below SOURCE_ROOT; tests, and the
-#     folders of EXCLUDE, left out) includes only standard C++ headers and
-#     headers of FOLDERS: the code reaches the system through its own
-#     native-call header alone.
+#  1. Every source and header of FOLDERS (below SOURCE_ROOT; tests, test
+#     support and the paths of EXCLUDE left out) includes only standard C++
+#     headers, LIBRARY_HEADERS (libraries the image links, optional) and
+#     headers of FOLDERS outside EXCLUDE: the code reaches the system
+#     through its own native-call header alone.
 #  2. The native configuration (the toolchain file TOOLCHAIN) is configured
 #     in OUTPUT and bootstep.exe built, JOBS compilations at a time.
 #  3. CHECKER (tools/bootstep/check-native-image) judges the image, and the
@@ -10,9 +11,10 @@
 #     the tables before the first are never registered, or the unwinder
 #     reads past the last, and the first exception at boot ends the program).
 # Without the cross compiler the check says so and is skipped.
-#   cmake -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] -DTOOLCHAIN=file
-#         -DCHECKER=script -DOUTPUT=dir [-DJOBS=n] [-DLAUNCHER=ccache]
-#         -P nt_cross_check.cmake
+#   cmake -DSOURCE_ROOT=... -DFOLDERS=a;b [-DEXCLUDE=a/b/] [-DLIBRARY_HEADERS=zlib.h]
+#         -DTOOLCHAIN=file -DCHECKER=script -DOUTPUT=dir [-DJOBS=n]
+#         [-DLAUNCHER=ccache] -P nt_cross_check.cmake
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 find_program(cross_compiler i686-w64-mingw32-g++)
 if(NOT cross_compiler)
   message("nt-cross-check skipped: i686-w64-mingw32-g++ is not installed")
@@ -25,7 +27,7 @@ endif()
 set(failures 0)
 foreach(folder ${FOLDERS})
   file(GLOB_RECURSE files ${SOURCE_ROOT}/${folder}/*.cpp ${SOURCE_ROOT}/${folder}/*.h)
-  list(FILTER files EXCLUDE REGEX "/tests/")
+  list(FILTER files EXCLUDE REGEX "/(tests|testsupport)/")
   foreach(skip ${EXCLUDE})
     list(FILTER files EXCLUDE REGEX "^${SOURCE_ROOT}/${skip}")
   endforeach()
@@ -34,7 +36,7 @@ foreach(folder ${FOLDERS})
     foreach(line ${includes})
       if(line MATCHES "<([^>]*)>")
         set(header ${CMAKE_MATCH_1})
-        if(header MATCHES "[./]")
+        if(header MATCHES "[./]" AND NOT header IN_LIST LIBRARY_HEADERS)
           message(SEND_ERROR "${f}: includes <${header}>, not a standard C++ header")
           math(EXPR failures "${failures} + 1")
         endif()
@@ -44,6 +46,12 @@ foreach(folder ${FOLDERS})
         foreach(own ${FOLDERS})
           if(header MATCHES "^${own}/")
             set(allowed TRUE)
+          endif()
+        endforeach()
+        foreach(skip ${EXCLUDE})
+          string(FIND "${header}" "${skip}" at)
+          if(at EQUAL 0)
+            set(allowed FALSE)
           endif()
         endforeach()
         if(NOT allowed)

@@ -72,7 +72,12 @@ const std::vector<Rule> kRules = {
     {"resizer/processors.", {"base/", "files/", "resizer/"}},
     {"resizer/testsupport/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
     {"resizer/tests/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
+    // The NT build of the engine takes time, local time and random bytes from the native calls.
+    {"resizer/nt/",
+     {"base/", "resizer/library/", "resizer/generic/", "bootexec/nt/", "bootexec/support/native_time.h"}},
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
+    // The NT build of the model reads the native clock.
+    {"diskmodel/nt/", {"base/", "resizer/library/", "resizer/generic/", "diskmodel/", "bootexec/nt/"}},
     {"diskmodel/",
      {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h", "diskmodel/"}},
     // A stand-in serves the interface the code above it declares: the native calls, and the change
@@ -89,6 +94,8 @@ const std::vector<Rule> kRules = {
     // The font tests make their font files with qmfc's writer library.
     {"graphics/fonts/tests/", {"base/", "files/", "platform/", "tools/qmfc/"}},
     {"graphics/", {"base/", "files/", "platform/"}},
+    // The image tests compare what they load with the pictures the artwork generator drew.
+    {"toolkit/tests/", {"base/", "files/", "graphics/", "tools/artwork/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
     {"framework/",
      {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
@@ -106,8 +113,12 @@ const std::vector<Rule> kRules = {
       "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
-    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    // BOOTSTEP's model classes on the snapshot driver, and its loader on them, are tested over its
+    // simulation.
     {"bootexec/ntmodel/tests/",
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
+      "tools/testsupport/"}},
+    {"bootexec/loader/tests/",
      {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
       "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
