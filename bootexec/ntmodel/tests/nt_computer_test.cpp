@@ -89,6 +89,36 @@ TEST(NtComputer, PlatformCodeAndLetterMasks) {
     }
 }
 
+namespace {
+
+// Each partition of the computer's first disk: its start and whether its
+// handler holds a driver volume. Every partition must have a handler.
+std::vector<std::pair<uint32_t, bool>> attached_volumes(const nt_computer& c) {
+    std::vector<std::pair<uint32_t, bool>> seen;
+    for (holder* h = c.first_disk->first_holder; h; h = h->next)
+        if (h->is_partition()) {
+            EXPECT_NE(h->volume_handler(), nullptr) << h->start;
+            if (h->volume_handler()) seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
+        }
+    return seen;
+}
+
+// Volumes given back to the driver (memory function 1).
+unsigned released_volumes(const sim_machine& m) {
+    unsigned released = 0;
+    for (auto& r : m.memory_requests()) released += r.function == 1;
+    return released;
+}
+
+// The letter of the first partition's volume.
+char first_partition_letter(const nt_computer& c) {
+    for (holder* h = c.first_disk->first_holder; h; h = h->next)
+        if (h->is_partition() && h->volume_handler()) return static_cast<char>(h->volume_handler()->volume_letter());
+    return 0;
+}
+
+}  // namespace
+
 TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
     resizer::RegisterAllProcessors();
     sim_machine m;
@@ -101,21 +131,11 @@ TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
     nt_computer c(0);
     ASSERT_EQ(disk_list_count(c), 1u);
     load_computer_disks(c);
-    std::vector<std::pair<uint32_t, bool>> seen;  // start, bound to a driver volume
-    for (holder* h = c.first_disk->first_holder; h; h = h->next)
-        if (h->is_partition()) {
-            ASSERT_NE(h->volume_handler(), nullptr) << h->start;
-            seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
-        }
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}, {10240, false}}));
+    EXPECT_EQ(attached_volumes(c),
+              (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}, {10240, false}}));
     // The two-extent volume was given back.
-    bool released = false;
-    for (auto& r : m.memory_requests()) released |= r.function == 1;
-    EXPECT_TRUE(released);
-    const vol_handler* first = nullptr;
-    for (holder* h = c.first_disk->first_holder; h && !first; h = h->next)
-        if (h->is_partition()) first = h->volume_handler();
-    EXPECT_EQ(const_cast<vol_handler*>(first)->volume_letter(), 'C');
+    EXPECT_GE(released_volumes(m), 1u);
+    EXPECT_EQ(first_partition_letter(c), 'C');
 }
 
 // Two volumes of the driver on one start sector (the second reports the
@@ -131,20 +151,9 @@ TEST(NtComputer, TwoVolumesOnOneStart) {
     nt_computer c(0);
     ASSERT_EQ(disk_list_count(c), 1u);
     load_computer_disks(c);
-    std::vector<std::pair<uint32_t, bool>> seen;  // start, bound to a driver volume
-    for (holder* h = c.first_disk->first_holder; h; h = h->next)
-        if (h->is_partition()) {
-            ASSERT_NE(h->volume_handler(), nullptr) << h->start;
-            seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
-        }
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}}));
-    unsigned released = 0;
-    for (auto& r : m.memory_requests()) released += r.function == 1;
-    EXPECT_EQ(released, 1u);
-    const vol_handler* first = nullptr;
-    for (holder* h = c.first_disk->first_holder; h && !first; h = h->next)
-        if (h->is_partition()) first = h->volume_handler();
-    EXPECT_EQ(const_cast<vol_handler*>(first)->volume_letter(), 'C');
+    EXPECT_EQ(attached_volumes(c), (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}}));
+    EXPECT_EQ(released_volumes(m), 1u);
+    EXPECT_EQ(first_partition_letter(c), 'C');
 }
 
 namespace {
