@@ -1,6 +1,7 @@
 // Scroll bars: thumb geometry, setters, presses with their auto-repeat
 // timers, thumb drags, releases, the wheel's glide, the stream form and the
 // classic look; the scroll corner.
+#include "graphics/windows/gr_window.h"
 #include "toolkit/FXAppQueues.h"
 #include "toolkit/FXCursor.h"
 #include "toolkit/FXEvent.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -165,6 +167,29 @@ TEST_F(ScrollbarTest, SettersClampAndKeepTheirOrder) {
     EXPECT_EQ(back[0], 0);
     EXPECT_EQ(back[1], 800);
     EXPECT_TRUE(rec.notes.empty()) << "setters tell the target nothing";
+}
+
+TEST_F(ScrollbarTest, APositionChangeDamagesOnlyTheStripTheThumbCrossed) {
+    Bar* bar = vertical();
+    h.run_until_idle();
+    GrEvent ev;
+    while (gr_next_expose(&ev)) {
+    }
+    bar->setPosition(900);  // thumb from 60..70 to 105..115
+    FXint top = 1000, bottom = -1, left = 1000, right = -1;  // ends exclusive
+    while (gr_next_expose(&ev)) {
+        if (ev.window != bar->grWindow()) continue;
+        top = std::min<FXint>(top, ev.y1);
+        bottom = std::max<FXint>(bottom, ev.y2);
+        left = std::min<FXint>(left, ev.x1);
+        right = std::max<FXint>(right, ev.x2);
+    }
+    EXPECT_EQ(top, 60);
+    EXPECT_EQ(bottom, 115);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 15);
+    bar->setPosition(900);
+    EXPECT_FALSE(gr_next_expose(&ev)) << "an unchanged thumb damages nothing";
 }
 
 TEST_F(ScrollbarTest, PressesStepArmTheirTimerAndTellTheTarget) {
@@ -419,6 +444,41 @@ TEST(ScrollbarStream, SaveAndLoadKeepRangePageLinePositionAndColours) {
     delete cursor;
     delete visual;
     delete shell;
+}
+
+// The classic look at 8 bits: a horizontal bar with a thumb, its increase
+// arrow held down, beside a scroll corner.
+TEST(ScrollbarScreenshot, HorizontalBarWithItsIncreaseArrowPressed) {
+    headless_app h({"8", 320, 240});
+    FXShell shell(&h.app(), 0, 0, 0, 320, 240);
+    tktest::bring_up(shell);
+    auto* bar = new FXScrollbar(&shell, nullptr, 0, FXuint(SCROLLBAR_HORIZONTAL) | LAYOUT_EXPLICIT, 20, 20, 150, 15);
+    auto* corner = new FXScrollCorner(&shell);
+    corner->setLayoutHints(LAYOUT_EXPLICIT);
+    corner->position(170, 20, 15, 15);
+    tktest::bring_up(*bar);
+    tktest::bring_up(*corner);
+    shell.recalc();
+    h.run_until_idle();
+    bar->setRange(100);
+    bar->setPage(20);
+    bar->setPosition(30);
+    FXEvent ev;
+    ev.win_x = 140;
+    ev.win_y = 7;
+    bar->handle(&h.app(), FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev);
+    h.run_until_idle();
+    grtest::save_screenshot(h.screen(), "8");
+
+    auto at = [&](int x, int y) { return grtest::screen_pixel(h.screen(), 20 + x, 20 + y); };
+    const uint32_t back = grtest::screen_pixel(h.screen(), 180, 30);
+    EXPECT_EQ(at(0, 0), back) << "the raised decrease arrow's outer top-left";
+    EXPECT_NE(at(135, 0), back) << "the sunken increase arrow's border";
+    EXPECT_EQ(at(135, 0), at(14, 14)) << "sunken top edge in the raised arrow's outer bottom colour";
+    EXPECT_EQ(at(bar->getThumbPos() + 5, 7), back) << "the thumb's face";
+    EXPECT_NE(at(16, 7), at(17, 7)) << "the trough is stippled";
+    bar->handle(&h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev);
+    EXPECT_EQ(bar->getPosition(), 31);
 }
 
 }  // namespace
