@@ -325,28 +325,27 @@ FXint FXComposite::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     return 0;
 }
 
-FXint FXComposite::onFocusNext(FXObject*, FXSelector sel, void* ptr) {
-    for (FXWindow* c = focus ? focus->getNext() : first; c; c = c->getNext()) {
-        if (!c->shown()) continue;
-        if (c->isEnabled() && c->canFocus()) {
-            c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
+FXbool FXComposite::offerFocus(FXWindow* child, FXSelector sel, void* ptr) {
+    if (!child->shown()) return FALSE;
+    if (child->isEnabled() && child->canFocus()) {
+        child->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
+        return TRUE;
     }
+    return child->isComposite() && child->handle(this, sel, ptr);
+}
+
+FXint FXComposite::focusAlong(FXWindow* from, FXbool forward, FXSelector sel, void* ptr) {
+    for (FXWindow* c = from; c; c = forward ? c->getNext() : c->getPrev())
+        if (offerFocus(c, sel, ptr)) return 1;
     return 0;
 }
 
+FXint FXComposite::onFocusNext(FXObject*, FXSelector sel, void* ptr) {
+    return focusAlong(focus ? focus->getNext() : first, TRUE, sel, ptr);
+}
+
 FXint FXComposite::onFocusPrev(FXObject*, FXSelector sel, void* ptr) {
-    for (FXWindow* c = focus ? focus->getPrev() : last; c; c = c->getPrev()) {
-        if (!c->shown()) continue;
-        if (c->isEnabled() && c->canFocus()) {
-            c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
-    }
-    return 0;
+    return focusAlong(focus ? focus->getPrev() : last, FALSE, sel, ptr);
 }
 
 FXint FXComposite::onCmdUpdate(FXObject* sender, FXSelector sel, void* ptr) {

@@ -61,4 +61,10 @@ public:
 protected:
     // The focus message a navigation key stands for, 0 for other keys.
     static FXuint focusMessageOf(const FXEvent& event);
+    // Offers the focus to the shown children from `from` on, forwards or
+    // backwards: the first that can take it gets SEL_FOCUS_SELF, a
+    // composite is asked with the focus message; 1 when one took it.
+    FXint focusAlong(FXWindow* from, FXbool forward, FXSelector sel, void* ptr);
+    // The same for one child.
+    FXbool offerFocus(FXWindow* child, FXSelector sel, void* ptr);
 };

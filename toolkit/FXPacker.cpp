@@ -367,17 +367,7 @@ void FXPacker::setVSpacing(FXint vs) { setPad(vspacing, vs); }
 
 FXint FXPacker::focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbool forward) {
     auto coordinate = [vertical](const FXWindow* w) { return vertical ? w->getY() : w->getX(); };
-    if (!focus) {
-        for (FXWindow* c = forward ? first : last; c; c = forward ? c->getNext() : c->getPrev()) {
-            if (!c->shown()) continue;
-            if (c->isEnabled() && c->canFocus()) {
-                c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-                return 1;
-            }
-            if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
-        }
-        return 0;
-    }
+    if (!focus) return focusAlong(forward ? first : last, forward, sel, ptr);
     FXint c = coordinate(focus);
     for (;;) {
         FXWindow* pick = NULL;
@@ -391,11 +381,7 @@ FXint FXPacker::focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbo
             }
         }
         if (!pick) return 0;
-        if (pick->isEnabled() && pick->canFocus()) {
-            pick->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (pick->isComposite() && pick->handle(this, sel, ptr)) return 1;
+        if (offerFocus(pick, sel, ptr)) return 1;
         c = best;
     }
 }
