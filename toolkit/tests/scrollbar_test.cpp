@@ -7,6 +7,7 @@
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXScrollbar.h"
 #include "toolkit/FXShell.h"
+#include "toolkit/FXTheme.h"
 #include "toolkit/FXVisual.h"
 #include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/testsupport/headless_app.h"
@@ -479,6 +480,36 @@ TEST(ScrollbarScreenshot, HorizontalBarWithItsIncreaseArrowPressed) {
     EXPECT_NE(at(16, 7), at(17, 7)) << "the trough is stippled";
     bar->handle(&h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev);
     EXPECT_EQ(bar->getPosition(), 31);
+}
+
+// A theme that hot-tracks and leaves the drawing to the bar.
+struct TrackingTheme : FXTheme {
+    FXbool hotTracking(FXint) override { return TRUE; }
+};
+
+TEST(ScrollbarHotTracking, EnteringAndLeavingRepaintOnlyWhenTheThemeTracks) {
+    for (const bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "tracking" : "plain");
+        if (tracking) fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new TrackingTheme; };
+        headless_app h({"16", 320, 240});
+        fxThemeXPMaker = nullptr;
+        FXShell shell(&h.app(), 0, 0, 0, 320, 240);
+        tktest::bring_up(shell);
+        auto* bar = new FXScrollbar(&shell, nullptr, 0, LAYOUT_EXPLICIT, 10, 10, 15, 100);
+        tktest::bring_up(*bar);
+        shell.recalc();
+        h.run_until_idle();
+        GrEvent ev;
+        while (gr_next_expose(&ev)) {
+        }
+        for (const FXuint type : {SEL_ENTER, SEL_LEAVE}) {
+            FXEvent crossing;
+            EXPECT_EQ(bar->handle(&h.app(), FXSEL(type, 0), &crossing), 1);
+            bool damaged = false;
+            while (gr_next_expose(&ev)) damaged |= ev.window == bar->grWindow();
+            EXPECT_EQ(damaged, tracking);
+        }
+    }
 }
 
 }  // namespace
