@@ -1,9 +1,11 @@
 // Frames and labels: border styles and their pixels, setters, the stream
 // form; label texts with hot keys, wrapping, cutting to one line,
 // placement of text and icon, and painting.
+#include "toolkit/FXAccelTable.h"
 #include "toolkit/FXCursor.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXVisual.h"
+#include "toolkit/FXEvent.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXFrame.h"
 #include "toolkit/FXLabel.h"
@@ -11,6 +13,7 @@
 #include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/testsupport/headless_app.h"
 #include "toolkit/tests/test_font.h"
+#include "tools/testsupport/event_wait.h"
 
 #include "graphics/input/gr_keyboard.h"
 #include "graphics/input/input_sources.h"
@@ -22,6 +25,7 @@
 #include <vector>
 
 using tktest::headless_app;
+using tktest::headless_options;
 
 namespace {
 
@@ -430,6 +434,49 @@ TEST(LabelDeathTest, NullFontEndsTheProgram) {
             l->setFont(nullptr);
         },
         "FXLabel::setFont: NULL font specified");
+}
+
+}  // namespace
+
+namespace {
+
+// A frame that can take the focus.
+struct FocusFrame : FXFrame {
+    explicit FocusFrame(FXComposite* p) : FXFrame(p, FRAME_SUNKEN | LAYOUT_EXPLICIT, 0, 0, 20, 20) {}
+    FXbool canFocus() const override { return TRUE; }
+};
+
+TEST(LabelHotKey, AltAndTheMarkedLetterFocusTheNextEnabledWidget) {
+    tktest::use_test_font();
+    headless_options o;
+    o.keyboard = true;
+    headless_app h(o);
+    FXShell shell(&h.app(), 0, 0, 0, 200, 100);
+    auto* table = new FXAccelTable;
+    shell.setAccelTable(table);
+    auto* row = new FXComposite(&shell, LAYOUT_EXPLICIT, 0, 0, 200, 100);
+    auto* label = new FXLabel(row, u"&Name", nullptr, LAYOUT_EXPLICIT, 0, 0, 50, 20);
+    auto* off = new FocusFrame(row);
+    auto* on = new FocusFrame(row);
+    on->move(30, 30);
+    tktest::bring_up(shell);
+    off->disable();
+    on->enable();
+    EXPECT_NE(label->getHotKey(), 0u);
+    EXPECT_TRUE(table->hasAccel(label->getHotKey())) << "registered when created";
+    h.app().setFocusWindow(&shell);
+    shell.setFocus();
+    h.run_until_idle();
+    ASSERT_EQ(row->getFocus(), nullptr);
+    h.type_scancodes({56, 49, 177, 184});  // Alt down, N down and up, Alt up
+    EXPECT_TRUE(testsupport::wait_until([&] {
+        h.run_until_idle(1000);
+        return row->getFocus() == on;
+    }));
+    EXPECT_EQ(row->getFocus(), on) << "the disabled one is passed over";
+    h.app().setFocusWindow(nullptr);
+    shell.setAccelTable(nullptr);
+    delete table;
 }
 
 }  // namespace
