@@ -5,14 +5,12 @@
 
 #include "toolkit/FXAccelTable.h"
 #include "toolkit/FXApp.h"
+#include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
+#include "toolkit/FXImage.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/fxmessages.h"
 
-#include "graphics/contexts/gr_context.h"
-#include "graphics/images/image.h"
-#include "graphics/regions/gr_region.h"
-#include "graphics/screen/screen.h"
 
 FXDEFMAP(FXComposite) FXCompositeMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, 0, FXComposite::onKeyPress),
@@ -129,7 +127,7 @@ FXWindow* FXComposite::childAtPoint(FXint x, FXint y) {
     return this;
 }
 
-FXint FXComposite::paintWindowlessChildren(GrContext& dc, const FXRectangle& rect) {
+FXint FXComposite::paintWindowlessChildren(FXDCWindow& dc, const FXRectangle& rect) {
     FXint ox, oy;
     dc.getOrigin(ox, oy);
     for (FXWindow* c = first; c; c = c->getNext()) {
@@ -141,43 +139,37 @@ FXint FXComposite::paintWindowlessChildren(GrContext& dc, const FXRectangle& rec
         if (r <= l || b <= t) continue;
         FXRectangle part(FXshort(l - cx), FXshort(t - cy), FXshort(r - l), FXshort(b - t));
         dc.setOrigin(ox + cx, oy + cy);
-        GrRegion clip;
-        clip.setRect(GrRect{part.x, part.y, part.x + part.w, part.y + part.h});
-        dc.setClipRegion(clip);
+        dc.setClipRectangle(part);
         c->expose(part, &dc);
     }
     dc.setOrigin(ox, oy);
     return 1;
 }
 
-FXint FXComposite::expose(FXRectangle& rect, GrContext* gc) {
-    if (!(flags & FLAG_WINDOWLESS_CHILDREN)) return FXWindow::expose(rect, gc);
+FXint FXComposite::expose(FXRectangle& rect, FXDCWindow* dc) {
+    if (!(flags & FLAG_WINDOWLESS_CHILDREN)) return FXWindow::expose(rect, dc);
+    if (!dc && !xid) return 0;
     if (flags & FLAG_DOUBLEBUFFERED) {
         if (!backImage) {
             // The composite and its windowless children go into the back
             // image once after every change; exposures only copy.
-            backImage = new GrImage(width, height, 0);
-            backDC = gr_screen.image_factory ? gr_screen.image_factory(*backImage) : NULL;
-            if (backDC) {
-                FXRectangle all(0, 0, FXshort(width), FXshort(height));
-                (this->*fxPaintMethod)(*backDC, all);
-                paintWindowlessChildren(*backDC, all);
-            }
+            backImage = new FXImage(app, NULL, 0, width, height);
+            backImage->create();
+            backDC = new FXDCWindow(backImage);
+            FXRectangle all(0, 0, FXshort(width), FXshort(height));
+            (this->*fxPaintMethod)(*backDC, all);
+            paintWindowlessChildren(*backDC, all);
         }
-        GrContext* c = gc ? gc : getContext();
-        if (!c) return 0;
-        c->putImage(GrRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}, *backImage, rect.x, rect.y);
-        if (!gc) releaseContext(c);
+        FXDCWindow* d = dc ? dc : new FXDCWindow(this);
+        d->drawImage(rect, backImage, rect.x, rect.y);
+        if (!dc) delete d;
         return 1;
     }
-    GrContext* c = gc ? gc : getContext();
-    if (!c) return 0;
-    GrRegion clip;
-    clip.setRect(GrRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h});
-    c->setClipRegion(clip);
-    (this->*fxPaintMethod)(*c, rect);
-    const FXint result = paintWindowlessChildren(*c, rect);
-    if (!gc) releaseContext(c);
+    FXDCWindow* d = dc ? dc : new FXDCWindow(this);
+    d->setClipRectangle(rect);
+    (this->*fxPaintMethod)(*d, rect);
+    const FXint result = paintWindowlessChildren(*d, rect);
+    if (!dc) delete d;
     return result;
 }
 
@@ -333,28 +325,27 @@ FXint FXComposite::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     return 0;
 }
 
-FXint FXComposite::onFocusNext(FXObject*, FXSelector sel, void* ptr) {
-    for (FXWindow* c = focus ? focus->getNext() : first; c; c = c->getNext()) {
-        if (!c->shown()) continue;
-        if (c->isEnabled() && c->canFocus()) {
-            c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
+FXbool FXComposite::offerFocus(FXWindow* child, FXSelector sel, void* ptr) {
+    if (!child->shown()) return FALSE;
+    if (child->isEnabled() && child->canFocus()) {
+        child->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
+        return TRUE;
     }
+    return child->isComposite() && child->handle(this, sel, ptr);
+}
+
+FXint FXComposite::focusAlong(FXWindow* from, FXbool forward, FXSelector sel, void* ptr) {
+    for (FXWindow* c = from; c; c = forward ? c->getNext() : c->getPrev())
+        if (offerFocus(c, sel, ptr)) return 1;
     return 0;
 }
 
+FXint FXComposite::onFocusNext(FXObject*, FXSelector sel, void* ptr) {
+    return focusAlong(focus ? focus->getNext() : first, TRUE, sel, ptr);
+}
+
 FXint FXComposite::onFocusPrev(FXObject*, FXSelector sel, void* ptr) {
-    for (FXWindow* c = focus ? focus->getPrev() : last; c; c = c->getPrev()) {
-        if (!c->shown()) continue;
-        if (c->isEnabled() && c->canFocus()) {
-            c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
-    }
-    return 0;
+    return focusAlong(focus ? focus->getPrev() : last, FALSE, sel, ptr);
 }
 
 FXint FXComposite::onCmdUpdate(FXObject* sender, FXSelector sel, void* ptr) {

@@ -28,7 +28,7 @@ public:
     void detach() override;
     void destroy() override;
     void layout() override;
-    FXint expose(FXRectangle& rect, GrContext* gc) override;
+    FXint expose(FXRectangle& rect, FXDCWindow* dc) override;
     FXint getDefaultWidth() override;
     FXint getDefaultHeight(FXint width = 0) override;
     void propagateChanges(FXuint bits) override;
@@ -43,7 +43,7 @@ public:
     FXint maxChildHeight(FXint width = 0);
     // Paints the shown windowless children that meet rect, each at its place
     // and clipped to its part, in list order.
-    FXint paintWindowlessChildren(GrContext& dc, const FXRectangle& rect);
+    FXint paintWindowlessChildren(FXDCWindow& dc, const FXRectangle& rect);
     // Spreads the shown children along x between lead and total - trail,
     // writing their layoutPos and layoutSize without moving them.
     void layoutAlong(FXint total, FXint lead, FXint trail, FXint spacing);
@@ -61,4 +61,10 @@ public:
 protected:
     // The focus message a navigation key stands for, 0 for other keys.
     static FXuint focusMessageOf(const FXEvent& event);
+    // Offers the focus to the shown children from `from` on, forwards or
+    // backwards: the first that can take it gets SEL_FOCUS_SELF, a
+    // composite is asked with the focus message; 1 when one took it.
+    FXint focusAlong(FXWindow* from, FXbool forward, FXSelector sel, void* ptr);
+    // The same for one child.
+    FXbool offerFocus(FXWindow* child, FXSelector sel, void* ptr);
 };

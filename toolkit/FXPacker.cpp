@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "toolkit/FXApp.h"
+#include "toolkit/FXDCWindow.h"
 #include "toolkit/FXTheme.h"
 #include "toolkit/fox/FXStream.h"
 #include "toolkit/fxmessages.h"
 
-#include "graphics/contexts/gr_context.h"
-#include "graphics/regions/gr_region.h"
 
 FXDEFMAP(FXPacker) FXPackerMap[] = {
     FXMAPFUNC(SEL_FOCUS_UP, 0, FXPacker::onFocusUp),
@@ -195,26 +194,22 @@ FXint FXPacker::getDefaultHeight(FXint width) {
     return std::max(hmax, hcum) + padtop + padbottom + (border << 1);
 }
 
-FXint FXPacker::paint(GrContext& dc, FXRectangle& rect) {
+FXint FXPacker::paint(FXDCWindow& dc, FXRectangle& rect) {
     if (!(flags & FLAG_WINDOWLESS)) {
-        dc.setForeground(backColor & 0x00FFFFFF);
-        GrRegion area;
-        area.setRect(GrRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h});
-        dc.fillRegion(area);
+        dc.setForeground(backColor);
+        dc.fillRectangle(rect.x, rect.y, rect.w, rect.h);
     }
     drawFrame(dc, 0, 0, width, height);
     return 1;
 }
 
-void FXPacker::strip(GrContext& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::strip(FXDC& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h) {
     if (w <= 0 || h <= 0) return;
-    dc.setForeground(clr & 0x00FFFFFF);
-    GrRegion area;
-    area.setRect(GrRect{x, y, x + w, y + h});
-    dc.fillRegion(area);
+    dc.setForeground(clr);
+    dc.fillRectangle(x, y, w, h);
 }
 
-void FXPacker::drawBorderRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawBorderRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     // The outline of the w x h box, its four sides meeting without overlap.
     strip(dc, borderColor, x, y, w - 1, 1);
     strip(dc, borderColor, x + w - 1, y, 1, h - 1);
@@ -222,21 +217,21 @@ void FXPacker::drawBorderRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXi
     strip(dc, borderColor, x, y + 1, 1, h - 1);
 }
 
-void FXPacker::drawSunkenRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, shadowColor, x, y, w, 1);
     strip(dc, shadowColor, x, y, 1, h);
     strip(dc, hiliteColor, x, y + h - 1, w, 1);
     strip(dc, hiliteColor, x + w - 1, y, 1, h);
 }
 
-void FXPacker::drawRaisedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, shadowColor, x, y + h - 1, w, 1);
     strip(dc, shadowColor, x + w - 1, y, 1, h);
     strip(dc, hiliteColor, x, y, w, 1);
     strip(dc, hiliteColor, x, y, 1, h);
 }
 
-void FXPacker::drawGrooveRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawGrooveRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, shadowColor, x, y, w, 1);
     strip(dc, shadowColor, x, y, 1, h);
     strip(dc, shadowColor, x + 1, y + h - 2, w - 2, 1);
@@ -247,7 +242,7 @@ void FXPacker::drawGrooveRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXi
     strip(dc, hiliteColor, x + w - 1, y + 1, 1, h);
 }
 
-void FXPacker::drawRidgeRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawRidgeRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, hiliteColor, x, y, w, 1);
     strip(dc, hiliteColor, x, y, 1, h);
     strip(dc, hiliteColor, x + 1, y + h - 2, w - 2, 1);
@@ -258,7 +253,7 @@ void FXPacker::drawRidgeRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXin
     strip(dc, shadowColor, x + w - 1, y, 1, h);
 }
 
-void FXPacker::drawDoubleSunkenRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawDoubleSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, shadowColor, x, y, w - 1, 1);
     strip(dc, shadowColor, x, y, 1, h - 1);
     strip(dc, borderColor, x + 1, y + 1, w - 3, 1);
@@ -269,7 +264,7 @@ void FXPacker::drawDoubleSunkenRectangle(GrContext& dc, FXint x, FXint y, FXint 
     strip(dc, baseColor, x + w - 2, y + 1, 1, h - 2);
 }
 
-void FXPacker::drawDoubleRaisedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawDoubleRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     strip(dc, hiliteColor, x, y, w - 1, 1);
     strip(dc, hiliteColor, x, y, 1, h - 1);
     strip(dc, baseColor, x + 1, y + 1, w - 2, 1);
@@ -280,7 +275,7 @@ void FXPacker::drawDoubleRaisedRectangle(GrContext& dc, FXint x, FXint y, FXint 
     strip(dc, borderColor, x + w - 1, y, 1, h);
 }
 
-void FXPacker::drawFrame(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
+void FXPacker::drawFrame(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
     switch (options & FRAME_MASK) {
         case FRAME_LINE:
             drawBorderRectangle(dc, x, y, w, h);
@@ -308,8 +303,8 @@ void FXPacker::drawFrame(GrContext& dc, FXint x, FXint y, FXint w, FXint h) {
     }
 }
 
-void FXPacker::drawChamferedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h, FXint cut) {
-    dc.setForeground(borderColor & 0x00FFFFFF);
+void FXPacker::drawChamferedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h, FXint cut) {
+    dc.setForeground(borderColor);
     const FXint r = x + w - 1, b = y + h - 1;
     dc.drawLine(x + cut, y, r - cut, y);
     dc.drawLine(r - cut, y, r, y + cut);
@@ -372,17 +367,7 @@ void FXPacker::setVSpacing(FXint vs) { setPad(vspacing, vs); }
 
 FXint FXPacker::focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbool forward) {
     auto coordinate = [vertical](const FXWindow* w) { return vertical ? w->getY() : w->getX(); };
-    if (!focus) {
-        for (FXWindow* c = forward ? first : last; c; c = forward ? c->getNext() : c->getPrev()) {
-            if (!c->shown()) continue;
-            if (c->isEnabled() && c->canFocus()) {
-                c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-                return 1;
-            }
-            if (c->isComposite() && c->handle(this, sel, ptr)) return 1;
-        }
-        return 0;
-    }
+    if (!focus) return focusAlong(forward ? first : last, forward, sel, ptr);
     FXint c = coordinate(focus);
     for (;;) {
         FXWindow* pick = NULL;
@@ -396,11 +381,7 @@ FXint FXPacker::focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbo
             }
         }
         if (!pick) return 0;
-        if (pick->isEnabled() && pick->canFocus()) {
-            pick->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return 1;
-        }
-        if (pick->isComposite() && pick->handle(this, sel, ptr)) return 1;
+        if (offerFocus(pick, sel, ptr)) return 1;
         c = best;
     }
 }

@@ -5,6 +5,8 @@
 // children by position.
 #include "toolkit/FXComposite.h"
 
+class FXDC;
+
 // Frame styles, the option bits under FRAME_MASK. Plain constants, so they
 // combine with the layout hints.
 constexpr FXuint FRAME_NONE = 0;
@@ -46,19 +48,19 @@ public:
     void layout() override;
     FXint getDefaultWidth() override;
     FXint getDefaultHeight(FXint width = 0) override;
-    FXint paint(GrContext& dc, FXRectangle& rect) override;
+    FXint paint(FXDCWindow& dc, FXRectangle& rect) override;
 
     // The frame of the current style on the rectangle.
-    void drawFrame(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawBorderRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawRaisedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawSunkenRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawRidgeRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawGrooveRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawDoubleRaisedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
-    void drawDoubleSunkenRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawFrame(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawBorderRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawRidgeRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawGrooveRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawDoubleRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
+    void drawDoubleSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h);
     // An outline in the border colour with its corners cut by cut pixels.
-    void drawChamferedRectangle(GrContext& dc, FXint x, FXint y, FXint w, FXint h, FXint cut);
+    void drawChamferedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h, FXint cut);
 
     void setFrameStyle(FXuint style);
     FXuint getFrameStyle() const { return options & FRAME_MASK; }
@@ -102,7 +104,7 @@ private:
     // for larger coordinates, vertical compares y.
     FXint focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbool forward);
     // One-pixel-wide fill in the colour.
-    static void strip(GrContext& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h);
+    static void strip(FXDC& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h);
 };
 
 // The frame width of a style.

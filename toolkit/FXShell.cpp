@@ -114,24 +114,12 @@ FXint FXShell::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
 }
 
 FXint FXShell::wrapFocus(FXSelector sel, void* ptr, FXbool forward) {
-    auto step = [forward](FXWindow* c) { return forward ? c->getNext() : c->getPrev(); };
-    auto offer = [&](FXWindow* c) -> FXbool {
-        if (c->isEnabled() && c->canFocus()) {
-            c->handle(this, FXSEL(SEL_FOCUS_SELF, 0), ptr);
-            return TRUE;
-        }
-        return c->isComposite() && c->handle(this, sel, ptr);
-    };
-    FXWindow* start = focus ? step(focus) : (forward ? first : last);
-    for (FXWindow* c = start; c; c = step(c))
-        if (offer(c)) return 1;
-    if (focus) {
-        // Past the end: start over from the other end.
-        focus->killFocus();
-        for (FXWindow* c = forward ? first : last; c; c = step(c))
-            if (offer(c)) return 1;
-    }
-    return 0;
+    FXWindow* start = focus ? (forward ? focus->getNext() : focus->getPrev()) : (forward ? first : last);
+    if (focusAlong(start, forward, sel, ptr)) return 1;
+    if (!focus) return 0;
+    // Past the end: start over from the other end.
+    focus->killFocus();
+    return focusAlong(forward ? first : last, forward, sel, ptr);
 }
 
 FXint FXShell::onFocusNext(FXObject*, FXSelector sel, void* ptr) { return wrapFocus(sel, ptr, TRUE); }

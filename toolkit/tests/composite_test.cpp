@@ -1,11 +1,10 @@
 // Composites: windowless subtrees, their painting and hit tests, blocking
 // while hidden, change bits, the spreading of children along x, and the
 // routing of keys.
-#include "graphics/contexts/gr_context.h"
-#include "graphics/regions/gr_region.h"
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXAccelTable.h"
 #include "toolkit/FXComposite.h"
+#include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/fxkeysyms.h"
@@ -51,14 +50,12 @@ public:
     }
     FXbool canFocus() const override { return focusable; }
     void propagateChanges(FXuint b) override { bits |= b; }
-    FXint paint(GrContext& gc, FXRectangle& rect) override {
+    FXint paint(FXDCWindow& dc, FXRectangle& rect) override {
         FXint ox, oy;
-        gc.getOrigin(ox, oy);
+        dc.getOrigin(ox, oy);
         if (paints) paints->push_back({this, rect.x, rect.y, rect.w, rect.h, ox, oy});
-        gc.setForeground(backColor & 0xFFFFFF);
-        GrRegion r;
-        r.setRect(GrRect{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h});
-        gc.fillRegion(r);
+        dc.setForeground(backColor);
+        dc.fillRectangle(rect.x, rect.y, rect.w, rect.h);
         return 1;
     }
     FXint onKey(FXObject*, FXSelector sel, void*) {
