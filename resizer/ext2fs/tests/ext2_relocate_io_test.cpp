@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "resizer/ext2fs/ext2_relocation.h"
@@ -232,11 +233,16 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
         EXPECT_EQ(tree_reference(result, dir.file("mnt")), tree);
         const ext2::RelocationFigures f = ext2::LastRelocationFigures();
 
-        // Written blocks of the old volume that files used.
+        // Written blocks of the old volume that files used, and how often
+        // each block was read.
         std::set<uint32_t> written;
-        for (const auto& c : disk.log())
+        std::map<uint32_t, uint32_t> reads;
+        for (const auto& c : disk.log()) {
             if (c.op == disk_write)
                 for (uint32_t s = c.lba; s < c.lba + c.count; ++s) written.insert(s / 2);
+            if (c.op == disk_read || c.op == disk_read_quiet)
+                for (uint32_t s = c.lba; s < c.lba + c.count; s += 2) ++reads[s / 2];
+        }
         const Ext2fsProcessor& p = *checked.fs;
         if (r.size > 131072) {
             EXPECT_EQ(f.di + f.du, 0u);
@@ -247,16 +253,26 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
             // deleted inode's bytes (the copy clears free slots).
             for (uint32_t b : written) {
                 if (b < p.blocks && !old_metadata(b)) {
-                    EXPECT_FALSE(p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b)) << "file block " << b << " rewritten";
+                    EXPECT_FALSE(p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b))
+                        << "file block " << b << " rewritten";
                 }
             }
             const uint32_t block_bytes = p.block * 512;
             uint32_t stale_tables = 0, clean_tables = 0;
+            // The check reads every table block; the relocation itself reads
+            // again just the ones it rewrites.
+            uint32_t checked_reads = 0;
+            for (uint32_t o = p.GroupCount * p.InodeTableBlocks;
+                 o-- > p.ReservedInodeBlocks && !checked_reads;)
+                if (count_bits(p.InodeBitmap.data(), o * p.InodesPerBlock, (o + 1) * p.InodesPerBlock) == 0)
+                    checked_reads = reads[p.InodeTableBlock(o)];
+            EXPECT_GT(checked_reads, 0u);
             for (uint32_t o = p.ReservedInodeBlocks; o < p.GroupCount * p.InodeTableBlocks; ++o) {
                 const uint32_t b = p.InodeTableBlock(o);
                 const uint32_t first = o * p.InodesPerBlock;
                 if (count_bits(p.InodeBitmap.data(), first, first + p.InodesPerBlock) == 0) {
                     EXPECT_EQ(written.count(b), 0u) << "table block " << b << " without used inodes";
+                    EXPECT_EQ(reads[b], checked_reads) << "table block " << b << " without used inodes";
                     continue;
                 }
                 const std::string table = read_file(original, uint64_t(b) * block_bytes, block_bytes);
@@ -268,6 +284,7 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
                                                      [](char x) { return x != 0; });
                 (stale ? stale_tables : clean_tables) += 1;
                 EXPECT_EQ(written.count(b), stale ? 1u : 0u) << "table block " << b;
+                EXPECT_EQ(reads[b], checked_reads + (stale ? 1u : 0u)) << "table block " << b;
             }
             EXPECT_GT(stale_tables, 0u);
             EXPECT_GT(clean_tables, 0u);
