@@ -11,10 +11,12 @@
 #include "toolkit/FXTheme.h"
 #include "toolkit/FXVisual.h"
 #include "toolkit/fxcolors.h"
+#include "toolkit/fxcursorart.h"
+#include "toolkit/fox/FXPNGIcon.h"
+#include "toolkit/fox/FXPNGImage.h"
 #include "toolkit/fxmessages.h"
 
 #include <clocale>
-#include <zlib.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,54 +61,20 @@ int32_t notification_callback(const GrEvent& ev) {
 
 FXApp* FXApp::instance() { return current_app; }
 
-// The default cursors: kind, size, stock shape and hot spot. Their pictures
-// are the drawing code's; until it lands the PNG cursors carry a header of
-// their size only and the bitmap cursors blank bits.
+// The default cursors and the wait cursor, from the pictures drawn at
+// build time.
 namespace {
 
-struct cursor_row {
-    bool png;
-    FXint w, h;
-    FXuchar shape;
-    FXint hx, hy;
-};
-
-constexpr cursor_row cursor_table[DEF_CURSOR_COUNT] = {
-    {true, 15, 22, CURSOR_ARROW, 0, 0},      {true, 26, 30, CURSOR_RARROW, 6, 2},
-    {true, 10, 25, CURSOR_IBEAM, 3, 10},     {true, 29, 25, CURSOR_LEFTRIGHT, 13, 12},
-    {false, 32, 32, 0, 11, 11},              {false, 32, 32, 0, 11, 11},
-    {false, 32, 32, 0, 5, 5},                {true, 23, 26, CURSOR_MOVE, 10, 10},
-    {true, 16, 23, CURSOR_UPDOWN, 6, 11},    {true, 26, 15, CURSOR_LEFTRIGHT, 12, 8},
-    {true, 21, 19, CURSOR_DIAG_TLBR, 9, 9},  {false, 0, 0, CURSOR_DIAG_TRBL, 0, 0},
-    {true, 21, 19, CURSOR_FORBIDDEN, 8, 8},  {false, 32, 32, 0, 3, 2},
-    {false, 32, 32, 0, 3, 2},                {false, 32, 32, 0, 3, 2},
-    {false, 32, 32, 0, 15, 15},              {false, 16, 16, 0, 12, 3},
-    {false, 16, 16, 0, 3, 3},                {false, 16, 16, 0, 12, 12},
-    {false, 16, 16, 0, 3, 12},               {false, 32, 32, 0, 9, 9},
-};
-constexpr cursor_row wait_cursor_row = {true, 20, 26, CURSOR_WATCH, 6, 12};
-
-// The stock cursor of the table: index 11.
-constexpr FXint stock_cursor_index = 11;
-
-const FXuchar blank_bits[32 * 32 / 8] = {};
-
-// A PNG signature and header chunk of the size: what a cursor reads of its
-// PNG before it is created.
-struct png_header {
-    FXuchar bytes[33];
-};
-png_header make_png_header(FXint w, FXint h);
-
-FXCursor* make_cursor(FXApp* app, const cursor_row& row, png_header& header) {
-    if (row.png) {
-        header = make_png_header(row.w, row.h);
-        return new FXPNGCursor(app, header.bytes, sizeof(header.bytes), row.shape, row.hx, row.hy);
+FXCursor* make_cursor(FXApp* app, const FXDefaultCursorArt& art) {
+    switch (art.kind) {
+        case FXCURSORART_PNG:
+            return new FXPNGCursor(app, art.data, art.size, art.shape, art.hotx, art.hoty);
+        case FXCURSORART_BITMAP:
+            return new FXCursor(app, art.data, art.mask, art.width, art.height, art.hotx, art.hoty);
+        default:
+            return new FXCursor(app, art.shape);
     }
-    return new FXCursor(app, blank_bits, blank_bits, row.w, row.h, row.hx, row.hy);
 }
-
-png_header cursor_headers[DEF_CURSOR_COUNT + 1];
 
 }  // namespace
 
@@ -146,13 +114,8 @@ FXApp::FXApp(const FXWString& name, const FXWString& vendor) : appName(name), ve
     monoVisual = new FXVisual(this, VISUAL_MONOCHROME, 32);
     defaultVisual = new FXVisual(this, VISUAL_DEFAULT, 32);
 
-    waitCursor = make_cursor(this, wait_cursor_row, cursor_headers[DEF_CURSOR_COUNT]);
-    for (FXint i = 0; i < DEF_CURSOR_COUNT; ++i) {
-        if (i == stock_cursor_index)
-            cursors[i] = new FXCursor(this, cursor_table[i].shape);
-        else
-            cursors[i] = make_cursor(this, cursor_table[i], cursor_headers[i]);
-    }
+    waitCursor = make_cursor(this, fxWaitCursorArt);
+    for (FXint i = 0; i < DEF_CURSOR_COUNT; ++i) cursors[i] = make_cursor(this, fxDefaultCursorArt[i]);
 
     typingSpeed = 800;
     clickSpeed = 400;
@@ -313,11 +276,19 @@ void FXApp::detach() {}
 
 FXRegistry* FXApp::createRegistry() { return new FXRegistry(appName, vendorName); }
 
-FXImage* FXApp::createImage(const void*, FXuint, FXuint) { return NULL; }
+FXImage* FXApp::createImage(const void* data, FXuint size, FXuint opts) {
+    return new FXPNGImage(this, data, size, opts);
+}
 
-FXIcon* FXApp::createIcon(const void*, FXuint, FXuint, FXColor) { return NULL; }
+FXIcon* FXApp::createIcon(const void* data, FXuint size, FXuint opts, FXColor clr) {
+    return new FXPNGIcon(this, data, size, clr, opts);
+}
 
-void FXApp::releaseImage(FXImage*) {}
+void FXApp::releaseImage(FXImage* image) {
+    if (!image) return;
+    image->destroy();
+    delete image;
+}
 
 FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint) { return new FXTheme; }
 
@@ -373,25 +344,3 @@ FXApp::~FXApp() {
     delete registry;
     current_app = NULL;
 }
-
-namespace {
-
-png_header make_png_header(FXint w, FXint h) {
-    png_header hd{};
-    static const FXuchar start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    std::memcpy(hd.bytes, start, sizeof(start));
-    auto put32 = [](FXuchar* p, FXuint v) {
-        p[0] = FXuchar(v >> 24);
-        p[1] = FXuchar(v >> 16);
-        p[2] = FXuchar(v >> 8);
-        p[3] = FXuchar(v);
-    };
-    put32(hd.bytes + 16, FXuint(w));
-    put32(hd.bytes + 20, FXuint(h));
-    hd.bytes[24] = 8;  // bit depth
-    hd.bytes[25] = 6;  // RGBA
-    put32(hd.bytes + 29, FXuint(crc32(0, hd.bytes + 12, 17)));
-    return hd;
-}
-
-}  // namespace

@@ -1,6 +1,19 @@
 #include "toolkit/FXCursor.h"
 
+#include "graphics/contexts/gr_context.h"
+#include "graphics/cursor/gr_cursor.h"
+#include "graphics/images/bitmap.h"
+#include "graphics/images/image.h"
+#include "toolkit/FXApp.h"
+#include "toolkit/fox/FXMemoryStream.h"
+#include "toolkit/fox/fxpng.h"
+#include "toolkit/fxcursorart.h"
+#include "toolkit/fxmessages.h"
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 FXIMPLEMENT(FXCursor, FXId, NULL, 0)
 FXIMPLEMENT(FXPNGCursor, FXCursor, NULL, 0)
@@ -24,8 +37,8 @@ FXCursor::FXCursor(FXApp* a, const void* src, const void* msk, FXint w, FXint h,
 
 void FXCursor::freeOwned() {
     if (owned) {
-        delete[] source;
-        delete[] mask;
+        std::free(source);
+        std::free(mask);
     }
     source = mask = NULL;
     owned = FALSE;
@@ -61,29 +74,115 @@ void FXCursor::loadPixels(FXStream& store) {
         return;
     }
     FXuint n = FXuint((width + 7) / 8) * FXuint(height);
-    source = new FXuchar[n ? n : 1];
-    mask = new FXuchar[n ? n : 1];
+    source = static_cast<FXuchar*>(std::calloc(n ? n : 1, 1));
+    mask = static_cast<FXuchar*>(std::calloc(n ? n : 1, 1));
     owned = TRUE;
     store.load(source, n);
     store.load(mask, n);
 }
 
+void FXCursor::createSprite(GrImage* image, GrBitmap* bitmap) {
+    GrCursor* sprite = gr_create_cursor(image, bitmap, hotx, hoty);
+    if (!sprite) fxerror("%s::create: unable to create cursor.\n", getClassName());
+    xid = sprite;
+}
+
+void FXCursor::createStock(FXuchar shape) {
+    if (shape == CURSOR_ARROW) shape = CURSOR_RARROW;
+    if (shape < CURSOR_RARROW || shape > CURSOR_DIAG_TLBR) fxerror("%s::create: unable to create cursor.\n", getClassName());
+    const FXStockCursorArt& art = fxStockCursorArt[shape];
+    width = art.width;
+    height = art.height;
+    hotx = art.hotx;
+    hoty = art.hoty;
+    FXint rowbytes = (width + 7) / 8;
+    std::vector<FXuchar> bits(size_t(rowbytes) * height, 0), pixels(size_t(width) * height * 3, 0);
+    for (FXint i = 0; i < width * height; ++i) {
+        FXuchar level;
+        switch (art.picture[i]) {
+            case '#': level = 0x00; break;
+            case '%': level = 0x7F; break;
+            case '*': level = 0xC0; break;
+            case '+': level = 0xFF; break;
+            default: continue;  // transparent
+        }
+        FXint x = i % width, y = i / width;
+        bits[size_t(y) * rowbytes + (x >> 3)] |= FXuchar(1 << (x & 7));
+        std::memset(&pixels[size_t(i) * 3], level, 3);
+    }
+    GrBitmap* bitmap = new GrBitmap(width, height);
+    bitmap->setBits(bits.data());
+    GrImage* image = new GrImage(width, height, 0x4);
+    image->setPixels(pixels.data(), 3);
+    createSprite(image, bitmap);
+}
+
+void FXCursor::create() {
+    if (xid || !app->isInitialized()) return;
+    if (glyph != CURSOR_CUSTOM) {
+        createStock(glyph);
+        return;
+    }
+    if (!source || !mask) fxerror("%s::create: cursor needs both source and mask.\n", getClassName());
+    if (width > 32 || height > 32) fxerror("%s::create: cursor exceeds maximum size of 32x32 pixels\n", getClassName());
+    if (width < 1 || height < 1) fxerror("%s::create: unable to create cursor.\n", getClassName());
+    // The source drawn in the image context's default colours: 1-bits
+    // black, 0-bits white; then the bitmap takes the mask.
+    GrBitmap* bitmap = new GrBitmap(width, height);
+    bitmap->setBits(source);
+    GrImage* image = new GrImage(width, height, 0x4);
+    std::unique_ptr<GrContext> context(gr_create_image_context(*image));
+    if (context) context->drawBitmap(0, 0, *bitmap);
+    context.reset();
+    bitmap->setBits(mask);
+    createSprite(image, bitmap);
+}
+
+void FXCursor::detach() { xid = NULL; }
+
+void FXCursor::destroy() {
+    if (xid && app && app != fxInvalidPointer<FXApp>() && app->isInitialized()) delete static_cast<GrCursor*>(xid);
+    xid = NULL;
+}
+
 FXCursor::~FXCursor() {
+    destroy();
     freeOwned();
     xid = NULL;
 }
 
-FXPNGCursor::FXPNGCursor() : png(NULL), pngSize(0) {}
+FXPNGCursor::FXPNGCursor() {}
 
 FXPNGCursor::FXPNGCursor(FXApp* a, const void* pix, FXuint pixSize, FXuchar shape, FXint hx, FXint hy)
-    : FXCursor(a, NULL, NULL, 0, 0, hx, hy), png(static_cast<const FXuchar*>(pix)), pngSize(pixSize) {
+    : FXCursor(a, NULL, NULL, 0, 0, hx, hy) {
     glyph = shape;
-    // Signature (8), chunk length and type (8), then width and height as
-    // big-endian 32-bit numbers.
-    static const FXuchar signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png && pngSize >= 24 && std::memcmp(png, signature, 8) == 0 && std::memcmp(png + 12, "IHDR", 4) == 0) {
-        auto be32 = [](const FXuchar* p) { return FXuint(p[0]) << 24 | FXuint(p[1]) << 16 | FXuint(p[2]) << 8 | p[3]; };
-        width = FXint(be32(png + 16));
-        height = FXint(be32(png + 20));
+    if (!pix) return;
+    FXMemoryStream ms;
+    ms.open(static_cast<FXuchar*>(const_cast<void*>(pix)), pixSize, FXStreamLoad);
+    FXuchar* pixels = NULL;
+    FXint w = 0, h = 0;
+    if (fxloadPNG(ms, pixels, w, h, 4)) {
+        source = pixels;
+        width = w;
+        height = h;
+        owned = TRUE;
     }
+    ms.close();
+}
+
+void FXPNGCursor::create() {
+    if (xid || !app->isInitialized()) return;
+    // Screens of 4 bits or less show the stock picture instead.
+    if (app->getScreenDepth() <= 4) {
+        if (owned) std::free(source);
+        source = NULL;
+        owned = FALSE;
+        createStock(glyph);
+        return;
+    }
+    if (!source) fxerror("%s::create: cursor needs source.\n", getClassName());
+    if (width > 32 || height > 32) fxerror("%s::create: cursor exceeds maximum size of 32x32 pixels\n", getClassName());
+    GrImage* image = new GrImage(width, height, 0x8);
+    image->setPixels(source, 4);
+    createSprite(image, NULL);
 }

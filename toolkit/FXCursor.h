@@ -5,6 +5,9 @@
 // graphics layer once created.
 #include "toolkit/FXId.h"
 
+class GrImage;
+class GrBitmap;
+
 // The stock shapes.
 enum : FXuchar {
     CURSOR_CUSTOM = 0,
@@ -46,6 +49,12 @@ public:
     FXint getHotX() const { return hotx; }
     FXint getHotY() const { return hoty; }
     FXuchar getStockShape() const { return glyph; }
+    const FXuchar* getSource() const { return source; }
+    const FXuchar* getMask() const { return mask; }
+
+    void create() override;
+    void detach() override;
+    void destroy() override;
 
     void save(FXStream& store) const override;
     void load(FXStream& store) override;
@@ -53,21 +62,22 @@ public:
     virtual void loadPixels(FXStream& store);
     ~FXCursor() override;
 
-private:
+protected:
     void freeOwned();
+    // The stock picture's image, mask and hot spot, handed to the graphics layer.
+    void createStock(FXuchar shape);
+    void createSprite(GrImage* image, GrBitmap* bitmap);
 };
 
 class FXPNGCursor : public FXCursor {
     FXDECLARE(FXPNGCursor)
 protected:
-    const FXuchar* png;  // the PNG data, the caller's; decoded when created
-    FXuint pngSize;
+    FXPNGCursor();
 
 public:
-    FXPNGCursor();
-    // The stock shape stands in on screens of 4 bits or less. The size is
-    // read from the PNG's header; a missing or short header leaves 0 x 0.
+    // Decodes pixSize bytes of PNG data into 4-byte pixels; data that cannot
+    // be read (one warning) leaves a cursor of 0 x 0 without pixels. The
+    // stock shape stands in on screens of 4 bits or less.
     FXPNGCursor(FXApp* a, const void* pix, FXuint pixSize, FXuchar shape, FXint hx, FXint hy);
-    const FXuchar* getPNGData() const { return png; }
-    FXuint getPNGSize() const { return pngSize; }
+    void create() override;
 };

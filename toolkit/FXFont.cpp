@@ -1,6 +1,10 @@
 #include "toolkit/FXFont.h"
 
+#include "graphics/fonts/gr_font.h"
+#include "toolkit/FXApp.h"
 #include "toolkit/fxmessages.h"
+
+#include <new>
 
 #include <cstdio>
 #include <string>
@@ -84,7 +88,53 @@ void FXFont::load(FXStream& store) {
     store >> size >> weight >> slant >> encoding >> setwidth >> hints;
 }
 
-FXFont::~FXFont() { xid = NULL; }
+namespace {
+const GrFont* gr_font(const void* xid) { return static_cast<const GrFont*>(xid); }
+}  // namespace
+
+void FXFont::create() {
+    if (xid) return;
+    if (hints & FONTHINT_X11)
+        fxerror("%s::create: this method of font specification not supported.\n", getClassName());
+    FXbool deep = app && app != fxInvalidPointer<FXApp>() && app->getScreenDepth() > 4;
+    GrFont* font = new (std::nothrow) GrFont(size, (hints & FONTPITCH_FIXED) != 0, weight, deep);
+    if (!font) fxerror("%s::create: unable to create font.\n", getClassName());
+    xid = font;
+}
+
+void FXFont::detach() { xid = NULL; }
+
+void FXFont::destroy() {
+    delete static_cast<GrFont*>(xid);
+    xid = NULL;
+}
+
+FXbool FXFont::hasChar(FXint) const { fxerror("FXFont::hasChar called!\n"); }
+FXint FXFont::getMinChar() const { return 1; }
+FXint FXFont::getMaxChar() const { return 255; }
+FXint FXFont::leftBearing(FXchar) const { return 0; }
+FXint FXFont::rightBearing(FXchar) const { return 0; }
+FXint FXFont::getFontWidth() const { fxerror("FXFont::getFontWidth called!\n"); }
+FXint FXFont::getFontHeight() const { return xid ? gr_font(xid)->lineHeight : 1; }
+FXint FXFont::getFontAscent() const { return xid ? gr_font(xid)->ascent : 1; }
+FXint FXFont::getFontDescent() const { fxerror("FXFont::getFontDescent called!\n"); }
+FXint FXFont::getFontLeading() const { fxerror("FXFont::getFontLeading called!\n"); }
+FXint FXFont::getFontSpacing() const { fxerror("FXFont::getFontSpacing called!\n"); }
+
+FXint FXFont::getTextWidth(const FXwchar* text, FXuint n) const {
+    if (!text && n) fxerror("%s::getTextWidth: NULL string argument\n", getClassName());
+    if (!xid || !text) return 0;
+    return FXint(gr_font(xid)->textWidth(text, FXint(n)));
+}
+
+FXint FXFont::getTextHeight(const FXwchar* text, FXuint n) const {
+    if (!text && n) fxerror("%s::getTextHeight: NULL string argument\n", getClassName());
+    fxerror("FXFont::getTextHeight called!\n");
+}
+
+FXbool FXFont::isFontMono() const { fxerror("FXFont::isFontMono called!\n"); }
+
+FXFont::~FXFont() { destroy(); }
 
 FXbool fxparsefontdesc(FXFontDesc& fontdesc, const FXWString& text) {
     if (text.isEmpty()) return FALSE;
@@ -116,4 +166,37 @@ FXbool fxunparsefontdesc(FXWString& text, const FXFontDesc& fontdesc) {
                   fontdesc.encoding, fontdesc.setwidth, fontdesc.flags);
     text = FXWString::fromUTF8("[" + face + numbers);
     return TRUE;
+}
+
+FXWString fxtruncatetext(const FXWString& text, const FXFont* font, FXint& width, FXbool ellipsis, FXbool* truncated) {
+    const FXwchar* units = text.getBuffer();
+    FXint length = text.length();
+    FXint whole = font->getTextWidth(units, FXuint(length));
+    if (truncated) *truncated = FALSE;
+    if (whole <= width) {
+        width = whole;
+        return text;
+    }
+    if (truncated) *truncated = TRUE;
+    static const FXwchar dots[] = u"...";
+    FXint dotswidth = font->getTextWidth(dots, 3);
+    FXint room = ellipsis ? width - dotswidth : width;
+    // The longest prefix, of one unit at least, narrower than the room.
+    FXint low = 1, high = length;
+    while (low < high) {
+        FXint middle = (low + high + 1) / 2;
+        if (font->getTextWidth(units, FXuint(middle)) >= room)
+            high = middle - 1;
+        else
+            low = middle;
+    }
+    FXint end = low;
+    while (end > 0 && units[end - 1] == u' ') --end;
+    FXWString result = FXWString(icu::UnicodeString(text, 0, end));
+    width = font->getTextWidth(units, FXuint(end));
+    if (ellipsis) {
+        result.append(dots, 3);
+        width += dotswidth;
+    }
+    return result;
 }

@@ -57,6 +57,30 @@ public:
     // Before create only.
     void setFontDesc(const FXFontDesc& fontdesc);
 
+    // The face is chosen from the screen's font file by the fixed-pitch
+    // hint and the weight.
+    void create() override;
+    void detach() override;
+    void destroy() override;
+    // Metrics the bitmap faces cannot answer stop the program.
+    virtual FXbool hasChar(FXint ch) const;
+    virtual FXint getMinChar() const;
+    virtual FXint getMaxChar() const;
+    virtual FXint leftBearing(FXchar ch) const;
+    virtual FXint rightBearing(FXchar ch) const;
+    virtual FXint getFontWidth() const;
+    // 1 before create.
+    virtual FXint getFontHeight() const;
+    virtual FXint getFontAscent() const;
+    virtual FXint getFontDescent() const;
+    virtual FXint getFontLeading() const;
+    virtual FXint getFontSpacing() const;
+    // 0 before create.
+    virtual FXint getTextWidth(const FXwchar* text, FXuint n) const;
+    virtual FXint getTextHeight(const FXwchar* text, FXuint n) const;
+    FXint getTextWidth(const FXWString& text) const { return getTextWidth(text.getBuffer(), FXuint(text.length())); }
+    FXbool isFontMono() const;
+
     void save(FXStream& store) const override;
     void load(FXStream& store) override;
     ~FXFont() override;
@@ -66,3 +90,10 @@ public:
 // succeeds only when all seven items are read.
 FXbool fxparsefontdesc(FXFontDesc& fontdesc, const FXWString& text);
 FXbool fxunparsefontdesc(FXWString& text, const FXFontDesc& fontdesc);
+
+// The text fitted into width pixels: the longest prefix (one unit at least)
+// narrower than the room, trailing spaces dropped, with "..." after it when
+// ellipsis is set (the room then leaves space for it). width becomes the
+// width of the result; truncated, when given, tells whether it was cut.
+FXWString fxtruncatetext(const FXWString& text, const FXFont* font, FXint& width, FXbool ellipsis = TRUE,
+                         FXbool* truncated = NULL);

@@ -1,5 +1,6 @@
 // The descriptions of fonts, cursors and visuals, and the plain theme.
 #include "toolkit/FXCursor.h"
+#include "toolkit/fxcursorart.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXRectangle.h"
 #include "toolkit/FXRegion.h"
@@ -108,17 +109,20 @@ TEST(CursorDescription, SavedPixelsAreTheSizesShapeAndBits) {
     EXPECT_EQ(refused.getWidth(), 0);
 }
 
-TEST(CursorDescription, APNGCursorTakesItsSizeFromTheHeader) {
+TEST(CursorDescription, APNGCursorTakesItsSizeFromThePicture) {
     TestApp app(u"TestApp");
-    // The first chunk of a 15 x 22 RGBA image.
-    const FXuchar png[33] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             0,    0,   0,   15,  0,    0,    0,    22,  8, 6, 0, 0,  0,   0,   0,   0, 0};
-    FXPNGCursor c(&app, png, sizeof(png), CURSOR_ARROW, 0, 0);
+    // The normal arrow: a 15 x 22 RGBA picture.
+    const FXDefaultCursorArt& arrow = fxDefaultCursorArt[DEF_ARROW_CURSOR];
+    FXPNGCursor c(&app, arrow.data, arrow.size, CURSOR_ARROW, 0, 0);
     EXPECT_EQ(c.getWidth(), 15);
     EXPECT_EQ(c.getHeight(), 22);
-    EXPECT_EQ(c.getPNGSize(), 33u);
-    FXPNGCursor shortData(&app, png, 20, CURSOR_ARROW, 0, 0);
-    EXPECT_EQ(shortData.getWidth(), 0) << "a header cut short is not read";
+    ASSERT_NE(c.getSource(), nullptr);
+    testing::internal::CaptureStderr();
+    FXPNGCursor shortData(&app, arrow.data, 20, CURSOR_ARROW, 0, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shortData.getWidth(), 0) << "a PNG cut short is not read";
+    EXPECT_EQ(shortData.getSource(), nullptr);
+    EXPECT_NE(err.find("fxloadPNG"), std::string::npos) << err;
 }
 
 TEST(VisualDescription, TheColourLimitIsAtLeastTwoAndTheHintAtLeastOne) {

@@ -1,0 +1,84 @@
+#include "diskeditor/sve_cache.h"
+
+#include <cstring>
+
+#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_position.h"
+#include "diskeditor/sve_services.h"
+#include "diskmodel/disks/disk.h"
+
+sve_sector* cache_find(const sve_position& place) { return cache_find_sector(place.disk, place.sector); }
+
+sve_sector* cache_find_sector(const stddisk* disk, uint32_t number) {
+    if (!sve_cache) return nullptr;
+    for (sve_list::node* n = sve_cache->head(); n; n = n->next) {
+        auto* s = static_cast<sve_sector*>(n->element);
+        if (s->disk == disk && s->number == number) return s;
+    }
+    return nullptr;
+}
+
+sve_sector* cache_create(const sve_position& place, bool add_reference) {
+    if (!sve_cache) return nullptr;
+    auto* s = new sve_sector(place.disk, place.sector);
+    if (add_reference) s->refs = 1;
+    sve_cache->append(s);
+    return s;
+}
+
+sve_sector* cache_sector_for(const sve_position& place) {
+    sve_sector* s = cache_find(place);
+    return s ? s : cache_create(place, true);
+}
+
+void cache_release(const sve_position& place, bool drop_reference) {
+    sve_sector* s = cache_find(place);
+    if (!s) return;
+    // A sector made without a reference has none to drop: it goes now
+    // rather than wrapping its count.
+    if (drop_reference && s->refs > 1) {
+        --s->refs;
+        return;
+    }
+    if (drop_reference) s->refs = 0;
+    if (sve_cache->remove(s)) delete s;
+}
+
+bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
+    if (!disk || !buffer) return count == 0;
+    const uint32_t size = disk->sector_size;
+    while (count != 0) {
+        // The cached sector of this disk with the lowest number in the run.
+        sve_sector* cached = nullptr;
+        if (sve_cache)
+            for (sve_list::node* n = sve_cache->head(); n; n = n->next) {
+                auto* s = static_cast<sve_sector*>(n->element);
+                if (s->disk != disk || s->number < first || uint64_t(s->number) >= uint64_t(first) + count)
+                    continue;
+                if (!cached || s->number < cached->number) cached = s;
+            }
+        const uint32_t n = cached ? cached->number - first : count;
+        if (n != 0) {
+            uint32_t done = 0;
+            if (!disk->transfer(disk_read, first, buffer, n, done)) {
+                read_error_box(sve_progress_owner, first);
+                return false;
+            }
+            first += n;
+            buffer += uint64_t(n) * size;
+            count -= n;
+        }
+        if (cached) {
+            const uint8_t* bytes = cached->data();
+            if (!cached->readable) {
+                read_error_box(sve_progress_owner, cached->number);
+                return false;
+            }
+            std::memcpy(buffer, bytes, size);
+            first += 1;
+            buffer += size;
+            count -= 1;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,197 @@
+#include "diskeditor/tests/editor_test_support.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "diskeditor/sve_list.h"
+#include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
+#include "files/tests/memory_file.h"
+#include "tools/testsupport/command.h"
+
+namespace editor_test {
+
+namespace {
+
+// The tests' message file is loaded before the library's initialisers run,
+// as a program's start-up loads its own.
+struct test_messages {
+    test_messages() {
+        std::ifstream in(EDITOR_TEST_MESSAGES, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        memory_file file(bytes);
+        std::string fault;
+        if (!load_message_file(file, scourwell_messages.count, texts, fault)) {
+            std::fprintf(stderr, "%s: %s\n", EDITOR_TEST_MESSAGES, fault.c_str());
+            std::abort();
+        }
+        message_table = texts.entries.data();
+        program_message_profile = &scourwell_messages;
+    }
+    message_texts texts;
+};
+__attribute__((init_priority(200))) test_messages messages;
+
+// No editor test may leave a list change refused: a refusal means one walker
+// tried to change a list another walker was on. Tests that provoke one on
+// purpose reset the count.
+class refusal_watch : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        EXPECT_EQ(sve_list_testing::refused_removals(), 0u) << "a list removal was refused";
+    }
+};
+struct watch_installer {
+    watch_installer() { testing::UnitTest::GetInstance()->listeners().Append(new refusal_watch); }
+};
+watch_installer install_watch;
+
+bool is_loop_device(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && major(st.st_rdev) == 7;
+}
+
+}  // namespace
+
+bool test_specimen::canEdit() {
+    if (!edit) return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(root_, ec);
+    if (ec || root.empty()) return false;
+    for (const std::string& d : disks_) {
+        if (is_loop_device(d)) continue;
+        const fs::path p = fs::weakly_canonical(d, ec);
+        if (ec || !fs::is_regular_file(p)) return false;
+        auto rel = p.lexically_relative(root);
+        if (rel.empty() || *rel.begin() == "..") return false;
+    }
+    return true;
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+scripted_ui::scripted_ui() : before_(sve_set_ui(this)) {}
+scripted_ui::~scripted_ui() { sve_set_ui(before_); }
+
+void scripted_ui::script(const std::string& what, const std::vector<int64_t>& answers) {
+    answers_[what].insert(answers_[what].end(), answers.begin(), answers.end());
+}
+
+std::vector<scripted_ui::call> scripted_ui::calls_of(const std::string& what) const {
+    std::vector<call> out;
+    for (const call& c : calls_)
+        if (c.what == what) out.push_back(c);
+    return out;
+}
+
+int64_t scripted_ui::answer(const std::string& what, int64_t fallback) {
+    auto& queue = answers_[what];
+    if (queue.empty()) return fallback;
+    int64_t a = queue.front();
+    queue.pop_front();
+    return a;
+}
+
+FXuint scripted_ui::messageBox(FXWindow*, FXuint kind, const FXWString& text, FXuint buttons) {
+    calls_.push_back({"messageBox", utf8(text), {kind, buttons}});
+    return FXuint(answer("messageBox", 0));
+}
+
+void scripted_ui::progressStart(FXWindow*, const FXWString& title, FXuchar* cancel) {
+    calls_.push_back({"progressStart", utf8(title), {}});
+    cancel_ = cancel;
+    steps_ = 0;
+}
+
+void scripted_ui::progressStep(FXint step) {
+    calls_.push_back({"progressStep", "", {step}});
+    if (++steps_ == cancel_step_ && cancel_) *cancel_ = 1;
+}
+
+void scripted_ui::progressMessage(FXint count) { calls_.push_back({"progressMessage", "", {count}}); }
+
+void scripted_ui::progressEnd() {
+    calls_.push_back({"progressEnd", "", {}});
+    cancel_ = nullptr;
+}
+
+FXint scripted_ui::askSave(FXWindow*, sve_sector* sector) {
+    calls_.push_back({"askSave", "", {sector ? 1 : 0}});
+    return FXint(answer("askSave", 2));
+}
+
+FXTimer* scripted_ui::addTimeout(FXint ms, FXObject*, FXSelector selector) {
+    calls_.push_back({"addTimeout", "", {ms, selector}});
+    return nullptr;
+}
+
+FXTimer* scripted_ui::removeTimeout(FXTimer*) {
+    calls_.push_back({"removeTimeout", "", {}});
+    return nullptr;
+}
+
+FXChore* scripted_ui::addChore(FXObject*, FXSelector selector) {
+    calls_.push_back({"addChore", "", {selector}});
+    return nullptr;
+}
+
+FXChore* scripted_ui::removeChore(FXChore*) {
+    calls_.push_back({"removeChore", "", {}});
+    return nullptr;
+}
+
+icu::Collator* scripted_ui::collator() {
+    calls_.push_back({"collator", "", {}});
+    if (!collator_) {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_.reset(icu::Collator::createInstance(status));
+    }
+    return collator_.get();
+}
+
+editor_rig::editor_rig(uint64_t sectors) {
+    image = dir.file("disk.img");
+    inner = testsupport::image_disk::create(image, sectors);
+    disk = std::make_unique<testsupport::fault_disk>(*inner);
+    specimen = std::make_unique<test_specimen>(dir.path());
+    specimen->add_disk(image);
+    sve_init(nullptr, specimen.get());
+    sve_lists_open();
+    ui.clear();
+}
+
+editor_rig::~editor_rig() {
+    sve_lists_close();
+    sve_exit();
+}
+
+testsupport::image_disk& editor_rig::second_disk() {
+    if (!other) {
+        const std::string path = dir.file("other.img");
+        other = testsupport::image_disk::create(path, inner->sectors());
+        specimen->add_disk(path);
+    }
+    return *other;
+}
+
+std::string editor_rig::image_bytes() const {
+    std::ifstream in(image, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+tool_output run_tool(const std::vector<std::string>& argv) {
+    auto r = testsupport::run_command(argv);
+    return {r.status, r.out};
+}
+
+}  // namespace editor_test

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_position.h"
+#include "diskeditor/sve_ui.h"
+#include "diskeditor/tests/editor_test_support.h"
+
+namespace {
+
+using editor_test::scripted_ui;
+
+// Until the application's dialogs exist, its seam asks nothing and so keeps
+// every change: the save question answers cancel.
+TEST(EditorUi, ApplicationSeamKeepsChangesUnasked) {
+    sve_ui& application = sve_current_ui();
+    EXPECT_EQ(application.askSave(nullptr, nullptr), 2);
+    EXPECT_EQ(application.addTimeout(10, nullptr, 1), nullptr) << "no application, no timer";
+    EXPECT_EQ(application.addChore(nullptr, 1), nullptr);
+    EXPECT_NE(application.collator(), nullptr);
+    EXPECT_EQ(application.collator(), application.collator()) << "made once";
+    {
+        scripted_ui scripted;
+        EXPECT_EQ(&sve_current_ui(), &scripted);
+        {
+            scripted_ui inner;
+            EXPECT_EQ(&sve_current_ui(), &inner);
+        }
+        EXPECT_EQ(&sve_current_ui(), &scripted);
+    }
+    EXPECT_EQ(&sve_current_ui(), &application);
+}
+
+TEST(EditorUi, ScriptedSeamAnswersAndCancels) {
+    scripted_ui ui;
+    ui.script("askSave", {0, 1});
+    EXPECT_EQ(sve_current_ui().askSave(nullptr, nullptr), 0);
+    EXPECT_EQ(sve_current_ui().askSave(nullptr, nullptr), 1);
+    EXPECT_EQ(sve_current_ui().askSave(nullptr, nullptr), 2) << "the script used up";
+
+    FXuchar cancel = 0;
+    ui.cancel_at_step(2);
+    sve_current_ui().progressStart(nullptr, FXWString(u"T"), &cancel);
+    sve_current_ui().progressStep(1);
+    EXPECT_EQ(cancel, 0);
+    sve_current_ui().progressStep(2);
+    EXPECT_EQ(cancel, 1);
+    sve_current_ui().progressEnd();
+    EXPECT_EQ(ui.calls_of("progressStep").size(), 2u);
+    EXPECT_EQ(ui.calls_of("progressStart")[0].text, "T");
+}
+
+TEST(EditorUi, CacheLivesWhileAnyWindowKeepsIt) {
+    editor_test::editor_rig rig;  // one window
+    sve_lists_open();              // a second
+    sve_position place(rig.disk.get(), 4, 0);
+    cache_sector_for(place)->setByte(place, 0, 1);
+    sve_lists_close();
+    ASSERT_NE(sve_cache, nullptr);
+    EXPECT_NE(cache_find(place), nullptr);
+    sve_lists_close();  // the last: the sector and its records go
+    EXPECT_EQ(sve_cache, nullptr);
+    EXPECT_EQ(sve_views, nullptr);
+    EXPECT_EQ(cache_find(place), nullptr);
+    EXPECT_EQ(cache_sector_for(place), nullptr);
+    sve_lists_open();  // for the rig to close
+}
+
+TEST(TestSpecimen, AllowsOnlyTheTestsOwnImages) {
+    editor_test::editor_rig rig;
+    EXPECT_TRUE(rig.specimen->canEdit());
+    EXPECT_TRUE(sve_edit_allowed(rig.disk.get()));
+    EXPECT_FALSE(sve_edit_allowed(nullptr));
+    editor_test::test_specimen outside(rig.dir.path());
+    outside.add_disk(rig.image);
+    outside.add_disk("/etc/hostname");
+    EXPECT_FALSE(outside.canEdit());
+    editor_test::test_specimen escaping(rig.dir.path());
+    escaping.add_disk(rig.dir.path() + "/../x.img");
+    EXPECT_FALSE(escaping.canEdit());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Makes the toolkit's cursor pictures and the PNG test pictures at build
+// time:
+//   artwork SOURCE DIR
+// writes SOURCE, a C++ file with the stock cursor pictures and the default
+// cursors' PNG data and bits, and into DIR the PNG test pictures
+// ("<name>.png") and every cursor as a PNG for a person to look at
+// ("cursor-<index>.png", "cursor-wait.png", "stock-<shape>.png").
+#include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/test_pictures.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace artwork;
+
+void append_bytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+void no_flush(png_structp) {}
+
+// Rows of samples already in the PNG's own layout.
+std::vector<uint8_t> encode(uint32_t w, uint32_t h, int colourType, int depth, bool interlaced,
+                            const std::vector<std::vector<uint8_t>>& rows, const std::vector<png_color>& palette = {},
+                            const std::vector<png_byte>& trns = {}) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        std::cerr << "artwork: libpng failed\n";
+        std::exit(1);
+    }
+    png_set_write_fn(png, &out, append_bytes, no_flush);
+    png_set_IHDR(png, info, w, h, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
+    png_write_info(png, info);
+    std::vector<png_bytep> pointers;
+    for (const auto& r : rows) pointers.push_back(const_cast<png_bytep>(r.data()));
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::vector<uint8_t> rgba_png(const picture& p) {
+    std::vector<uint8_t> pixels = rgba_of(p);
+    uint32_t w = uint32_t(p[0].size()), h = uint32_t(p.size());
+    std::vector<std::vector<uint8_t>> rows;
+    for (uint32_t y = 0; y < h; ++y) rows.emplace_back(pixels.begin() + y * w * 4, pixels.begin() + (y + 1) * w * 4);
+    return encode(w, h, PNG_COLOR_TYPE_RGBA, 8, false, rows);
+}
+
+std::vector<uint8_t> test_png(const test_picture& t) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (uint32_t y = 0; y < t.height; ++y) {
+        std::vector<uint8_t> row;
+        for (uint32_t x = 0; x < t.width; ++x) {
+            uint8_t px[4];
+            test_pixel(t, x, y, px);
+            switch (t.colourType) {
+                case 3: row.push_back(uint8_t((x + y) % 4)); break;
+                case 0: row.push_back(px[0]); break;
+                case 4: row.insert(row.end(), {px[0], px[3]}); break;
+                case 6: row.insert(row.end(), {px[0], px[1], px[2], px[3]}); break;
+                default:
+                    for (int c = 0; c < 3; ++c) {
+                        row.push_back(px[c]);
+                        // 16-bit samples: the high byte is the 8-bit value.
+                        if (t.bitDepth == 16) row.push_back(0x7F);
+                    }
+            }
+        }
+        rows.push_back(row);
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> trns;
+    if (t.colourType == 3) {
+        for (int i = 0; i < 4; ++i)
+            palette.push_back({test_palette()[i * 3], test_palette()[i * 3 + 1], test_palette()[i * 3 + 2]});
+        trns = {255, 255, 255, 0};
+    }
+    return encode(t.width, t.height, t.colourType, t.bitDepth, t.interlaced, rows, palette, trns);
+}
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::string byte_array(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ostringstream s;
+    s << "const FXuchar " << name << "[" << bytes.size() << "] = {";
+    for (size_t i = 0; i < bytes.size(); ++i) s << (i % 16 ? " " : "\n    ") << unsigned(bytes[i]) << ",";
+    s << "\n};\n";
+    return s.str();
+}
+
+// Rows of (width + 7) / 8 bytes, pixel x in bit x & 7 of byte x >> 3.
+std::vector<uint8_t> bits_of(const picture& p, bool (*set)(char)) {
+    size_t rowbytes = (p[0].size() + 7) / 8;
+    std::vector<uint8_t> out(rowbytes * p.size(), 0);
+    for (size_t y = 0; y < p.size(); ++y)
+        for (size_t x = 0; x < p[y].size(); ++x)
+            if (set(p[y][x])) out[y * rowbytes + x / 8] |= uint8_t(1 << (x & 7));
+    return out;
+}
+
+std::string cursor_row(const default_cursor& c, const std::string& data, const std::string& size,
+                       const std::string& mask) {
+    const char* kind = c.kind == cursor_kind::png ? "FXCURSORART_PNG"
+                       : c.kind == cursor_kind::bitmap ? "FXCURSORART_BITMAP"
+                                                       : "FXCURSORART_STOCK";
+    std::ostringstream s;
+    s << "{" << kind << ", " << c.width << ", " << c.height << ", " << c.shape << ", " << c.hotX << ", " << c.hotY
+      << ", " << data << ", " << size << ", " << mask << "}";
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: artwork SOURCE DIR\n";
+        return 2;
+    }
+    const std::string dir = argv[2];
+    std::ostringstream src;
+    src << "// Made by tools/artwork; do not edit.\n#include \"toolkit/fxcursorart.h\"\n\n";
+
+    src << "const FXStockCursorArt fxStockCursorArt[12] = {\n    {0, 0, 0, 0, \"\"},\n";
+    for (const stock_shape& s : stock_shapes()) {
+        picture p = draw_shape(s.shape, s.width, s.height, s.hotX, s.hotY);
+        src << "    {" << s.width << ", " << s.height << ", " << s.hotX << ", " << s.hotY << ",\n";
+        for (const std::string& row : p) src << "     \"" << row << "\"\n";
+        src << "    },\n";
+        if (!write_file(dir + "/stock-" + std::to_string(s.shape) + ".png", rgba_png(p))) return 1;
+    }
+    src << "};\n\n";
+
+    std::vector<std::string> rows;
+    auto png_cursor = [&](const default_cursor& c, const std::string& name) {
+        std::vector<uint8_t> png = rgba_png(draw_shape(c.shape, c.width, c.height, c.hotX, c.hotY));
+        src << byte_array(name, png);
+        write_file(dir + "/" + name + ".png", png);
+        return cursor_row(c, name, std::to_string(png.size()), "NULL");
+    };
+    const std::vector<default_cursor>& all = default_cursors();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const default_cursor& c = all[i];
+        std::string name = "cursor_" + std::to_string(i);
+        if (c.kind == cursor_kind::png) {
+            rows.push_back(png_cursor(c, name));
+        } else if (c.kind == cursor_kind::bitmap) {
+            picture p = draw_bitmap_cursor(int(i), c);
+            write_file(dir + "/" + name + ".png", rgba_png(p));
+            std::vector<uint8_t> source = bits_of(p, [](char ch) { return ch == '#' || ch == '%'; });
+            std::vector<uint8_t> mask = bits_of(p, [](char ch) { return ch != ' '; });
+            src << byte_array(name + "_source", source) << byte_array(name + "_mask", mask);
+            rows.push_back(cursor_row(c, name + "_source", std::to_string(source.size()), name + "_mask"));
+        } else {
+            rows.push_back(cursor_row(c, "NULL", "0", "NULL"));
+        }
+    }
+    std::string wait = png_cursor(wait_cursor(), "cursor_wait");
+    src << "\nconst FXDefaultCursorArt fxDefaultCursorArt[22] = {\n";
+    for (const std::string& r : rows) src << "    " << r << ",\n";
+    src << "};\n\nconst FXDefaultCursorArt fxWaitCursorArt = " << wait << ";\n";
+
+    for (const test_picture& t : test_pictures())
+        if (!write_file(dir + "/" + t.name + ".png", test_png(t))) return 1;
+
+    std::ofstream out(argv[1], std::ios::trunc);
+    out << src.str();
+    return out ? 0 : 1;
+}
