@@ -157,12 +157,13 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
 }
 
 uint16_t Ext2fsProcessor::TableBlockDirs(uint32_t first, const uint8_t* table) const {
+    static constexpr uint8_t kFreeSlot[kInodeSize] = {};
     uint16_t found = 0;
     for (uint32_t i = 0; i < InodesPerBlock; ++i) {
         const uint8_t* slot = table + i * kInodeSize;
         if (InodeBitmap.Test(first + i)) {
             if (load<Inode>(slot).type() == kTypeDir) ++found;
-        } else if (std::any_of(slot, slot + kInodeSize, [](uint8_t x) { return x != 0; })) {
+        } else if (std::memcmp(slot, kFreeSlot, kInodeSize) != 0) {
             return kTableRewrite;
         }
     }
