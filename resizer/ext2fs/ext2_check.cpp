@@ -147,7 +147,10 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
                 std::memcpy(ReservedInodeTable.data() + size_t(first) * kInodeSize, table, block_size);
             for (uint32_t i = 0; i < InodesPerBlock; ++i)
                 CheckInode(first + i, load<Inode>(table + i * kInodeSize), previous != nullptr);
-            if (ordinals[j] >= ReservedInodeBlocks) TableDirs[ordinals[j]] = TableBlockDirs(first, table);
+            // Only blocks with used inodes take part in a relocation.
+            if (ordinals[j] >= ReservedInodeBlocks &&
+                count_bits(InodeBitmap.data(), first, first + InodesPerBlock))
+                TableDirs[ordinals[j]] = TableBlockDirs(first, table);
         }
     }
 
