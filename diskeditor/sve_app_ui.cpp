@@ -23,7 +23,7 @@ public:
     }
     void progressStart(FXWindow*, const FXWString&, FXuchar*) override {}
     void progressStep(FXint) override { events(); }
-    void progressMessage(FXint) override { events(); }
+    void progressMessage(FXlong) override { events(); }
     void progressEnd() override { events(); }
     FXint askSave(FXWindow*, sve_sector*) override { return 2; }
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override {

@@ -8,13 +8,40 @@ FXWindow* sve_progress_owner = nullptr;
 namespace {
 constexpr FXuint box_information = 0;
 constexpr FXuint buttons_ok = 1;
+
+bool dialog_open = false;
+FXint steps = 0;
 }  // namespace
 
 void set_progress_owner(FXWindow* owner) { sve_progress_owner = owner; }
 
+void progress_start(const FXWString& title, FXuchar* cancel) {
+    sve_current_ui().progressStart(sve_progress_owner, title, cancel);
+    dialog_open = true;
+    steps = 0;
+}
+
+void progress_step() {
+    ++steps;
+    sve_current_ui().progressStep(steps);
+}
+
+void progress_message(FXlong count) { sve_current_ui().progressMessage(count); }
+
+void progress_end() {
+    if (!dialog_open) return;
+    dialog_open = false;
+    sve_current_ui().progressEnd();
+}
+
+bool progress_open() { return dialog_open; }
+FXint progress_count() { return steps; }
+
 void info_box(FXWindow* owner, const FXWString& text) {
     sve_current_ui().messageBox(owner, box_information, text, buttons_ok);
 }
+
+void owner_info_box(const FXWString& text) { info_box(sve_progress_owner, text); }
 
 void read_error_box(FXWindow* owner, uint32_t sector) {
     icu::Formattable argument(int64_t{sector});

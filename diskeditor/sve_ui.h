@@ -28,7 +28,7 @@ public:
     // events are processed in step, message and end.
     virtual void progressStart(FXWindow* owner, const FXWString& title, FXuchar* cancel) = 0;
     virtual void progressStep(FXint step) = 0;
-    virtual void progressMessage(FXint count) = 0;
+    virtual void progressMessage(FXlong count) = 0;
     virtual void progressEnd() = 0;
 
     // Whether to save (0), discard (1) or keep and cancel the step (2):

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include "diskeditor/sve_list.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
+#include "files/posix/current_dir.h"
+#include "files/posix/posix_dir.h"
 #include "files/tests/memory_file.h"
 #include "tools/testsupport/command.h"
 
@@ -80,6 +83,14 @@ std::string utf8(const icu::UnicodeString& text) {
     return out;
 }
 
+FXWString name_of(const std::string& path) {
+    auto* dir = dynamic_cast<posix_dir*>(current_dir());
+    const std::string relative = std::filesystem::path(path).lexically_relative(dir->native_path()).string();
+    return FXWString(icu::UnicodeString::fromUTF8(relative));
+}
+
+size_t lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
 scripted_ui::scripted_ui() : before_(sve_set_ui(this)) {}
 scripted_ui::~scripted_ui() { sve_set_ui(before_); }
 
@@ -118,7 +129,7 @@ void scripted_ui::progressStep(FXint step) {
     if (++steps_ == cancel_step_ && cancel_) *cancel_ = 1;
 }
 
-void scripted_ui::progressMessage(FXint count) { calls_.push_back({"progressMessage", "", {count}}); }
+void scripted_ui::progressMessage(FXlong count) { calls_.push_back({"progressMessage", "", {count}}); }
 
 void scripted_ui::progressEnd() {
     calls_.push_back({"progressEnd", "", {}});
@@ -130,9 +141,14 @@ FXint scripted_ui::askSave(FXWindow*, sve_sector* sector) {
     return FXint(answer("askSave", 2));
 }
 
+// Handles that only stand for a pending record: never dereferenced.
+namespace {
+char timer_token, chore_token;
+}
+
 FXTimer* scripted_ui::addTimeout(FXint ms, FXObject*, FXSelector selector) {
     calls_.push_back({"addTimeout", "", {ms, selector}});
-    return nullptr;
+    return reinterpret_cast<FXTimer*>(&timer_token);
 }
 
 FXTimer* scripted_ui::removeTimeout(FXTimer*) {
@@ -142,7 +158,7 @@ FXTimer* scripted_ui::removeTimeout(FXTimer*) {
 
 FXChore* scripted_ui::addChore(FXObject*, FXSelector selector) {
     calls_.push_back({"addChore", "", {selector}});
-    return nullptr;
+    return reinterpret_cast<FXChore*>(&chore_token);
 }
 
 FXChore* scripted_ui::removeChore(FXChore*) {

@@ -63,7 +63,7 @@ public:
     FXuint messageBox(FXWindow* owner, FXuint kind, const FXWString& text, FXuint buttons) override;
     void progressStart(FXWindow* owner, const FXWString& title, FXuchar* cancel) override;
     void progressStep(FXint step) override;
-    void progressMessage(FXint count) override;
+    void progressMessage(FXlong count) override;
     void progressEnd() override;
     FXint askSave(FXWindow* owner, sve_sector* sector) override;
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override;
@@ -85,6 +85,12 @@ private:
 };
 
 std::string utf8(const icu::UnicodeString& text);
+
+// A file of the test named as the editor takes names: relative to the
+// process's current directory.
+FXWString name_of(const std::string& path);
+// The number of lines of a tool's output.
+size_t lines(const std::string& text);
 
 // A zeroed image of `sectors` sectors in a temporary directory, behind a
 // fault disk that logs every raw call; the editor is started with a test

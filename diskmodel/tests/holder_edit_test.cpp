@@ -4,6 +4,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/letters/vol_handler.h"
 #include "diskmodel/tests/table_fixture.h"
+#include "tools/testsupport/fake_volume.h"
 #include "tools/testsupport/hook_recorder.h"
 
 using namespace tables_test;
@@ -18,28 +19,6 @@ std::vector<uint8_t> mbr_types(const machine& m) {
     for (const table_entry& e : m.root()->entries) v.push_back(e.type());
     return v;
 }
-
-struct counting_handler : vol_handler {
-    int* dismounts;
-    explicit counting_handler(int* d) : dismounts(d) {}
-    vol_handler* clone() override { return new counting_handler(dismounts); }
-    void* volume() override { return nullptr; }
-    uint32_t volume_id() override { return 0; }
-    uint8_t volume_letter() override { return 0; }
-    void set_letter(uint8_t) override {}
-    uint32_t volume_status() override { return 0; }
-    void close_volume() override {}
-    void mount(partition_holder*) override {}
-    void dismount() override { ++*dismounts; }
-    uint64_t write_counter() override { return 0; }
-    bool lock_variant() override { return false; }
-    bool try_lock() override { return true; }
-    bool try_lock_exclusive() override { return true; }
-    void apply_letter() override {}
-    void close_open_handles() override {}
-    void release_lock() override {}
-    void detach_volume() override {}
-};
 
 }  // namespace
 
@@ -122,15 +101,15 @@ TEST(HolderEdits, ActiveRemovedAndRemove) {
     EXPECT_EQ(m.partitions().size(), 3u);
 
     // Removing hands the identifier and the volume on.
-    int dismounts = 0;
-    logical->attach_volume_handler(new counting_handler(&dismounts));
+    std::vector<std::string> volume_log;
+    logical->attach_volume_handler(new testsupport::fake_volume(false, 0, &volume_log));
     uint32_t id = logical->holder_id();
     vol_handler* handler = logical->volume_handler();
     PartitionHandover handover;
     logical->remove(true, false, &handover);
     EXPECT_EQ(handover.id, id);
     EXPECT_EQ(handover.handler, handler);
-    EXPECT_EQ(dismounts, 1);
+    EXPECT_EQ(volume_log, std::vector<std::string>{"dismount"});
     EXPECT_EQ(m.partitions().size(), 2u);
     EXPECT_EQ(embr->entries[0].child, nullptr);
     d = sfdisk_dump(m.image);
@@ -162,35 +141,6 @@ TEST(HolderEdits, IdentifiersAndFinders) {
     for (int c = 0; c < 256; ++c) EXPECT_EQ(is_drive_letter(uint8_t(c)), c >= 'C' && c <= 'Z') << c;
 }
 
-namespace {
-
-// Records what the model asks of a volume.
-struct recording_handler : vol_handler {
-    std::vector<std::string>* log;
-    uint8_t letter = 0;
-    bool has_volume = false;
-    explicit recording_handler(std::vector<std::string>* l) : log(l) {}
-    vol_handler* clone() override { return new recording_handler(log); }
-    void* volume() override { return has_volume ? this : nullptr; }
-    uint32_t volume_id() override { return 0; }
-    uint8_t volume_letter() override { return letter; }
-    void set_letter(uint8_t l) override { letter = l; }
-    uint32_t volume_status() override { return 0; }
-    void close_volume() override {}
-    void mount(partition_holder*) override { log->push_back("mount"); }
-    void dismount() override { log->push_back("dismount"); }
-    uint64_t write_counter() override { return 0; }
-    bool lock_variant() override { return false; }
-    bool try_lock() override { return true; }
-    bool try_lock_exclusive() override { return true; }
-    void apply_letter() override { log->push_back(std::string("apply ") + char(letter)); }
-    void close_open_handles() override {}
-    void release_lock() override {}
-    void detach_volume() override {}
-};
-
-}  // namespace
-
 TEST(HolderEdits, VolumesAndHiddenStates) {
     machine m(fixture_f);
     ASSERT_TRUE(m.read());
@@ -199,14 +149,14 @@ TEST(HolderEdits, VolumesAndHiddenStates) {
 
     std::vector<std::string> log;
     testsupport::hook_recorder hooks;
-    auto* handler = new recording_handler(&log);
+    auto* handler = new testsupport::fake_volume(false, 0, &log);
     parts[0]->attach_volume(true, handler, 'C');
     EXPECT_EQ(parts[0]->volume_handler(), handler);
     EXPECT_EQ(handler->letter, 'C');
     handler->state = 5;
     EXPECT_EQ(parts[0]->volume_state(), 5u);
     // A second handler is not taken.
-    parts[0]->attach_volume_handler(new recording_handler(&log));
+    parts[0]->attach_volume_handler(new testsupport::fake_volume(false, 0, &log));
     EXPECT_EQ(parts[0]->volume_handler(), handler);
 
     set_hidden_state(*parts[0], 2, true);

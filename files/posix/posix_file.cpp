@@ -1,5 +1,6 @@
 #include "files/posix/posix_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 posix_file::~posix_file() { ::close(fd_); }
@@ -46,4 +47,9 @@ void posix_file::truncate(std::uint64_t new_size) {
     if (new_size > static_cast<std::uint64_t>(INT64_MAX) ||
         ::ftruncate(fd_, static_cast<off_t>(new_size)) != 0)
         error = fe_write;
+}
+
+bool posix_file::is_regular() const {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }

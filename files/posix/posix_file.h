@@ -19,6 +19,9 @@ public:
     std::uint64_t seek_cur(std::int64_t offset) override { return seek(offset, 1); }
     std::uint64_t seek_end(std::int64_t offset) override { return seek(offset, 2); }
     void truncate(std::uint64_t new_size) override;
+    // Whether the descriptor is a regular file (not a device, a pipe or a
+    // directory), asked of the open descriptor itself.
+    bool is_regular() const;
 
 private:
     int fd_;

@@ -349,3 +349,20 @@ TEST(PosixDir, IdentifiersNameEntries) {
     EXPECT_EQ(empty.bytes(), nullptr);
     std::unique_ptr<i_dir::identifier> empty_copy(empty.clone());
 }
+
+TEST(PosixFile, IsRegularAsksTheOpenDescriptor) {
+    testsupport::temp_dir t;
+    write_file(t.file("f"), "x");
+    ::mkdir(t.file("d").c_str(), 0755);
+    ::symlink(t.file("f").c_str(), t.file("link").c_str());
+    posix_dir d(t.path());
+    struct {
+        const char16_t* name;
+        bool regular;
+    } cases[] = {{u"f", true}, {u"link", true}, {u"d", false}, {u"/dev/null", false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<posix_file> file(d.open_file(c.name));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->is_regular(), c.regular);
+    }
+}

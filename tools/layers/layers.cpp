@@ -89,6 +89,8 @@ const std::vector<Rule> kRules = {
     // The font tests make their font files with qmfc's writer library.
     {"graphics/fonts/tests/", {"base/", "files/", "platform/", "tools/qmfc/"}},
     {"graphics/", {"base/", "files/", "platform/"}},
+    // The image tests compare what they load with the pictures the artwork generator drew.
+    {"toolkit/tests/", {"base/", "files/", "graphics/", "tools/artwork/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
     {"framework/",
      {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
@@ -106,8 +108,12 @@ const std::vector<Rule> kRules = {
       "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
     // the native stand-in on Linux.
-    // BOOTSTEP's model classes on the snapshot driver are tested over its simulation.
+    // BOOTSTEP's model classes on the snapshot driver, and its loader on them, are tested over its
+    // simulation.
     {"bootexec/ntmodel/tests/",
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
+      "tools/testsupport/"}},
+    {"bootexec/loader/tests/",
      {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
       "tools/testsupport/"}},
     {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},

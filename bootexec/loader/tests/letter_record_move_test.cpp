@@ -5,7 +5,6 @@
 
 #include "bootexec/loader/letter_record.h"
 #include "bootexec/loader/script_parser.h"
-#include "bootexec/loader/tests/fake_volume.h"
 #include "bootexec/loader/tests/loader_rig.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
@@ -14,6 +13,7 @@
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/fake_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(LetterRecordMove, RecordFollowsTheMovedVolume) {
     d->computer->free_letters = d->computer->saved_free_letters = 0x00FFFFFF;
     std::string log;
     holder* partition = nth_partition(d, 1);
-    partition->attach_volume_handler(new fake_volume(true, 'C', nullptr));
+    partition->attach_volume_handler(new testsupport::fake_volume(true, 'C'));
     // What the analysis notes of a volume the computer attached at start.
     holder_descriptor(partition)->volume_letter = 'C';
     commit_all_disks();

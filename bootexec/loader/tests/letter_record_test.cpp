@@ -3,12 +3,12 @@
 
 #include "bootexec/loader/letter_reapply.h"
 #include "bootexec/loader/letter_record.h"
-#include "bootexec/loader/tests/fake_volume.h"
 #include "bootexec/loader/tests/loader_rig.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/tables/partition_trees.h"
+#include "tools/testsupport/fake_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ uint32_t le32(const uint8_t* at) {
 
 // Gives the partitions of disk 1 these volumes (bound, letter), in order;
 // the baseline tree takes copies.
-void attach(const std::vector<std::pair<bool, uint8_t>>& volumes, std::string* log) {
+void attach(const std::vector<std::pair<bool, uint8_t>>& volumes, std::vector<std::string>* log) {
     stddisk* d = nth_disk(1);
     for (size_t i = 0; i < volumes.size(); ++i)
         nth_partition(d, uint32_t(i + 1))
-            ->attach_volume_handler(new fake_volume(volumes[i].first, volumes[i].second, log));
+            ->attach_volume_handler(new testsupport::fake_volume(volumes[i].first, volumes[i].second, log));
     commit_all_disks();
 }
 
@@ -105,7 +105,7 @@ TEST(LetterRecord, RecordedLettersComeBack) {
     api_test::rig rig({four_volumes});
     da_start(start_record);
     stddisk* d = nth_disk(1);
-    std::string log;
+    std::vector<std::string> log;
     // C: moved by the last run (now E); D: untouched; a volume that no
     // entry names (F); G: a handler without a volume.
     attach({{true, 'E'}, {true, 'D'}, {true, 'F'}, {false, 0}}, &log);

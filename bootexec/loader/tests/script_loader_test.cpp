@@ -7,6 +7,7 @@
 #include "bootexec/loader/letter_record.h"
 #include "bootexec/loader/script_loader.h"
 #include "bootexec/loader/tests/loader_rig.h"
+#include "bootexec/loader/tests/program_files.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/hooks.h"
@@ -21,21 +22,7 @@ using namespace loader_test;
 
 namespace {
 
-const std::string program_dir = "dos/C/WINDOWS/system32/";
-const std::string let_file = program_dir + "bootstep.let";
-const std::string scr_file = program_dir + "bootstep.scr";
-const std::string registry =
-    "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager]\n"
-    "BootExecute = multi_sz:\"autocheck autochk *\",\"bootstep\"\n";
-const std::string cleaned = "BootExecute = multi_sz:\"autocheck autochk *\"\n";
-
 constexpr uint32_t trace_sector = 30000;  // inside the Linux partition of the fixture
-
-std::string record_bytes(uint8_t state) {
-    letter_state_record r = build_letter_record(letters_clean_up);
-    r.state = state;
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 void write_at(const std::string& image, uint64_t offset, const std::string& bytes) {
     std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);

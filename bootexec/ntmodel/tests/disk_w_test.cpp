@@ -2,7 +2,7 @@
 // driver's disk information, and its sector transfers and layout requests.
 
 #include "bootexec/ntmodel/disk_w.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"

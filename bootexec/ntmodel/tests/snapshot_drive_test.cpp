@@ -3,7 +3,7 @@
 // that leaves the caller's descriptor alone when the snapshot fails.
 
 #include "bootexec/ntmodel/snapshot_drive.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "resizer/library/error.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"

@@ -2,7 +2,7 @@
 // operation asks of the driver, and a handler without a volume.
 
 #include "bootexec/ntmodel/vol_handler_w.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // the smaller disk requests.
 
 #include "bootexec/snapshot/driver_requests.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/command.h"
 
 using namespace snapshot;

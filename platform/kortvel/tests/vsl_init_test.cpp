@@ -2,7 +2,7 @@
 // information block, the OS version word, free letters and the volume
 // count, and refused disk lines.
 
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

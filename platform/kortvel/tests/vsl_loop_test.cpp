@@ -4,7 +4,7 @@
 // their file lies under the root.
 
 #include "bootexec/snapshot/driver_address.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
 

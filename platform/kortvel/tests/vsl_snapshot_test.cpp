@@ -5,7 +5,7 @@
 #include "bootexec/snapshot/driver_address.h"
 #include "bootexec/snapshot/driver_requests.h"
 #include "bootexec/snapshot/kstatus.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 
 using namespace snapshot;
 using kortvel_test::number_of;

@@ -4,7 +4,7 @@
 
 #include "bootexec/snapshot/driver_address.h"
 #include "bootexec/snapshot/driver_requests.h"
-#include "platform/kortvel/tests/sim_machine.h"
+#include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/command.h"
 
 using namespace snapshot;
