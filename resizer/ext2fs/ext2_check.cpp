@@ -28,6 +28,8 @@ std::vector<uint32_t> PointersOf(const uint8_t* data, uint32_t count) {
 }  // namespace
 
 void Ext2fsProcessor::Check(bool quick, bool /*fast*/, const PartitionDescriptor* previous) {
+    // What an earlier check noted of the tables must not outlive a new one.
+    TableDirs.clear();
     CheckLayout();
     if (quick) {
         ReadJournalSize();
