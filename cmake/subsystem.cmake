@@ -3,12 +3,13 @@
 #   LIBS lib...             what the library links publicly
 #   TESTS test.cpp...       GoogleTest sources, built into NAME_tests
 #   TEST_LIBS lib...        extra libraries for the tests
-#   TEST_PROPERTIES k v...  CTest properties for every discovered test)
+#   TEST_PROPERTIES k v...  CTest properties for every discovered test
+#   TEST_FLAVOUR nt         the tests run on the NT build of the model)
 #
 # Each discovered test runs in its own process, so process-wide counters
 # (disk numbers, identifiers) start fresh in every test.
 function(subsystem_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "TEST_FLAVOUR" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_PROPERTIES" ${ARGN})
   if(A_SOURCES)
     add_library(${name} STATIC ${A_SOURCES})
     target_link_libraries(${name} PUBLIC ${A_LIBS})
@@ -18,19 +19,28 @@ function(subsystem_library name)
   endif()
   if(A_TESTS AND BUILD_TESTING)
     subsystem_tests(${name}_tests SOURCES ${A_TESTS} LIBS ${name} ${A_TEST_LIBS}
-                    PROPERTIES ${A_TEST_PROPERTIES})
+                    PROPERTIES ${A_TEST_PROPERTIES} FLAVOUR ${A_TEST_FLAVOUR})
   endif()
 endfunction()
 
-# subsystem_tests(EXE SOURCES src... LIBS lib... PROPERTIES k v...)
+# subsystem_tests(EXE SOURCES src... LIBS lib... PROPERTIES k v... [FLAVOUR nt])
 # A further test program of a folder, e.g. one whose tests share a resource lock.
+# With FLAVOUR nt the program links the NT build of the model and its test
+# support (a program holds one build of the model, never both).
 function(subsystem_tests exe)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "" "FLAVOUR" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
+  if(A_FLAVOUR STREQUAL "nt")
+    set(support testsupport_nt)
+  elseif(A_FLAVOUR)
+    message(FATAL_ERROR "${exe}: unknown FLAVOUR ${A_FLAVOUR}")
+  else()
+    set(support testsupport)
+  endif()
   add_executable(${exe} ${A_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${A_LIBS} testsupport GTest::gtest_main GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${A_LIBS} ${support} GTest::gtest_main GTest::gmock)
   # Tools the tests run, and where tests leave what a person should look at
   # (screenshots). Two properties of one value each: test discovery flattens
   # a list-valued property.

@@ -143,12 +143,21 @@ void nt_computer::mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const {
     fat32 = !(word & 0x80000000u) && (word & 0xFF) == 5 ? 1 : 0;
 }
 
+// The model built for NT runs on this machine: its local computer is an
+// nt_computer, made with the start options.
+local_computer* local_computer::get_or_create(uint32_t options) {
+    if (local_computer* existing = instance()) return existing;
+    use_nt_machine();
+    local_computer* computer = new nt_computer(options);
+    become_instance(computer);
+    load_computer_disks(*computer);
+    return computer;
+}
+
 void use_nt_machine() {
     // Mounted volumes stay in use while the model runs: they are checked
     // through snapshots of them.
     set_volume_check(snapshot_check_volume);
-    local_computer::set_maker(
-        [](uint32_t start_options) -> local_computer* { return new nt_computer(start_options); });
 }
 
 void nt_model_start(uint32_t options) {

@@ -1,16 +1,10 @@
 #include "diskmodel/disks/local_computer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "diskmodel/linux/device_discovery.h"
-#include "diskmodel/linux/device_enumeration.h"
-#include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/letters/path_resolver.h"
+#include "diskmodel/tables/partition_trees.h"
 
 namespace {
 local_computer* g_instance = nullptr;
-local_computer::maker g_maker = nullptr;
 }  // namespace
 
 local_computer::~local_computer() {
@@ -22,31 +16,7 @@ uint32_t local_computer::holder_id_for_path(const wchar_t* path) { return resolv
 
 local_computer* local_computer::instance() { return g_instance; }
 
-void local_computer::set_maker(maker make) { g_maker = make; }
-
-local_computer* local_computer::get_or_create(uint32_t options) {
-    (void)options;
-    if (g_instance) return g_instance;
-    if (g_maker) {
-        g_instance = g_maker(options);
-        load_computer_disks(*g_instance);
-        return g_instance;
-    }
-    if (!device_discovery_setting()) {
-        // Enumerating without a setting would reach the machine's own disks
-        // from a build that must never touch them.
-        std::fprintf(stderr,
-                     "local computer: no device discovery setting (set_device_discovery); "
-                     "refusing to enumerate the machine's devices\n");
-        std::abort();
-    }
-    // The instance is in place before the enumeration, so that every disk
-    // created on the way finds its computer.
-    g_instance = new local_computer;
-    enumerate_local_disks(*device_discovery_setting());
-    load_computer_disks(*g_instance);
-    return g_instance;
-}
+void local_computer::become_instance(local_computer* c) { g_instance = c; }
 
 bool is_local_computer(const da_computer* c) { return dynamic_cast<const local_computer*>(c) != nullptr; }
 

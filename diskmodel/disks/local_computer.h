@@ -21,20 +21,19 @@ public:
     }
 
     static local_computer* instance();
-    // Creates the local computer on the first call: its disks found through
-    // the device discovery setting, measured, numbered and their tables
-    // loaded. `options` is the start option word (no bit is read here).
-    // Without a discovery setting the process stops with a message naming it.
+    // Creates the local computer on the first call, its disks found,
+    // measured, numbered and their tables loaded; `options` is the start
+    // option word. Each build of the model defines it for its machine: on
+    // Linux the disks are the block devices of the device discovery setting
+    // (no bit of `options` is read; without a setting the process stops with
+    // a message naming it); on NT they are the disks of the snapshot driver.
     static local_computer* get_or_create(uint32_t options);
-
-    // A program that reaches its machine other than through Linux block
-    // devices makes its own local computer, disks enumerated; the tables
-    // are loaded here as for the Linux one. Null: the Linux computer.
-    using maker = local_computer* (*)(uint32_t options);
-    static void set_maker(maker make);
 
 protected:
     local_computer() = default;
+    // Makes c the local computer before its disks are enumerated, so that
+    // every disk created on the way finds its computer.
+    static void become_instance(local_computer* c);
 };
 
 bool is_local_computer(const da_computer* c);

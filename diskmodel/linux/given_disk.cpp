@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "diskmodel/disks/computer.h"
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/linux/device_enumeration.h"
 

@@ -176,6 +176,12 @@ bool volume_key(volume_knobs& k, const std::string& key, const std::string& valu
         return true;
     }
     if (key == "extents") return number32(value, k.extents) && k.extents >= 1 && k.extents <= 8;
+    if (key == "extent_start") {
+        ULONGLONG start = 0;
+        if (!number(value, start)) return false;
+        k.extent_start = start;
+        return true;
+    }
     if (key == "processes") {
         k.processes = split(value, ',');
         return true;

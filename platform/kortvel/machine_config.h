@@ -15,7 +15,8 @@
 //             reports 0 sectors done), layout_answer=STATUS (of request 105)
 //   [volumeN] (numbered as the driver numbers volumes) busy=1 (locks fail
 //             until its handles are closed), state, value, extents,
-//             processes=a.exe,b.exe, snapshot_fail=STATUS,
+//             processes=a.exe,b.exe, extent_start=SECTOR (the start its
+//             extent reports, in place of its partition's), snapshot_fail=STATUS,
 //             snapshot_flags, read_answers=STATUS,... (the first requests
 //             10 of its snapshots), foreign_write=WHEN PATTERN FIRST-LAST
 //             (repeatable; WHEN is a request number, or F#N: before the
@@ -50,6 +51,7 @@ struct volume_knobs {
     ULONG state = 0;
     std::optional<ULONG> value;
     ULONG extents = 1;
+    std::optional<ULONGLONG> extent_start;
     std::vector<std::string> processes;
     NTSTATUS snapshot_fail = 0;
     ULONG snapshot_flags = 0;

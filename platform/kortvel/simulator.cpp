@@ -866,10 +866,11 @@ NTSTATUS simulator::core::volume_info(driver_volume_info_block& b, request_recor
     if (!extents) return STATUS_INVALID_PARAMETER;
     // A volume of several extents spreads over equal parts of its range.
     const ULONGLONG part = v->size / v->knobs.extents;
+    const ULONGLONG first = v->knobs.extent_start ? *v->knobs.extent_start : v->start;
     for (ULONG k = 0; k < v->knobs.extents; ++k) {
         vsl_extent e{};
         e.disk_index = static_cast<ULONG>(v->disk + 1);
-        e.start = v->start + k * part;
+        e.start = first + k * part;
         e.length = k + 1 == v->knobs.extents ? v->size - k * part : part;
         std::memcpy(extents + k * sizeof e, &e, sizeof e);
     }

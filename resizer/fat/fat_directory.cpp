@@ -1,11 +1,11 @@
 // Directory rewriting and the volume label of a FAT volume.
 #include <cstring>
-#include <ctime>
 
 #include "base/little_endian.h"
 #include "resizer/fat/directory_entry.h"
 #include "resizer/fat/fat_messages.h"
 #include "resizer/fat/fs_fat.h"
+#include "resizer/generic/system_sources.h"
 
 namespace resizer {
 
@@ -36,11 +36,9 @@ void FATProcessor::WriteBootLabel(uint32_t offset, uint8_t (&sector)[512]) {
 }
 
 void FATProcessor::FatDateTime(uint16_t& date, uint16_t& time) {
-    std::time_t t = GetTimestamp();
-    std::tm local{};
-    localtime_r(&t, &local);
-    date = static_cast<uint16_t>((local.tm_year - 80) * 512 + (local.tm_mon + 1) * 32 + local.tm_mday);
-    time = static_cast<uint16_t>(local.tm_hour * 2048 + local.tm_min * 32 + local.tm_sec / 2);
+    const LocalTime local = LocalTimeOf(GetTimestamp());
+    date = static_cast<uint16_t>((local.year - 1980) * 512 + local.month * 32 + local.day);
+    time = static_cast<uint16_t>(local.hour * 2048 + local.minute * 32 + local.second / 2);
 }
 
 void FATProcessor::ConvertDirectory(const uint8_t* src, uint32_t count, uint8_t* dst, uint32_t dst_count,

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
-#include "files/random_bytes.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/snapshot_source.h"
+#include "resizer/generic/system_sources.h"
 #include "resizer/library/bitmap.h"
 
 namespace resizer {
@@ -19,10 +18,8 @@ const std::uint8_t kNeverSet = 0;
 
 void NoProgress(std::uint32_t, std::uint32_t) {}
 
-std::uint32_t SystemClock() { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-TimestampClock g_clock = &SystemClock;
-SerialSource g_serial_source = &random_bytes;
+TimestampClock g_clock = &SystemSeconds;
+SerialSource g_serial_source = &SystemRandomBytes;
 std::uint32_t g_read_through_gap = 64 * 1024;
 
 ProcessorFactory g_factories[kKindCount] = {};
@@ -31,13 +28,13 @@ ProcessorFactory g_factories[kKindCount] = {};
 
 TimestampClock SetTimestampClock(TimestampClock clock) {
     TimestampClock old = g_clock;
-    g_clock = clock ? clock : &SystemClock;
+    g_clock = clock ? clock : &SystemSeconds;
     return old;
 }
 
 SerialSource SetSerialSource(SerialSource source) {
     SerialSource old = g_serial_source;
-    g_serial_source = source ? source : &random_bytes;
+    g_serial_source = source ? source : &SystemRandomBytes;
     return old;
 }
 

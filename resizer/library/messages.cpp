@@ -1,7 +1,7 @@
 #include "resizer/library/messages.h"
 
+#include <atomic>
 #include <list>
-#include <mutex>
 #include <utility>
 
 #include <array>
@@ -124,11 +124,21 @@ const EngineMessage* MessageForCode(std::uint8_t code) {
 }
 
 const EngineMessage* DetailedMessage(const EngineMessage& base, const std::string& detail) {
-    static std::mutex lock;
+    // Held only for the short walk of the list; a flag rather than a mutex,
+    // so that the engine needs no thread library where it runs on one
+    // thread (NT).
+    static std::atomic_flag busy = ATOMIC_FLAG_INIT;
     // A list: its elements never move, and the texts they point at stay.
     static std::list<std::pair<std::string, EngineMessage>> records;
     const std::string text = std::string(base.text) + ": " + detail;
-    std::lock_guard<std::mutex> hold(lock);
+    struct Hold {
+        std::atomic_flag& flag;
+        explicit Hold(std::atomic_flag& f) : flag(f) {
+            while (flag.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        ~Hold() { flag.clear(std::memory_order_release); }
+    } hold(busy);
     for (const auto& [t, m] : records)
         if (m.code == base.code && t == text) return &m;
     records.emplace_back(text, EngineMessage{base.code, nullptr});

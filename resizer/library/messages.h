@@ -14,8 +14,10 @@ struct EngineMessage {
     const char* text;
 };
 
-// Directory separator of the unit paths in internal-error texts.
-#ifdef _WIN32
+// Directory separator of the unit paths in internal-error texts: the NT
+// build of the engine writes them as NT paths, also where it is built on
+// Linux over the stand-ins of the native calls (DISKTOOLS_NT_FLAVOUR).
+#if defined(_WIN32) || defined(DISKTOOLS_NT_FLAVOUR)
 inline constexpr char kUnitPathSeparator = '\\';
 #else
 inline constexpr char kUnitPathSeparator = '/';

@@ -11,7 +11,7 @@
 #include "diskmodel/api/hooks.h"
 #include "base/little_endian.h"
 #include "base/partition_types.h"
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 
 namespace {
 

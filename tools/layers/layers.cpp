@@ -72,7 +72,12 @@ const std::vector<Rule> kRules = {
     {"resizer/processors.", {"base/", "files/", "resizer/"}},
     {"resizer/testsupport/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
     {"resizer/tests/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
+    // The NT build of the engine takes time, local time and random bytes from the native calls.
+    {"resizer/nt/",
+     {"base/", "resizer/library/", "resizer/generic/", "bootexec/nt/", "bootexec/support/native_time.h"}},
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
+    // The NT build of the model reads the native clock.
+    {"diskmodel/nt/", {"base/", "resizer/library/", "resizer/generic/", "diskmodel/", "bootexec/nt/"}},
     {"diskmodel/",
      {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h", "diskmodel/"}},
     // A stand-in serves the interface the code above it declares: the native calls, and the change

@@ -12,7 +12,7 @@
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/table_sync.h"
 #include "diskmodel/tables/table_walker.h"
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 
 namespace {
 

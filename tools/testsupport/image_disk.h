@@ -1,5 +1,5 @@
 #pragma once
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 
 namespace testsupport {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/temp_dir.h"

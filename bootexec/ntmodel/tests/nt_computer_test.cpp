@@ -4,9 +4,11 @@
 
 #include "bootexec/ntmodel/disk_w.h"
 #include "bootexec/ntmodel/nt_computer.h"
+#include "bootexec/screens/prompts.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/commit_run.h"
+#include "diskmodel/api/hooks.h"
 #include "diskmodel/letters/vol_handler.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/partition_record.h"
@@ -16,7 +18,10 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace snapshot;
 using kortvel_test::sim_machine;
@@ -84,6 +89,36 @@ TEST(NtComputer, PlatformCodeAndLetterMasks) {
     }
 }
 
+namespace {
+
+// Each partition of the computer's first disk: its start and whether its
+// handler holds a driver volume. Every partition must have a handler.
+std::vector<std::pair<uint32_t, bool>> attached_volumes(const nt_computer& c) {
+    std::vector<std::pair<uint32_t, bool>> seen;
+    for (holder* h = c.first_disk->first_holder; h; h = h->next)
+        if (h->is_partition()) {
+            EXPECT_NE(h->volume_handler(), nullptr) << h->start;
+            if (h->volume_handler()) seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
+        }
+    return seen;
+}
+
+// Volumes given back to the driver (memory function 1).
+unsigned released_volumes(const sim_machine& m) {
+    unsigned released = 0;
+    for (auto& r : m.memory_requests()) released += r.function == 1;
+    return released;
+}
+
+// The letter of the first partition's volume.
+char first_partition_letter(const nt_computer& c) {
+    for (holder* h = c.first_disk->first_holder; h; h = h->next)
+        if (h->is_partition() && h->volume_handler()) return static_cast<char>(h->volume_handler()->volume_letter());
+    return 0;
+}
+
+}  // namespace
+
 TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
     resizer::RegisterAllProcessors();
     sim_machine m;
@@ -96,21 +131,29 @@ TEST(NtComputer, VolumesAreAttachedToTheirPartitions) {
     nt_computer c(0);
     ASSERT_EQ(disk_list_count(c), 1u);
     load_computer_disks(c);
-    std::vector<std::pair<uint32_t, bool>> seen;  // start, bound to a driver volume
-    for (holder* h = c.first_disk->first_holder; h; h = h->next)
-        if (h->is_partition()) {
-            ASSERT_NE(h->volume_handler(), nullptr) << h->start;
-            seen.emplace_back(h->start, h->volume_handler()->volume() != nullptr);
-        }
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}, {10240, false}}));
+    EXPECT_EQ(attached_volumes(c),
+              (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}, {10240, false}}));
     // The two-extent volume was given back.
-    bool released = false;
-    for (auto& r : m.memory_requests()) released |= r.function == 1;
-    EXPECT_TRUE(released);
-    const vol_handler* first = nullptr;
-    for (holder* h = c.first_disk->first_holder; h && !first; h = h->next)
-        if (h->is_partition()) first = h->volume_handler();
-    EXPECT_EQ(const_cast<vol_handler*>(first)->volume_letter(), 'C');
+    EXPECT_GE(released_volumes(m), 1u);
+    EXPECT_EQ(first_partition_letter(c), 'C');
+}
+
+// Two volumes of the driver on one start sector (the second reports the
+// first one's start): the partition there takes the first, the second is
+// given back to the driver, and the partition it was made for gets a
+// handler without a volume.
+TEST(NtComputer, TwoVolumesOnOneStart) {
+    sim_machine m;
+    m.image("disk1.img", 20480, 512, false);
+    m.mbr("disk1.img", 0x01020304, {{2048, 4096, 0x06}, {6144, 4096, 0x06}});
+    m.ini("[disk1]\nimage=disk1.img\n[volume2]\nextent_start=2048\n");
+    m.start();
+    nt_computer c(0);
+    ASSERT_EQ(disk_list_count(c), 1u);
+    load_computer_disks(c);
+    EXPECT_EQ(attached_volumes(c), (std::vector<std::pair<uint32_t, bool>>{{2048, true}, {6144, false}}));
+    EXPECT_EQ(released_volumes(m), 1u);
+    EXPECT_EQ(first_partition_letter(c), 'C');
 }
 
 namespace {
@@ -409,4 +452,82 @@ TEST(NtComputer, LettersGoToTheVolumes) {
     EXPECT_EQ(ranges[0].sector, 6144u);
     EXPECT_EQ(ranges[0].count, 4096u);
     da_stop();
+}
+
+namespace {
+
+std::vector<std::uint32_t> g_lock_questions;  // the volume state words asked about
+
+// The boot screen's answer to the lock question.
+std::uint32_t record_lock_question(std::uint32_t, std::uint32_t volume_status, const char*) {
+    g_lock_questions.push_back(volume_status);
+    return lock_answer(volume_status);
+}
+
+}  // namespace
+
+// Hiding a partition whose volume the system holds open, locked first as a
+// script does: the lock question is answered from the volume's state word
+// as the boot screen answers it. Bit 0 set: the volume's handles are closed
+// (request 140), the retried lock holds while the table is written, and the
+// volume is unlocked after the commit; clear: the table is written with the
+// volume unlocked.
+TEST(NtComputer, HidingABusyVolumeFollowsItsStateWord) {
+    const struct {
+        const char* name;
+        std::uint32_t state;
+        std::vector<std::string> commit;  // from the commit's refused lock on
+    } rows[] = {
+        {"state word 1: handles closed, then locked", 1,
+         {"busy", "close handles", "lock", "table", "table", "unlock"}},
+        {"state word 0: hidden unlocked", 0, {"busy", "table", "table"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_lock_questions.clear();
+        sim_machine m;
+        m.image("disk1.img", 20480, 512, false);
+        m.mbr("disk1.img", 0x0A0B0C0D, {{2048, 4096, 0x06}});
+        m.ini("[disk1]\nimage=disk1.img\n[volume1]\nbusy=1\nstate=" + std::to_string(r.state) + "\n");
+        m.start();
+        const lock_query_fn kept = lock_query_hook_get();
+        lock_query_hook_set(record_lock_question);
+        da_init();
+        nt_model_start(0);
+        da_set(api_tmp, 0);
+        da_set(api_disk_num, 1);
+        uint32_t id = 0;
+        da_set(api_id, 0);
+        for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+            if (da_get(api_is_partition)) id = static_cast<uint32_t>(da_get(api_id));
+        ASSERT_NE(id, 0u);
+        da_set(api_id, id);
+        da_set(api_lock, 1);
+        EXPECT_EQ(da_get(api_error), 0u);
+        da_set(api_hidden, 1);
+        EXPECT_EQ(da_get(api_error), 0u);
+        da_commit();
+        EXPECT_EQ(da_get(api_error), 0u);
+        lock_query_hook_set(kept);
+
+        ASSERT_FALSE(g_lock_questions.empty());
+        EXPECT_EQ(g_lock_questions, std::vector<std::uint32_t>(g_lock_questions.size(), r.state));
+        std::vector<std::string> seen;
+        for (auto& q : m.requests()) {
+            if (q.function == request_volume_lock)
+                seen.push_back(nt_success(q.status) ? "lock" : "busy");
+            else if (q.function == request_volume_close_handles)
+                seen.push_back("close handles");
+            else if (q.function == request_volume_unlock)
+                seen.push_back("unlock");
+            else if (q.function == request_disk_write && q.sector == 0)
+                seen.push_back("table");
+        }
+        auto from = std::find(seen.rbegin(), seen.rend(), "busy");
+        ASSERT_NE(from, seen.rend());
+        EXPECT_EQ(std::vector<std::string>(from.base() - 1, seen.end()), r.commit);
+        // Hidden on the disk either way (FAT16 of this size: 0x04, hidden 0x14).
+        EXPECT_EQ(m.read_at("disk1.img", 446 + 4, 1)[0], 0x14);
+        da_stop();
+    }
 }

@@ -1,4 +1,4 @@
-#include "diskmodel/disks/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 
 #include <cerrno>
 #include <cstring>
