@@ -57,7 +57,8 @@ test-tsan: setup
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads --timeout 600
 
-# The long matrices as well: every operation on every large populated volume.
+# Every row of the long matrices, which `make test` runs one row of each:
+# DISKTOOLS_LONG_TESTS=1 (tools/testsupport/long_tests.h, long-run-only).
 test-long: build
 	cd $(BUILD) && DISKTOOLS_LONG_TESTS=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
 

@@ -16,18 +16,6 @@ const char* const memory_management =
     "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
 const char* const saved_paging = "QuenmarDisablePagingExecutive";
 
-// A root whose registry file holds this text.
-struct registry_root {
-    explicit registry_root(const std::string& text) {
-        root.write("registry.txt", text);
-        options o;
-        o.root = root.path("");
-        stop();
-        start(o);
-    }
-    test_root root;
-};
-
 std::string memory_key(const std::string& value_line) {
     return "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory Management]\n" +
            value_line + "\n";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace {
@@ -206,7 +208,14 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
          checker::none,
          nullptr},
     };
+    // `make test` keeps a resize that the checker judges and the two rows
+    // that write only tables; the other rows, each a file system made on a
+    // 2 GiB image or the whole image cleared, run under `make test-long`.
+    const std::set<std::string> short_rows = {"shrink of FAT32 at 2048 before a neighbour",
+                                              "type, active and delete of a GPT disk's protective entry",
+                                              "delete of the only partition"};
     for (const row& r : rows) {
+        if (!testsupport::long_tests_enabled() && !short_rows.count(r.name)) continue;
         SCOPED_TRACE(r.name);
         testsupport::temp_dir dir;
         const std::string img = dir.file("disk.img");

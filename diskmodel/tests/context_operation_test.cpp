@@ -2,8 +2,6 @@
 // the live model, replays and deletion.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "tools/testsupport/file_bytes.h"
 
 namespace {
 
@@ -34,11 +33,6 @@ struct context_rig : api_test::rig {
     static inline uint32_t disk = 0;
 };
 
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
 
 // begin+size of every listed holder of the disk; partitions as "p" with
@@ -55,7 +49,7 @@ std::string layout(uint32_t first_id = 0) {
 
 TEST(ContextOperation, CreatePlacesOnCylindersAndChangesOnlyTheModel) {
     context_rig r;
-    std::string before = bytes_of(r.images[0]);
+    std::string before = testsupport::file_bytes(r.images[0]);
     EXPECT_EQ(da_get(api_context_op), 0u);
     EXPECT_EQ(get(api_error), 1u);  // nothing open
     da_set(api_create, 0);
@@ -76,7 +70,7 @@ TEST(ContextOperation, CreatePlacesOnCylindersAndChangesOnlyTheModel) {
     EXPECT_EQ(get(api_error), 0u);
     EXPECT_EQ(layout(), "t@0+1 p219@63+20097 p220@20160+40320 free@60480+201600 ");
     EXPECT_EQ(find_holder_by_id(220)->partition_type(), 0xBB);
-    EXPECT_EQ(bytes_of(r.images[0]), before);
+    EXPECT_EQ(testsupport::file_bytes(r.images[0]), before);
 }
 
 TEST(ContextOperation, LiveModelTmpAndDelete) {

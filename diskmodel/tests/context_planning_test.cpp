@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_planning.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
@@ -634,11 +633,7 @@ TEST(ContextPlanning, DactlCreateDump) {
     std::string img = dir.file("c.img");
     testsupport::image_disk::create(img, disk_sectors);
     ASSERT_TRUE(tables_test::sfdisk_apply(img, "start=63,size=20097,type=6,bootable\n"));
-    auto bytes = [&img] {
-        std::ifstream in(img, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string before = bytes();
+    const std::string before = testsupport::file_bytes(img);
     const std::string dactl = testsupport::tool_path("dactl");
     const std::string script = "cur_disk 1 create primary 1 fs 0 size 40000 flush";
     auto plain = testsupport::run_command({dactl, "--disk", img, "--dump", "-"}, script);
@@ -650,7 +645,7 @@ TEST(ContextPlanning, DactlCreateDump) {
     const std::string last = "free disk=1 begin=60480 size=201600\n";
     ASSERT_GE(plain.out.size(), last.size());
     EXPECT_EQ(plain.out.substr(plain.out.size() - last.size()), last) << plain.out;
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(testsupport::file_bytes(img), before);
     auto zero = testsupport::run_command({dactl, "--disk", img, "--dump", "--option", "0", "-"}, script);
     EXPECT_EQ(zero.status, 0);
     EXPECT_EQ(zero.out, plain.out);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/tests/model_loop_fixture.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
 
 using namespace model_loop;
@@ -143,6 +144,8 @@ class Ext2ModelLoopOperations : public testing::TestWithParam<Layout> {};
 
 TEST_P(Ext2ModelLoopOperations, MoveGrowConvertCopyKeepTheTree) {
     MODEL_LOOP_REQUIRE_LOOP();
+    // The start off the block grid stands for both layouts in `make test`.
+    if (!testsupport::row_runs(std::to_string(GetParam().begin), "2049")) GTEST_SKIP() << testsupport::long_run_only;
     const uint32_t block_size = GetParam().block_size;
     testsupport::temp_dir dir;
     const std::string img = dir.file("disk.img");

@@ -234,16 +234,38 @@ TEST(PosixDir, ListingMatchesFind) {
 TEST(PosixDir, SpaceMatchesStat) {
     testsupport::temp_dir t;
     posix_dir d(t.path());
+    struct figures {
+        std::uint64_t unit = 0, blocks = 0, bfree = 0, bavail = 0;
+    };
+    auto stat_figures = [&t] {
+        figures f;
+        std::istringstream s(run("stat -f -c '%S %b %f %a' " + t.path()));
+        s >> f.unit >> f.blocks >> f.bfree >> f.bavail;
+        return f;
+    };
+    // Other processes write and remove files on the same file system while
+    // this runs. The figures are read between two readings of stat, again
+    // until the two agree (nothing changed meanwhile), fifty tries at most;
+    // then they must lie between the two, give or take the margin.
     std::uint64_t total = 0, free = 0, avail = 0;
-    d.space(total, free, avail);
+    figures before, after;
+    for (int tries = 0; tries < 50; ++tries) {
+        before = stat_figures();
+        d.space(total, free, avail);
+        after = stat_figures();
+        if (before.bfree == after.bfree && before.bavail == after.bavail) break;
+    }
     EXPECT_EQ(d.error, 0u);
-    std::istringstream s(run("stat -f -c '%S %b %f %a' " + t.path()));
-    std::uint64_t unit, blocks, bfree, bavail;
-    ASSERT_TRUE(s >> unit >> blocks >> bfree >> bavail);
-    EXPECT_EQ(total, unit * blocks);
-    const double margin = 64.0 * 1024 * 1024;
-    EXPECT_NEAR(static_cast<double>(free), static_cast<double>(unit * bfree), margin);
-    EXPECT_NEAR(static_cast<double>(avail), static_cast<double>(unit * bavail), margin);
+    ASSERT_NE(before.unit, 0u);
+    EXPECT_EQ(total, before.unit * before.blocks);
+    const std::uint64_t margin = 64ull * 1024 * 1024;
+    auto between = [margin](std::uint64_t got, std::uint64_t a, std::uint64_t b) {
+        return got + margin >= std::min(a, b) && got <= std::max(a, b) + margin;
+    };
+    EXPECT_TRUE(between(free, before.unit * before.bfree, after.unit * after.bfree))
+        << free << " against " << before.unit * before.bfree << " and " << after.unit * after.bfree;
+    EXPECT_TRUE(between(avail, before.unit * before.bavail, after.unit * after.bavail))
+        << avail << " against " << before.unit * before.bavail << " and " << after.unit * after.bavail;
 
     posix_dir gone(t.file("missing"));
     gone.space(total, free, avail);

@@ -1,5 +1,7 @@
 #include "graphics/testsupport/screen_fixture.h"
 
+#include "graphics/regions/gr_region.h"
+
 namespace grtest {
 
 fbdev_config standard_config(const std::string& layout, uint32_t width, uint32_t height) {
@@ -16,6 +18,13 @@ open_outcome open_screen() {
     o.ok = gr_open_screen(o.width, o.height, o.depth);
     o.err = testing::internal::GetCapturedStderr();
     return o;
+}
+
+void fill_rect(GrContext& context, const GrRect& rect, uint32_t colour) {
+    GrRegion region;
+    region.setRect(rect);
+    context.setForeground(colour);
+    context.fillRegion(region);
 }
 
 }  // namespace grtest

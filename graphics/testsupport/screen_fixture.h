@@ -1,4 +1,5 @@
 #pragma once
+#include "graphics/contexts/gr_context.h"
 #include "graphics/screen/screen.h"
 #include "graphics/screen/screen_testing.h"
 #include "platform/fbdev/fbdev_standin.h"
@@ -32,5 +33,9 @@ struct standin_screen {
     }
     std::unique_ptr<fbdev_standin> device;
 };
+
+// Fills the rectangle with the colour through the context's own fill; the
+// context keeps the colour as its foreground.
+void fill_rect(GrContext& context, const GrRect& rect, uint32_t colour);
 
 }  // namespace grtest

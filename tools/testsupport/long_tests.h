@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace testsupport {
 
@@ -11,5 +12,14 @@ inline bool long_tests_enabled() {
     const char* v = std::getenv("DISKTOOLS_LONG_TESTS");
     return v && *v && std::strcmp(v, "0") != 0;
 }
+
+// Whether a row of such a matrix runs now: every row under `make test-long`,
+// only the row that stands for the matrix under `make test`.
+inline bool row_runs(std::string_view row, std::string_view representative) {
+    return long_tests_enabled() || row == representative;
+}
+
+// What a test that leaves its row to the long run says when it skips.
+inline constexpr const char* long_run_only = "run by make test-long";
 
 }  // namespace testsupport

@@ -17,19 +17,6 @@ const std::string session_key =
 const std::string memory_key =
     "[\\Registry\\Machine\\System\\CurrentControlSet\\Control\\Session Manager\\Memory Management]\n";
 
-// A root whose registry file holds this text, the program started as
-// "bootstep".
-struct registry_root {
-    explicit registry_root(const std::string& text) {
-        root.write("registry.txt", text);
-        options o;
-        o.root = root.path("");
-        stop();
-        start(o);
-    }
-    test_root root;
-};
-
 // The UTF-16 bytes of the strings, each with its terminator, as hex(7).
 std::string multi_sz_hex(const std::vector<std::u16string>& strings, bool final_empty) {
     std::string out = "hex(7):";

@@ -226,10 +226,10 @@ TEST(TextDraw, MissingGlyphsEmptyRunsAndInvalidFonts) {
     });
 }
 
-// A face of coverage values on a 32-bit image: 255 gives the foreground,
-// 0 leaves the target (transparent) or gives the background (opaque), 128
-// of white over black gives 127 in every channel.
-TEST(TextDraw, CoverageGlyphsOn32BitImages) {
+// Installs a face of coverage values whose only glyph, 'A', is one row of
+// three pixels at coverage 255, 0 and 128, one row above the baseline, with
+// no bearing and an advance of 3.
+void use_coverage_face() {
     qmfw::Face face = hand_face(1, 400, false, "", fonttest::no_default, 8);
     qmfw::Glyph g = fonttest::hand_glyph('A', 8);
     g.width = 3;
@@ -240,6 +240,13 @@ TEST(TextDraw, CoverageGlyphsOn32BitImages) {
     g.pixels = {255, 0, 128};
     face.glyphs = {g};
     fonttest::use_faces({face});
+}
+
+// A face of coverage values on a 32-bit image: 255 gives the foreground,
+// 0 leaves the target (transparent) or gives the background (opaque), 128
+// of white over black gives 127 in every channel.
+TEST(TextDraw, CoverageGlyphsOn32BitImages) {
+    use_coverage_face();
     GrFont font(12, false, 400, true);
     ASSERT_TRUE(font.valid);
     for (uint32_t flags : {0u, gr_image_rgb}) {
@@ -277,16 +284,7 @@ TEST(TextDraw, CoverageGlyphsOn32BitImages) {
 // one pixel right, over what the first left; an opaque run first puts the
 // background in the extra column.
 TEST(TextDraw, CoverageGlyphsUnderSyntheticBold) {
-    qmfw::Face face = hand_face(1, 400, false, "", fonttest::no_default, 8);
-    qmfw::Glyph g = fonttest::hand_glyph('A', 8);
-    g.width = 3;
-    g.height = 1;
-    g.top = 1;
-    g.leftBearing = 0;
-    g.advance = 3;
-    g.pixels = {255, 0, 128};
-    face.glyphs = {g};
-    fonttest::use_faces({face});
+    use_coverage_face();
     GrFont bold(12, false, 700, true);
     ASSERT_TRUE(bold.syntheticBold);
     EXPECT_EQ(bold.textWidth(u"A", 1), 4u);

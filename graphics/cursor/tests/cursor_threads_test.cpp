@@ -37,13 +37,10 @@ struct cursor_screen {
         grtest::open_outcome o = grtest::open_screen();
         EXPECT_TRUE(o.ok) << o.err;
         GrContext& c = *gr_screen.screen_context;
-        GrRegion block;
         for (uint32_t y = 0; y < h; y += 8)
-            for (uint32_t x = 0; x < w; x += 8) {
-                c.setForeground(((x * 7) & 0xFF) | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF) << 16);
-                block.setRect(GrRect{int32_t(x), int32_t(y), int32_t(x + 8), int32_t(y + 8)});
-                c.fillRegion(block);
-            }
+            for (uint32_t x = 0; x < w; x += 8)
+                grtest::fill_rect(c, GrRect{int32_t(x), int32_t(y), int32_t(x + 8), int32_t(y + 8)},
+                                  ((x * 7) & 0xFF) | ((y * 5) & 0xFF) << 8 | ((x + y) & 0xFF) << 16);
         background = pixels();
     }
     ~cursor_screen() {
@@ -371,13 +368,8 @@ TEST(PlanarCursor, AMappingThatEndsAtTheVisibleRowsGetsNoSprite) {
 TEST(AlphaCursor, BlendsThroughItsAlphaPlaneUndithered) {
     cursor_screen s("32", 64, 48);
     GrContext& screen = *gr_screen.screen_context;
-    GrRegion half;
-    half.setRect(GrRect{0, 0, 32, 48});
-    screen.setForeground(0);
-    screen.fillRegion(half);
-    half.setRect(GrRect{32, 0, 64, 48});
-    screen.setForeground(0x00FFFFFF);
-    screen.fillRegion(half);
+    grtest::fill_rect(screen, GrRect{0, 0, 32, 48}, 0);
+    grtest::fill_rect(screen, GrRect{32, 0, 64, 48}, 0x00FFFFFF);
     // White at alpha 128, premultiplied.
     auto* sprite = new GrImage(8, 4, gr_image_alpha);
     for (int32_t i = 0; i < 32; ++i) {

@@ -326,22 +326,13 @@ TEST(GpmMouse, ScreenshotsOfThePointerOverAShadowedWindow) {
         ASSERT_TRUE(grtest::open_screen().ok);
         auto& device = *screen.device;
         GrContext& c = *gr_screen.screen_context;
-        GrRegion r;
         // The colour white shows as on this depth; then a light desktop, a
         // window and its shadow, drawn straight.
-        r.setRect(GrRect{0, 0, 1, 1});
-        c.setForeground(0x00FFFFFF);
-        c.fillRegion(r);
+        grtest::fill_rect(c, GrRect{0, 0, 1, 1}, 0x00FFFFFF);
         uint32_t white = grtest::screen_pixel(device, 0, 0);
-        r.setRect(GrRect{0, 0, 320, 240});
-        c.setForeground(0x00D0D0D0);
-        c.fillRegion(r);
-        r.setRect(GrRect{146, 106, 266, 196});
-        c.setForeground(0x00606060);
-        c.fillRegion(r);
-        r.setRect(GrRect{140, 100, 260, 190});
-        c.setForeground(0x00A05020);
-        c.fillRegion(r);
+        grtest::fill_rect(c, GrRect{0, 0, 320, 240}, 0x00D0D0D0);
+        grtest::fill_rect(c, GrRect{146, 106, 266, 196}, 0x00606060);
+        grtest::fill_rect(c, GrRect{140, 100, 260, 190}, 0x00A05020);
         std::vector<uint32_t> before(size_t(320) * 240);
         for (uint32_t y = 0; y < 240; ++y)
             for (uint32_t x = 0; x < 320; ++x) before[y * 320 + x] = grtest::screen_pixel(device, x, y);

@@ -40,6 +40,14 @@ bool test_root::exists(const std::string& relative) const {
     return std::filesystem::exists(std::filesystem::symlink_status(path(relative)));
 }
 
+registry_root::registry_root(const std::string& text) {
+    root.write("registry.txt", text);
+    options o;
+    o.root = root.path("");
+    stop();
+    if (!start(o)) throw std::runtime_error("the stand-in did not start on the registry file");
+}
+
 int run_program(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     args.insert(args.begin(), program);

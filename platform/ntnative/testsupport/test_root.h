@@ -30,6 +30,14 @@ private:
     testsupport::temp_dir dir_;
 };
 
+// A fresh root whose registry file holds this text: the stand-in is started
+// again on it with the default options, so that it reads that file, and the
+// program runs as "bootstep".
+struct registry_root {
+    explicit registry_root(const std::string& text);
+    test_root root;
+};
+
 // Runs program with the arguments and waits for it; its exit code, or -1
 // when it did not exit.
 int run_program(const std::string& program, const std::vector<std::string>& arguments);

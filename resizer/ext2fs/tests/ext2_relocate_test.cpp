@@ -43,7 +43,7 @@ TEST_P(Ext2Relocate, EveryOperationKeepsTheTree) {
     if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
     const Source& src = GetParam();
     const bool every_row = testsupport::long_tests_enabled();
-    if (!every_row && std::string(src.name) != "ext3_1k") GTEST_SKIP() << "run by make test-long";
+    if (!every_row && std::string(src.name) != "ext3_1k") GTEST_SKIP() << testsupport::long_run_only;
     const bool ext3 = std::string(src.kind) == "ext3";
     testsupport::temp_dir dir;
     const std::string image = dir.file("disk.img"), work = dir.file("work.img"),

@@ -63,10 +63,10 @@ protected:
 
 // Every order the drive stand-in knows, as fsctl spells them.
 // The fixed orders and seeded random ones: twenty seeds under `make
-// test-long`, three under `make test`.
+// test-long`, one under `make test`.
 std::vector<std::string> AllOrders() {
     std::vector<std::string> orders = {"none", "mft-first", "bitmaps-first", "reverse"};
-    const int seeds = testsupport::long_tests_enabled() ? 20 : 3;
+    const int seeds = testsupport::long_tests_enabled() ? 20 : 1;
     for (int seed = 1; seed <= seeds; ++seed) orders.push_back("random:" + std::to_string(seed));
     return orders;
 }
@@ -139,7 +139,10 @@ TEST_F(NtfsSnapshot, EveryOrderPrintsWhatTheFullCheckPrints) {
     };
     std::vector<Case> cases;
     cases.push_back({"4 KiB tree", Tree4k(), "fs_warnings=0\n"});
-    for (const uint32_t cluster : {512u, 65536u}) {
+    // The trees of the smallest and the largest clusters run under `make test-long`.
+    const std::vector<uint32_t> other_clusters =
+        testsupport::long_tests_enabled() ? std::vector<uint32_t>{512, 65536} : std::vector<uint32_t>{};
+    for (const uint32_t cluster : other_clusters) {
         const std::string image = dir.file("tree" + std::to_string(cluster) + ".img");
         ASSERT_TRUE(MakeNtfsTree(image, dir.file("mnt"), cluster, cluster == 512 ? 100u << 20 : 256u << 20));
         cases.push_back({std::to_string(cluster) + "-byte clusters", image, "fs_warnings=0\n"});

@@ -177,7 +177,7 @@ TEST_P(ReiserOperations, KeepEveryFileAndPassTheChecker) {
         // block counts the rows expect (a third more, half as much again)
         // whole multiples of 8, as the larger rows' sizes do. The larger
         // rows and the other operations run under `make test-long`.
-        if (GetParam().mib >= 300) GTEST_SKIP() << "run by make test-long";
+        if (GetParam().mib >= 300) GTEST_SKIP() << testsupport::long_run_only;
         chosen =
             ",copy_alone_to_larger_image,minimal,grow_in_place,shrink_in_place_above_safe_size,"
             "move_right,copy_to_4096_byte_sectors,";
@@ -307,6 +307,11 @@ class ReiserCopyFailures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReiserCopyFailures, EndAsExpectedAndLeaveTheRestAlone) {
     const FailureCase& c = GetParam();
+    // A move refused for the transaction its journal holds stands for the
+    // rows in `make test`: the journal written into the source, the plan's
+    // refusal, and neither disk touched.
+    if (!testsupport::row_runs(c.name, "pending_transaction_found_by_the_plan"))
+        GTEST_SKIP() << testsupport::long_run_only;
     RegisterReiserKinds();
     testsupport::temp_dir dir;
     const Source src =

@@ -7,6 +7,7 @@
 #include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/tests/reiserfs_relocation.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/long_tests.h"
 
 namespace resizer::reiserfs_test {
 namespace {
@@ -108,6 +109,8 @@ void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 class ReiserResizeInPlace : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(ReiserResizeInPlace, WritesOnlyTheSuperblockAndTheChangedBitmaps) {
+    // The grow stands for both in `make test`.
+    if (!testsupport::row_runs(GetParam().name, "grow")) GTEST_SKIP() << testsupport::long_run_only;
     RegisterReiserKinds();
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, kPart, kHalfFull);
@@ -151,8 +154,11 @@ void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.name; }
 class ReiserZoneMove : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(ReiserZoneMove, LeavesStayingDataUnwrittenAndRewritesNodesInPlace) {
-    RegisterReiserKinds();
     const ZoneCase& c = GetParam();
+    // The move by three sectors, the zone overlapping itself, stands for
+    // the rows in `make test`.
+    if (!testsupport::row_runs(c.name, "right_by_three_sectors")) GTEST_SKIP() << testsupport::long_run_only;
+    RegisterReiserKinds();
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, c.src_begin, kHalfFull);
     LoggedCopy run(placed.disk, c.src_begin, placed.sectors, c.dst_begin,
@@ -207,8 +213,9 @@ void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 class ReiserOverlapOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(ReiserOverlapOrder, ReadsEveryBlockBeforeItsSectorIsWritten) {
-    RegisterReiserKinds();
     const OrderCase& c = GetParam();
+    if (!testsupport::row_runs(c.name, "up_three_sectors_nofit")) GTEST_SKIP() << testsupport::long_run_only;
+    RegisterReiserKinds();
     testsupport::temp_dir dir;
     const std::uint32_t at = kPart + 4096;
     const Placed placed = Place(dir, at, c.spec);

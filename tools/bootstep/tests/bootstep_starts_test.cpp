@@ -6,6 +6,7 @@
 // machine.
 
 #include "tools/bootstep/tests/prepared_machine.h"
+#include "tools/testsupport/long_tests.h"
 
 #include <cctype>
 
@@ -164,6 +165,10 @@ class BootstepVariant : public testing::TestWithParam<variant> {};
 
 TEST_P(BootstepVariant, FirstStartAndAfter) {
     const variant& v = GetParam();
+    // Each variant prepares a machine of its own; the failed move stands for
+    // them in `make test`, the others run under `make test-long`.
+    if (!testsupport::row_runs(v.name, "bad sector under the move, no keys"))
+        GTEST_SKIP() << testsupport::long_run_only;
     machine m(v.env);
     if (v.damage) damage_data_volume(m);
     if (v.keyboard) {
