@@ -61,7 +61,8 @@ bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) 
         if (n != 0) {
             uint32_t done = 0;
             if (!disk->transfer(disk_read, first, buffer, n, done)) {
-                read_error_box(sve_progress_owner, first);
+                // The sectors before the failed one were transferred.
+                read_error_box(sve_progress_owner, first + (done < n ? done : 0));
                 return false;
             }
             first += n;

@@ -13,6 +13,7 @@ enum sve_message : uint32_t {
     msg_file_title_from = 1177,   // progress title: reading a file into the area
     msg_file_read_error = 1179,   // a file could not be read, or was short
     msg_progress_left = 1270,     // "{0}" sectors left
+    msg_place = 1274,             // sector {0}: cylinder {1}, head {2}, sector {3}
     msg_read_error = 1276,        // "cannot read sector {0}"
     msg_fill_title = 1359,        // progress title: fill
     msg_paste_title = 1360,       // progress title: paste

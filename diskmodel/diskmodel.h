@@ -1,9 +1,10 @@
 #pragma once
 // The model as a front end sees it: the API calls and their codes, the
 // hooks through which the model tells and asks, the device-discovery
-// setting, type and keyword names, the properties of the codes, the
-// meanings of the error values, the script reader, and opening an image or
-// a device by name.
+// setting, type and keyword names, finding a disk by number, the walk over
+// every holder, the fields of a partition-table entry, the properties of
+// the codes, the meanings of the error values, the script reader, and
+// opening an image or a device by name.
 // Programs include this header and no other header of the model.
 #include "base/partition_types.h"
 #include "diskmodel/api/api.h"
@@ -15,9 +16,12 @@
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/api/script_reader.h"
 #include "diskmodel/disks/chs.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/given_disk.h"
+#include "diskmodel/tables/entry_fields.h"
 #include "diskmodel/tables/holder.h"
+#include "diskmodel/tables/holder_finders.h"
 
 // Undo by operation marks for front ends that record their own undo units
 // (see da_undo_redo in the command history), and forgetting what was undone

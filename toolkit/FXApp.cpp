@@ -14,6 +14,7 @@
 #include "toolkit/fxcursorart.h"
 #include "toolkit/fox/FXPNGIcon.h"
 #include "toolkit/fox/FXPNGImage.h"
+#include "toolkit/fxmemory.h"
 #include "toolkit/fxmessages.h"
 
 #include <clocale>
@@ -110,6 +111,12 @@ FXApp::FXApp(const FXWString& name, const FXWString& vendor) : appName(name), ve
     suspended = FALSE;
     rootMDIClient = NULL;
     mainIcon = NULL;
+    selectionTypes = clipboardTypes = dragTypes = NULL;
+    selectionCount = clipboardCount = dragCount = 0;
+    dropGrWindow = NULL;
+    dragAction = acceptAction = 0;
+    motionSent = FALSE;
+    dragRect[0] = dragRect[1] = dragRect[2] = dragRect[3] = 0;
 
     monoVisual = new FXVisual(this, VISUAL_MONOCHROME, 32);
     defaultVisual = new FXVisual(this, VISUAL_DEFAULT, 32);
@@ -264,15 +271,54 @@ FXbool FXApp::closeDisplay() {
 
 void FXApp::exit(FXint code) { stop(code); }
 
-FXbool FXApp::runGUIUpdateStep() { return FALSE; }
+// One window of the walk per call, in pre-order from where it started.
+FXbool FXApp::runGUIUpdateStep() {
+    if (refresher) {
+        FXWindow* w = refresher;
+        if (w->id() || w->isWindowless()) w->handle(this, FXSEL(SEL_UPDATE, 0), &event);
+        // The handler deleted the window: the walk goes on from where the
+        // deletion left it, at the next step.
+        if (!refresher || !FXObject::isLive(w)) return FALSE;
+        w = refresher;
+        if ((w->flags & (FLAG_SHOWN | FLAG_DIRTY)) == FLAG_SHOWN && !w->isMapped()) {
+            w->flags &= ~FLAG_SHOWN;
+            w->show();
+        }
+        if (w->first) {
+            refresher = w->first;
+        } else {
+            while (w && !w->next) w = w->parent;
+            refresher = w ? w->next : NULL;
+        }
+        return TRUE;
+    }
+    if (refreshPending) {
+        if (suspended && invocation && invocation->modality == MODAL_FOR_WINDOW && invocation->window)
+            refresher = invocation->window;
+        else
+            refresher = static_cast<FXWindow*>(root);
+        refreshPending = FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
 
-// Input is turned into messages by the event dispatcher, which comes with
-// the windows' input handling.
-void FXApp::dispatchEvent(GrEvent&) {}
+void FXApp::beep() {
+    if (!initialized) fxerror("%s::beep: Should open display first.\n", getClassName());
+    gr_beep();
+}
 
-void FXApp::create() {}
-void FXApp::destroy() {}
-void FXApp::detach() {}
+void FXApp::create() {
+    if (root) static_cast<FXWindow*>(root)->create();
+}
+
+void FXApp::destroy() {
+    if (root) static_cast<FXWindow*>(root)->destroy();
+}
+
+void FXApp::detach() {
+    if (root) static_cast<FXWindow*>(root)->detach();
+}
 
 FXRegistry* FXApp::createRegistry() { return new FXRegistry(appName, vendorName); }
 
@@ -338,6 +384,10 @@ FXApp::~FXApp() {
     }
     for (FXint sig = 0; signals && sig < fxSignalCount; ++sig)
         if (signals[sig].handlerset) removeSignal(sig);
+    fxfree(reinterpret_cast<void**>(&selectionTypes));
+    fxfree(reinterpret_cast<void**>(&clipboardTypes));
+    fxfree(reinterpret_cast<void**>(&dragTypes));
+    fxfree(reinterpret_cast<void**>(&exchangeData));
     closeDisplay();
     gr_set_event_callback(NULL);
     delete theme;

@@ -10,6 +10,7 @@
 #include <sys/time.h>
 
 struct GrEvent;
+class GrWindow;
 class FXWindow;
 class FXRootWindow;
 class FXRootMDIClient;
@@ -74,6 +75,7 @@ FXlong fxMonotonicMicroseconds();
 class FXApp : public FXObject {
     FXDECLARE(FXApp)
     friend class FXWindow;
+    friend class FXRootWindow;
 
 protected:
     FXRegistry* registry;
@@ -143,6 +145,19 @@ protected:
     FXWindow* pointerWindow;
     FXRootMDIClient* rootMDIClient;
     FXIcon* mainIcon;
+    // The exchange: the types each owner offers (copies, owned), and the
+    // state of a drag under way.
+    FXuint* selectionTypes;
+    FXuint selectionCount;
+    FXuint* clipboardTypes;
+    FXuint clipboardCount;
+    FXuint* dragTypes;
+    FXuint dragCount;
+    GrWindow* dropGrWindow;  // under the pointer during a drag
+    FXuint dragAction;
+    FXuint acceptAction;
+    FXbool motionSent;
+    FXshort dragRect[4];  // x, y, w, h on the screen
 
     FXApp();
 
@@ -214,6 +229,21 @@ public:
     FXbool acceptsInput(FXWindow* window) const;
     FXWindow* findWindowAt(FXint x, FXint y) const;
 
+    // The bell.
+    void beep();
+
+    // The exchange inside the process, one set per origin; the window
+    // operations are its only callers.
+    void selectionSetData(const FXWindow* window, FXuint type, FXuchar* data, FXuint size);
+    void clipboardSetData(const FXWindow* window, FXuint type, FXuchar* data, FXuint size);
+    void dragdropSetData(const FXWindow* window, FXuint type, FXuchar* data, FXuint size);
+    void selectionGetData(const FXWindow* window, FXuint type, FXuchar*& data, FXuint& size);
+    void clipboardGetData(const FXWindow* window, FXuint type, FXuchar*& data, FXuint& size);
+    void dragdropGetData(const FXWindow* window, FXuint type, FXuchar*& data, FXuint& size);
+    void selectionGetTypes(const FXWindow* window, FXuint*& types, FXuint& numtypes);
+    void clipboardGetTypes(const FXWindow* window, FXuint*& types, FXuint& numtypes);
+    void dragdropGetTypes(const FXWindow* window, FXuint*& types, FXuint& numtypes);
+
     FXint onCmdQuit(FXObject*, FXSelector, void*);
     FXint onCmdDump(FXObject*, FXSelector, void*);
 
@@ -224,6 +254,16 @@ public:
     FXRegistry* getRegistry() const { return registry; }
     FXRootWindow* getRootWindow() const { return root; }
     FXWindow* getActiveWindow() const { return activeWindow; }
+    FXWindow* getFocusWindow() const { return focusWindow; }
+    FXWindow* getCursorWindow() const { return cursorWindow; }
+    FXWindow* getMouseGrabWindow() const { return mouseGrabWindow; }
+    FXWindow* getKeyboardGrabWindow() const { return keyboardGrabWindow; }
+    FXWindow* getKeyWindow() const { return keyWindow; }
+    FXWindow* getSelectionWindow() const { return selectionWindow; }
+    FXWindow* getClipboardWindow() const { return clipboardWindow; }
+    FXWindow* getDragWindow() const { return dragWindow; }
+    FXWindow* getPointerWindow() const { return pointerWindow; }
+    FXWindow* getRefresher() const { return refresher; }
     FXVisual* getMonoVisual() const { return monoVisual; }
     FXVisual* getDefaultVisual() const { return defaultVisual; }
     FXFont* getNormalFont() const { return normalFont; }
@@ -267,6 +307,11 @@ private:
     void deliverSignals();
     FXbool runPasses(FXInvocation& inv);
     void forgetWindow(FXWindow* window);
+    void getExchangeData(FXWindow* owner, FXSelector request, FXuint type, FXuchar*& data, FXuint& size);
+    void sendCrossings(FXWindow* from, FXWindow* to);
+    void dispatchMotion(GrEvent& ev, FXWindow* window);
+    void dispatchButton(GrEvent& ev, FXuint type, FXint code, FXuint bit, FXbool press);
+    void dispatchKey(GrEvent& ev, FXuint type);
     static void signalHandler(int sig);
     static void immediateSignalHandler(int sig);
 };

@@ -3,10 +3,15 @@
 // holds the tree, the flag word, the geometry fields and the constructors;
 // a created window drives a window of the graphics layer.
 #include "toolkit/FXDrawable.h"
+#include "toolkit/FXRectangle.h"
 #include "toolkit/FXWString.h"
 
 class FXCursor;
 class FXAccelTable;
+class FXRegion;
+class FXDCWindow;
+class FXImage;
+class GrWindow;
 
 // The window flag word.
 enum : FXuint {
@@ -66,6 +71,54 @@ enum : FXuint {
     LAYOUT_MASK = 0xFBF,
 };
 
+// Message identifiers every window answers.
+enum : FXuint {
+    ID_NONE = 0,
+    ID_HIDE = 1,
+    ID_SHOW = 2,
+    ID_TOGGLESHOWN = 3,
+    ID_LOWER = 4,
+    ID_RAISE = 5,
+    ID_DELETE = 6,
+    ID_DISABLE = 7,
+    ID_ENABLE = 8,
+    ID_UPDATE = 12,
+    ID_SETVALUE = 17,
+    ID_SETSTRINGVALUE = 20,
+    ID_QUERY_HELP = 29,
+    ID_QUERY_MENU = 31,
+    ID_HOTKEY = 32,
+    ID_CHANGES = 54,
+    ID_PARENTSHOWN = 55,
+};
+
+// Where exchanged data comes from.
+enum FXDNDOrigin : FXuint {
+    FROM_SELECTION = 0,
+    FROM_CLIPBOARD = 1,
+    FROM_DRAGNDROP = 2,
+};
+
+// What a drop target answers and a drag source asks for.
+enum FXDragAction : FXuint {
+    DRAG_REJECT = 0,
+    DRAG_ACCEPT = 1,
+    DRAG_COPY = 2,
+    DRAG_MOVE = 3,
+    DRAG_LINK = 4,
+    DRAG_PRIVATE = 5,
+};
+
+// A registered data type of the exchange.
+typedef FXuint FXDragType;
+
+class FXWindow;
+
+// The paint operation that exposures call on every window: the classic
+// paint, or the themed one once a theme with a look of its own is made.
+using FXPaintMethod = FXint (FXWindow::*)(FXDCWindow& dc, FXRectangle& rect);
+extern FXPaintMethod fxPaintMethod;
+
 class FXWindow : public FXDrawable {
     FXDECLARE(FXWindow)
 protected:
@@ -89,8 +142,10 @@ protected:
     FXuint options;
     FXuint initialOptions;  // kept as given; read by nothing here
     FXWString stateKey;
-    FXId* backImage;  // the back buffer of a double-buffered window, owned
-    FXObject* backDC;
+    // The back buffer of a double-buffered window and the drawing context
+    // on it, owned; none until the first exposure after a change.
+    FXImage* backImage;
+    FXDCWindow* backDC;
     FXuint changes;
 
 public:
@@ -160,29 +215,180 @@ public:
     // Windowless windows make windowless children.
     void setWindowless() { flags |= FLAG_WINDOWLESS | FLAG_WINDOWLESS_CHILDREN; }
 
+    // Names of the standard drag types.
+    static const FXWString deleteTypeName;
+    static const FXWString textTypeName;
+    static const FXWString colorTypeName;
+    static const FXWString urilistTypeName;
+
+    // The graphics-layer window, none while not created or windowless.
+    GrWindow* grWindow() const { return static_cast<GrWindow*>(xid); }
+    FXbool isMapped() const;
+    void setX(FXint x);
+    void setY(FXint y);
+    void setWidth(FXint w);
+    void setHeight(FXint h);
+
+    // Painting requests: damage that later comes back as exposures.
+    void update();
+    void update(FXint x, FXint y, FXint w, FXint h);
+    void scroll(FXint x, FXint y, FXint w, FXint h, FXint dx, FXint dy);
+    // SEL_UPDATE to this window and every descendant, depth first.
+    void forceRefresh();
+    // Deletes the back buffer; a windowless window drops its parent's too.
+    void dropBackBuffer();
+
+    // State in the registry, under the section stateKey.
+    virtual void saveState();
+    virtual FXint restoreState();
+
+    // Input and focus.
+    FXbool hasFocus() const { return (flags & FLAG_FOCUSED) != 0; }
+    FXbool isDefault() const { return (flags & FLAG_DEFAULT) != 0; }
+    FXbool isInitial() const { return (flags & FLAG_INITIAL) != 0; }
+    FXWindow* findDefault() const;
+    FXWindow* findInitial() const;
+    void setInitial(FXbool enable = TRUE);
+    void grab();
+    void ungrab();
+    FXbool grabbed() const;
+    void grabKeyboard();
+    void ungrabKeyboard();
+    FXbool grabbedKeyboard() const;
+    void setDefaultCursor(FXCursor* cur);
+    void setDragCursor(FXCursor* cur);
+    FXint getCursorPosition(FXint& x, FXint& y, FXuint& buttons) const;
+    FXbool underCursor() const;
+    void addHotKey(FXuint code);
+    void remHotKey(FXuint code);
+    void translateCoordinatesFrom(FXint& tox, FXint& toy, const FXWindow* fromwindow, FXint fromx, FXint fromy) const;
+    void translateCoordinatesTo(FXint& tox, FXint& toy, const FXWindow* towindow, FXint fromx, FXint fromy) const;
+
+    // Selection, clipboard and drag and drop, inside the process.
+    FXbool acquireSelection(const FXDragType* types, FXuint numtypes);
+    FXbool releaseSelection();
+    FXbool hasSelection() const;
+    FXbool acquireClipboard(const FXDragType* types, FXuint numtypes);
+    FXbool releaseClipboard();
+    FXbool hasClipboard() const;
+    // The buffer is handed over: the exchange frees it.
+    FXbool setDNDData(FXDNDOrigin origin, FXDragType type, FXuchar* data, FXuint size);
+    FXbool setDNDData(FXDNDOrigin origin, FXDragType type, const FXWString& string);
+    // The caller owns what arrives and frees it with fxfree.
+    FXbool getDNDData(FXDNDOrigin origin, FXDragType type, FXuchar*& data, FXuint& size);
+    FXbool getDNDData(FXDNDOrigin origin, FXDragType type, FXWString& string);
+    FXbool inquireDNDTypes(FXDNDOrigin origin, FXDragType*& types, FXuint& numtypes);
+    FXbool offeredDNDType(FXDNDOrigin origin, FXDragType type);
+    FXbool beginDrag(const FXDragType* types, FXuint numtypes);
+    // x, y on the screen.
+    FXbool handleDrag(FXint x, FXint y, FXDragAction action = DRAG_COPY);
+    FXbool endDrag(FXbool drop = TRUE);
+    FXbool isDragging() const;
+    void setDragRectangle(FXint x, FXint y, FXint w, FXint h);
+    void clearDragRectangle();
+    void dropEnable() { flags |= FLAG_DROPTARGET; }
+    void dropDisable() { flags &= ~FLAG_DROPTARGET; }
+    FXbool isDropEnabled() const { return (flags & FLAG_DROPTARGET) != 0; }
+    FXbool isDropTarget() const;
+    void acceptDrop(FXDragAction action = DRAG_ACCEPT);
+    FXDragAction inquireDNDAction() const;
+    FXDragAction didAccept() const;
+    FXuint getChanges() const { return changes; }
+
+    // The virtual operations.
+    virtual FXbool doesOverrideRedirect() const;
+    void create() override;
+    void detach() override;
+    void destroy() override;
     GrContext* getContext() override;
     void releaseContext(GrContext* context) override;
     void resize(FXint w, FXint h) override;
     virtual void layout();
+    // Paints rect now: from the back buffer when double-buffered, else
+    // through the paint method; dc is a device context on the window, or
+    // none to have one made here.
+    virtual FXint expose(FXRectangle& rect, FXDCWindow* dc);
     virtual FXint getDefaultWidth();
     virtual FXint getDefaultHeight(FXint width = 0);
+    virtual FXint getWidthForHeight(FXint height);
     virtual FXbool canFocus() const;
+    virtual void setFocus();
     virtual void killFocus();
+    // TRUE, FALSE, or 2: repaint the shell's default window only.
+    virtual void setDefault(FXbool enable = TRUE);
+    // Fills rect with the back colour unless windowless.
+    virtual FXint paint(FXDCWindow& dc, FXRectangle& rect);
+    virtual FXint paintThemed(FXDCWindow& dc, FXRectangle& rect);
+    virtual void enable();
+    virtual void disable();
+    virtual void raise();
+    virtual void lower();
+    virtual void move(FXint x, FXint y);
+    virtual void position(FXint x, FXint y, FXint w, FXint h);
+    virtual void recalc();
+    virtual void propagateChanges(FXuint bits);
+    virtual void reparent(FXWindow* newparent);
+    virtual void repaint(FXint x, FXint y, FXint w, FXint h);
+    virtual void repaint();
     virtual void show();
     virtual void hide();
-    virtual void recalc();
     virtual FXbool isComposite() const;
     virtual FXbool contains(FXint parentx, FXint parenty) const;
+    virtual void setBackColor(FXColor clr);
     // TRUE for the shells that keep what they cover: popups, menu panes,
     // tooltips and the root window.
     virtual FXbool doesSaveUnder() const;
+    virtual void getShape(FXRegion& region);
+    virtual FXWindow* getDefaultButton();
+    virtual FXWindow* getFocusWindow() const;
+    virtual void setMenuState(FXbool posted);
     virtual FXWindow* childAtPoint(FXint x, FXint y);
+
+    FXint onUpdate(FXObject*, FXSelector, void*);
+    FXint onMotion(FXObject*, FXSelector, void*);
+    FXint onForward(FXObject*, FXSelector, void*);
+    FXint onForwardEnabled(FXObject*, FXSelector, void*);
+    FXint onUnmap(FXObject*, FXSelector, void*);
+    FXint onDestroy(FXObject*, FXSelector, void*);
+    FXint onEnter(FXObject*, FXSelector, void*);
+    FXint onLeave(FXObject*, FXSelector, void*);
+    FXint onFocusIn(FXObject*, FXSelector, void*);
+    FXint onFocusOut(FXObject*, FXSelector, void*);
+    FXint onFocusSelf(FXObject*, FXSelector, void*);
+    FXint onButtonPress(FXObject*, FXSelector, void*);
+    FXint onButtonRelease(FXObject*, FXSelector, void*);
+    FXint onUngrabbed(FXObject*, FXSelector, void*);
+    FXint onExchangeNotice(FXObject*, FXSelector, void*);
+    FXint onUpdToggleShown(FXObject*, FXSelector, void*);
+    FXint onUpdDelete(FXObject*, FXSelector, void*);
+    FXint onCmdShow(FXObject*, FXSelector, void*);
+    FXint onCmdHide(FXObject*, FXSelector, void*);
+    FXint onCmdToggleShown(FXObject*, FXSelector, void*);
+    FXint onCmdRaise(FXObject*, FXSelector, void*);
+    FXint onCmdLower(FXObject*, FXSelector, void*);
+    FXint onCmdEnable(FXObject*, FXSelector, void*);
+    FXint onCmdDisable(FXObject*, FXSelector, void*);
+    FXint onCmdUpdate(FXObject*, FXSelector, void*);
+    FXint onCmdDelete(FXObject*, FXSelector, void*);
+    FXint onQueryMenu(FXObject*, FXSelector, void*);
+    FXint onChanges(FXObject*, FXSelector, void*);
+    FXint onParentShown(FXObject*, FXSelector, void*);
 
     void save(FXStream& store) const override;
     void load(FXStream& store) override;
     ~FXWindow() override;
 
+protected:
+    // Sends the message with this window's identifier to the target: the
+    // target's answer, 0 without one.
+    FXint forward(FXSelector sel, void* ptr);
+
 private:
+    friend class FXApp;
+    void deleteBackBuffer();
+    FXbool acquireExchange(FXWindow* FXApp::*owner, FXuint* FXApp::*list, FXuint FXApp::*count, FXuint lost,
+                           FXuint gained, const FXDragType* types, FXuint numtypes);
+    FXbool releaseExchange(FXWindow* FXApp::*owner, FXuint* FXApp::*list, FXuint FXApp::*count, FXuint lost);
     void linkAsLastChild();
     void unlink();
 };

@@ -48,6 +48,14 @@ protected:
     TestApp app{u"TestApp"};
     Recorder rec;
     GrEvent ev;
+    // The application starts with a GUI-update walk requested; these tests
+    // look at the passes after it.
+    LoopTest() { settle(); }
+    // Runs the GUI-update walk that a handled message requests to its end.
+    void settle() {
+        while (app.runGUIUpdateStep()) {
+        }
+    }
     FXbool pass(FXbool blocking = TRUE) { return app.getNextEvent(ev, blocking); }
     // A timer of 0 ms that runs the action when it fires.
     void soon(FXuint id, std::function<void()> action) {
@@ -135,6 +143,7 @@ TEST_F(LoopTest, ChoresRunOnePerPassAndTheLastPassGoesOnToWait) {
     app.addChore(&rec, 2);
     app.addChore(&rec, 3);
     for (FXuint i = 1; i <= 3; ++i) {
+        settle();
         EXPECT_FALSE(pass());
         EXPECT_EQ(rec.calls.size(), size_t(i));
         EXPECT_EQ(rec.calls.back().id, i);
@@ -406,6 +415,9 @@ TEST(AppWakeUp, AWorkerReleasingTheLockWithWakeEndsTheWait) {
     char name[] = "prog";
     char* argv[] = {name, nullptr};
     app.init(argc, argv);
+    // The walk the application starts with comes before any wait.
+    while (app.runGUIUpdateStep()) {
+    }
     Recorder rec;
     app.addTimeout(10000, &rec, 1);
     std::thread worker([] {
