@@ -3,19 +3,22 @@
 # make test-tsan: the tests labelled `threads`, built with ThreadSanitizer in
 # a build directory of their own.
 # make fuzz: the mutation campaign and the readers' fuzz targets (below).
+# make native: BOOTSTEP's native image, cross-built with mingw-w64 into
+# $(NATIVE_BUILD)/bootstep.exe and judged by tools/bootstep/check-native-image.
 BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
 # ccache, when the machine has it, makes rebuilds cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-DEMO_TARGETS = dactl fsctl diskdemo tabledemo
+DEMO_TARGETS = dactl fsctl diskdemo tabledemo bootstep-sim
 TSAN_BUILD ?= build-tsan
+NATIVE_BUILD ?= build-native
 # The test programs whose tests carry the label `threads`.
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
                graphics_mouse_threads_test
 
-.PHONY: all setup build demo test test-tsan test-long clean bench fuzz
+.PHONY: all setup build demo test test-tsan test-long clean bench fuzz native
 
 all: build
 
@@ -36,6 +39,13 @@ demo:
 	   cmake --build $(DEMO_BUILD) -j $(JOBS) --target $(DEMO_TARGETS); } >$(DEMO_BUILD)/build.log 2>&1 || \
 	   { tail -40 $(DEMO_BUILD)/build.log; echo "demo: failed: the build (see $(DEMO_BUILD)/build.log)"; exit 1; }
 	@BUILD=$(DEMO_BUILD) tools/demo
+
+# Built for size (-Os): the image is locked in memory at boot.
+native: setup
+	cmake -S . -B $(NATIVE_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i686-nt-native.cmake \
+	      -DCMAKE_BUILD_TYPE=MinSizeRel $(LAUNCHER)
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target bootstep
+	tools/bootstep/check-native-image $(NATIVE_BUILD)/bootstep.exe
 
 # Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
 # only covers a test that the sizes do not reach.
@@ -72,4 +82,4 @@ bench:
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench $(FUZZ_BUILD) $(NATIVE_BUILD)

@@ -8,10 +8,10 @@
 #
 # Assembles the code at build time and embeds the flat binary into TARGET as
 # a byte array, through one recipe for every piece of boot code.
-find_program(BOOT_CODE_AS as REQUIRED)
-if(NOT CMAKE_OBJCOPY)
-  find_program(CMAKE_OBJCOPY objcopy REQUIRED)
-endif()
+# The host's assembler and objcopy, also in the native cross build, whose
+# CMAKE_OBJCOPY reads the target's objects and not the assembler's.
+find_program(BOOT_CODE_AS as NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(BOOT_CODE_OBJCOPY objcopy NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(EMBED_BOOT_CODE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_image.cmake)
 
 function(embed_boot_code target)
@@ -24,7 +24,7 @@ function(embed_boot_code target)
   add_custom_command(
     OUTPUT ${cpp}
     COMMAND ${BOOT_CODE_AS} --32 -o ${object} ${A_SOURCE}
-    COMMAND ${CMAKE_OBJCOPY} -O binary -j .text ${object} ${image}
+    COMMAND ${BOOT_CODE_OBJCOPY} -O binary -j .text ${object} ${image}
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${image} -DOUTPUT=${cpp} -DBYTES=${A_BYTES}
             -DHEADER=${A_HEADER} -DNAMESPACE=${A_NAMESPACE} "-DDEFINITION=${A_DEFINITION}"
             -DSOURCE_NAME=${source_name} "-DNAME=${A_NAME}"

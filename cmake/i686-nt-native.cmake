@@ -1,7 +1,30 @@
-# The compiler and flags of BOOTSTEP's native build: i686 NT, no C run-time
-# library beyond what ntdll exports, no platform headers.
-find_program(NT_NATIVE_CXX i686-w64-mingw32-g++)
-if(NOT NT_NATIVE_CXX)
-  set(NT_NATIVE_CXX i686-w64-mingw32-g++)
-endif()
-set(NT_NATIVE_CXX_FLAGS -std=c++20 -ffreestanding -Wall -Wextra -Wno-unused-parameter -Werror)
+# Toolchain of BOOTSTEP's native image (make native, build-native/): i686
+# NT with Debian's mingw-w64 compilers, freestanding code that calls no C
+# run-time library beyond what ntdll exports. The configuration it selects
+# (BOOTSTEP_NATIVE) builds bootstep.exe and the libraries it links, nothing
+# else; the image's own link line is in bootexec/native/CMakeLists.txt.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(NT_NATIVE_TRIPLET i686-w64-mingw32)
+find_program(CMAKE_C_COMPILER ${NT_NATIVE_TRIPLET}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER ${NT_NATIVE_TRIPLET}-g++ REQUIRED)
+
+# Headers and libraries of the target only; programs (the assembler and
+# objcopy of the boot-code embedding among them) are the host's.
+set(CMAKE_FIND_ROOT_PATH /usr/${NT_NATIVE_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The image links what it names and nothing more: no default Windows
+# libraries, and static zlib (the disks' fingerprints).
+set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "")
+set(ZLIB_USE_STATIC_LIBS ON)
+
+set(CMAKE_C_FLAGS_INIT "-ffreestanding")
+set(CMAKE_CXX_FLAGS_INIT "-ffreestanding")
+
+set(BOOTSTEP_NATIVE ON)

@@ -35,6 +35,9 @@ public:
     }
     FXChore* removeChore(FXChore* chore) override { return sve_app ? sve_app->removeChore(chore) : nullptr; }
     icu::Collator* collator() override {
+        // The application's shared collator; one of our own only without
+        // an application.
+        if (sve_app) return sve_app->getCollator();
         if (!collator_) {
             UErrorCode status = U_ZERO_ERROR;
             collator_.reset(icu::Collator::createInstance(status));

@@ -17,6 +17,9 @@
 #include "toolkit/fxmemory.h"
 #include "toolkit/fxmessages.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -308,25 +311,13 @@ void FXApp::beep() {
     gr_beep();
 }
 
-void FXApp::create() {
-    if (root) static_cast<FXWindow*>(root)->create();
-}
-
-void FXApp::destroy() {
-    if (root) static_cast<FXWindow*>(root)->destroy();
-}
-
-void FXApp::detach() {
-    if (root) static_cast<FXWindow*>(root)->detach();
-}
-
 FXRegistry* FXApp::createRegistry() { return new FXRegistry(appName, vendorName); }
 
-FXImage* FXApp::createImage(const void* data, FXuint size, FXuint opts) {
+FXImage* FXApp::createImage(const void* data, FXuint size, FXuint opts, FXbool) {
     return new FXPNGImage(this, data, size, opts);
 }
 
-FXIcon* FXApp::createIcon(const void* data, FXuint size, FXuint opts, FXColor clr) {
+FXIcon* FXApp::createIcon(const void* data, FXuint size, FXuint opts, FXColor clr, FXbool) {
     return new FXPNGIcon(this, data, size, clr, opts);
 }
 
@@ -336,14 +327,25 @@ void FXApp::releaseImage(FXImage* image) {
     delete image;
 }
 
-FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint) { return new FXTheme; }
+FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint depth) {
+    // Screens of 256 colours or fewer keep the classic look.
+    if (depth <= 8) {
+        fxPaintMethod = &FXWindow::paint;
+        return new FXTheme;
+    }
+    fxPaintMethod = &FXWindow::paintThemed;
+    return fxThemeXPMaker ? fxThemeXPMaker(this) : new FXTheme;
+}
 
 FXint FXApp::onCmdQuit(FXObject*, FXSelector, void*) {
     exit(0);
     return 1;
 }
 
-FXint FXApp::onCmdDump(FXObject*, FXSelector, void*) { return 1; }
+FXint FXApp::onCmdDump(FXObject*, FXSelector, void*) {
+    dumpWidgets();
+    return 1;
+}
 
 void FXApp::forgetWindow(FXWindow* window) {
     FXWindow** roles[] = {&focusWindow,     &mouseGrabWindow, &keyboardGrabWindow, &keyWindow,
@@ -357,6 +359,9 @@ void FXApp::forgetWindow(FXWindow* window) {
 }
 
 FXApp::~FXApp() {
+    FXApp::destroy();
+    delete registry;
+    registry = NULL;
     delete static_cast<FXWindow*>(root);
     root = NULL;
     delete monoVisual;
@@ -390,7 +395,17 @@ FXApp::~FXApp() {
     fxfree(reinterpret_cast<void**>(&exchangeData));
     closeDisplay();
     gr_set_event_callback(NULL);
+    for (FXint i = 0; i < 4; ++i) {
+        if (icuServices[i] != not_made) {
+            if (i == 3)
+                delete static_cast<icu::Collator*>(icuServices[i]);
+            else
+                delete static_cast<icu::BreakIterator*>(icuServices[i]);
+        }
+        icuServices[i] = not_made;
+    }
+    // The theme goes last: windows and resources may ask it until then.
     delete theme;
-    delete registry;
+    theme = NULL;
     current_app = NULL;
 }

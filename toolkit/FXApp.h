@@ -9,6 +9,8 @@
 
 #include <sys/time.h>
 
+#include <unicode/utypes.h>
+
 struct GrEvent;
 class GrWindow;
 class FXWindow;
@@ -72,10 +74,22 @@ extern FXLoopClock fxLoopClock;
 extern FXLoopWait fxLoopWait;
 FXlong fxMonotonicMicroseconds();
 
+U_NAMESPACE_BEGIN
+class BreakIterator;
+class Collator;
+U_NAMESPACE_END
+
+// Called after each shared ICU service is made, with its slot (0 word,
+// 1 line, 2 character, 3 collator) and ICU's status; a test may turn the
+// status into a failure.
+using FXIcuStatusHook = void (*)(FXint service, UErrorCode& status);
+extern FXIcuStatusHook fxIcuStatusHook;
+
 class FXApp : public FXObject {
     FXDECLARE(FXApp)
     friend class FXWindow;
     friend class FXRootWindow;
+    friend class FXShell;
 
 protected:
     FXRegistry* registry;
@@ -182,9 +196,10 @@ public:
     // Ends the event loops with the code.
     virtual void exit(FXint code = 0);
     virtual FXRegistry* createRegistry();
-    virtual FXImage* createImage(const void* data, FXuint size, FXuint opts);
-    // data holds size bytes of PNG.
-    virtual FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr);
+    // data holds size bytes of PNG; with byName set, overrides take data as
+    // the name of a resource instead.
+    virtual FXImage* createImage(const void* data, FXuint size, FXuint opts, FXbool byName = FALSE);
+    virtual FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr, FXbool byName = FALSE);
     virtual void releaseImage(FXImage* image);
     virtual FXTheme* createTheme(FXuint width, FXuint height, FXuint depth);
 
@@ -231,6 +246,62 @@ public:
 
     // The bell.
     void beep();
+    // Switches the machine off; answers 0.
+    FXint haltSystem();
+
+    // Drag types: the index of a name, registered when new; 0 when the
+    // table is full.
+    FXuint registerDragType(const FXWString& name) const;
+    FXWString getDragTypeName(FXuint type) const;
+
+    // The wait cursor, nested.
+    void beginWaitCursor();
+    void endWaitCursor(FXbool all = FALSE);
+    void setWaitCursor(FXCursor* cursor);
+    void setDefaultCursor(FXint which, FXCursor* cursor);
+    void setDefaultVisual(FXVisual* visual);
+    void setNormalFont(FXFont* font);
+
+    // Shared ICU services of the default locale, made on first use; none
+    // when making them failed.
+    icu::BreakIterator* getWordBreakIterator();
+    icu::BreakIterator* getLineBreakIterator();
+    icu::BreakIterator* getCharacterBreakIterator();
+    icu::Collator* getCollator();
+
+    // Around message boxes: input, timers and chores rest while suspended.
+    void suspend();
+    void resume();
+    FXbool isSuspended() const { return suspended; }
+
+    // Setters that also write the setting to the registry.
+    void setTypingSpeed(FXuint speed);
+    void setClickSpeed(FXuint speed);
+    void setScrollSpeed(FXuint speed);
+    void setScrollDelay(FXuint delay);
+    void setBlinkSpeed(FXuint speed);
+    void setAnimSpeed(FXuint speed);
+    void setMenuPause(FXuint pause);
+    void setTooltipPause(FXuint pause);
+    void setTooltipTime(FXuint time);
+    void setDragDelta(FXint delta);
+    void setWheelLines(FXint lines);
+    void setBorderColor(FXColor color);
+    void setBaseColor(FXColor color);
+    void setHiliteColor(FXColor color);
+    void setShadowColor(FXColor color);
+    void setBackColor(FXColor color);
+    void setForeColor(FXColor color);
+    void setSelforeColor(FXColor color);
+    void setSelbackColor(FXColor color);
+    void setTipforeColor(FXColor color);
+    void setTipbackColor(FXColor color);
+
+    void save(FXStream& store) const override;
+    void load(FXStream& store) override;
+
+    // Prints the window tree.
+    void dumpWidgets() const;
 
     // The exchange inside the process, one set per origin; the window
     // operations are its only callers.
@@ -304,6 +375,9 @@ public:
     ~FXApp() override;
 
 private:
+    void* icuService(FXint which);
+    void writeIntSetting(const FXwchar* key, FXint value);
+    void writeColorSetting(const FXwchar* key, FXColor value);
     void deliverSignals();
     FXbool runPasses(FXInvocation& inv);
     void forgetWindow(FXWindow* window);

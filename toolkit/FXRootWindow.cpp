@@ -6,9 +6,9 @@
 
 #include "graphics/windows/gr_window.h"
 
-FXIMPLEMENT(FXRootWindow, FXWindow, NULL, 0)
+FXIMPLEMENT(FXRootWindow, FXComposite, NULL, 0)
 
-FXRootWindow::FXRootWindow(FXApp* a, FXVisual* vis) : FXWindow(a, vis) {}
+FXRootWindow::FXRootWindow(FXApp* a, FXVisual* vis) : FXComposite(a, vis) {}
 
 void FXRootWindow::create() {
     if (xid) return;

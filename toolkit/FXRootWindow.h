@@ -3,9 +3,9 @@
 // and the parent of every shell. Created, it is bound to the graphics
 // layer's root window and has the screen's size; it never moves, resizes or
 // takes the focus itself.
-#include "toolkit/FXWindow.h"
+#include "toolkit/FXComposite.h"
 
-class FXRootWindow : public FXWindow {
+class FXRootWindow : public FXComposite {
     FXDECLARE(FXRootWindow)
 protected:
     FXRootWindow() = default;

@@ -1,5 +1,7 @@
 #include "toolkit/FXTheme.h"
 
+FXThemeMaker fxThemeXPMaker = nullptr;
+
 FXTheme::~FXTheme() = default;
 
 void FXTheme::createImages() {}

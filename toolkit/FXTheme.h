@@ -6,6 +6,7 @@
 // messages.
 #include "toolkit/fxdefs.h"
 
+class FXApp;
 class FXDCWindow;
 class FXRegion;
 class FXWindow;
@@ -67,3 +68,8 @@ public:
     virtual FXbool hotTracking(FXint kind);
     virtual FXbool drawMenuTitle(FXDCWindow& dc, FXMenuTitle* title, const FXRectangle& rect);
 };
+
+// Makes the theme of screens deeper than 8 bits; none until that theme is
+// built in, and then a plain FXTheme stands in.
+using FXThemeMaker = FXTheme* (*)(FXApp* app);
+extern FXThemeMaker fxThemeXPMaker;

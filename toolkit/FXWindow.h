@@ -88,6 +88,8 @@ enum : FXuint {
     ID_QUERY_HELP = 29,
     ID_QUERY_MENU = 31,
     ID_HOTKEY = 32,
+    ID_UNPOST = 34,
+    ID_POST = 35,
     ID_CHANGES = 54,
     ID_PARENTSHOWN = 55,
 };
@@ -294,6 +296,10 @@ public:
     FXDragAction inquireDNDAction() const;
     FXDragAction didAccept() const;
     FXuint getChanges() const { return changes; }
+    void clearChanges(FXuint bits) { changes &= ~bits; }
+    FXWindow* getFocus() const { return focus; }
+    void addFlags(FXuint bits) { flags |= bits; }
+    void clearFlags(FXuint bits) { flags &= ~bits; }
 
     // The virtual operations.
     virtual FXbool doesOverrideRedirect() const;

@@ -3,16 +3,10 @@
 // - rendering an 800 x 600 RGB image into a 16-bit and an 8-bit screen's
 //   format, with error-diffusion dithering and without;
 // - fxtruncatetext of 10,000 labels of 8 to 60 characters into 150 pixels.
-#include "graphics/fonts/gr_font.h"
-#include "graphics/fonts/gr_font_testing.h"
-#include "graphics/fonts/qmf_container.h"
-#include "graphics/screen/screen.h"
-#include "graphics/screen/screen_testing.h"
-#include "platform/fbdev/fbdev_standin.h"
+#include "bench/support/tk_screen.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXImage.h"
-#include "tools/qmfc/qmf_writer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,50 +48,12 @@ FXuchar* picture() {
     return px;
 }
 
-// A face of the printable ASCII characters, advances 5 to 8 pixels.
-void load_face() {
-    qmfw::Face f;
-    f.id = 1;
-    f.weight = 400;
-    f.lineHeight = 13;
-    f.ascent = 10;
-    f.bitsPerPixel = 1;
-    f.defaultChar = '?';
-    for (uint32_t c = 32; c < 127; ++c) {
-        qmfw::Glyph g;
-        g.code = c;
-        g.leftBearing = 0;
-        g.top = 9;
-        g.advance = 5 + c % 4;
-        g.width = 4;
-        g.height = 9;
-        g.pixels.assign(36, (c & 1) ? 1 : 0);
-        f.glyphs.push_back(g);
-    }
-    std::vector<uint32_t> dropped;
-    std::vector<uint8_t> bytes = qmfw::writeFaces({f}, dropped);
-    gr_font_reset_for_tests();
-    gr_font_container_create();
-    gr_font_container->load(bytes.data(), uint32_t(bytes.size()));
-}
-
-bool open_standin(const char* layout, std::unique_ptr<fbdev_standin>& screen) {
-    auto shape = fbdev_layout(layout, image_w, image_h);
-    if (!shape) return false;
-    fbdev_config config;
-    config.layout = *shape;
-    gr_screen_reset_for_tests();
-    screen = std::make_unique<fbdev_standin>(config);
-    screen->install();
-    return true;
-}
-
 }  // namespace
 
 int main() {
     for (const char* layout : {"16", "8"}) {
         std::unique_ptr<fbdev_standin> screen;
-        if (!open_standin(layout, screen)) return 1;
+        if (!bench::open_standin_screen(layout, image_w, image_h, screen)) return 1;
         FXApp app(u"bench");
         if (!app.openDisplay()) return 1;
         for (FXuint dither : {FXuint(IMAGE_DITHER), FXuint(IMAGE_NEAREST)}) {
@@ -111,9 +67,9 @@ int main() {
 
     {
         std::unique_ptr<fbdev_standin> screen;
-        if (!open_standin("16", screen)) return 1;
+        if (!bench::open_standin_screen("16", image_w, image_h, screen)) return 1;
         FXApp app(u"bench");
-        load_face();
+        bench::load_ascii_face();
         FXFont font(&app, u"Sans", 9);
         font.create();
         std::mt19937 rng(11);

@@ -28,6 +28,8 @@ std::vector<uint32_t> PointersOf(const uint8_t* data, uint32_t count) {
 }  // namespace
 
 void Ext2fsProcessor::Check(bool quick, bool /*fast*/, const PartitionDescriptor* previous) {
+    // What an earlier check noted of the tables must not outlive a new one.
+    TableDirs.clear();
     CheckLayout();
     if (quick) {
         ReadJournalSize();
@@ -119,6 +121,7 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     const uint32_t batch_blocks = std::max<uint32_t>(1, kTableBatchBytes / block_size);
     std::vector<uint8_t> batch(size_t(batch_blocks) * block_size);
     std::vector<uint32_t> ordinals, table_blocks;
+    TableDirs.assign(total_ordinals, kTableRewrite);
     uint32_t k = 0;
     while (k < total_ordinals) {
         ordinals.clear();
@@ -146,12 +149,30 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
                 std::memcpy(ReservedInodeTable.data() + size_t(first) * kInodeSize, table, block_size);
             for (uint32_t i = 0; i < InodesPerBlock; ++i)
                 CheckInode(first + i, load<Inode>(table + i * kInodeSize), previous != nullptr);
+            // Only blocks with used inodes take part in a relocation.
+            if (ordinals[j] >= ReservedInodeBlocks &&
+                count_bits(InodeBitmap.data(), first, first + InodesPerBlock))
+                TableDirs[ordinals[j]] = TableBlockDirs(first, table);
         }
     }
 
     // 10.
     if ((Options & kOptExtAttr) && !previous) CheckAttributeBlocks();
     AttrBlocks.Resize(0);
+}
+
+uint16_t Ext2fsProcessor::TableBlockDirs(uint32_t first, const uint8_t* table) const {
+    static constexpr uint8_t kFreeSlot[kInodeSize] = {};
+    uint16_t found = 0;
+    for (uint32_t i = 0; i < InodesPerBlock; ++i) {
+        const uint8_t* slot = table + i * kInodeSize;
+        if (InodeBitmap.Test(first + i)) {
+            if (load<Inode>(slot).type() == kTypeDir) ++found;
+        } else if (std::memcmp(slot, kFreeSlot, kInodeSize) != 0) {
+            return kTableRewrite;
+        }
+    }
+    return found;
 }
 
 void Ext2fsProcessor::CheckInode(uint32_t index, const Inode& inode, bool counts_known) {

@@ -664,6 +664,24 @@ void Ext2fsProcessor::PrepareRelocation(Ext2fsProcessor& dst) {
     }
 }
 
+bool Ext2fsProcessor::TableBlockStays(uint32_t internal) const {
+    const Relocation& r = *Reloc;
+    const Ext2fsProcessor& dst = *r.dst;
+    if (internal < ReservedInodeBlocks || internal >= r.int_to_src_ord.size()) return false;
+    // Every block and inode keeps its number: each used inode would be
+    // rewritten as it is, and free slots come out as zeros.
+    if (!SamePlace(*this, 0, dst, 0) || r.DI.Size() != 0 || r.DU.Size() != 0 || !r.moved_from.empty())
+        return false;
+    const uint32_t o = r.int_to_src_ord[internal];
+    if (internal >= r.int_to_dst_ord.size() || r.int_to_dst_ord[internal] != o) return false;
+    if (TableDirs.size() != uint64_t(GroupCount) * InodeTableBlocks || TableDirs[o] == kTableRewrite)
+        return false;
+    // The journal's inode changes with the journal (dropped, or its copy in
+    // the superblock taken from it).
+    if (JournalInode != 0xFFFFFFFF && JournalInode / InodesPerBlock == o) return false;
+    return SamePlace(*this, InodeTableBlock(o), dst, dst.InodeTableBlock(o));
+}
+
 void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     PrepareRelocation(dst);
     Relocation& r = *Reloc;
@@ -717,6 +735,19 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
         std::vector<uint32_t> inodes;
         size_t next_moved = 0;
         for (uint64_t n = 0; n < limit; ++n) {
+            if (n % InodesPerBlock == 0 && n + InodesPerBlock <= limit &&
+                TableBlockStays(uint32_t(n / InodesPerBlock))) {
+                // The block would be written back as the drive holds it: only
+                // its directories are counted in the new group.
+                const uint32_t o = r.int_to_src_ord[n / InodesPerBlock];
+                const uint32_t g = o * InodesPerBlock / dst.InodesPerGroup;
+                GroupDesc d = dst.GroupDescriptor(g);
+                d.used_dirs.set(uint16_t(d.used_dirs.get() + TableDirs[o]));
+                dst.SetGroupDescriptor(g, d);
+                dst.sectors_written += dst.block;
+                n += InodesPerBlock - 1;
+                continue;
+            }
             const uint32_t i = InodeInt2Src(uint32_t(n));
             if (SourceInodeUsed(i))
                 inodes.push_back(i);

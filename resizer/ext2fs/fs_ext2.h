@@ -163,6 +163,12 @@ public:
     uint32_t JournalTotalBlocks = 0;
     std::vector<uint32_t> JournalBlockList;
     uint32_t PeerJournalBlocks = 0;
+    // Per inode-table ordinal beyond the reserved blocks, as the last check
+    // read it: how many directories its used inodes hold, or kTableRewrite
+    // when the block was not read or a free slot holds other bytes than zeros
+    // (a relocation clears free slots, so such a block changes).
+    static constexpr uint16_t kTableRewrite = 0xFFFF;
+    std::vector<uint16_t> TableDirs;
     std::unique_ptr<ext2::Relocation> Reloc;  // the working set of a relocation
 
 private:
@@ -176,6 +182,8 @@ private:
     void ComputeSafeShrink();
     void CompareBlockBitmaps();
     void CheckInode(uint32_t index, const ext2::Inode& inode, bool counts_known);
+    // The TableDirs entry of a checked table block whose first inode is first.
+    uint16_t TableBlockDirs(uint32_t first, const uint8_t* table) const;
     void CheckBlockList(const ext2::Inode& inode, ext2::BlockWalk& walk, bool walk_pointers);
     void CheckBlockRefs(uint32_t level, const uint32_t* pointers, uint32_t count, ext2::BlockWalk& walk);
     void RegisterAttributeBlock(uint32_t attr_block, ext2::BlockWalk& walk);
@@ -198,6 +206,10 @@ private:
     void WriteDestinationGroups(std::vector<uint8_t>& buffer);
     void RemoveFixedMetadata();
     uint32_t SourceTableReadBlock(uint32_t ordinal, bool& through_destination) const;
+    // A table block (by internal number) that the relocation would give back
+    // its own bytes on its own sectors: the check saw it, every number stays
+    // and its free slots are zeros.
+    bool TableBlockStays(uint32_t internal) const;
     bool SourceInodeUsed(uint32_t index) const;
     void SetGroupDescriptor(uint32_t group, const ext2::GroupDesc& desc);
     void WriteGroup(uint32_t group, std::vector<uint8_t>& buffer, uint32_t used_inodes);

@@ -251,7 +251,7 @@ public:
     std::vector<icon_call> icons;
     ThemedApp() : TestApp(u"TestApp") {}
     FXTheme* createTheme(FXuint, FXuint, FXuint) override { return new RecordingTheme(&asked, answers); }
-    FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr) override {
+    FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr, FXbool) override {
         icons.push_back({data, size, opts, clr});
         return nullptr;
     }

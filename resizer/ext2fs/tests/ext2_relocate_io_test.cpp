@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
 
 #include "resizer/ext2fs/ext2_relocation.h"
@@ -232,11 +235,16 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
         EXPECT_EQ(tree_reference(result, dir.file("mnt")), tree);
         const ext2::RelocationFigures f = ext2::LastRelocationFigures();
 
-        // Written blocks of the old volume that files used.
+        // Written blocks of the old volume that files used, and how often
+        // each block was read.
         std::set<uint32_t> written;
-        for (const auto& c : disk.log())
+        std::map<uint32_t, uint32_t> reads;
+        for (const auto& c : disk.log()) {
             if (c.op == disk_write)
                 for (uint32_t s = c.lba; s < c.lba + c.count; ++s) written.insert(s / 2);
+            if (c.op == disk_read || c.op == disk_read_quiet)
+                for (uint32_t s = c.lba; s < c.lba + c.count; s += 2) ++reads[s / 2];
+        }
         const Ext2fsProcessor& p = *checked.fs;
         if (r.size > 131072) {
             EXPECT_EQ(f.di + f.du, 0u);
@@ -247,16 +255,26 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
             // deleted inode's bytes (the copy clears free slots).
             for (uint32_t b : written) {
                 if (b < p.blocks && !old_metadata(b)) {
-                    EXPECT_FALSE(p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b)) << "file block " << b << " rewritten";
+                    EXPECT_FALSE(p.BlockBitmap.Test(b) || p.BlockBitmap2.Test(b))
+                        << "file block " << b << " rewritten";
                 }
             }
             const uint32_t block_bytes = p.block * 512;
             uint32_t stale_tables = 0, clean_tables = 0;
+            // The check reads every table block; the relocation itself reads
+            // again just the ones it rewrites.
+            uint32_t checked_reads = 0;
+            for (uint32_t o = p.GroupCount * p.InodeTableBlocks;
+                 o-- > p.ReservedInodeBlocks && !checked_reads;)
+                if (count_bits(p.InodeBitmap.data(), o * p.InodesPerBlock, (o + 1) * p.InodesPerBlock) == 0)
+                    checked_reads = reads[p.InodeTableBlock(o)];
+            EXPECT_GT(checked_reads, 0u);
             for (uint32_t o = p.ReservedInodeBlocks; o < p.GroupCount * p.InodeTableBlocks; ++o) {
                 const uint32_t b = p.InodeTableBlock(o);
                 const uint32_t first = o * p.InodesPerBlock;
                 if (count_bits(p.InodeBitmap.data(), first, first + p.InodesPerBlock) == 0) {
                     EXPECT_EQ(written.count(b), 0u) << "table block " << b << " without used inodes";
+                    EXPECT_EQ(reads[b], checked_reads) << "table block " << b << " without used inodes";
                     continue;
                 }
                 const std::string table = read_file(original, uint64_t(b) * block_bytes, block_bytes);
@@ -268,6 +286,7 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
                                                      [](char x) { return x != 0; });
                 (stale ? stale_tables : clean_tables) += 1;
                 EXPECT_EQ(written.count(b), stale ? 1u : 0u) << "table block " << b;
+                EXPECT_EQ(reads[b], checked_reads + (stale ? 1u : 0u)) << "table block " << b;
             }
             EXPECT_GT(stale_tables, 0u);
             EXPECT_GT(clean_tables, 0u);
@@ -290,6 +309,96 @@ TEST(Ext2RelocateIo, GrowAndShrinkInPlace) {
         ASSERT_EQ(free_taken.size(), size_t(f.di + f.du));
         EXPECT_TRUE(std::equal(free_taken.begin(), free_taken.end(), free_below.begin()));
         EXPECT_NE(debugfs(result, "ls /"), root_before) << "inodes of dropped groups were renumbered";
+    }
+}
+
+// The journal's blocks as debugfs lists them: data blocks (by their number
+// in the journal) and the indirect blocks apart.
+struct JournalBlocks {
+    std::vector<uint32_t> data, indirect;
+};
+JournalBlocks journal_blocks(const std::string& volume) {
+    const std::string stat = debugfs(volume, "stat <8>");
+    const std::string list = stat.substr(stat.find("BLOCKS:"));
+    JournalBlocks out;
+    const std::regex run_re("\\(([^)]*)\\):([0-9]+)(?:-([0-9]+))?");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), run_re); it != std::sregex_iterator();
+         ++it) {
+        const uint32_t first = uint32_t(std::stoul((*it)[2]));
+        const uint32_t last = (*it)[3].matched ? uint32_t(std::stoul((*it)[3])) : first;
+        auto& to = std::isdigit(static_cast<unsigned char>((*it)[1].str()[0])) ? out.data : out.indirect;
+        for (uint32_t b = first; b <= last; ++b) to.push_back(b);
+    }
+    return out;
+}
+
+TEST(Ext2RelocateIo, JournalMovesOnlyWhenItMust) {
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("volume.img"), image = dir.file("work.img");
+    // The journal is added behind a 40 MiB file that then goes: it lies in
+    // the upper half, with free blocks below it.
+    make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
+    const std::string pad = dir.file("pad");
+    ASSERT_EQ(shell("head -c 40M /dev/urandom > " + quote(pad) + " && debugfs -w -R " +
+                    quote("write " + pad + " pad") + " " + quote(original) + " && tune2fs -j " +
+                    quote(original) + " && debugfs -w -R 'rm pad' " + quote(original))
+                  .status,
+              0);
+    {
+        loop_mount mount(original, dir.file("fill"));
+        ASSERT_TRUE(mount.ok()) << mount.error();
+        ASSERT_EQ(fill_tree(mount.dir(), 1024, false).status, 0);
+    }
+    ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
+    const JournalBlocks before = journal_blocks(original);
+    ASSERT_FALSE(before.data.empty());
+    const uint32_t journal_end = *std::max_element(before.data.begin(), before.data.end()) + 1;
+    const uint32_t journal_begin = *std::min_element(before.data.begin(), before.data.end());
+
+    struct Row {
+        const char* what;
+        uint32_t size;  // sectors
+    } rows[] = {{"grow: the journal stays", 200000},
+                {"shrink through the journal: only its tail moves", (journal_begin + journal_end) / 2 * 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell("cp --sparse=always " + quote(original) + " " + quote(image));
+        auto inner = testsupport::image_disk::open(image, 512, false);
+        testsupport::fault_disk disk(*inner);
+        PartitionDescriptor source = range(&disk, 0, 131072, kKindExt3);
+        PartitionDescriptor out = range(&disk, 0, r.size);
+        FormatParameters params;
+        params.kind = kKindExt3;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, nullptr);
+        ASSERT_EQ(m, nullptr) << m->text;
+        std::set<uint32_t> written;
+        for (const auto& c : disk.log())
+            if (c.op == disk_write)
+                for (uint32_t s = c.lba; s < c.lba + c.count; ++s) written.insert(s / 2);
+        const std::string result = extract(image, 0, uint64_t(out.fs_size) * 512, dir.file("result.img"));
+        EXPECT_EQ(e2fsck_verdict(result), "");
+        const JournalBlocks after = journal_blocks(result);
+        ASSERT_EQ(after.data.size(), before.data.size());
+        const uint32_t new_end = out.fs_size / 2;
+        uint32_t moved = 0;
+        for (size_t k = 0; k < before.data.size(); ++k) {
+            const uint32_t b = before.data[k];
+            // Journal data blocks inside the new volume keep their place and
+            // are not written; the ones beyond it move.
+            if (b < new_end) {
+                EXPECT_EQ(after.data[k], b) << "journal block " << k;
+                EXPECT_EQ(written.count(b), 0u) << "journal block " << k << " at " << b;
+            } else {
+                EXPECT_LT(after.data[k], new_end);
+                ++moved;
+            }
+        }
+        if (r.size > 131072)
+            EXPECT_EQ(moved, 0u);
+        else
+            EXPECT_GT(moved, 0u);
     }
 }
 
