@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/page_cache.h"
 #include "bench/support/guarded_main.h"
 #include "bench/support/rate.h"
 #include "diskeditor/sve_block.h"
@@ -45,13 +46,6 @@ public:
     bool canEdit() override { return true; }
     bool isStandalone() override { return true; }
 };
-
-bool drop_page_cache() {
-    std::ofstream f("/proc/sys/vm/drop_caches");
-    if (!f) return false;
-    f << "3\n";
-    return bool(f);
-}
 
 struct row {
     const char* what;
@@ -132,7 +126,7 @@ int run_bench(bool on_loop, bool warm_only) {
           "conv=notrunc", "status=none"}},
     };
 
-    const bool can_drop = !warm_only && drop_page_cache();
+    const bool can_drop = !warm_only && bench::drop_page_cache();
     std::printf("%llu MiB runs on a %llu MiB %s              MB/s: editor  dd bs=512  dd bs=64K\n",
                 (unsigned long long)run_mib, (unsigned long long)image_mib,
                 on_loop ? "loop device" : "image");
@@ -143,7 +137,7 @@ int run_bench(bool on_loop, bool warm_only) {
             // the fastest copy runs once untimed first.
             if (!cold) timed_command(r.dd_chunk, run_bytes);
             for (int k = 0; k < 3; ++k) {
-                if (cold) drop_page_cache();
+                if (cold) bench::drop_page_cache();
                 if (k == 0) {
                     const auto t0 = clock_type::now();
                     r.editor();

@@ -17,6 +17,7 @@
 
 #include <unicode/coll.h>
 
+#include "bench/support/page_cache.h"
 #include "bench/support/guarded_main.h"
 #include "bench/support/rate.h"
 #include "diskeditor/codepages.h"
@@ -60,13 +61,6 @@ public:
     bool canEdit() override { return false; }
     bool isStandalone() override { return true; }
 };
-
-bool drop_page_cache() {
-    std::ofstream f("/proc/sys/vm/drop_caches");
-    if (!f) return false;
-    f << "3\n";
-    return bool(f);
-}
 
 void fill_random(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -119,14 +113,14 @@ int run_bench(bool warm_only) {
         return bench::mb_per_s(image_bytes, t0);
     };
 
-    const bool can_drop = !warm_only && drop_page_cache();
+    const bool can_drop = !warm_only && bench::drop_page_cache();
     std::printf("absent 12-byte needle in a %llu MiB image     MB/s: editor    grep\n",
                 (unsigned long long)image_mib);
     for (int cold = 0; cold <= (can_drop ? 1 : 0); ++cold) {
         for (bool ignore_case : {false, true}) {
-            if (cold) drop_page_cache();
+            if (cold) bench::drop_page_cache();
             const double ours = editor_rate(ignore_case);
-            if (cold) drop_page_cache();
+            if (cold) bench::drop_page_cache();
             const double grep = grep_rate(ignore_case ? "-aiF" : "-aF", image);
             std::printf("%-12s %-5s %33.1f %7.1f\n", ignore_case ? "ignore case" : "exact", cold ? "cold" : "warm",
                         ours, grep);

@@ -135,9 +135,7 @@ TEST(CodePages, WithoutAConverterOnlyPrintableAsciiMaps) {
 }
 
 TEST(EditorStartUp, CalendarAndFormatsOfTheDefaultLocale) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_GB"), status);
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    editor_test::use_en_gb_in_utc();
     editor_started editor;
     ASSERT_NE(sve_calendar, nullptr);
     ASSERT_NE(sve_date_format, nullptr);

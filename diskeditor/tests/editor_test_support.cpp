@@ -1,5 +1,8 @@
 #include "diskeditor/tests/editor_test_support.h"
 
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -19,6 +22,12 @@
 #include "tools/testsupport/command.h"
 
 namespace editor_test {
+
+void use_en_gb_in_utc() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_GB"), status);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+}
 
 namespace {
 

@@ -17,6 +17,10 @@
 
 namespace editor_test {
 
+// The locale and time zone the date and time texts of the tests are written
+// for: en_GB, UTC. Call before sve_init, which makes the calendar.
+void use_en_gb_in_utc();
+
 // Allows editing only while asked to and while every disk the test named is
 // an image under the test's temporary directory or a loop device the test
 // attached.

@@ -90,9 +90,7 @@ std::string hex_field_text(const std::string& tool_text) {
 class EditorOverImages : public ::testing::Test {
 protected:
     void SetUp() override {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_GB"), status);
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+        editor_test::use_en_gb_in_utc();
         sve_init(nullptr, &specimen);
         oem = codepage_converter(codepage_index_by_name("ibm-437"));
         ASSERT_NE(oem, nullptr);

@@ -28,9 +28,7 @@ using editor_test::utf8;
 class EditorValues : public ::testing::Test {
 protected:
     void SetUp() override {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_GB"), status);
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+        editor_test::use_en_gb_in_utc();
         sve_init(nullptr, &specimen);
     }
     void TearDown() override { sve_exit(); }
