@@ -69,6 +69,7 @@ TEST(UserOperations, ReleaseBySerialDeletesTheFirstHolderOnly) {
 TEST(UserOperations, ApplyAndWeightByIdAnswerForMissingIds) {
     auto* op = new counting_operation(1234);
     auto* refusing = new counting_operation(5, u"", false);
+    counting_operation::runs = 0;
     FXuint weight = 0;
     recordUserOperationWeight(op->id, &weight);
     EXPECT_EQ(weight, 1234u);
@@ -119,6 +120,7 @@ std::vector<uint32_t> listed_user_weights() {
 const char16_t wipe_step[] = u"wipe";
 
 TEST(UserOperations, TheModelListsRunsAndDropsThem) {
+    counting_operation::runs = 0;
     api_test::rig rig;
     user_property_hooks hooks;
     da_start(start_record);
@@ -147,6 +149,7 @@ TEST(UserOperations, TheModelListsRunsAndDropsThem) {
 }
 
 TEST(UserOperations, AnIdWithoutOperationFailsTheCommit) {
+    counting_operation::runs = 0;
     api_test::rig rig;
     user_property_hooks hooks;
     da_start(start_record);
