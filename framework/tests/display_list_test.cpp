@@ -74,4 +74,42 @@ TEST(DisplayList, PendingOperationsOfAnImageDisk) {
     user_property_record_hook_set(saved);
 }
 
+// The title of each kind of planned operation, as the model lists it. The
+// fixture: two primaries (type 6, bootable; type 83), then an extended
+// partition with logicals 5 (type b) and 6 (type 82).
+TEST(DisplayList, TitlesOfPlannedOperations) {
+    test_message_table table(scourwell_messages, {{480, u"{2}"}, {481, u"{2}"}, {482, u"{2} w{7}"}});
+    api_test::rig rig;
+    struct {
+        const char* name;
+        std::uint32_t partition;  // 0: the disk alone
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> calls;
+        std::vector<std::u16string> texts;
+    } cases[] = {
+        {"delete", 2, {{api_delete, 0}}, {u"M1002"}},
+        {"active", 2, {{api_active, 1}}, {u"M981"}},
+        {"hide", 1, {{api_hidden, 1}}, {u"M1004"}},
+        {"type", 2, {{api_type, 0x82}}, {u"M1020"}},
+        {"letter", 1, {{api_letter, 'G'}}, {u"M1011"}},
+        {"wipe of a partition", 5, {{api_wipe, 1}}, {u"M1023"}},
+        {"clear the disk", 0, {{api_clear_disk, 0}}, {u"M988 w0"}},
+        {"clear the disk wiping", 0, {{api_clear_disk, 1}}, {u"M1022 w1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        da_start(start_record);
+        if (c.partition)
+            api_test::rig::select_partition(c.partition);
+        else
+            da_set(api_disk_num, 1);
+        for (auto [code, value] : c.calls) da_set(code, value);
+        ASSERT_EQ(da_get(api_error), 0u);
+        da_set(api_tmp, 1);
+        buildOperationList(0, false);
+        EXPECT_EQ(entry_texts(), c.texts);
+        clearOperationList();
+        da_stop();
+    }
+}
+
 }  // namespace

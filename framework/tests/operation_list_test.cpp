@@ -253,4 +253,27 @@ TEST(OperationList, PartitionFormArguments) {
     clearOperationList();
 }
 
+// A copy into free space whose target has no file system yet compares as
+// if the target held the source's kind and label.
+TEST(OperationList, CopyWithoutTargetKindKeepsTheSourceKind) {
+    test_message_table table(scourwell_messages, {{480, u"{2} [{16}|{17}|{18}] [{19}|{20}|{21}] {24}{30}"}},
+                             {{291, "ibm-850"}, {293, "UTF-8"}});
+    std::uint8_t label[64] = "SOURCE";
+    scripted_model model;
+    scripted_model::operation op{{{api_op_code, api_copy},
+                                  {api_disk, 1},
+                                  {api_fs, 5},
+                                  {api_type, 6},
+                                  {api_label, reinterpret_cast<uintptr_t>(label)}},
+                                 {{api_disk, 1}}};
+    model.pending.push_back(op);
+    // A delete keeps each snapshot's own kind.
+    op.first[api_op_code] = api_delete;
+    model.pending.push_back(op);
+    buildOperationList(0, false);
+    EXPECT_EQ(entry_texts(), (std::vector<std::u16string>{u"M1000 [M488|M488|0] [SOURCE|SOURCE|0] 11",
+                                                          u"M1002 [M488|M494|0] [SOURCE||1] 10"}));
+    clearOperationList();
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // it through its user-property hooks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/tests/api_fixture.h"
@@ -64,6 +67,22 @@ TEST(UserOperations, ReleaseBySerialDeletesTheFirstHolderOnly) {
     EXPECT_EQ(*findUserOperation(unrecorded->id), unrecorded);
     deleteAllUserOperations();
     EXPECT_EQ(counting_operation::live, 0);
+}
+
+// What the program leaves registered is deleted at exit, through the
+// subclass's destructor.
+struct reporting_operation : FXQUserDAOperation {
+    ~reporting_operation() override { std::fprintf(stderr, "operation %u deleted\n", id); }
+};
+
+TEST(UserOperations, LeftoversAreDeletedAtExit) {
+    EXPECT_EXIT(
+        {
+            new reporting_operation;
+            new reporting_operation;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "operation 1 deleted\noperation 2 deleted");
 }
 
 TEST(UserOperations, ApplyAndWeightByIdAnswerForMissingIds) {
