@@ -9,8 +9,10 @@ test_message_table::test_message_table(const message_profile& profile,
     : texts_(profile.count), byte_texts_(profile.count), entries_(profile.count),
       saved_locale_(icu::Locale::getDefault()) {
     for (std::uint32_t n = 0; n < profile.count; ++n) {
-        std::string digits = "M" + std::to_string(n);
-        texts_[n] = std::u16string(digits.begin(), digits.end());
+        char16_t text[12] = {u'M'};
+        std::size_t length = 1;
+        for (char d : std::to_string(n)) text[length++] = char16_t(d);
+        texts_[n].assign(text, length);
         entries_[n] = texts_[n].c_str();
     }
     for (const auto& [n, text] : texts) {

@@ -209,6 +209,17 @@ TEST(OperationList, TitlesByOperation) {
     }
 }
 
+// recover holds the same patterns and titles under its own numbers.
+TEST(OperationList, RecoverNumbers) {
+    test_message_table table(recover_messages, {{442, u"{2}"}, {443, u"{2}"}, {444, u"{2}"}});
+    scripted_model model;
+    for (std::uint32_t code : {api_active, api_backup_close, api_create, api_clear_disk, api_wipe})
+        model.pending.push_back(model_op(code, 0));
+    buildOperationList(0, false);
+    EXPECT_EQ(entry_texts(), (std::vector<std::u16string>{u"M927", u"M928", u"M944", u"M931", u"M966"}));
+    clearOperationList();
+}
+
 // Arguments of the partition form, read back through a pattern that prints
 // the ones under test.
 TEST(OperationList, PartitionFormArguments) {

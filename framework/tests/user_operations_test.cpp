@@ -9,9 +9,13 @@
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "framework/FXQUserDAOperation.h"
+#include "framework/operation_list.h"
 #include "framework/tests/counting_operation.h"
+#include "framework/tests/framework_test_messages.h"
 
 namespace {
+
+std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
 
 std::vector<FXuint> registered_ids() {
     std::vector<FXuint> ids;
@@ -177,6 +181,13 @@ TEST(UserOperations, AnIdWithoutOperationFailsTheCommit) {
     ASSERT_GE(da_set(api_user_property, 42), 1u);
     da_set(api_tmp, 1);
     EXPECT_EQ(listed_user_weights(), std::vector<uint32_t>{0});
+    {
+        test_message_table table(scourwell_messages, {{481, u"[{2}]"}});
+        buildOperationList(0, false);
+        ASSERT_EQ(operationCount, 1u);
+        EXPECT_EQ(str(operationList.head->text), u"[]") << "no operation, no title";
+        clearOperationList();
+    }
     da_commit();
     EXPECT_EQ(da_get(api_error), uint64_t(api_property_refused));
     EXPECT_EQ(counting_operation::runs, 0);
