@@ -288,11 +288,10 @@ FXint FXList::getContentHeight() {
 
 FXint FXList::getDefaultWidth() { return FXScrollArea::getDefaultWidth(); }
 
+// The visible rows are counted in text rows, whatever the rows hold: a
+// list of taller rows shows fewer of them.
 FXint FXList::getDefaultHeight(FXint width) {
-    if (visible) {
-        if (metricsStale) recompute();
-        return visible * itemHeight;
-    }
+    if (visible) return visible * (font->getFontHeight() + LINE_SPACING);
     return FXScrollArea::getDefaultHeight(width);
 }
 
@@ -613,8 +612,10 @@ FXbool FXList::killSelection(FXbool notify) {
     return changes;
 }
 
+// Any negative index means no current row.
 void FXList::setCurrentItem(FXint index, FXbool notify) {
-    if (index < -1 || index >= nitems) fxerror("%s::setCurrentItem: index out of range.\n", getClassName());
+    if (index >= nitems) fxerror("%s::setCurrentItem: index out of range.\n", getClassName());
+    if (index < 0) index = -1;
     if (index != current) {
         if (current >= 0) {
             items[current]->setFocus(FALSE);
@@ -873,8 +874,6 @@ FXint FXList::onMotion(FXObject*, FXSelector, void* ptr) {
         }
         return 1;
     }
-    // A new row under the pointer may have a tip of its own.
-    if (cursor != oldcursor) flags |= FLAG_TIP;
     return cursor != oldcursor;
 }
 

@@ -201,6 +201,10 @@ TEST_F(ListFixture, TheProgrammingInterfaceNotifiesOnlyWhenAsked) {
     EXPECT_EQ(rec.notes, want);
     EXPECT_EQ(list->getCurrentItem(), 3) << "row 3 moved up to 2, then down to 3 by the insertion";
     EXPECT_EQ(list->getItemText(3), name(3));
+    rec.notes.clear();
+    list->setCurrentItem(-3, TRUE);
+    EXPECT_EQ(list->getCurrentItem(), -1) << "any negative index is none";
+    EXPECT_EQ(rec.notes, (std::vector<Note>{{SEL_CHANGED, -1}}));
 }
 
 TEST_F(ListFixture, DisabledRowsBecomeCurrentButAreNeverSelectedByTheUser) {
@@ -322,6 +326,10 @@ TEST_F(ListFixture, RowsAreAsHighAsTheTallestAndThePointerFindsThemAtAnyOffset) 
     h.run_until_idle();
     EXPECT_EQ(list->getItemHeight(0), 30);
     EXPECT_EQ(list->getItemAt(5, 31), 1);
+    EXPECT_EQ(list->getContentHeight(), 5 * 30);
+    // The visible rows of the default height stay text rows.
+    list->setNumVisible(255);
+    EXPECT_EQ(list->getDefaultHeight(), 255 * (fh + 4));
 }
 
 TEST_F(ListFixture, MakeItemVisibleScrollsTheLeast) {
