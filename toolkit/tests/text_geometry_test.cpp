@@ -254,6 +254,36 @@ TEST_F(TextGeometry, SavingAndLoadingKeepsTheEditor) {
     }
 }
 
+TEST_F(TextGeometry, AStreamWithAnImpossibleTextLengthLoadsAnEmptyEditor) {
+    for (FXint badLength : {-1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(badLength);
+        // The window part without references, then the text's length.
+        FXMemoryStream out(&h.app());
+        out.open(nullptr, FXStreamSave);
+        out.saveObject(&h.app());
+        out.saveObject(nullptr);
+        out << FXint(10) << FXint(10);
+        for (int i = 0; i < 11; ++i) out.saveObject(nullptr);
+        out << FXuint(0) << FXint(0) << FXint(0) << FXColor(0) << FXuint(0) << FXuint(0);
+        out << badLength;
+        FXuchar* data = nullptr;
+        FXuint size = 0;
+        out.takeBuffer(data, size);
+        out.close();
+        FXMemoryStream in(&h.app());
+        in.open(data, size, FXStreamLoad);
+        FXText* t = static_cast<FXText*>(FXText::manufacture());
+        t->load(in);
+        EXPECT_EQ(in.status(), FXStreamFormat);
+        in.close();
+        std::free(data);
+        EXPECT_EQ(t->getLength(), 0);
+        EXPECT_EQ(t->getText(), FXWString());
+        EXPECT_EQ(t->getFont(), h.app().getNormalFont());
+        delete t;
+    }
+}
+
 TEST_F(TextGeometry, DragTypesAreRegisteredByTheFirstCreateAndForgottenByDetach) {
     FXText* a = editor(0);
     ASSERT_NE(FXTextProbe::deleteType(), 0u);
