@@ -189,3 +189,57 @@ TEST_F(TextRows, AChangeAboveTheVisibleRowsKeepsTheVisibleTextInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// After each change, the row bookkeeping a change keeps up by itself must
+// equal what a full recomputation finds for the same text and top row.
+TEST_F(TextRows, ChangesKeepTheRowsAFullRecomputationFinds) {
+    struct edit {
+        const char* what;
+        FXint from;  // offset from the top row's start
+        FXint del;
+        const char* ins;
+    };
+    const edit edits[] = {
+        {"a word in view", 30, 0, "zz "},
+        {"a line feed in view", 40, 0, "\n"},
+        {"a line in view goes", 20, 22, ""},
+        {"a word above the view", -100, 0, "qqq "},
+        {"a line above the view goes", -60, 22, ""},
+        {"across the top of the view", -10, 30, "r"},
+        {"new lines across the top", -5, 10, "s\nt\nu\n"},
+        {"lines across the top go", -30, 50, ""},
+        {"below the view", 400, 0, "v\nw\n"},
+        {"a long word wraps alone", 50, 0, "abcdefghijklmnop"},
+        {"from above the top to the end", -3, 9999, ""},
+    };
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "word" + std::to_string(i) + " and more words\n";
+    for (FXuint style : {0u, FXuint(TEXT_WORDWRAP)}) {
+        SCOPED_TRACE(style ? "wrapped" : "lines");
+        FXText* t = editor(style | VSCROLLER_ALWAYS, 160, 100, text.c_str());
+        FXTextProbe p{t};
+        t->setTopLine(t->nextRow(0, 8));
+        h.run_until_idle();
+        for (const edit& e : edits) {
+            SCOPED_TRACE(e.what);
+            const FXint pos = t->validPos(p.toppos() + e.from);
+            const FXint del = std::min(e.del, t->getLength() - pos);
+            t->replaceText(pos, del, w(e.ins));
+            const FXint nrows = p.nrows(), toprow = p.toprow(), toppos = p.toppos(), posY = p.posY();
+            const std::vector<FXint> rows = p.visrows();
+            t->recalc();
+            t->layout();
+            EXPECT_EQ(nrows, p.nrows());
+            EXPECT_EQ(toprow, p.toprow());
+            EXPECT_EQ(toppos, p.toppos());
+            EXPECT_EQ(posY, p.posY());
+            EXPECT_EQ(rows, p.visrows());
+            h.run_until_idle();
+        }
+        delete t;
+    }
+}
+
+}  // namespace
