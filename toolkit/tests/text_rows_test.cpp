@@ -188,10 +188,6 @@ TEST_F(TextRows, AChangeAboveTheVisibleRowsKeepsTheVisibleTextInPlace) {
     EXPECT_EQ(t->verticalScrollbar()->getPosition(), -p.posY());
 }
 
-}  // namespace
-
-namespace {
-
 // After each change, the row bookkeeping a change keeps up by itself must
 // equal what a full recomputation finds for the same text and top row.
 TEST_F(TextRows, ChangesKeepTheRowsAFullRecomputationFinds) {
