@@ -194,6 +194,7 @@ void FXText::load(FXStream& store) {
         rows = 1;
     }
     nvisrows = rows;
+    fxfree(reinterpret_cast<void**>(&visrows));
     if (!fxcalloc(reinterpret_cast<void**>(&visrows), sizeof(FXint) * size_t(nvisrows + 1)))
         fxerror("%s::load: out of memory.\n", getClassName());
     store.load(visrows, FXuint(nvisrows + 1));
