@@ -5,7 +5,6 @@
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXIcon.h"
-#include "toolkit/FXLabel.h"
 #include "toolkit/FXScrollbar.h"
 #include "toolkit/fxcolors.h"
 #include "toolkit/fxkeysyms.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
