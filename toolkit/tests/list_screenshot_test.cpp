@@ -10,7 +10,7 @@
 #include "toolkit/fox/FXPNGIcon.h"
 #include "toolkit/fox/FXTooltip.h"
 #include "toolkit/testsupport/headless_app.h"
-#include "toolkit/tests/test_font.h"
+#include "toolkit/tests/shipped_font.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ bool near(uint32_t got, FXColor want, int tolerance = 8) {
 FXlong fakeNow = 1000000;
 
 TEST(ListScreenshot, RowsWithIconsSelectionCurrentRowScrollingAndATooltip) {
-    tktest::use_test_font();
+    tktest::use_shipped_font();
     fxLoopClock = [] { return fakeNow; };
     {
         headless_app h({"16", 320, 240});
@@ -114,7 +114,7 @@ TEST(ListScreenshot, RowsWithIconsSelectionCurrentRowScrollingAndATooltip) {
         EXPECT_LE(tx + tip->getWidth(), 320);
         EXPECT_EQ(grtest::screen_pixel(h.screen(), tx, ty), 0u);
         EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), tx + 2, ty + 2), h.app().getTipbackColor()));
-        grtest::save_screenshot(h.screen(), "list_and_tooltip");
+        grtest::save_screenshot(h.screen());
         delete tip;
     }
     fxLoopClock = fxMonotonicMicroseconds;
