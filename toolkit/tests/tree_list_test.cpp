@@ -980,15 +980,30 @@ TEST_F(TreeTest, Screenshot) {
     list->setBackColor(FXRGB(255, 255, 255));
     expandAll();
     B->setHasItems(TRUE);
+    // A small picture on three items: plain, selected and disabled.
+    std::vector<FXuchar> pixels;  // red, green, blue per pixel
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool edge = y == 0 || y == 9;
+            pixels.insert(pixels.end(), {FXuchar(edge ? 0 : 200), FXuchar(edge ? 0 : 40), FXuchar(edge ? 128 : 40)});
+        }
+    FXIcon icon(&h.app(), pixels.data(), 0, 0, 10, 10);
+    icon.create();
+    for (FXTreeItem* item : {R2, A2, B}) list->setItemClosedIcon(item, &icon);
+    list->disableItem(B);
     list->setCurrentItem(A2);
     list->update();
     h.run_until_idle();
     const std::string path = grtest::save_screenshot(h.screen());
+    // R2 at (12, 80): its picture 2 pixels in, centred in the 16-pixel row.
+    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 18, 88), FXRGB(200, 40, 40), 8));
+    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 18, 83), FXRGB(0, 0, 128), 8));
     EXPECT_FALSE(path.empty());
     // R1's box with ROOT_BOXES: lx - 4 = 12 - 8 + 2 - 4 = 2, mid - 4 = 4.
     EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 2, 4), FXRGB(176, 194, 211), 8));
     EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 6, 8), FXRGB(0, 0, 0), 8));
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 45, 50), h.app().getSelbackColor(), 8));
+    // A2 at (44, 48), selected: its caption box starts after the picture.
+    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 44 + 2 + 10 + 10 - 2, 50), h.app().getSelbackColor(), 8));
 }
 
 }  // namespace
