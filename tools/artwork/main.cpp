@@ -4,7 +4,8 @@
 // writes SOURCE, a C++ file with the stock cursor pictures and the default
 // cursors' PNG data and bits, and into DIR the PNG test pictures
 // ("<name>.png") and every cursor as a PNG for a person to look at
-// ("cursor-<index>.png", "cursor-wait.png", "stock-<shape>.png").
+// ("cursor-<index>.png", "cursor-wait.png", "stock-<shape>.png"). SOURCE
+// also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/test_pictures.h"
 #include "tools/artwork/tree_box.h"
