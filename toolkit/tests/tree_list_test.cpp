@@ -876,6 +876,19 @@ TEST_F(TreeTest, TypingAheadAmongSiblings) {
     EXPECT_EQ(list->handle(&h.app(), FXSEL(SEL_KEYPRESS, 0), &ev), 0);
 }
 
+TEST_F(TreeTest, PendingTimersGoWithTheList) {
+    FXEvent ev;
+    ev.code = 'R';
+    ev.text = FXWString(u'R');
+    list->handle(&h.app(), FXSEL(SEL_KEYPRESS, 0), &ev);
+    h.motion(150, 40);
+    delete list;
+    list = nullptr;
+    fakeNow += 5000000;
+    h.run_until_idle();  // a timer left behind would reach the deleted list
+    SUCCEED();
+}
+
 // Tips and visibility.
 
 TEST_F(TreeTest, TooltipNamesTheItemUnderThePointer) {
