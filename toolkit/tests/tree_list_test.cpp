@@ -20,6 +20,7 @@
 #include "toolkit/fxcolors.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,8 @@ struct TestList : FXTreeList {
 // R1 (A (A1, A2), B), R2 in a list at the screen's origin.
 class TreeTest : public testing::Test {
 public:
-    explicit TreeTest(const std::string& layout = "16", FXint listHeight = 150) : h(options(layout)) {
+    explicit TreeTest(const std::string& layout = "16", FXint listHeight = 150, bool shippedFont = false)
+        : h(options(layout, shippedFont)) {
         fxLoopClock = [] { return fakeNow; };
         tktest::bring_up(shell);
         list = new TestList(&shell, &rec, TREELIST_EXTENDEDSELECT, 200, listHeight);
@@ -138,8 +140,11 @@ public:
         rec.log.clear();
     }
     ~TreeTest() override { fxLoopClock = fxMonotonicMicroseconds; }
-    static headless_options options(const std::string& layout) {
-        use_twelve_pixel_font();
+    static headless_options options(const std::string& layout, bool shippedFont) {
+        if (shippedFont)
+            tktest::use_shipped_font();
+        else
+            use_twelve_pixel_font();
         headless_options o;
         o.layout = layout;
         return o;
@@ -987,13 +992,18 @@ TEST_F(TreeTest, StreamRoundTrip) {
     delete font;
 }
 
-// For a person: the fixture expanded with lines and boxes, one item selected.
-TEST_F(TreeTest, Screenshot) {
+// For a person, in the programs' own font: the fixture expanded with lines
+// and root boxes, a picture on a plain, a selected and a disabled item.
+class TreeScreenshot : public TreeTest {
+protected:
+    TreeScreenshot() : TreeTest("16", 150, true) {}
+};
+
+TEST_F(TreeScreenshot, ExpandedWithLinesBoxesAndOneSelectedItem) {
     list->setListStyle(TREELIST_BROWSESELECT | TREELIST_SHOWS_LINES | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES);
     list->setBackColor(FXRGB(255, 255, 255));
     expandAll();
     B->setHasItems(TRUE);
-    // A small picture on three items: plain, selected and disabled.
     std::vector<FXuchar> pixels;  // red, green, blue per pixel
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
@@ -1005,18 +1015,23 @@ TEST_F(TreeTest, Screenshot) {
     for (FXTreeItem* item : {R2, A2, B}) list->setItemClosedIcon(item, &icon);
     list->disableItem(B);
     list->setCurrentItem(A2);
+    list->layout();
     list->update();
     h.run_until_idle();
-    const std::string path = grtest::save_screenshot(h.screen());
-    // R2 at (12, 80): its picture 2 pixels in, centred in the 16-pixel row.
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 18, 88), FXRGB(200, 40, 40), 8));
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 18, 83), FXRGB(0, 0, 128), 8));
-    EXPECT_FALSE(path.empty());
-    // R1's box with ROOT_BOXES: lx - 4 = 12 - 8 + 2 - 4 = 2, mid - 4 = 4.
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 2, 4), FXRGB(176, 194, 211), 8));
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 6, 8), FXRGB(0, 0, 0), 8));
-    // A2 at (44, 48), selected: its caption box starts after the picture.
-    EXPECT_TRUE(near(grtest::screen_pixel(h.screen(), 44 + 2 + 10 + 10 - 2, 50), h.app().getSelbackColor(), 8));
+    EXPECT_FALSE(grtest::save_screenshot(h.screen()).empty());
+    auto at = [&](FXint x, FXint y) { return grtest::screen_pixel(h.screen(), uint32_t(x), uint32_t(y)); };
+    const FXint rh = R1->getHeight(list);
+    // R1's box with root boxes: (x - indent + 2 - 4, y + h/2 - 4), centre black.
+    const FXint bx = R1->getX() - 8 + 2 - 4, by = R1->getY() + rh / 2 - 4;
+    EXPECT_TRUE(near(at(bx, by), FXRGB(176, 194, 211), 8));
+    EXPECT_TRUE(near(at(bx + 4, by + 4), FXRGB(0, 0, 0), 8));
+    // R2's picture, 2 pixels in and centred in its row.
+    const FXint r2h = R2->getHeight(list);
+    const FXint iy = R2->getY() + (r2h - 10) / 2;
+    EXPECT_TRUE(near(at(R2->getX() + 6, iy + 5), FXRGB(200, 40, 40), 8));
+    EXPECT_TRUE(near(at(R2->getX() + 6, iy), FXRGB(0, 0, 128), 8));
+    // A2, selected: the selection box starts 3 pixels before the caption.
+    EXPECT_TRUE(near(at(A2->getX() + 2 + 10 + 10 - 2, A2->getY() + 1), h.app().getSelbackColor(), 8));
 }
 
 }  // namespace
