@@ -1,0 +1,40 @@
+#include "framework/FXQMessages.h"
+
+#include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
+#include "toolkit/fxmessages.h"
+
+namespace {
+
+struct numbers {
+    std::uint16_t scourwell;
+    std::uint16_t recover;
+};
+
+// Indexed by FXQMessage.
+constexpr numbers table[] = {
+    {899, 853},  // MSG_BOX_TITLE_QUESTION
+    {900, 854},  // MSG_BOX_TITLE_ERROR
+    {901, 855},  // MSG_BOX_TITLE_INFORMATION
+    {902, 856},  // MSG_BOX_TITLE_WARNING
+};
+static_assert(sizeof table / sizeof table[0] == FXQ_MESSAGE_COUNT, "one pair of numbers per name");
+
+std::uint32_t number(const char* caller, FXQMessage name) {
+    const message_profile* profile = program_message_profile;
+    if (!profile) fxerror("%s: no program message profile is set.\n", caller);
+    if (name >= FXQ_MESSAGE_COUNT) fxerror("%s: unknown message name %u.\n", caller, unsigned(name));
+    if (profile == &scourwell_messages) return table[name].scourwell;
+    if (profile == &recover_messages) return table[name].recover;
+    fxerror("%s: the message profile \"%s\" is neither program's.\n", caller, profile->file_name);
+}
+
+}  // namespace
+
+std::uint32_t FXQMessageNumber(FXQMessage name) { return number("FXQMessageNumber", name); }
+
+const FXwchar* FXQText(FXQMessage name) {
+    std::uint32_t n = number("FXQText", name);
+    const char16_t* text = message_table && n < program_message_profile->count ? message_table[n] : nullptr;
+    return text ? text : u"";
+}
