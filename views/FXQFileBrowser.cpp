@@ -254,6 +254,11 @@ FXbool FXQFileBrowser::isVisible(i_dir*, i_dir::iterator* entry) {
             const char16_t* targetName = resolved->name();
             if (!targetName || !*targetName) return FALSE;
             name = targetName;
+        } else {
+            // A target in a directory that is not there cannot be resolved;
+            // a missing entry of a present directory lists as the link.
+            std::unique_ptr<i_dir::iterator> place(heldDir ? heldDir->self_entry() : nullptr);
+            if (!place || place->error != 0) return FALSE;
         }
     }
     switch (kind) {
