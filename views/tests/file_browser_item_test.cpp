@@ -4,6 +4,7 @@
 #include "tools/testsupport/temp_dir.h"
 #include "views/FXQFileBrowserItem.h"
 #include "views/tests/counting_dir.h"
+#include "views/tests/text_helpers.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 
 namespace {
 
-std::string bytes(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
-void touch(const std::string& path, const std::string& content = "") { std::ofstream(path) << content; }
 
 // A directory whose entries can be listed but not opened as directories.
 class unopenable_dir : public counting_dir {

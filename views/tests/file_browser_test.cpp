@@ -7,6 +7,8 @@
 #include "tools/testsupport/temp_dir.h"
 #include "toolkit/FXRegistry.h"
 #include "views/FXQFileBrowser.h"
+#include "views/tests/place_dir.h"
+#include "views/tests/text_helpers.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,13 +23,6 @@
 
 namespace {
 
-std::string bytes(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
-void touch(const std::string& path, const std::string& content = "") { std::ofstream(path) << content; }
 
 std::string contents(const std::string& path) {
     std::ifstream in(path);
@@ -352,6 +347,95 @@ TEST(BrowserHistory, KeptInTheSettingsFile) {
     for (const FXWString& h : loaded.getHistory()) got.push_back(bytes(h));
     EXPECT_EQ(got, (std::vector<std::string>{"/before", "/a", "/kept"}));
     app->destroy();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<place_dir::place> places() {
+    return {
+        {u"A:", 8, u""},          {u"C:", 10, u"DATA"},       {u"D:", 10, u""},
+        {u"E:", 12, u""},         {u"N:", 11, u""},           {u"net", 17, u""},
+        {u"home group", 18, u""}, {u"file server", 19, u""},  {u"print box", 19, u"Printers"},
+        {u"share", 20, u""},      {u"root", 16, u""},         {u"F:", 15, u""},
+        {u"G:", 14, u""},         {u"U:", 9, u""},
+    };
+}
+
+TEST(BrowserPlaces, DriveMaskHidesOnlyItsKinds) {
+    place_dir root(u"/", places());
+    FXQFileBrowser b(&root, nullptr);
+    auto listed = [&] {
+        std::vector<std::string> names;
+        for (std::unique_ptr<FXQFileBrowserItem> item(b.nextItem(TRUE)); item; item.reset(b.nextItem(FALSE)))
+            names.push_back(bytes(item->ownName()));
+        return names;
+    };
+    std::vector<std::string> all = listed();
+    EXPECT_EQ(all.size(), places().size());
+    b.setDriveMask(0xfe);
+    std::vector<std::string> some = listed();
+    std::vector<std::string> expected;
+    for (const std::string& n : all)
+        if (n != "C:" && n != "D:") expected.push_back(n);
+    EXPECT_EQ(some, expected);
+}
+
+TEST(BrowserPlaces, DisplayNamesOfDrivesAndNetworkPlaces) {
+    test_message_table texts;
+    place_dir root(u"/", places());
+    FXQFileBrowser b(&root, nullptr);
+    struct {
+        const char16_t* name;
+        const char* shown;
+        const char* description;
+    } cases[] = {
+        {u"C:", "DATA (C:)", "M454"},
+        {u"D:", "M453 (D:)", "M454"},
+        {u"A:", "M455 (A:)", "M456"},
+        {u"E:", "M444 (E:)", "M445"},
+        {u"home group", "Home Group", "M461"},
+        {u"file server", "File Server", "M458"},
+        {u"print box", "Printers (Print Box)", "M458"},
+        {u"net", "M459", ""},
+        {u"share", "share", "M460"},
+        {u"F:", "F:", "M472"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<i_dir::iterator> it(root.find(c.name));
+        ASSERT_TRUE(it);
+        FXQFileBrowserItem item(&root, it.get());
+        EXPECT_EQ(bytes(b.getDisplayName(&item)), c.shown);
+        EXPECT_EQ(bytes(b.getDescription(&item)), c.description) << c.shown;
+    }
+}
+
+TEST(BrowserPlaces, FailedCreateShowsTheEscapedPath) {
+    test_message_table texts(scourwell_messages, {{408, u"read-only: {0}"}, {414, u"cannot: {0}"}});
+    struct {
+        std::uint32_t error;
+        const char16_t* name;
+        const char* shown;
+    } cases[] = {
+        {12, u"new.ini", "read-only: /C:/new.ini"},
+        {10, u"new.ini", "cannot: /C:/new.ini"},
+        {15, u"<link url=y>z", "cannot: /C:/<lt>link url=y>z"},
+    };
+    for (const auto& c : cases) {
+        place_dir root(u"/", places());
+        root.create_error = c.error;
+        FXQFileBrowser b(&root, nullptr);
+        std::unique_ptr<i_dir> drive(root.open_dir(u"C:"));
+        FXQFileBrowserItem item(drive.get(), FXWString(c.name), true);
+        b.setCurrentItem(&item, FALSE);
+        box_script::shown.clear();
+        FXQFileBrowser::messageBox = box_script::box;
+        EXPECT_FALSE(b.confirmWrite());
+        ASSERT_EQ(box_script::shown.size(), 1u);
+        EXPECT_EQ(box_script::shown[0].first, 0u);
+        EXPECT_EQ(box_script::shown[0].second, c.shown);
+    }
 }
 
 }  // namespace
