@@ -7,6 +7,7 @@
 #include "tools/testsupport/temp_dir.h"
 #include "toolkit/FXRegistry.h"
 #include "views/FXQFileBrowser.h"
+#include "views/tests/counting_dir.h"
 #include "views/tests/place_dir.h"
 #include "views/tests/text_helpers.h"
 
@@ -436,6 +437,42 @@ TEST(BrowserPlaces, FailedCreateShowsTheEscapedPath) {
         EXPECT_EQ(box_script::shown[0].first, 0u);
         EXPECT_EQ(box_script::shown[0].second, c.shown);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A directory offered only for reading (as a counting wrapper is) cannot be
+// written: the folder's name is shown, escaped.
+TEST_F(Browser, ReadOnlyFolderIsNamedEscaped) {
+    test_message_table texts(scourwell_messages, {{419, u"read-only folder: {0}"}});
+    ::mkdir(t.file("x<b").c_str(), 0755);
+    int calls = 0;
+    counting_dir readable(new posix_dir(t.file("x<b")), &calls);
+    FXQFileBrowser b(root.get(), nullptr);
+    FXQFileBrowserItem item(&readable, FXWString(u"new.ini"), true);
+    b.setCurrentItem(&item, FALSE);
+    box_script::answer = 4;
+    EXPECT_FALSE(b.confirmWrite());
+    ASSERT_EQ(box_script::shown.size(), 1u);
+    EXPECT_EQ(box_script::shown[0].first, 0u);
+    EXPECT_EQ(box_script::shown[0].second, "read-only folder: x<lt>b");
+    EXPECT_NE(::access(t.file("x<b/new.ini").c_str(), F_OK), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the path is checked: nothing is listed or written there.
+TEST(BrowserRoot, DefaultRootIsTheFileSystemRoot) {
+    FXQFileBrowser b(nullptr, nullptr);
+    std::unique_ptr<i_dir> r(b.openDefaultRoot());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(bytes(FXWString(r->path())), "/");
+    EXPECT_EQ(b.getCurrentDirectory(FALSE), nullptr);
+    EXPECT_EQ(b.nextItem(TRUE), nullptr);
 }
 
 }  // namespace
