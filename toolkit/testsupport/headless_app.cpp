@@ -220,9 +220,10 @@ FXint send_along(FXApp& app, FXObject* w, FXuint type, FXint along, FXuint state
     return w->handle(&app, FXSEL(type, 0), &ev);
 }
 
-FXWindow* stream_round_trip(FXApp& app, FXWindow* w) {
+FXWindow* stream_round_trip(FXApp& app, FXWindow* w, FXbool swapped) {
     FXMemoryStream out(&app);
     out.open(nullptr, FXStreamSave);
+    out.swapBytes(swapped);
     out << w;
     FXuchar* data = nullptr;
     FXuint size = 0;
@@ -230,12 +231,13 @@ FXWindow* stream_round_trip(FXApp& app, FXWindow* w) {
     out.close();
     FXMemoryStream in(&app);
     in.open(data, size, FXStreamLoad);
+    in.swapBytes(swapped);
     FXWindow* loaded = nullptr;
     in >> loaded;
-    const bool ok = in.status() == FXStreamOK;
+    EXPECT_EQ(in.status(), FXStreamOK);
     in.close();
     std::free(data);
-    return ok ? loaded : nullptr;
+    return loaded;
 }
 
 void delete_loaded(FXWindow* loaded) {

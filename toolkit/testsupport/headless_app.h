@@ -145,10 +145,11 @@ Bar* shell_test::settled_bar(Bar* bar) {
     return tktest::settled_bar(h, shell, bar);
 }
 
-// A window saved to an object stream and loaded back: the loaded copy (it
-// comes with a copy of its parent chain), or null when the load failed.
-// delete_loaded deletes what the load made, children first.
-FXWindow* stream_round_trip(FXApp& app, FXWindow* w);
+// A window saved to an object stream and loaded back, in the given byte
+// order: the loaded copy (it comes with a copy of its parent chain). A load
+// that fails fails the test. delete_loaded deletes what the load made,
+// children first.
+FXWindow* stream_round_trip(FXApp& app, FXWindow* w, FXbool swapped = FALSE);
 void delete_loaded(FXWindow* loaded);
 
 // Records the messages its windows receive, for dispatch tests.
