@@ -370,6 +370,14 @@ TEST(ButtonDefault, TheLastCreatedHoldsTheRoleAndFocusMovesIt) {
     EXPECT_TRUE(near(b.pixel(first, 0, 0), first->getBorderColor()));
     EXPECT_TRUE(near(b.pixel(first, 79, 29), first->getBorderColor()));
     EXPECT_TRUE(near(b.pixel(first, 1, 1), first->getHiliteColor())) << "raised bevel inside the outline";
+
+    auto* initial = new FXButton(b.shell, u"initial", NULL, NULL, 0, BUTTON_NORMAL | BUTTON_INITIAL);
+    EXPECT_TRUE(initial->isInitial());
+    EXPECT_TRUE(initial->isDefault());
+    initial->setButtonStyle(BUTTON_TOOLBAR);
+    EXPECT_EQ(initial->getButtonStyle(), BUTTON_TOOLBAR) << "the old button bits replaced";
+    EXPECT_FALSE(initial->canFocus());
+    EXPECT_EQ(initial->getFrameStyle(), FXuint(FRAME_RAISED | FRAME_THICK)) << "other bits kept";
 }
 
 TEST(ButtonUpdate, AutoGrayAndAutoHideWhenTheTargetDoesNotAnswer) {

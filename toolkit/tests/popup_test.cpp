@@ -466,6 +466,10 @@ TEST(PopupLayout, StretchingUniformWidthsAndUncountedWidths) {
     EXPECT_EQ(c->getX(), 32);
     EXPECT_EQ(a->getHeight(), 26);
 
+    across.setFrameStyle(FRAME_LINE);
+    EXPECT_EQ(across.getBorderWidth(), 1);
+    EXPECT_TRUE(across.getFlags() & FLAG_DIRTY) << "a thinner border asks for a new layout";
+
     FXPopup counted(b.inShell, POPUP_VERTICAL);
     new Entry(&counted, 40, 10);
     new Entry(&counted, 90, 10, LAYOUT_NOWIDTHCOUNT);
