@@ -6,6 +6,7 @@
 #include "toolkit/FXButton.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
+#include "toolkit/FXIcon.h"
 #include "toolkit/FXImage.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/FXTheme.h"
@@ -278,6 +279,42 @@ TEST(ButtonRepaints, CrossingAndFocusMessagesRepaintAsTheThemeAsks) {
         plain->killFocus();
         EXPECT_TRUE(b.damaged(plain)) << "killFocus always repaints";
     }
+}
+
+TEST(ButtonIcon, PlainSunkenWhenDisabledShadedUnderThePointerAndItsOptionsKept) {
+    bench b(false);
+    FXIcon icon(&b.h.app(), nullptr, FXRGB(255, 255, 255), IMAGE_OWNED, 8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) icon.setPixel(x, y, FXRGB(255, 0, 0));
+    icon.create();
+    // Made with its shape; marked opaque afterwards, which the button lifts
+    // only while it draws.
+    icon.setOptions(icon.getOptions() | IMAGE_OPAQUE);
+    auto* button = new FXButton(b.shell, u"", &icon, &b.target, 1, BUTTON_NORMAL | LAYOUT_EXPLICIT, 20, 20, 40, 30);
+    tktest::bring_up(*button);
+    b.shell->recalc();
+    b.h.run_until_idle();
+    const FXRectangle r = button->getIconRectangle();
+    auto reds = [&] {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) n += b.pixel(button, r.x + x, r.y + y) == 0x0000FFu;
+        return n;
+    };
+    EXPECT_EQ(reds(), 64) << "plain";
+    EXPECT_EQ(icon.getOptions() & IMAGE_OPAQUE, FXuint(IMAGE_OPAQUE)) << "options put back";
+    FXEvent enter;
+    button->handle(&b.h.app(), FXSEL(SEL_ENTER, 0), &enter);
+    button->update();
+    b.h.run_until_idle();
+    const int shaded = reds();
+    EXPECT_GT(shaded, 0);
+    EXPECT_LT(shaded, 64) << "stippled over";
+    FXEvent leave;
+    button->handle(&b.h.app(), FXSEL(SEL_LEAVE, 0), &leave);
+    button->disable();
+    b.h.run_until_idle();
+    EXPECT_EQ(reds(), 0) << "etched in the shadow and hilite colours";
 }
 
 // The probe colour of a strip's frame.
