@@ -12,6 +12,7 @@
 #include "toolkit/FXTheme.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
 
 #include "skin_manifest.h"
@@ -438,6 +439,7 @@ TEST(ButtonUpdate, AutoGrayAndAutoHideWhenTheTargetDoesNotAnswer) {
 TEST(ButtonScreenshot, BothLooksOnSixteenBits) {
     for (const bool xp : {false, true}) {
         theme_choice theme(xp);
+        tktest::use_shipped_font();
         headless_app h({"16", 320, 120});
         theme_choice::paint_entry(xp);
         auto* shell = new FXShell(&h.app(), 0, 0, 0, 320, 120);
