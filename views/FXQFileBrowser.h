@@ -134,6 +134,7 @@ public:
 protected:
     FXQFileBrowser();
 
+public:
     // The pictures of the built-in icons, 16 x 48 PNG strips in the order
     // desktop, globe, workgroup, host, document, program, closed folder,
     // open folder, share, floppy, hard disk, network drive, CD drive.

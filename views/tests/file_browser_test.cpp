@@ -476,3 +476,68 @@ TEST(BrowserRoot, DefaultRootIsTheFileSystemRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the icons asked for and handed back.
+class icon_recording_app : public FXQuenmarApp {
+public:
+    using FXQuenmarApp::FXQuenmarApp;
+    struct made {
+        const void* data;
+        FXuint opts;
+        FXColor clr;
+    };
+    std::vector<made> created;
+    int released = 0;
+    FXIcon* createIcon(const void* data, FXuint size, FXuint opts, FXColor clr, FXbool byName) override {
+        created.push_back({data, opts, clr});
+        return FXQuenmarApp::createIcon(data, size, opts, clr, byName);
+    }
+    void releaseImage(FXImage* image) override {
+        if (image) ++released;
+    }
+};
+
+TEST(BrowserIcons, MadeByTheFirstBrowserAndReleasedByTheLast) {
+    std::ifstream in(std::string(ARTWORK_DIR) + "/cursor_0.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(png.empty());
+    std::vector<std::string> pictures(13, png);
+    for (int i = 0; i < 13; ++i)
+        FXQFileBrowser::iconPictures[i] = {pictures[i].data(), FXuint(pictures[i].size())};
+
+    fwtest::app_env env;
+    auto app = env.start<icon_recording_app>(u"prog");
+    {
+        auto first = std::make_unique<FXQFileBrowser>(nullptr, app.get());
+        ASSERT_EQ(app->created.size(), 26u);
+        for (const auto& m : app->created) {
+            EXPECT_EQ(m.opts, 0x210u);
+            EXPECT_EQ(m.clr, 0xff000000u);
+        }
+        EXPECT_EQ(app->created[4].data, pictures[4].data());
+        EXPECT_EQ(app->created[9].data, pictures[4].data()) << "kinds 1-5 show the document";
+        EXPECT_EQ(app->created[24].data, pictures[10].data());
+
+        auto second = std::make_unique<FXQFileBrowser>(nullptr, app.get());
+        EXPECT_EQ(app->created.size(), 26u) << "made once";
+        ::mkdir(env.file("sub").c_str(), 0755);
+        touch(env.file("setup.EXE"));
+        posix_dir here(env.work());
+        FXQFileBrowserItem sub(&here, FXWString(u"sub")), exe(&here, FXWString(u"setup.EXE"));
+        ASSERT_NE(first->getBuiltinIcon(6), nullptr);
+        EXPECT_EQ(first->getIcon(&sub), first->getBuiltinIcon(6));
+        EXPECT_EQ(first->getOpenIcon(&sub), first->getBuiltinIcon(7));
+        EXPECT_EQ(first->getIcon(&exe), first->getBuiltinIcon(5));
+        EXPECT_EQ(first->getOpenIcon(&exe), first->getBuiltinIcon(5));
+        first.reset();
+        EXPECT_EQ(app->released, 0);
+        second.reset();
+        EXPECT_EQ(app->released, 26);
+    }
+    for (auto& p : FXQFileBrowser::iconPictures) p = {nullptr, 0};
+    app->destroy();
+}
+
+}  // namespace
