@@ -247,7 +247,10 @@ void FXTextField::makePositionVisible(FXint pos) {
     pos = clampPos(pos);
     const FXint ww = areaRight() - areaLeft();
     const FXint old = shift;
-    if (!rightAligned()) {
+    // An area without room shows nothing to scroll to.
+    if (ww < 1) {
+        shift = 0;
+    } else if (!rightAligned()) {
         const FXint xx = shownWidth(0, pos);
         if (shift + xx < 0)
             shift = -xx;

@@ -149,7 +149,8 @@ inline FXEvent button_event(FXuint type, FXint x, FXint clicks = 1, FXuint state
 // A shell filling a stand-in screen of the given layout, on the manual
 // clock, with the even face.
 struct bench {
-    explicit bench(const std::string& layout = "16", FXint bulletAdvance = C) : h(opts(layout, bulletAdvance)) {
+    explicit bench(const std::string& layout = "16", FXint bulletAdvance = C, bool keyboard = false)
+        : h(opts(layout, bulletAdvance, keyboard)) {
         shell = new FXShell(&h.app(), 0, 0, 0, 320, 240);
         tktest::bring_up(*shell);
         h.run_until_idle();
@@ -165,11 +166,11 @@ struct bench {
         tktest::settle(h, *shell, *f);
         return f;
     }
-    // Gives the keyboard focus to the field, through the shell.
+    // Gives the keyboard focus to the shell, and on to w.
     void focus(FXWindow* w) {
-        h.app().setFocusWindow(shell);
         shell->setFocus();
-        w->setFocus();
+        shell->handle(&h.app(), FXSEL(SEL_FOCUSIN, 0), NULL);
+        if (w != shell) w->setFocus();
         h.run_until_idle();
     }
     FXint send(FXTextField* f, FXuint id, const void* data = nullptr) {
@@ -181,10 +182,11 @@ struct bench {
     }
     FXint type(FXTextField* f, const char16_t* text) { return key(f, FXint(text[0]), 0, FXWString(text)); }
 
-    static tktest::headless_options opts(const std::string& layout, FXint bulletAdvance) {
+    static tktest::headless_options opts(const std::string& layout, FXint bulletAdvance, bool keyboard) {
         use_even_font(bulletAdvance);
         tktest::headless_options o;
         o.layout = layout;
+        o.keyboard = keyboard;
         return o;
     }
 
