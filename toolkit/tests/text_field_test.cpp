@@ -294,6 +294,25 @@ TEST(TextField, ToggleCommandsAndTheirUpdateAnswers) {
     EXPECT_EQ(ids, want);
 }
 
+TEST(TextField, TipAndHelpAreAnsweredOnlyWhileArmed) {
+    bench b;
+    FXTextField* f = b.field();
+    f->setTipText(u"a tip");
+    f->setHelpText(u"a help line");
+    Recorder asker;
+    f->clearFlags(FLAG_TIP | FLAG_HELP);
+    EXPECT_EQ(f->handle(&asker, FXSEL(SEL_UPDATE, FXTextField::ID_QUERY_TIP), nullptr), 0);
+    EXPECT_EQ(f->handle(&asker, FXSEL(SEL_UPDATE, ID_QUERY_HELP), nullptr), 0);
+    EXPECT_TRUE(asker.log.empty());
+    f->addFlags(FLAG_TIP | FLAG_HELP);
+    EXPECT_EQ(f->handle(&asker, FXSEL(SEL_UPDATE, FXTextField::ID_QUERY_TIP), nullptr), 1);
+    EXPECT_EQ(f->handle(&asker, FXSEL(SEL_UPDATE, ID_QUERY_HELP), nullptr), 1);
+    ASSERT_EQ(asker.log.size(), 2u);
+    EXPECT_EQ(asker.log[0].id, FXuint(ID_SETSTRINGVALUE));
+    f->setTipText(FXWString());
+    EXPECT_EQ(f->handle(&asker, FXSEL(SEL_UPDATE, FXTextField::ID_QUERY_TIP), nullptr), 0) << "no tip, no answer";
+}
+
 // Two fields of one shell exchanging through the clipboard and the
 // primary selection.
 struct Pair : testing::Test {
