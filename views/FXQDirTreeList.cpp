@@ -26,6 +26,13 @@ FXint storedKind(FXQFileBrowserItem* item) {
 
 FXQDirTreeItem* asDirItem(FXTreeItem* item) { return dynamic_cast<FXQDirTreeItem*>(item); }
 
+// The window's application; none for a tree the class factory made and
+// nothing loaded yet.
+FXApp* appOf(const FXWindow* window) {
+    FXApp* app = window->getApp();
+    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
+}
+
 // The wait cursor for the life of the object.
 class WaitCursor {
 public:
@@ -105,7 +112,7 @@ void FXQDirTreeList::destroy() {
 // Ends the chores, leaves the browser, drops queued comparisons and hands
 // every watch back.
 void FXQDirTreeList::releaseAll() {
-    if (FXApp* a = getApp()) {
+    if (FXApp* a = appOf(this)) {
         if (refreshChore) refreshChore = a->removeChore(refreshChore);
         if (scanChore) scanChore = a->removeChore(scanChore);
     }
@@ -147,7 +154,7 @@ FXQDirTreeItem* FXQDirTreeList::createItemFromFile(FXQFileBrowserItem* file) {
         item->setText(browser->getDisplayName(file));
     }
     refreshQueue.push_back(item);
-    if (!refreshChore && getApp()) refreshChore = getApp()->addChore(this, ID_REFRESH);
+    if (!refreshChore && appOf(this)) refreshChore = getApp()->addChore(this, ID_REFRESH);
     return item;
 }
 
@@ -248,7 +255,7 @@ FXint FXQDirTreeList::onRefreshChore(FXObject*, FXSelector, void*) {
 // ---- opening, closing, selecting
 
 FXint FXQDirTreeList::onExpanded(FXObject* sender, FXSelector sel, void* ptr) {
-    WaitCursor wait(getApp());
+    WaitCursor wait(appOf(this));
     FXQDirTreeItem* item = asDirItem(static_cast<FXTreeItem*>(ptr));
     if (!item || !item->fileItem) return 0;
     if (isLinkKind(storedKind(item->fileItem))) {
@@ -345,7 +352,7 @@ void FXQDirTreeList::propagateChanges(FXuint bits) {
 void FXQDirTreeList::rebuild() {
     FXQFileBrowserItem* root = browser ? browser->getRootItem() : nullptr;
     if (!root) return;
-    WaitCursor wait(getApp());
+    WaitCursor wait(appOf(this));
     // The old tree is set aside, unlinked from the list but whole, so that
     // the new root becomes the first and current item.
     std::vector<FXTreeItem*> old;
@@ -386,7 +393,7 @@ FXbool FXQDirTreeList::transferState(FXQDirTreeItem* fresh, FXQDirTreeItem* old)
 
 FXQDirTreeItem* FXQDirTreeList::findItem(FXQFileBrowserItem* target) {
     if (!target) return nullptr;
-    WaitCursor wait(getApp());
+    WaitCursor wait(appOf(this));
     // The current item is passed over when it lies apart from the target.
     FXQDirTreeItem* skip = nullptr;
     FXQDirTreeItem* current = asDirItem(currentitem);

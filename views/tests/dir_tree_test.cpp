@@ -814,6 +814,12 @@ TEST_F(DirTree, ItemsAreMadeOnlyFromEntries) {
     EXPECT_FALSE(byFile.isExpandable()) << "a name not made yet";
     EXPECT_TRUE(byDirectory.isExpandable());
     EXPECT_EQ(byEntry.getMetaClass(), &FXTreeItem::metaClass) << "no class of its own for the toolkit";
+
+    // The tree registers its class with the toolkit under its own name.
+    const FXMetaClass* meta = FXMetaClass::getMetaClassFromName("FXQDirTreeList");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->getBaseClass(), &FXTreeList::metaClass);
+    EXPECT_EQ(tree->getMetaClass(), meta);
 }
 
 class DirTreeScreen : public DirTree {
