@@ -168,7 +168,7 @@ protected:
             touch(t.file(f), f);
         ASSERT_EQ(::symlink("sub", t.file("link-sub").c_str()), 0);
         ASSERT_EQ(::symlink("missing", t.file("dangling").c_str()), 0);
-        root = std::make_unique<counting_dir>(new posix_dir(t.path()), &calls, &listed);
+        root = std::make_unique<counting_dir>(new posix_dir(t.path()), &calls, &log);
         browser = std::make_unique<test_browser>(root.get(), &h.app());
     }
 
@@ -258,7 +258,8 @@ protected:
 
     testsupport::temp_dir t;
     int calls = 0;
-    std::vector<std::u16string> listed;
+    dir_log log;
+    std::vector<std::u16string>& listed = log.listed;
     std::unique_ptr<counting_dir> root;
     headless_app h;
     FXShell shell;
@@ -536,6 +537,28 @@ TEST_F(DirTree, TheTreeFollowsTheBrowsersCurrentItem) {
     browser->setCurrentItem(hidden.get(), TRUE);
     settle();
     EXPECT_EQ(tree->getCurrentItem(), deep);
+}
+
+TEST_F(DirTree, ADirectoryThatNeedsALoginIsNeitherOpenedNorFollowedInto) {
+    make(TREELIST_BROWSESELECT);
+    const std::string locked = t.path() + "/sub/";
+    log.locked.assign(locked.begin(), locked.end());
+    tree->expandTree(sub(), TRUE);
+    EXPECT_FALSE(sub()->isExpanded());
+    EXPECT_FALSE(sub()->hasItems());
+
+    FXTreeItem* before = tree->getCurrentItem();
+    std::unique_ptr<FXQFileBrowserItem> fresh = entry(u"sub", u"new.txt");
+    browser->setCurrentItem(fresh.get(), TRUE);
+    settle();
+    EXPECT_EQ(tree->getCurrentItem(), before) << "a new name behind a login selects nothing";
+    EXPECT_EQ(sub()->getFileItem()->getLocation()->error, 0u) << "the error read is cleared";
+
+    log.locked.clear();
+    std::unique_ptr<FXQFileBrowserItem> other = entry(u"sub", u"other.txt");
+    browser->setCurrentItem(other.get(), TRUE);
+    settle();
+    EXPECT_EQ(tree->getCurrentItem(), sub());
 }
 
 TEST_F(DirTree, ALinkOpensItsTargetsItemAndADanglingLinkStaysClosed) {
