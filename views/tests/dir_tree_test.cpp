@@ -119,7 +119,9 @@ public:
     FXIcon* getOpenIcon(FXQFileBrowserItem* item) override {
         return openFolder && item->isContainer() ? openFolder : FXQFileBrowser::getOpenIcon(item);
     }
+    int overlaysAsked = 0;
     FXIcon* getOverlayIcon(FXQFileBrowserItem* item) override {
+        ++overlaysAsked;
         return overlay && bytes(item->ownName()) == overlayFor ? overlay : nullptr;
     }
     FXWString getDisplayName(FXQFileBrowserItem* item) override {
@@ -347,17 +349,18 @@ TEST_F(DirTree, ALargeDirectoryShowsAtOnceAndIsRefreshedOneItemPerPass) {
     FXQDirTreeItem* first = dynamic_cast<FXQDirTreeItem*>(many->getFirst());
     EXPECT_EQ(label(first), "e0");
     EXPECT_FALSE(first->hasItems());
-    // Each pass refreshes at most one item, and they go in order.
+    // One item per pass; a changed label shows which.
     browser->suffix = u"+";
-    size_t waiting = tree->refreshQueue.size();
-    for (int i = 0; i < 50; ++i) {
-        pass();
-        ASSERT_LE(waiting - tree->refreshQueue.size(), 1u);
-        waiting = tree->refreshQueue.size();
-    }
-    EXPECT_LT(waiting, 1000u);
+    browser->overlaysAsked = 0;
+    for (int i = 0; i < 50; ++i) pass();
+    EXPECT_EQ(tree->refreshQueue.size(), 950u);
+    // The rest keep their labels (and widths, so no relayout per item).
+    browser->suffix = u"";
     drain();
-    for (FXTreeItem* c = many->getFirst(); c; c = c->getNext()) ASSERT_EQ(label(c), ownName(c) + "+");
+    EXPECT_EQ(browser->overlaysAsked, 1000) << "every item refreshed once";
+    int marked = 0;
+    for (FXTreeItem* c = many->getFirst(); c; c = c->getNext()) marked += label(c) == ownName(c) + "+";
+    EXPECT_EQ(marked, 50);
 }
 
 TEST_F(DirTree, NewItemsShowTheMarkAndIconsAtOnceAndTheRefreshCorrectsThem) {
