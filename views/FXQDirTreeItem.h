@@ -5,6 +5,8 @@
 #include "toolkit/FXTreeList.h"
 #include "views/FXQFileBrowserItem.h"
 
+#include <list>
+
 class FXIcon;
 
 class FXQDirTreeItem : public FXTreeItem {
@@ -14,6 +16,12 @@ protected:
     FXQFileBrowserItem* fileItem = nullptr;
     void* watch = nullptr;
     FXIcon* overlayIcon = nullptr;
+
+private:
+    // Its place in the tree's refresh queue while it waits there, so that
+    // removing it costs the same however long the queue is.
+    bool refreshWaiting = false;
+    std::list<FXQDirTreeItem*>::iterator refreshPlace;
 
 public:
     // The entry the iterator stands on in dir; labelled with its shown name.

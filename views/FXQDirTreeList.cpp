@@ -153,7 +153,8 @@ FXQDirTreeItem* FXQDirTreeList::createItemFromFile(FXQFileBrowserItem* file) {
         }
         item->setText(browser->getDisplayName(file));
     }
-    refreshQueue.push_back(item);
+    item->refreshPlace = refreshQueue.insert(refreshQueue.end(), item);
+    item->refreshWaiting = true;
     if (!refreshChore && appOf(this)) refreshChore = getApp()->addChore(this, ID_REFRESH);
     return item;
 }
@@ -162,7 +163,10 @@ void FXQDirTreeList::removeItem(FXTreeItem* item, FXbool notify) {
     if (!item) return;
     if (FXQDirTreeItem* d = asDirItem(item)) {
         stopWatch(d);
-        refreshQueue.remove(d);
+        if (d->refreshWaiting) {
+            refreshQueue.erase(d->refreshPlace);
+            d->refreshWaiting = false;
+        }
         // A comparison never outlives its directory, nor keeps a removed
         // child among those it has still to meet.
         scanQueue.remove_if([d](const FXQDirTreeScan& scan) { return scan.item == d; });
@@ -170,6 +174,14 @@ void FXQDirTreeList::removeItem(FXTreeItem* item, FXbool notify) {
         if (rootItem == d) rootItem = nullptr;
     }
     FXTreeList::removeItem(item, notify);
+}
+
+void FXQDirTreeList::removeChildren(FXQDirTreeItem* item) {
+    // A comparison of the item finishes without changes once it is closed:
+    // it need not hear of each child that goes.
+    for (FXQDirTreeScan& scan : scanQueue)
+        if (scan.item == item) scan.unseen.clear();
+    if (item->getFirst()) removeItems(item->getFirst(), item->getLast(), FALSE);
 }
 
 void FXQDirTreeList::startWatch(FXQDirTreeItem* item) {
@@ -246,6 +258,7 @@ FXint FXQDirTreeList::onRefreshChore(FXObject*, FXSelector, void*) {
         refreshItem(item);
         updateItem(item, TRUE);
         refreshQueue.pop_front();
+        item->refreshWaiting = false;
     }
     if (!refreshQueue.empty()) refreshChore = getApp()->addChore(this, ID_REFRESH);
     // The row repaints through its damage; no update walk is needed.
@@ -278,7 +291,7 @@ FXint FXQDirTreeList::onCollapsed(FXObject* sender, FXSelector sel, void* ptr) {
     FXQDirTreeItem* item = asDirItem(static_cast<FXTreeItem*>(ptr));
     if (item) {
         // Closed directories are listed afresh when opened again.
-        if (item->getFirst()) removeItems(item->getFirst(), item->getLast(), FALSE);
+        removeChildren(item);
         stopWatch(item);
     }
     return FXTreeList::onItemCollapsed(sender, sel, ptr);

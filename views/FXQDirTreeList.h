@@ -54,6 +54,8 @@ protected:
     void markByChildren(FXQDirTreeItem* item);
     // Mark, icons and label from the browser.
     void refreshItem(FXQDirTreeItem* item);
+    // Removes the item's children without notice.
+    void removeChildren(FXQDirTreeItem* item);
     void startWatch(FXQDirTreeItem* item);
     void stopWatch(FXQDirTreeItem* item);
     // Gives the new item the state and icons of the old one of the same

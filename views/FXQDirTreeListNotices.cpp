@@ -112,9 +112,10 @@ FXint FXQDirTreeList::onNotice(FXObject*, FXSelector, void* ptr) {
         }
         case FXQFileNotice::CLOSED:
             if (FXQDirTreeItem* item = entry ? itemOf(entry) : nullptr) {
-                if (item->getFirst()) removeItems(item->getFirst(), item->getLast(), FALSE);
-                updateItem(item, TRUE);
                 item->setExpanded(FALSE);
+                removeChildren(item);
+                updateItem(item, TRUE);
+                recalc();
                 recalc();
             }
             break;

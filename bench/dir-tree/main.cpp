@@ -1,7 +1,8 @@
 // Opens a directory of 20,000 files in the directory tree (files listed)
 // and runs the event loop until the last item is refreshed, one item per
 // pass; beside it find(1) lists the same directory. The opening itself
-// (every entry shown at once) and the whole refresh are timed apart. The
+// (every entry shown at once), the whole refresh, and closing the directory
+// again while every item still waits are timed apart. The
 // tree is shown on a stand-in 16-bit screen, so each refreshed row's
 // repaint is part of the time.
 #include "bench/support/median.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     auto pass = [&] {
         if (app.getNextEvent(ev, FALSE)) app.dispatchEvent(ev);
     };
-    std::vector<double> openRuns, refreshRuns;
+    std::vector<double> openRuns, refreshRuns, closeRuns;
     long passes = 0;
     int shown = 0;
     for (int r = 0; r < RUNS; ++r) {
@@ -95,6 +96,13 @@ int main(int argc, char** argv) {
             ++passes;
         }
         refreshRuns.push_back(secondsSince(t0));
+        // Opened again and closed at once, while every item waits.
+        tree->collapseTree(big, TRUE);
+        tree->expandTree(big, TRUE);
+        t0 = std::chrono::steady_clock::now();
+        tree->collapseTree(big, TRUE);
+        closeRuns.push_back(secondsSince(t0));
+        if (tree->refreshing()) return 1;
         tree->destroy();
         delete tree;
     }
@@ -106,10 +114,12 @@ int main(int argc, char** argv) {
         if (std::system(cmd.c_str()) != 0) return 1;
         findRuns.push_back(secondsSince(t0));
     }
-    const double open = bench::median(openRuns), refresh = bench::median(refreshRuns), find = bench::median(findRuns);
+    const double open = bench::median(openRuns), refresh = bench::median(refreshRuns), find = bench::median(findRuns),
+                 close = bench::median(closeRuns);
     std::printf("dir-tree: %d entries shown: opening %.3f s, refresh %.3f s in %ld passes (%.1f us per item), "
-                "find %.3f s, opening/find %.2f\n",
-                shown, open, refresh, passes, shown ? refresh * 1e6 / shown : 0.0, find, find > 0 ? open / find : 0.0);
+                "closing before the refresh %.3f s, find %.3f s, opening/find %.2f\n",
+                shown, open, refresh, passes, shown ? refresh * 1e6 / shown : 0.0, close, find,
+                find > 0 ? open / find : 0.0);
     std::system(("rm -rf '" + top + "'").c_str());
     return shown == count ? 0 : 1;
 }
