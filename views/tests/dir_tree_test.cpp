@@ -641,6 +641,16 @@ TEST_F(DirTree, TheRightButtonSelectsAsTheLeftAndAsksForTheItemMenu) {
     ev.click_count = 2;
     EXPECT_EQ(tree->handle(&h.app(), FXSEL(SEL_RIGHTBUTTONPRESS, 0), &ev), 0) << "only single presses";
     EXPECT_EQ(browser->menus.size(), 2u);
+
+    // The same through the screen: a right click on Zeta's row.
+    browser->menuAnswer = FALSE;
+    tree->handle(&h.app(), FXSEL(SEL_RIGHTBUTTONRELEASE, 0), &ev);
+    FXQDirTreeItem* zeta = child(top(), "Zeta");
+    const FXint zy = zeta->getY() + tree->getYPosition() + zeta->getHeight(tree) / 2;
+    h.press(3, x, zy, 5000);
+    h.release(3, x, zy);
+    EXPECT_EQ(tree->getCurrentItem(), zeta);
+    EXPECT_EQ(browser->menus.back().name, "Zeta");
     tree->setTarget(nullptr);
 }
 
