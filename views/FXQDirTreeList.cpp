@@ -255,10 +255,10 @@ FXint FXQDirTreeList::onRefreshChore(FXObject*, FXSelector, void*) {
     refreshChore = nullptr;
     if (!refreshQueue.empty()) {
         FXQDirTreeItem* item = refreshQueue.front();
-        refreshItem(item);
-        updateItem(item, TRUE);
         refreshQueue.pop_front();
         item->refreshWaiting = false;
+        refreshItem(item);
+        updateItem(item, TRUE);
     }
     if (!refreshQueue.empty()) refreshChore = getApp()->addChore(this, ID_REFRESH);
     // The row repaints through its damage; no update walk is needed.
