@@ -45,7 +45,9 @@ struct bench {
     Target target;
     bench() : h(({
                   tktest::use_test_font();
-                  tktest::headless_options{"32", 800, 600};
+                  tktest::headless_options o{"32", 800, 600};
+                  o.keyboard = true;  // hot keys are keys of the layout
+                  o;
               })) {
         shell = new FXShell(&h.app(), 0, 0, 0, 800, 600);
         shell->setAccelTable(new FXAccelTable);
@@ -67,7 +69,10 @@ struct bench {
     void pointer_to(FXWindow* w) {
         FXint rx, ry;
         w->translateCoordinatesTo(rx, ry, h.root(), 5, w->getHeight() / 2);
+        // A pane without grab owner holds the pointer until it comes in;
+        // the entry under it sees the pointer from the next motion on.
         h.motion(rx, ry);
+        h.motion(rx + 1, ry);
         h.run_until_idle();
     }
     FXint key(FXWindow* w, FXuint type, FXuint keysym) {
@@ -285,7 +290,7 @@ TEST(MenuAutoGray, AnEntryWhoseTargetIgnoresTheUpdateIsGrayedOrHidden) {
     EXPECT_FALSE(hidden->shown());
 }
 
-TEST(MenuPaint, ActiveFillAndWindowlessEntries) {
+TEST(MenuPaint, TheActiveEntryFillsWithTheSelectionColour) {
     bench b;
     FXMenuCommand* a = b.command(u"Alpha");
     b.command(u"Beta");
@@ -295,7 +300,7 @@ TEST(MenuPaint, ActiveFillAndWindowlessEntries) {
     a->translateCoordinatesTo(rx, ry, b.h.root(), a->getWidth() - 3, 1);
     const uint32_t fill = grtest::screen_pixel(b.h.screen(), FXuint(rx), FXuint(ry));
     const FXColor sel = b.h.app().getSelbackColor();
-    EXPECT_EQ(fill & 0xFFFFFFu, (FXREDVAL(sel) << 16 | FXGREENVAL(sel) << 8 | FXBLUEVAL(sel)));
+    EXPECT_EQ(fill & 0xFFFFFFu, sel & 0xFFFFFFu) << "the highlighted entry in the selection colour";
     grtest::save_screenshot(b.h.screen(), "menu");
 }
 
