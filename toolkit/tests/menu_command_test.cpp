@@ -12,6 +12,7 @@
 #include "toolkit/fxkeys.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,37 @@ TEST(MenuPaint, TheActiveEntryFillsWithTheSelectionColour) {
     const FXColor sel = b.h.app().getSelbackColor();
     EXPECT_EQ(fill & 0xFFFFFFu, sel & 0xFFFFFFu) << "the highlighted entry in the selection colour";
     grtest::save_screenshot(b.h.screen(), "menu");
+}
+
+// For people: a menu in the programs' own font with a highlighted entry,
+// accelerator texts, a check mark, a radio bullet, a disabled (etched)
+// entry with its mark and a caption.
+TEST(MenuPaint, AMenuAsPeopleSeeIt) {
+    tktest::use_shipped_font();
+    tktest::headless_options o{"16", 320, 200};
+    o.keyboard = true;
+    headless_app h(o);
+    auto* shell = new FXShell(&h.app(), 0, 0, 0, 320, 200);
+    tktest::bring_up(*shell);
+    auto* pane = new FXMenuPane(shell);
+    Target target;
+    new FXMenuCaption(pane, u"Document");
+    auto* open = new FXMenuCommand(pane, u"&Open...\tCtrl+O", NULL, &target, 1);
+    auto* wrap = new FXMenuCommand(pane, u"&Wrap lines", NULL, &target, 2);
+    auto* hex = new FXMenuCommand(pane, u"As &hex\tF3", NULL, &target, 3);
+    auto* gone = new FXMenuCommand(pane, u"&Save\tCtrl+S", NULL, &target, 4);
+    wrap->check();
+    hex->checkRadio();
+    gone->check();
+    gone->disable();
+    pane->create();
+    pane->popup(NULL, 20, 20);
+    h.run_until_idle();
+    open->handle(&h.app(), FXSEL(SEL_ACTIVATE, 0), NULL);
+    h.run_until_idle();
+    grtest::save_screenshot(h.screen(), "menu");
+    delete pane;
+    delete shell;
 }
 
 }  // namespace
