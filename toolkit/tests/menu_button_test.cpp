@@ -438,6 +438,30 @@ TEST(MenuButtonStyle, EachSetterReplacesOnlyItsOwnBits) {
     }
 }
 
+TEST(MenuButtonStream, SaveAndLoadKeepStylesAndOffsetsButNotThePostedState) {
+    headless_app h;
+    auto* shell = new FXShell(&h.app(), 0, 0, 0, 100, 100);
+    const FXuint opts = FRAME_RAISED | MENUBUTTON_UP | MENUBUTTON_ATTACH_CENTER | MENUBUTTON_TOOLBAR;
+    auto* button = new FXMenuButton(shell, u"&Tools", NULL, NULL, opts);
+    button->setXOffset(-3);
+    button->setYOffset(9);
+    button->setState(1);
+    auto* loaded = dynamic_cast<FXMenuButton*>(tktest::stream_round_trip(h.app(), button));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getText(), FXWString(u"Tools"));
+    EXPECT_EQ(loaded->getMenu(), nullptr);
+    EXPECT_EQ(loaded->getXOffset(), -3);
+    EXPECT_EQ(loaded->getYOffset(), 9);
+    EXPECT_EQ(loaded->getPopupStyle(), MENUBUTTON_UP);
+    EXPECT_EQ(loaded->getAttachment(), MENUBUTTON_ATTACH_CENTER);
+    EXPECT_EQ(loaded->getButtonStyle(), MENUBUTTON_TOOLBAR);
+    EXPECT_EQ(loaded->getState(), 0u);
+    FXFont* font = loaded->getFont();
+    tktest::delete_loaded(loaded);
+    delete font;
+    delete shell;
+}
+
 TEST(MenuButtonSize, ArrowIconLabelAndComboSizes) {
     bench b;
     FXFont* font = b.h.app().getNormalFont();
