@@ -69,6 +69,7 @@ public:
     FXbool getScrollbarWidth(FXint& width) override;
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
+    FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
     FXbool drawTextFieldFrame(FXDCWindow& dc, const FXRectangle& rect, FXTextField* field) override;
 
     // For tests: the table (NULL when freed) and its user count.
