@@ -4,31 +4,22 @@
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXTheme.h"
-#include "toolkit/fox/FXStream.h"
-#include "toolkit/fxchecklabel.h"
-
-#include <cstdint>
 
 namespace {
 
 constexpr FXint KEY_space = 0x20;
 constexpr FXint KEY_KP_Space = 0xFF80;
-constexpr FXint CLASSIC_BOX = 13;
-constexpr FXint KIND_RADIO = 0;
-constexpr FXint KIND_CHECK = 1;
 
 FXbool takesKey(const FXEvent* event) { return event->code == KEY_space || event->code == KEY_KP_Space; }
-
-void* stateData(FXuchar state) { return reinterpret_cast<void*>(std::uintptr_t(state)); }
 
 }  // namespace
 
 FXDEFMAP(FXCheckButton) FXCheckButtonMap[] = {
-    FXMAPFUNC(SEL_UPDATE, 0, FXCheckButton::onUpdate),
+    FXMAPFUNC(SEL_UPDATE, 0, FXCheckLabel::onUpdate),
     FXMAPFUNC(SEL_ENTER, 0, FXCheckButton::onEnter),
     FXMAPFUNC(SEL_LEAVE, 0, FXCheckButton::onLeave),
-    FXMAPFUNC(SEL_FOCUSIN, 0, FXCheckButton::onFocusIn),
-    FXMAPFUNC(SEL_FOCUSOUT, 0, FXCheckButton::onFocusOut),
+    FXMAPFUNC(SEL_FOCUSIN, 0, FXCheckLabel::onFocusIn),
+    FXMAPFUNC(SEL_FOCUSOUT, 0, FXCheckLabel::onFocusOut),
     FXMAPFUNC(SEL_UNGRABBED, 0, FXCheckButton::onUngrabbed),
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, FXCheckButton::onLeftBtnPress),
     FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, FXCheckButton::onLeftBtnRelease),
@@ -36,73 +27,19 @@ FXDEFMAP(FXCheckButton) FXCheckButtonMap[] = {
     FXMAPFUNC(SEL_KEYRELEASE, 0, FXCheckButton::onKeyRelease),
     FXMAPFUNC(SEL_KEYPRESS, ID_HOTKEY, FXCheckButton::onHotKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, ID_HOTKEY, FXCheckButton::onHotKeyRelease),
-    FXMAPFUNC(SEL_COMMAND, FXCheckButton::ID_CHECK, FXCheckButton::onCheck),
-    FXMAPFUNC(SEL_COMMAND, FXCheckButton::ID_UNCHECK, FXCheckButton::onUncheck),
-    FXMAPFUNC(SEL_COMMAND, FXCheckButton::ID_UNKNOWN, FXCheckButton::onUnknown),
-    FXMAPFUNC(SEL_COMMAND, ID_SETVALUE, FXCheckButton::onCmdSetValue),
-    FXMAPFUNC(SEL_COMMAND, FXCheckButton::ID_SETINTVALUE, FXCheckButton::onCmdSetIntValue),
-    FXMAPFUNC(SEL_COMMAND, FXCheckButton::ID_GETINTVALUE, FXCheckButton::onCmdGetIntValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_CHECK, FXCheckLabel::onCheck),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_UNCHECK, FXCheckLabel::onUncheck),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_UNKNOWN, FXCheckLabel::onUnknown),
+    FXMAPFUNC(SEL_COMMAND, ID_SETVALUE, FXCheckLabel::onCmdSetValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_SETINTVALUE, FXCheckLabel::onCmdSetIntValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_GETINTVALUE, FXCheckLabel::onCmdGetIntValue),
 };
 
 FXIMPLEMENT(FXCheckButton, FXLabel, FXCheckButtonMap, ARRAYNUMBER(FXCheckButtonMap))
 
-FXCheckButton::FXCheckButton() : check(0), oldcheck(0), boxColor(0) {}
-
 FXCheckButton::FXCheckButton(FXComposite* p, const FXWString& text, FXObject* tgt, FXSelector sel, FXuint opts,
                              FXint x, FXint y, FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb)
-    : FXLabel(p, text, NULL, opts, x, y, w, h, pl, pr, pt, pb),
-      check(0),
-      oldcheck(0),
-      boxColor(getApp()->getBackColor()) {
-    target = tgt;
-    message = sel;
-}
-
-FXbool FXCheckButton::canFocus() const { return TRUE; }
-
-// The width slot takes the round box's answer, or 13 when the theme
-// declines; the layout's size asks for the square box.
-FXint FXCheckButton::getIconWidth() {
-    FXint size = CLASSIC_BOX;
-    if (FXTheme* theme = getApp()->getTheme()) theme->getCheckSize(size, KIND_RADIO);
-    return size;
-}
-
-FXint FXCheckButton::getIconHeight() { return boxSize(); }
-
-FXint FXCheckButton::boxSize() {
-    FXint size = CLASSIC_BOX;
-    FXTheme* theme = getApp()->getTheme();
-    if (!theme || !theme->getCheckSize(size, KIND_CHECK)) size = CLASSIC_BOX;
-    return size;
-}
-
-void FXCheckButton::setCheck(FXuchar state) {
-    if (state != check) {
-        check = state;
-        update();
-    }
-}
-
-void FXCheckButton::setBoxColor(FXColor clr) {
-    if (clr != boxColor) {
-        boxColor = clr;
-        update();
-    }
-}
-
-void FXCheckButton::setCheckButtonStyle(FXuint style) {
-    const FXuint opts = (options & ~CHECKBUTTON_MASK) | (style & CHECKBUTTON_MASK);
-    if (opts != options) {
-        options = opts;
-        update();
-    }
-}
-
-void FXCheckButton::hotTrackBox() {
-    FXTheme* theme = getApp()->getTheme();
-    if (theme && theme->hotTracking(0)) update(iconX, iconY, iconW, iconH);
-}
+    : FXCheckLabel(p, text, tgt, sel, opts, x, y, w, h, pl, pr, pt, pb) {}
 
 void FXCheckButton::startPress() {
     oldcheck = check;
@@ -115,7 +52,7 @@ void FXCheckButton::endPress(FXbool trackFirst) {
     flags &= ~FLAG_PRESSED;
     flags |= FLAG_UPDATE;
     if (trackFirst) hotTrackBox();
-    if (check != oldcheck && target) target->handle(this, FXSEL(SEL_COMMAND, message), stateData(check));
+    if (check != oldcheck && target) target->handle(this, FXSEL(SEL_COMMAND, message), stateData());
     if (!trackFirst) hotTrackBox();
 }
 
@@ -149,24 +86,13 @@ FXint FXCheckButton::paint(FXDCWindow& dc, FXRectangle& rect) {
             dc.drawLine(x + 5, y + 7 + i, x + 9, y + 3 + i);
         }
     }
-    if (!fxdrawchecklabel(dc, this, rect) && enabled && hasFocus())
+    if (!drawCheckText(dc, rect) && enabled && hasFocus())
         drawFocusRectangle(dc, x - 2, y - 2, iconW + 4, iconH + 4);
     drawFrame(dc, 0, 0, width, height);
     return 1;
 }
 
 // Handlers.
-
-FXint FXCheckButton::onUpdate(FXObject* sender, FXSelector sel, void* ptr) {
-    if (!FXLabel::onUpdate(sender, sel, ptr)) {
-        if ((options & CHECKBUTTON_AUTOHIDE) && shown()) {
-            hide();
-            recalc();
-        }
-        if (options & CHECKBUTTON_AUTOGRAY) disable();
-    }
-    return 1;
-}
 
 FXint FXCheckButton::onEnter(FXObject* sender, FXSelector sel, void* ptr) {
     FXLabel::onEnter(sender, sel, ptr);
@@ -179,18 +105,6 @@ FXint FXCheckButton::onLeave(FXObject* sender, FXSelector sel, void* ptr) {
     FXLabel::onLeave(sender, sel, ptr);
     if (isEnabled() && (flags & FLAG_PRESSED)) setCheck(oldcheck);
     hotTrackBox();
-    return 1;
-}
-
-FXint FXCheckButton::onFocusIn(FXObject* sender, FXSelector sel, void* ptr) {
-    FXLabel::onFocusIn(sender, sel, ptr);
-    update(border, border, width - (border << 1), height - (border << 1));
-    return 1;
-}
-
-FXint FXCheckButton::onFocusOut(FXObject* sender, FXSelector sel, void* ptr) {
-    FXLabel::onFocusOut(sender, sel, ptr);
-    update(border, border, width - (border << 1), height - (border << 1));
     return 1;
 }
 
@@ -255,45 +169,4 @@ FXint FXCheckButton::onHotKeyPress(FXObject*, FXSelector, void* ptr) {
 FXint FXCheckButton::onHotKeyRelease(FXObject*, FXSelector, void*) {
     if (isEnabled() && (flags & FLAG_PRESSED)) endPress(FALSE);
     return 1;
-}
-
-FXint FXCheckButton::onCheck(FXObject*, FXSelector, void*) {
-    setCheck(1);
-    return 1;
-}
-
-FXint FXCheckButton::onUncheck(FXObject*, FXSelector, void*) {
-    setCheck(0);
-    return 1;
-}
-
-FXint FXCheckButton::onUnknown(FXObject*, FXSelector, void*) {
-    setCheck(2);
-    return 1;
-}
-
-FXint FXCheckButton::onCmdSetValue(FXObject*, FXSelector, void* ptr) {
-    setCheck(FXuchar(reinterpret_cast<std::uintptr_t>(ptr)));
-    return 1;
-}
-
-FXint FXCheckButton::onCmdSetIntValue(FXObject*, FXSelector, void* ptr) {
-    setCheck(FXuchar(*static_cast<FXint*>(ptr)));
-    return 1;
-}
-
-FXint FXCheckButton::onCmdGetIntValue(FXObject*, FXSelector, void* ptr) {
-    *static_cast<FXint*>(ptr) = check;
-    return 1;
-}
-
-// The state is the program's to set again; only the box colour is kept.
-void FXCheckButton::save(FXStream& store) const {
-    FXLabel::save(store);
-    store << boxColor;
-}
-
-void FXCheckButton::load(FXStream& store) {
-    FXLabel::load(store);
-    store >> boxColor;
 }

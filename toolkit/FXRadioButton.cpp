@@ -4,24 +4,18 @@
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXTheme.h"
-#include "toolkit/fox/FXStream.h"
-#include "toolkit/fxchecklabel.h"
 #include "toolkit/fxkeysyms.h"
 
-#include <cstdint>
+#include <cstddef>
 
 namespace {
 
 constexpr FXint KEY_space = 0x20;
 constexpr FXint KEY_KP_Space = 0xFF80;
-constexpr FXint CLASSIC_BOX = 13;
-constexpr FXint KIND_RADIO = 0;
 
 FXbool takesKey(const FXEvent* event) {
     return event->code == KEY_space || event->code == KEY_KP_Space || event->code == KEY_Return;
 }
-
-void* stateData(FXuchar state) { return reinterpret_cast<void*>(std::uintptr_t(state)); }
 
 // The circle as rectangles (x, y, w, h) from the box origin.
 struct part {
@@ -45,11 +39,11 @@ void fillParts(FXDCWindow& dc, FXColor colour, FXint x, FXint y, const part (&pa
 }  // namespace
 
 FXDEFMAP(FXRadioButton) FXRadioButtonMap[] = {
-    FXMAPFUNC(SEL_UPDATE, 0, FXRadioButton::onUpdate),
+    FXMAPFUNC(SEL_UPDATE, 0, FXCheckLabel::onUpdate),
     FXMAPFUNC(SEL_ENTER, 0, FXRadioButton::onEnter),
     FXMAPFUNC(SEL_LEAVE, 0, FXRadioButton::onLeave),
-    FXMAPFUNC(SEL_FOCUSIN, 0, FXRadioButton::onFocusIn),
-    FXMAPFUNC(SEL_FOCUSOUT, 0, FXRadioButton::onFocusOut),
+    FXMAPFUNC(SEL_FOCUSIN, 0, FXCheckLabel::onFocusIn),
+    FXMAPFUNC(SEL_FOCUSOUT, 0, FXCheckLabel::onFocusOut),
     FXMAPFUNC(SEL_UNGRABBED, 0, FXRadioButton::onUngrabbed),
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, FXRadioButton::onLeftBtnPress),
     FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, FXRadioButton::onLeftBtnRelease),
@@ -58,73 +52,19 @@ FXDEFMAP(FXRadioButton) FXRadioButtonMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, ID_HOTKEY, FXRadioButton::onHotKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, ID_HOTKEY, FXRadioButton::onHotKeyRelease),
     FXMAPFUNC(SEL_UNCHECK_RADIO, 0, FXRadioButton::onUncheckRadio),
-    FXMAPFUNC(SEL_COMMAND, FXRadioButton::ID_CHECK, FXRadioButton::onCheck),
-    FXMAPFUNC(SEL_COMMAND, FXRadioButton::ID_UNCHECK, FXRadioButton::onUncheck),
-    FXMAPFUNC(SEL_COMMAND, FXRadioButton::ID_UNKNOWN, FXRadioButton::onUnknown),
-    FXMAPFUNC(SEL_COMMAND, ID_SETVALUE, FXRadioButton::onCmdSetValue),
-    FXMAPFUNC(SEL_COMMAND, FXRadioButton::ID_SETINTVALUE, FXRadioButton::onCmdSetIntValue),
-    FXMAPFUNC(SEL_COMMAND, FXRadioButton::ID_GETINTVALUE, FXRadioButton::onCmdGetIntValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_CHECK, FXCheckLabel::onCheck),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_UNCHECK, FXCheckLabel::onUncheck),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_UNKNOWN, FXCheckLabel::onUnknown),
+    FXMAPFUNC(SEL_COMMAND, ID_SETVALUE, FXCheckLabel::onCmdSetValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_SETINTVALUE, FXCheckLabel::onCmdSetIntValue),
+    FXMAPFUNC(SEL_COMMAND, FXCheckLabel::ID_GETINTVALUE, FXCheckLabel::onCmdGetIntValue),
 };
 
 FXIMPLEMENT(FXRadioButton, FXLabel, FXRadioButtonMap, ARRAYNUMBER(FXRadioButtonMap))
 
-FXRadioButton::FXRadioButton() : check(0), oldcheck(0), boxColor(0) {}
-
 FXRadioButton::FXRadioButton(FXComposite* p, const FXWString& text, FXObject* tgt, FXSelector sel, FXuint opts,
                              FXint x, FXint y, FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb)
-    : FXLabel(p, text, NULL, opts, x, y, w, h, pl, pr, pt, pb),
-      check(0),
-      oldcheck(0),
-      boxColor(getApp()->getBackColor()) {
-    target = tgt;
-    message = sel;
-}
-
-FXbool FXRadioButton::canFocus() const { return TRUE; }
-
-// The width slot takes the theme's answer whatever it is, 13 when it
-// declines.
-FXint FXRadioButton::getIconWidth() {
-    FXint size = CLASSIC_BOX;
-    if (FXTheme* theme = getApp()->getTheme()) theme->getCheckSize(size, KIND_RADIO);
-    return size;
-}
-
-FXint FXRadioButton::getIconHeight() { return boxSize(); }
-
-FXint FXRadioButton::boxSize() {
-    FXint size = CLASSIC_BOX;
-    FXTheme* theme = getApp()->getTheme();
-    if (!theme || !theme->getCheckSize(size, KIND_RADIO)) size = CLASSIC_BOX;
-    return size;
-}
-
-void FXRadioButton::setCheck(FXuchar state) {
-    if (state != check) {
-        check = state;
-        update();
-    }
-}
-
-void FXRadioButton::setBoxColor(FXColor clr) {
-    if (clr != boxColor) {
-        boxColor = clr;
-        update();
-    }
-}
-
-void FXRadioButton::setRadioButtonStyle(FXuint style) {
-    const FXuint opts = (options & ~RADIOBUTTON_MASK) | (style & RADIOBUTTON_MASK);
-    if (opts != options) {
-        options = opts;
-        update();
-    }
-}
-
-void FXRadioButton::hotTrackBox() {
-    FXTheme* theme = getApp()->getTheme();
-    if (theme && theme->hotTracking(0)) update(iconX, iconY, iconW, iconH);
-}
+    : FXCheckLabel(p, text, tgt, sel, opts, x, y, w, h, pl, pr, pt, pb) {}
 
 void FXRadioButton::hotTrackButton() {
     FXTheme* theme = getApp()->getTheme();
@@ -145,7 +85,7 @@ void FXRadioButton::endPress() {
     flags |= FLAG_UPDATE;
     if (check == oldcheck) return;
     if (parent) parent->handle(this, FXSEL(SEL_UNCHECK_OTHER, 0), NULL);
-    if (target) target->handle(this, FXSEL(SEL_COMMAND, message), stateData(check));
+    if (target) target->handle(this, FXSEL(SEL_COMMAND, message), stateData());
 }
 
 // Painting.
@@ -166,23 +106,12 @@ FXint FXRadioButton::paint(FXDCWindow& dc, FXRectangle& rect) {
     fillParts(dc, hiliteColor, x, y, outerLowerRight);
     fillParts(dc, baseColor, x, y, innerLowerRight);
     if (check) fillParts(dc, enabled ? textColor : shadowColor, x, y, dot);
-    fxdrawchecklabel(dc, this, rect);
+    drawCheckText(dc, rect);
     drawFrame(dc, 0, 0, width, height);
     return 1;
 }
 
 // Handlers.
-
-FXint FXRadioButton::onUpdate(FXObject* sender, FXSelector sel, void* ptr) {
-    if (!FXLabel::onUpdate(sender, sel, ptr)) {
-        if ((options & RADIOBUTTON_AUTOHIDE) && shown()) {
-            hide();
-            recalc();
-        }
-        if (options & RADIOBUTTON_AUTOGRAY) disable();
-    }
-    return 1;
-}
 
 FXint FXRadioButton::onEnter(FXObject* sender, FXSelector sel, void* ptr) {
     FXLabel::onEnter(sender, sel, ptr);
@@ -195,18 +124,6 @@ FXint FXRadioButton::onLeave(FXObject* sender, FXSelector sel, void* ptr) {
     FXLabel::onLeave(sender, sel, ptr);
     if (isEnabled() && (flags & FLAG_PRESSED)) setCheck(oldcheck);
     hotTrackBox();
-    return 1;
-}
-
-FXint FXRadioButton::onFocusIn(FXObject* sender, FXSelector sel, void* ptr) {
-    FXLabel::onFocusIn(sender, sel, ptr);
-    update(border, border, width - (border << 1), height - (border << 1));
-    return 1;
-}
-
-FXint FXRadioButton::onFocusOut(FXObject* sender, FXSelector sel, void* ptr) {
-    FXLabel::onFocusOut(sender, sel, ptr);
-    update(border, border, width - (border << 1), height - (border << 1));
     return 1;
 }
 
@@ -278,45 +195,5 @@ FXint FXRadioButton::onHotKeyRelease(FXObject*, FXSelector, void*) {
 FXint FXRadioButton::onUncheckRadio(FXObject*, FXSelector, void*) {
     if (!check) return 0;
     setCheck(0);
-    return target && target->handle(this, FXSEL(SEL_COMMAND, message), stateData(0));
-}
-
-FXint FXRadioButton::onCheck(FXObject*, FXSelector, void*) {
-    setCheck(1);
-    return 1;
-}
-
-FXint FXRadioButton::onUncheck(FXObject*, FXSelector, void*) {
-    setCheck(0);
-    return 1;
-}
-
-FXint FXRadioButton::onUnknown(FXObject*, FXSelector, void*) {
-    setCheck(2);
-    return 1;
-}
-
-FXint FXRadioButton::onCmdSetValue(FXObject*, FXSelector, void* ptr) {
-    setCheck(FXuchar(reinterpret_cast<std::uintptr_t>(ptr)));
-    return 1;
-}
-
-FXint FXRadioButton::onCmdSetIntValue(FXObject*, FXSelector, void* ptr) {
-    setCheck(FXuchar(*static_cast<FXint*>(ptr)));
-    return 1;
-}
-
-FXint FXRadioButton::onCmdGetIntValue(FXObject*, FXSelector, void* ptr) {
-    *static_cast<FXint*>(ptr) = check;
-    return 1;
-}
-
-void FXRadioButton::save(FXStream& store) const {
-    FXLabel::save(store);
-    store << boxColor;
-}
-
-void FXRadioButton::load(FXStream& store) {
-    FXLabel::load(store);
-    store >> boxColor;
+    return target && target->handle(this, FXSEL(SEL_COMMAND, message), stateData());
 }
