@@ -229,14 +229,15 @@ FXTopWindow::FXTopWindow(FXWindow* own, const FXWString& name, FXIcon* ic, FXIco
 }
 
 FXPopup* FXTopWindow::getWindowMenu() {
-    static FXMDIMenu* shared = NULL;
-    static FXApp* sharedFor = NULL;
-    // One menu for the application, made on first use and kept by it.
-    if (!shared || sharedFor != getApp() || shared->getParent() != getApp()->getRootWindow()) {
-        shared = new FXMDIMenu(getApp()->getRootWindow(), getApp()->getRootMDIClient());
-        sharedFor = getApp();
+    // One menu for the application: made on first use on the root window,
+    // aimed at the desktop, and kept there.
+    FXRootWindow* root = getApp()->getRootWindow();
+    FXRootMDIClient* desktop = getApp()->getRootMDIClient();
+    for (FXWindow* w = root->getFirst(); w; w = w->getNext()) {
+        FXMDIMenu* menu = dynamic_cast<FXMDIMenu*>(w);
+        if (menu && menu->getFirst() && menu->getFirst()->getTarget() == desktop) return menu;
     }
-    return shared;
+    return new FXMDIMenu(root, desktop);
 }
 
 void FXTopWindow::create() {
@@ -248,6 +249,8 @@ void FXTopWindow::create() {
         content = new FXDummyContentWindow(frame, this);
         frame->setWindowMenu(menu);
         frame->create();
+        // The window's rectangle is its content's: the frame goes round it.
+        frame->positionClient(xpos, ypos, width, height);
         if (menu && !menu->grWindow()) menu->create();
         GrWindow* gw = content->grWindow();
         xid = gw;
