@@ -183,49 +183,38 @@ FXTopWindow::FXTopWindow()
 
 FXTopWindow::FXTopWindow(FXApp* a, const FXWString& name, FXIcon* ic, FXIcon* mi, FXuint opts, FXint x, FXint y,
                          FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXShell(a, opts, x, y, w, h),
-      title(name),
-      icon(ic),
-      miniIcon(mi),
-      padtop(pt),
-      padbottom(pb),
-      padleft(pl),
-      padright(pr),
-      hspacing(hs),
-      vspacing(vs),
-      frame(NULL),
-      content(NULL) {
-    setAccelTable(new FXAccelTable);
-    pendingState.state = WINDOWSTATE_NONE;
-    pendingState.x = FXshort(x);
-    pendingState.y = FXshort(y);
-    pendingState.width = FXshort(w);
-    pendingState.height = FXshort(h);
+    : FXShell(a, opts, x, y, w, h) {
+    init(name, ic, mi, pl, pr, pt, pb, hs, vs);
     addHotKey(kAltSpace);
 }
 
 FXTopWindow::FXTopWindow(FXWindow* own, const FXWString& name, FXIcon* ic, FXIcon* mi, FXuint opts, FXint x,
                          FXint y, FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : FXShell(own, opts, x, y, w, h),
-      title(name),
-      icon(ic),
-      miniIcon(mi),
-      padtop(pt),
-      padbottom(pb),
-      padleft(pl),
-      padright(pr),
-      hspacing(hs),
-      vspacing(vs),
-      frame(NULL),
-      content(NULL) {
-    setAccelTable(new FXAccelTable);
-    pendingState.state = WINDOWSTATE_NONE;
-    pendingState.x = FXshort(x);
-    pendingState.y = FXshort(y);
-    pendingState.width = FXshort(w);
-    pendingState.height = FXshort(h);
+    : FXShell(own, opts, x, y, w, h) {
+    init(name, ic, mi, pl, pr, pt, pb, hs, vs);
     addHotKey(kMenuKey);
     addHotKey(kAltSpace);
+}
+
+void FXTopWindow::init(const FXWString& name, FXIcon* ic, FXIcon* mi, FXint pl, FXint pr, FXint pt, FXint pb,
+                       FXint hs, FXint vs) {
+    title = name;
+    icon = ic;
+    miniIcon = mi;
+    padleft = pl;
+    padright = pr;
+    padtop = pt;
+    padbottom = pb;
+    hspacing = hs;
+    vspacing = vs;
+    frame = NULL;
+    content = NULL;
+    setAccelTable(new FXAccelTable);
+    pendingState.state = WINDOWSTATE_NONE;
+    pendingState.x = FXshort(xpos);
+    pendingState.y = FXshort(ypos);
+    pendingState.width = FXshort(width);
+    pendingState.height = FXshort(height);
 }
 
 FXPopup* FXTopWindow::getWindowMenu() {

@@ -95,6 +95,8 @@ protected:
                 FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs);
     FXTopWindow(FXWindow* own, const FXWString& name, FXIcon* ic, FXIcon* mi, FXuint opts, FXint x, FXint y,
                 FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs);
+    void init(const FXWString& name, FXIcon* ic, FXIcon* mi, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs,
+              FXint vs);
     void place(FXuint placement);
     FXint moveFocus(FXuint type, void* ptr);
 

@@ -1,8 +1,9 @@
 #pragma once
 // The texts of the MDI title buttons, the window button and the window
 // menu. They live in the program's message file: each program numbers its
-// eleven texts from a first number of its own and tells the toolkit that
-// number at start-up. A missing text, or no number set, reads empty.
+// eleven texts from a first number of its own, which the toolkit takes from
+// the program's message profile or from fxSetMDITextBase. A missing text,
+// or no numbering, reads empty.
 #include "toolkit/FXWString.h"
 
 // The eleven texts, in their order in the message files.
@@ -26,7 +27,7 @@ constexpr FXint MDI_TEXTS_SCOURWELL = 1470;
 constexpr FXint MDI_TEXTS_RECOVER = 1404;
 
 // Sets the message number of the first text; a negative number (the
-// start) gives empty texts.
+// start) falls back to the program's message profile.
 void fxSetMDITextBase(FXint first);
 FXint fxGetMDITextBase();
 

@@ -3,6 +3,9 @@
 // list, top windows placing themselves, dialog boxes run modally, and
 // screenshots of a dialog on the desktop.
 #include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
+#include "graphics/input/input_sources.h"
+#include "graphics/input/gr_keyboard.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXDCWindow.h"
@@ -16,7 +19,9 @@
 #include "toolkit/FXMDIMenu.h"
 #include "toolkit/FXMDIWindowButton.h"
 #include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXRegistry.h"
 #include "toolkit/FXRootWindow.h"
+#include "toolkit/FXThemeXP.h"
 #include "toolkit/FXTheme.h"
 #include "toolkit/fox/FXHorizontalFrame.h"
 #include "toolkit/fxmditexts.h"
@@ -279,6 +284,19 @@ TEST(MDIButtons, TextsFollowTheProgramsNumbering) {
         auto* restore = static_cast<FXMenuCommand*>(menu.childAtIndex(2));
         EXPECT_EQ("Restore", narrow(restore->getText()));
     }
+}
+
+TEST(MDIButtons, WithoutANumberTheProgramsMessageFileDecides) {
+    button_bench b;
+    message_numbering texts(-1, {{1404, u"Close"}, {1470, u"Schliessen"}});
+    const message_profile* saved = program_message_profile;
+    program_message_profile = &recover_messages;
+    EXPECT_EQ("Close", narrow(fxMDIText(MDI_TEXT_CLOSE_BUTTON)));
+    program_message_profile = &scourwell_messages;
+    EXPECT_EQ("Schliessen", narrow(fxMDIText(MDI_TEXT_CLOSE_BUTTON)));
+    program_message_profile = nullptr;
+    EXPECT_EQ("", narrow(fxMDIText(MDI_TEXT_CLOSE_BUTTON)));
+    program_message_profile = saved;
 }
 
 TEST(MDIMenu, SixEntriesInOrderSendTheirMessages) {
@@ -680,6 +698,168 @@ TEST(DialogBox, ExecuteAnswersAcceptOrCancel) {
         EXPECT_EQ(nullptr, d.getFrame()) << c.name;
         EXPECT_EQ(nullptr, d.grWindow()) << c.name;
     }
+}
+
+
+TEST(TopWindow, SavedStateComesBackAtTheNextShow) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    {
+        Dialog d(&b.h.app(), 300, 200);
+        d.setStateKey(u"Saved");
+        d.position(120, 140, 300, 200);
+        d.create();
+        d.show();
+        d.getFrame()->minimize(FALSE);
+        d.destroy();
+    }
+    FXRegistry& reg = b.h.app().reg();
+    EXPECT_EQ(0, reg.readIntEntry(u"Saved", u"TopState", -1)) << "minimised is saved as normal";
+    const FXint x = reg.readIntEntry(u"Saved", u"Xnormal", -1), y = reg.readIntEntry(u"Saved", u"Ynormal", -1);
+    EXPECT_EQ(300 + 2 * 5, reg.readIntEntry(u"Saved", u"Widthnormal", -1));
+    // With saved keys the first show applies them, placement or not.
+    Dialog again(&b.h.app(), 100, 100);
+    again.setStateKey(u"Saved");
+    again.create();
+    again.show(PLACEMENT_SCREEN);
+    EXPECT_EQ(x, again.getFrame()->getX());
+    EXPECT_EQ(y, again.getFrame()->getY());
+    EXPECT_FALSE(again.isMinimized());
+    again.destroy();
+}
+
+TEST(TopWindow, OwnedShellsFollowTheFrameAndAltSpacePostsTheMenu) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    Dialog top(&b.h.app(), 300, 200);
+    top.create();
+    top.show(PLACEMENT_SCREEN);
+    FXDialogBox owned(&top, u"Owned", DECOR_ALL, 0, 0, 100, 50, 0, 0, 0, 0, 0, 0);
+    owned.create();
+    owned.show();
+    FXDialogBox hidden(&top, u"Hidden", DECOR_ALL, 0, 0, 100, 50, 0, 0, 0, 0, 0, 0);
+    hidden.create();
+    top.getFrame()->minimize(TRUE);
+    EXPECT_FALSE(owned.shown());
+    EXPECT_TRUE(owned.getFlags() & FLAG_HIDDENWITHOWNER);
+    top.getFrame()->restore(TRUE);
+    EXPECT_TRUE(owned.shown());
+    EXPECT_FALSE(hidden.shown()) << "only what was hidden with the owner comes back";
+    owned.destroy();
+    hidden.destroy();
+
+    // Alt+Space: the focus child does not take the menu request, so the
+    // frame's window menu is posted.
+    top.setFocus();
+    FXPopup* menu = top.getFrame()->getWindowMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(menu->shown());
+    FXEvent ev;
+    ev.type = SEL_KEYPRESS;
+    top.handle(&top, FXSEL(SEL_KEYPRESS, ID_HOTKEY), &ev);
+    b.h.run_until_idle();
+    EXPECT_TRUE(menu->shown());
+    menu->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_UNPOST), NULL);
+    b.h.run_until_idle();
+    top.destroy();
+}
+
+TEST(DialogBox, PlainLettersWorkAsAltHotKeys) {
+    theme_maker maker(plainTheme);
+    tktest::use_test_font();
+    tktest::headless_options o = screen800();
+    o.keyboard = true;  // hot keys are keys of the layout
+    headless_app h(o);
+    Dialog d(&h.app(), 200, 100);
+    Recorder target;
+    new FXButton(&d, u"&Yes", NULL, &target, 77);
+    d.create();
+    d.show(PLACEMENT_SCREEN);
+    const FXint y = FXint(gr_keyboard()->keysymToKey('y') & 0xFFFF);
+    auto press = [&](FXuint state, const char16_t* text) {
+        FXEvent ev;
+        ev.type = SEL_KEYPRESS;
+        ev.code = y;
+        ev.state = state;
+        ev.text = FXWString(icu::UnicodeString(text));
+        return d.handle(&h.app(), FXSEL(SEL_KEYPRESS, 0), &ev);
+    };
+    press(0, u"y");
+    EXPECT_EQ(std::vector<FXuint>{77}, target.commands);
+    target.commands.clear();
+    press(0x4, u"y");  // with Control: passed on unchanged
+    press(0, u" ");    // a space is never converted
+    press(0, u"");     // nor an empty text
+    EXPECT_TRUE(target.commands.empty());
+    d.destroy();
+}
+
+// ------------------------------------------------------------- XP look
+
+TEST(MDIChildXP, MetricsShapeAndButtons) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    FXTheme* theme = h.app().getTheme();
+    ASSERT_NE(nullptr, dynamic_cast<FXThemeXP*>(theme));
+    auto make = [&](FXuint opts, FXint x) {
+        auto* c = new FXMDIChild(desktop, u"A title far too long for the narrow bar", NULL, NULL, opts | MDI_TOPWINDOW,
+                                 x, 100, 200, 150);
+        new FXWindow(c);
+        c->create();
+        c->show();
+        c->recalc();
+        h.run_until_idle();
+        return c;
+    };
+    FXMDIChild* normal = make(DECOR_ALL, 20);
+    FXMDIChild* small = make(DECOR_ALL | DECOR_SMALLTITLE, 250);
+    FXMDIChild* bare = make(DECOR_BORDER, 500);
+    FXint th = 0;
+    theme->getMDITitleHeight(normal, th);
+    EXPECT_EQ(29, th);
+    theme->getMDITitleHeight(small, th);
+    EXPECT_EQ(std::max(19, small->getFont()->getFontHeight() + 2), th);
+    theme->getMDITitleHeight(bare, th);
+    EXPECT_EQ(2, th);
+    EXPECT_EQ(5, normal->getBorderWidth());
+    FXWindow* close = normal->getDeleteButton();
+    EXPECT_EQ(21, close->getWidth());
+    EXPECT_EQ(21, close->getHeight());
+    EXPECT_EQ(200 - 26, close->getX());
+    EXPECT_EQ(4, close->getY());
+    EXPECT_EQ(13, static_cast<FXWindow*>(small->getDeleteButton())->getWidth());
+    // Rounded top corners: the desktop shows through at the frame's (0, 0).
+    const std::uint32_t desk = grtest::screen_pixel(h.screen(), 790, 10);
+    EXPECT_EQ(desk, grtest::screen_pixel(h.screen(), 20, 100));
+    EXPECT_NE(desk, grtest::screen_pixel(h.screen(), 20 + 100, 100));
+    // The small set has no restore sheet: a small-titled restore button
+    // looks like the plain one.
+    small->minimize(FALSE);
+    h.run_until_idle();
+    auto* restore = small->getRestoreButton();
+    ASSERT_TRUE(static_cast<FXWindow*>(restore)->shown());
+    FXRectangle all(0, 0, FXshort(restore->getWidth()), FXshort(restore->getHeight()));
+    std::uint32_t plain, themed;
+    {
+        FXDCWindow dc(restore);
+        restore->paint(dc, all);
+    }
+    const FXint rx = small->getX() + restore->getX(), ry = small->getY() + restore->getY();
+    plain = grtest::screen_crc(h.screen(), std::uint32_t(rx), std::uint32_t(ry), std::uint32_t(rx + restore->getWidth()),
+                               std::uint32_t(ry + restore->getHeight()));
+    {
+        FXDCWindow dc(restore);
+        dc.setForeground(0xFF00FF00);
+        dc.fillRectangle(0, 0, restore->getWidth(), restore->getHeight());
+        restore->paintThemed(dc, all);
+    }
+    themed = grtest::screen_crc(h.screen(), std::uint32_t(rx), std::uint32_t(ry), std::uint32_t(rx + restore->getWidth()),
+                                std::uint32_t(ry + restore->getHeight()));
+    EXPECT_EQ(plain, themed);
+    grtest::save_screenshot(h.screen(), "xp");
 }
 
 // ------------------------------------------------------------- screenshots
