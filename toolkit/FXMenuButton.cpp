@@ -89,7 +89,7 @@ FXint FXMenuButton::arrowHeight() const {
 
 FXint FXMenuButton::getDefaultWidth() {
     if (options & MENUBUTTON_COMBO) return COMBO_SIZE;
-    const FXint tw = label.isEmpty() ? 0 : getTextWidth(label, -1);
+    const FXint tw = label.isEmpty() ? 0 : getTextWidth(label, 0);
     const FXint iw = icon ? icon->getWidth() : arrowWidth();
     FXint w;
     if (options & (ICON_BEFORE_TEXT | ICON_AFTER_TEXT))
@@ -104,7 +104,7 @@ FXint FXMenuButton::getDefaultWidth() {
 
 FXint FXMenuButton::getDefaultHeight(FXint) {
     if (options & MENUBUTTON_COMBO) return COMBO_SIZE;
-    const FXint th = label.isEmpty() ? 0 : getTextHeight(label, -1);
+    const FXint th = label.isEmpty() ? 0 : getTextHeight(label, 0);
     const FXint ih = icon ? icon->getHeight() : arrowHeight();
     FXint h = (options & (ICON_ABOVE_TEXT | ICON_BELOW_TEXT)) ? ih + th : std::max(ih, th);
     h += padtop + padbottom + (border << 1);
@@ -182,8 +182,8 @@ FXint FXMenuButton::paint(FXDCWindow& dc, FXRectangle& rect) {
         dc.fillRectangle(0, 0, W, H);
     }
 
-    const FXint tw = label.isEmpty() ? 0 : getTextWidth(label, -1);
-    const FXint th = label.isEmpty() ? 0 : getTextHeight(label, -1);
+    const FXint tw = label.isEmpty() ? 0 : getTextWidth(label, 0);
+    const FXint th = label.isEmpty() ? 0 : getTextHeight(label, 0);
     const FXint iw = icon ? icon->getWidth() : arrowWidth();
     const FXint ih = icon ? icon->getHeight() : arrowHeight();
     FXint tx, ty, ix, iy;

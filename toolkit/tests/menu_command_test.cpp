@@ -3,9 +3,12 @@
 // key, accelerator), check marks, sizes and painting.
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXAccelTable.h"
+#include "toolkit/FXCursor.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXFont.h"
+#include "toolkit/FXIcon.h"
+#include "toolkit/FXImage.h"
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXMenuPane.h"
 #include "toolkit/FXShell.h"
@@ -17,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -333,6 +339,300 @@ TEST(MenuPaint, AMenuAsPeopleSeeIt) {
     h.run_until_idle();
     grtest::save_screenshot(h.screen(), "menu");
     delete pane;
+    delete shell;
+}
+
+// A command painted alone into an image of its default size that was
+// filled with `under` first; pixels are read as 0xBBGGRR.
+struct painted {
+    std::unique_ptr<FXImage> image;
+    std::unique_ptr<FXDCWindow> dc;
+    FXint w = 0, h = 0;
+    FXColor at(FXint x, FXint y) { return dc->getPixel(x, y) & 0xFFFFFFu; }
+    // The points of a rectangle in one colour.
+    std::set<std::pair<FXint, FXint>> points(FXColor c, FXint x0, FXint x1) {
+        std::set<std::pair<FXint, FXint>> out;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = x0; x < x1; ++x)
+                if (at(x, y) == (c & 0xFFFFFFu)) out.insert({x, y});
+        return out;
+    }
+};
+
+painted paint_alone(FXApp* app, FXMenuCaption* c, FXColor under) {
+    painted p;
+    p.w = c->getDefaultWidth();
+    p.h = c->getDefaultHeight();
+    c->resize(p.w, p.h);
+    p.image = std::make_unique<FXImage>(app, nullptr, IMAGE_OWNED, p.w, p.h);
+    p.image->create();
+    p.dc = std::make_unique<FXDCWindow>(p.image.get());
+    p.dc->setForeground(under);
+    p.dc->fillRectangle(0, 0, p.w, p.h);
+    FXRectangle all(0, 0, FXshort(p.w), FXshort(p.h));
+    c->paint(*p.dc, all);
+    return p;
+}
+
+// Colours far apart from each other and from the pane's white.
+void distinct_colours(FXMenuCaption* c) {
+    c->setTextColor(FXRGB(10, 20, 30));
+    c->setSelTextColor(FXRGB(250, 240, 0));
+    c->setSelBackColor(FXRGB(0, 0, 128));
+    c->setHiliteColor(FXRGB(255, 0, 255));
+    c->setShadowColor(FXRGB(90, 90, 90));
+}
+
+TEST(MenuPaint, LabelColoursByStateAndTheEtchOfADisabledEntry) {
+    struct row {
+        const char* what;
+        bool enabled, active;
+        FXColor fill, text;
+        bool etched;
+    };
+    const FXColor white = FXRGB(255, 255, 255), navy = FXRGB(0, 0, 128);
+    const FXColor text = FXRGB(10, 20, 30), seltext = FXRGB(250, 240, 0), shadow = FXRGB(90, 90, 90);
+    const FXColor hilite = FXRGB(255, 0, 255);
+    const row rows[] = {
+        {"enabled", true, false, white, text, false},
+        {"enabled, active", true, true, navy, seltext, false},
+        {"disabled", false, false, white, shadow, true},
+        {"disabled, active (reached by the keys)", false, true, navy, shadow, false},
+    };
+    bench b;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        FXMenuCommand* c = b.command(u"Wide label");
+        c->setBackColor(white);
+        distinct_colours(c);
+        if (!r.enabled) c->disable();
+        c->setActive(r.active);
+        painted p = paint_alone(&b.h.app(), c, FXRGB(0, 255, 0));
+        EXPECT_EQ(p.at(p.w - 1, 0), r.fill & 0xFFFFFFu);
+        EXPECT_FALSE(p.points(r.text, 22, p.w).empty()) << "the label in its colour";
+        for (FXColor other : {text, seltext, shadow})
+            if (other != r.text) {
+                EXPECT_TRUE(p.points(other, 22, p.w).empty());
+            }
+        const auto lit = p.points(hilite, 22, p.w);
+        EXPECT_EQ(!lit.empty(), r.etched);
+        // The highlight copy lies one pixel right and down of the shadow
+        // copy, which covers it wherever they overlap.
+        const auto dark = p.points(shadow, 21, p.w);
+        for (const auto& [x, y] : lit) EXPECT_TRUE(dark.count({x - 1, y - 1})) << x << "," << y;
+        delete c;
+    }
+}
+
+TEST(MenuPaint, AWindowlessCommandFillsNothingEvenWhenActive) {
+    bench b;
+    FXMenuCommand* c = b.command(u"Alpha");
+    distinct_colours(c);
+    c->setActive(TRUE);
+    const FXColor green = FXRGB(0, 255, 0);
+    c->addFlags(FLAG_WINDOWLESS);
+    painted p = paint_alone(&b.h.app(), c, green);
+    EXPECT_EQ(p.at(p.w - 1, 0), green & 0xFFFFFFu);
+    EXPECT_EQ(p.at(0, p.h - 1), green & 0xFFFFFFu);
+    EXPECT_FALSE(p.points(FXRGB(250, 240, 0), 22, p.w).empty()) << "the label is still drawn";
+    c->clearFlags(FLAG_WINDOWLESS);
+    painted q = paint_alone(&b.h.app(), c, green);
+    EXPECT_EQ(q.at(q.w - 1, 0), FXRGB(0, 0, 128) & 0xFFFFFFu) << "with a window of its own it fills";
+    delete c;
+}
+
+TEST(MenuPaint, IconPlainShadedWhenActiveSunkenWhenDisabled) {
+    enum how { PLAIN, SHADED, SUNKEN };
+    struct row {
+        const char* what;
+        bool enabled, active;
+        how drawn;
+    };
+    const row rows[] = {
+        {"inactive", true, false, PLAIN},
+        {"active", true, true, SHADED},
+        {"disabled", false, false, SUNKEN},
+        {"disabled and active", false, true, SUNKEN},
+    };
+    bench b;
+    FXIcon icon(&b.h.app(), nullptr, FXRGB(255, 255, 255), IMAGE_OWNED, 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) icon.setPixel(x, y, (x + y) % 3 ? FXRGB(200, 0, 0) : FXRGB(0, 90, 0));
+    icon.create();
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto* c = new FXMenuCommand(b.pane, u"Print", &icon, &b.target, MSG_OPEN);
+        c->setBackColor(FXRGB(255, 255, 255));
+        distinct_colours(c);
+        if (!r.enabled) c->disable();
+        c->setActive(r.active);
+        painted p = paint_alone(&b.h.app(), c, FXRGB(0, 255, 0));
+        // The same icon drawn by hand over the entry's fill.
+        const FXColor fill = r.active ? FXRGB(0, 0, 128) : FXRGB(255, 255, 255);
+        painted want;
+        want.w = p.w;
+        want.h = p.h;
+        want.image = std::make_unique<FXImage>(&b.h.app(), nullptr, IMAGE_OWNED, p.w, p.h);
+        want.image->create();
+        want.dc = std::make_unique<FXDCWindow>(want.image.get());
+        want.dc->setForeground(fill);
+        want.dc->fillRectangle(0, 0, p.w, p.h);
+        want.dc->setBackground(fill);
+        const FXint iy = (p.h - 16) / 2;
+        if (r.drawn == PLAIN) want.dc->drawIcon(&icon, 3, iy);
+        if (r.drawn == SHADED) want.dc->drawIconShaded(&icon, 3, iy);
+        if (r.drawn == SUNKEN) want.dc->drawIconSunken(&icon, 3, iy);
+        for (FXint y = 0; y < p.h; ++y)
+            for (FXint x = 0; x < 22; ++x) ASSERT_EQ(p.at(x, y), want.at(x, y)) << x << "," << y;
+        delete c;
+    }
+}
+
+TEST(MenuPaint, MarksLieWhereTheyShould) {
+    // The pixels of the check mark and of the radio bullet from their
+    // origins.
+    const std::set<std::pair<FXint, FXint>> checkMark = {
+        {1, 3}, {2, 4}, {3, 5}, {1, 4}, {2, 5}, {3, 6}, {1, 5}, {2, 6}, {3, 7}, {4, 4}, {5, 3}, {6, 2},
+        {7, 1}, {4, 5}, {5, 4}, {6, 3}, {7, 2}, {4, 6}, {5, 5}, {6, 4}, {7, 3}};
+    std::set<std::pair<FXint, FXint>> bullet;
+    for (FXint y = 0; y < 5; ++y)
+        for (FXint x = (y == 0 || y == 4) ? 1 : 0; x <= ((y == 0 || y == 4) ? 3 : 4); ++x) bullet.insert({x, y});
+    auto moved = [](const std::set<std::pair<FXint, FXint>>& pts, FXint dx, FXint dy) {
+        std::set<std::pair<FXint, FXint>> out;
+        for (const auto& [x, y] : pts) out.insert({x + dx, y + dy});
+        return out;
+    };
+    struct row {
+        const char* what;
+        bool radio, enabled;
+    };
+    const row rows[] = {
+        {"check mark", false, true}, {"disabled check mark", false, false},
+        {"radio bullet", true, true}, {"disabled radio bullet", true, false},
+    };
+    bench b;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        FXMenuCommand* c = b.command(u"Wrap");
+        c->setBackColor(FXRGB(255, 255, 255));
+        distinct_colours(c);
+        if (r.radio)
+            c->checkRadio();
+        else
+            c->check();
+        if (!r.enabled) c->disable();
+        painted p = paint_alone(&b.h.app(), c, FXRGB(0, 255, 0));
+        const auto& shape = r.radio ? bullet : checkMark;
+        const FXint ox = r.radio ? 7 : 5, oy = r.radio ? (p.h - 5) / 2 : (p.h - 8) / 2;
+        const auto at = moved(shape, ox, oy);
+        if (r.enabled) {
+            EXPECT_EQ(p.points(FXRGB(10, 20, 30), 0, 22), at);
+            continue;
+        }
+        EXPECT_EQ(p.points(FXRGB(90, 90, 90), 0, 22), at);
+        std::set<std::pair<FXint, FXint>> lit;
+        for (const auto& pt : moved(shape, ox + 1, oy + 1))
+            if (!at.count(pt)) lit.insert(pt);
+        EXPECT_EQ(p.points(FXRGB(255, 0, 255), 0, 22), lit) << "the etch one pixel right and down";
+        delete c;
+    }
+}
+
+TEST(MenuEntrySize, IconsRaiseTheEntryAndTheAcceleratorGapNeedsBothTexts) {
+    bench b;
+    FXFont* font = b.h.app().getNormalFont();
+    const FXint fh = font->getFontHeight();
+    const FXint tw = font->getTextWidth(FXWString(u"Open")), aw = font->getTextWidth(FXWString(u"Ctrl+O"));
+    FXIcon small(&b.h.app(), nullptr, 0, IMAGE_OWNED, 16, 16);
+    FXIcon big(&b.h.app(), nullptr, 0, IMAGE_OWNED, 30, 24);
+    struct row {
+        const char* what;
+        const char16_t* text;
+        FXIcon* icon;
+        FXint w, h;
+    };
+    const row rows[] = {
+        {"16 x 16 icon", u"Open", &small, tw + 22 + 16, std::max(fh + 5, 21)},
+        {"30 x 24 icon", u"Open", &big, tw + 35 + 16, std::max(fh + 5, 29)},
+        {"accelerator text only", u"\tCtrl+O", NULL, 22 + 16 + aw, fh + 5},
+        {"label only", u"Open", NULL, tw + 22 + 16, fh + 5},
+        {"both texts", u"Open\tCtrl+O", NULL, tw + 22 + 16 + aw + 5, fh + 5},
+        {"icon, no texts", u"", &small, 22 + 16, 21},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto* c = new FXMenuCommand(b.pane, r.text, r.icon, &b.target, MSG_OPEN);
+        EXPECT_EQ(c->getDefaultWidth(), r.w);
+        EXPECT_EQ(c->getDefaultHeight(), r.h);
+        delete c;
+    }
+}
+
+// The status line asks the entry under the pointer for its help text.
+struct HelpLine : FXObject {
+    std::vector<FXWString> texts;
+    FXint onDefault(FXObject*, FXSelector sel, void* ptr) override {
+        if (sel != FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE)) return 0;
+        texts.push_back(*static_cast<FXWString*>(ptr));
+        return 1;
+    }
+};
+
+TEST(MenuEntryHelp, AnsweredOnlyWithAHelpTextAndTheHelpFlag) {
+    bench b;
+    HelpLine line;
+    FXMenuCommand* helped = b.command(u"&Open\tCtrl+O\tOpen a file");
+    FXMenuCommand* silent = b.command(u"Close");
+    const FXSelector query = FXSEL(SEL_UPDATE, ID_QUERY_HELP);
+    EXPECT_EQ(helped->handle(&line, query, NULL), 0) << "no help flag yet";
+    helped->addFlags(FLAG_HELP);
+    silent->addFlags(FLAG_HELP);
+    EXPECT_EQ(helped->handle(&line, query, NULL), 1);
+    EXPECT_EQ(silent->handle(&line, query, NULL), 0);
+    EXPECT_EQ(line.texts, std::vector<FXWString>{FXWString(u"Open a file")});
+
+    // The label through the string messages.
+    FXWString got;
+    helped->handle(&line, FXSEL(SEL_COMMAND, FXMenuCaption::ID_GETSTRINGVALUE), &got);
+    EXPECT_EQ(got, FXWString(u"Open"));
+    FXWString renamed(u"&Reopen");
+    helped->handle(&line, FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE), &renamed);
+    EXPECT_EQ(helped->getText(), FXWString(u"Reopen"));
+    EXPECT_EQ(helped->getHelpText(), FXWString(u"Open a file")) << "the help text stays";
+}
+
+TEST(MenuEntryStream, SaveAndLoadKeepTextsColoursMarkAndAccelerator) {
+    headless_app h;
+    auto* shell = new FXShell(&h.app(), 0, 0, 0, 100, 100);
+    auto* c = new FXMenuCommand(shell, u"Save &As\tCtrl+S\tSave under a new name");
+    distinct_colours(c);
+    c->checkRadio();
+    auto* loaded = dynamic_cast<FXMenuCommand*>(tktest::stream_round_trip(h.app(), c));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getText(), FXWString(u"Save As"));
+    EXPECT_EQ(loaded->getHelpText(), FXWString(u"Save under a new name"));
+    EXPECT_EQ(loaded->getAccelText(), FXWString(u"Ctrl+S"));
+    EXPECT_EQ(loaded->getHotOffset(), 5);
+    EXPECT_EQ(loaded->getHotKey(), c->getHotKey());
+    EXPECT_TRUE(loaded->getCheckRadio());
+    EXPECT_EQ(loaded->getTextColor(), FXRGB(10, 20, 30));
+    EXPECT_EQ(loaded->getSelTextColor(), FXRGB(250, 240, 0));
+    EXPECT_EQ(loaded->getSelBackColor(), FXRGB(0, 0, 128));
+    EXPECT_EQ(loaded->getHiliteColor(), FXRGB(255, 0, 255));
+    EXPECT_EQ(loaded->getShadowColor(), FXRGB(90, 90, 90));
+    EXPECT_EQ(loaded->getIcon(), nullptr);
+    FXFont* font = loaded->getFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getFontHeight(), c->getFont()->getFontHeight());
+    // The loaded shell brought its own cursors, which the command does not
+    // share: the command's default cursor is the application's second.
+    std::set<FXCursor*> cursors;
+    for (FXWindow* w : {static_cast<FXWindow*>(loaded), loaded->getParent()})
+        cursors.insert({w->getDefaultCursor(), w->getDragCursor()});
+    cursors.erase(loaded->getDefaultCursor());
+    tktest::delete_loaded(loaded);
+    for (FXCursor* cursor : cursors) delete cursor;
+    delete font;
     delete shell;
 }
 
