@@ -443,6 +443,59 @@ TEST(MDIChild, MaximizeRestoreAndPositionStates) {
     EXPECT_FALSE(f->isMaximized());
 }
 
+
+TEST(MDIChild, CursorsByZoneAndDoubleClickMaximizes) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    FXMDIChild* c = b.child(u"A", 100, 100, 300, 200);
+    struct Zone {
+        FXint x, y, cursor;
+    } zones[] = {{150, 2, 8}, {150, 197, 8}, {2, 100, 9}, {297, 100, 9},
+                 {2, 2, 10}, {297, 197, 10}, {2, 197, 11}, {297, 2, 11}, {150, 100, 0}};
+    for (const Zone& z : zones) {
+        FXEvent ev;
+        ev.win_x = z.x;
+        ev.win_y = z.y;
+        c->handle(&b.h.app(), FXSEL(SEL_MOTION, 0), &ev);
+        EXPECT_EQ(b.h.app().getDefaultCursor(z.cursor), c->getDefaultCursor()) << z.x << "," << z.y;
+    }
+    // A double click anywhere maximises a normal child (inside the client:
+    // 0x100); a second one restores the same rectangle.
+    auto doubleClick = [&] {
+        FXEvent ev;
+        ev.win_x = 150;
+        ev.win_y = 10;
+        ev.click_count = 2;
+        c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev);
+        c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev);
+    };
+    doubleClick();
+    EXPECT_TRUE(c->getOptions() & MDI_MAXIMIZED);
+    EXPECT_EQ(800, c->getWidth());
+    doubleClick();
+    EXPECT_FALSE(c->getOptions() & MDI_MAXIMIZED);
+    EXPECT_EQ(100, c->getX());
+    EXPECT_EQ(100, c->getY());
+    EXPECT_EQ(300, c->getWidth());
+    EXPECT_EQ(200, c->getHeight());
+}
+
+TEST(Desktop, CloseDocumentDeletesTheActiveChild) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    Recorder updates;
+    b.desktop->handle(&updates, FXSEL(SEL_UPDATE, ID_CLOSE_DOCUMENT), NULL);
+    EXPECT_EQ(0, b.desktop->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_CLOSE_DOCUMENT), NULL)) << "no active child";
+    FXMDIChild* a = b.child(u"A", 10, 10, 200, 150);
+    FXMDIChild* z = b.child(u"B", 30, 30, 200, 150);
+    b.desktop->setActiveChild(z);
+    b.desktop->handle(&updates, FXSEL(SEL_UPDATE, ID_CLOSE_DOCUMENT), NULL);
+    EXPECT_EQ((std::vector<FXuint>{ID_DISABLE, ID_ENABLE}), updates.commands);
+    EXPECT_EQ(1, b.desktop->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_CLOSE_DOCUMENT), NULL));
+    EXPECT_EQ(a, b.desktop->getMDIChildFirst());
+    EXPECT_EQ(a, b.desktop->getMDIChildLast());
+}
+
 // ------------------------------------------------------------- desktop
 
 TEST(Desktop, CascadeTileAndWindowList) {
