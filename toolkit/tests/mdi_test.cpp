@@ -12,6 +12,7 @@
 #include "toolkit/FXDialogBox.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXIcon.h"
+#include "toolkit/FXImage.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXMDIButton.h"
 #include "toolkit/FXMDIChild.h"
@@ -19,6 +20,7 @@
 #include "toolkit/FXMDIMenu.h"
 #include "toolkit/FXMDIWindowButton.h"
 #include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXRegion.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXThemeXP.h"
@@ -913,6 +915,73 @@ TEST(MDIChildXP, MetricsShapeAndButtons) {
                                 std::uint32_t(ry + restore->getHeight()));
     EXPECT_EQ(plain, themed);
     grtest::save_screenshot(h.screen(), "xp");
+}
+
+
+TEST(MDIChildXP, ShapeByStateAndButtonFramesByState) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    FXTheme* theme = h.app().getTheme();
+    auto* c = new FXMDIChild(desktop, u"A", NULL, NULL, DECOR_ALL | MDI_TOPWINDOW, 100, 100, 200, 150);
+    new FXWindow(c);
+    c->create();
+    c->show();
+    c->recalc();
+    h.run_until_idle();
+    // Rounded only in the normal titled state.
+    struct Shape {
+        FXuint opts;
+        FXbool corner;
+    } shapes[] = {{DECOR_ALL | MDI_TOPWINDOW, FALSE},
+                  {DECOR_ALL | MDI_TOPWINDOW | MDI_TOPMAXIMIZED, TRUE},
+                  {DECOR_ALL | MDI_TOPWINDOW | MDI_MINIMIZED, TRUE},
+                  {DECOR_ALL | MDI_TOPWINDOW | DECOR_SMALLTITLE, TRUE},
+                  {(DECOR_ALL & ~DECOR_BORDER) | MDI_TOPWINDOW, FALSE}};
+    const FXuint saved = c->getOptions();
+    for (const Shape& sh : shapes) {
+        c->setOptions(sh.opts);
+        FXRegion region;
+        EXPECT_TRUE(theme->getMDIShape(c, region));
+        EXPECT_EQ(sh.corner, region.contains(0, 0)) << std::hex << sh.opts;
+        EXPECT_TRUE(region.contains(5, 0)) << std::hex << sh.opts;
+    }
+    c->setOptions(saved);
+    h.run_until_idle();
+    // The close button shows the sheet's frame for its state: 0 normal,
+    // 2 pressed, 3 disabled, and 4 more while its child is inactive.
+    FXMDIDeleteButton* close = c->getDeleteButton();
+    FXImage* sheet = FXThemeXP::getSkin(SKIN_MDI_CLOSE);
+    const FXint side = close->getWidth();
+    auto shown = [&] {
+        const FXint x = c->getX() + close->getX(), y = c->getY() + close->getY();
+        return grtest::screen_crc(h.screen(), std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + side),
+                                  std::uint32_t(y + side));
+    };
+    auto frame = [&](FXint k) {
+        FXDCWindow dc(close);
+        dc.drawImage(FXRectangle(0, 0, FXshort(side), FXshort(side)), sheet, 0, k * sheet->getHeight() / 8);
+        return shown();
+    };
+    auto painted = [&] {
+        FXDCWindow dc(close);
+        FXRectangle all(0, 0, FXshort(side), FXshort(side));
+        close->paintThemed(dc, all);
+        return shown();
+    };
+    struct State {
+        FXbool active, pressed, enabled;
+        FXint frame;
+    } states[] = {{TRUE, FALSE, TRUE, 0}, {TRUE, TRUE, TRUE, 2}, {TRUE, FALSE, FALSE, 3}, {FALSE, FALSE, TRUE, 4},
+                  {FALSE, TRUE, TRUE, 6}};
+    for (const State& st : states) {
+        desktop->setActiveChild(st.active ? c : NULL);
+        close->setState(st.pressed ? FXButton::STATE_DOWN : FXButton::STATE_UP);
+        st.enabled ? close->enable() : close->disable();
+        EXPECT_EQ(frame(st.frame), painted()) << "frame " << st.frame;
+    }
 }
 
 // ------------------------------------------------------------- screenshots
