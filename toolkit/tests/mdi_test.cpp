@@ -20,6 +20,7 @@
 #include "toolkit/FXMDIMenu.h"
 #include "toolkit/FXMDIWindowButton.h"
 #include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXPopup.h"
 #include "toolkit/FXRegion.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXRootWindow.h"
@@ -709,6 +710,35 @@ TEST(TopWindow, ActivationFollowsDeletionAndTheModalFilter) {
     EXPECT_EQ(a.getFrame(), b.desktop->getActiveChild());
     a.destroy();
     EXPECT_EQ(nullptr, b.desktop->getActiveChild());
+}
+
+TEST(TopWindow, MenuUpKeepsTheFrameSelectedAndArrowsMoveTheFocus) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    Dialog top(&b.h.app(), 300, 200);
+    auto* upper = new FXButton(&top, u"Upper", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 10, 10, 80, 24);
+    auto* lower = new FXButton(&top, u"Lower", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 10, 100, 80, 24);
+    top.create();
+    top.show(PLACEMENT_SCREEN);
+    FXMDIChild* frame = top.getFrame();
+    ASSERT_TRUE(frame->isActive());
+    // While a menu of the top window is up, activating a popup it owns
+    // leaves the frame selected; without the menu it is deselected.
+    FXPopup popup(&top);
+    top.setMenuState(TRUE);
+    EXPECT_EQ(0, frame->handle(b.desktop, FXSEL(SEL_DESELECTED, 0), &popup));
+    EXPECT_TRUE(frame->isActive());
+    top.setMenuState(FALSE);
+    frame->handle(b.desktop, FXSEL(SEL_DESELECTED, 0), &popup);
+    EXPECT_FALSE(frame->isActive());
+    // The arrows move the focus to the nearest child in their direction.
+    upper->setFocus();
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_DOWN, 0), NULL));
+    EXPECT_TRUE(lower->hasFocus());
+    EXPECT_EQ(0, top.handle(&top, FXSEL(SEL_FOCUS_DOWN, 0), NULL)) << "nothing further down";
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_UP, 0), NULL));
+    EXPECT_TRUE(upper->hasFocus());
+    top.destroy();
 }
 
 TEST(TopWindow, DecorationsReplaceOnlyTheirBits) {
