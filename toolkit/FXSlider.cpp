@@ -238,6 +238,15 @@ void FXSlider::setRange(FXint lo, FXint hi) {
     range[0] = lo;
     range[1] = hi;
     setValue(pos);
+    // Every tick mark moves with the range, not only the head.
+    if (options & (SLIDER_TICKS_TOP | SLIDER_TICKS_BOTTOM)) update();
+}
+
+// Without a tick spacing the marks stand one increment apart.
+void FXSlider::setIncrement(FXint inc) {
+    if (inc == incr) return;
+    incr = inc;
+    if (delta == 0 && (options & (SLIDER_TICKS_TOP | SLIDER_TICKS_BOTTOM))) update();
 }
 
 // Setters.

@@ -95,7 +95,7 @@ public:
     FXint getHeadSize() const { return headsize; }
     void setSlotSize(FXint bs);
     FXint getSlotSize() const { return slotsize; }
-    void setIncrement(FXint inc) { incr = inc; }
+    void setIncrement(FXint inc);
     FXint getIncrement() const { return incr; }
     void setSlotColor(FXColor clr);
     FXColor getSlotColor() const { return slotColor; }

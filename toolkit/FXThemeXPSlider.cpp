@@ -83,8 +83,11 @@ FXbool FXThemeXP::drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* 
             return TRUE;
         }
         // Head, then channel, then the back colour round both: each part is
-        // cut out of the clip before the next is drawn.
+        // cut out of the clip before the next is drawn. The clip stays inside
+        // the exposed rectangle: a repaint of the strip a head crossed must
+        // not fill over the tick marks beside it, which it does not redraw.
         FXRegion rest(b, b, w - 2 * b, h - 2 * b);
+        rest *= FXRegion(rect);
         dc.setBackground(back);
         FXImage* head = getSkin((opts & SLIDER_ARROW_UP) ? SKIN_SLIDER_HEAD_UP : SKIN_SLIDER_HEAD);
         fxdrawskin(dc, box(headpos, ay, headsize, ah), head,
