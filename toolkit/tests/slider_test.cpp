@@ -314,6 +314,20 @@ TEST_F(SliderTest, ArrowKeysStepInTheSlidersDirectionAndTheNextReleaseReports) {
     EXPECT_EQ(key(s, KEY_KP_Left), 1);
     EXPECT_EQ(s->getValue(), 99);
 
+    // Steps near the top of the integers end at the high end, and a
+    // negative increment steps the other way within the range.
+    s->setRange(INT_MAX - 5, INT_MAX);
+    s->setValue(INT_MAX - 1);
+    s->setIncrement(10);
+    EXPECT_EQ(key(s, KEY_Right), 1);
+    EXPECT_EQ(s->getValue(), INT_MAX);
+    s->setIncrement(-3);
+    EXPECT_EQ(key(s, KEY_Right), 1);
+    EXPECT_EQ(s->getValue(), INT_MAX - 3);
+    s->setRange(0, 100);
+    s->setIncrement(1);
+    s->setValue(99);
+
     // Up raises a vertical slider's value, moving its head up as a press
     // above the head does.
     Slider* v = make(SLIDER_VERTICAL, 20, 115);
