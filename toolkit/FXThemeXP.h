@@ -72,6 +72,7 @@ public:
     FXbool drawScrollbar(FXDCWindow& dc, FXWindow* bar, FXuchar pressedPart, FXint thumbSize, FXint thumbPos) override;
     FXbool drawComboFrame(FXDCWindow& dc, FXWindow* box) override;
     FXbool drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* slider) override;
+    FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }
