@@ -70,6 +70,7 @@ public:
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
     FXbool drawHeader(FXDCWindow& dc, FXHeader* header) override;
+    FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }
