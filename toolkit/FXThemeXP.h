@@ -73,6 +73,7 @@ public:
     FXbool drawScrollbar(FXDCWindow& dc, FXWindow* bar, FXuchar pressedPart, FXint thumbSize, FXint thumbPos) override;
     FXbool drawComboFrame(FXDCWindow& dc, FXWindow* box) override;
     FXbool drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* slider) override;
+    FXbool drawHeader(FXDCWindow& dc, FXHeader* header) override;
     FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
     FXbool getMDITitleHeight(FXMDIChild* child, FXint& height) override;
     FXbool getMDIBorderWidth(FXMDIChild* child, FXint& width) override;

@@ -395,7 +395,6 @@ TEST(ThemeXPMetrics, CheckBoxesAre16ScrollBarsKeepTheirWidthAndNoWidgetHookIsTak
     FXDCWindow dc(image.get());
     const FXRectangle r(0, 0, 20, 20);
     EXPECT_FALSE(theme->drawFrame(dc, 0, 0, 20, 20));
-    EXPECT_FALSE(theme->drawHeader(dc, nullptr));
     EXPECT_FALSE(theme->drawCheck(dc, nullptr, 1, 0));
     EXPECT_FALSE(theme->drawDragCorner(dc, nullptr));
     EXPECT_FALSE(theme->drawProgressBar(dc, nullptr));
