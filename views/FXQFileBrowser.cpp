@@ -2,7 +2,7 @@
 
 #include "files/posix/current_dir.h"
 #include "framework/display_messages.h"
-#include "framework/markup_escape.h"
+#include "framework/text_markup.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXRegistry.h"
