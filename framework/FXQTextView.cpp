@@ -166,7 +166,10 @@ void FXQTextView::align(FXint first, FXint last, const FXQTextStyle& style, FXin
         }
         default: return;
     }
-    for (FXint i = first; i <= last; ++i) segments[i].x += shift;
+    // A segment left of the line's last one (after a tab to the view's
+    // edge) must not be pushed past the largest coordinate.
+    for (FXint i = first; i <= last; ++i)
+        segments[i].x = FXint(std::min<FXlong>(FXlong(segments[i].x) + shift, 0x7FFFFFFF));
 }
 
 void FXQTextView::rewrap() {

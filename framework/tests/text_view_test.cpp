@@ -205,6 +205,30 @@ TEST_F(TextView, OutsideTextShowsExactlyAsItIs) {
     EXPECT_EQ(labelEscape(u"Save & quit\tnow"), FXWString(u"Save && quit now"));
 }
 
+TEST_F(TextView, AnyTextShowsAndLaysOutAtAnyWidth) {
+    FXQTextView* v = view(0, 0, 200, 100);
+    up();
+    std::mt19937 random(1078);
+    const char16_t* pieces[] = {u"<b>", u"</b>", u"<center>", u"</c>", u"<right>", u"<width>", u"<nowrap>",
+                                u"</nowrap>", u"<tab>", u"<indent value=2>", u"</indent>", u"<tabpoint value=-1>",
+                                u"<link url=z>", u"</link>", u"<hotkey>", u"<", u">", u" ", u"\n", u"\t",
+                                u"word", u"x", u"<lt>"};
+    const size_t kinds = sizeof(pieces) / sizeof(pieces[0]);
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string s;
+        const size_t n = random() % 16;
+        for (size_t k = 0; k < n; ++k) s += pieces[random() % kinds];
+        const FXint answer = v->setText(FXWString(s.data(), int32_t(s.size())));
+        if (answer == 0) {
+            ASSERT_EQ(plain(v), s) << "a refused text shows as written";
+        }
+        const FXint width = FXint(random() % 120) - 10;
+        v->getDefaultHeight(width);
+        v->getDefaultWidth();
+        for (const auto& line : v->getLines()) ASSERT_LE(line.first, line.last);
+    }
+}
+
 // Where each segment of the laid-out text starts, and the text's lines.
 struct Laid {
     std::vector<FXint> xs;
