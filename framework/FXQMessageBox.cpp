@@ -8,6 +8,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXIcon.h"
+#include "toolkit/FXImage.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/fox/FXHorizontalFrame.h"
@@ -141,7 +142,8 @@ FXQMessageBox* createMessageBox(FXWindow* owner, FXint kind, const FXWString& te
     FXIcon* icon = NULL;
     if (kind >= 0 && kind < 4) {
         const FXQBoxIconPicture& picture = fxqBoxIconPictures[kind];
-        icon = owner->getApp()->createIcon(picture.data, picture.size, 0, 0xFF000000);
+        // The pictures' alpha channel gives their round and triangular edges.
+        icon = owner->getApp()->createIcon(picture.data, picture.size, IMAGE_ALPHA, 0xFF000000);
         if (heading.isEmpty()) heading = FXWString(FXQText(kKinds[kind].title));
         if (buttons == 0) buttons = kKinds[kind].buttons;
     }

@@ -58,6 +58,8 @@ void FXQTextView::paintLine(FXDCWindow& dc, FXint line, PaintMode mode) {
                     dc.fillRectangle(prevRight, ascent + 1, x - prevRight, 1);
                 }
             }
+            // The blank that ends a wrapped line is not drawn.
+            if (to == s.end && to > from && (s.flags & SEG_WRAP) && (s.flags & SEG_BLANK)) --to;
             const FXint w = to > from ? f->getTextWidth(markup.plain.getBuffer() + from, FXuint(to - from)) : 0;
             if (mode == PAINT_DIRECT && w > 0) {
                 dc.setForeground(back);
