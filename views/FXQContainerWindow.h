@@ -27,7 +27,7 @@ public:
 
     void addTerminal(FXQTerminal* t) { root.addChild(t); }
     void removeTerminal(FXQTerminal* t) { root.removeChild(t); }
-    FXQContainer* getRoot() { return &root; }
+    FXQContainer* getRootContainer() { return &root; }
 
 protected:
     FXQContainerWindow();

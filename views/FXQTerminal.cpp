@@ -13,7 +13,7 @@ FXQTerminal::FXQTerminal(FXQContainer* p) : parent(p) {
     if (parent) parent->addChild(this);
 }
 
-FXQTerminal::FXQTerminal(FXQContainerWindow* w) : FXQTerminal(w ? w->getRoot() : nullptr) {}
+FXQTerminal::FXQTerminal(FXQContainerWindow* w) : FXQTerminal(w ? w->getRootContainer() : nullptr) {}
 
 FXQTerminal::~FXQTerminal() {
     if (parent) parent->removeChild(this);

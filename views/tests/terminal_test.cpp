@@ -192,8 +192,8 @@ TEST_F(Screen, TwoOverlappingChildrenPaintTopFirstAndTheOtherOutsideIt) {
     auto* w = new FXQContainerWindow(&shell, 0);
     settle(*w);
     w->position(0, 0, 200, 150);
-    auto* a = new Recording(w->getRoot(), "a", &log);
-    auto* b = new Recording(w->getRoot(), "b", &log);
+    auto* a = new Recording(w->getRootContainer(), "a", &log);
+    auto* b = new Recording(w->getRootContainer(), "b", &log);
     a->position(10, 10, 50, 40);
     b->position(30, 20, 50, 40);
     w->update();
