@@ -205,7 +205,7 @@ TEST_F(View, OpeningContainersMakesTheActivatedContainerTheFolder) {
 
 TEST_F(View, ClicksActivateMarkAndDoubleClick) {
     make();
-    browser.setTarget(&target, 5);
+    target.answer = 0;  // clicks go on to activation and marking
     // Empty space activates nothing.
     h.press(1, 190, 140);
     h.release(1, 190, 140);
@@ -219,9 +219,12 @@ TEST_F(View, ClicksActivateMarkAndDoubleClick) {
     // A second press soon after: only the double click goes out.
     target.heard.clear();
     click(3, 0, 1100);
-    ASSERT_FALSE(target.heard.empty());
-    EXPECT_EQ(target.heard.back().type, SEL_DOUBLECLICKED);
-    for (const toy::Heard& heard : target.heard) EXPECT_NE(heard.type, SEL_CLICKED);
+    int doubles = 0;
+    for (const toy::Heard& heard : target.heard) {
+        EXPECT_NE(heard.type, SEL_CLICKED);
+        doubles += heard.type == SEL_DOUBLECLICKED;
+    }
+    EXPECT_EQ(doubles, 1);
 
     // Marking mode: the mark flips, then the item is activated.
     browser.setSelectionMode(BROWSER_MARKSELECT);
@@ -338,12 +341,16 @@ TEST_F(View, MakingAnItemVisibleScrollsByTheExcessOrToZero) {
     delete view;
     view = new Wide(&shell, &browser, 0);
     settle(*view);
-    view->position(0, 0, 100, 100);
+    view->position(0, 0, 90, 100);
     pump();
     const FXint vw = view->getViewportWidth();
+    ASSERT_LT(vw, 100);
     ToyItem* three = view->viewItem(3);  // x 60..100 in the content
     view->makeItemVisible(three);
-    EXPECT_EQ(view->getXPosition(), -(100 - vw) * (100 >= vw ? 1 : 0));
+    EXPECT_EQ(view->getXPosition(), -(100 - vw)) << "left by the excess";
+    FXQPoint p;
+    three->toWindow(p);
+    EXPECT_EQ(p.x + three->width, vw);
     // Left of 0 after that: back so that it starts at 0; that rule wins.
     view->setPosition(-80, 0);
     view->makeItemVisible(view->viewItem(1));  // x 10 in content, -70 on screen
@@ -367,8 +374,10 @@ TEST_F(View, AfterDestroyNoNoticesArrive) {
 TEST_F(View, TwoGroupsOfColouredItemsWithTheFocusedCursor) {
     make();
     view->setBackColor(FXRGB(255, 255, 255));
+    shell.handle(&shell, FXSEL(SEL_FOCUSIN, 0), nullptr);
     view->setFocus();
     pump();
+    ASSERT_TRUE(view->hasCursor(view->viewItem(1)));
     view->update();
     pump();
     grtest::save_screenshot(h.screen());

@@ -80,6 +80,7 @@ class Recorder : public FXObject {
     FXDECLARE(Recorder)
 public:
     std::vector<Heard> heard;
+    FXint answer = 1;  // what every message is answered with
     FXWString text;  // the last text a set-string command carried
     FXQDocument* doc = nullptr;
     void attach(FXQDocument* d) {
@@ -97,7 +98,7 @@ public:
                         : (ptr ? -3 : -1);
         if (type == SEL_COMMAND && ptr) text = *static_cast<const FXWString*>(ptr);
         heard.push_back({type, FXSELID(sel), data});
-        return 1;
+        return answer;
     }
 };
 
