@@ -276,6 +276,28 @@ TEST_F(View, RightReleaseActivatesThenAsksForTheContextMenu) {
     EXPECT_EQ(view->getContextMenu()->getY(), corner.y);
     view->offerMenu = 0;
     EXPECT_EQ(view->handle(&shell, FXSEL(SEL_COMMAND, FXQBrowserView::ID_CONTEXT_MENU), nullptr), 0);
+
+    // Without an event and without a cursor item: at the view's own corner.
+    view->offerMenu = 1;
+    view->position(20, 10, 200, 150);
+    pump();
+    view->setCursorItem(nullptr);
+    EXPECT_EQ(view->handle(&shell, FXSEL(SEL_COMMAND, FXQBrowserView::ID_CONTEXT_MENU), nullptr), 1);
+    EXPECT_EQ(view->menuItem, nullptr);
+    EXPECT_EQ(view->getContextMenu()->getX(), 20);
+    EXPECT_EQ(view->getContextMenu()->getY(), 10);
+}
+
+TEST_F(View, TheHelpQueryGoesToTheBrowser) {
+    make();
+    toy::Recorder asker;
+    EXPECT_EQ(view->handle(&asker, FXSEL(SEL_UPDATE, 29), nullptr), 0);
+    Item two(2);
+    browser.setCurrentItem(&two, FALSE);
+    EXPECT_EQ(view->handle(&asker, FXSEL(SEL_UPDATE, 29), nullptr), 1);
+    ASSERT_EQ(asker.heard.size(), 1u);
+    EXPECT_EQ(asker.heard[0].type, SEL_COMMAND);
+    EXPECT_TRUE(asker.text == FXWString(icu::UnicodeString::fromUTF8("item 2")));
 }
 
 TEST_F(View, SortingIsStableInBothDirections) {
