@@ -19,6 +19,7 @@ struct PaintLog {
     std::string name;
     FXQRect clip;
     FXRectangle region;
+    FXRegion whole;
 };
 
 class Recording : public FXQTerminal {
@@ -35,7 +36,7 @@ public:
     void paint(FXDCWindow& dc, const FXQRect& clip) override {
         FXRegion r;
         dc.getClipRegion(r);
-        if (log) log->push_back({name, clip, r.bounds()});
+        if (log) log->push_back({name, clip, r.bounds(), r});
     }
 };
 
@@ -206,14 +207,28 @@ TEST_F(Screen, TwoOverlappingChildrenPaintTopFirstAndTheOtherOutsideIt) {
     EXPECT_EQ(first.clip.h, 40);
     EXPECT_EQ(second.name, "b");
     EXPECT_EQ(second.clip.w, 50) << "the clip rectangle is the child's whole visible part";
-    // The region left for b starts where a ends: a covers b's x 0..30 only
-    // above y 30, so the region's bounds still span b but not a's corner.
-    EXPECT_EQ(second.region.x + second.region.w, 50);
+    // a is painted whole; b only where a does not lie (in b's coordinates,
+    // a spans -20..30 across and -10..30 down).
+    EXPECT_TRUE(first.whole == FXRegion(0, 0, 50, 40));
     FXRegion expect(0, 0, 50, 40);
     expect -= FXRegion(-20, -10, 50, 40);
-    EXPECT_EQ(second.region.y, expect.bounds().y);
+    EXPECT_TRUE(second.whole == expect);
+    EXPECT_FALSE(second.whole.contains(5, 5));
+    EXPECT_TRUE(second.whole.contains(40, 5));
+    EXPECT_TRUE(second.whole.contains(5, 35));
     EXPECT_EQ(w->findTerminal(40, 30), a);
     EXPECT_EQ(w->findTerminal(70, 50), b);
+
+    // Unchanged values damage nothing; after a recalc they damage a's area.
+    log.clear();
+    a->position(10, 10, 50, 40);
+    h.run_until_idle();
+    EXPECT_TRUE(log.empty());
+    a->recalc();
+    a->position(10, 10, 50, 40);
+    h.run_until_idle();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().name, "a");
     delete w;
 }
 
