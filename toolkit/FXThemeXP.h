@@ -70,6 +70,10 @@ public:
     FXbool getScrollbarWidth(FXint& width) override;
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
+    FXbool drawScrollbar(FXDCWindow& dc, FXWindow* bar, FXuchar pressedPart, FXint thumbSize, FXint thumbPos) override;
+    FXbool drawComboFrame(FXDCWindow& dc, FXWindow* box) override;
+    FXbool drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* slider) override;
+    FXbool drawHeader(FXDCWindow& dc, FXHeader* header) override;
     FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
     FXbool getMDITitleHeight(FXMDIChild* child, FXint& height) override;
     FXbool getMDIBorderWidth(FXMDIChild* child, FXint& width) override;
