@@ -70,6 +70,9 @@ public:
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
     FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
+    FXbool drawProgressBar(FXDCWindow& dc, FXProgressBar* bar) override;
+    FXbool updateProgress(FXProgressBar* bar, FXuint value, FXuint oldValue) override;
+    FXbool drawDragCorner(FXDCWindow& dc, FXDragCorner* corner) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }
