@@ -6,7 +6,7 @@
 #include "toolkit/FXComposite.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
-#include "toolkit/FXShell.h"
+#include "toolkit/FXTopWindow.h"
 #include "toolkit/FXTheme.h"
 #include "toolkit/fox/FXStream.h"
 
@@ -24,9 +24,6 @@ constexpr FXint CORNER_SIZE = 17;
 // The application's diagonal two-headed arrow.
 constexpr FXint DIAGONAL_CURSOR = 10;
 constexpr FXuint CORNER_LAYOUT = LAYOUT_RIGHT | LAYOUT_BOTTOM;
-// The smallest shell the corner makes.
-constexpr FXint MIN_SHELL_WIDTH = 50;
-constexpr FXint MIN_SHELL_HEIGHT = 20;
 constexpr FXColor OUTLINE_FORE = 0xFFFFFFFF;
 constexpr FXColor OUTLINE_BACK = 0xFF000000;
 
@@ -85,13 +82,14 @@ void FXDragCorner::setShadowColor(FXColor clr) {
     update();
 }
 
-FXShell* FXDragCorner::resizableShell() const {
+FXTopWindow* FXDragCorner::resizableTopWindow() const {
     FXWindow* shell = getShell();
-    if (!shell || !shell->isMemberOf(&FXShell::metaClass) || shell->doesOverrideRedirect()) return NULL;
-    return static_cast<FXShell*>(shell);
+    if (!shell || !shell->isMemberOf(&FXTopWindow::metaClass)) return NULL;
+    FXTopWindow* top = static_cast<FXTopWindow*>(shell);
+    return top->isMaximized() ? NULL : top;
 }
 
-void FXDragCorner::pointerInShell(const void* ptr, FXint& x, FXint& y) const {
+void FXDragCorner::pointerInTopWindow(const void* ptr, FXint& x, FXint& y) const {
     const FXEvent* ev = static_cast<const FXEvent*>(ptr);
     FXWindow* shell = getShell();
     shell->translateCoordinatesFrom(x, y, getRoot(), ev->root_x, ev->root_y);
@@ -113,28 +111,28 @@ void FXDragCorner::drawOutline(FXint w, FXint h) {
 }
 
 FXint FXDragCorner::onLeftBtnPress(FXObject*, FXSelector, void* ptr) {
-    FXShell* shell = resizableShell();
-    if (!shell) return 1;
+    FXTopWindow* top = resizableTopWindow();
+    if (!top) return 1;
     const FXEvent* ev = static_cast<const FXEvent*>(ptr);
     grab();
-    oldWidth = shell->getWidth();
-    oldHeight = shell->getHeight();
+    oldWidth = top->getWidth();
+    oldHeight = top->getHeight();
     FXint ex = 0, ey = 0;
-    shell->translateCoordinatesFrom(ex, ey, getRoot(), ev->root_x, ev->root_y);
+    top->translateCoordinatesFrom(ex, ey, getRoot(), ev->root_x, ev->root_y);
     xOffset = oldWidth - ex;
     yOffset = oldHeight - ey;
     // No plain outline of the starting size: nothing would erase it.
     drawOutline(oldWidth, oldHeight);
     flags |= FLAG_PRESSED;
-    minX = MIN_SHELL_WIDTH - xOffset;
-    minY = MIN_SHELL_HEIGHT - yOffset;
+    minX = top->getMinWidth() - xOffset;
+    minY = top->getMinHeight() - yOffset;
     return 1;
 }
 
 FXint FXDragCorner::onMotion(FXObject*, FXSelector, void* ptr) {
     if (!(flags & FLAG_PRESSED)) return 0;
     FXint x, y;
-    pointerInShell(ptr, x, y);
+    pointerInTopWindow(ptr, x, y);
     drawOutline(oldWidth, oldHeight);
     oldWidth = xOffset + x;
     oldHeight = yOffset + y;
@@ -146,7 +144,7 @@ FXint FXDragCorner::onLeftBtnRelease(FXObject*, FXSelector, void* ptr) {
     if (!(flags & FLAG_PRESSED)) return 0;
     ungrab();
     FXint x, y;
-    pointerInShell(ptr, x, y);
+    pointerInTopWindow(ptr, x, y);
     drawOutline(oldWidth, oldHeight);
     getShell()->resize(xOffset + x, yOffset + y);
     flags &= ~FLAG_PRESSED;

@@ -1,22 +1,22 @@
 #pragma once
 // The 17 x 17 grip at the bottom-right of a window with which the user
-// resizes the window's shell: a press starts an outline on the screen, the
-// pointer moves it, the release resizes the shell to it. The theme may
-// draw the grip.
+// resizes the window's top window: a press starts an outline on the
+// screen, the pointer moves it, the release resizes the top window to it.
+// The theme may draw the grip.
 #include "toolkit/FXWindow.h"
 
 class FXComposite;
 class FXDCWindow;
-class FXShell;
+class FXTopWindow;
 
 class FXDragCorner : public FXWindow {
     FXDECLARE(FXDragCorner)
 protected:
     FXColor hiliteColor;
     FXColor shadowColor;
-    // The drag: the outline's size now, the shell's size less the press
-    // position, and the smallest pointer position allowed, both in the
-    // shell's coordinates.
+    // The drag: the outline's size now, the top window's size less the
+    // press position, and the smallest pointer position allowed, both in
+    // the top window's coordinates.
     FXint oldWidth;
     FXint oldHeight;
     FXint xOffset;
@@ -47,12 +47,12 @@ public:
     ~FXDragCorner() override;
 
 private:
-    // The shell the corner may resize now; none for a popup or a shell
-    // that cannot be resized.
-    FXShell* resizableShell() const;
-    // The pointer of an event in the shell's coordinates, kept at least at
-    // (minX, minY).
-    void pointerInShell(const void* ptr, FXint& x, FXint& y) const;
+    // The top window the corner may resize now: none when its shell is no
+    // top window or is maximised.
+    FXTopWindow* resizableTopWindow() const;
+    // The pointer of an event in the top window's coordinates, kept at
+    // least at (minX, minY).
+    void pointerInTopWindow(const void* ptr, FXint& x, FXint& y) const;
     // Draws or (drawn again) erases the outline of the given size.
     void drawOutline(FXint w, FXint h);
 };

@@ -1,8 +1,10 @@
 // The drag corner: its grip, classic and skinned, and the drag that shows
-// an inverted outline on the screen and resizes the shell on release.
+// an inverted outline on the screen and resizes the top window on release.
 #include "toolkit/FXComposite.h"
 #include "toolkit/FXCursor.h"
+#include "toolkit/FXDialogBox.h"
 #include "toolkit/FXDragCorner.h"
+#include "toolkit/FXMDIChild.h"
 #include "toolkit/FXImage.h"
 #include "toolkit/FXPopup.h"
 #include "toolkit/FXShell.h"
@@ -125,14 +127,26 @@ TEST(DragCornerStream, SaveAndLoadKeepTheTwoColours) {
     delete arrow;
 }
 
-// A 300 x 200 shell at (100, 100) of an 800 x 600 screen with the corner
-// at its bottom right.
+// A 300 x 200 top window at (100, 100) of an 800 x 600 screen, in its
+// frame on the desktop, with the corner at its bottom right.
+struct Dialog : FXDialogBox {
+    explicit Dialog(FXApp* a) : FXDialogBox(a, u"Dialog", DECOR_ALL, 100, 100, 300, 200, 0, 0, 0, 0, 0, 0) {}
+};
+
 struct drag_bench : bench {
+    Dialog* top;
     FXDragCorner* c;
-    drag_bench() : bench("32", 800, 600, 100, 100, 300, 200) {
-        c = corner(shell, 283, 183);
-        tktest::settle(h, *shell, *c);
+    drag_bench() : bench("32", 800, 600, 0, 0, 10, 10) {
+        shell->hide();
+        top = new Dialog(&h.app());
+        c = corner(top, 283, 183);
+        top->create();
+        top->show(PLACEMENT_DEFAULT);
+        h.run_until_idle();
+        EXPECT_EQ(top->getX(), 100);
+        EXPECT_EQ(top->getY(), 100);
     }
+    ~drag_bench() { delete top; }
     // Differences from an earlier screen: each an exact inversion, on the
     // border of (100, 100, w, h); answers how many.
     int outline_pixels(const std::vector<uint32_t>& before, FXint w, FXint hh) {
@@ -174,8 +188,8 @@ TEST(DragCornerDrag, TheOutlineStopsAt50By20AndTheReleaseResizesToIt) {
     b.h.release(1, 0, 0);
     EXPECT_FALSE(b.c->getFlags() & FLAG_PRESSED);
     EXPECT_FALSE(b.c->grabbed());
-    EXPECT_EQ(b.shell->getWidth(), 50);
-    EXPECT_EQ(b.shell->getHeight(), 20);
+    EXPECT_EQ(b.top->getWidth(), 50);
+    EXPECT_EQ(b.top->getHeight(), 20);
     b.h.run_until_idle();
 
     // Nothing of an outline is left: a full repaint changes nothing.
@@ -190,21 +204,29 @@ TEST(DragCornerDrag, TheOutlineStopsAt50By20AndTheReleaseResizesToIt) {
     EXPECT_EQ(b.c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev), 0);
 }
 
-TEST(DragCornerDrag, ACornerOnAPopupDoesNothing) {
+TEST(DragCornerDrag, ACornerOnAMaximisedTopWindowOrAPopupDoesNothing) {
     drag_bench b;
-    auto* pane = new FXPopup(b.shell);
-    FXDragCorner* c = b.corner(pane, 0, 0);
+    auto* pane = new FXPopup(b.top);
+    FXDragCorner* onPopup = b.corner(pane, 0, 0);
     pane->create();
+    b.top->getFrame()->maximize(FALSE);
+    b.h.run_until_idle();
+    ASSERT_TRUE(b.top->isMaximized());
+    const FXint w = b.top->getWidth(), hh = b.top->getHeight();
     const std::vector<uint32_t> before = b.screen(800, 600);
-    FXEvent ev;
-    ev.root_x = 10;
-    ev.root_y = 10;
-    EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev), 1);
-    EXPECT_FALSE(c->getFlags() & FLAG_PRESSED);
-    EXPECT_FALSE(c->grabbed());
-    EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_MOTION, 0), &ev), 0);
-    EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev), 0);
-    EXPECT_EQ(b.screen(800, 600), before);
+    for (FXDragCorner* c : {b.c, onPopup}) {
+        FXEvent ev;
+        ev.root_x = 10;
+        ev.root_y = 10;
+        EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev), 1);
+        EXPECT_FALSE(c->getFlags() & FLAG_PRESSED);
+        EXPECT_FALSE(c->grabbed());
+        EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_MOTION, 0), &ev), 0);
+        EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev), 0);
+        EXPECT_EQ(b.screen(800, 600), before);
+    }
+    EXPECT_EQ(b.top->getWidth(), w);
+    EXPECT_EQ(b.top->getHeight(), hh);
     delete pane;
 }
 
