@@ -9,6 +9,7 @@
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXTheme.h"
+#include "toolkit/FXThemeXP.h"
 #include "toolkit/FXVisual.h"
 #include "toolkit/fxcolors.h"
 #include "toolkit/fxcursorart.h"
@@ -334,7 +335,7 @@ FXTheme* FXApp::createTheme(FXuint, FXuint, FXuint depth) {
         return new FXTheme;
     }
     fxPaintMethod = &FXWindow::paintThemed;
-    return fxThemeXPMaker ? fxThemeXPMaker(this) : new FXTheme;
+    return fxThemeXPMaker ? fxThemeXPMaker(this) : new FXThemeXP(this);
 }
 
 FXint FXApp::onCmdQuit(FXObject*, FXSelector, void*) {

@@ -3,6 +3,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXTheme.h"
+#include "toolkit/fxborder.h"
 #include "toolkit/fox/FXStream.h"
 
 FXIMPLEMENT(FXFrame, FXWindow, NULL, 0)
@@ -47,90 +48,40 @@ FXint FXFrame::paint(FXDCWindow& dc, FXRectangle&) {
     return 1;
 }
 
-// Each border is strips one pixel thick, in order: a later strip paints
-// over an earlier one, which decides the corner pixels.
+FXBorderPainter FXFrame::borderPainter(FXDCWindow& dc) const {
+    return FXBorderPainter(dc, {baseColor, hiliteColor, shadowColor, borderColor});
+}
 
 void FXFrame::drawBorderRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(borderColor);
-    dc.drawRectangle(x, y, w - 1, h - 1);
+    borderPainter(dc).line(x, y, w, h);
 }
 
 void FXFrame::drawRaisedRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.fillRectangle(x + w - 1, y, 1, h);
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x, y, w, 1);
-    dc.fillRectangle(x, y, 1, h);
+    borderPainter(dc).raised(x, y, w, h);
 }
 
 void FXFrame::drawSunkenRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x, y, w, 1);
-    dc.fillRectangle(x, y, 1, h);
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.fillRectangle(x + w - 1, y, 1, h);
+    borderPainter(dc).sunken(x, y, w, h);
 }
 
 void FXFrame::drawRidgeRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x, y, w, 1);
-    dc.fillRectangle(x, y, 1, h);
-    dc.fillRectangle(x + 1, y + h - 2, w - 2, 1);
-    dc.fillRectangle(x + w - 2, y + 1, 1, h - 2);
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x + 1, y + 1, w - 3, 1);
-    dc.fillRectangle(x + 1, y + 1, 1, h - 3);
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.fillRectangle(x + w - 1, y, 1, h);
+    borderPainter(dc).ridge(x, y, w, h);
 }
 
 void FXFrame::drawGrooveRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
     FXTheme* theme = getApp()->getTheme();
     if (theme && theme->drawFrame(dc, x, y, w, h)) return;
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x, y, w, 1);
-    dc.fillRectangle(x, y, 1, h);
-    dc.fillRectangle(x + 1, y + h - 2, w - 2, 1);
-    dc.fillRectangle(x + w - 2, y + 1, 1, h - 2);
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x + 1, y + 1, w - 2, 1);
-    dc.fillRectangle(x + 1, y + 1, 1, h - 2);
-    // One pixel in from the left and the top, so the bottom-left and
-    // top-right corners keep the shadow and nothing leaves the rectangle.
-    dc.fillRectangle(x + 1, y + h - 1, w - 1, 1);
-    dc.fillRectangle(x + w - 1, y + 1, 1, h - 1);
+    // Inside the rectangle: the bottom-left and top-right corners keep the
+    // shadow.
+    borderPainter(dc).groove(x, y, w, h, FALSE);
 }
 
 void FXFrame::drawDoubleRaisedRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x, y, w - 1, 1);
-    dc.fillRectangle(x, y, 1, h - 1);
-    dc.setForeground(baseColor);
-    dc.fillRectangle(x + 1, y + 1, w - 2, 1);
-    dc.fillRectangle(x + 1, y + 1, 1, h - 2);
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x + 1, y + h - 2, w - 2, 1);
-    dc.fillRectangle(x + w - 2, y + 1, 1, h - 1);
-    dc.setForeground(borderColor);
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.fillRectangle(x + w - 1, y, 1, h);
+    borderPainter(dc).doubleRaised(x, y, w, h);
 }
 
 void FXFrame::drawDoubleSunkenRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
-    dc.setForeground(shadowColor);
-    dc.fillRectangle(x, y, w - 1, 1);
-    dc.fillRectangle(x, y, 1, h - 1);
-    dc.setForeground(borderColor);
-    dc.fillRectangle(x + 1, y + 1, w - 3, 1);
-    dc.fillRectangle(x + 1, y + 1, 1, h - 3);
-    dc.setForeground(hiliteColor);
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.fillRectangle(x + w - 1, y, 1, h);
-    dc.setForeground(baseColor);
-    dc.fillRectangle(x + 1, y + h - 2, w - 2, 1);
-    dc.fillRectangle(x + w - 2, y + 1, 1, h - 2);
+    borderPainter(dc).doubleSunken(x, y, w, h);
 }
 
 void FXFrame::drawFocusRectangle(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {

@@ -7,6 +7,7 @@
 #include "toolkit/FXWindow.h"
 
 class FXDCWindow;
+class FXBorderPainter;
 
 class FXFrame : public FXWindow {
     FXDECLARE(FXFrame)
@@ -71,6 +72,8 @@ public:
     ~FXFrame() override;
 
 private:
+    // Draws the frame styles in this frame's colours.
+    FXBorderPainter borderPainter(FXDCWindow& dc) const;
     void setColor(FXColor& field, FXColor value);
     void setPad(FXint& field, FXint value);
 };

@@ -5,6 +5,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXTheme.h"
+#include "toolkit/fxborder.h"
 #include "toolkit/fox/FXStream.h"
 #include "toolkit/fxmessages.h"
 
@@ -203,76 +204,36 @@ FXint FXPacker::paint(FXDCWindow& dc, FXRectangle& rect) {
     return 1;
 }
 
-void FXPacker::strip(FXDC& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h) {
-    if (w <= 0 || h <= 0) return;
-    dc.setForeground(clr);
-    dc.fillRectangle(x, y, w, h);
+FXBorderPainter FXPacker::borderPainter(FXDC& dc) const {
+    return FXBorderPainter(dc, {baseColor, hiliteColor, shadowColor, borderColor});
 }
 
 void FXPacker::drawBorderRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    // The outline of the w x h box, its four sides meeting without overlap.
-    strip(dc, borderColor, x, y, w - 1, 1);
-    strip(dc, borderColor, x + w - 1, y, 1, h - 1);
-    strip(dc, borderColor, x + 1, y + h - 1, w - 1, 1);
-    strip(dc, borderColor, x, y + 1, 1, h - 1);
+    borderPainter(dc).line(x, y, w, h);
 }
 
 void FXPacker::drawSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, shadowColor, x, y, w, 1);
-    strip(dc, shadowColor, x, y, 1, h);
-    strip(dc, hiliteColor, x, y + h - 1, w, 1);
-    strip(dc, hiliteColor, x + w - 1, y, 1, h);
+    borderPainter(dc).sunken(x, y, w, h);
 }
 
 void FXPacker::drawRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, shadowColor, x, y + h - 1, w, 1);
-    strip(dc, shadowColor, x + w - 1, y, 1, h);
-    strip(dc, hiliteColor, x, y, w, 1);
-    strip(dc, hiliteColor, x, y, 1, h);
+    borderPainter(dc).raised(x, y, w, h);
 }
 
 void FXPacker::drawGrooveRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, shadowColor, x, y, w, 1);
-    strip(dc, shadowColor, x, y, 1, h);
-    strip(dc, shadowColor, x + 1, y + h - 2, w - 2, 1);
-    strip(dc, shadowColor, x + w - 2, y + 1, 1, h - 2);
-    strip(dc, hiliteColor, x + 1, y + 1, w - 2, 1);
-    strip(dc, hiliteColor, x + 1, y + 1, 1, h - 2);
-    strip(dc, hiliteColor, x + 1, y + h - 1, w, 1);
-    strip(dc, hiliteColor, x + w - 1, y + 1, 1, h);
+    borderPainter(dc).groove(x, y, w, h, TRUE);
 }
 
 void FXPacker::drawRidgeRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, hiliteColor, x, y, w, 1);
-    strip(dc, hiliteColor, x, y, 1, h);
-    strip(dc, hiliteColor, x + 1, y + h - 2, w - 2, 1);
-    strip(dc, hiliteColor, x + w - 2, y + 1, 1, h - 2);
-    strip(dc, shadowColor, x + 1, y + 1, w - 3, 1);
-    strip(dc, shadowColor, x + 1, y + 1, 1, h - 3);
-    strip(dc, shadowColor, x, y + h - 1, w, 1);
-    strip(dc, shadowColor, x + w - 1, y, 1, h);
+    borderPainter(dc).ridge(x, y, w, h);
 }
 
 void FXPacker::drawDoubleSunkenRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, shadowColor, x, y, w - 1, 1);
-    strip(dc, shadowColor, x, y, 1, h - 1);
-    strip(dc, borderColor, x + 1, y + 1, w - 3, 1);
-    strip(dc, borderColor, x + 1, y + 1, 1, h - 3);
-    strip(dc, hiliteColor, x, y + h - 1, w, 1);
-    strip(dc, hiliteColor, x + w - 1, y, 1, h);
-    strip(dc, baseColor, x + 1, y + h - 2, w - 2, 1);
-    strip(dc, baseColor, x + w - 2, y + 1, 1, h - 2);
+    borderPainter(dc).doubleSunken(x, y, w, h);
 }
 
 void FXPacker::drawDoubleRaisedRectangle(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {
-    strip(dc, hiliteColor, x, y, w - 1, 1);
-    strip(dc, hiliteColor, x, y, 1, h - 1);
-    strip(dc, baseColor, x + 1, y + 1, w - 2, 1);
-    strip(dc, baseColor, x + 1, y + 1, 1, h - 2);
-    strip(dc, shadowColor, x + 1, y + h - 2, w - 2, 1);
-    strip(dc, shadowColor, x + w - 2, y + 1, 1, h - 1);
-    strip(dc, borderColor, x, y + h - 1, w, 1);
-    strip(dc, borderColor, x + w - 1, y, 1, h);
+    borderPainter(dc).doubleRaised(x, y, w, h);
 }
 
 void FXPacker::drawFrame(FXDC& dc, FXint x, FXint y, FXint w, FXint h) {

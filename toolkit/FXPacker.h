@@ -6,6 +6,7 @@
 #include "toolkit/FXComposite.h"
 
 class FXDC;
+class FXBorderPainter;
 
 // Frame styles, the option bits under FRAME_MASK. Plain constants, so they
 // combine with the layout hints.
@@ -103,8 +104,8 @@ private:
     // Moves the focus to the nearest child along the axis: forward looks
     // for larger coordinates, vertical compares y.
     FXint focusByPosition(FXSelector sel, void* ptr, FXbool vertical, FXbool forward);
-    // One-pixel-wide fill in the colour.
-    static void strip(FXDC& dc, FXColor clr, FXint x, FXint y, FXint w, FXint h);
+    // Draws the frame styles in this packer's colours.
+    FXBorderPainter borderPainter(FXDC& dc) const;
 };
 
 // The frame width of a style.

@@ -69,7 +69,7 @@ public:
     virtual FXbool drawMenuTitle(FXDCWindow& dc, FXMenuTitle* title, const FXRectangle& rect);
 };
 
-// Makes the theme of screens deeper than 8 bits; none until that theme is
-// built in, and then a plain FXTheme stands in.
+// When set, makes the theme of screens deeper than 8 bits in place of
+// FXThemeXP: a seam for tests that need a theme of their own.
 using FXThemeMaker = FXTheme* (*)(FXApp* app);
 extern FXThemeMaker fxThemeXPMaker;

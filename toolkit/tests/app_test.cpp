@@ -196,7 +196,7 @@ TEST(AppDisplay, TheModeInForceIsReadBackAndTheDisplayOpensAndClosesOnce) {
     EXPECT_TRUE(app.closeDisplay());
     EXPECT_FALSE(app.isInitialized());
     EXPECT_EQ(screen.device->log().count("close"), 1u);
-    EXPECT_EQ(app.getBaseColor(), 0xFFC0C0C0u) << "the plain theme gives no colours";
+    EXPECT_EQ(app.getBaseColor(), 0xFFE6F6F8u) << "a 16-bit screen takes the XP theme's colours";
 }
 
 // Set in the dying child: the number of device opens it made, printed from

@@ -273,7 +273,7 @@ TEST(PackerFrames, EachStyleColoursItsCornersAndEdges) {
         {FRAME_DOUBLE_RAISED, "hBBBhBBh"},
     };
     for (const bool themed : {false, true}) {
-        fxThemeXPMaker = nullptr;
+        fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new FXTheme; };
         if (themed) fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new BorderTheme; };
         headless_app h({"32", 320, 240});
         fxThemeXPMaker = nullptr;

@@ -490,6 +490,7 @@ struct TrackingTheme : FXTheme {
 TEST(ScrollbarHotTracking, EnteringAndLeavingRepaintOnlyWhenTheThemeTracks) {
     for (const bool tracking : {false, true}) {
         SCOPED_TRACE(tracking ? "tracking" : "plain");
+        fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new FXTheme; };
         if (tracking) fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new TrackingTheme; };
         headless_app h({"16", 320, 240});
         fxThemeXPMaker = nullptr;

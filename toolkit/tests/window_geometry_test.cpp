@@ -416,7 +416,7 @@ TEST_F(DamageTest, ADoubleBufferedWindowPaintsOncePerChange) {
     EXPECT_EQ(w.expose(part, nullptr), 1);
     EXPECT_EQ(w.paints, 3) << "so does a layout";
     EXPECT_EQ(w.expose(r, nullptr), 1);
-    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 30, 30 + 10 + 20), 0xC0C0C0u & 0xF8FCF8u)
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 30, 30 + 10 + 20), h.app().getBaseColor() & 0xF8FCF8u)
         << "the copy shows the window's colour";
 }
 
@@ -429,7 +429,7 @@ TEST_F(DamageTest, ExposuresPaintTheBackColour) {
     h.run_until_idle();
     EXPECT_GE(w.paints, 1);
     EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 5, 30 + 10 + 5), 0x0000F8u) << "red on 16 bits";
-    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 60, 30 + 10 + 5), 0xC0C0C0u & 0xF8FCF8u)
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), 40 + 10 + 60, 30 + 10 + 5), h.app().getBaseColor() & 0xF8FCF8u)
         << "the shell's base colour beside it";
 }
 

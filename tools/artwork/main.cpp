@@ -1,11 +1,16 @@
-// Makes the toolkit's cursor pictures and the PNG test pictures at build
-// time:
-//   artwork SOURCE DIR
+// Makes the toolkit's cursor pictures, the XP look's skins and the PNG test
+// pictures at build time:
+//   artwork SOURCE DIR [SKINS MANIFEST]
 // writes SOURCE, a C++ file with the stock cursor pictures and the default
 // cursors' PNG data and bits, and into DIR the PNG test pictures
 // ("<name>.png") and every cursor as a PNG for a person to look at
 // ("cursor-<index>.png", "cursor-wait.png", "stock-<shape>.png").
+// With SKINS and MANIFEST it also writes SKINS, a C++ file with the PNG
+// data of the embedded skins, MANIFEST, a header for tests with a probe
+// point and the corner colours of every skin frame, and into DIR each skin
+// ("skin-<index>.png") and the desktop logo ("quenmar_logo.png").
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/test_pictures.h"
 
 #include <png.h>
@@ -128,11 +133,75 @@ std::string cursor_row(const default_cursor& c, const std::string& data, const s
     return s.str();
 }
 
+std::vector<uint8_t> sheet_png(const sheet& s) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < s.height; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < s.width; ++x) {
+            const rgba& c = s.at(x, y);
+            row.insert(row.end(), {c.r, c.g, c.b});
+            if (s.alpha) row.push_back(c.a);
+        }
+        rows.push_back(row);
+    }
+    return encode(uint32_t(s.width), uint32_t(s.height), s.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8,
+                  false, rows);
+}
+
+// 0xAABBGGRR, the toolkit's colour word.
+std::string colour_word(const rgba& c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%02x%02x%02x%02xu", c.a, c.b, c.g, c.r);
+    return buf;
+}
+
+constexpr size_t logo_index = 17;
+
+bool write_skins(const std::string& sourcePath, const std::string& manifestPath, const std::string& dir) {
+    const std::vector<sheet> sheets = skin_sheets();
+    std::ostringstream src, manifest, table;
+    src << "// Made by tools/artwork; do not edit.\n#include \"toolkit/fxskinart.h\"\n\n";
+    manifest << "// Made by tools/artwork; do not edit.\n#pragma once\n\n"
+             << "// Per skin frame: a point of its top-left quarter, the colour there and the\n"
+             << "// colours of its corners (top-left, top-right, bottom-left, bottom-right),\n"
+             << "// each as 0xAABBGGRR.\n"
+             << "struct skin_frame_probe {\n    int skin, frame, x, y;\n    unsigned colour;\n"
+             << "    unsigned corners[4];\n};\n\ninline constexpr skin_frame_probe skin_probes[] = {\n";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const sheet& s = sheets[i];
+        std::vector<uint8_t> png = sheet_png(s);
+        if (i == logo_index) {
+            if (!write_file(dir + "/quenmar_logo.png", png)) return false;
+            table << "    {NULL, 0},\n";
+        } else {
+            if (!write_file(dir + "/skin-" + std::to_string(i) + ".png", png)) return false;
+            std::string name = "skin_" + std::to_string(i);
+            src << byte_array(name, png);
+            table << "    {" << name << ", " << png.size() << "},\n";
+        }
+        const int fh = s.frameHeight();
+        for (int f = 0; f < s.frames; ++f) {
+            probe p = frame_probe(s, f);
+            const int top = f * fh, right = s.width - 1, bottom = top + fh - 1;
+            manifest << "    {" << i << ", " << f << ", " << p.x << ", " << p.y << ", " << colour_word(p.colour)
+                     << ", {" << colour_word(s.at(0, top)) << ", " << colour_word(s.at(right, top)) << ", "
+                     << colour_word(s.at(0, bottom)) << ", " << colour_word(s.at(right, bottom)) << "}},\n";
+        }
+    }
+    src << "\n// The logo is read at start-up, not embedded.\nconst FXSkinArt fxSkinArt[" << sheets.size()
+        << "] = {\n" << table.str() << "};\n";
+    manifest << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
+    out << src.str();
+    man << manifest.str();
+    return out && man;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: artwork SOURCE DIR\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "usage: artwork SOURCE DIR [SKINS MANIFEST]\n";
         return 2;
     }
     const std::string dir = argv[2];
@@ -180,6 +249,8 @@ int main(int argc, char** argv) {
 
     for (const test_picture& t : test_pictures())
         if (!write_file(dir + "/" + t.name + ".png", test_png(t))) return 1;
+
+    if (argc == 5 && !write_skins(argv[3], argv[4], dir)) return 1;
 
     std::ofstream out(argv[1], std::ios::trunc);
     out << src.str();

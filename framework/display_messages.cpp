@@ -1,0 +1,47 @@
+#include "framework/display_messages.h"
+
+#include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
+
+namespace {
+
+// recover's numbers for scourwell's, by runs: a run maps element by element.
+struct number_run {
+    std::uint16_t scourwell_first;
+    std::uint16_t scourwell_last;
+    std::uint16_t recover_first;
+};
+
+constexpr number_run recover_runs[] = {
+    {15, 15, 7},          {153, 154, 147},      {159, 159, 153},      {182, 182, 186},
+    {207, 214, 205},      {220, 220, 218},      {222, 227, 220},      {404, 404, 377},
+    {406, 406, 380},      {409, 412, 383},      {420, 421, 391},      {438, 438, 399},
+    {480, 482, 442},      {485, 489, 447},      {494, 496, 453},      {794, 801, 747},
+    {803, 808, 756},      {981, 981, 927},      {985, 1017, 928},     {1019, 1024, 961},
+    {1051, 1053, 990},    {1109, 1110, 1046},   {1112, 1113, 1049},   {1119, 1119, 1056},
+    {1127, 1127, 1064},   {1131, 1131, 1068},   {1134, 1134, 1071},   {1198, 1202, 1134},
+    {1204, 1218, 1140},   {1220, 1220, 1156},   {1222, 1223, 1158},   {1225, 1225, 1161},
+    {1358, 1358, 1278},   {1428, 1428, 1355},   {1465, 1465, 1398},
+};
+
+}  // namespace
+
+std::uint32_t displayMessageNumber(std::uint32_t n) {
+    if (program_message_profile != &recover_messages) return n;
+    for (const number_run& r : recover_runs)
+        if (n >= r.scourwell_first && n <= r.scourwell_last) return r.recover_first + (n - r.scourwell_first);
+    return 0;
+}
+
+const char16_t* displayText(std::uint32_t scourwell_number) {
+    if (!message_table) return nullptr;
+    std::uint32_t n = displayMessageNumber(scourwell_number);
+    if (n == 0) return nullptr;
+    if (program_message_profile && n >= program_message_profile->count) return nullptr;
+    return message_table[n];
+}
+
+FXWString displayString(std::uint32_t scourwell_number) {
+    const char16_t* text = displayText(scourwell_number);
+    return text ? FXWString(text) : FXWString();
+}
