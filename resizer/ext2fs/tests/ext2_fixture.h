@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "resizer/processors.h"
 #include "resizer/library/error.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/event_wait.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
@@ -143,9 +145,21 @@ public:
     loop_mount(const loop_mount&) = delete;
     loop_mount& operator=(const loop_mount&) = delete;
 
+    // The image is read right after this, so the unmount must have happened:
+    // it is tried again while the mount is busy (another process may be
+    // passing through the directory), and a mount that stays busy is
+    // detached lazily and said on the error stream.
     void unmount() {
-        if (mounted_) shell("umount " + quote(dir_));
+        if (!mounted_) return;
         mounted_ = false;
+        const ShellResult r = shell(testsupport::shell_wait_functions() +
+                                    "unmounted() { umount \"$1\" 2>/dev/null || ! mountpoint -q \"$1\"; }\n"
+                                    "wait_for " + quote("the unmount of " + dir_) + " unmounted " + quote(dir_) +
+                                    " 2>&1");
+        if (r.status != 0) {
+            shell("umount -l " + quote(dir_));
+            std::cerr << "loop_mount: " << r.out << "\n";
+        }
     }
     bool ok() const { return mounted_; }
     const std::string& error() const { return error_; }
