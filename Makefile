@@ -16,7 +16,7 @@ TSAN_BUILD ?= build-tsan
 NATIVE_BUILD ?= build-native
 # The test programs whose tests carry the label `threads`.
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
-               graphics_mouse_threads_test
+               graphics_mouse_threads_test framework_threads_tests
 
 .PHONY: all setup build demo test test-tsan test-long clean bench fuzz native
 

@@ -24,6 +24,7 @@ set(test_timeout_long 7200)
 # Test names as regular expressions; the note CTest adds after the name of
 # a test with a parameter ("  # GetParam() = ...") is left out.
 set(test_sizes_medium
+  AppWorker\\.ManyShortWorkersNeverHang
   CommitEndToEnd\\.PlanOnAnImageFile
   ContextPlanning\\.KindsAndErrors
   DactlPartitionCommands\\.LiveEditsChangeTheModelOnly

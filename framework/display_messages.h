@@ -1,8 +1,9 @@
 #pragma once
-// The message texts of the partition descriptions and of the list of
-// pending operations. Each text is named here by its number in scourwell's
-// message table; recover's table holds the same texts under its own
-// numbers, which displayText finds by the running program's profile.
+// The framework's message texts (partition descriptions, the list of
+// pending operations, the message boxes' titles), each named by its number
+// in scourwell's message table; recover's table holds the same texts under
+// its own numbers, which displayMessageNumber finds by the running
+// program's profile.
 #include <cstdint>
 
 #include "toolkit/FXWString.h"

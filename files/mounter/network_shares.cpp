@@ -45,11 +45,6 @@ std::map<std::string, host_record*>& host_cache() {
     return cache;
 }
 
-credentials_fn& credentials_hook() {
-    static credentials_fn hook = nullptr;
-    return hook;
-}
-
 // One run of a program of the places setting; the argument texts are wiped
 // after it, since they may hold a password.
 int run(const std::string& program, std::vector<std::string> arguments, program_line_fn callback = nullptr,
@@ -174,12 +169,8 @@ bool host_cache_lookup(const std::string& name, host_record*& record) {
 
 void host_cache_enter(const std::string& name, host_record* record) { host_cache()[name] = record; }
 
-void set_credentials_hook(credentials_fn hook) { credentials_hook() = hook; }
-
-credentials_fn get_credentials_hook() { return credentials_hook(); }
-
 bool ask_credentials(const std::string& directory, const std::string& user) {
-    credentials_fn hook = credentials_hook();
+    credentials_fn hook = get_credentials_hook();
     if (!hook) return false;
     mounter_dir dir(new posix_dir(directory));
     auto name = name_from_bytes(user.c_str());

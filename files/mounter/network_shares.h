@@ -9,11 +9,11 @@
 // refused with its whole line, and directories are made one component at a
 // time without following symbolic links, so nothing a host announces can
 // place a directory or a mount outside "/mnt/net".
+#include "files/layer/credentials_hook.h"
+
 #include <cstdint>
 #include <list>
 #include <string>
-
-class i_dir;
 
 struct share_record {
     std::string name;
@@ -62,12 +62,6 @@ bool host_cache_lookup(const std::string& name, host_record*& record);
 void host_cache_enter(const std::string& name, host_record* record);
 const std::list<std::string>& wins_servers();
 
-// The credentials hook: shows the network password dialog for the
-// directory of a host or share and, when the user confirms, sends the
-// directory a credentials request before answering true.
-using credentials_fn = bool (*)(i_dir* directory, const char16_t* user);
-void set_credentials_hook(credentials_fn hook);
-credentials_fn get_credentials_hook();
 // Asks through the hook for the directory "/mnt/net/..." (bytes).
 bool ask_credentials(const std::string& directory, const std::string& user);
 

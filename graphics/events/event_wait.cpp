@@ -78,7 +78,12 @@ bool gr_wait_event(GrEvent& event, timeval* timeout) {
 
         GrKeyboard* keyboard = gr_keyboard();
         int mouse_wake = mouse ? mouse->wakeDescriptor() : -1;
-        int layer_wake = gr_wake_descriptor();
+        // A poll does not sleep, so there is nothing for a wake to end: it
+        // stays pending for the next wait that would sleep. Taken here, it
+        // would be gone when the caller goes on to sleep, and a worker that
+        // finished meanwhile would never be noticed.
+        const bool polling = timeout && timeout->tv_sec == 0 && timeout->tv_usec == 0;
+        int layer_wake = polling ? -1 : gr_wake_descriptor();
         fd_set ready;
         FD_ZERO(&ready);
         int count = 0;
@@ -97,7 +102,7 @@ bool gr_wait_event(GrEvent& event, timeval* timeout) {
         }
         // A thread that gave back the lock with wake: the wait ends,
         // whether the select() saw the byte or a signal cut it short.
-        if (gr_take_wake(result > 0 && layer_wake >= 0 && FD_ISSET(layer_wake, &ready))) return false;
+        if (!polling && gr_take_wake(result > 0 && layer_wake >= 0 && FD_ISSET(layer_wake, &ready))) return false;
         if (result <= 0) return false;
         if (mouse_wake < 0 || !FD_ISSET(mouse_wake, &ready)) continue;
         uint8_t byte = 0;

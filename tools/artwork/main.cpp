@@ -8,10 +8,12 @@
 // With SKINS and MANIFEST it also writes SKINS, a C++ file with the PNG
 // data of the embedded skins, MANIFEST, a header for tests with a probe
 // point and the corner colours of every skin frame, and into DIR each skin
-// ("skin-<index>.png") and the desktop logo ("quenmar_logo.png").
+// ("skin-<index>.png") and the desktop logo ("quenmar_logo.png"). SOURCE
+// also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/test_pictures.h"
+#include "tools/artwork/tree_box.h"
 
 #include <png.h>
 
@@ -246,6 +248,16 @@ int main(int argc, char** argv) {
     src << "\nconst FXDefaultCursorArt fxDefaultCursorArt[22] = {\n";
     for (const std::string& r : rows) src << "    " << r << ",\n";
     src << "};\n\nconst FXDefaultCursorArt fxWaitCursorArt = " << wait << ";\n";
+
+    // The tree list's expand box, an 8-bit palette picture.
+    const palette_picture box = tree_box();
+    std::vector<png_color> boxPalette;
+    for (size_t i = 0; i + 2 < box.palette.size(); i += 3)
+        boxPalette.push_back({box.palette[i], box.palette[i + 1], box.palette[i + 2]});
+    const std::vector<uint8_t> boxPng = encode(box.width, box.height, PNG_COLOR_TYPE_PALETTE, 8, false, box.rows, boxPalette);
+    src << "\n#include \"toolkit/fxtreeart.h\"\n" << byte_array("fxTreeBoxPNG", boxPng)
+        << "const FXuint fxTreeBoxPNGSize = " << boxPng.size() << ";\n";
+    if (!write_file(dir + "/tree-box.png", boxPng)) return 1;
 
     for (const test_picture& t : test_pictures())
         if (!write_file(dir + "/" + t.name + ".png", test_png(t))) return 1;

@@ -132,3 +132,22 @@ TEST(GuiLockThreads, HeldTwiceAWorkerWaitsHeldOnceTheWaitLetsItIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GuiLockThreads, APollLeavesAWakeForTheNextSleepingWait) {
+    window_scene scene;
+    scene.repaint();
+    watchdog dog(std::chrono::seconds(5));
+    // A worker's wake, given while the GUI thread was busy: here the GUI
+    // thread gives it itself, so that nothing else can come in between.
+    gr_lock();
+    gr_unlock(true);
+    GrEvent event;
+    timeval zero{};
+    EXPECT_FALSE(gr_wait_event(event, &zero));
+    // The loop goes on to sleep: the wake must end that sleep at once.
+    EXPECT_FALSE(gr_wait_event(event, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "framework/FXQMessages.h"
+
+#include "framework/display_messages.h"
+
+#include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
+#include "toolkit/fxmessages.h"
+
+namespace {
+
+// scourwell's number of each name, indexed by FXQMessage; recover's comes
+// from the same number map as the other framework texts.
+constexpr std::uint16_t table[] = {
+    899,  // MSG_BOX_TITLE_QUESTION
+    900,  // MSG_BOX_TITLE_ERROR
+    901,  // MSG_BOX_TITLE_INFORMATION
+    902,  // MSG_BOX_TITLE_WARNING
+};
+static_assert(sizeof table / sizeof table[0] == FXQ_MESSAGE_COUNT, "one number per name");
+
+std::uint32_t number(const char* caller, FXQMessage name) {
+    const message_profile* profile = program_message_profile;
+    if (!profile) fxerror("%s: no program message profile is set.\n", caller);
+    if (name >= FXQ_MESSAGE_COUNT) fxerror("%s: unknown message name %u.\n", caller, unsigned(name));
+    if (profile == &scourwell_messages || profile == &recover_messages) return displayMessageNumber(table[name]);
+    fxerror("%s: the message profile \"%s\" is neither program's.\n", caller, profile->file_name);
+}
+
+}  // namespace
+
+std::uint32_t FXQMessageNumber(FXQMessage name) { return number("FXQMessageNumber", name); }
+
+const FXwchar* FXQText(FXQMessage name) {
+    std::uint32_t n = number("FXQText", name);
+    const char16_t* text = message_table && n < program_message_profile->count ? message_table[n] : nullptr;
+    return text ? text : u"";
+}

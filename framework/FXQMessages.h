@@ -1,0 +1,22 @@
+#pragma once
+// The framework's texts by name. The two programs number their message
+// files differently: each name stands for one number in scourwell's file
+// and one in recover's, and the running program's message profile picks
+// which. Framework code asks for texts by these names only.
+#include "toolkit/FXWString.h"
+
+#include <cstdint>
+
+enum FXQMessage : std::uint32_t {
+    MSG_BOX_TITLE_QUESTION,
+    MSG_BOX_TITLE_ERROR,
+    MSG_BOX_TITLE_INFORMATION,
+    MSG_BOX_TITLE_WARNING,
+    FXQ_MESSAGE_COUNT
+};
+
+// The message number of the name in the running program's file. Fatal when
+// no program profile is set, or the profile is neither program's.
+std::uint32_t FXQMessageNumber(FXQMessage name);
+// The text of the name; the empty text when the table holds none.
+const FXwchar* FXQText(FXQMessage name);
