@@ -51,6 +51,9 @@ set(test_own_process
   # The application's settings and options read once per process.
   AppSettings
   AppOptions
+  # The program's path, which names the settings file, taken once per
+  # process.
+  RegistryFile
 )
 
 # The output of a shared test whose cases were all skipped ends in
