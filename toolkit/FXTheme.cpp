@@ -23,7 +23,7 @@ FXbool FXTheme::getScrollbarWidth(FXint& width) {
     width = 15;
     return TRUE;
 }
-FXbool FXTheme::drawScrollbar(FXDCWindow&, FXScrollbar*, FXuchar, FXint, FXint) { return FALSE; }
+FXbool FXTheme::drawScrollbar(FXDCWindow&, FXWindow*, FXuchar, FXint, FXint) { return FALSE; }
 FXbool FXTheme::drawDesktop(FXDCWindow&, FXRootMDIClient*) { return FALSE; }
 FXbool FXTheme::drawDragCorner(FXDCWindow&, FXDragCorner*) { return FALSE; }
 FXbool FXTheme::drawProgressBar(FXDCWindow&, FXProgressBar*) { return FALSE; }

@@ -14,7 +14,6 @@ class FXHeader;
 class FXMDIChild;
 class FXMDIDeleteButton;
 class FXMDIWindowButton;
-class FXScrollbar;
 class FXRootMDIClient;
 class FXDragCorner;
 class FXProgressBar;
@@ -53,7 +52,8 @@ public:
     virtual FXbool drawCheck(FXDCWindow& dc, FXWindow* button, FXint kind, FXuchar checkState);
     // The one answer the base gives: 15 pixels.
     virtual FXbool getScrollbarWidth(FXint& width);
-    virtual FXbool drawScrollbar(FXDCWindow& dc, FXScrollbar* bar, FXuchar pressedPart, FXint thumbSize,
+    // Any scroll bar, 32- or 64-bit: its size, options and back colour.
+    virtual FXbool drawScrollbar(FXDCWindow& dc, FXWindow* bar, FXuchar pressedPart, FXint thumbSize,
                                  FXint thumbPos);
     virtual FXbool drawDesktop(FXDCWindow& dc, FXRootMDIClient* desktop);
     virtual FXbool drawDragCorner(FXDCWindow& dc, FXDragCorner* corner);

@@ -8,3 +8,7 @@ struct FXSkinArt {
 };
 // In skin-table order.
 extern const FXSkinArt fxSkinArt[34];
+// The push button's strips: five frames of 20 x 23 for buttons, six for
+// toolbar buttons.
+extern const FXSkinArt fxButtonArt;
+extern const FXSkinArt fxToolbarButtonArt;

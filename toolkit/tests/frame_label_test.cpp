@@ -178,15 +178,7 @@ TEST(FrameStream, SaveAndLoadKeepTheNineValues) {
     EXPECT_EQ(g->getPadBottom(), 5);
     EXPECT_EQ(g->getBorderWidth(), 2);
     // What the load made goes, children first.
-    FXWindow* parent = g->getParent();
-    FXWindow* root = parent->getParent();
-    FXCursor* cursor = g->getDefaultCursor();
-    FXVisual* visual = g->getVisual();
-    delete g;
-    delete parent;
-    delete root;
-    delete cursor;
-    delete visual;
+    tktest::delete_loaded(g);
     delete shell;
 }
 

@@ -216,15 +216,7 @@ TEST(PackerStream, SaveAndLoadKeepTheColoursPadsSpacingsAndBorder) {
     EXPECT_TRUE(loaded->shown());
 
     // What the load made goes, children first.
-    FXWindow* parent = loaded->getParent();
-    FXWindow* root = parent->getParent();
-    FXCursor* cursor = loaded->getDefaultCursor();
-    FXVisual* visual = loaded->getVisual();
-    delete loaded;
-    delete parent;
-    delete root;
-    delete cursor;
-    delete visual;
+    tktest::delete_loaded(loaded);
     delete shell;
 }
 

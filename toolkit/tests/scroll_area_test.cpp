@@ -9,6 +9,7 @@
 #include "toolkit/FXShell.h"
 #include "toolkit/fox/FXScrollArea.h"
 #include "toolkit/fox/FXScrollWindow.h"
+#include "toolkit/testsupport/area_probe.h"
 #include "toolkit/testsupport/headless_app.h"
 
 #include <gtest/gtest.h>
@@ -22,40 +23,13 @@ using tktest::headless_app;
 
 namespace {
 
-// An area over a content of a given size that counts its content moves.
-struct Area : FXScrollArea {
-    FXint cw, ch;
-    FXint moves = 0;
-    Area(FXComposite* p, FXuint opts, FXint w, FXint h, FXint contentW, FXint contentH)
-        : FXScrollArea(p, opts | LAYOUT_EXPLICIT, 0, 0, w, h), cw(contentW), ch(contentH) {}
-    FXint getContentWidth() override { return cw; }
-    FXint getContentHeight() override { return ch; }
-    void moveContents(FXint x, FXint y) override {
-        ++moves;
-        FXScrollArea::moveContents(x, y);
-    }
-    FXTimer* pending() const { return scrollTimer; }
-    FXint contentW() const { return content_w; }
-    FXint viewportW() const { return viewport_w; }
-};
+using Area = tktest::area_probe<FXScrollArea>;
 
-FXlong fakeNow = 1000000;
-
-class ScrollAreaTest : public testing::Test {
+class ScrollAreaTest : public tktest::shell_test {
 protected:
-    headless_app h;
-    FXShell shell{&h.app(), 0, 0, 0, 300, 200};
-    ScrollAreaTest() {
-        fxLoopClock = [] { return fakeNow; };
-        tktest::bring_up(shell);
-        h.run_until_idle();
-    }
-    ~ScrollAreaTest() override { fxLoopClock = fxMonotonicMicroseconds; }
     Area* area(FXuint opts, FXint cw, FXint ch) {
         Area* a = new Area(&shell, opts, 200, 100, cw, ch);
-        tktest::bring_up(*a);
-        shell.recalc();
-        h.run_until_idle();
+        settle(*a);
         return a;
     }
 };
@@ -162,7 +136,7 @@ TEST_F(ScrollAreaTest, TheBarsMoveTheContent) {
     EXPECT_EQ(a->handle(&h.app(), FXSEL(SEL_MOUSEWHEEL, 0), &wheel), 1);
     FXScrollbar* v = a->verticalScrollbar();
     EXPECT_EQ(v->getPosition(), 60) << "the glide starts at the first tick";
-    fakeNow += 5000;
+    tktest::manual_clock::now += 5000;
     GrEvent none;
     h.app().getNextEvent(none, FALSE);
     EXPECT_EQ(v->getPosition(), 61);
@@ -175,8 +149,8 @@ TEST_F(ScrollAreaTest, AutoScrollNearTheTopStepsAndStops) {
     gr_mouse_set_position_for_tests(50, 3);  // the area and its shell sit at the origin
     ASSERT_TRUE(a->startAutoScroll(50, 3, TRUE));
     ASSERT_NE(a->pending(), nullptr);
-    EXPECT_EQ(a->pending()->due - fakeNow, FXlong(h.app().getScrollSpeed()) * 1000);
-    fakeNow = a->pending()->due;
+    EXPECT_EQ(a->pending()->due - tktest::manual_clock::now, FXlong(h.app().getScrollSpeed()) * 1000);
+    tktest::manual_clock::now = a->pending()->due;
     GrEvent ev;
     h.app().getNextEvent(ev, FALSE);
     EXPECT_EQ(a->getYPosition(), -200 + 49) << "7 pixels into the band, times 7";
@@ -184,7 +158,7 @@ TEST_F(ScrollAreaTest, AutoScrollNearTheTopStepsAndStops) {
 
     // Outside the viewport an inside-only scroll stops.
     gr_mouse_set_position_for_tests(250, 150);
-    fakeNow = a->pending()->due;
+    tktest::manual_clock::now = a->pending()->due;
     h.app().getNextEvent(ev, FALSE);
     EXPECT_EQ(a->getYPosition(), -151);
     EXPECT_EQ(a->pending(), nullptr);
@@ -194,11 +168,11 @@ TEST_F(ScrollAreaTest, AutoScrollNearTheTopStepsAndStops) {
     a->setPosition(0, -30);
     gr_mouse_set_position_for_tests(50, 3);
     ASSERT_TRUE(a->startAutoScroll(50, 3, TRUE));
-    fakeNow = a->pending()->due;
+    tktest::manual_clock::now = a->pending()->due;
     h.app().getNextEvent(ev, FALSE);
     EXPECT_EQ(a->getYPosition(), 0);
     ASSERT_NE(a->pending(), nullptr);
-    fakeNow = a->pending()->due;
+    tktest::manual_clock::now = a->pending()->due;
     h.app().getNextEvent(ev, FALSE);
     EXPECT_EQ(a->pending(), nullptr);
     EXPECT_FALSE(a->startAutoScroll(50, 3, FALSE)) << "nothing above the top";

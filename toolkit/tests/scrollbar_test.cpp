@@ -3,20 +3,16 @@
 // classic look; the scroll corner.
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXAppQueues.h"
-#include "toolkit/FXCursor.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXScrollbar.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/FXTheme.h"
-#include "toolkit/FXVisual.h"
-#include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/testsupport/headless_app.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,50 +52,20 @@ struct Recorder : FXObject {
     }
 };
 
-// The loop's clock, moved by hand.
-FXlong fakeNow = 1000000;
-
-class ScrollbarTest : public testing::Test {
+class ScrollbarTest : public tktest::shell_test {
 protected:
-    headless_app h;
-    FXShell shell{&h.app(), 0, 0, 0, 300, 200};
     Recorder rec;
-    ScrollbarTest() {
-        fxLoopClock = [] { return fakeNow; };
-        tktest::bring_up(shell);
-        h.run_until_idle();
-    }
-    ~ScrollbarTest() override { fxLoopClock = fxMonotonicMicroseconds; }
 
     // A vertical bar 15 wide, range 1000, page 100, line 7, at 450: the
     // thumb is 10 long at 60.
-    Bar* vertical(FXint height = 130) {
-        Bar* bar = new Bar(&shell, &rec, 0, 10, 10, 15, height);
-        tktest::bring_up(*bar);
-        // Shown from its construction: the shell's next layout maps it.
-        shell.recalc();
-        h.run_until_idle();
-        bar->setRange(1000);
-        bar->setPage(100);
-        bar->setLine(7);
-        bar->setPosition(450);
-        return bar;
-    }
+    Bar* vertical(FXint height = 130) { return settled_bar(new Bar(&shell, &rec, 0, 10, 10, 15, height)); }
     FXint send(FXScrollbar* bar, FXuint type, FXint along, FXuint state = 0, FXint lastAlong = 0) {
-        FXEvent ev;
-        ev.win_x = 7;
-        ev.win_y = along;
-        ev.last_x = 7;
-        ev.last_y = lastAlong;
-        ev.state = state;
-        return bar->handle(&h.app(), FXSEL(type, 0), &ev);
+        return tktest::send_along(h.app(), bar, type, along, state, lastAlong);
     }
     // Fires the bar's pending timer at its due time.
     void tick(Bar* bar) {
         ASSERT_NE(bar->pending(), nullptr);
-        fakeNow = bar->pending()->due;
-        GrEvent ev;
-        h.app().getNextEvent(ev, FALSE);
+        tktest::fire_at(h.app(), bar->pending()->due);
     }
 };
 
@@ -227,7 +193,7 @@ TEST_F(ScrollbarTest, PressesStepArmTheirTimerAndTellTheTarget) {
         if (r.timer) {
             ASSERT_NE(bar->pending(), nullptr);
             EXPECT_EQ(bar->pending()->message, r.timer);
-            EXPECT_EQ(bar->pending()->due, fakeNow + FXlong(h.app().getScrollDelay()) * 1000);
+            EXPECT_EQ(bar->pending()->due, tktest::manual_clock::now + FXlong(h.app().getScrollDelay()) * 1000);
         } else {
             EXPECT_EQ(bar->pending(), nullptr);
         }
@@ -279,7 +245,7 @@ TEST_F(ScrollbarTest, HeldArrowRepeatsAfterTheDelayAtTheSpeedUpToTheEnd) {
     bar->setPosition(0);
     send(bar, SEL_LEFTBUTTONPRESS, 120);
     ASSERT_NE(bar->pending(), nullptr);
-    EXPECT_EQ(bar->pending()->due - fakeNow, 600000);
+    EXPECT_EQ(bar->pending()->due - tktest::manual_clock::now, 600000);
     FXint ticks = 0;
     while (bar->pending() && ticks < 50) {
         const FXlong due = bar->pending()->due;
@@ -375,7 +341,7 @@ TEST_F(ScrollbarTest, TheWheelGlidesAndEndsWithOneCommand) {
     ev.code = -120;
     EXPECT_EQ(bar->handle(&h.app(), FXSEL(SEL_MOUSEWHEEL, 0), &ev), 1);
     ASSERT_NE(bar->pending(), nullptr);
-    EXPECT_EQ(bar->pending()->due - fakeNow, 5000);
+    EXPECT_EQ(bar->pending()->due - tktest::manual_clock::now, 5000);
     tick(bar);
     EXPECT_EQ(bar->getPosition(), 453);
     EXPECT_EQ(bar->pending(), nullptr);
@@ -409,21 +375,7 @@ TEST(ScrollbarStream, SaveAndLoadKeepRangePageLinePositionAndColours) {
     bar->setShadowColor(FXRGB(4, 5, 6));
     bar->setBorderColor(FXRGB(7, 8, 9));
 
-    FXMemoryStream out(&h.app());
-    out.open(nullptr, FXStreamSave);
-    out << static_cast<FXWindow*>(bar);
-    FXuchar* data = nullptr;
-    FXuint size = 0;
-    out.takeBuffer(data, size);
-    out.close();
-    FXMemoryStream in(&h.app());
-    in.open(data, size, FXStreamLoad);
-    FXWindow* loadedWindow = nullptr;
-    in >> loadedWindow;
-    ASSERT_EQ(in.status(), FXStreamOK);
-    in.close();
-    std::free(data);
-    auto* loaded = dynamic_cast<FXScrollbar*>(loadedWindow);
+    auto* loaded = dynamic_cast<FXScrollbar*>(tktest::stream_round_trip(h.app(), bar));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getRange(), 1000);
     EXPECT_EQ(loaded->getPage(), 100);
@@ -434,16 +386,7 @@ TEST(ScrollbarStream, SaveAndLoadKeepRangePageLinePositionAndColours) {
     EXPECT_EQ(loaded->getBorderColor(), FXRGB(7, 8, 9));
     EXPECT_EQ(loaded->getScrollbarStyle(), SCROLLBAR_HORIZONTAL);
 
-    // What the load made goes, children first.
-    FXWindow* parent = loaded->getParent();
-    FXWindow* root = parent->getParent();
-    FXCursor* cursor = loaded->getDefaultCursor();
-    FXVisual* visual = loaded->getVisual();
-    delete loaded;
-    delete parent;
-    delete root;
-    delete cursor;
-    delete visual;
+    tktest::delete_loaded(loaded);
     delete shell;
 }
 

@@ -186,23 +186,7 @@ TEST_F(TextGeometry, SettersClampAndDefaultSizesFollowRowsAndColumns) {
 
 // The editor written to a stream and read back, in the given byte order.
 FXText* roundTrip(FXApp& app, FXText* t, FXbool swapped) {
-    FXMemoryStream out(&app);
-    out.open(nullptr, FXStreamSave);
-    out.swapBytes(swapped);
-    out << static_cast<FXWindow*>(t);
-    FXuchar* data = nullptr;
-    FXuint size = 0;
-    out.takeBuffer(data, size);
-    out.close();
-    FXMemoryStream in(&app);
-    in.open(data, size, FXStreamLoad);
-    in.swapBytes(swapped);
-    FXWindow* loaded = nullptr;
-    in >> loaded;
-    EXPECT_EQ(in.status(), FXStreamOK);
-    in.close();
-    std::free(data);
-    return dynamic_cast<FXText*>(loaded);
+    return dynamic_cast<FXText*>(tktest::stream_round_trip(app, t, swapped));
 }
 
 TEST_F(TextGeometry, SavingAndLoadingKeepsTheEditor) {

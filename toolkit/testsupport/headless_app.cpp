@@ -2,7 +2,12 @@
 
 #include "graphics/screen/screen.h"
 #include "graphics/windows/gr_window.h"
+#include "toolkit/FXAppQueues.h"
+#include "toolkit/FXCursor.h"
+#include "toolkit/FXEvent.h"
 #include "toolkit/FXRootWindow.h"
+#include "toolkit/FXVisual.h"
+#include "toolkit/fox/FXMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +179,77 @@ FXint LoggedWindow::onDefault(FXObject* sender, FXSelector sel, void* ptr) {
 FXint LoggedWindow::paint(FXDCWindow& dc, FXRectangle& rect) {
     ++paints;
     return FXWindow::paint(dc, rect);
+}
+
+shell_test::shell_test(FXint width, FXint height) : shell(&h.app(), 0, 0, 0, width, height) {
+    bring_up(shell);
+    h.run_until_idle();
+}
+
+void shell_test::settle(FXWindow& child) { tktest::settle(h, shell, child); }
+
+void settle(headless_app& h, FXWindow& shell, FXWindow& child) {
+    bring_up(child);
+    shell.recalc();
+    h.run_until_idle();
+}
+
+FXlong manual_clock::now = 1000000;
+
+manual_clock::manual_clock() {
+    fxLoopClock = [] { return now; };
+}
+
+manual_clock::~manual_clock() { fxLoopClock = fxMonotonicMicroseconds; }
+
+FXlong fire_at(FXApp& app, FXlong due) {
+    const FXlong waited = (due - manual_clock::now) / 1000;
+    manual_clock::now = due;
+    GrEvent ev;
+    app.getNextEvent(ev, FALSE);
+    return waited;
+}
+
+FXint send_along(FXApp& app, FXObject* w, FXuint type, FXint along, FXuint state, FXint lastAlong) {
+    FXEvent ev;
+    ev.win_x = 7;
+    ev.win_y = along;
+    ev.last_x = 7;
+    ev.last_y = lastAlong;
+    ev.state = state;
+    return w->handle(&app, FXSEL(type, 0), &ev);
+}
+
+FXWindow* stream_round_trip(FXApp& app, FXWindow* w, FXbool swapped) {
+    FXMemoryStream out(&app);
+    out.open(nullptr, FXStreamSave);
+    out.swapBytes(swapped);
+    out << w;
+    FXuchar* data = nullptr;
+    FXuint size = 0;
+    out.takeBuffer(data, size);
+    out.close();
+    FXMemoryStream in(&app);
+    in.open(data, size, FXStreamLoad);
+    in.swapBytes(swapped);
+    FXWindow* loaded = nullptr;
+    in >> loaded;
+    EXPECT_EQ(in.status(), FXStreamOK);
+    in.close();
+    std::free(data);
+    return loaded;
+}
+
+void delete_loaded(FXWindow* loaded) {
+    FXWindow* parent = loaded->getParent();
+    FXWindow* root = parent ? parent->getParent() : nullptr;
+    FXCursor* cursor = loaded->getDefaultCursor();
+    FXVisual* visual = loaded->getVisual();
+    delete loaded;
+    delete parent;
+    delete root;
+    delete cursor;
+    delete visual;
 }
 
 }  // namespace tktest

@@ -10,8 +10,11 @@
 #include "graphics/testsupport/screen_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXApp.h"
+#include "toolkit/FXShell.h"
 #include "toolkit/FXWindow.h"
 #include "tools/testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -87,6 +90,67 @@ private:
 
 // Enabled, created, laid out and shown (so mapped at once).
 void bring_up(FXWindow& w);
+
+// While alive, the event loop's clock reads `now` (microseconds), which
+// the test moves by hand.
+class manual_clock {
+public:
+    manual_clock();
+    ~manual_clock();
+    manual_clock(const manual_clock&) = delete;
+    manual_clock& operator=(const manual_clock&) = delete;
+    static FXlong now;
+};
+
+// Moves the manual clock to `due` and runs the loop's next pass, which
+// fires what is due by then; answers how far the clock moved, in
+// milliseconds.
+FXlong fire_at(FXApp& app, FXlong due);
+
+// A pointer message built by hand for a window: the pointer `along` the
+// window's height at x 7, coming from `lastAlong`.
+FXint send_along(FXApp& app, FXObject* w, FXuint type, FXint along, FXuint state = 0, FXint lastAlong = 0);
+
+// A fixture: the headless application on the manual clock, with a shell
+// of the given size at the origin, brought up.
+class shell_test : public testing::Test {
+protected:
+    explicit shell_test(FXint width = 300, FXint height = 200);
+    headless_app h;
+    manual_clock clock;
+    FXShell shell;
+    void settle(FXWindow& child);
+    template <class Bar>
+    Bar* settled_bar(Bar* bar);
+};
+
+// Brings up a child made on a shell that is up and lays the shell out
+// again, so that the child is mapped.
+void settle(headless_app& h, FXWindow& shell, FXWindow& child);
+
+// A scroll bar made on a shell that is up, settled, at range 1000, page
+// 100, line 7 and position 450.
+template <class Bar>
+Bar* settled_bar(headless_app& h, FXWindow& shell, Bar* bar) {
+    settle(h, shell, *bar);
+    bar->setRange(1000);
+    bar->setPage(100);
+    bar->setLine(7);
+    bar->setPosition(450);
+    return bar;
+}
+
+template <class Bar>
+Bar* shell_test::settled_bar(Bar* bar) {
+    return tktest::settled_bar(h, shell, bar);
+}
+
+// A window saved to an object stream and loaded back, in the given byte
+// order: the loaded copy (it comes with a copy of its parent chain). A load
+// that fails fails the test. delete_loaded deletes what the load made,
+// children first.
+FXWindow* stream_round_trip(FXApp& app, FXWindow* w, FXbool swapped = FALSE);
+void delete_loaded(FXWindow* loaded);
 
 // Records the messages its windows receive, for dispatch tests.
 struct message_log {

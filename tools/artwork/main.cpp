@@ -8,7 +8,8 @@
 // With SKINS and MANIFEST it also writes SKINS, a C++ file with the PNG
 // data of the embedded skins, MANIFEST, a header for tests with a probe
 // point and the corner colours of every skin frame, and into DIR each skin
-// ("skin-<index>.png") and the desktop logo ("quenmar_logo.png"). SOURCE
+// ("skin-<index>.png"), the push button's two strips ("button_skin.png",
+// "toolbar_skin.png") and the desktop logo ("quenmar_logo.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/skin_pictures.h"
@@ -159,6 +160,18 @@ std::string colour_word(const rgba& c) {
 
 constexpr size_t logo_index = 17;
 
+// The manifest's rows of one sheet: per frame its probe and corners.
+void probe_rows(std::ostream& manifest, size_t index, const sheet& s) {
+    const int fh = s.frameHeight();
+    for (int f = 0; f < s.frames; ++f) {
+        probe p = frame_probe(s, f);
+        const int top = f * fh, right = s.width - 1, bottom = top + fh - 1;
+        manifest << "    {" << index << ", " << f << ", " << p.x << ", " << p.y << ", " << colour_word(p.colour)
+                 << ", {" << colour_word(s.at(0, top)) << ", " << colour_word(s.at(right, top)) << ", "
+                 << colour_word(s.at(0, bottom)) << ", " << colour_word(s.at(right, bottom)) << "}},\n";
+    }
+}
+
 bool write_skins(const std::string& sourcePath, const std::string& manifestPath, const std::string& dir) {
     const std::vector<sheet> sheets = skin_sheets();
     std::ostringstream src, manifest, table;
@@ -181,17 +194,24 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
             src << byte_array(name, png);
             table << "    {" << name << ", " << png.size() << "},\n";
         }
-        const int fh = s.frameHeight();
-        for (int f = 0; f < s.frames; ++f) {
-            probe p = frame_probe(s, f);
-            const int top = f * fh, right = s.width - 1, bottom = top + fh - 1;
-            manifest << "    {" << i << ", " << f << ", " << p.x << ", " << p.y << ", " << colour_word(p.colour)
-                     << ", {" << colour_word(s.at(0, top)) << ", " << colour_word(s.at(right, top)) << ", "
-                     << colour_word(s.at(0, bottom)) << ", " << colour_word(s.at(right, bottom)) << "}},\n";
-        }
+        probe_rows(manifest, i, s);
     }
     src << "\n// The logo is read at start-up, not embedded.\nconst FXSkinArt fxSkinArt[" << sheets.size()
         << "] = {\n" << table.str() << "};\n";
+    manifest << "};\n\n// The push button's strips: skin 0 the button's, 1 the toolbar's.\n"
+             << "inline constexpr skin_frame_probe button_probes[] = {\n";
+    const std::vector<sheet> buttons = button_sheets();
+    const char* const names[2] = {"button_skin", "toolbar_skin"};
+    src << "\n";
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const sheet& s = buttons[i];
+        std::vector<uint8_t> png = sheet_png(s);
+        if (!write_file(dir + "/" + names[i] + ".png", png)) return false;
+        src << byte_array(names[i], png);
+        probe_rows(manifest, i, s);
+    }
+    src << "const FXSkinArt fxButtonArt = {button_skin, sizeof button_skin};\n"
+        << "const FXSkinArt fxToolbarButtonArt = {toolbar_skin, sizeof toolbar_skin};\n";
     manifest << "};\n";
     std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
     out << src.str();

@@ -453,6 +453,29 @@ std::vector<sheet> skin_sheets() {
     return all;
 }
 
+std::vector<sheet> button_sheets() {
+    // Corners cut to transparent, so the window's background shows there.
+    auto strip = [](int frames, bool toolbar) {
+        sheet s(20, 23 * frames, frames, true);
+        for (int f = 0; f < frames; ++f) {
+            pen p{s, f * 23};
+            if (!toolbar && f == 4) {
+                // Focused or default: a pale blue face inside a blue ring.
+                p.gradient(1, 1, p.w() - 2, p.h() - 2, col(232, 240, 255), col(192, 208, 240));
+                p.rounded(0, 0, p.w(), p.h(), col(0, 60, 116), clear);
+                p.frame(1, 1, 18, 21, col(104, 152, 240));
+                p.frame(2, 2, 16, 19, col(184, 208, 248));
+            } else if (toolbar && f >= 4) {
+                button_face(p, f & 3, true, clear);
+            } else {
+                button_face(p, f, false, clear);
+            }
+        }
+        return s;
+    };
+    return {strip(5, false), strip(6, true)};
+}
+
 probe frame_probe(const sheet& s, int frame) {
     const int fh = s.frameHeight(), top = frame * fh;
     const int qw = std::max(s.width / 2, 1), qh = std::max(fh / 2, 1);

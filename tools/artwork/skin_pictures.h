@@ -28,6 +28,11 @@ struct sheet {
 // The 34 sheets in table order; index 17 is the logo.
 std::vector<sheet> skin_sheets();
 
+// The push button's two strips, each frame 20 x 23: the button's five
+// (normal, hot, pressed, disabled, focused or default) and the toolbar
+// button's six (normal, hot, pressed, disabled, and two spare).
+std::vector<sheet> button_sheets();
+
 // A point of a frame to check on screen: an opaque pixel of the frame's
 // top-left quarter, which a nine-slice stretch copies unchanged.
 struct probe {

@@ -1,0 +1,3 @@
+#include "diskeditor/FXScrollbarLong.h"
+
+FXIMPLEMENT(FXScrollbarLong, FXWindow, FXScrollbarLong::messageMap, ARRAYNUMBER(FXScrollbarLong::messageMap))
