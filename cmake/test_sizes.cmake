@@ -35,6 +35,7 @@ set(test_sizes_medium
   Ext2Plan\\.ResizePlansFromCheckedVolumes
   Ext2Raw\\.BackupOfUsedBlocksThenFixupGivesTheSameVolume
   Ext2RelocateIo\\.ConversionsOfTheJournal
+  Ext2RelocateIo\\.NewGroupsTablesZeroedByTheDrive
   Ext2RelocateIo\\.TableBlocksExchangedWhenFreePositionsAreFew
   FatEngine\\.InfoThroughFsctl
   FatFormat\\.Fat32VolumesAsTheCheckersSeeThem

@@ -1,6 +1,6 @@
 #include "framework/model_access.h"
 
-#include "diskmodel/api/api.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <unicode/msgfmt.h>
 #include <vector>
 
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/disks/chs.h"
+#include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/FXQUserDAOperation.h"
 #include "framework/display_messages.h"

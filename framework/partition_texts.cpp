@@ -5,7 +5,7 @@
 #include <unicode/utf16.h>
 
 #include "base/partition_types.h"
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/display_messages.h"
 #include "framework/model_access.h"

@@ -5,7 +5,7 @@
 // take no holder read the model's current object.
 #include <cstdint>
 
-#include "diskmodel/disks/chs.h"
+#include "diskmodel/diskmodel.h"
 #include "toolkit/FXWString.h"
 
 // The kind's name (variant 12 names the FAT16 kind as FAT12); null when

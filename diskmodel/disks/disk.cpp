@@ -1,7 +1,9 @@
 #include "diskmodel/disks/disk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "diskmodel/api/clock.h"
 #include "diskmodel/disks/computer.h"
@@ -108,6 +110,7 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
         if (ok) unsynced = false;
         return ok;
     }
+    if (op == disk_zero) return zero_run(lba, count, done);
     if (lba == 0 && mbr_redirected()) {
         // Logical sector 0 lives in physical sector 1; every other sector is
         // itself. The inner calls run with the redirection off and count
@@ -172,6 +175,33 @@ bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, 
             break;
         }
         done += 1;
+    }
+    return true;
+}
+
+bool stddisk::zero_run(uint32_t lba, uint32_t count, uint32_t& done) {
+    done = 0;
+    if (count == 0) return true;
+    // A redirected sector 0 is written where it lives, by the write path.
+    if (!(lba == 0 && mbr_redirected())) {
+        uint32_t local = 0;
+        if (io(disk_zero, lba, nullptr, count, local)) {
+            write_counter += count;
+            modified = true;
+            unsynced = true;
+            done = count;
+            return true;
+        }
+    }
+    // The zeros are written, in requests of up to 1 MiB.
+    const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / sector_size);
+    std::vector<uint8_t> zeros(size_t(std::min(chunk, count)) * sector_size, 0);
+    while (done < count) {
+        const uint32_t n = std::min(chunk, count - done);
+        uint32_t moved = 0;
+        bool ok = transfer(disk_write, lba + done, zeros.data(), n, moved);
+        done += moved;
+        if (!ok) return false;
     }
     return true;
 }

@@ -35,6 +35,11 @@ enum disk_op : uint32_t {
     // sectors nobody needs along, whose failure the caller answers by
     // reading only what it needs.
     disk_read_quiet = 8,
+    // Makes the run read as zeros; the buffer is not used. A disk that can
+    // zero a range without being sent the zeros does so in io; where io
+    // refuses, transfer writes zeros, with the retries and questions of a
+    // write. Counted as written.
+    disk_zero = 9,
 };
 
 // The root interface of every disk: what the file-system engine needs of a
@@ -191,6 +196,8 @@ public:
     uint8_t mark = 0;    // free for callers
 
 private:
+    // disk_zero: the device's own zeroing, else zeros written.
+    bool zero_run(uint32_t lba, uint32_t count, uint32_t& done);
     // Deletes the holder list and the free-area list.
     void delete_holder_lists();
 };

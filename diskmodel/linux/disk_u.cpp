@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "diskmodel/linux/device_fence.h"
+#include "diskmodel/linux/zero_out.h"
 
 namespace {
 
@@ -155,6 +156,10 @@ bool disk_u::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
         if (n < 0) return false;
         done = uint32_t(size_t(n) / sector_size);
         return size_t(n) == length;
+    }
+    if (op == disk_zero) {
+        if (fd_ < 0 || uint64_t(lba) + count > uint64_t(last_sector) + 1) return false;
+        return zero_out_range(fd_, true, uint64_t(lba) * sector_size, uint64_t(count) * sector_size);
     }
     if (op == disk_drop_cache || op == disk_sync) {
         // The whole device's buffers go: the kernel writes back and drops

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "diskmodel/linux/device_fence.h"
+#include "diskmodel/linux/zero_out.h"
 
 namespace {
 
@@ -89,6 +90,13 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     }
     if (op == disk_drop_cache) return drop_cache(lba, count);
     if (op == disk_sync) return sync();
+    if (op == disk_zero) {
+        // Only whole runs inside the image: the write path reports a run
+        // that reaches past the end.
+        if (uint64_t(lba) + count > sectors_) return false;
+        return zero_out_range(fd_, is_block_device(), uint64_t(lba) * sector_size,
+                              uint64_t(count) * sector_size);
+    }
     if (op != disk_read && op != disk_write) return false;
     uint64_t available = uint64_t(lba) < sectors_ ? sectors_ - lba : 0;
     uint64_t want = count < available ? count : available;

@@ -27,3 +27,8 @@ rio_dir* rio_dir::open_parent_cut_at(const char16_t*& path, bool (*cut)(char16_t
     if (dir) path = last + 1;
     return dir;
 }
+
+o_file* o_dir::create_new(const char16_t*) {
+    error = fe_unsupported;
+    return nullptr;
+}

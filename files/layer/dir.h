@@ -125,6 +125,10 @@ public:
     virtual o_file* open_write(const char16_t* name) = 0;
     // Creates the file, or empties an existing one; 10 when it cannot.
     virtual o_file* create(const char16_t* name) = 0;
+    // Creates a new file only: never follows a link, never empties or
+    // replaces anything; 10 when the name is taken or cannot be made, 14
+    // where the directory cannot create exclusively.
+    virtual o_file* create_new(const char16_t* name);
     virtual void remove(const char16_t* name) = 0;
     virtual void rename(const char16_t* old_name, const char16_t* new_name) = 0;
     virtual void make_dir(const char16_t* name) = 0;

@@ -409,6 +409,10 @@ o_file* mounter_dir::create(const char16_t* name) {
     return change_named(name, fe_create, [this](const char16_t* p) { return posix_->create(p); });
 }
 
+o_file* mounter_dir::create_new(const char16_t* name) {
+    return change_named(name, fe_create, [this](const char16_t* p) { return posix_->create_new(p); });
+}
+
 void mounter_dir::make_dir(const char16_t* name) {
     change_named(name, fe_create, [this](const char16_t* p) {
         posix_->make_dir(p);

@@ -49,6 +49,7 @@ public:
     void label(char16_t* buffer, std::uint32_t size) override;
 
     o_file* create(const char16_t* name) override;
+    o_file* create_new(const char16_t* name) override;
     void remove(const char16_t* name) override;
     void rename(const char16_t* old_name, const char16_t* new_name) override;
     void make_dir(const char16_t* name) override;

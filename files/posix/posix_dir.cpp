@@ -77,6 +77,11 @@ posix_file* posix_dir::create(const char16_t* name) {
     return open_path(build(name), O_WRONLY | O_CREAT | O_TRUNC, fe_create);
 }
 
+posix_file* posix_dir::create_new(const char16_t* name) {
+    // O_EXCL fails on any existing name, a dangling link included.
+    return open_path(build(name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, fe_create);
+}
+
 void posix_dir::remove(const char16_t* name) {
     std::string full = build(name);
     error = !full.empty() && ::unlink(full.c_str()) == 0 ? fe_ok : fe_remove;

@@ -40,6 +40,7 @@ public:
     char16_t separator() override { return u'/'; }
 
     posix_file* create(const char16_t* name) override;
+    posix_file* create_new(const char16_t* name) override;
     void remove(const char16_t* name) override;
     void rename(const char16_t* old_name, const char16_t* new_name) override;
     void make_dir(const char16_t* name) override;

@@ -388,3 +388,30 @@ TEST(PosixFile, IsRegularAsksTheOpenDescriptor) {
         EXPECT_EQ(file->is_regular(), c.regular);
     }
 }
+
+// An exclusive create makes only new files: an existing file keeps its bytes,
+// a link (dangling or not) is neither followed nor replaced.
+TEST(PosixDir, CreateNewNeverTouchesWhatExists) {
+    testsupport::temp_dir t;
+    write_file(t.file("old.ini"), "keep me");
+    ASSERT_EQ(::symlink("nowhere", t.file("dangling.ini").c_str()), 0);
+    ASSERT_EQ(::symlink("old.ini", t.file("link.ini").c_str()), 0);
+    posix_dir d(t.path());
+
+    for (const char16_t* taken : {u"old.ini", u"dangling.ini", u"link.ini"}) {
+        SCOPED_TRACE(std::string(taken, taken + std::char_traits<char16_t>::length(taken)).c_str());
+        EXPECT_EQ(d.create_new(taken), nullptr);
+        EXPECT_EQ(d.error, 10u);
+    }
+    EXPECT_EQ(read_file(t.file("old.ini")), "keep me");
+    struct stat st {};
+    EXPECT_NE(::lstat(t.file("nowhere").c_str(), &st), 0) << "the link's target was made";
+    ASSERT_EQ(::lstat(t.file("dangling.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    std::unique_ptr<posix_file> fresh(d.create_new(u"fresh.ini"));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(d.error, 0u);
+    fresh.reset();
+    EXPECT_EQ(read_file(t.file("fresh.ini")), "");
+}

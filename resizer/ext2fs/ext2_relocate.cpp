@@ -510,19 +510,13 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
     Relocation& r = *Reloc;
     Ext2fsProcessor& dst = *r.dst;
     const uint32_t block_size = BlockSize();
-    // Free inode-table blocks are zeroed in requests of up to 1 MiB: a new
-    // group's table is one long run, and block-sized writes of it cost more
-    // than the rest of a grow.
-    const uint32_t zero_run_limit = std::max<uint32_t>(1, (1u << 20) / block_size);
-    std::vector<uint8_t> zeros(size_t(zero_run_limit) * block_size, 0);
+    // Free inode-table blocks are zeroed by runs: a new group's table is one
+    // long run, which the drive zeroes itself where it can (the zeros of a
+    // large grow's tables would otherwise be most of what it writes).
     uint32_t run_first = 0, run_length = 0;
     auto write_zero_run = [&] {
-        while (run_length > 0) {
-            const uint32_t n = std::min(run_length, zero_run_limit);
-            dst.WriteSectors(run_first * dst.block, n * dst.block, zeros.data());
-            run_first += n;
-            run_length -= n;
-        }
+        if (run_length > 0) dst.ZeroSectors(run_first * dst.block, run_length * dst.block);
+        run_length = 0;
     };
     for (uint32_t g = 0; g < dst.GroupCount; ++g) {
         GroupDesc d = dst.GroupDescriptor(g);

@@ -1,5 +1,8 @@
 #include "resizer/generic/drive.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "diskmodel/disks/disk.h"
 #include "resizer/generic/snapshot_source.h"
 
@@ -15,9 +18,23 @@ bool DriveReadQuietly(simpledisk& drive, std::uint32_t lba, void* buffer, std::u
     return drive.transfer(disk_read_quiet, lba, buffer, count, done);
 }
 
-// The model's disks know the quiet read; any other drive would take the
-// operation code for something else.
+// The model's disks know the quiet read and the zeroing; any other drive
+// would take the operation code for something else.
 bool DriveReadsQuietly(simpledisk& drive) { return dynamic_cast<stddisk*>(&drive) != nullptr; }
+
+bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
+    std::uint32_t done = 0;
+    if (dynamic_cast<stddisk*>(&drive)) return drive.transfer(disk_zero, lba, nullptr, count, done);
+    // Any other drive is sent the zeros, in requests of up to 1 MiB.
+    const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / drive.sector_size);
+    std::vector<std::uint8_t> zeros(std::size_t{std::min(chunk, count)} * drive.sector_size, 0);
+    for (std::uint32_t at = 0; at < count;) {
+        const std::uint32_t n = std::min(chunk, count - at);
+        if (!drive.transfer(kDriveWrite, lba + at, zeros.data(), n, done)) return false;
+        at += n;
+    }
+    return true;
+}
 
 std::uint32_t DriveSectorSize(const simpledisk& drive) { return drive.sector_size; }
 

@@ -18,6 +18,10 @@ bool DriveTransfer(simpledisk& drive, std::uint32_t op, std::uint32_t lba, void*
 // needs. Only for drives that DriveReadsQuietly.
 bool DriveReadQuietly(simpledisk& drive, std::uint32_t lba, void* buffer, std::uint32_t count);
 bool DriveReadsQuietly(simpledisk& drive);
+// Makes the run read as zeros: the drive zeroes it itself where it can
+// (without the zeros crossing to it), else zeros are written. False as a
+// failed write is.
+bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count);
 std::uint32_t DriveSectorSize(const simpledisk& drive);
 std::uint32_t DriveLastSector(const simpledisk& drive);
 // Heads (last head + 1, so up to 256) and sectors per track.

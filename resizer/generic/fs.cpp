@@ -130,10 +130,15 @@ void FSProcessor::Init(simpledisk* drive_, std::uint32_t sector_size_, std::uint
     if (boot_copies_) std::memcpy(boot_copies, boot_copies_, sizeof boot_copies);
 }
 
+bool FSProcessor::RunInBounds(std::uint32_t first, std::uint32_t count) const {
+    // Never first + count in 32 bits: a wrapped sum would pass the bound.
+    // The run must also stay addressable on the drive.
+    return count <= fs_size && first <= fs_size - count &&
+           std::uint64_t{start} + first + count <= 0x100000000ull && drive;
+}
+
 bool FSProcessor::ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer) {
-    if (count > fs_size || first > fs_size - count || std::uint64_t{start} + first + count > 0x100000000ull ||
-        !drive)
-        Throw(msg::ReadOutsidePartition);
+    if (!RunInBounds(first, count)) Throw(msg::ReadOutsidePartition);
     const bool ok = DriveReadQuietly(*drive, start + first, buffer, count);
     if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
     return ok;
@@ -141,11 +146,7 @@ bool FSProcessor::ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, v
 
 void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer) {
     const bool write = op == kDriveWrite;
-    // Never first + count in 32 bits: a wrapped sum would pass the bound.
-    // The run must also stay addressable on the drive.
-    if (count > fs_size || first > fs_size - count || std::uint64_t{start} + first + count > 0x100000000ull ||
-        !drive)
-        Throw(write ? msg::WriteOutsidePartition : msg::ReadOutsidePartition);
+    if (!RunInBounds(first, count)) Throw(write ? msg::WriteOutsidePartition : msg::ReadOutsidePartition);
     std::uint32_t done = 0;
     if (!DriveTransfer(*drive, op, start + first, buffer, count, done))
         Throw(write ? msg::WriteError : msg::ReadError);
@@ -162,6 +163,13 @@ void FSProcessor::WriteSectors(std::uint32_t first, std::uint32_t count, const v
     // The drive's transfer takes one buffer type for both directions; a
     // write only reads from it.
     Transfer(kDriveWrite, first, count, const_cast<void*>(buffer));
+}
+
+void FSProcessor::ZeroSectors(std::uint32_t first, std::uint32_t count) {
+    if (!RunInBounds(first, count)) Throw(msg::WriteOutsidePartition);
+    if (!DriveZero(*drive, start + first, count)) Throw(msg::WriteError);
+    sectors_written += count;
+    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
 }
 
 void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,

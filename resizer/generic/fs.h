@@ -56,6 +56,9 @@ public:
     // The cancel byte is tested after each transfer.
     void ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer);
     void WriteSectors(std::uint32_t first, std::uint32_t count, const void* buffer);
+    // Makes the sectors read as zeros, counted as written; the drive zeroes
+    // them itself where it can, so a long run costs no transfer of zeros.
+    void ZeroSectors(std::uint32_t first, std::uint32_t count);
 
     // Seconds since 1970, taken on the first call and kept.
     std::uint32_t GetTimestamp();
@@ -116,6 +119,8 @@ private:
     // question to the user, when a sector of it failed.
     bool ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer);
     void Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t count, void* buffer);
+    // The run lies inside the file system and is addressable on the drive.
+    bool RunInBounds(std::uint32_t first, std::uint32_t count) const;
     SnapshotSource& RequireSnapshotSource() const;
 };
 

@@ -132,6 +132,13 @@ TEST_F(MounterDir, OpeningADriveMountsNothingListingItMountsReadOnly) {
     f.reset();
     EXPECT_EQ(calls(), lines{"mount((null), /mnt/C:, (null), 0xC0ED0020, (null))"});
     EXPECT_EQ(fs::file_size("/mnt/C:/NEW.TXT"), 5u);
+    // An exclusive create refuses the taken name and leaves its bytes.
+    EXPECT_EQ(c->create_new(u"NEW.TXT"), nullptr);
+    EXPECT_EQ(c->error, 10u);
+    EXPECT_EQ(fs::file_size("/mnt/C:/NEW.TXT"), 5u);
+    delete c->create_new(u"NEW2.TXT");
+    EXPECT_EQ(c->error, 0u);
+    EXPECT_TRUE(fs::exists("/mnt/C:/NEW2.TXT"));
     c->make_dir(u"SUB");
     EXPECT_EQ(c->error, 0u);
     EXPECT_TRUE(fs::is_directory("/mnt/C:/SUB"));

@@ -526,3 +526,78 @@ TEST(Ext2RelocateIo, CancelsAndRefusals) {
         }
     }
 }
+
+// A grow onto sectors that hold old bytes: the new groups' inode tables must
+// read as zeros. The drive zeroes them itself (no table byte is sent as a
+// write), and a drive that refuses to gets the zeros written: the two
+// volumes are the same byte for byte.
+TEST(Ext2RelocateIo, NewGroupsTablesZeroedByTheDrive) {
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    register_ext2_kinds();
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("volume.img");
+    make_volume(original, 64 * kMiB, "-t ext3 " + plain_options(1024));
+    {
+        loop_mount mount(original, dir.file("fill"));
+        ASSERT_TRUE(mount.ok()) << mount.error();
+        ASSERT_EQ(fill_tree(mount.dir(), 1024, false).status, 0);
+    }
+    ASSERT_EQ(shell("head -c 36M /dev/zero | tr '\\0' '\\245' >> " + quote(original)).status, 0);
+    Bound<Ext3fsProcessor> before(original);
+    before.fs->Open();
+    before.fs->ReadGroupDescriptors();
+    const uint32_t old_groups = before.fs->GroupCount;
+
+    std::string volumes[2];
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the drive refuses to zero" : "the drive zeroes");
+        const std::string image = dir.file(refused ? "refused.img" : "zeroed.img");
+        shell("cp " + quote(original) + " " + quote(image));
+        auto inner = testsupport::image_disk::open(image, 512, false);
+        testsupport::fault_disk disk(*inner);
+        if (refused)
+            for (uint32_t s = 0; s < 200000; ++s) disk.fail(disk_zero, s, testsupport::fault_disk::always);
+        PartitionDescriptor source = range(&disk, 0, 131072, kKindExt3);
+        PartitionDescriptor out = range(&disk, 0, 200000);
+        FormatParameters params;
+        params.kind = kKindExt3;
+        uint8_t changed = 0;
+        const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+        ASSERT_EQ(m, nullptr) << m->text;
+        volumes[refused] =
+            extract(image, 0, uint64_t(out.fs_size) * 512, dir.file(refused ? "r.img" : "z.img"));
+        EXPECT_EQ(e2fsck_verdict(volumes[refused]), "");
+
+        Bound<Ext3fsProcessor> grown(volumes[refused]);
+        grown.fs->Open();
+        grown.fs->ReadGroupDescriptors();
+        const Ext2fsProcessor& p = *grown.fs;
+        ASSERT_GT(p.GroupCount, old_groups);
+        std::vector<bool> table(200000, false);
+        for (uint32_t g = old_groups; g < p.GroupCount; ++g) {
+            const uint32_t t = p.GroupDescriptor(g).inode_table.get();
+            const std::string bytes =
+                read_file(volumes[refused], uint64_t(t) * 1024, size_t(p.InodeTableBlocks) * 1024);
+            EXPECT_EQ(bytes.find_first_not_of('\0'), std::string::npos) << "group " << g;
+            for (uint32_t s = t * 2; s < (t + p.InodeTableBlocks) * 2; ++s) table[s] = true;
+        }
+        uint32_t written = 0, zeroed = 0;
+        for (const auto& c : disk.log())
+            for (uint32_t s = c.lba; s < c.lba + c.count && s < table.size(); ++s)
+                if (table[s]) {
+                    written += c.op == disk_write;
+                    zeroed += c.op == disk_zero;
+                }
+        const uint32_t table_sectors = uint32_t(std::count(table.begin(), table.end(), true));
+        EXPECT_EQ(written, refused ? table_sectors : 0u);
+        EXPECT_EQ(zeroed, table_sectors) << "every table run is offered to the drive";
+    }
+    // The same bytes but for the superblock copies' run-time stamps (mount
+    // and write time, last check).
+    std::string a = read_file(volumes[0], 0, 200000 * 512), b = read_file(volumes[1], 0, 200000 * 512);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t at = 0; at + 1024 <= a.size(); at += 1024)
+        if (a.compare(at + 56, 2, "\x53\xEF") == 0 && b.compare(at + 56, 2, "\x53\xEF") == 0)
+            for (size_t o : {44, 45, 46, 47, 48, 49, 50, 51, 64, 65, 66, 67}) a[at + o] = b[at + o] = 0;
+    EXPECT_TRUE(a == b);
+}
