@@ -145,10 +145,12 @@ public:
     loop_mount(const loop_mount&) = delete;
     loop_mount& operator=(const loop_mount&) = delete;
 
-    // The image is read right after this, so the unmount must have happened:
-    // it is tried again while the mount is busy (another process may be
-    // passing through the directory), and a mount that stays busy is
-    // detached lazily and said on the error stream.
+    // The image is read right after this, so the file system must have
+    // ended, its writes on the image: the unmount is tried again while the
+    // mount is busy (another process may be passing through the directory),
+    // and then the device must be released, which it is not while another
+    // process's mount namespace still holds a copy of the mount. A mount
+    // that stays busy is detached lazily; either miss fails the test.
     void unmount() {
         if (!mounted_) return;
         mounted_ = false;
@@ -158,8 +160,11 @@ public:
                                     " 2>&1");
         if (r.status != 0) {
             shell("umount -l " + quote(dir_));
-            std::cerr << "loop_mount: " << r.out << "\n";
+            ADD_FAILURE() << "loop_mount: " << r.out;
+            return;
         }
+        const std::string why = testsupport::wait_device_released(device_.path());
+        if (!why.empty()) ADD_FAILURE() << "loop_mount: " << why;
     }
     bool ok() const { return mounted_; }
     const std::string& error() const { return error_; }
