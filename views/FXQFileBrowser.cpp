@@ -490,7 +490,8 @@ FXWString directoryLabel(i_dir* dir) {
 
 }  // namespace
 
-FXQFileBrowser::IconPicture FXQFileBrowser::iconPictures[13] = {};
+// FXQFileBrowser::iconPictures is defined in the source that tools/artwork
+// draws (file_icon_artwork.cpp in the build tree).
 
 void FXQFileBrowser::acquireBuiltinIcons() {
     if (browserCount++ != 0 || !getApp()) return;

@@ -11,7 +11,11 @@
 // ("skin-<index>.png"), the push button's two strips ("button_skin.png",
 // "toolbar_skin.png") and the desktop logo ("quenmar_logo.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
+//   artwork --file-icons SOURCE DIR
+// writes SOURCE, a C++ file with the file browser's built-in icon strips,
+// and each strip into DIR ("file-icon-<index>.png").
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/file_icons.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/test_pictures.h"
 #include "tools/artwork/tree_box.h"
@@ -219,9 +223,28 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
     return out && man;
 }
 
+bool write_file_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> sheets = file_icon_sheets();
+    std::ostringstream src, table;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/FXQFileBrowser.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(sheets[i]);
+        if (!write_file(dir + "/file-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "file_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    src << "\n}  // namespace\n\nFXQFileBrowser::IconPicture FXQFileBrowser::iconPictures[" << sheets.size()
+        << "] = {\n" << table.str() << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--file-icons") return write_file_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: artwork SOURCE DIR [SKINS MANIFEST]\n";
         return 2;

@@ -6,11 +6,15 @@
 #include "framework/tests/quenmar_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 #include "toolkit/FXRegistry.h"
+#include "toolkit/fox/FXMemoryStream.h"
+#include "toolkit/fox/fxpng.h"
 #include "views/FXQFileBrowser.h"
 #include "views/tests/counting_dir.h"
 #include "views/tests/place_dir.h"
 #include "views/tests/text_helpers.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -504,8 +508,11 @@ TEST(BrowserIcons, MadeByTheFirstBrowserAndReleasedByTheLast) {
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(png.empty());
     std::vector<std::string> pictures(13, png);
-    for (int i = 0; i < 13; ++i)
+    FXQFileBrowser::IconPicture shipped[13];
+    for (int i = 0; i < 13; ++i) {
+        shipped[i] = FXQFileBrowser::iconPictures[i];
         FXQFileBrowser::iconPictures[i] = {pictures[i].data(), FXuint(pictures[i].size())};
+    }
 
     fwtest::app_env env;
     auto app = env.start<icon_recording_app>(u"prog");
@@ -536,8 +543,46 @@ TEST(BrowserIcons, MadeByTheFirstBrowserAndReleasedByTheLast) {
         second.reset();
         EXPECT_EQ(app->released, 26);
     }
-    for (auto& p : FXQFileBrowser::iconPictures) p = {nullptr, 0};
+    for (int i = 0; i < 13; ++i) FXQFileBrowser::iconPictures[i] = shipped[i];
     app->destroy();
+}
+
+// The program's own pictures: each a 16 x 48 strip of three 16 x 16 states
+// on the transparent colour (opaque black), which no drawn pixel uses; the
+// highlighted state differs from the normal one and the greyed one is grey.
+TEST(BrowserIcons, ShippedPicturesAreThreeStateStripsOnTheTransparentColour) {
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i);
+        const FXQFileBrowser::IconPicture& picture = FXQFileBrowser::iconPictures[i];
+        ASSERT_NE(picture.data, nullptr);
+        std::vector<FXuchar> bytes(static_cast<const FXuchar*>(picture.data),
+                                   static_cast<const FXuchar*>(picture.data) + picture.size);
+        FXMemoryStream stream;
+        ASSERT_TRUE(stream.open(bytes.data(), FXuint(bytes.size()), FXStreamLoad));
+        FXuchar* pixels = nullptr;
+        FXint width = 0, height = 0;
+        ASSERT_TRUE(fxloadPNG(stream, pixels, width, height, 3));
+        std::unique_ptr<FXuchar, decltype(&std::free)> owned(pixels, &std::free);
+        ASSERT_EQ(width, 16);
+        ASSERT_EQ(height, 48);
+        auto at = [&](int x, int y) { return pixels + (y * width + x) * 3; };
+        auto black = [&](int x, int y) { return at(x, y)[0] == 0 && at(x, y)[1] == 0 && at(x, y)[2] == 0; };
+        int drawn = 0, changedByHighlight = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                EXPECT_EQ(black(x, y), black(x, y + 16));
+                EXPECT_EQ(black(x, y), black(x, y + 32));
+                if (black(x, y)) continue;
+                ++drawn;
+                if (!std::equal(at(x, y), at(x, y) + 3, at(x, y + 16))) ++changedByHighlight;
+                const FXuchar* grey = at(x, y + 32);
+                EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << x << "," << y;
+            }
+        }
+        EXPECT_GT(drawn, 40) << "a picture, not a dot";
+        EXPECT_LT(drawn, 256) << "something of it is transparent";
+        EXPECT_EQ(changedByHighlight, drawn);
+    }
 }
 
 }  // namespace
