@@ -69,6 +69,7 @@ public:
     FXbool getScrollbarWidth(FXint& width) override;
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
+    FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }

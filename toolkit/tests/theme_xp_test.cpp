@@ -403,7 +403,6 @@ TEST(ThemeXPMetrics, CheckBoxesAre16ScrollBarsKeepTheirWidthAndNoWidgetHookIsTak
     EXPECT_FALSE(theme->drawProgressBar(dc, nullptr));
     EXPECT_FALSE(theme->updateProgress(nullptr, 1, 0));
     EXPECT_FALSE(theme->drawTextFieldFrame(dc, r, nullptr));
-    EXPECT_FALSE(theme->drawMenuButton(dc, nullptr));
     EXPECT_FALSE(theme->drawComboFrame(dc, nullptr));
     EXPECT_FALSE(theme->drawSlider(dc, r, nullptr));
     EXPECT_FALSE(theme->drawMenuTitle(dc, nullptr, r));
