@@ -48,6 +48,13 @@ set(test_own_process
   Headless
   GpmMouse
   ConsoleSwitch
+  # Menus driven through a headless application's keyboard, opened once
+  # per process.
+  MenuButtonPosting
+  MenuButtonPaint
+  MenuEntryText
+  MenuEntrySize
+  MenuPaint
   # The application's settings and options read once per process.
   AppSettings
   AppOptions
