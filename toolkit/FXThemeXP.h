@@ -64,6 +64,7 @@ public:
     void destroyImages() override;
     FXbool getColor(FXColor& color, FXint index) override;
     FXbool getCheckSize(FXint& size, FXint kind) override;
+    FXbool drawCheck(FXDCWindow& dc, FXWindow* button, FXint kind, FXuchar checkState) override;
     // The caller's preset width stands: XP scroll bars are as thick as
     // classic ones.
     FXbool getScrollbarWidth(FXint& width) override;

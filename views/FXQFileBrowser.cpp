@@ -498,7 +498,11 @@ void FXQFileBrowser::acquireBuiltinIcons() {
     builtinIconsApp = getApp();
     for (FXint i = 0; i < BUILTIN_ICONS; ++i) {
         const IconPicture& picture = iconPictures[iconPicture[i]];
-        builtinIcons[i] = picture.data ? getApp()->createIcon(picture.data, picture.size, 0x210, 0xff000000) : nullptr;
+        // A three-state strip whose opaque black is transparent. Not marked
+        // opaque: an opaque icon without an alpha plane has an empty shape
+        // and would draw as nothing.
+        builtinIcons[i] =
+            picture.data ? getApp()->createIcon(picture.data, picture.size, IMAGE_THREESTATE, 0xff000000) : nullptr;
     }
 }
 

@@ -64,6 +64,8 @@ public:
     i_dir* getLocation() const;
     const FXWString& ownName() const { return name; }
     FXint ownKind() const { return kind; }
+    // The directory that lists the item itself, links not followed.
+    i_dir* ownContainingDirectory() const { return containingDirectory.get(); }
     // A new iterator over the item's own directory, or null.
     i_dir::iterator* iterateChildren();
     FXuint queryEntry(FXuint flag);

@@ -9,11 +9,14 @@
 // data of the embedded skins, MANIFEST, a header for tests with a probe
 // point and the corner colours of every skin frame, and into DIR each skin
 // ("skin-<index>.png"), the push button's two strips ("button_skin.png",
-// "toolbar_skin.png") and the desktop logo ("quenmar_logo.png"). SOURCE
+// "toolbar_skin.png"), the arrow button's eight pictures
+// ("arrow-<direction>-background.png", "arrow-<direction>-glyph.png") and
+// the desktop logo ("quenmar_logo.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
 //   artwork --file-icons SOURCE DIR
 // writes SOURCE, a C++ file with the file browser's built-in icon strips,
 // and each strip into DIR ("file-icon-<index>.png").
+#include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/skin_pictures.h"
@@ -176,6 +179,52 @@ void probe_rows(std::ostream& manifest, size_t index, const sheet& s) {
     }
 }
 
+// A 2-bit palette picture, four pixels a byte, the first in the high bits.
+std::vector<uint8_t> glyph_png(const arrow_glyph& g) {
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < g.height; ++y) {
+        std::vector<uint8_t> row(size_t((g.width + 3) / 4), 0);
+        for (int x = 0; x < g.width; ++x)
+            row[size_t(x / 4)] |= uint8_t(g.indexes[size_t(y * g.width + x)] << (6 - 2 * (x % 4)));
+        rows.push_back(row);
+    }
+    std::vector<png_color> palette;
+    std::vector<png_byte> trns;
+    for (const rgba& c : g.palette) {
+        palette.push_back({c.r, c.g, c.b});
+        trns.push_back(c.a);
+    }
+    return encode(uint32_t(g.width), uint32_t(g.height), PNG_COLOR_TYPE_PALETTE, 2, false, rows, palette, trns);
+}
+
+// The arrow button's pictures into the skins' source, with their probes
+// (skin = the picture's index, frame = the row) into the manifest.
+bool write_arrows(std::ostream& src, std::ostream& manifest, const std::string& dir) {
+    const char* const directions[4] = {"down", "up", "left", "right"};
+    const std::vector<arrow_pair> pairs = arrow_pairs();
+    std::ostringstream table;
+    manifest << "\n// The arrow button's pictures: 2 x direction (down, up, left, right) the\n"
+             << "// background, + 1 the glyph; frames are the four rows.\n"
+             << "inline constexpr skin_frame_probe arrow_probes[] = {\n";
+    src << "\n#include \"toolkit/fxarrowart.h\"\n";
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const std::string base = std::string("arrow-") + directions[i];
+        const std::vector<uint8_t> background = sheet_png(pairs[i].background);
+        const std::vector<uint8_t> glyph = glyph_png(pairs[i].glyph);
+        if (!write_file(dir + "/" + base + "-background.png", background)) return false;
+        if (!write_file(dir + "/" + base + "-glyph.png", glyph)) return false;
+        const std::string name = "arrow_" + std::string(directions[i]);
+        src << byte_array(name + "_background", background) << byte_array(name + "_glyph", glyph);
+        table << "    {" << name << "_background, " << background.size() << "},\n    {" << name << "_glyph, "
+              << glyph.size() << "},\n";
+        probe_rows(manifest, 2 * i, pairs[i].background);
+        probe_rows(manifest, 2 * i + 1, pairs[i].glyph.as_sheet());
+    }
+    src << "const FXSkinArt fxArrowArt[8] = {\n" << table.str() << "};\n";
+    manifest << "};\n";
+    return true;
+}
+
 bool write_skins(const std::string& sourcePath, const std::string& manifestPath, const std::string& dir) {
     const std::vector<sheet> sheets = skin_sheets();
     std::ostringstream src, manifest, table;
@@ -217,6 +266,7 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
     src << "const FXSkinArt fxButtonArt = {button_skin, sizeof button_skin};\n"
         << "const FXSkinArt fxToolbarButtonArt = {toolbar_skin, sizeof toolbar_skin};\n";
     manifest << "};\n";
+    if (!write_arrows(src, manifest, dir)) return false;
     std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
     out << src.str();
     man << manifest.str();

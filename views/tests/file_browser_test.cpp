@@ -5,6 +5,8 @@
 #include "framework/tests/framework_test_messages.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "tools/testsupport/temp_dir.h"
+#include "graphics/images/bitmap.h"
+#include "toolkit/FXIcon.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/fox/fxpng.h"
@@ -520,7 +522,7 @@ TEST(BrowserIcons, MadeByTheFirstBrowserAndReleasedByTheLast) {
         auto first = std::make_unique<FXQFileBrowser>(nullptr, app.get());
         ASSERT_EQ(app->created.size(), 26u);
         for (const auto& m : app->created) {
-            EXPECT_EQ(m.opts, 0x210u);
+            EXPECT_EQ(m.opts, 0x200u) << "three-state strip, shaped by the transparent colour";
             EXPECT_EQ(m.clr, 0xff000000u);
         }
         EXPECT_EQ(app->created[4].data, pictures[4].data());
@@ -583,6 +585,26 @@ TEST(BrowserIcons, ShippedPicturesAreThreeStateStripsOnTheTransparentColour) {
         EXPECT_LT(drawn, 256) << "something of it is transparent";
         EXPECT_EQ(changedByHighlight, drawn);
     }
+}
+
+// Made by a browser, the closed folder draws its picture and leaves its
+// corners to what lies beneath.
+TEST(BrowserIcons, ShippedFolderIsShapedByItsTransparentColour) {
+    fwtest::app_env env;
+    auto app = env.start<FXQuenmarApp>(u"prog");
+    {
+        FXQFileBrowser browser(nullptr, app.get());
+        FXIcon* folder = browser.getBuiltinIcon(6);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(folder->getShape(), nullptr) << "created on the open screen";
+        EXPECT_EQ(folder->getHeight(), 16);
+        const GrBitmap& shape = *folder->getShape();
+        auto shaped = [&](int x, int y) { return shape.pixel(x, y) ? 1 : 0; };
+        EXPECT_EQ(shaped(0, 0), 0) << "corner transparent";
+        EXPECT_EQ(shaped(15, 15), 0);
+        EXPECT_EQ(shaped(5, 8), 1) << "the folder's body drawn";
+    }
+    app->destroy();
 }
 
 }  // namespace
