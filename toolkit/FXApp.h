@@ -90,6 +90,7 @@ class FXApp : public FXObject {
     friend class FXWindow;
     friend class FXRootWindow;
     friend class FXShell;
+    friend class FXTopWindow;
 
 protected:
     FXRegistry* registry;

@@ -1,6 +1,7 @@
 #include "toolkit/FXRootWindow.h"
 
 #include "toolkit/FXApp.h"
+#include "toolkit/FXMDIClient.h"
 #include "toolkit/FXVisual.h"
 #include "toolkit/fxmessages.h"
 
@@ -8,7 +9,17 @@
 
 FXIMPLEMENT(FXRootWindow, FXComposite, NULL, 0)
 
-FXRootWindow::FXRootWindow(FXApp* a, FXVisual* vis) : FXComposite(a, vis) {}
+namespace {
+// The desktop never scrolls: both scroll bars are off.
+constexpr FXuint kDesktopOptions = 0x78000;
+constexpr FXColor kDesktopColor = 0xFFA56E3A;
+}  // namespace
+
+FXRootWindow::FXRootWindow(FXApp* a, FXVisual* vis) : FXComposite(a, vis) {
+    FXRootMDIClient* desktop = new FXRootMDIClient(this, kDesktopOptions);
+    app->setRootMDIClient(desktop);
+    desktop->setBackColor(kDesktopColor);
+}
 
 void FXRootWindow::create() {
     if (xid) return;
@@ -19,6 +30,7 @@ void FXRootWindow::create() {
     width = gw.x2 - gw.x1;
     height = gw.y2 - gw.y1;
     gw.user = this;
+    if (FXRootMDIClient* desktop = app->getRootMDIClient()) desktop->resize(width, height);
     for (FXWindow* c = first; c; c = c->getNext()) c->create();
 }
 
@@ -31,6 +43,9 @@ void FXRootWindow::detach() {
 
 void FXRootWindow::destroy() {
     if (!xid) return;
+    // Every top window, popup and tooltip goes before the desktop.
+    if (FXRootMDIClient* desktop = app->getRootMDIClient())
+        if (desktop->getParent() == this) desktop->linkBefore(NULL);
     for (FXWindow* c = first; c; c = c->getNext()) c->destroy();
     if (gr_root_window().user == this) gr_root_window().user = NULL;
     xid = NULL;
@@ -55,6 +70,10 @@ void FXRootWindow::recalc() {
 FXbool FXRootWindow::doesSaveUnder() const { return TRUE; }
 
 FXRootWindow::~FXRootWindow() {
+    // The desktop goes with the root's children.
+    if (app && app != fxInvalidPointer<FXApp>() && app->getRootMDIClient() &&
+        app->getRootMDIClient()->getParent() == this)
+        app->setRootMDIClient(NULL);
     // The layer's root window is not freed: only forgotten.
     if (gr_root_window().user == this) gr_root_window().user = NULL;
     xid = NULL;

@@ -70,7 +70,21 @@ public:
     FXbool getScrollbarWidth(FXint& width) override;
     FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXbool hotTracking(FXint kind) override;
+    FXbool drawScrollbar(FXDCWindow& dc, FXWindow* bar, FXuchar pressedPart, FXint thumbSize, FXint thumbPos) override;
+    FXbool drawComboFrame(FXDCWindow& dc, FXWindow* box) override;
+    FXbool drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* slider) override;
+    FXbool drawHeader(FXDCWindow& dc, FXHeader* header) override;
     FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
+    FXbool getMDITitleHeight(FXMDIChild* child, FXint& height) override;
+    FXbool getMDIBorderWidth(FXMDIChild* child, FXint& width) override;
+    FXbool getMDIShape(FXMDIChild* child, FXRegion& shape) override;
+    FXbool drawMDIChild(FXDCWindow& dc, FXMDIChild* child) override;
+    FXbool layoutMDIChild(FXMDIChild* child) override;
+    FXbool getMDIButtonWidth(FXMDIDeleteButton* button, FXint& width) override;
+    FXbool getMDIButtonHeight(FXMDIDeleteButton* button, FXint& height) override;
+    FXbool drawMDIButton(FXDCWindow& dc, FXWindow* button, FXint kind) override;
+    FXbool drawMDIWindowButton(FXDCWindow& dc, FXMDIWindowButton* button) override;
+    FXbool drawDesktop(FXDCWindow& dc, FXRootMDIClient* desktop) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }

@@ -429,7 +429,12 @@ TEST(AppDump, PrintsTheTreeIndentedWithABlankLineAfterEachShell) {
     h.app().dumpWidgets();
     const std::string out = testing::internal::GetCapturedStderr();
     const std::string p = "\\(0x[0-9a-f]+\\)";
+    // The desktop is the root's first child, with its two scroll bars and
+    // the corner between them.
     const std::regex expected("\\+FXRootWindow " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
+                              " \\+FXRootMDIClient " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
+                              "(   -FXScroll(bar|Corner) " + p + ": [^\n]*\n){3}"
+                              "\n"
                               " \\+FXShell " + p + ": wk=[0-9]+ id=-?[0-9]+ x=10 y=20 w=100 h=50\n"
                               "   -FXComposite " + p + ": wk=1 id=-?[0-9]+ x=1 y=2 w=30 h=40\n"
                               "     -FXWindow " + p + ": wk=1 id=-?[0-9]+ target=FXShell " + p +

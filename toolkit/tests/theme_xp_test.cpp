@@ -395,16 +395,11 @@ TEST(ThemeXPMetrics, CheckBoxesAre16ScrollBarsKeepTheirWidthAndNoWidgetHookIsTak
     FXDCWindow dc(image.get());
     const FXRectangle r(0, 0, 20, 20);
     EXPECT_FALSE(theme->drawFrame(dc, 0, 0, 20, 20));
-    EXPECT_FALSE(theme->drawHeader(dc, nullptr));
     EXPECT_FALSE(theme->drawCheck(dc, nullptr, 1, 0));
-    EXPECT_FALSE(theme->drawScrollbar(dc, nullptr, 0, 10, 0));
-    EXPECT_FALSE(theme->drawDesktop(dc, nullptr));
     EXPECT_FALSE(theme->drawDragCorner(dc, nullptr));
     EXPECT_FALSE(theme->drawProgressBar(dc, nullptr));
     EXPECT_FALSE(theme->updateProgress(nullptr, 1, 0));
     EXPECT_FALSE(theme->drawTextFieldFrame(dc, r, nullptr));
-    EXPECT_FALSE(theme->drawComboFrame(dc, nullptr));
-    EXPECT_FALSE(theme->drawSlider(dc, r, nullptr));
     EXPECT_FALSE(theme->drawMenuTitle(dc, nullptr, r));
 }
 

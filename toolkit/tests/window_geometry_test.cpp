@@ -279,6 +279,10 @@ TEST(WindowWalk, VisitsEveryWindowOnceParentsFirstOnePerStep) {
     h.app().refresh();
     EXPECT_TRUE(h.app().runGUIUpdateStep()) << "the start";
     EXPECT_TRUE(h.app().runGUIUpdateStep()) << "the root";
+    // The desktop, the root's first child, and its scroll bars and corner.
+    const FXint desktopWindows = 1 + h.app().getRootWindow()->getFirst()->numChildren();
+    for (FXint i = 0; i < desktopWindows; ++i) EXPECT_TRUE(h.app().runGUIUpdateStep()) << "the desktop";
+    EXPECT_TRUE(visits.empty());
     for (size_t i = 0; i < preorder.size(); ++i) {
         EXPECT_TRUE(h.app().runGUIUpdateStep());
         EXPECT_EQ(visits.size(), i + 1) << "one window per step";

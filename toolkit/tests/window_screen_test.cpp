@@ -119,7 +119,7 @@ TEST(WindowScreenshot, ThreeOverlappingWindowsOneRaised) {
                  {160, 120, green},         // b raised over c
                  {200, 170, green},         // b over c's middle
                  {290, 210, blue},          // c alone
-                 {10, 10, FXRGB(0, 0, 0)},  // the root window's black
+                 {10, 10, FXRGB(58, 110, 165)},  // the desktop's blue
              }) {
             EXPECT_EQ(grtest::screen_pixel(h.screen(), p.x, p.y), shows_as(layout, p.colour))
                 << "at " << p.x << ", " << p.y;

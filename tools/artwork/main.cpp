@@ -12,13 +12,15 @@
 // "toolbar_skin.png"), the arrow button's eight pictures
 // ("arrow-<direction>-background.png", "arrow-<direction>-glyph.png") and
 // the desktop logo ("quenmar_logo.png"). SOURCE
-// also holds the tree list's expand box as PNG data ("tree-box.png" in DIR).
+// also holds the tree list's expand box as PNG data ("tree-box.png" in DIR)
+// and the window menu's four icons ("mdi-<name>.png" in DIR).
 //   artwork --file-icons SOURCE DIR
 // writes SOURCE, a C++ file with the file browser's built-in icon strips,
 // and each strip into DIR ("file-icon-<index>.png").
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/file_icons.h"
+#include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/test_pictures.h"
 #include "tools/artwork/tree_box.h"
@@ -351,6 +353,23 @@ int main(int argc, char** argv) {
     src << "\n#include \"toolkit/fxtreeart.h\"\n" << byte_array("fxTreeBoxPNG", boxPng)
         << "const FXuint fxTreeBoxPNGSize = " << boxPng.size() << ";\n";
     if (!write_file(dir + "/tree-box.png", boxPng)) return 1;
+
+    // The window menu's icons, two-entry palette pictures.
+    src << "\n#include \"toolkit/fxmdiart.h\"\n";
+    std::vector<std::string> iconRows;
+    for (const named_icon& icon : mdi_menu_icons()) {
+        const palette_picture& p = icon.picture;
+        std::vector<png_color> pal;
+        for (size_t i = 0; i + 2 < p.palette.size(); i += 3) pal.push_back({p.palette[i], p.palette[i + 1], p.palette[i + 2]});
+        const std::vector<uint8_t> png = encode(p.width, p.height, PNG_COLOR_TYPE_PALETTE, 8, false, p.rows, pal);
+        const std::string name = "fxMDI_" + icon.name + "_png";
+        src << byte_array(name, png);
+        iconRows.push_back("{" + name + ", " + std::to_string(png.size()) + "}");
+        if (!write_file(dir + "/mdi-" + icon.name + ".png", png)) return 1;
+    }
+    src << "const FXMDIIconArt fxMDIMenuIconArt[4] = {";
+    for (const std::string& r : iconRows) src << r << ", ";
+    src << "};\n";
 
     for (const test_picture& t : test_pictures())
         if (!write_file(dir + "/" + t.name + ".png", test_png(t))) return 1;

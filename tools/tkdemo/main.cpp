@@ -2,13 +2,21 @@
 // once and left on the screen for a person (or a test) to look at.
 //
 //   GR_HEADLESS=fb=FILE,kbd=none tkdemo
+//   GR_HEADLESS=fb=FILE,kbd=KEYS tkdemo dialog
 //
 // With the headless setting the screen is the frame-buffer file FILE (make
 // it with fbshot --new, photograph it with fbshot); the fonts come from
 // "quencode.qmf" in the current directory or the resource archive. The
 // program draws everything, runs the event loop until nothing is left to
 // do and exits with status 0; 1 when the screen did not open.
+//
+// "dialog" runs a dialog box on the desktop instead, centred on the
+// screen, with a text and OK and Cancel buttons; it says "ready" once it is
+// drawn and waits for keys (from the console stand-in's FIFO KEYS when
+// headless): Return exits with status 1, Escape with status 0.
 #include "toolkit/FXApp.h"
+#include "toolkit/FXButton.h"
+#include "toolkit/FXDialogBox.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXRootWindow.h"
@@ -38,6 +46,31 @@ FXIcon* make_icon(FXApp* app, FXColor fill) {
     return icon;
 }
 
+// Says "ready" the first time the loop has nothing else to do.
+struct ReadyOnIdle : FXObject {
+    FXint onDefault(FXObject*, FXSelector, void*) override {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return 1;
+    }
+};
+
+int run_dialog(FXApp& app) {
+    FXDialogBox dialog(&app, u"Wipe the disk?", DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_MENU, 0, 0, 320, 110,
+                       10, 10, 10, 10, 4, 4);
+    new FXLabel(&dialog, u"Every sector of disk 1 will be overwritten.", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* buttons = new FXHorizontalFrame(&dialog, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXButton(buttons, u"&Cancel", NULL, &dialog, FXDialogBox::ID_CANCEL, BUTTON_NORMAL | LAYOUT_RIGHT);
+    auto* ok = new FXButton(buttons, u"&OK", NULL, &dialog, FXDialogBox::ID_ACCEPT,
+                            BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
+    // OK holds the focus, so Return accepts.
+    dialog.create();
+    ok->setFocus();
+    ReadyOnIdle ready;
+    app.addChore(&ready);
+    return FXint(dialog.execute(PLACEMENT_SCREEN));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tkdemo: the screen did not open\n");
         return 1;
     }
+    if (argc > 1 && std::string(argv[1]) == "dialog") return run_dialog(app);
     const FXint sw = root->getWidth(), sh = root->getHeight();
     FXIcon* disk = make_icon(&app, FXRGB(0, 128, 255));
     FXIcon* warn = make_icon(&app, FXRGB(255, 200, 0));
