@@ -326,6 +326,11 @@ void screenshot(const char* layout) {
     EXPECT_NE(at(tx, 20), at(tx + 1, 20));
     EXPECT_EQ(at(tx, 20), at(tx + 1, 21));
     EXPECT_NE(at(tx, 20), face);
+    // The left grip's two ridge lines, dark then light, on the face colour.
+    const FXint grip = box->getBarX() - 6;
+    EXPECT_NE(at(grip + 2, 20), face) << "dark line";
+    EXPECT_NE(at(grip + 3, 20), at(grip + 2, 20)) << "light line";
+    EXPECT_NE(at(grip + 3, 20), face);
 }
 
 TEST(FollowBoxScreen, SixteenBits) { screenshot("16"); }
