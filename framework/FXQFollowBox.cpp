@@ -27,6 +27,8 @@ constexpr FXint MOVE_CURSOR = 7;
 // The move cursor's stand-in stock shape (four-way arrow) and hot spot.
 constexpr FXuchar MOVE_SHAPE = 9;
 constexpr FXint MOVE_HOT = 10;
+// The window flag that marks a value changed by a drag.
+constexpr FXuint FLAG_DRAGCHANGED = FLAG_CARET;
 
 FXint scaled(FXuint value, FXint pixels, FXuint range) {
     return FXint(FXlong(value) * pixels / FXlong(range));
@@ -314,7 +316,7 @@ FXint FXQFollowBox::onMotion(FXObject*, FXSelector, void* ptr) {
             break;
     }
     if (!changed) return 0;
-    flags |= FLAG_CARET;
+    flags |= FLAG_DRAGCHANGED;
     if (target) target->handle(this, FXSEL(SEL_CHANGED, message), NULL);
     return 1;
 }
