@@ -115,8 +115,10 @@ void FXQListView::placeChildren() {
 void FXQListView::layout() {
     placeChildren();
     const FXbool vshown = vertical->shown();
+    const FXbool hshown = horizontal->shown();
     FXScrollArea::layout();
-    if (vertical->shown() != vshown) placeChildren();
+    // The bars take room from the rows: place again when one came or went.
+    if (vertical->shown() != vshown || horizontal->shown() != hshown) placeChildren();
     flags &= ~FLAG_DIRTY;
 }
 

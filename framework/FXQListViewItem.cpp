@@ -100,7 +100,8 @@ void FXQListViewItem::layoutCell(FXQCellLayout& out, const FXQColumnDescription&
             if (f & COLUMN_TEXT_RIGHT) out.textX += out.textRoom - tw;
             out.text = text;
         } else if (!(f & COLUMN_NO_ELLIPSIS)) {
-            FXint room = out.textRoom;
+            // A text exactly as wide as its room is shortened too.
+            FXint room = tw > out.textRoom ? out.textRoom : out.textRoom - 1;
             out.text = fxtruncatetext(text, font, room, TRUE);
             out.shortened = TRUE;
         } else {
