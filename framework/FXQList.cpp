@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "framework/FXQListView.h"
+#include "toolkit/FXLabel.h"
 
 FXDEFMAP(FXQList) FXQListMap[] = {
     FXMAPFUNC(SEL_MOTION, 0, FXQList::onMotion),
+    FXMAPFUNC(SEL_UPDATE, ID_QUERY_TIP, FXQList::onQueryTip),
 };
 
 FXIMPLEMENT(FXQList, FXList, FXQListMap, ARRAYNUMBER(FXQListMap))
@@ -46,6 +48,12 @@ void FXQList::sortRows(const std::function<bool(FXListItem* a, FXListItem* b)>& 
 FXint FXQList::onMotion(FXObject* sender, FXSelector, void* ptr) {
     flags &= ~FLAG_TIP;
     return target ? target->handle(sender, FXSEL(SEL_COMMAND, FXQListView::ID_LIST_MOTION), ptr) : 0;
+}
+
+FXint FXQList::onQueryTip(FXObject* sender, FXSelector, void* ptr) {
+    if (target && !target->handle(sender, FXSEL(SEL_COMMAND, FXQListView::ID_CELL_TIP), ptr)) return 0;
+    flags |= FLAG_TIP;
+    return 1;
 }
 
 FXQList::~FXQList() { view = fxInvalidPointer<FXQListView>(); }

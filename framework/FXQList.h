@@ -32,6 +32,7 @@ public:
     void sortRows(const std::function<bool(FXListItem* a, FXListItem* b)>& before);
 
     FXint onMotion(FXObject*, FXSelector, void*);
+    FXint onQueryTip(FXObject*, FXSelector, void*);
 
     ~FXQList() override;
 };

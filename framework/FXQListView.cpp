@@ -7,6 +7,8 @@
 
 #include "framework/FXQHeader.h"
 #include "framework/FXQList.h"
+#include "framework/FXQListTooltip.h"
+#include "toolkit/FXFont.h"
 #include "framework/column_fitting.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXPopup.h"
@@ -19,6 +21,7 @@ FXDEFMAP(FXQListView) FXQListViewMap[] = {
     FXMAPFUNC(SEL_DESELECTED, FXQListView::ID_LIST, FXQListView::onListDeselected),
     FXMAPFUNC(SEL_CHANGED, FXQListView::ID_LIST, FXQListView::onListChanged),
     FXMAPFUNC(SEL_COMMAND, ID_POST, FXQListView::onCmdPost),
+    FXMAPFUNC(SEL_COMMAND, FXQListView::ID_CELL_TIP, FXQListView::onCellTip),
 };
 
 FXIMPLEMENT(FXQListView, FXScrollArea, FXQListViewMap, ARRAYNUMBER(FXQListViewMap))
@@ -30,7 +33,7 @@ constexpr FXuint LIST_SCROLL_OPTIONS = HSCROLLER_NEVER | VSCROLLER_NEVER;
 constexpr FXint VISIBLE_ROWS = 255;
 }  // namespace
 
-FXQListView::FXQListView() : list(NULL), sortColumn(-1), fittedWidth(0), header(NULL), contextMenu(NULL) {}
+FXQListView::FXQListView() : list(NULL), tooltip(NULL), sortColumn(-1), fittedWidth(0), header(NULL), contextMenu(NULL) {}
 
 FXQListView::FXQListView(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts, FXint x, FXint y, FXint w,
                          FXint h)
@@ -39,6 +42,7 @@ FXQListView::FXQListView(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint o
     // The list shows no bars of its own: the view's bars move it.
     list = new FXQList(this, VISIBLE_ROWS, this, ID_LIST, (opts & LISTVIEW_ITEMLIST_MASK) | LIST_SCROLL_OPTIONS);
     list->setView(this);
+    tooltip = new FXQListTooltip(list, TOOLTIP_PERMANENT);
     const FXuint hopts =
         (opts & LISTVIEW_HEADER_STYLE_MASK) == LISTVIEW_STATIC_HEADER ? STATIC_HEADER_OPTIONS : HEADER_OPTIONS;
     header = new FXQHeader(this, this, ID_HEADER, hopts, 0, 0, 0, 0, 2, 2, 2, 2);
@@ -50,6 +54,16 @@ void FXQListView::create() {
     FXScrollArea::create();
     createColumns();
     sizeAutomaticColumns();
+    if (tooltip) {
+        tooltip->create();
+        tooltip->setFont(list->getFont());
+        tooltip->hide();
+    }
+}
+
+void FXQListView::destroy() {
+    if (tooltip) tooltip->destroy();
+    FXScrollArea::destroy();
 }
 
 void FXQListView::sizeAutomaticColumns() {
@@ -297,7 +311,52 @@ FXint FXQListView::onCmdPost(FXObject*, FXSelector, void* ptr) {
     return 1;
 }
 
+FXint FXQListView::onCellTip(FXObject* sender, FXSelector, void*) {
+    FXint px = 0, py = 0;
+    FXuint buttons = 0;
+    list->getCursorPosition(px, py, buttons);
+    const FXint row = list->getItemAt(px, py);
+    if (row < 0) return 0;
+    FXQListViewItem* item = dynamic_cast<FXQListViewItem*>(list->retrieveItem(row));
+    if (!item) return 0;
+    FXint cx = 0, cw = 0;
+    const FXQColumnDescription* col = NULL;
+    for (FXint i = 0, start = 0; i < header->getNumItems(); i++) {
+        const FXint w = header->getColumnWidth(i);
+        if (px >= start && px < start + w) {
+            col = header->getColumn(i);
+            cx = start;
+            cw = w;
+            break;
+        }
+        start += w;
+    }
+    if (!col) return 0;
+    FXWString text;
+    if (sender == tooltip) {
+        // Only a cell drawn short has a tip in the view's own tooltip.
+        if (!item->getCellText(col->id, text, cw - 8)) return 0;
+        const FXint r = list->getItemHeight(row);
+        FXQCellLayout cell;
+        item->layoutCell(cell, *col, list, cx + 4, row * r + list->getYPosition(), cw - 8, r);
+        const FXbool clipped = (col->flags & COLUMN_NO_ELLIPSIS) && list->getFont()->getTextWidth(text) >= cell.textRoom;
+        if (!cell.shortened && !clipped) return 0;
+        FXint rx = 0, ry = 0;
+        list->translateCoordinatesTo(rx, ry, getRoot(), cell.textX, cell.textY);
+        tooltip->setText(text);
+        tooltip->place(rx, ry);
+        return 1;
+    }
+    if (item->getCellTip(col->id, text)) {
+        if (FXTooltip* tip = dynamic_cast<FXTooltip*>(sender)) tip->setText(text);
+        return 1;
+    }
+    return 0;
+}
+
 FXQListView::~FXQListView() {
+    delete tooltip;
+    tooltip = fxInvalidPointer<FXQListTooltip>();
     list = fxInvalidPointer<FXQList>();
     header = fxInvalidPointer<FXQHeader>();
 }

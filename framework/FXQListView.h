@@ -9,6 +9,7 @@
 class FXQHeader;
 class FXQList;
 class FXPopup;
+class FXQListTooltip;
 
 enum : FXuint {
     LISTVIEW_ITEMLIST_MASK = 0x00B00000,  // passed on to the item list
@@ -30,6 +31,7 @@ class FXQListView : public FXScrollArea {
     FXDECLARE(FXQListView)
 protected:
     FXQList* list;  // child window
+    FXQListTooltip* tooltip;  // owned
     FXint sortColumn;
     FXint fittedWidth;
     FXQHeader* header;  // child window
@@ -53,6 +55,7 @@ public:
                 FXint w = 0, FXint h = 0);
 
     void create() override;
+    void destroy() override;
     void layout() override;
     void propagateChanges(FXuint bits) override;
     FXint getContentWidth() override;
@@ -72,6 +75,7 @@ public:
 
     FXQHeader* getHeader() const { return header; }
     FXQList* getList() const { return list; }
+    FXQListTooltip* getTooltip() const { return tooltip; }
     FXint getSortColumn() const { return sortColumn; }
     void setContextMenu(FXPopup* menu) { contextMenu = menu; }
     FXPopup* getContextMenu() const { return contextMenu; }
@@ -95,6 +99,7 @@ public:
     FXint onListDeselected(FXObject*, FXSelector, void*);
     FXint onListChanged(FXObject*, FXSelector, void*);
     FXint onCmdPost(FXObject*, FXSelector, void*);
+    FXint onCellTip(FXObject*, FXSelector, void*);
 
     ~FXQListView() override;
 };

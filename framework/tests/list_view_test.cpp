@@ -4,7 +4,9 @@
 // and what a person sees.
 #include "framework/FXQHeader.h"
 #include "framework/FXQList.h"
+#include "framework/FXQListTooltip.h"
 #include "framework/FXQListView.h"
+#include "graphics/input/mouse_testing.h"
 #include "framework/column_fitting.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXIcon.h"
@@ -208,6 +210,10 @@ TEST_F(HeaderFixture, NoMenuWhenNoColumnIsOffered) {
 // A row with integer cells: column 1 shows value, column 2 shows 100 - value.
 class IntRow : public FXQListViewItem {
 public:
+    FXbool getCellTip(FXint id, FXWString& text) override {
+        text = FXWString(u"own tip");
+        return id == 2;
+    }
     explicit IntRow(FXint v) : FXQListViewItem(FXWString(u"row"), NULL, NULL, NULL), value(v) {}
     FXint value;
     FXbool getCellText(FXint id, FXWString& text, FXint) override {
@@ -307,8 +313,14 @@ public:
         : FXQListView(p, tgt, 5, opts, 0, 0, w, h) {}
     FXuint col2Flags = COLUMN_DEFAULT_FLAGS;
     FXint fills = 0;
+    FXbool narrow = FALSE;  // fixed widths: the first column too narrow for its texts
     FXbool describeColumn(FXQColumnDescription& d) override {
         d.caption = FXWString(d.id == 1 ? u"One" : (d.id == 2 ? u"Two" : u"Three"));
+        if (narrow && d.id != 3) {
+            d.width = d.minWidth = d.id == 1 ? 24 : 60;
+            d.flags = COLUMN_SORTABLE;
+            return TRUE;
+        }
         if (d.id == 2) d.flags = col2Flags;
         if (d.id == 3) d.flags &= ~FXuint(COLUMN_SORTABLE);
         return TRUE;
@@ -329,9 +341,10 @@ protected:
     Recorder rec;
     IntView* view = nullptr;
 
-    void make(FXuint opts = 0, FXint rows = 5, FXint w = 300, FXint hgt = 200) {
+    void make(FXuint opts = 0, FXint rows = 5, FXint w = 300, FXint hgt = 200, FXbool narrow = FALSE) {
         tktest::bring_up(shell);
         view = new IntView(&shell, &rec, opts, w, hgt);
+        view->narrow = narrow;
         const FXint values[] = {30, 10, 50, 20, 40};
         for (FXint i = 0; i < rows; i++) view->appendItem(new IntRow(i < 5 ? values[i] : i));
         tktest::settle(h, shell, *view);
@@ -464,6 +477,85 @@ TEST_F(ViewFixture, TheLastOfTenThousandRowsIsReachedDrawnAndClicked) {
     EXPECT_EQ(view->verticalScrollbar()->getPosition(), -view->getYPosition());
 }
 
+TEST_F(ViewFixture, ATipIsPlacedOverTheCellTextAndKeptOnTheScreen) {
+    make();
+    FXQListTooltip* tip = view->getTooltip();
+    tip->setText(FXWString(u"abcdefghij"));
+    const FXint tw = tip->getDefaultWidth(), th = tip->getDefaultHeight();
+    const FXint rw = view->getRoot()->getWidth(), rh = view->getRoot()->getHeight();
+    struct PlaceCase {
+        FXint x, y, wantX, wantY;
+    };
+    const std::vector<PlaceCase> cases = {
+        {50, 40, 45, 37},
+        {rw - 10, 40, rw - tw, 37},  // near the right edge: moved left
+        {2, 1, 0, 0},                // at the left and top edges: from 0
+        {50, rh - 2, 45, rh - th},   // near the bottom: its bottom on the screen's
+    };
+    for (const PlaceCase& pc : cases) {
+        tip->place(pc.x, pc.y);
+        EXPECT_EQ(tip->getX(), pc.wantX) << pc.x << "," << pc.y;
+        EXPECT_EQ(tip->getY(), pc.wantY) << pc.x << "," << pc.y;
+        EXPECT_EQ(tip->getWidth(), tw);
+    }
+}
+
+TEST_F(ViewFixture, OnlyAShortenedCellAnswersTheViewsOwnTooltip) {
+    make(0, 5, 300, 200, TRUE);
+    FXQList* list = view->getList();
+    FXQListTooltip* tip = view->getTooltip();
+    const FXint r = list->getItemHeight(0);
+    auto ask = [&](FXObject* asker, FXint x, FXint row) {
+        FXint rx = 0, ry = 0;
+        list->translateCoordinatesTo(rx, ry, view->getRoot(), x, row * r + r / 2);
+        gr_mouse_set_position_for_tests(rx, ry);
+        return view->handle(asker, FXSEL(SEL_COMMAND, FXQListView::ID_CELL_TIP), NULL);
+    };
+    ASSERT_EQ(view->getHeader()->getColumnWidth(0), 24);
+    EXPECT_EQ(ask(tip, 10, 1), 1) << "\"v10\" does not fit 16 pixels";
+    EXPECT_EQ(tip->getText(), FXWString(u"v10"));
+    FXint tx = 0, ty = 0;
+    list->translateCoordinatesTo(tx, ty, view->getRoot(), 4, 1 * r);
+    EXPECT_EQ(tip->getX(), std::max(tx - 5, 0)) << "the view is at the screen's left edge";
+    EXPECT_EQ(tip->getY(), ty - 3);
+    EXPECT_EQ(ask(tip, 30, 1), 0) << "a cell that fits answers nothing, even with a tip of its own";
+    EXPECT_EQ(ask(tip, 10, 40), 0) << "no row there";
+
+    // The watch: a shortened cell under the pointer shows its tip after the
+    // pause; a cell that fits hides it.
+    {
+        tktest::manual_clock clock;
+        FXint rx = 0, ry = 0;
+        list->translateCoordinatesTo(rx, ry, view->getRoot(), 10, r + r / 2);
+        gr_mouse_set_position_for_tests(rx, ry);
+        h.motion(rx, ry);
+        h.run_until_idle();
+        ASSERT_EQ(h.app().getCursorWindow(), list);
+        tip->handle(tip, FXSEL(SEL_UPDATE, 0), NULL);
+        EXPECT_TRUE(tip->isPopped());
+        EXPECT_FALSE(tip->shown()) << "not before the pause";
+        tktest::fire_at(h.app(), tktest::manual_clock::now + 299 * 1000);
+        EXPECT_FALSE(tip->shown());
+        tktest::fire_at(h.app(), tktest::manual_clock::now + 1 * 1000);
+        EXPECT_TRUE(tip->shown());
+        EXPECT_EQ(tip->getText(), FXWString(u"v10"));
+        tktest::fire_at(h.app(), tktest::manual_clock::now + 60 * 1000 * 1000);
+        EXPECT_TRUE(tip->shown()) << "a permanent tip has no hide timer";
+
+        list->translateCoordinatesTo(rx, ry, view->getRoot(), 30, r + r / 2);
+        gr_mouse_set_position_for_tests(rx, ry);
+        h.motion(rx, ry);
+        tip->handle(tip, FXSEL(SEL_UPDATE, 0), NULL);
+        EXPECT_FALSE(tip->shown()) << "a cell that fits hides the tip";
+        EXPECT_FALSE(tip->isPopped());
+    }
+
+    FXTooltip other(&h.app());
+    EXPECT_EQ(ask(&other, 30, 2), 1) << "the row's own tip goes to another tooltip";
+    EXPECT_EQ(other.getText(), FXWString(u"own tip"));
+    EXPECT_EQ(ask(&other, 100, 2), 0);
+}
+
 TEST(ListViewScreenshot, ColumnsASortedHeaderAndRowsAsPeopleSeeThem) {
     tktest::use_shipped_font();
     headless_app h;
@@ -471,6 +563,7 @@ TEST(ListViewScreenshot, ColumnsASortedHeaderAndRowsAsPeopleSeeThem) {
     tktest::bring_up(shell);
     Recorder rec;
     IntView* view = new IntView(&shell, &rec, 0, 320, 240);
+    view->narrow = TRUE;
     for (FXint v : {30, 10, 50, 20, 40, 70, 60}) view->appendItem(new IntRow(v));
     tktest::settle(h, shell, *view);
     view->handle(view->getHeader(), FXSEL(SEL_COMMAND, FXQListView::ID_HEADER), (void*)std::intptr_t(0));
@@ -479,6 +572,16 @@ TEST(ListViewScreenshot, ColumnsASortedHeaderAndRowsAsPeopleSeeThem) {
     view->getHeader()->handle(view->getHeader(), FXSEL(SEL_UPDATE, 0), NULL);
     view->handle(view->getHeader(), FXSEL(SEL_UPDATE, FXQListView::ID_HEADER), NULL);
     h.run_until_idle();
+    // The tip of the shortened first cell of the fourth row.
+    FXQList* list = view->getList();
+    FXint rx = 0, ry = 0;
+    list->translateCoordinatesTo(rx, ry, view->getRoot(), 10, 3 * list->getItemHeight(0) + 3);
+    gr_mouse_set_position_for_tests(rx, ry);
+    h.motion(rx, ry);
+    ASSERT_EQ(view->handle(view->getTooltip(), FXSEL(SEL_COMMAND, FXQListView::ID_CELL_TIP), NULL), 1);
+    view->getTooltip()->handle(view->getTooltip(), FXSEL(SEL_TIMEOUT, FXTooltip::ID_TIP_SHOW), NULL);
+    h.run_until_idle();
+    EXPECT_TRUE(view->getTooltip()->shown());
     grtest::save_screenshot(h.screen());
 }
 
