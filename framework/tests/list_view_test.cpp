@@ -433,6 +433,36 @@ TEST_F(ViewFixture, SelectingScrollsTheRowIntoViewUnlessTheRowOrTheViewRefuses) 
     EXPECT_EQ(view->findItem(FXQListViewItemId(700)), -1);
 }
 
+TEST_F(ViewFixture, ListNoticesReachTheTargetUnderTheViewsSelectorAndTheContextMenuPops) {
+    make(0, 40, 300, 120);
+    FXQList* list = view->getList();
+    rec.log.clear();
+    list->setCurrentItem(30, TRUE);
+    list->selectItem(30, TRUE);
+    list->deselectItem(30, TRUE);
+    std::vector<FXuint> types;
+    for (const auto& n : rec.log)
+        if (n.id == 5) types.push_back(n.type);
+    EXPECT_EQ(types, (std::vector<FXuint>{SEL_CHANGED, SEL_SELECTED, SEL_DESELECTED}));
+    EXPECT_LT(view->getYPosition(), 0) << "a change of the current row scrolls it into view";
+    EXPECT_EQ(rec.log[0].data, 30);
+
+    FXMenuPane menu(&shell);
+    new FXMenuCommand(&menu, FXWString(u"Open"));
+    menu.create();
+    gr_mouse_set_position_for_tests(40, 50);
+    view->handle(view, FXSEL(SEL_COMMAND, ID_POST), (void*)1);
+    EXPECT_FALSE(menu.shown()) << "no menu is set yet";
+    view->setContextMenu(&menu);
+    view->handle(view, FXSEL(SEL_COMMAND, ID_POST), (void*)1);
+    EXPECT_FALSE(menu.shown()) << "only a request without data";
+    view->handle(view, FXSEL(SEL_COMMAND, ID_POST), NULL);
+    EXPECT_TRUE(menu.shown());
+    EXPECT_EQ(menu.getX(), 40);
+    EXPECT_EQ(menu.getY(), 50);
+    menu.popdown();
+}
+
 TEST_F(ViewFixture, NoSelectStillScrolls) {
     make(LISTVIEW_NOSELECT, 40, 300, 120);
     view->selectItem(30);
