@@ -8,6 +8,7 @@
 #include "toolkit/FXDialogBox.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXLabel.h"
+#include "toolkit/FXMDIClient.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/FXToolbarShell.h"
@@ -220,6 +221,60 @@ TEST(Toolbar, GripDragsUndockAndDock) {
         EXPECT_EQ(e.bar->getY(), 0);
         EXPECT_EQ(e.body->getY(), e.bar->getHeight());
     }
+}
+
+TEST(ToolbarScreenshot, DockedAndFloatingBarsWithASwitcher) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800("16"));
+    h.app().setAnimSpeed(0);
+    FXDialogBox win(&h.app(), u"Sector editor", DECOR_TITLE | DECOR_BORDER, 60, 60, 460, 300, 0, 0, 0, 0, 0, 0);
+    auto makeBar = [&](FXToolbarShell* shell, std::vector<const char16_t*> texts) {
+        auto* bar = new FXToolbar(&win, shell, 0xA400, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+        new FXToolbarGrip(bar, bar, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+        for (const char16_t* t : texts) new FXButton(bar, t, NULL, NULL, 0, BUTTON_TOOLBAR | FRAME_RAISED);
+        return bar;
+    };
+    auto* docked = makeBar(new FXToolbarShell(&win, u"Tools", 0x302000), {u"Copy", u"Find", u"Go to"});
+    auto* floatShell = new FXToolbarShell(&win, u"Encoding", 0x302000);
+    auto* floating = makeBar(floatShell, {u"ASCII", u"UTF-16"});
+    auto* sw = new FXSwitcher(&win, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_SUNKEN);
+    new FXLabel(sw, u"Hex view", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    new FXLabel(sw, u"Text view", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    sw->setCurrent(1);
+    win.create();
+    win.show(PLACEMENT_DEFAULT);
+    h.run_until_idle();
+    floating->undock(560, 120);
+    h.run_until_idle();
+
+    EXPECT_TRUE(docked->isDocked());
+    EXPECT_FALSE(floating->isDocked());
+    ASSERT_TRUE(floatShell->shown());
+    // The floating shell's raised frame: light at its top-left corner, dark
+    // at its bottom-right one.
+    const point tl = onRoot(floatShell);
+    const point br = onRoot(floatShell, floatShell->getWidth() - 1, floatShell->getHeight() - 1);
+    FXColor hi, sh;
+    {
+        FXDCWindow dc(h.app().getRootMDIClient());
+        dc.setForeground(h.app().getHiliteColor());
+        dc.drawPoint(1, 1);
+        hi = dc.readPixel(1, 1) & 0xFFFFFF;
+        dc.setForeground(h.app().getShadowColor());
+        dc.drawPoint(1, 1);
+        sh = dc.readPixel(1, 1) & 0xFFFFFF;
+    }
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), tl.x, tl.y), hi);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), br.x, br.y), sh);
+    // The docked bar's raised frame at the window's top-left corner, the
+    // switcher's sunken one below it.
+    const point bar = onRoot(docked);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), bar.x, bar.y), hi);
+    const point s = onRoot(sw);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), s.x, s.y), sh);
+    EXPECT_EQ(s.y, bar.y + docked->getHeight());
+    grtest::save_screenshot(h.screen(), "toolbars");
+    win.destroy();
 }
 
 }  // namespace
