@@ -1,0 +1,3 @@
+#include "views/FXQBrowserItem.h"
+
+FXQBrowserItem* FXQBrowserItem::clone() const { return new FXQBrowserItem(*this); }
