@@ -1236,3 +1236,62 @@ TEST(TopWindow, CursorPlacementBringsTheWindowUnderThePointer) {
         d.destroy();
     }
 }
+
+TEST(MDIChildXP, WindowButtonWithAnIconShowsTheTitleBarBehindIt) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    FXTheme* theme = h.app().getTheme();
+    auto make = [&](FXIcon* icon, FXint x) {
+        auto* c = new FXMDIChild(desktop, u"A", icon, NULL, DECOR_ALL | MDI_TOPWINDOW, x, 100, 250, 150);
+        new FXWindow(c);
+        c->create();
+        c->show();
+        c->recalc();
+        h.run_until_idle();
+        return c;
+    };
+    FXMDIChild* plain = make(NULL, 20);
+    {
+        FXDCWindow dc(plain->getWindowButton());
+        EXPECT_FALSE(theme->drawMDIWindowButton(dc, plain->getWindowButton())) << "no icon: the classic look";
+    }
+    auto* icon = new FXIcon(&h.app(), NULL, 0, 0, 4, 4);
+    FXMDIChild* c = make(icon, 400);
+    FXMDIWindowButton* btn = c->getWindowButton();
+    ASSERT_TRUE(static_cast<FXWindow*>(btn)->shown());
+    FXImage* skin = FXThemeXP::getSkin(SKIN_MDI_TITLE);
+    // The title bar's skin under the button (the upper half while active,
+    // the lower half while not), the icon over it.
+    auto strip = [&] {
+        const FXint x = c->getX() + btn->getX(), y = c->getY() + btn->getY();
+        return grtest::screen_crc(h.screen(), std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + btn->getWidth()),
+                                  std::uint32_t(y + btn->getHeight()));
+    };
+    auto skinUnder = [&](FXbool active) {
+        FXDCWindow dc(btn);
+        dc.drawImage(FXRectangle(0, 0, FXshort(btn->getWidth()), FXshort(btn->getHeight())), skin, btn->getX(),
+                     btn->getY() + (active ? 0 : skin->getHeight() / 2));
+        dc.drawIcon(icon, 0, 0);
+        return strip();
+    };
+    auto painted = [&] {
+        FXDCWindow dc(btn);
+        dc.setForeground(0xFF00FF00);
+        dc.fillRectangle(0, 0, btn->getWidth(), btn->getHeight());
+        FXRectangle all(0, 0, FXshort(btn->getWidth()), FXshort(btn->getHeight()));
+        btn->paintThemed(dc, all);
+        return strip();
+    };
+    desktop->setActiveChild(c);
+    const std::uint32_t active = painted();
+    EXPECT_EQ(skinUnder(TRUE), active);
+    desktop->setActiveChild(NULL);
+    const std::uint32_t inactive = painted();
+    EXPECT_EQ(skinUnder(FALSE), inactive);
+    EXPECT_NE(active, inactive);
+    delete c;
+    delete icon;
+}
