@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1294,4 +1295,51 @@ TEST(MDIChildXP, WindowButtonWithAnIconShowsTheTitleBarBehindIt) {
     EXPECT_NE(active, inactive);
     delete c;
     delete icon;
+}
+
+TEST(TopWindow, LeftAndRightMoveTheFocusSideways) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    Dialog top(&b.h.app(), 300, 200);
+    auto* left = new FXButton(&top, u"Left", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 10, 50, 80, 24);
+    auto* right = new FXButton(&top, u"Right", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 150, 50, 80, 24);
+    top.create();
+    top.show(PLACEMENT_SCREEN);
+    left->setFocus();
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL));
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(0, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL)) << "nothing further right";
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL));
+    EXPECT_TRUE(left->hasFocus());
+    EXPECT_EQ(0, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL)) << "nothing further left";
+    top.destroy();
+}
+
+TEST(MDIChild, StreamRoundTripKeepsTitleRectanglesAndColours) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    FXMDIChild* c = b.child(u"Disk 1", 100, 100, 300, 200, DECOR_ALL);
+    c->minimize(FALSE);
+    c->setTitleColor(FXRGB(1, 2, 3));
+    c->setTitleBackColor(FXRGB(4, 5, 6));
+    auto* copy = dynamic_cast<FXMDIChild*>(tktest::stream_round_trip(b.h.app(), c));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("Disk 1", narrow(copy->getTitle()));
+    EXPECT_EQ(FXRGB(1, 2, 3), copy->getTitleColor());
+    EXPECT_EQ(FXRGB(4, 5, 6), copy->getTitleBackColor());
+    EXPECT_EQ(c->getBorderWidth(), copy->getBorderWidth());
+    EXPECT_EQ(c->getOptions(), copy->getOptions());
+    ASSERT_NE(nullptr, copy->getRestoreButton());
+    // Its normal rectangle came along: restoring puts it back there.
+    copy->restore(FALSE);
+    EXPECT_EQ(100, copy->getX());
+    EXPECT_EQ(100, copy->getY());
+    EXPECT_EQ(300, copy->getWidth());
+    EXPECT_EQ(200, copy->getHeight());
+    // Fonts are shared, not owned: what the stream made goes with the test.
+    std::set<FXFont*> fonts{copy->getFont()};
+    for (FXWindow* w = copy->getFirst(); w; w = w->getNext())
+        if (auto* label = dynamic_cast<FXLabel*>(w)) fonts.insert(label->getFont());
+    tktest::delete_loaded(copy);
+    for (FXFont* f : fonts) delete f;
 }
