@@ -32,6 +32,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "skin_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -1342,4 +1343,44 @@ TEST(MDIChild, StreamRoundTripKeepsTitleRectanglesAndColours) {
         if (auto* label = dynamic_cast<FXLabel*>(w)) fonts.insert(label->getFont());
     tktest::delete_loaded(copy);
     for (FXFont* f : fonts) delete f;
+}
+
+TEST(MDIChildXP, TitleBarShowsTheActiveOrInactiveFrameOfItsSkin) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    auto* c = new FXMDIChild(desktop, u"", NULL, NULL, DECOR_ALL | MDI_TOPWINDOW, 100, 100, 300, 150);
+    new FXWindow(c);
+    c->create();
+    c->show();
+    c->recalc();
+    h.run_until_idle();
+    auto probe = [](int frame) -> const skin_frame_probe& {
+        for (const skin_frame_probe& p : skin_probes)
+            if (p.skin == SKIN_MDI_TITLE && p.frame == frame) return p;
+        ADD_FAILURE() << "no probe for frame " << frame;
+        return skin_probes[0];
+    };
+    auto near = [](std::uint32_t shown, FXColor want) {
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(int((shown >> s) & 0xFF) - int((want >> s) & 0xFF)) > 8) return false;
+        return true;
+    };
+    FXint th = 0;
+    h.app().getTheme()->getMDITitleHeight(c, th);
+    auto at = [&](FXint x, FXint y) { return grtest::screen_pixel(h.screen(), std::uint32_t(100 + x), std::uint32_t(100 + y)); };
+    struct Case {
+        FXbool active;
+        int frame;
+    } cases[] = {{TRUE, 0}, {FALSE, 1}};
+    for (const Case& k : cases) {
+        desktop->setActiveChild(k.active ? c : NULL);
+        c->update();
+        h.run_until_idle();
+        const skin_frame_probe& p = probe(k.frame);
+        EXPECT_TRUE(near(at(p.x, p.y), p.colour)) << "frame " << k.frame << std::hex << " shows " << at(p.x, p.y);
+        EXPECT_TRUE(near(at(0, th - 1), p.corners[2])) << "frame " << k.frame << std::hex << " shows " << at(0, th - 1);
+    }
 }
