@@ -6,8 +6,9 @@
 #   TEST_PROPERTIES k v...  CTest properties for every discovered test
 #   TEST_FLAVOUR nt         the tests run on the NT build of the model)
 #
-# Each discovered test runs in its own process, so process-wide counters
-# (disk numbers, identifiers) start fresh in every test.
+# The small cases of a suite share one process (cmake/test_cases.cmake); a
+# suite whose cases need process-wide counters (disk numbers, identifiers)
+# fresh in every case is named there.
 function(subsystem_library name)
   cmake_parse_arguments(A "" "TEST_FLAVOUR" "SOURCES;LIBS;TESTS;TEST_LIBS;TEST_PROPERTIES" ${ARGN})
   if(A_SOURCES)
@@ -42,17 +43,32 @@ function(subsystem_tests exe)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_LIBS} ${support} GTest::gtest_main GTest::gmock)
   # Tools the tests run, and where tests leave what a person should look at
-  # (screenshots). Two properties of one value each: test discovery flattens
-  # a list-valued property.
+  # (screenshots). Two properties of one value each: a list-valued property
+  # would be flattened on its way to CTest.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
   set(env ENVIRONMENT "TOOLS_DIR=${CMAKE_BINARY_DIR}/bin"
           ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 TEST_LIST ${exe}_TESTS
-                       PROPERTIES ${A_PROPERTIES} ${env})
-  # After the discovered tests are read, each gets the timeout of its size
-  # (cmake/test_sizes.cmake), decided when CTest runs.
-  set(sizes "${CMAKE_CURRENT_BINARY_DIR}/${exe}_sizes.cmake")
-  file(CONFIGURE OUTPUT "${sizes}" CONTENT
-       "include(\"${PROJECT_SOURCE_DIR}/cmake/test_sizes.cmake\")\nset_test_timeouts(\"\${${exe}_TESTS}\")\n" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${sizes}")
+  # The program's cases are listed when it is linked and become tests when
+  # CTest runs (cmake/test_cases.cmake: the small cases of a suite share a
+  # process), each with the timeout of its size (cmake/test_sizes.cmake),
+  # decided when CTest runs so that `make test-long` can give the long
+  # matrices their longer time.
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_cases.txt")
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D "EXE=$<TARGET_FILE:${exe}>" -D "OUT=${list_file}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/gtest_list.cmake"
+    BYPRODUCTS "${list_file}"
+    VERBATIM)
+  set(properties ${A_PROPERTIES} ${env})
+  set(quoted "")
+  foreach(value IN LISTS properties)
+    string(APPEND quoted " [==[${value}]==]")
+  endforeach()
+  set(tests "${CMAKE_CURRENT_BINARY_DIR}/${exe}_tests.cmake")
+  file(GENERATE OUTPUT "${tests}" CONTENT
+       "include(\"${PROJECT_SOURCE_DIR}/cmake/test_sizes.cmake\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/test_cases.cmake\")
+add_test_cases(\"$<TARGET_FILE:${exe}>\" \"${list_file}\" ${exe}_TESTS${quoted})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${tests}")
 endfunction()

@@ -135,6 +135,27 @@ set(test_sizes_long
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
 )
 
+# test_case_size(NAME OUT_VAR): small, medium or large, from the lists above.
+function(test_case_size test out_var)
+  set(found small)
+  foreach(size medium large)
+    foreach(pattern IN LISTS test_sizes_${size})
+      if(test MATCHES "^${pattern}( .*)?$")
+        set(found ${size})
+      endif()
+    endforeach()
+  endforeach()
+  # A test that grows under the long run is never small.
+  if(found STREQUAL "small")
+    foreach(pattern IN LISTS test_sizes_long)
+      if(test MATCHES "^${pattern}( .*)?$")
+        set(found large)
+      endif()
+    endforeach()
+  endif()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
 function(set_test_timeouts tests)
   set(long_run FALSE)
   if(DEFINED ENV{DISKTOOLS_LONG_TESTS} AND NOT "$ENV{DISKTOOLS_LONG_TESTS}" STREQUAL ""

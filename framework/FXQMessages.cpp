@@ -15,6 +15,15 @@ constexpr std::uint16_t table[] = {
     900,  // MSG_BOX_TITLE_ERROR
     901,  // MSG_BOX_TITLE_INFORMATION
     902,  // MSG_BOX_TITLE_WARNING
+    106,  // MSG_BOX_BUTTON_0001
+    127,  // MSG_BOX_BUTTON_0004
+    111,  // MSG_BOX_BUTTON_0010
+    112,  // MSG_BOX_BUTTON_0020
+    114,  // MSG_BOX_BUTTON_0040
+    99,   // MSG_BOX_BUTTON_0080
+    100,  // MSG_BOX_BUTTON_0100
+    104,  // MSG_BOX_BUTTON_0008
+    80,   // MSG_BOX_BUTTON_0002
 };
 static_assert(sizeof table / sizeof table[0] == FXQ_MESSAGE_COUNT, "one number per name");
 

@@ -12,6 +12,16 @@ enum FXQMessage : std::uint32_t {
     MSG_BOX_TITLE_ERROR,
     MSG_BOX_TITLE_INFORMATION,
     MSG_BOX_TITLE_WARNING,
+    // The message box's button labels, by button flag.
+    MSG_BOX_BUTTON_0001,
+    MSG_BOX_BUTTON_0004,
+    MSG_BOX_BUTTON_0010,
+    MSG_BOX_BUTTON_0020,
+    MSG_BOX_BUTTON_0040,
+    MSG_BOX_BUTTON_0080,
+    MSG_BOX_BUTTON_0100,
+    MSG_BOX_BUTTON_0008,
+    MSG_BOX_BUTTON_0002,
     FXQ_MESSAGE_COUNT
 };
 

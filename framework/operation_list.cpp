@@ -9,7 +9,7 @@
 #include "files/text/formatting.h"
 #include "framework/FXQUserDAOperation.h"
 #include "framework/display_messages.h"
-#include "framework/markup_escape.h"
+#include "framework/text_markup.h"
 #include "framework/model_access.h"
 #include "framework/partition_texts.h"
 #include "resizer/generic/kinds.h"

@@ -75,6 +75,9 @@ public:
     FXbool drawSlider(FXDCWindow& dc, const FXRectangle& rect, FXSlider* slider) override;
     FXbool drawHeader(FXDCWindow& dc, FXHeader* header) override;
     FXbool drawMenuButton(FXDCWindow& dc, FXMenuButton* button) override;
+    FXbool drawProgressBar(FXDCWindow& dc, FXProgressBar* bar) override;
+    FXbool updateProgress(FXProgressBar* bar, FXuint value, FXuint oldValue) override;
+    FXbool drawDragCorner(FXDCWindow& dc, FXDragCorner* corner) override;
     FXbool getMDITitleHeight(FXMDIChild* child, FXint& height) override;
     FXbool getMDIBorderWidth(FXMDIChild* child, FXint& width) override;
     FXbool getMDIShape(FXMDIChild* child, FXRegion& shape) override;

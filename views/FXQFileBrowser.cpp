@@ -1,8 +1,9 @@
 #include "views/FXQFileBrowser.h"
 
 #include "files/posix/current_dir.h"
+#include "framework/FXQMessageBox.h"
 #include "framework/display_messages.h"
-#include "framework/markup_escape.h"
+#include "framework/text_markup.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXRegistry.h"
@@ -41,11 +42,16 @@ FXWString formatWithName(std::uint32_t n, const FXWString& argument) {
 // History keys are plain decimal numbers, whatever the locale.
 FXWString decimalKey(FXint n) { return FXWString(icu::UnicodeString::fromUTF8(std::to_string(n))); }
 
-FXuint noMessageBox(FXWindow*, FXuint, const FXWString&) { return 0; }
+// The framework's message box: empty title, the kind's default buttons.
+// Without a window to own it nothing is shown and nothing is confirmed.
+FXuint frameworkMessageBox(FXWindow* owner, FXuint kind, const FXWString& text) {
+    if (!owner) return 0;
+    return ::messageBox(owner, FXint(kind), text, FXWString(), 0, FXWString());
+}
 
 }  // namespace
 
-FXQFileBrowser::MessageBoxFunction FXQFileBrowser::messageBox = noMessageBox;
+FXQFileBrowser::MessageBoxFunction FXQFileBrowser::messageBox = frameworkMessageBox;
 
 FXDEFMAP(FXQFileBrowser) FXQFileBrowserMap[] = {
     FXMAPFUNC(SEL_CREATE, 0, FXQFileBrowser::onAttach),

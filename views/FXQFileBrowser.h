@@ -54,7 +54,7 @@ public:
     static constexpr FXint BUILTIN_ICONS = 26;
 
     // Shows a message box of the given kind and answers the button chosen
-    // (0x4 for "yes"); the program sets it to its message box.
+    // (0x4 for "yes"); by default the framework's message box.
     using MessageBoxFunction = FXuint (*)(FXWindow* owner, FXuint kind, const FXWString& text);
     static MessageBoxFunction messageBox;
 

@@ -40,9 +40,10 @@ inline void make_half_full_volume(const std::string& image, const std::string& m
     if (fill.status != 0) throw std::runtime_error("filling the volume failed");
 }
 
-// A fresh copy of the volume for one run, sparse like the original.
+// A fresh copy of the volume for one run, sparse like the original, written
+// back before the run so that the run does not pay for the copy's writes.
 inline std::string fresh(const std::string& image, const std::string& copy) {
-    return "cp --sparse=always " + image + " " + copy + " && ";
+    return "cp --sparse=always " + image + " " + copy + " && sync " + copy + " && ";
 }
 
 }  // namespace ext2bench

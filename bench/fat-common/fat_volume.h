@@ -74,6 +74,8 @@ inline std::string fresh_copy(const testsupport::temp_dir& dir, const std::strin
     const std::string copy = dir.file("work.img");
     std::filesystem::remove(copy);
     run_ok({"cp", "--sparse=always", disk, copy});
+    // Written back now, so that the run does not pay for the copy's writes.
+    run_ok({"sync", copy});
     return copy;
 }
 

@@ -83,6 +83,8 @@ inline std::string fresh_copy(const testsupport::temp_dir& dir, const std::strin
     if (testsupport::run_command({"cp", "--sparse=always", image, copy}).status != 0)
         throw std::runtime_error("bench: cannot copy the volume");
     std::filesystem::resize_file(copy, std::max<uint64_t>(bytes, std::filesystem::file_size(copy)));
+    // Written back now, so that the run does not pay for the copy's writes.
+    if (testsupport::run_command({"sync", copy}).status != 0) throw std::runtime_error("bench: cannot sync the copy");
     return copy;
 }
 

@@ -21,7 +21,7 @@ int main() {
         const std::string fresh_other =
             "rm -f " + other + " && truncate -s 4G " + other + " && cat " + base + " >/dev/null";
         const std::string fresh_work =
-            "cp --sparse=always " + base + " " + work + " && truncate -s 4160M " + work;
+            "cp --sparse=always " + base + " " + work + " && truncate -s 4160M " + work + " && sync " + work;
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");
         print_header();

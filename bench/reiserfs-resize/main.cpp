@@ -15,7 +15,9 @@ int main() {
         testsupport::temp_dir dir;
         const std::string base = dir.file("base.img"), work = dir.file("work.img");
         make_half_full_volume(base);
-        const std::string fresh = "cp --sparse=always " + base + " " + work;
+        // The copy is written back before the run, so that the run does not
+        // pay for its writes.
+        const std::string fresh = "cp --sparse=always " + base + " " + work + " && sync " + work;
         const std::string four = "8388608", six = "12582912", three = "6291456";  // sectors
 
         std::printf("volume: sparse 4 GiB, about half full, 50,000 files; warm cache\n");

@@ -100,6 +100,9 @@ void make_filled_ext2(const std::string& image, const std::string& dir, uint32_t
                    " && mount " + quote(loop.path()) + " " + quote(mnt) + " || exit 1\nfill() {\n" + kFill +
                    "\n}\n( fill " + quote(mnt) + " ); s=$?; umount " + quote(mnt) + "; exit $s");
     ASSERT_EQ(r.status, 0) << r.out;
+    // The image is read next: the file system must have ended, not merely
+    // left this namespace.
+    ASSERT_EQ(testsupport::wait_device_released(loop.path()), "");
 }
 
 // A fresh ext3 partition of 200 MiB on an empty disk: created and formatted

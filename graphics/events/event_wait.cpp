@@ -63,7 +63,10 @@ void gr_notify(const GrEvent& event) {
 }
 
 bool gr_wait_event(GrEvent& event, timeval* timeout) {
-    assert(gr_gui_lock_depth() == 1 && "the event wait gives up the GUI lock once: hold it exactly once");
+    // A thread that holds the lock twice (a modal loop run by another thread
+    // under the double lock) keeps it through the wait: other threads stay
+    // out until it ends.
+    assert(gr_gui_lock_depth() >= 1 && "the event wait is made holding the GUI lock and gives up one level");
     // A console switch signalled while the thread was busy (inside a drawing
     // operation, say) runs before anything else is drawn or read.
     if (gr_console_switch_pending()) {

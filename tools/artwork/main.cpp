@@ -17,7 +17,11 @@
 //   artwork --file-icons SOURCE DIR
 // writes SOURCE, a C++ file with the file browser's built-in icon strips,
 // and each strip into DIR ("file-icon-<index>.png").
+//   artwork --box-icons SOURCE DIR
+// writes SOURCE, a C++ file with the message box's four pictures, and each
+// picture into DIR ("box-icon-<kind>.png").
 #include "tools/artwork/arrow_pictures.h"
+#include "tools/artwork/box_icons.h"
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
@@ -293,9 +297,28 @@ bool write_file_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> sheets = box_icon_sheets();
+    std::ostringstream src, table;
+    src << "// Made by tools/artwork; do not edit.\n#include \"framework/message_box_icons.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(sheets[i]);
+        if (!write_file(dir + "/box-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "box_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    src << "\n}  // namespace\n\nconst FXQBoxIconPicture fxqBoxIconPictures[" << sheets.size() << "] = {\n"
+        << table.str() << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--file-icons") return write_file_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: artwork SOURCE DIR [SKINS MANIFEST]\n";

@@ -1,11 +1,15 @@
 #include "tools/testsupport/loop_device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/event_wait.h"
 
 namespace testsupport {
 
@@ -62,6 +66,24 @@ bool loop_device::backed_by_image() const {
     // The kernel marks a backing file that was removed while attached.
     std::string backing = sys_attribute(path_, "loop/backing_file");
     return !backing.empty() && (backing == image_ || backing == image_ + " (deleted)");
+}
+
+bool device_released(const std::string& device) {
+    // A mounted file system holds its device exclusively, in whichever
+    // namespace its mount still is; an exclusive open fails while it does.
+    const int fd = open(device.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    return errno != EBUSY;
+}
+
+std::string wait_device_released(const std::string& device) {
+    if (wait_until([&] { return device_released(device); })) return "";
+    return missed_event("the file system on " + device +
+                        " to end (still held after its unmount: a copy of the mount in another "
+                        "process's mount namespace keeps it)");
 }
 
 }  // namespace testsupport

@@ -31,4 +31,16 @@ private:
     std::string path_;   // /dev/loopN
 };
 
+// Whether no file system (nor any other exclusive user) holds the block
+// device. An unmount can return while the file system lives on: a process
+// that entered a mount namespace of its own while it was mounted keeps a
+// copy of the mount, and until that copy goes the file system's writes may
+// not have reached the image. A test reads an image it filled through a
+// mount only once the device is released.
+bool device_released(const std::string& device);
+
+// Waits for that with the tests' generous deadline: empty once released,
+// else the missed event, naming the likely holder.
+std::string wait_device_released(const std::string& device);
+
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "resizer/processors.h"
 #include "resizer/library/error.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/event_wait.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
@@ -143,9 +145,26 @@ public:
     loop_mount(const loop_mount&) = delete;
     loop_mount& operator=(const loop_mount&) = delete;
 
+    // The image is read right after this, so the file system must have
+    // ended, its writes on the image: the unmount is tried again while the
+    // mount is busy (another process may be passing through the directory),
+    // and then the device must be released, which it is not while another
+    // process's mount namespace still holds a copy of the mount. A mount
+    // that stays busy is detached lazily; either miss fails the test.
     void unmount() {
-        if (mounted_) shell("umount " + quote(dir_));
+        if (!mounted_) return;
         mounted_ = false;
+        const ShellResult r = shell(testsupport::shell_wait_functions() +
+                                    "unmounted() { umount \"$1\" 2>/dev/null || ! mountpoint -q \"$1\"; }\n"
+                                    "wait_for " + quote("the unmount of " + dir_) + " unmounted " + quote(dir_) +
+                                    " 2>&1");
+        if (r.status != 0) {
+            shell("umount -l " + quote(dir_));
+            ADD_FAILURE() << "loop_mount: " << r.out;
+            return;
+        }
+        const std::string why = testsupport::wait_device_released(device_.path());
+        if (!why.empty()) ADD_FAILURE() << "loop_mount: " << why;
     }
     bool ok() const { return mounted_; }
     const std::string& error() const { return error_; }

@@ -1,16 +1,24 @@
 #include "tools/testsupport/loop_device.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/event_wait.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/namespace_holder.h"
 #include "tools/testsupport/temp_dir.h"
 
 using testsupport::image_disk;
 using testsupport::loop_device;
+using testsupport::run_command;
 
 namespace {
 
@@ -83,4 +91,39 @@ TEST(LoopDevice, DetachedAlsoWhenTheTestFails) {
     const std::string image = std::filesystem::canonical(dir.file("img")).string();
     EXPECT_TRUE(testsupport::wait_until([&] { return backing_file(name) != image; }))
         << testsupport::missed_event(name + " to let go of " + image);
+}
+
+// A program that enters a mount namespace of its own while the test's file
+// system is mounted keeps a copy of the mount: the test's unmount returns,
+// yet the file system lives on, its writes not necessarily on the image,
+// until that namespace ends. The device tells which.
+TEST(LoopDevice, ReleasedOnlyWhenNoNamespaceKeepsTheFileSystem) {
+    if (auto why = loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    testsupport::temp_dir dir;
+    const std::string img = dir.file("img"), mnt = dir.file("mnt");
+    ASSERT_EQ(run_command({"truncate", "-s", "16M", img}).status, 0);
+    ASSERT_EQ(run_command({"mke2fs", "-q", "-F", "-t", "ext2", img}).status, 0);
+    std::filesystem::create_directory(mnt);
+    loop_device loop(img);
+    EXPECT_TRUE(testsupport::device_released(loop.path()));
+    ASSERT_EQ(run_command({"mount", loop.path(), mnt}).status, 0);
+    EXPECT_FALSE(testsupport::device_released(loop.path()));
+    std::ofstream(mnt + "/kept") << "kept\n";
+
+    testsupport::namespace_holder holder([] {
+        if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("private propagation: ") + std::strerror(errno);
+        return std::string();
+    });
+    if (!holder.error().empty()) {
+        run_command({"umount", mnt});
+        FAIL() << holder.error();
+    }
+    ASSERT_EQ(run_command({"umount", mnt}).status, 0);
+    EXPECT_FALSE(testsupport::device_released(loop.path())) << "the copy of the mount holds it";
+
+    holder.end();
+    EXPECT_EQ(testsupport::wait_device_released(loop.path()), "");
+    EXPECT_EQ(run_command({"debugfs", "-R", "cat /kept", img}).out, "kept\n");
 }
