@@ -1306,6 +1306,16 @@ TEST(TopWindow, LeftAndRightMoveTheFocusSideways) {
     auto* right = new FXButton(&top, u"Right", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 150, 50, 80, 24);
     top.create();
     top.show(PLACEMENT_SCREEN);
+    // With no focus child, right starts at the first child, left at the last.
+    ASSERT_NE(nullptr, top.getFocus()) << "showing focused a child";
+    top.getFocus()->killFocus();
+    ASSERT_EQ(nullptr, top.getFocus());
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL));
+    EXPECT_TRUE(left->hasFocus());
+    left->killFocus();
+    ASSERT_EQ(nullptr, top.getFocus());
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL));
+    EXPECT_TRUE(right->hasFocus());
     left->setFocus();
     EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL));
     EXPECT_TRUE(right->hasFocus());
