@@ -6,6 +6,7 @@
 #include "files/messages/message_profiles.h"
 #include "graphics/input/input_sources.h"
 #include "graphics/input/gr_keyboard.h"
+#include "graphics/input/mouse_testing.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXDCWindow.h"
@@ -31,6 +32,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "skin_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1012,6 +1015,16 @@ TEST(MDIChildXP, ShapeByStateAndButtonFramesByState) {
         st.enabled ? close->enable() : close->disable();
         EXPECT_EQ(frame(st.frame), painted()) << "frame " << st.frame;
     }
+    // Under the pointer (hot): frame 1, or 5 while its child is inactive.
+    close->setState(FXButton::STATE_UP);
+    close->enable();
+    h.motion(c->getX() + close->getX() + side / 2, c->getY() + close->getY() + side / 2);
+    h.run_until_idle();
+    ASSERT_TRUE(close->underCursor());
+    desktop->setActiveChild(c);
+    EXPECT_EQ(frame(1), painted()) << "hot";
+    desktop->setActiveChild(NULL);
+    EXPECT_EQ(frame(5), painted()) << "hot, inactive";
 }
 
 // ------------------------------------------------------------- screenshots
@@ -1058,5 +1071,326 @@ TEST(DesktopScreenshot, ADialogAsPeopleSeeIt) {
         }
         grtest::save_screenshot(h.screen(), std::string("bpp") + layout);
         d.destroy();
+    }
+}
+
+// ------------------------------------------------------------- more frame behaviour
+
+TEST(MDIChild, OutlineAnimationLeavesNoTraceOnTheDesktop) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(10);
+    FXMDIChild* c = b.child(u"A", 500, 350, 250, 200);
+    const std::uint32_t desk = grtest::screen_pixel(b.h.screen(), 10, 590);
+    // Minimised, the child goes to the top left corner as an icon.
+    EXPECT_EQ(1, c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_MDI_MINIMIZE), NULL));
+    c->move(0, 0);
+    b.h.run_until_idle();
+    const FXint iw = c->getWidth(), ih = c->getHeight();
+    // Outside the normal and the icon rectangles only the hatched boxes
+    // drawn on the way between them ever touched the desktop; each one was
+    // erased at once.
+    auto desktopClear = [&](const char* step) {
+        for (FXint y = 0; y < 600; y += 4)
+            for (FXint x = 0; x < 800; x += 4) {
+                const bool normal = x >= 500 && x < 750 && y >= 350 && y < 550;
+                const bool icon = x < iw && y < ih;
+                if (normal || icon) continue;
+                if (grtest::screen_pixel(b.h.screen(), std::uint32_t(x), std::uint32_t(y)) != desk) {
+                    ADD_FAILURE() << step << ": trace at " << x << "," << y;
+                    return;
+                }
+            }
+    };
+    EXPECT_EQ(1, c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_MDI_RESTORE), NULL));
+    EXPECT_FALSE(c->getOptions() & MDI_MINIMIZED);
+    EXPECT_EQ(500, c->getX());
+    EXPECT_EQ(250, c->getWidth());
+    desktopClear("restore");
+    b.h.run_until_idle();
+    EXPECT_EQ(1, c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_MDI_MINIMIZE), NULL));
+    EXPECT_TRUE(c->getOptions() & MDI_MINIMIZED);
+    EXPECT_EQ(0, c->getX());
+    EXPECT_EQ(0, c->getY());
+    desktopClear("minimise");
+    b.h.run_until_idle();
+    // Maximise and back by command, then delete (shrinking to the centre).
+    EXPECT_EQ(1, c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_MDI_MAXIMIZE), NULL));
+    EXPECT_EQ(800, c->getWidth());
+    EXPECT_EQ(1, c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_MDI_RESTORE), NULL));
+    EXPECT_EQ(350, c->getY());
+    b.h.run_until_idle();
+    desktopClear("maximise and restore");
+    c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_DELETE), NULL);
+    b.h.run_until_idle();
+    EXPECT_EQ(nullptr, b.desktop->getMDIChildFirst());
+    desktopClear("delete");
+}
+
+TEST(MDIChild, ALongTitleEndsInDotsLeftOfTheButtons) {
+    const FXThemeMaker themes[] = {plainTheme, nullptr};  // classic, XP
+    for (FXThemeMaker theme : themes) {
+        desktop_bench b("16", theme);
+        b.h.app().setAnimSpeed(0);
+        const std::u16string text = u"Partition table of the second disk";
+        FXMDIChild* c = b.child(text.c_str(), 100, 100, 170, 120, DECOR_ALL);
+        b.h.run_until_idle();
+        const FXint bw = c->getBorderWidth();
+        FXint th = 0;
+        if (!b.h.app().getTheme()->getMDITitleHeight(c, th)) th = 20;
+        auto bar = [&] {
+            b.h.run_until_idle();
+            return grtest::screen_crc(b.h.screen(), std::uint32_t(100 + bw), 100, std::uint32_t(100 + 170 - bw),
+                                      std::uint32_t(100 + bw + th));
+        };
+        const std::uint32_t cut = bar();
+        // The bar shows some beginning of the title followed by "...",
+        // exactly as that shorter title looks when it fits.
+        FXint match = -1;
+        for (size_t n = 1; n < text.size() && match < 0; ++n) {
+            c->setTitle(FXWString((text.substr(0, n) + u"...").c_str()));
+            if (bar() == cut) match = FXint(n);
+        }
+        EXPECT_GT(match, 3) << (theme ? "classic" : "XP");
+        // Without the dots the bar looks different.
+        if (match > 0) {
+            c->setTitle(FXWString(text.substr(0, size_t(match)).c_str()));
+            EXPECT_NE(cut, bar()) << (theme ? "classic" : "XP");
+        }
+    }
+}
+
+TEST(Desktop, CloseAllDocumentsAsksEveryOwnerFirst) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    struct Owner : FXObject {
+        FXint asked = 0;
+        FXint answer = 1;
+        FXint onDefault(FXObject*, FXSelector sel, void*) override {
+            if (FXSELTYPE(sel) != SEL_CLOSEALL) return 0;
+            ++asked;
+            return answer;
+        }
+    } first, shared;
+    FXMDIChild* a = b.child(u"A", 10, 10, 200, 150);
+    FXMDIChild* x = b.child(u"B", 30, 30, 200, 150);
+    FXMDIChild* y = b.child(u"C", 50, 50, 200, 150);
+    a->setTarget(&first);
+    x->setTarget(&shared);
+    y->setTarget(&shared);  // one document in two windows is asked once
+    shared.answer = 0;
+    EXPECT_EQ(0, b.desktop->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_CLOSE_ALL_DOCUMENTS), NULL));
+    EXPECT_EQ(1, first.asked);
+    EXPECT_EQ(1, shared.asked);
+    EXPECT_EQ(a, b.desktop->getMDIChildFirst()) << "a refusal closes nothing";
+    EXPECT_EQ(y, b.desktop->getMDIChildLast());
+    shared.answer = 1;
+    EXPECT_EQ(1, b.desktop->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_CLOSE_ALL_DOCUMENTS), NULL));
+    EXPECT_EQ(2, shared.asked);
+    b.h.run_until_idle();
+    EXPECT_EQ(nullptr, b.desktop->getMDIChildFirst());
+    EXPECT_EQ(nullptr, b.desktop->getActiveChild());
+}
+
+TEST(Desktop, DestroyingTheRootDestroysTheDesktopLast) {
+    desktop_bench b;
+    FXRootMDIClient* desktop = b.desktop;
+    struct Watcher : FXWindow {
+        FXRootMDIClient* desk = nullptr;
+        bool deskAlive = false, called = false;
+        using FXWindow::FXWindow;
+        void destroy() override {
+            if (!called) deskAlive = desk->id() != nullptr;
+            called = true;
+            FXWindow::destroy();
+        }
+    };
+    auto* w = new Watcher(static_cast<FXComposite*>(b.h.root()), 0, 0, 0, 20, 20);
+    w->desk = desktop;
+    w->create();
+    ASSERT_NE(nullptr, desktop->id());
+    b.h.root()->destroy();
+    EXPECT_TRUE(w->called);
+    EXPECT_TRUE(w->deskAlive) << "the desktop went before another child of the root";
+    EXPECT_EQ(nullptr, desktop->id());
+}
+
+TEST(TopWindow, CursorPlacementBringsTheWindowUnderThePointer) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    struct Case {
+        FXint cx, cy;  // the pointer
+        FXint x, y;    // where the window was
+        FXint ex, ey;
+    } cases[] = {
+        {300, 200, 250, 150, 250, 150},  // already under the pointer: unmoved
+        {700, 500, 50, 60, 520, 420},    // right and below: the pointer 20 inside its far corner
+        {100, 80, 400, 300, 80, 60},     // left and above: 20 inside its near corner
+        {795, 595, 50, 60, 590, 490},    // at the screen's edge: kept on the screen
+    };
+    for (const Case& c : cases) {
+        gr_mouse_set_position_for_tests(c.cx, c.cy);
+        Dialog d(&b.h.app(), 200, 100);
+        d.position(c.x, c.y, 200, 100);
+        d.create();
+        d.show(PLACEMENT_CURSOR);
+        EXPECT_EQ(c.ex, d.getX()) << c.cx << "," << c.cy;
+        EXPECT_EQ(c.ey, d.getY()) << c.cx << "," << c.cy;
+        d.destroy();
+    }
+}
+
+TEST(MDIChildXP, WindowButtonWithAnIconShowsTheTitleBarBehindIt) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    FXTheme* theme = h.app().getTheme();
+    auto make = [&](FXIcon* icon, FXint x) {
+        auto* c = new FXMDIChild(desktop, u"A", icon, NULL, DECOR_ALL | MDI_TOPWINDOW, x, 100, 250, 150);
+        new FXWindow(c);
+        c->create();
+        c->show();
+        c->recalc();
+        h.run_until_idle();
+        return c;
+    };
+    FXMDIChild* plain = make(NULL, 20);
+    {
+        FXDCWindow dc(plain->getWindowButton());
+        EXPECT_FALSE(theme->drawMDIWindowButton(dc, plain->getWindowButton())) << "no icon: the classic look";
+    }
+    auto* icon = new FXIcon(&h.app(), NULL, 0, 0, 4, 4);
+    FXMDIChild* c = make(icon, 400);
+    FXMDIWindowButton* btn = c->getWindowButton();
+    ASSERT_TRUE(static_cast<FXWindow*>(btn)->shown());
+    FXImage* skin = FXThemeXP::getSkin(SKIN_MDI_TITLE);
+    // The title bar's skin under the button (the upper half while active,
+    // the lower half while not), the icon over it.
+    auto strip = [&] {
+        const FXint x = c->getX() + btn->getX(), y = c->getY() + btn->getY();
+        return grtest::screen_crc(h.screen(), std::uint32_t(x), std::uint32_t(y), std::uint32_t(x + btn->getWidth()),
+                                  std::uint32_t(y + btn->getHeight()));
+    };
+    auto skinUnder = [&](FXbool active) {
+        FXDCWindow dc(btn);
+        dc.drawImage(FXRectangle(0, 0, FXshort(btn->getWidth()), FXshort(btn->getHeight())), skin, btn->getX(),
+                     btn->getY() + (active ? 0 : skin->getHeight() / 2));
+        dc.drawIcon(icon, 0, 0);
+        return strip();
+    };
+    auto painted = [&] {
+        FXDCWindow dc(btn);
+        dc.setForeground(0xFF00FF00);
+        dc.fillRectangle(0, 0, btn->getWidth(), btn->getHeight());
+        FXRectangle all(0, 0, FXshort(btn->getWidth()), FXshort(btn->getHeight()));
+        btn->paintThemed(dc, all);
+        return strip();
+    };
+    desktop->setActiveChild(c);
+    const std::uint32_t active = painted();
+    EXPECT_EQ(skinUnder(TRUE), active);
+    desktop->setActiveChild(NULL);
+    const std::uint32_t inactive = painted();
+    EXPECT_EQ(skinUnder(FALSE), inactive);
+    EXPECT_NE(active, inactive);
+    delete c;
+    delete icon;
+}
+
+TEST(TopWindow, LeftAndRightMoveTheFocusSideways) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    Dialog top(&b.h.app(), 300, 200);
+    auto* left = new FXButton(&top, u"Left", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 10, 50, 80, 24);
+    auto* right = new FXButton(&top, u"Right", NULL, NULL, 0, BUTTON_NORMAL | LAYOUT_EXPLICIT, 150, 50, 80, 24);
+    top.create();
+    top.show(PLACEMENT_SCREEN);
+    // With no focus child, right starts at the first child, left at the last.
+    ASSERT_NE(nullptr, top.getFocus()) << "showing focused a child";
+    top.getFocus()->killFocus();
+    ASSERT_EQ(nullptr, top.getFocus());
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL));
+    EXPECT_TRUE(left->hasFocus());
+    left->killFocus();
+    ASSERT_EQ(nullptr, top.getFocus());
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL));
+    EXPECT_TRUE(right->hasFocus());
+    left->setFocus();
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL));
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(0, top.handle(&top, FXSEL(SEL_FOCUS_RIGHT, 0), NULL)) << "nothing further right";
+    EXPECT_EQ(1, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL));
+    EXPECT_TRUE(left->hasFocus());
+    EXPECT_EQ(0, top.handle(&top, FXSEL(SEL_FOCUS_LEFT, 0), NULL)) << "nothing further left";
+    top.destroy();
+}
+
+TEST(MDIChild, StreamRoundTripKeepsTitleRectanglesAndColours) {
+    desktop_bench b;
+    b.h.app().setAnimSpeed(0);
+    FXMDIChild* c = b.child(u"Disk 1", 100, 100, 300, 200, DECOR_ALL);
+    c->minimize(FALSE);
+    c->setTitleColor(FXRGB(1, 2, 3));
+    c->setTitleBackColor(FXRGB(4, 5, 6));
+    auto* copy = dynamic_cast<FXMDIChild*>(tktest::stream_round_trip(b.h.app(), c));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ("Disk 1", narrow(copy->getTitle()));
+    EXPECT_EQ(FXRGB(1, 2, 3), copy->getTitleColor());
+    EXPECT_EQ(FXRGB(4, 5, 6), copy->getTitleBackColor());
+    EXPECT_EQ(c->getBorderWidth(), copy->getBorderWidth());
+    EXPECT_EQ(c->getOptions(), copy->getOptions());
+    ASSERT_NE(nullptr, copy->getRestoreButton());
+    // Its normal rectangle came along: restoring puts it back there.
+    copy->restore(FALSE);
+    EXPECT_EQ(100, copy->getX());
+    EXPECT_EQ(100, copy->getY());
+    EXPECT_EQ(300, copy->getWidth());
+    EXPECT_EQ(200, copy->getHeight());
+    // Fonts are shared, not owned: what the stream made goes with the test.
+    std::set<FXFont*> fonts{copy->getFont()};
+    for (FXWindow* w = copy->getFirst(); w; w = w->getNext())
+        if (auto* label = dynamic_cast<FXLabel*>(w)) fonts.insert(label->getFont());
+    tktest::delete_loaded(copy);
+    for (FXFont* f : fonts) delete f;
+}
+
+TEST(MDIChildXP, TitleBarShowsTheActiveOrInactiveFrameOfItsSkin) {
+    theme_maker maker(nullptr);
+    tktest::use_test_font();
+    headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    FXRootMDIClient* desktop = h.app().getRootMDIClient();
+    auto* c = new FXMDIChild(desktop, u"", NULL, NULL, DECOR_ALL | MDI_TOPWINDOW, 100, 100, 300, 150);
+    new FXWindow(c);
+    c->create();
+    c->show();
+    c->recalc();
+    h.run_until_idle();
+    auto probe = [](int frame) -> const skin_frame_probe& {
+        for (const skin_frame_probe& p : skin_probes)
+            if (p.skin == SKIN_MDI_TITLE && p.frame == frame) return p;
+        ADD_FAILURE() << "no probe for frame " << frame;
+        return skin_probes[0];
+    };
+    auto near = [](std::uint32_t shown, FXColor want) {
+        for (int s = 0; s < 24; s += 8)
+            if (std::abs(int((shown >> s) & 0xFF) - int((want >> s) & 0xFF)) > 8) return false;
+        return true;
+    };
+    FXint th = 0;
+    h.app().getTheme()->getMDITitleHeight(c, th);
+    auto at = [&](FXint x, FXint y) { return grtest::screen_pixel(h.screen(), std::uint32_t(100 + x), std::uint32_t(100 + y)); };
+    struct Case {
+        FXbool active;
+        int frame;
+    } cases[] = {{TRUE, 0}, {FALSE, 1}};
+    for (const Case& k : cases) {
+        desktop->setActiveChild(k.active ? c : NULL);
+        c->update();
+        h.run_until_idle();
+        const skin_frame_probe& p = probe(k.frame);
+        EXPECT_TRUE(near(at(p.x, p.y), p.colour)) << "frame " << k.frame << std::hex << " shows " << at(p.x, p.y);
+        EXPECT_TRUE(near(at(0, th - 1), p.corners[2])) << "frame " << k.frame << std::hex << " shows " << at(0, th - 1);
     }
 }

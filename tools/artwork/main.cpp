@@ -367,6 +367,12 @@ int main(int argc, char** argv) {
     for (const std::string& r : rows) src << "    " << r << ",\n";
     src << "};\n\nconst FXDefaultCursorArt fxWaitCursorArt = " << wait << ";\n";
 
+    // The move cursor of range bars: the four-way arrow on a taller canvas.
+    const std::vector<uint8_t> movePng = rgba_png(draw_shape(9, 23, 31, 10, 10));
+    src << "\n#include \"toolkit/fxmoveart.h\"\n" << byte_array("fxMoveCursorPNG", movePng)
+        << "const FXuint fxMoveCursorPNGSize = " << movePng.size() << ";\n";
+    if (!write_file(dir + "/cursor-move.png", movePng)) return 1;
+
     // The tree list's expand box, an 8-bit palette picture.
     const palette_picture box = tree_box();
     std::vector<png_color> boxPalette;

@@ -1,0 +1,280 @@
+// Tool bars docked in a window and floating in their shells: packing along
+// the bar, the grip's drag messages and look, undocking and docking by
+// dragging the grip, and the shell following the bar's visibility.
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXApp.h"
+#include "toolkit/FXButton.h"
+#include "toolkit/FXDCWindow.h"
+#include "toolkit/FXDialogBox.h"
+#include "toolkit/FXEvent.h"
+#include "toolkit/FXLabel.h"
+#include "toolkit/FXMDIClient.h"
+#include "toolkit/FXRootWindow.h"
+#include "toolkit/FXSwitcher.h"
+#include "toolkit/FXToolbarShell.h"
+#include "toolkit/fox/FXToolbar.h"
+#include "toolkit/fox/FXToolbarGrip.h"
+#include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+tktest::headless_options screen800(const std::string& layout = "16") {
+    tktest::headless_options o;
+    o.layout = layout;
+    o.width = 800;
+    o.height = 600;
+    return o;
+}
+
+// The root position of a window's point.
+struct point {
+    FXint x, y;
+};
+point onRoot(const FXWindow* w, FXint x = 0, FXint y = 0) {
+    point p{0, 0};
+    w->translateCoordinatesTo(p.x, p.y, w->getApp()->getRootWindow(), x, y);
+    return p;
+}
+
+// The sector editor's arrangement: a window with a tool bar docked at its
+// top (grip, three buttons) in front of a filling label, and the shell the
+// bar floats in.
+struct EditorWindow {
+    explicit EditorWindow(tktest::headless_app& h, FXuint barOpts = 0xA400)
+        : win(&h.app(), u"Editor", DECOR_TITLE | DECOR_BORDER, 100, 80, 400, 260, 0, 0, 0, 0, 0, 0) {
+        shell = new FXToolbarShell(&win, u"Tools", 0x302000);
+        bar = new FXToolbar(&win, shell, barOpts, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+        grip = new FXToolbarGrip(bar, bar, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+        for (const char16_t* t : {u"Copy", u"Find", u"Go to"})
+            buttons.push_back(new FXButton(bar, t, NULL, NULL, 0, BUTTON_TOOLBAR | FRAME_RAISED));
+        body = new FXLabel(&win, u"Sectors", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        win.create();
+        win.show(PLACEMENT_DEFAULT);
+        h.run_until_idle();
+    }
+    ~EditorWindow() { win.destroy(); }
+    FXDialogBox win;
+    FXToolbarShell* shell;
+    FXToolbar* bar;
+    FXToolbarGrip* grip;
+    std::vector<FXButton*> buttons;
+    FXLabel* body;
+};
+
+// Drags the grip from its middle to the root point.
+void dragGrip(tktest::headless_app& h, FXToolbarGrip* grip, point to) {
+    const point from = onRoot(grip, grip->getWidth() / 2, grip->getHeight() / 2);
+    h.motion(from.x, from.y);
+    h.press(1, from.x, from.y);
+    h.motion((from.x + to.x) / 2, (from.y + to.y) / 2, 0x100);
+    h.motion(to.x, to.y, 0x100);
+    h.release(1, to.x, to.y, 0x100);
+    h.run_until_idle();
+}
+
+TEST(Toolbar, DockedBarPacksAlongItsEdge) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800());
+    h.app().setAnimSpeed(0);
+    EditorWindow e(h);
+    EXPECT_TRUE(e.bar->isDocked());
+    EXPECT_FALSE(e.shell->shown());
+    EXPECT_EQ(e.bar->getY(), 0);
+    EXPECT_EQ(e.bar->getWidth(), 400);
+    EXPECT_EQ(e.body->getY(), e.bar->getHeight());
+    // Left to right after the grip, which spans the bar across; uniform
+    // heights with 0x8000.
+    FXint x = e.grip->getX() + e.grip->getWidth() + 4;
+    EXPECT_EQ(e.grip->getX(), 1 + 3);
+    EXPECT_EQ(e.grip->getHeight(), e.bar->getHeight() - 2 - 4);
+    for (FXButton* b : e.buttons) {
+        EXPECT_EQ(b->getX(), x);
+        EXPECT_EQ(b->getY(), 1 + 2);
+        EXPECT_EQ(b->getHeight(), e.buttons[0]->getHeight());
+        x += b->getWidth() + 4;
+    }
+
+    // At a side: top to bottom, the grip lying across.
+    e.bar->dock(LAYOUT_SIDE_LEFT);
+    h.run_until_idle();
+    EXPECT_EQ(e.bar->getX(), 0);
+    EXPECT_EQ(e.body->getX(), e.bar->getWidth());
+    EXPECT_GT(e.grip->getWidth(), e.grip->getHeight());
+    FXint y = e.grip->getY() + e.grip->getHeight() + 4;
+    for (FXButton* b : e.buttons) {
+        EXPECT_EQ(b->getY(), y);
+        y += b->getHeight() + 4;
+    }
+}
+
+// Records the drag messages of a grip.
+struct DragRecorder : FXObject {
+    std::vector<FXuint> types;
+    std::vector<FXint> xs;
+    FXint onDefault(FXObject*, FXSelector sel, void* ptr) override {
+        const FXuint type = FXSELTYPE(sel);
+        if (type != SEL_BEGINDRAG && type != SEL_DRAGGED && type != SEL_ENDDRAG) return 0;
+        types.push_back(type);
+        xs.push_back(ptr ? static_cast<FXEvent*>(ptr)->root_x : -1);
+        return 1;
+    }
+};
+
+TEST(ToolbarGrip, DragMessagesAndRaisedLines) {
+    tktest::headless_app h(screen800("32"));
+    h.app().setAnimSpeed(0);
+    FXDialogBox win(&h.app(), u"W", DECOR_TITLE | DECOR_BORDER, 100, 100, 200, 100, 0, 0, 0, 0, 0, 0);
+    DragRecorder rec;
+    const FXuint fixed = LAYOUT_FIX_X | LAYOUT_FIX_Y | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
+    auto* single = new FXToolbarGrip(&win, &rec, 7, TOOLBARGRIP_SINGLE | fixed, 10, 10, 3, 40);
+    auto* twin = new FXToolbarGrip(&win, &rec, 7, TOOLBARGRIP_DOUBLE | fixed, 30, 10, 7, 40);
+    EXPECT_EQ(single->getDefaultWidth(), 3);
+    EXPECT_EQ(twin->getDefaultWidth(), 7);
+    win.create();
+    win.show(PLACEMENT_DEFAULT);
+    h.run_until_idle();
+
+    const point at = onRoot(single, 1, 20);
+    h.motion(at.x, at.y);
+    h.press(1, at.x, at.y);
+    h.motion(at.x + 30, at.y + 5, 0x100);
+    h.release(1, at.x + 60, at.y, 0x100);
+    EXPECT_EQ(rec.types, (std::vector<FXuint>{SEL_BEGINDRAG, SEL_DRAGGED, SEL_ENDDRAG}));
+    EXPECT_EQ(rec.xs, (std::vector<FXint>{at.x, at.x + 30, at.x + 60}));
+    // Motion without a press says nothing.
+    h.motion(at.x, at.y);
+    EXPECT_EQ(rec.types.size(), 3u);
+
+    // One raised line, or two with a gap: light left, dark right.
+    const std::uint32_t hi = h.app().getHiliteColor() & 0xFFFFFF, sh = h.app().getShadowColor() & 0xFFFFFF;
+    auto px = [&](FXToolbarGrip* g, FXint x) {
+        const point p = onRoot(g, x, 20);
+        return grtest::screen_pixel(h.screen(), p.x, p.y);
+    };
+    EXPECT_EQ(px(single, 0), hi);
+    EXPECT_EQ(px(single, 2), sh);
+    EXPECT_NE(px(single, 1), hi);
+    EXPECT_NE(px(single, 1), sh);
+    for (FXint x : {0, 4}) {
+        EXPECT_EQ(px(twin, x), hi) << x;
+        EXPECT_EQ(px(twin, x + 2), sh) << x;
+    }
+    EXPECT_NE(px(twin, 3), hi);
+    EXPECT_NE(px(twin, 3), sh);
+    win.destroy();
+}
+
+TEST(Toolbar, GripDragsUndockAndDock) {
+    tktest::use_shipped_font();
+    for (FXuint barOpts : {0xA400u, 0x2400u}) {
+        SCOPED_TRACE(barOpts);
+        tktest::headless_app h(screen800());
+        h.app().setAnimSpeed(0);
+        EditorWindow e(h, barOpts);
+        const point site = onRoot(&e.win);
+
+        // Released inside the site: nothing moves.
+        dragGrip(h, e.grip, {site.x + 200, site.y + 100});
+        EXPECT_TRUE(e.bar->isDocked());
+
+        // Released outside: the bar floats in the shell at the release
+        // point, less the grab offset within the bar.
+        const point grab = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+        const point barAt = onRoot(e.bar);
+        dragGrip(h, e.grip, {600, 450});
+        EXPECT_FALSE(e.bar->isDocked());
+        EXPECT_EQ(e.bar->getParent(), e.shell);
+        EXPECT_TRUE(e.shell->shown());
+        const point floating = onRoot(e.bar);
+        EXPECT_EQ(floating.x, 600 - (grab.x - barAt.x) + e.shell->getBorderWidth());
+        EXPECT_EQ(floating.y, 450 - (grab.y - barAt.y) + e.shell->getBorderWidth());
+        EXPECT_EQ(e.shell->getWidth(), e.bar->getDefaultWidth() + 2);
+        // The window lays out without it.
+        EXPECT_EQ(e.body->getY(), 0);
+
+        // Dragged about while floating: the shell follows; released far from
+        // the site's top edge it stays afloat.
+        dragGrip(h, e.grip, {site.x + 100, site.y + 60});
+        EXPECT_FALSE(e.bar->isDocked());
+        EXPECT_TRUE(e.shell->shown());
+
+        // Hiding the floating bar hides the shell; showing shows it again.
+        e.bar->handle(&h.app(), FXSEL(SEL_COMMAND, ID_TOGGLESHOWN), nullptr);
+        h.run_until_idle();
+        EXPECT_FALSE(e.shell->shown());
+        e.bar->handle(&h.app(), FXSEL(SEL_COMMAND, ID_TOGGLESHOWN), nullptr);
+        h.run_until_idle();
+        EXPECT_TRUE(e.shell->shown());
+
+        // Within 20 pixels of the site's top edge: docked there again, shell
+        // hidden, first in the window.
+        dragGrip(h, e.grip, {site.x + 150, site.y - 15});
+        EXPECT_TRUE(e.bar->isDocked());
+        EXPECT_EQ(e.bar->getParent(), &e.win);
+        EXPECT_FALSE(e.shell->shown());
+        EXPECT_EQ(e.bar->getY(), 0);
+        EXPECT_EQ(e.body->getY(), e.bar->getHeight());
+    }
+}
+
+TEST(ToolbarScreenshot, DockedAndFloatingBarsWithASwitcher) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800("16"));
+    h.app().setAnimSpeed(0);
+    FXDialogBox win(&h.app(), u"Sector editor", DECOR_TITLE | DECOR_BORDER, 60, 60, 460, 300, 0, 0, 0, 0, 0, 0);
+    auto makeBar = [&](FXToolbarShell* shell, std::vector<const char16_t*> texts) {
+        auto* bar = new FXToolbar(&win, shell, 0xA400, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+        new FXToolbarGrip(bar, bar, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+        for (const char16_t* t : texts) new FXButton(bar, t, NULL, NULL, 0, BUTTON_TOOLBAR | FRAME_RAISED);
+        return bar;
+    };
+    auto* docked = makeBar(new FXToolbarShell(&win, u"Tools", 0x302000), {u"Copy", u"Find", u"Go to"});
+    auto* floatShell = new FXToolbarShell(&win, u"Encoding", 0x302000);
+    auto* floating = makeBar(floatShell, {u"ASCII", u"UTF-16"});
+    auto* sw = new FXSwitcher(&win, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_SUNKEN);
+    new FXLabel(sw, u"Hex view", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    new FXLabel(sw, u"Text view", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    sw->setCurrent(1);
+    win.create();
+    win.show(PLACEMENT_DEFAULT);
+    h.run_until_idle();
+    floating->undock(560, 120);
+    h.run_until_idle();
+
+    EXPECT_TRUE(docked->isDocked());
+    EXPECT_FALSE(floating->isDocked());
+    ASSERT_TRUE(floatShell->shown());
+    // The floating shell's raised frame: light at its top-left corner, dark
+    // at its bottom-right one.
+    const point tl = onRoot(floatShell);
+    const point br = onRoot(floatShell, floatShell->getWidth() - 1, floatShell->getHeight() - 1);
+    FXColor hi, sh;
+    {
+        FXDCWindow dc(h.app().getRootMDIClient());
+        dc.setForeground(h.app().getHiliteColor());
+        dc.drawPoint(1, 1);
+        hi = dc.readPixel(1, 1) & 0xFFFFFF;
+        dc.setForeground(h.app().getShadowColor());
+        dc.drawPoint(1, 1);
+        sh = dc.readPixel(1, 1) & 0xFFFFFF;
+    }
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), tl.x, tl.y), hi);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), br.x, br.y), sh);
+    // The docked bar's raised frame at the window's top-left corner, the
+    // switcher's sunken one below it.
+    const point bar = onRoot(docked);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), bar.x, bar.y), hi);
+    const point s = onRoot(sw);
+    EXPECT_EQ(grtest::screen_pixel(h.screen(), s.x, s.y), sh);
+    EXPECT_EQ(s.y, bar.y + docked->getHeight());
+    grtest::save_screenshot(h.screen(), "toolbars");
+    win.destroy();
+}
+
+}  // namespace
