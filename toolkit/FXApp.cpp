@@ -349,6 +349,16 @@ FXint FXApp::onCmdDump(FXObject*, FXSelector, void*) {
 }
 
 void FXApp::forgetWindow(FXWindow* window) {
+    // The types a going owner offered go with it: the next owner brings
+    // its own list.
+    if (selectionWindow == window) {
+        fxfree(reinterpret_cast<void**>(&selectionTypes));
+        selectionCount = 0;
+    }
+    if (clipboardWindow == window) {
+        fxfree(reinterpret_cast<void**>(&clipboardTypes));
+        clipboardCount = 0;
+    }
     FXWindow** roles[] = {&focusWindow,     &mouseGrabWindow, &keyboardGrabWindow, &keyWindow,
                           &selectionWindow, &clipboardWindow, &dragWindow,         &dropWindow};
     for (FXWindow** role : roles)

@@ -88,6 +88,7 @@ public:
     FXbool drawMDIButton(FXDCWindow& dc, FXWindow* button, FXint kind) override;
     FXbool drawMDIWindowButton(FXDCWindow& dc, FXMDIWindowButton* button) override;
     FXbool drawDesktop(FXDCWindow& dc, FXRootMDIClient* desktop) override;
+    FXbool drawTextFieldFrame(FXDCWindow& dc, const FXRectangle& rect, FXTextField* field) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }

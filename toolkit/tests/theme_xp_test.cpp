@@ -396,7 +396,6 @@ TEST(ThemeXPMetrics, CheckBoxesAre16ScrollBarsKeepTheirWidthAndNoWidgetHookIsTak
     const FXRectangle r(0, 0, 20, 20);
     EXPECT_FALSE(theme->drawFrame(dc, 0, 0, 20, 20));
     EXPECT_FALSE(theme->drawCheck(dc, nullptr, 1, 0));
-    EXPECT_FALSE(theme->drawTextFieldFrame(dc, r, nullptr));
     EXPECT_FALSE(theme->drawMenuTitle(dc, nullptr, r));
 }
 

@@ -9,7 +9,8 @@ namespace qkbdc {
 namespace {
 
 // X11 names of the keys that type no character; the first name of a value
-// is the one dump writes.
+// is the one dump writes. Delete carries the system's own code 0xFF1C, the
+// one the text widgets take as Delete, not X11's 0xFFFF.
 struct named_keysym {
     const char* name;
     uint16_t value;
@@ -32,7 +33,7 @@ constexpr named_keysym names[] = {
     {"F9", 0xFFC6},          {"F10", 0xFFC7},       {"F11", 0xFFC8},          {"F12", 0xFFC9},
     {"Shift_L", 0xFFE1},     {"Shift_R", 0xFFE2},   {"Control_L", 0xFFE3},    {"Control_R", 0xFFE4},
     {"Caps_Lock", 0xFFE5},   {"Alt_L", 0xFFE9},     {"Alt_R", 0xFFEA},        {"Super_L", 0xFFEB},
-    {"Super_R", 0xFFEC},     {"Delete", 0xFFFF},
+    {"Super_R", 0xFFEC},     {"Delete", 0xFF1C},
 };
 
 // One UTF-8 character of at most U+00FF, or -1.
