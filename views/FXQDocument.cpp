@@ -7,7 +7,7 @@ FXDEFMAP(FXQDocument) FXQDocumentMap[] = {
     FXMAPFUNC(SEL_DESTROY, 0, FXQDocument::onDetachView),
 };
 
-FXIMPLEMENT(FXQDocument, FXObject, FXQDocumentMap, ARRAYNUMBER(FXQDocumentMap))
+FXIMPLEMENT(FXQDocument, FXDocument, FXQDocumentMap, ARRAYNUMBER(FXQDocumentMap))
 
 FXint FXQDocument::notifyViews(FXuint type, void* data) {
     // A view may detach while it is told: walk a copy.

@@ -2,11 +2,11 @@
 // A document that keeps the views attached to it and sends them notices.
 // Views attach with (SEL_CREATE, 0) and leave with (SEL_DESTROY, 0); the
 // document does not own them and does not tell them when it dies.
-#include "toolkit/FXObject.h"
+#include "toolkit/fox/FXDocument.h"
 
 #include <vector>
 
-class FXQDocument : public FXObject {
+class FXQDocument : public FXDocument {
     FXDECLARE(FXQDocument)
 public:
     // The identifier of every notice to the views.

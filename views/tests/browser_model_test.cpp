@@ -1,6 +1,9 @@
 // The browser model with a toy tree: what views and target hear from the
 // item sets, activation under each selection mode, marks, the folder and
 // current items, the help query, and the registry of browsers.
+#include "toolkit/FXLabel.h"
+#include "toolkit/FXShell.h"
+#include "toolkit/testsupport/headless_app.h"
 #include "views/tests/toy_browser.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +243,27 @@ TEST(Registry, EveryLiveBrowserOnceAndTheDeadGone) {
     vb.detach();
     FXQBrowser::notifyAllBrowsers(0x100);
     EXPECT_EQ(vb.heard.size(), 2u);
+}
+
+// The browser's document is a toolkit document: labels aimed at it show its
+// title and file name, and its own notices still reach its views.
+TEST(BrowserDocument, AnswersTheTitleAndFileNameQueriesOfLabels) {
+    tktest::headless_app h;
+    auto* shell = new FXShell(&h.app(), 0, 0, 0, 200, 100);
+    FXQDocument doc;
+    doc.setTitle(u"Disk 1");
+    doc.setFilename(u"/images/disk1.img");
+    auto* title = new FXLabel(shell, u"?", NULL, 0);
+    auto* file = new FXLabel(shell, u"?", NULL, 0);
+    EXPECT_EQ(doc.handle(title, FXSEL(SEL_UPDATE, FXDocument::ID_TITLE), nullptr), 1);
+    EXPECT_EQ(doc.handle(file, FXSEL(SEL_UPDATE, FXDocument::ID_FILENAME), nullptr), 1);
+    EXPECT_EQ(title->getText(), FXWString(u"Disk 1"));
+    EXPECT_EQ(file->getText(), FXWString(u"/images/disk1.img"));
+    toy::Recorder view;
+    doc.handle(&view, FXSEL(SEL_CREATE, 0), nullptr);
+    ASSERT_EQ(doc.getViews().size(), 1u);
+    doc.handle(&view, FXSEL(SEL_DESTROY, 0), nullptr);
+    EXPECT_TRUE(doc.getViews().empty());
 }
 
 }  // namespace
