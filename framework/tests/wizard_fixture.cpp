@@ -189,8 +189,10 @@ FXIMPLEMENT(ItemsPage, FXQWizardPage, ItemsPageMap, ARRAYNUMBER(ItemsPageMap))
 
 FXint ItemsPage::onCreatePage(FXObject*, FXSelector, void* ptr) {
     const FXQWizardPageCreation* c = static_cast<const FXQWizardPageCreation*>(ptr);
+    // The items stack in a column, whatever side their hints name.
+    FXVerticalFrame* column = new FXVerticalFrame(c->container, 0xC00, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     FXint index = 0;
-    for (FXQWizardBaseItem* item = items; item; item = item->next) buildItem(item, index++, c->container, this);
+    for (FXQWizardBaseItem* item = items; item; item = item->next) buildItem(item, index++, column, this);
     return 1;
 }
 

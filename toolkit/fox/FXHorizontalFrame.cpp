@@ -76,6 +76,10 @@ FXint FXHorizontalFrame::getDefaultWidth() {
 
 FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
     const FXint mh = (options & PACK_UNIFORM_HEIGHT) ? maxChildHeight() : 0;
+    // Offered a width, a child that wraps is asked for its height at the
+    // width the layout will give it.
+    const bool along = width > 1;
+    if (along) layoutAlong(width, border + padleft, border + padright, hspacing);
     FXint hmax = 0;
     for (FXWindow* c = first; c; c = c->getNext()) {
         if (!c->shown()) continue;
@@ -85,6 +89,8 @@ FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
             h = c->getHeight();
         else if (options & PACK_UNIFORM_HEIGHT)
             h = mh;
+        else if (along && (hints & LAYOUT_FIX_X) != LAYOUT_FIX_X)
+            h = c->getDefaultHeight(c->layoutSize);
         else
             h = c->getDefaultHeight();
         if ((hints & LAYOUT_FIX_Y) == LAYOUT_FIX_Y) h += c->getY();

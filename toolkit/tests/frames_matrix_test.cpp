@@ -114,6 +114,31 @@ TEST(LineFrames, DefaultSizesSumAlongAndTakeTheMaximumAcross) {
     EXPECT_EQ(column->getDefaultHeight(), 7 + 9 + 8 + 2 * 6 + 3 + 4 + 4);
 }
 
+// A child as tall as its 600 units of text wrapped at the width it is
+// offered; remembers that width.
+struct Wrapping : FXWindow {
+    FXint offered = -1;
+    Wrapping(FXComposite* p, FXuint hints) : FXWindow(p, hints, 0, 0, 0, 0) { show(); }
+    FXint getDefaultWidth() override { return 20; }
+    FXint getDefaultHeight(FXint w) override {
+        offered = w;
+        return w > 1 ? (600 + w - 1) / w : 600;
+    }
+};
+
+TEST(LineFrames, RowAsksAWrappingChildAtTheWidthItWillGet) {
+    tktest::use_test_font();
+    headless_app h;
+    FXShell shell(&h.app(), 0, 0, 0, 300, 200);
+    // Room along: 200 - 2 - 3 = 195; the box and a spacing take 34.
+    auto* row = new FXHorizontalFrame(&shell, 0, 0, 0, 0, 0, 2, 3, 0, 0, 4, 0);
+    new Box(row, 0, 30, 1);
+    auto* text = new Wrapping(row, LAYOUT_FILL_X);
+    EXPECT_EQ(row->getDefaultHeight(200), 600 / 161 + 1);
+    EXPECT_EQ(text->offered, 161);
+    EXPECT_EQ(row->getDefaultHeight(), 600) << "without a width, as before";
+}
+
 TEST(Matrix, FillsByColumnsOrRowsWithCellsOfTheLargestChild) {
     tktest::use_test_font();
     headless_app h;
