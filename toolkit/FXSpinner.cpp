@@ -112,6 +112,8 @@ void FXSpinner::enable() {
     textField->enable();
     upButton->enable();
     downButton->enable();
+    // The XP outline and fill follow the state.
+    update();
 }
 
 void FXSpinner::disable() {
@@ -120,6 +122,7 @@ void FXSpinner::disable() {
     textField->disable();
     upButton->disable();
     downButton->disable();
+    update();
 }
 
 // Value, range and steps.
