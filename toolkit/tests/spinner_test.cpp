@@ -15,6 +15,7 @@
 #include "toolkit/testsupport/headless_app.h"
 #include "toolkit/tests/icu_environment.h"
 #include "toolkit/tests/test_font.h"
+#include "toolkit/tests/text_field_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+using fieldtest::utf8;
 using tktest::headless_app;
 
 namespace {
@@ -30,12 +32,6 @@ constexpr FXint LOWEST = -2147483647 - 1;
 constexpr FXint HIGHEST = 2147483647;
 constexpr FXuint MSG = 9;
 constexpr FXint KEY_BackSpace = 0xFF08;
-
-std::string utf8(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 // Records what the spinner tells it, with the data word; takes the key
 // types it is told to.
