@@ -455,4 +455,42 @@ TEST(ComboLayout, FieldAndButtonInsideTheFrameAndThePaneAsWideAsTheBox) {
     EXPECT_EQ(c->FXWindow::getBackColor(), own);
 }
 
+TEST(ComboLife, ThePaneComesAndGoesWithTheBoxAndDisablingReachesThePartsAlone) {
+    bench b;
+    FXComboBox* c = b.combo();
+    FXPopup* pane = c->getPane();
+    EXPECT_NE(pane->id(), nullptr) << "created with the box";
+    EXPECT_EQ(pane->getParent(), b.h.root()) << "a popup of its own on the root";
+    c->destroy();
+    EXPECT_EQ(pane->id(), nullptr);
+    EXPECT_EQ(c->getTextField()->id(), nullptr);
+    c->create();
+    EXPECT_NE(pane->id(), nullptr);
+    tktest::settle(b.h, *b.shell, *c);
+
+    auto enabled = [](FXWindow* w) { return (w->getFlags() & FLAG_ENABLED) != 0; };
+    c->disable();
+    EXPECT_FALSE(enabled(c));
+    EXPECT_FALSE(enabled(c->getTextField()));
+    EXPECT_FALSE(enabled(c->getButton()));
+    EXPECT_TRUE(enabled(c->getList())) << "the list is left alone";
+    c->enable();
+    EXPECT_TRUE(enabled(c->getTextField()));
+    EXPECT_TRUE(enabled(c->getButton()));
+
+    // Values set and read through messages are the field's.
+    FXWString text(u"typed");
+    EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE), &text), 1);
+    EXPECT_EQ(utf8(c->getText()), "typed");
+    FXint n = 42;
+    EXPECT_EQ(c->handle(&b.h.app(), FXSEL(SEL_COMMAND, FXComboBox::ID_SETINTVALUE), &n), 1);
+    EXPECT_EQ(utf8(c->getText()), "42");
+
+    // Deleting the box takes the pane and its list along (the sanitizer
+    // would report them otherwise); the open pane goes down first.
+    c->getButton()->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_POST), nullptr);
+    delete c;
+    b.h.run_until_idle();
+}
+
 }  // namespace
