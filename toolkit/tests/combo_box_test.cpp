@@ -5,6 +5,8 @@
 // layout, and misuse.
 #include "graphics/input/mouse_testing.h"
 #include "toolkit/FXComboBox.h"
+#include "toolkit/FXCursor.h"
+#include "toolkit/FXFont.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXMenuButton.h"
 #include "toolkit/FXPopup.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -491,6 +494,36 @@ TEST(ComboLife, ThePaneComesAndGoesWithTheBoxAndDisablingReachesThePartsAlone) {
     c->getButton()->handle(&b.h.app(), FXSEL(SEL_COMMAND, ID_POST), nullptr);
     delete c;
     b.h.run_until_idle();
+}
+
+TEST(ComboStream, ThePartsComeBackInTheirPlaces) {
+    bench b;
+    FXComboBox* c = b.combo(COMBOBOX_STATIC);
+    c->setTarget(nullptr);
+    auto* copy = dynamic_cast<FXComboBox*>(tktest::stream_round_trip(b.h.app(), c));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComboStyle(), COMBOBOX_STATIC);
+    ASSERT_NE(copy->getTextField(), nullptr);
+    EXPECT_EQ(copy->getTextField()->getParent(), copy);
+    EXPECT_EQ(copy->getButton()->getParent(), copy);
+    EXPECT_EQ(copy->getButton()->getMenu(), copy->getPane());
+    EXPECT_EQ(copy->getList()->getParent(), copy->getPane());
+    EXPECT_EQ(copy->getPane()->getOwner(), copy);
+    // What the load made besides the windows: the fonts and the cursors of
+    // the copied tree (the root's copy holds the pane).
+    std::set<FXObject*> made = {copy->getFont(), copy->getList()->getFont()};
+    std::vector<FXWindow*> walk = {copy->getParent()->getParent()};
+    while (!walk.empty()) {
+        FXWindow* w = walk.back();
+        walk.pop_back();
+        made.insert(w->getDefaultCursor());
+        made.insert(w->getDragCursor());
+        for (FXWindow* child = w->getFirst(); child; child = child->getNext()) walk.push_back(child);
+    }
+    made.erase(copy->getDefaultCursor());  // delete_loaded's
+    made.erase(nullptr);
+    tktest::delete_loaded(copy);
+    for (FXObject* o : made) delete o;
 }
 
 }  // namespace
