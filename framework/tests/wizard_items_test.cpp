@@ -5,16 +5,20 @@
 #include "framework/FXQSizer.h"
 #include "framework/FXQTextView.h"
 #include "framework/FXQWizardChoose.h"
+#include "framework/FXQWizardComboBox.h"
 #include "framework/FXQWizardLayoutItems.h"
+#include "framework/FXQWizardSpinner.h"
 #include "framework/FXQWizardTextSubitems.h"
 #include "framework/tests/framework_test_messages.h"
 #include "framework/tests/wizard_fixture.h"
 #include "toolkit/FXCheckButton.h"
+#include "toolkit/FXComboBox.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXProgressBar.h"
 #include "toolkit/FXRadioButton.h"
 #include "toolkit/FXSlider.h"
+#include "toolkit/FXSpinner.h"
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/FXTextField.h"
 #include "toolkit/fox/FXGroupBox.h"
@@ -266,6 +270,7 @@ TEST_F(WizardItems, IntegerControlsShowAndReadTheValue) {
         {"progress", [](FXint* v) { return new FXQWizardProgressBar(1, FXWString(), FXWString(), 0, v); }},
         {"follow box", [](FXint* v) { return new FXQWizardFollowBox(1, u"Part", FXWString(), FOLLOWBOX_BEGIN, v); }},
         {"sizer", [](FXint* v) { return new FXQWizardSizer(1, u"Split", FXWString(), 0, v); }},
+        {"spinner", [](FXint* v) { return new FXQWizardSpinner(1, u"Passes", FXWString(), 0, v, 1, 9, 3); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +291,66 @@ TEST_F(WizardItems, IntegerControlsShowAndReadTheValue) {
         item.forgetControls();
         EXPECT_EQ(s->control, nullptr);
     }
+}
+
+TEST_F(WizardItems, SpinnerKeepsToItsRange) {
+    FXint value = 42;
+    FXQWizardVerticalItem item(NULL, &value, FXWString());
+    auto* spin = new FXQWizardSpinner(1, u"Passes", FXWString(), 0, NULL, 1, 9, 3);
+    item.addItem(spin);
+    build(item);
+    auto* control = dynamic_cast<FXSpinner*>(spin->control);
+    ASSERT_NE(control, nullptr);
+    FXint lo = 0, hi = 0;
+    control->getRange(lo, hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 9);
+    EXPECT_NE(dynamic_cast<FXLabel*>(control->getParent()->getFirst()), nullptr) << "its label comes first";
+    item.showAll();
+    EXPECT_EQ(control->getValue(), 9);
+    EXPECT_TRUE(item.readValue(1)) << "the value the spinner could take";
+    EXPECT_EQ(value, 9);
+}
+
+TEST_F(WizardItems, ComboBoxShowsTheItemOfTheValue) {
+    struct {
+        FXint value;
+        FXint current;
+        std::u16string text;
+    } cases[] = {
+        {3, 3, u"four"},
+        {7, 1, u"two"},  // past the list: unchanged
+        {-1, -1, u""},   // negative: the text is emptied
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        FXint value = 1;
+        FXQWizardVerticalItem item(NULL, &value, FXWString());
+        auto* sub = new FXQWizardComboBox(NULL, 10, 5, COMBOBOX_STATIC);
+        item.addItem(sub);
+        build(item);
+        auto* combo = static_cast<FXComboBox*>(sub->control);
+        for (const char16_t* t : {u"one", u"two", u"three", u"four", u"five"}) combo->appendItem(t);
+        item.showAll();
+        ASSERT_EQ(combo->getCurrentItem(), 1);
+        value = c.value;
+        item.showAll();
+        EXPECT_EQ(combo->getCurrentItem(), c.current);
+        EXPECT_EQ(str(combo->getText()), c.text);
+    }
+    FXint value = 0;
+    FXQWizardVerticalItem item(NULL, &value, FXWString());
+    auto* sub = new FXQWizardComboBox(NULL, 10, 5, COMBOBOX_STATIC);
+    item.addItem(sub);
+    build(item);
+    auto* combo = static_cast<FXComboBox*>(sub->control);
+    combo->appendItem(u"one");
+    combo->appendItem(u"two");
+    combo->setCurrentItem(0);
+    EXPECT_FALSE(item.readValue(sub->id));
+    combo->setCurrentItem(1);
+    EXPECT_TRUE(item.readValue(sub->id));
+    EXPECT_EQ(value, 1);
 }
 
 TEST_F(WizardItems, TextFieldStoresOnlyAChangedText) {
