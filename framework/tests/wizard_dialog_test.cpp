@@ -256,7 +256,9 @@ TEST_F(WizardDialog, OwnedWizardFinishesCancelsAndCloses) {
         w->show(PLACEMENT_SCREEN);
         w->confirmAnswer = confirm;
         app().beginModal(w.get());
-        send(w.get(), SEL_CLOSE, 0);
+        // The frame's close button asks the wizard.
+        ASSERT_NE(w->getFrame(), nullptr);
+        send(w->getFrame(), SEL_CLOSE, 0);
         EXPECT_EQ(w->count("confirmCancel"), 1);
         EXPECT_EQ(bool(w->shown()), !confirm);
         EXPECT_EQ(app().endModal(w.get()), 0);
