@@ -204,6 +204,7 @@ void FXQWizardDialog::freePages() {
         delete rec;
     }
     pages.clear();
+    target = NULL;
 }
 
 void FXQWizardDialog::addPage(const FXQWizardPageDescription& page) {

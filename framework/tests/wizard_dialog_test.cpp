@@ -453,6 +453,7 @@ TEST_F(WizardDialog, DestroyFreesPagesAndTheItemsTheyOwn) {
         w->destroy();
         EXPECT_EQ(CountingItem::deleted, 4) << "two pages own two items each";
         EXPECT_EQ(script.deleted, script.made) << "the kept page's object too";
+        EXPECT_EQ(w->getTarget(), nullptr) << "no target left behind";
         EXPECT_EQ(w->getCurrentPage(), -1);
         delete w.release();
     }
