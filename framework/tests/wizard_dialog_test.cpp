@@ -446,7 +446,7 @@ TEST_F(WizardDialog, DestroyFreesPagesAndTheItemsTheyOwn) {
             firsts.push_back(first);
             w->addPage(d);
         }
-        w->next = {{-1, 4}, {4, 2}};
+        w->next = {{-1, 2}, {2, 4}};  // destroyed while the kept page is shown
         w->create();
         send(w.get(), SEL_COMMAND, FXQWizardDialog::ID_NEXT);
         EXPECT_EQ(script.itemsGiven, std::vector<FXQWizardBaseItem*>{firsts[3]}) << "kind 1 gets no items";
