@@ -435,6 +435,24 @@ TEST_F(ColorWellTest, DraggingAColourFromOneWellToAnother) {
     EXPECT_EQ(recA.count(SEL_ENDDRAG), 1u);
 }
 
+// A grab lost in the middle of a drag ends it without a drop.
+TEST_F(ColorWellTest, ALostGrabEndsTheDragWithoutADrop) {
+    const FXint d = h.app().getDragDelta();
+    h.motion(25, 25);
+    h.press(1, 25, 25, 1000);
+    h.motion(25 + d, 25);
+    h.motion(90, 30);
+    ASSERT_EQ(b->getRGBA(), RED);
+    recB.clear();
+    EXPECT_EQ(a->handle(&h.app(), FXSEL(SEL_UNGRABBED, 0), NULL), 1);
+    EXPECT_FALSE(a->isDragging());
+    EXPECT_FALSE(a->getFlags() & 0x60000);
+    EXPECT_TRUE(a->getFlags() & FLAG_UPDATE);
+    EXPECT_EQ(b->getRGBA(), BLUE);
+    EXPECT_EQ(recB.colors(), (colors{{SEL_CHANGED, BLUE}}));
+    EXPECT_EQ(recA.count(SEL_UNGRABBED), 1u) << "passed on to the target";
+}
+
 TEST_F(ColorWellTest, ASecondClickArmsNoDrag) {
     recA.takes = {SEL_DOUBLECLICKED};
     click(25, 25, 1000);
