@@ -142,7 +142,10 @@ FXEvent keyEvent(FXint code) {
 // side by side, each telling a recorder of its own.
 class ColorWellTest : public testing::Test {
 protected:
-    headless_app h;
+    // The programs' font, chosen before the application is made, for the
+    // colour dialog's screenshot.
+    int font = (tktest::use_shipped_font(), 0);
+    headless_app h{{"16", 480, 360}};
     FXShell* shell;
     Recorder recA, recB;
     FXColorWell* a;
@@ -150,7 +153,7 @@ protected:
 
     ColorWellTest() {
         h.app().setAnimSpeed(0);
-        shell = new FXShell(&h.app(), 0, 0, 0, 320, 240);
+        shell = new FXShell(&h.app(), 0, 0, 0, 480, 360);
         a = new FXColorWell(shell, RED, &recA, WELL_ID, LAYOUT_EXPLICIT, 20, 20, 23, 23);
         b = new FXColorWell(shell, BLUE, &recB, WELL_ID, LAYOUT_EXPLICIT, 80, 20, 23, 23);
         tktest::bring_up(*shell);
@@ -671,11 +674,18 @@ TEST_F(ColorWellDialogTest, ADoubleClickOpensTheDialogTitledByTheProgram) {
 }
 
 TEST_F(ColorWellDialogTest, EachSliderStepReachesTheTargetAndAcceptKeepsTheColour) {
+    titles texts;
+    program_message_profile = &scourwell_messages;
     a->setRGBA(0x80FF0000);
     FXint red = 0;
     whenOpen([&] {
         recA.clear();
         red = slideRed();
+        // Dialogs sit in frames on the desktop, under the test's shell.
+        shell->hide();
+        h.run_until_idle();
+        grtest::save_screenshot(h.screen());
+        shell->show();
         accept();
     });
     doubleClick(25, 25, 1000);
@@ -884,7 +894,8 @@ TEST_P(ColorWellPaint, MarginTrianglesBorderAndFocus) {
     greenRef->setBackColor(GREEN);
     redRef->setBackColor(RED);
     tktest::bring_up(*shell);
-    h.run_until_idle();
+    tktest::settle(h, *shell, *box);
+    tktest::settle(h, *shell, *refs);
     ASSERT_TRUE(bare->isWindowless());
     auto at = [&](FXWindow* w, FXint x, FXint y) {
         FXint rx = 0, ry = 0;
@@ -918,6 +929,7 @@ TEST_P(ColorWellPaint, MarginTrianglesBorderAndFocus) {
     EXPECT_EQ(at(bare, 6, 6), white);
 
     // The focus rectangle runs around the whole well, dotted.
+    shell->handle(&h.app(), FXSEL(SEL_FOCUSIN, 0), NULL);
     well->setFocus();
     h.run_until_idle();
     ASSERT_TRUE(well->hasFocus());
