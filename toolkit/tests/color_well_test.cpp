@@ -821,6 +821,7 @@ TEST_F(ColorWellTest, TipAndHelpAnswerOnlyWhenArmedAndNotEmpty) {
 TEST_F(ColorWellTest, CreateRegistersTheDragTypesOnceDetachForgetsThem) {
     struct TextPeek : FXText {
         static FXuint& type() { return textType; }
+        static FXuint& deletion() { return deleteType; }
     };
     FXColorWell::colorType = 0;
     FXColorWell::textType = 0;
@@ -845,6 +846,9 @@ TEST_F(ColorWellTest, CreateRegistersTheDragTypesOnceDetachForgetsThem) {
     well.create();
     EXPECT_EQ(FXColorWell::colorType, color);
     EXPECT_EQ(FXColorWell::textType, text);
+    // The numbers belong to this application: the next one registers anew.
+    FXColorWell::colorType = FXColorWell::textType = 0;
+    TextPeek::type() = TextPeek::deletion() = 0;
 }
 
 TEST_F(ColorWellTest, TheStreamKeepsColoursTipAndHelp) {
