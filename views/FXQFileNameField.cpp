@@ -111,6 +111,12 @@ void FXQFileNameField::destroy() {
 
 void FXQFileNameField::moveCursorToEnd() { field->setCursorPos(field->getText().length()); }
 
+// The list only: the box's own clearing would empty the typed text too.
+void FXQFileNameField::clearRows() {
+    list->clearItems(FALSE);
+    recalc();
+}
+
 void FXQFileNameField::showRows() { setNumVisible(std::min(getNumItems(), FXint(VISIBLE_ROWS))); }
 
 void FXQFileNameField::openPopup() { button->handle(this, FXSEL(SEL_COMMAND, ID_POST), nullptr); }
@@ -127,7 +133,7 @@ void FXQFileNameField::listHistory(const FXWString& prefix) {
     if (prefix.isEmpty()) {
         if (listState == LIST_HISTORY) return;
         listState = LIST_HISTORY;
-        clearItems();
+        clearRows();
     }
     if (browser) {
         const FXWString wanted = upper(prefix);
@@ -182,7 +188,8 @@ FXint FXQFileNameField::onTextChanged(FXObject* sender, FXSelector sel, void* pt
         }
     } else {
         // A lone separator starts the wait too, but resolving skips it.
-        if (options & FILENAME_COMPLETE)
+        // Enter is no completion: it resolves at once in either mode.
+        if (complete)
             resolveAfterListing = TRUE;
         else if (ptr == kResolveNow) {
             if (!resolveChore && a) resolveChore = a->addChore(this, ID_RESOLVE);
@@ -252,7 +259,7 @@ FXbool FXQFileNameField::startListing() {
     listEntries = std::move(entries);
     listPrefix = FXWString(text, 0, cut);
     listName = upper(FXWString(text, cut));
-    clearItems();
+    clearRows();
     listState = LIST_COMPLETIONS;
     if (resolveAfterListing) {
         if (FXApp* a = appOf(this)) {

@@ -56,6 +56,7 @@ protected:
     // Adds history entries that begin with the prefix (all of them, once,
     // for an empty prefix).
     void listHistory(const FXWString& prefix);
+    void clearRows();
     void showRows();
     void openPopup();
     void closePopup();
