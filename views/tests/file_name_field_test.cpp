@@ -7,6 +7,7 @@
 #include "views/FXQFileNameField.h"
 #include "views/FXQFileNameFilter.h"
 #include "views/tests/file_page_fixture.h"
+#include "views/tests/refusing_dir.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,36 +19,6 @@ class probe_field : public FXQFileNameField {
 public:
     using FXQFileNameField::FXQFileNameField;
     using FXQFileNameField::listEntries;
-};
-
-// A directory whose entries cannot be looked up by name: it needs a login
-// first. Everything else is the wrapped directory's, and what it opens is
-// such a directory too.
-class login_dir : public i_dir {
-public:
-    explicit login_dir(i_dir* inner) : inner_(inner) {}
-    si_file* open_file(const char16_t* name) override { return inner_->open_file(name); }
-    si_file* open_file(iterator* entry) override { return inner_->open_file(entry); }
-    i_dir* open_dir(const char16_t* name) override { return wrap(inner_->open_dir(name)); }
-    i_dir* open_dir(iterator* entry) override { return wrap(inner_->open_dir(entry)); }
-    i_dir* open_parent(const char16_t*& path) override { return wrap(inner_->open_parent(path)); }
-    iterator* entries() override { return inner_->entries(); }
-    iterator* find(const char16_t*) override {
-        error = fe_no_credentials;
-        return nullptr;
-    }
-    iterator* find(const identifier* id) override { return inner_->find(id); }
-    iterator* self_entry() override { return inner_->self_entry(); }
-    const char16_t* path() override { return inner_->path(); }
-    std::uint32_t relation(i_dir* other) override {
-        auto* o = dynamic_cast<login_dir*>(other);
-        return inner_->relation(o ? o->inner_.get() : other);
-    }
-    std::int32_t compare(const identifier* a, const identifier* b) override { return inner_->compare(a, b); }
-
-private:
-    static i_dir* wrap(i_dir* d) { return d ? new login_dir(d) : nullptr; }
-    std::unique_ptr<i_dir> inner_;
 };
 
 // Answers the write check's question and keeps what it asked.
@@ -170,7 +141,7 @@ TEST_F(NameField, NameHiddenByTheFilterIsAnExistingEntry) {
 }
 
 TEST_F(NameField, DirectoryNeedingALoginBlocksUntilTheTextChanges) {
-    auto locked = std::make_unique<login_dir>(new posix_dir(t.path()));
+    auto locked = std::make_unique<refusing_dir>(new posix_dir(t.path()), refusing_dir::refusals{true, false});
     browser = std::make_unique<FXQFileBrowser>(locked.get(), &h.app());
     browser->addFilters(u"Algorithms (*.ini)");
 
