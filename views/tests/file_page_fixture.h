@@ -40,7 +40,7 @@ public:
 class FilePage : public testing::Test {
 protected:
     explicit FilePage(bool shippedFont = false)
-        : texts(scourwell_messages, {{477, u"{0} of {1}"}}), h(options(shippedFont)), shell(&h.app(), 0, 0, 0, 320, 240) {}
+        : texts(scourwell_messages, {{477, u"{0} of {1}"}}), h(options(shippedFont)), shell(&h.app(), 0, 0, 0, 640, 480) {}
 
     static tktest::headless_options options(bool shippedFont) {
         if (shippedFont)
