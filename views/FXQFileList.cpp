@@ -4,6 +4,7 @@
 #include "framework/FXQList.h"
 #include "framework/display_messages.h"
 #include "toolkit/FXApp.h"
+#include "views/window_app.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +15,6 @@ constexpr std::uint32_t text_name_column = 440;
 constexpr std::uint32_t text_description_column = 441;
 // The built-in icon of everything that is not a container.
 constexpr FXint kDocumentIcon = 4;
-
-FXApp* appOf(const FXWindow* window) {
-    FXApp* app = window->getApp();
-    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "views/FXQFileNameField.h"
 
 #include "toolkit/FXApp.h"
+#include "views/window_app.h"
 #include "toolkit/FXMenuButton.h"
 #include "toolkit/FXPopup.h"
 #include "toolkit/FXTextField.h"
@@ -10,11 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-FXApp* appOf(const FXWindow* window) {
-    FXApp* app = window->getApp();
-    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
-}
 
 FXWString upper(const FXWString& text) {
     FXWString copy(text);

@@ -3,6 +3,7 @@
 #include "files/text/formatting.h"
 #include "framework/display_messages.h"
 #include "toolkit/FXApp.h"
+#include "views/window_app.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXLabel.h"
 
@@ -23,11 +24,6 @@ constexpr FXuint kTextOptions = JUSTIFY_LEFT | LAYOUT_FILL_X;
 constexpr FXuint kSpaceOptions = JUSTIFY_TOP | JUSTIFY_LEFT | LAYOUT_FILL_X;
 // Kinds above this one (network shares) report no space of their own.
 constexpr FXint kLastKindWithSpace = ek_host;
-
-FXApp* appOf(const FXWindow* window) {
-    FXApp* app = window->getApp();
-    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
-}
 
 FXLabel* textLabel(FXComposite* parent, const FXWString& text, FXuint opts, FXint pl, FXint pr, FXint pt, FXint pb) {
     auto* label = new FXLabel(parent, text, nullptr, opts, 0, 0, 0, 0, pl, pr, pt, pb);

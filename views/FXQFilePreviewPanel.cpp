@@ -1,17 +1,9 @@
 #include "views/FXQFilePreviewPanel.h"
 
 #include "toolkit/FXApp.h"
+#include "views/window_app.h"
 
 #include <memory>
-
-namespace {
-
-FXApp* appOf(const FXWindow* window) {
-    FXApp* app = window->getApp();
-    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
-}
-
-}  // namespace
 
 FXDEFMAP(FXQFilePreviewPanel) FXQFilePreviewPanelMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, FXQFilePreviewPanel::ID_TIMER, FXQFilePreviewPanel::onTimeout),
