@@ -20,6 +20,18 @@ public:
     using FXQFileList::refreshQueue;
 };
 
+// Notes whether the enumeration ran under the wait cursor.
+class waiting_browser : public FXQFileBrowser {
+public:
+    using FXQFileBrowser::FXQFileBrowser;
+    FXuint waitWhileListing = 0;
+    FXbool isVisible(i_dir* dir, i_dir::iterator* entry) override {
+        if (auto* app = dynamic_cast<tktest::HeadlessApp*>(getApp()))
+            waitWhileListing = std::max(waitWhileListing, app->getWaitCount());
+        return FXQFileBrowser::isVisible(dir, entry);
+    }
+};
+
 class FileList : public FilePage {
 protected:
     probe_list* make(FXuint opts = 0) {
@@ -52,12 +64,14 @@ protected:
 };
 
 TEST_F(FileList, FirstNoticeFillsRowsInEnumerationOrderThenOneRefreshPerPass) {
+    browser = std::make_unique<waiting_browser>(root.get(), &h.app());
     const std::vector<std::string> expected = enumeration();
     ASSERT_EQ(expected.size(), 5u);
     make();
     EXPECT_EQ(list->getNumItems(), 0) << "empty until the first notice";
     settle();
     ASSERT_EQ(ownNames(), expected) << "a rebuild does not sort";
+    EXPECT_GT(static_cast<waiting_browser*>(browser.get())->waitWhileListing, 0u) << "listed under the wait cursor";
     const FXint n = list->getNumItems();
     for (FXint i = 0; i < n; ++i) {
         FXQFileBrowserItem* file = row(i)->getFileItem();
