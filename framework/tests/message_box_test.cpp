@@ -5,7 +5,9 @@
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQTextView.h"
 #include "framework/FXQuenmarApp.h"
+#include "framework/tests/dialog_test_support.h"
 #include "framework/tests/framework_test_messages.h"
+#include "framework/tests/modal_script.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXEvent.h"
@@ -55,44 +57,11 @@ std::vector<Shown> buttons_of(FXQMessageBox* box) {
     return out;
 }
 
-// Runs `action` on the box of the modal loop once the loop runs.
-class Scripted : public FXObject {
-    FXDECLARE(Scripted)
-public:
-    std::function<void(FXWindow*)> action;
-    FXApp* app = nullptr;
-    bool missed = false;
-    FXint onTimeout(FXObject*, FXSelector, void*) {
-        FXWindow* box = app->getModalWindow();
-        if (!box) {
-            app->addTimeout(5, this, 1);
-            return 1;
-        }
-        action(box);
-        // A box the action left up is cancelled, so that a failing test
-        // ends.
-        if (box->shown() && app->getModalWindow() == box) {
-            missed = true;
-            box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-        }
-        return 1;
-    }
-};
-FXDEFMAP(Scripted) ScriptedMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, Scripted::onTimeout)};
-FXIMPLEMENT(Scripted, FXObject, ScriptedMap, ARRAYNUMBER(ScriptedMap))
+using Scripted = ModalScript;
 
 // A key pressed and released on the box.
-void key(FXWindow* box, FXint code) {
-    FXEvent ev;
-    ev.code = code;
-    box->handle(box, FXSEL(SEL_KEYPRESS, 0), &ev);
-    if (box->shown()) box->handle(box, FXSEL(SEL_KEYRELEASE, 0), &ev);
-}
-
-// The hand-made face, before the application makes its fonts.
-struct WithTestFont {
-    WithTestFont() { tktest::use_test_font(); }
-};
+const auto key = fwtest::press_key;
+using fwtest::WithTestFont;
 
 class MessageBox : public testing::Test {
 protected:
