@@ -24,10 +24,15 @@
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
+//   artwork --dialog-pictures SOURCE DIR
+// writes SOURCE, a C++ file with the password dialog's picture, and into
+// DIR that picture ("password-picture.png") and the finish dialog's
+// pictures ("banner.png", "quenmar.png", "congratulation.png").
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/skin_pictures.h"
@@ -320,6 +325,21 @@ bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<uint8_t> password = sheet_png(password_picture());
+    if (!write_file(dir + "/password-picture.png", password)) return false;
+    if (!write_file(dir + "/banner.png", sheet_png(finish_banner()))) return false;
+    if (!write_file(dir + "/quenmar.png", sheet_png(finish_logo()))) return false;
+    if (!write_file(dir + "/congratulation.png", sheet_png(finish_congratulation()))) return false;
+    std::ostringstream src;
+    src << "// Made by tools/artwork; do not edit.\n#include \"framework/dialog_pictures.h\"\n\nnamespace {\n\n"
+        << byte_array("password_picture", password) << "\n}  // namespace\n\n"
+        << "const FXQDialogPicture fxqPasswordPicture = {password_picture, sizeof password_picture};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> strip = sheet_png(check_box_strip());
     if (!write_file(dir + "/check-strip.png", strip)) return false;
@@ -339,6 +359,8 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
+        return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--file-icons") return write_file_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: artwork SOURCE DIR [SKINS MANIFEST]\n";
