@@ -337,4 +337,21 @@ TEST(StatusbarXP, TheSkinUnderWindowlessChildren) {
     EXPECT_EQ(FXStatusbar::skinImage(), nullptr);
 }
 
+TEST(StatusbarStream, TheCornerTheLineAndTheNormalText) {
+    bench b;
+    FXStatusbar* sb = b.bar(b.top, STATUSBAR_WITH_DRAGCORNER | RAISED, 300, 24);
+    sb->getStatusline()->setNormalText(u"Ready");
+    auto* loaded = dynamic_cast<FXStatusbar*>(tktest::stream_round_trip(b.h.app(), sb));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->getCornerStyle());
+    ASSERT_NE(loaded->getDragCorner(), nullptr);
+    ASSERT_NE(loaded->getStatusline(), nullptr);
+    EXPECT_NE(loaded->getStatusline(), sb->getStatusline());
+    EXPECT_EQ(loaded->getDragCorner()->getParent(), loaded);
+    EXPECT_EQ(loaded->getStatusline()->getParent(), loaded);
+    EXPECT_EQ(narrow(loaded->getStatusline()->getNormalText()), "Ready");
+    EXPECT_NE(loaded->getStatusline()->getFont(), nullptr) << "the label's fields come along";
+    tktest::delete_loaded(loaded);
+}
+
 }  // namespace
