@@ -7,6 +7,7 @@
 #include "files/tests/file_test_support.h"
 #include "files/tests/memory_file.h"
 #include "graphics/input/mouse_testing.h"
+#include "toolkit/FXCursor.h"
 #include "toolkit/FXDialogBox.h"
 #include "toolkit/FXDragCorner.h"
 #include "toolkit/FXEvent.h"
@@ -47,15 +48,15 @@ std::string narrow(const FXWString& s) {
 }
 
 // A window of a given default width that may offer a help text.
-struct Helper : FXWindow {
-    FXDECLARE(Helper)
+struct HelpWindow : FXWindow {
+    FXDECLARE(HelpWindow)
 protected:
-    Helper() {}
+    HelpWindow() {}
 
 public:
     FXWString help;
     FXint dw = 10;
-    Helper(FXComposite* p, FXuint opts, FXint w, const char16_t* text = u"")
+    HelpWindow(FXComposite* p, FXuint opts, FXint w, const char16_t* text = u"")
         : FXWindow(p, opts, 0, 0, 0, 0), help(text), dw(w) {
         flags |= FLAG_ENABLED | FLAG_SHOWN;
     }
@@ -68,11 +69,11 @@ public:
     }
 };
 
-FXDEFMAP(Helper) HelperMap[] = {
-    FXMAPFUNC(SEL_UPDATE, ID_QUERY_HELP, Helper::onQueryHelp),
+FXDEFMAP(HelpWindow) HelpWindowMap[] = {
+    FXMAPFUNC(SEL_UPDATE, ID_QUERY_HELP, HelpWindow::onQueryHelp),
 };
 
-FXIMPLEMENT(Helper, FXWindow, HelperMap, ARRAYNUMBER(HelperMap))
+FXIMPLEMENT(HelpWindow, FXWindow, HelpWindowMap, ARRAYNUMBER(HelpWindowMap))
 
 // A target that answers the status line's update with a text of its own.
 struct Answering : FXObject {
@@ -178,8 +179,8 @@ TEST(StatusbarLayout, FillingChildrenShareInProportionWithTheRemainderCarried) {
     bench b;
     FXStatusbar* sb = b.bar(b.top, 0, 31, 20, 0, 0, 0, 0);
     sb->getStatusline()->hide();
-    auto* a = new Helper(sb, LAYOUT_FILL_X | LAYOUT_FILL_Y, 10);
-    auto* c = new Helper(sb, LAYOUT_FILL_X, 20);
+    auto* a = new HelpWindow(sb, LAYOUT_FILL_X | LAYOUT_FILL_Y, 10);
+    auto* c = new HelpWindow(sb, LAYOUT_FILL_X, 20);
     tktest::settle(b.h, *b.top, *sb);
     sb->layout();
     EXPECT_EQ(a->getX(), 0);
@@ -205,7 +206,7 @@ TEST(StatusbarSize, DefaultWidthAndHeight) {
     sb->setCornerStyle(FALSE);
     EXPECT_EQ(sb->getDefaultHeight(), fh + 6 + 2);
     sb->setCornerStyle(TRUE);
-    new Helper(sb, 0, 10);
+    new HelpWindow(sb, 0, 10);
     EXPECT_EQ(sb->getDefaultWidth(), 3 + 3 + 2 + lineW + 10 + 4 + 17) << "two children: spacing and corner";
 }
 
@@ -215,7 +216,7 @@ TEST(Statusline, HelpOfThePointerThenTheFocusThenTheTargetThenTheNormalText) {
     FXStatusline* line = sb->getStatusline();
     auto* hi = new FXLabel(b.top, u"Label\t\tHi", NULL, LAYOUT_EXPLICIT, 10, 10, 60, 20);
     auto* plain = new FXLabel(b.top, u"Plain", NULL, LAYOUT_EXPLICIT, 10, 40, 60, 20);
-    auto* focused = new Helper(b.top, LAYOUT_EXPLICIT, 10, u"From the focus");
+    auto* focused = new HelpWindow(b.top, LAYOUT_EXPLICIT, 10, u"From the focus");
     tktest::settle(b.h, *b.top, *hi);
     tktest::settle(b.h, *b.top, *plain);
     tktest::settle(b.h, *b.top, *focused);
@@ -338,10 +339,15 @@ TEST(StatusbarXP, TheSkinUnderWindowlessChildren) {
 }
 
 TEST(StatusbarStream, TheCornerTheLineAndTheNormalText) {
-    bench b;
-    FXStatusbar* sb = b.bar(b.top, STATUSBAR_WITH_DRAGCORNER | RAISED, 300, 24);
+    // Alone on the screen: the stream carries the parent chain along.
+    font_first face;
+    headless_app h({"8", 800, 600});
+    auto* shell = new FXShell(&h.app(), 0, 0, 400, 400, 100);
+    tktest::bring_up(*shell);
+    auto* sb = new FXStatusbar(shell, STATUSBAR_WITH_DRAGCORNER | RAISED | LAYOUT_EXPLICIT, 0, 0, 300, 24);
+    tktest::settle(h, *shell, *sb);
     sb->getStatusline()->setNormalText(u"Ready");
-    auto* loaded = dynamic_cast<FXStatusbar*>(tktest::stream_round_trip(b.h.app(), sb));
+    auto* loaded = dynamic_cast<FXStatusbar*>(tktest::stream_round_trip(h.app(), sb));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->getCornerStyle());
     ASSERT_NE(loaded->getDragCorner(), nullptr);
@@ -350,8 +356,16 @@ TEST(StatusbarStream, TheCornerTheLineAndTheNormalText) {
     EXPECT_EQ(loaded->getDragCorner()->getParent(), loaded);
     EXPECT_EQ(loaded->getStatusline()->getParent(), loaded);
     EXPECT_EQ(narrow(loaded->getStatusline()->getNormalText()), "Ready");
-    EXPECT_NE(loaded->getStatusline()->getFont(), nullptr) << "the label's fields come along";
+    FXFont* font = loaded->getStatusline()->getFont();
+    EXPECT_NE(font, nullptr) << "the label's fields come along";
+    // What the load made beside the windows: the line's font and the
+    // corner's arrow (the bar's own cursor goes with delete_loaded).
+    FXCursor* arrow = loaded->getDragCorner()->getDefaultCursor();
+    if (arrow == loaded->getDefaultCursor()) arrow = nullptr;
     tktest::delete_loaded(loaded);
+    delete font;
+    delete arrow;
+    delete shell;
 }
 
 }  // namespace
