@@ -55,6 +55,8 @@ set(test_own_process
   MenuEntryText
   MenuEntrySize
   MenuPaint
+  Menubar.*
+  Depths/MenubarScreenshot
   # The application's settings and options read once per process.
   AppSettings
   AppOptions
