@@ -55,6 +55,7 @@ set(test_own_process
   MenuEntryText
   MenuEntrySize
   MenuPaint
+  Menubar
   # The application's settings and options read once per process.
   AppSettings
   AppOptions
