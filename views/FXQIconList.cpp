@@ -49,7 +49,6 @@ FXQIconList::FXQIconList(FXComposite* p, FXQBrowser* b, FXuint opts) : FXQBrowse
 FXQIconList::~FXQIconList() {
     // The items go first: they read the list while they are taken down.
     clear();
-    dropMenuPanes();
     if (checkImage) getApp()->releaseImage(checkImage);
     checkImage = nullptr;
 }

@@ -9,7 +9,6 @@
 #include "views/FXQBrowserView.h"
 
 #include <set>
-#include <vector>
 
 class FXFont;
 class FXImage;
@@ -124,8 +123,6 @@ protected:
     // The key handler's moves.
     FXbool pageUp(FXQViewPosition& target);
     FXbool pageDown(FXQViewPosition& target);
-    // Deletes the cascade panes of the last background menu.
-    void dropMenuPanes();
 
     FXQHeader* header = nullptr;
     FXFont* font = nullptr;
@@ -139,7 +136,6 @@ protected:
     std::set<FXint> viewStyles;
     FXint stretchedWidth = 0;
     FXImage* checkImage = nullptr;
-    std::vector<FXMenuPane*> menuPanes;
 };
 
 // The check-box strip kept in the program: twelve 16 x 16 states stacked

@@ -19,8 +19,8 @@ constexpr std::uint32_t text_large_icons = 894;
 constexpr std::uint32_t text_list = 895;
 constexpr std::uint32_t text_refresh = 896;
 constexpr std::uint32_t text_tiles = 897;
-// The cascade's pane opens beside it.
-constexpr FXuint cascadeOptions = 0x10000000;
+// The cascade owns the pane it opens.
+constexpr FXuint cascadeOptions = MENU_OWNS_PANE;
 
 std::uint32_t styleText(FXint style) {
     switch (style) {
@@ -42,21 +42,11 @@ void setRadio(FXObject* sender, FXbool on) {
 
 }  // namespace
 
-void FXQIconList::dropMenuPanes() {
-    for (FXMenuPane* pane : menuPanes) delete pane;
-    menuPanes.clear();
-}
-
 FXbool FXQIconList::fillContextMenu(FXMenuPane* pane, FXQBrowserViewItem* item, FXbool cascade) {
     if (item) return browser->fillContextMenu(pane, item->item);
     if (viewStyles.size() < 2) return FALSE;
-    // The panes of the last menu went with its entries.
-    dropMenuPanes();
-    FXMenuPane* styles = pane;
-    if (cascade) {
-        styles = new FXMenuPane(this);
-        menuPanes.push_back(styles);
-    }
+    // Panes handed to a cascade go with it.
+    FXMenuPane* styles = cascade ? new FXMenuPane(this) : pane;
     for (FXint style : viewStyles)
         new FXMenuCommand(styles, displayString(styleText(style)), nullptr, this, FXSelector(ID_VIEW_STYLE + style));
     auto* sorts = new FXMenuPane(styles->getOwner());
@@ -68,7 +58,6 @@ FXbool FXQIconList::fillContextMenu(FXMenuPane* pane, FXQBrowserViewItem* item, 
     if (cascade) new FXMenuCascade(pane, displayString(text_view_menu), nullptr, styles, cascadeOptions);
     new FXMenuSeparator(pane);
     if (sorts->numChildren() > 0) {
-        menuPanes.push_back(sorts);
         new FXMenuCascade(pane, displayString(text_sort_menu), nullptr, sorts, cascadeOptions);
     } else {
         delete sorts;
