@@ -45,11 +45,13 @@ void setRadio(FXObject* sender, FXbool on) {
 FXbool FXQIconList::fillContextMenu(FXMenuPane* pane, FXQBrowserViewItem* item, FXbool cascade) {
     if (item) return browser->fillContextMenu(pane, item->item);
     if (viewStyles.size() < 2) return FALSE;
-    // Panes handed to a cascade go with it.
-    FXMenuPane* styles = cascade ? new FXMenuPane(this) : pane;
+    // The cascades' panes belong to the menu they open from: a pane brings
+    // its owner's shell forward when it opens, and that must be the menu,
+    // not the window under it. Each cascade deletes its pane.
+    FXMenuPane* styles = cascade ? new FXMenuPane(pane) : pane;
     for (FXint style : viewStyles)
         new FXMenuCommand(styles, displayString(styleText(style)), nullptr, this, FXSelector(ID_VIEW_STYLE + style));
-    auto* sorts = new FXMenuPane(styles->getOwner());
+    auto* sorts = new FXMenuPane(pane);
     for (FXint i = 0; i < header->getNumItems(); ++i) {
         const FXQColumnDescription* r = header->getColumn(i);
         if (r && (r->flags & (FXuint(COLUMN_SORTABLE) | COLUMN_NOT_IN_SORT_MENU)) == COLUMN_SORTABLE)

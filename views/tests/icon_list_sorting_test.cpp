@@ -644,4 +644,61 @@ TEST_F(Keys, ModifiersReachTheBrowserAndReleasesAnswerByKey) {
     EXPECT_EQ(cursorRow(), 3);
 }
 
+// ------------------------------------------------------------------ screenshot
+
+class SortScreenshot : public SortFixture {
+protected:
+    SortScreenshot() : SortFixture(true, 480, 320) {}
+};
+
+TEST_F(SortScreenshot, SortedBySizeWithTheSortByMenuOpen) {
+    keyed.kids = {11, 12, 13, 14, 15, 16};
+    Item zero(0);
+    keyed.setFolderItem(&zero, FALSE);
+    list = new TestList(&shell, &keyed, 0, icons);
+    list->setColor(FXQIconList::COLOR_BACK, FXRGB(255, 255, 255));
+    tktest::settle(h, shell, *list);
+    list->position(0, 0, 480, 320);
+    pump();
+    list->addViewStyle(FXQIconList::STYLE_DETAILS);
+    list->addViewStyle(FXQIconList::STYLE_LARGE_ICONS);
+    list->addViewStyle(FXQIconList::STYLE_LIST);
+    for (int n : {12, 15}) list->viewItem(n)->setText(2, text("size " + std::to_string(n * 300)));
+    list->sortByColumnId(2);
+    list->sortByColumnId(2);  // descending, as text: 48, 4500, 42, 39, 3600, 33
+    pump();
+    EXPECT_EQ(order(*list), (std::vector<int>{16, 15, 14, 13, 12, 11}));
+    EXPECT_EQ(list->getHeader()->getArrowDir(list->getHeader()->findColumn(2)), 0);
+
+    FXMenuPane* menu = nullptr;
+    h.release(3, 200, 170);
+    pump();
+    menu = list->getContextMenu();
+    ASSERT_TRUE(menu && menu->shown());
+    grtest::save_screenshot(h.screen(), "-menu");
+    auto* sorts = static_cast<FXMenuCascade*>(menu->childAtIndex(2));
+    // A click on the cascade opens its pane.
+    FXint sx = 0, sy = 0;
+    sorts->translateCoordinatesTo(sx, sy, sorts->getRoot(), sorts->getWidth() / 2, sorts->getHeight() / 2);
+    h.motion(sx, sy);
+    h.press(1, sx, sy);
+    pump();
+    FXWindow* pane = sorts->getMenu();
+    ASSERT_TRUE(pane->shown());
+    // The menu stays in front of the list, under its open pane.
+    EXPECT_TRUE(menu->shown());
+    FXint mx = 0, my = 0;
+    menu->translateCoordinatesTo(mx, my, menu->getRoot(), 0, 0);
+    // Its dark right edge, above the open pane.
+    EXPECT_NE(pixel(mx + menu->getWidth() - 1, my + 3), masked(FXRGB(255, 255, 255)))
+        << "the list shows where the menu is";
+    // The sort-by pane opens at the cascade's right edge, its radio mark on "Size".
+    FXint cx = 0, cy = 0;
+    sorts->translateCoordinatesTo(cx, cy, sorts->getRoot(), sorts->getWidth(), 0);
+    EXPECT_GE(pane->getX(), cx - 4);
+    EXPECT_TRUE(static_cast<FXMenuCommand*>(pane->childAtIndex(1))->getCheckRadio());
+    EXPECT_FALSE(static_cast<FXMenuCommand*>(pane->childAtIndex(0))->getCheckRadio());
+    grtest::save_screenshot(h.screen(), "-sort-by");
+}
+
 }  // namespace
