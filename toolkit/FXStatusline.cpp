@@ -93,7 +93,15 @@ FXint FXStatusline::getDefaultWidth() { return padleft + padright + 2 * border +
 FXint FXStatusline::getDefaultHeight(FXint) { return font->getFontHeight() + padtop + padbottom + 2 * border; }
 
 FXint FXStatusline::onUpdate(FXObject* sender, FXSelector sel, void* ptr) {
+    // The window's own update, without its question to the target: the
+    // target is asked below, after the help texts. Asked first as well, an
+    // answering target and a helping widget would change the text twice on
+    // every visit, and each change lays the shell out again and starts the
+    // walk over, for ever.
+    const FXuint saved = flags & FLAG_UPDATE;
+    flags &= ~FLAG_UPDATE;
     FXWindow::onUpdate(sender, sel, ptr);
+    flags |= saved;
     const FXSelector query = FXSEL(SEL_UPDATE, ID_QUERY_HELP);
     FXApp* a = getApp();
     if (FXWindow* under = a->getCursorWindow())

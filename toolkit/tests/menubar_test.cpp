@@ -6,6 +6,7 @@
 #include "toolkit/FXAccelTable.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXDialogBox.h"
+#include "toolkit/FXDragCorner.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXMenuCascade.h"
@@ -13,6 +14,8 @@
 #include "toolkit/FXMenuPane.h"
 #include "toolkit/FXMenuTitle.h"
 #include "toolkit/FXMenubar.h"
+#include "toolkit/FXStatusbar.h"
+#include "toolkit/FXStatusline.h"
 #include "toolkit/FXTheme.h"
 #include "toolkit/FXThemeXP.h"
 #include "toolkit/fxkeysyms.h"
@@ -133,8 +136,10 @@ struct menu_bench {
     FXMenuTitle *file, *edit, *view;
     FXMenuCascade* more;
     FXMenuCommand* cmd[9] = {};
+    FXStatusbar* status = nullptr;
 
-    explicit menu_bench(const char* layout = "32", bool xp = false, bool shippedFont = false)
+    explicit menu_bench(const char* layout = "32", bool xp = false, bool shippedFont = false,
+                        bool withStatus = false)
         : theme(xp), font(shippedFont), h(screen(layout)) {
         other = new FXShell(&h.app(), 0, 560, 400, 200, 150);
         otherSpot = new Spot(other, 10, 10, 60, 30);
@@ -157,6 +162,9 @@ struct menu_bench {
         edit = new FXMenuTitle(bar, u"&Edit", NULL, editPane);
         view = new FXMenuTitle(bar, u"&View", NULL, viewPane);
         edit->disable();
+        if (withStatus)
+            status = new FXStatusbar(top, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER, 0, 0, 0, 0,
+                                     3, 3, 2, 2, 4, 0);
         spot = new Spot(top, 20, 150, 80, 30);
         tktest::bring_up(*other);
         top->create();
@@ -231,7 +239,31 @@ struct menu_bench {
         EXPECT_EQ(pointerGrab(), nullptr);
     }
     FXint hotKeyCode(FXMenuTitle* t) { return FXint(t->getHotKey() & 0xFFFF); }
+    uint32_t at(FXWindow* w, FXint x, FXint y) {
+        const auto [rx, ry] = root_of(w, x, y);
+        return grtest::screen_pixel(h.screen(), uint32_t(rx), uint32_t(ry));
+    }
+    // Opens View's pane and then More's by the hover timer.
+    void open_more() {
+        move_to(view);
+        click(view);
+        move_to(more);
+        tktest::fire_at(app(), tktest::manual_clock::now + 400000);
+        h.run_until_idle();
+    }
 };
+
+// Colour within the tolerance of the screen's depth.
+bool near(uint32_t got, FXColor want, int tolerance = 8) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance) return false;
+    }
+    return true;
+}
+
+constexpr FXColor RED = 0xFF0000FF, GREEN = 0xFF00FF00, BLUE = 0xFFFF0000, WHITE = 0xFFFFFFFF,
+                  BLACK = 0xFF000000;
 
 TEST(MenubarPointer, PressReleasePressAndMovingAnOpenMenu) {
     menu_bench b;
@@ -536,5 +568,111 @@ TEST(MenubarTitleSize, TextWidthPlusTwelveByFontHeightPlusFour) {
     EXPECT_EQ(b.file->getDefaultHeight(), font->getFontHeight() + 4);
     EXPECT_EQ(b.bar->getDragCursor(), b.app().getDefaultCursor(1));
 }
+
+// The classic looks on the 8-bit screen, in pure colours the palette holds.
+TEST(MenubarPaint, ClassicTitlesAndCascade) {
+    menu_bench b("8");
+    for (FXMenuTitle* t : {b.file, b.edit}) {
+        t->setBackColor(RED);
+        t->setHiliteColor(WHITE);
+        t->setShadowColor(BLACK);
+        t->setTextColor(BLUE);
+        t->setSelTextColor(GREEN);
+    }
+    b.move_to(b.file);
+    ASSERT_TRUE(b.active(b.file));
+    b.h.run_until_idle();
+    FXMenuTitle* f = b.file;
+    const FXint w = f->getWidth(), h = f->getHeight();
+    FXFont* font = f->getFont();
+    const FXint ty = (h - font->getFontHeight()) / 2 + font->getFontAscent();
+    const FXint cw = font->getTextWidth(FXWString(u"F"));
+    // A raised one-pixel frame around the back colour, the text selected.
+    EXPECT_TRUE(near(b.at(f, 0, 0), WHITE, 40));
+    EXPECT_TRUE(near(b.at(f, w - 1, h - 1), BLACK, 40));
+    EXPECT_TRUE(near(b.at(f, w - 1, 1), BLACK, 40)) << "the right line is shadow";
+    EXPECT_TRUE(near(b.at(f, 0, h - 1), WHITE, 40)) << "the left line is hilite";
+    EXPECT_TRUE(near(b.at(f, w - 2, 1), RED, 40));
+    EXPECT_TRUE(near(b.at(f, 6, ty + 1), GREEN, 40)) << "the hot-key underline in the selected text colour";
+
+    // Disabled: etched, the underline in both passes.
+    FXMenuTitle* e = b.edit;
+    const FXint ew = font->getTextWidth(FXWString(u"E"));
+    EXPECT_TRUE(near(b.at(e, 6, ty + 1), BLACK, 40)) << "shadow pass";
+    EXPECT_TRUE(near(b.at(e, 6 + ew, ty + 2), WHITE, 40)) << "hilite pass, one pixel down and right";
+    EXPECT_TRUE(near(b.at(e, 1, 1), RED, 40));
+    (void)cw;
+
+    // The cascade's triangle, inactive and then active.
+    b.more->setBackColor(WHITE);
+    b.more->setTextColor(BLUE);
+    b.more->setSelBackColor(RED);
+    b.more->setSelTextColor(GREEN);
+    b.move_to(b.view);
+    b.click(b.view);
+    FXMenuCascade* m = b.more;
+    const FXint mw = m->getWidth(), mh = m->getHeight(), t = (mh - 8) / 2;
+    EXPECT_TRUE(near(b.at(m, mw - 11, t + 4), BLUE, 40));
+    EXPECT_TRUE(near(b.at(m, mw - 11, t + 2), BLUE, 40)) << "inside the triangle";
+    EXPECT_TRUE(near(b.at(m, mw - 4, t + 4), WHITE, 40)) << "right of the tip";
+    b.move_to(m, 3, 3);
+    ASSERT_TRUE(b.active(m));
+    b.h.run_until_idle();
+    EXPECT_TRUE(near(b.at(m, mw - 11, t + 4), GREEN, 40));
+    EXPECT_TRUE(near(b.at(m, mw - 3, 1), RED, 40)) << "the active cascade fills with the selected back colour";
+}
+
+TEST(MenubarPaint, XPFlatTitles) {
+    menu_bench b("16", true);
+    ASSERT_NE(dynamic_cast<FXThemeXP*>(b.app().getTheme()), nullptr);
+    b.edit->setHiliteColor(WHITE);
+    b.move_to(b.file);
+    ASSERT_TRUE(b.active(b.file));
+    b.h.run_until_idle();
+    FXMenuTitle* f = b.file;
+    const FXint w = f->getWidth(), h = f->getHeight();
+    EXPECT_TRUE(near(b.at(f, 0, 0), 0xffc56a31));
+    EXPECT_TRUE(near(b.at(f, w - 1, h - 1), 0xffc56a31));
+    EXPECT_TRUE(near(b.at(f, w - 2, 1), 0xffeed2c1));
+    EXPECT_TRUE(near(b.at(b.view, 0, 0), b.view->getBackColor())) << "not highlighted: the back colour";
+    EXPECT_TRUE(near(b.at(b.view, b.view->getWidth() - 2, 1), b.view->getBackColor()));
+    FXFont* font = f->getFont();
+    const FXint ty = (h - font->getFontHeight()) / 2 + font->getFontAscent();
+    const FXint ew = font->getTextWidth(FXWString(u"E"));
+    EXPECT_TRUE(near(b.at(b.edit, 6, ty + 1), 0xffeed2c1)) << "disabled text in the pale blue";
+    EXPECT_TRUE(near(b.at(b.edit, 6 + ew, ty + 2), WHITE)) << "first in the hilite colour, one down and right";
+}
+
+class MenubarScreenshot : public testing::TestWithParam<const char*> {};
+
+// For people: View's pane with More's pane open beside it, the pointer on
+// Hex, and the status bar showing Hex's help text.
+TEST_P(MenubarScreenshot, CascadeOpenAndHelpInTheStatusBar) {
+    const std::string layout = GetParam();
+    menu_bench b(layout.c_str(), layout == "16", true, true);
+    b.cmd[7]->setHelpText(u"Shows the sector as hex");
+    b.open_more();
+    ASSERT_EQ(b.open(), "VM");
+    b.move_to(b.cmd[7], 10, 5);
+    b.app().refresh();
+    b.h.finish_walk();
+    b.h.run_until_idle();
+    grtest::save_screenshot(b.h.screen());
+    EXPECT_EQ(b.status->getStatusline()->getText(), FXWString(u"Shows the sector as hex"));
+    EXPECT_TRUE(b.active(b.cmd[7]));
+    // The active entry is drawn in the selected back colour, the pane's
+    // other entry is not.
+    EXPECT_TRUE(near(b.at(b.cmd[7], b.cmd[7]->getWidth() - 3, 2), b.cmd[7]->getSelBackColor(), 40));
+    EXPECT_FALSE(near(b.at(b.cmd[8], b.cmd[8]->getWidth() - 3, 2), b.cmd[8]->getSelBackColor(), 40));
+    // The sub-pane hangs at More's right edge.
+    EXPECT_EQ(b.morePane->getX(), b.root_of(b.more, b.more->getWidth(), 0).first);
+    // The status bar lies along the window's bottom with its corner.
+    EXPECT_TRUE(b.status->getDragCorner()->shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, MenubarScreenshot, testing::Values("16", "8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string("bpp") + info.param;
+                         });
 
 }  // namespace
