@@ -76,10 +76,11 @@ FXint FXHorizontalFrame::getDefaultWidth() {
 
 FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
     const FXint mh = (options & PACK_UNIFORM_HEIGHT) ? maxChildHeight() : 0;
-    // Offered a width, a child that wraps is asked for its height at the
-    // width the layout will give it.
-    const bool along = width > 1;
-    if (along) layoutAlong(width, border + padleft, border + padright, hspacing);
+    // Offered a width, each child is asked its height for the width the
+    // layout would give it, so that wrapping children report the height
+    // they will take.
+    const FXbool offered = width > 0;
+    if (offered) layoutAlong(width, border + padleft, border + padright, hspacing);
     FXint hmax = 0;
     for (FXWindow* c = first; c; c = c->getNext()) {
         if (!c->shown()) continue;
@@ -89,10 +90,12 @@ FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
             h = c->getHeight();
         else if (options & PACK_UNIFORM_HEIGHT)
             h = mh;
-        else if (along && (hints & LAYOUT_FIX_X) != LAYOUT_FIX_X)
-            h = c->getDefaultHeight(c->layoutSize);
-        else
+        else if (!offered)
             h = c->getDefaultHeight();
+        else
+            h = c->getDefaultHeight((hints & LAYOUT_FIX_X) != LAYOUT_FIX_X ? c->layoutSize
+                                    : (hints & LAYOUT_FIX_WIDTH)           ? c->getWidth()
+                                                                           : c->getDefaultWidth());
         if ((hints & LAYOUT_FIX_Y) == LAYOUT_FIX_Y) h += c->getY();
         hmax = std::max(hmax, h);
     }
