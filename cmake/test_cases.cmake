@@ -61,6 +61,9 @@ set(test_own_process
   # The program's path, which names the settings file, taken once per
   # process.
   RegistryFile
+  # Pictures read by name from the working directory, which the file layer
+  # takes once per process.
+  PendingDialogPictures
 )
 
 # The output of a shared test whose cases were all skipped ends in

@@ -8,6 +8,7 @@
 #include "graphics/testsupport/screen_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ void set_program_path(const std::u16string& path);
 
 class app_env {
 public:
-    app_env();
+    // The stand-in screen is 16 bits deep, of the given size.
+    explicit app_env(uint32_t width = 320, uint32_t height = 240);
     ~app_env();
     app_env(const app_env&) = delete;
     app_env& operator=(const app_env&) = delete;
@@ -27,6 +29,7 @@ public:
     std::string file(const std::string& name) const { return work_.file(name); }
     // Where the settings of an application started here are kept.
     std::string settings_file() const { return work_.file("prog.ini"); }
+    fbdev_standin& screen() { return *screen_->device; }
 
     // An application of class App, initialised (screen opened, settings
     // read) and created.

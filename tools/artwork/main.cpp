@@ -11,7 +11,8 @@
 // ("skin-<index>.png"), the push button's two strips ("button_skin.png",
 // "toolbar_skin.png"), the arrow button's eight pictures
 // ("arrow-<direction>-background.png", "arrow-<direction>-glyph.png") and
-// the desktop logo ("quenmar_logo.png"). SOURCE
+// the desktop logo ("quenmar_logo.png", and again as "quenmar.png", the
+// pending-operations dialog's logo, beside that dialog's "banner.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR)
 // and the window menu's four icons ("mdi-<name>.png" in DIR).
 //   artwork --file-icons SOURCE DIR
@@ -23,6 +24,7 @@
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/skin_pictures.h"
@@ -246,6 +248,8 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
         std::vector<uint8_t> png = sheet_png(s);
         if (i == logo_index) {
             if (!write_file(dir + "/quenmar_logo.png", png)) return false;
+            if (!write_file(dir + "/quenmar.png", png)) return false;
+            if (!write_file(dir + "/banner.png", sheet_png(dialog_banner()))) return false;
             table << "    {NULL, 0},\n";
         } else {
             if (!write_file(dir + "/skin-" + std::to_string(i) + ".png", png)) return false;
