@@ -79,6 +79,9 @@ TEST_F(PendingDialog, WithoutABannerChildrenTextsAndSize) {
         EXPECT_EQ(app->asked.count("quenmar.png"), 0u) << "no logo is asked for without a banner";
         EXPECT_EQ(app->lastOptions, 0u);
         EXPECT_EQ(app->lastColour, 0u);
+        const FXColor back = d->getBackColor();
+        d->setPanelColor(0xFFCC6633);
+        EXPECT_EQ(d->getBackColor(), back) << "no panel, nothing coloured";
 
         EXPECT_EQ(text_of(d->operation()->getText()), recover ? u"M1043" : u"M1106");
         EXPECT_EQ(text_of(d->caption()->getText()), recover ? u"M1044" : u"M1107");

@@ -9,6 +9,7 @@
 #include "toolkit/FXProgressBar.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,34 @@ TEST_F(ProgressDialog, TheSimpleDialogHoldsThePointerAndIgnoresKeys) {
     escape.code = 0xFF1B;
     EXPECT_EQ(plain->handle(plain.get(), FXSEL(SEL_KEYPRESS, 0), &escape), 1);
     EXPECT_FALSE(plain->shown());
+}
+
+// What a person sees: the splash form while the disks are read, and the
+// plain dialog with its text alone.
+TEST(ProgressDialogScreenshot, TextOverABarAndTextAlone) {
+    tktest::use_shipped_font();
+    headless_app h({"16", 480, 320});
+    Owned<FXQSimpleProgressDialog> splash(new FXQSimpleProgressDialog(h.root(), u"Starting", 0x220000, 0, 0, 250, 0));
+    splash->create();
+    splash->setMessage(u"Reading the disks...");
+    splash->setProgress(40);
+    splash->show(PLACEMENT_SCREEN);
+    Owned<FXQProgressDialog> alone(new FXQProgressDialog(h.root(), u"Please wait", u"Unmounting the drives...",
+                                                         0x220000, 20, 20, 0, 0));
+    alone->create();
+    alone->show();
+    h.run_until_idle();
+    grtest::save_screenshot(h.screen());
+    // The bar filled to 40 %: its left part unlike its right end.
+    FXProgressBar* bar = splash->getProgressBar();
+    FXint x = 0, y = 0;
+    h.root()->translateCoordinatesFrom(x, y, bar, 0, bar->getHeight() / 2);
+    const uint32_t empty = grtest::screen_pixel(h.screen(), uint32_t(x + bar->getWidth() - 6), uint32_t(y));
+    int unlike = 0;
+    for (FXint i = bar->getWidth() / 20; i < bar->getWidth() * 35 / 100; ++i)
+        unlike += grtest::screen_pixel(h.screen(), uint32_t(x + i), uint32_t(y)) != empty;
+    EXPECT_GT(unlike, bar->getWidth() / 6);
+    splash->hide();
 }
 
 }  // namespace
