@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 
 #include <unicode/fmtable.h>
 
@@ -63,7 +64,8 @@ FXuint dataValue(void* ptr) { return FXuint(reinterpret_cast<std::uintptr_t>(ptr
 FXWString formatted(std::uint32_t number, std::initializer_list<int32_t> values) {
     icu::Formattable arguments[2];
     int32_t count = 0;
-    for (int32_t v : values) arguments[count++].setLong(v);
+    for (int32_t v : values)
+        if (count < 2) arguments[count++].setLong(v);
     icu::UnicodeString out;
     UErrorCode status = U_ZERO_ERROR;
     format_message(displayString(number), arguments, count, out, status);
