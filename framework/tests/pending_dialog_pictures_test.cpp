@@ -92,7 +92,7 @@ TEST(PendingDialogPictures, ARunAsAPersonSeesIt) {
     d->show(PLACEMENT_SCREEN);
     hand_clock::now = 0;
     d->startTiming();
-    d->setOperation(u"Wiping partition 1 on disk 1 (Gutmann, pass 12 of 35)");
+    d->setOperation(u"Wiping partition 1 on disk 1 (random pattern, pass 12 of 35)");
     d->setStepTotal(100);
     d->setStepProgress(40);
     d->setOverallTotal(100);
