@@ -82,10 +82,12 @@ void FXReplaceDialog::build(FXIcon* ic, FXbool replacing, const texts& labels) {
     forward->setCheck(TRUE);
 }
 
+// The search text gets the focus but is not selected: selecting it would
+// take the application's selection from the caller, whose search loop
+// goes on from the match it selected.
 FXuint FXReplaceDialog::execute(FXuint placement) {
     create();
     searchtext->setFocus();
-    searchtext->selectAll();
     return FXDialogBox::execute(placement);
 }
 

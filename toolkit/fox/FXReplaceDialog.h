@@ -60,7 +60,7 @@ public:
     FXReplaceDialog(FXWindow* owner, const FXWString& caption, FXIcon* ic = NULL, FXuint opts = 0, FXint x = 0,
                     FXint y = 0, FXint w = 0, FXint h = 0);
 
-    // The search text has the focus and is selected when the run starts.
+    // The search text has the focus when the run starts.
     FXuint execute(FXuint placement = PLACEMENT_CURSOR) override;
 
     void setSearchText(const FXWString& text);

@@ -1,9 +1,9 @@
 #pragma once
 // Scripted input for dialogs run with execute: steps queued as chores run
-// inside the modal loop of the dialog that is up when they come; one wait
-// for input may run every queued chore, so a test queues the steps of one
-// run before each execute. Each step finds the dialog as the application's
-// modal window and types into the window with the focus.
+// one per loop pass, in order, inside the modal loop of the dialog that is
+// up when they come (the application's animation speed 0, so that no
+// animation loop takes them first). Each step finds the dialog as the application's modal
+// window and types into the window with the focus.
 #include "graphics/input/gr_keyboard.h"
 #include "graphics/input/input_sources.h"
 #include "toolkit/FXApp.h"
@@ -74,6 +74,14 @@ public:
     T* find(Pred pred) const {
         return dialog() ? find_below<T>(dialog(), pred) : nullptr;
     }
+    // A key pressed in the dialog, whichever window has the application's
+    // focus.
+    FXint press(FXint code) {
+        FXEvent ev;
+        ev.type = SEL_KEYPRESS;
+        ev.code = code;
+        return dialog()->handle(&h_.app(), FXSEL(SEL_KEYPRESS, 0), &ev);
+    }
     // Each unit as a key press with that text.
     void type(const char16_t* text) {
         for (; *text; ++text) h_.key(true, FXuint(*text), 0, FXuint(*text));
@@ -107,6 +115,10 @@ private:
             FXApp* app = static_cast<FXApp*>(sender);
             if (!failedBefore && testing::Test::HasFatalFailure() && app->getModalWindow())
                 app->stopModal(app->getModalWindow(), 0);
+            // After its last chore the loop waits for input before it looks
+            // whether the step ended it: a timer due at once wakes it.
+            static FXObject waker;
+            app->addTimeout(0, &waker);
             return 1;
         }
     };

@@ -150,7 +150,7 @@ TEST_F(SearchDialogTest, TextsChoicesAndDirectionLastFromOneRunToTheNext) {
         s.then([&] {
             seen = s.field() ? s.field()->getText() : FXWString(u"(no focus)");
             focused = s.field() != nullptr;
-            selected = focused && s.field()->isPosSelected(0) && s.field()->isPosSelected(3);
+            selected = focused && s.field()->isPosSelected(0);
             ignoring = ignoreCase(s)->getCheck() == TRUE;
             back = radio(s, u"Backward")->getCheck() == TRUE;
             forth = radio(s, u"Forward")->getCheck() == TRUE;
@@ -159,7 +159,10 @@ TEST_F(SearchDialogTest, TextsChoicesAndDirectionLastFromOneRunToTheNext) {
         EXPECT_EQ(dlg->execute(PLACEMENT_CURSOR), 2u);
         EXPECT_TRUE(s.ran());
         EXPECT_EQ(fieldtest::utf8(seen), "caf\xC3\xA9");
-        EXPECT_TRUE(focused && selected) << replacing;
+        EXPECT_TRUE(focused) << replacing;
+        // The search text is left unselected: the caller keeps the
+        // application's selection.
+        EXPECT_FALSE(selected) << replacing;
         EXPECT_TRUE(ignoring);
         EXPECT_TRUE(back);
         EXPECT_FALSE(forth);
@@ -264,7 +267,9 @@ TEST_P(DialogScreens, InputSearchAndReplaceDialogs) {
             }
         return n;
     };
-    auto shoot = [&](FXDialogBox* dlg, const char* name, std::function<void(Script&)> fill) {
+    // The input dialog shows its value selected; the search dialogs leave
+    // the application's selection to their caller.
+    auto shoot = [&](FXDialogBox* dlg, const char* name, bool selects, std::function<void(Script&)> fill) {
         Script s(h);
         int selected = 0;
         bool framed = false;
@@ -284,26 +289,29 @@ TEST_P(DialogScreens, InputSearchAndReplaceDialogs) {
             h.key(true, kEscape);
         });
         EXPECT_EQ(dlg->execute(PLACEMENT_SCREEN), 0u) << name;
-        EXPECT_GT(selected, 20) << name << ": the focused field shows its text selected";
+        if (selects)
+            EXPECT_GT(selected, 20) << name << ": the focused field shows its text selected";
+        else
+            EXPECT_EQ(selected, 0) << name;
         EXPECT_TRUE(framed) << name;
     };
     {
         FXInputDialog dlg(&owner, u"Goto Line", u"&Goto line number:", NULL, INPUTDIALOG_INTEGER);
         dlg.setText(u"12");
-        shoot(&dlg, "input", [](Script&) {});
+        shoot(&dlg, "input", true, [](Script&) {});
     }
     {
         FXSearchDialog dlg(&owner, u"Search");
         dlg.setSearchText(u"partition");
         dlg.setSearchMode(SEARCH_IGNORECASE);
-        shoot(&dlg, "search", [](Script&) {});
+        shoot(&dlg, "search", false, [](Script&) {});
     }
     {
         FXReplaceDialog dlg(&owner, u"Replace");
         dlg.setSearchText(u"FAT16");
         dlg.setReplaceText(u"FAT32");
         dlg.setSearchMode(SEARCH_BACKWARD);
-        shoot(&dlg, "replace", [](Script&) {});
+        shoot(&dlg, "replace", false, [](Script&) {});
     }
 }
 
