@@ -182,6 +182,37 @@ TEST_F(TextPaint, DragAndDropMovesOrCopiesText) {
     EXPECT_EQ(t->getCursorPos(), 1);
 }
 
+TEST_F(TextPaint, DroppingOnAnotherEditorAsksTheSourceToDelete) {
+    FXText* src = editor(0, 150, 100, "abc def");
+    FXText* dst = new FXText(&shell, nullptr, 2, LAYOUT_EXPLICIT, 160, 0, 150, 100);
+    tktest::bring_up(*dst);
+    dst->setText(w("xy"));
+    h.run_until_idle();
+    src->setSelection(0, 3);
+    FXEvent ev;
+    ev.win_x = ev.click_x = 3 + 8 + 2;
+    ev.win_y = ev.click_y = 5;
+    src->handle(&h.app(), FXSEL(SEL_MIDDLEBUTTONPRESS, 0), &ev);
+    // Over the other editor, after its text, with Shift for a move.
+    ev.root_x = 160 + 3 + 2 * 8 + 4;
+    ev.root_y = 5;
+    ev.state = SHIFTMASK;
+    ev.moved = TRUE;
+    for (int i = 0; i < 3; ++i) src->handle(&h.app(), FXSEL(SEL_MOTION, 0), &ev);
+    src->handle(&h.app(), FXSEL(SEL_MIDDLEBUTTONRELEASE, 0), &ev);
+    EXPECT_EQ(narrow(dst->getText()), "xyabc");
+    EXPECT_EQ(narrow(src->getText()), " def");
+
+    // A middle click outside the selection pastes the selection there.
+    src->setSelection(1, 2);  // "de"
+    FXEvent click;
+    click.win_x = click.click_x = 3 + 2 * 8 + 2;
+    click.win_y = click.click_y = 5;
+    dst->handle(&h.app(), FXSEL(SEL_MIDDLEBUTTONPRESS, 0), &click);
+    dst->handle(&h.app(), FXSEL(SEL_MIDDLEBUTTONRELEASE, 0), &click);
+    EXPECT_EQ(narrow(dst->getText()), "xydeabc");
+}
+
 struct screen_case {
     const char* layout;
 };
