@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr FXuint INITIAL_BEGIN = 10000;
-constexpr FXuint INITIAL_END = 15000;
-constexpr FXuint INITIAL_MIN_LENGTH = 4000;
-constexpr FXuint INITIAL_MAX_LENGTH = 20000;
-constexpr FXuint INITIAL_RANGE = 20000;
-constexpr FXint BUTTON_WIDTH = 10;
 constexpr FXint GRIP_WIDTH = 6;
 constexpr FXint DEFAULT_HEIGHT = 40;
 constexpr FXint MIN_BAR_WIDTH = 10;
@@ -48,49 +42,13 @@ FXDEFMAP(FXQFollowBox) FXQFollowBoxMap[] = {
 
 FXIMPLEMENT(FXQFollowBox, FXFrame, FXQFollowBoxMap, ARRAYNUMBER(FXQFollowBoxMap))
 
-FXQFollowBox::FXQFollowBox()
-    : begin(INITIAL_BEGIN),
-      end(INITIAL_END),
-      minLength(INITIAL_MIN_LENGTH),
-      maxLength(INITIAL_MAX_LENGTH),
-      range(INITIAL_RANGE),
-      leftButtonWidth(BUTTON_WIDTH),
-      rightButtonWidth(BUTTON_WIDTH),
-      leftGrip(0),
-      rightGrip(0),
-      barX(0),
-      barWidth(0),
-      movable(0),
-      trackX(0),
-      trackWidth(0),
-      part(PART_NONE),
-      dragOffset(0),
-      trackColor(0),
-      faceColor(0),
-      lightColor(0),
-      darkColor(0),
-      moveCursor(NULL),
-      font(NULL) {}
+FXQFollowBox::FXQFollowBox() {}
 
 FXQFollowBox::FXQFollowBox(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts, FXint x, FXint y, FXint w,
                            FXint h, FXint pl, FXint pr, FXint pt, FXint pb)
     : FXFrame(p, opts, x, y, w, h, pl, pr, pt, pb),
-      begin(INITIAL_BEGIN),
-      end(INITIAL_END),
-      minLength(INITIAL_MIN_LENGTH),
-      maxLength(INITIAL_MAX_LENGTH),
-      range(INITIAL_RANGE),
-      leftButtonWidth(BUTTON_WIDTH),
-      rightButtonWidth(BUTTON_WIDTH),
       leftGrip((opts & FOLLOWBOX_BEGIN) ? GRIP_WIDTH : 0),
       rightGrip((opts & FOLLOWBOX_END) ? GRIP_WIDTH : 0),
-      barX(0),
-      barWidth(0),
-      movable(0),
-      trackX(0),
-      trackWidth(0),
-      part(PART_NONE),
-      dragOffset(0),
       trackColor(getApp()->getBackColor()),
       faceColor(getApp()->getBaseColor()),
       lightColor(getApp()->getHiliteColor()),

@@ -39,30 +39,31 @@ public:
     };
 
 protected:
-    FXuint begin;
-    FXuint end;
-    FXuint minLength;
-    FXuint maxLength;
-    FXuint range;
-    FXint leftButtonWidth;
-    FXint rightButtonWidth;
-    FXint leftGrip;
-    FXint rightGrip;
-    FXint barX;
-    FXint barWidth;
+    // A new box covers 10000..15000 of 0..20000, its length kept within 4000..20000.
+    FXuint begin = 10000;
+    FXuint end = 15000;
+    FXuint minLength = 4000;
+    FXuint maxLength = 20000;
+    FXuint range = 20000;
+    FXint leftButtonWidth = 10;
+    FXint rightButtonWidth = 10;
+    FXint leftGrip = 0;
+    FXint rightGrip = 0;
+    FXint barX = 0;
+    FXint barWidth = 0;
     // Pixels over which 0..range is spread.
-    FXint movable;
-    FXint trackX;
-    FXint trackWidth;
+    FXint movable = 0;
+    FXint trackX = 0;
+    FXint trackWidth = 0;
     // The part under the pointer, or the one being dragged.
-    FXint part;
-    FXint dragOffset;
-    FXColor trackColor;
-    FXColor faceColor;
-    FXColor lightColor;
-    FXColor darkColor;
-    FXPNGCursor* moveCursor;
-    FXFont* font;
+    FXint part = PART_NONE;
+    FXint dragOffset = 0;
+    FXColor trackColor = 0;
+    FXColor faceColor = 0;
+    FXColor lightColor = 0;
+    FXColor darkColor = 0;
+    FXPNGCursor* moveCursor = nullptr;
+    FXFont* font = nullptr;
 
     FXQFollowBox();
 

@@ -191,7 +191,9 @@ FXbool FXApp::getNextEvent(GrEvent& ev, FXbool blocking) {
         if (chores) return FALSE;
     }
 
-    if (!blocking) return FALSE;
+    // A loop that a timer or a chore of this pass ended returns now: waiting
+    // would hold it until the next input came.
+    if (!blocking || (invocation && invocation->done)) return FALSE;
 
     if (timers) {
         FXlong wait = timers->due - fxLoopClock();

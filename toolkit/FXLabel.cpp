@@ -50,7 +50,7 @@ FXbool isLineFeedOrSpace(FXwchar c) { return c == LF || c == SPACE; }
 
 }  // namespace
 
-FXint fxfindlineend(FXApp* app, const FXFont* font, const FXwchar* text, FXint n, FXint w) {
+FXint fxfitline(FXApp* app, const FXFont* font, const FXwchar* text, FXint n, FXint w) {
     icu::BreakIterator* breaks = app->getLineBreakIterator();
     if (!breaks || n <= 0) return n;
     breaks->adoptText(new icu::StringCharacterIterator(icu::UnicodeString(text, n)));
@@ -165,7 +165,7 @@ FXint FXLabel::wrapText(FXint w, const FXWString& text) {
     const FXint n = text.length();
     FXint s = 0;
     while (s < n) {
-        FXint e = s + fxfindlineend(getApp(), font, units + s, n - s, w);
+        FXint e = s + fxfitline(getApp(), font, units + s, n - s, w);
         if (e <= s) e = n;  // no progress: the rest is one line
         FXint e2 = e;
         while (e2 > s && isLineFeedOrSpace(units[e2 - 1])) --e2;

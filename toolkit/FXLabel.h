@@ -156,4 +156,4 @@ public:
 // ends at a line feed or before the first break segment that no longer
 // fits; it always takes its first segment, and a room of 1 or less sets no
 // limit.
-FXint fxfindlineend(FXApp* app, const FXFont* font, const FXwchar* text, FXint n, FXint w);
+FXint fxfitline(FXApp* app, const FXFont* font, const FXwchar* text, FXint n, FXint w);

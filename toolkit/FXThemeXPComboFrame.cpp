@@ -21,7 +21,9 @@ FXbool FXThemeXP::drawComboFrame(FXDCWindow& dc, FXWindow* box) {
     const FXbool enabled = box->isEnabled();
     dc.setForeground(enabled ? kOutline : shadow);
     dc.drawRectangle(0, 0, w - 1, h - 1);
+    // The whole inside of the outline: the screen keeps no background of
+    // its own, so a row or column left out would show stale pixels.
     dc.setForeground(enabled ? box->getBackColor() : base);
-    dc.fillRectangle(1, 1, w - 3, h - 3);
+    dc.fillRectangle(1, 1, w - 2, h - 2);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "views/FXQDirTreeList.h"
 
 #include "toolkit/FXApp.h"
+#include "views/window_app.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXIcon.h"
 
@@ -25,13 +26,6 @@ FXint storedKind(FXQFileBrowserItem* item) {
 }
 
 FXQDirTreeItem* asDirItem(FXTreeItem* item) { return dynamic_cast<FXQDirTreeItem*>(item); }
-
-// The window's application; none for a tree the class factory made and
-// nothing loaded yet.
-FXApp* appOf(const FXWindow* window) {
-    FXApp* app = window->getApp();
-    return app == fxInvalidPointer<FXApp>() ? nullptr : app;
-}
 
 // The wait cursor for the life of the object.
 class WaitCursor {

@@ -650,6 +650,3 @@ FXWString FXQFileBrowser::getDescription(FXQFileBrowserItem* item) {
     return item->getInfo()->description;
 }
 
-// The preview panes come with the file views; until then no type has one.
-FXQFilePreview* makeDefaultPreview(FXComposite*, FXQFileBrowser*) { return nullptr; }
-FXQFilePreview* makeDirPreview(FXComposite*, FXQFileBrowser*) { return nullptr; }

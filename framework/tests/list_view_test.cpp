@@ -13,6 +13,8 @@
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXMenuPane.h"
 #include "toolkit/FXShell.h"
+#include "toolkit/FXThemeXP.h"
+#include "toolkit/fxkeysyms.h"
 #include "toolkit/testsupport/headless_app.h"
 #include "toolkit/tests/shipped_font.h"
 #include "toolkit/tests/test_font.h"
@@ -507,6 +509,61 @@ TEST_F(ViewFixture, TheLastOfTenThousandRowsIsReachedDrawnAndClicked) {
     EXPECT_EQ(view->verticalScrollbar()->getPosition(), -view->getYPosition());
 }
 
+TEST_F(ViewFixture, DownFromTheLastVisibleRowScrollsTheView) {
+    make(0, 40, 300, 120);
+    FXQList* list = view->getList();
+    const FXint r = list->getItemHeight(0);
+    const FXint last = list->getItemAt(10, list->getHeight() - 1);
+    ASSERT_GT(last, 0);
+    ASSERT_LT(last, 39);
+    list->setCurrentItem(last);
+    shell.handle(&shell, FXSEL(SEL_FOCUSIN, 0), NULL);
+    list->setFocus();
+    h.run_until_idle();
+    ASSERT_TRUE(list->hasFocus());
+    h.key(true, KEY_Down);
+    h.key(false, KEY_Down);
+    h.run_until_idle();
+    EXPECT_EQ(list->getCurrentItem(), last + 1);
+    EXPECT_EQ(list->getItemAt(10, list->getHeight() - 1), last + 1) << "the new row is the bottom one";
+    EXPECT_EQ(view->getYPosition(), list->getYPosition()) << "the whole view moved";
+    EXPECT_EQ(view->verticalScrollbar()->getPosition(), -view->getYPosition());
+    EXPECT_LE(view->getYPosition(), -r);
+}
+
+TEST_F(ViewFixture, AHiddenColumnTakesNoRoomInTheRows) {
+    make(0, 3, 300, 200);
+    FXQHeader* hd = view->getHeader();
+    FXQList* list = view->getList();
+    view->getList()->setBackColor(FXRGB(255, 255, 255));
+    // Ink of the first row's text band between two x positions of the
+    // list, on screen (its edges may carry the focus frame).
+    auto ink = [&](FXint x0, FXint x1) {
+        const FXint r = list->getItemHeight(0);
+        FXint count = 0;
+        for (FXint x = x0; x < x1; ++x)
+            for (FXint y = 2; y < r - 2; ++y) {
+                FXint sx = 0, sy = 0;
+                list->translateCoordinatesTo(sx, sy, list->getRoot(), x, y);
+                count += (grtest::screen_pixel(h.screen(), uint32_t(sx), uint32_t(sy)) & 0xF8FCF8u) != 0xF8FCF8u;
+            }
+        return count;
+    };
+    const FXint w0 = hd->getColumnWidth(0), w1 = hd->getColumnWidth(1);
+    ASSERT_GT(w1, 40);
+    ASSERT_GT(ink(w0, w0 + 30), 0) << "the second column's text";
+    hd->getColumn(1)->flags |= COLUMN_HIDDEN;
+    hd->recalc();
+    list->update();
+    h.run_until_idle();
+    EXPECT_EQ(hd->getColumnWidth(1), 0);
+    // The third column's text moves left onto the second's place, and
+    // nothing is drawn where it stood.
+    EXPECT_EQ(hd->getItemOffset(2), w0);
+    EXPECT_GT(ink(w0, w0 + 30), 0);
+    EXPECT_EQ(ink(w0 + w1, w0 + w1 + 30), 0);
+}
+
 TEST_F(ViewFixture, ATipIsPlacedOverTheCellTextAndKeptOnTheScreen) {
     make();
     FXQListTooltip* tip = view->getTooltip();
@@ -613,6 +670,65 @@ TEST(ListViewScreenshot, ColumnsASortedHeaderAndRowsAsPeopleSeeThem) {
     h.run_until_idle();
     EXPECT_TRUE(view->getTooltip()->shown());
     grtest::save_screenshot(h.screen());
+}
+
+// Four columns as a person sees them, in the classic look of a 256-colour
+// screen and in the XP look of a 16-bit one.
+class FourView : public IntView {
+public:
+    using IntView::IntView;
+    FXbool describeColumn(FXQColumnDescription& d) override {
+        IntView::describeColumn(d);
+        if (d.id == 4) d.caption = FXWString(u"Four");
+        return TRUE;
+    }
+    void createColumns() override {
+        for (FXint id = 1; id <= 4; ++id) addColumn(id);
+    }
+};
+
+TEST(ListViewScreenshot, FourColumnsInTheClassicAndTheXPLook) {
+    for (const char* layout : {"8", "16"}) {
+        tktest::use_shipped_font();
+        tktest::headless_options o;
+        o.layout = layout;
+        headless_app h(o);
+        const bool xp = dynamic_cast<FXThemeXP*>(h.app().getTheme()) != nullptr;
+        EXPECT_EQ(xp, std::string(layout) == "16") << layout;
+        FXShell shell{&h.app(), 0, 0, 0, 320, 240};
+        tktest::bring_up(shell);
+        Recorder rec;
+        FourView* view = new FourView(&shell, &rec, 0, 320, 240);
+        for (FXint v : {30, 10, 50, 20, 40, 70, 60, 80, 90, 15, 25, 35}) view->appendItem(new IntRow(v));
+        tktest::settle(h, shell, *view);
+        view->handle(view->getHeader(), FXSEL(SEL_COMMAND, FXQListView::ID_HEADER), (void*)std::intptr_t(1));
+        view->getList()->selectItem(2);
+        view->getList()->disableItem(4);
+        view->getHeader()->handle(view->getHeader(), FXSEL(SEL_UPDATE, 0), NULL);
+        view->handle(view->getHeader(), FXSEL(SEL_UPDATE, FXQListView::ID_HEADER), NULL);
+        h.run_until_idle();
+        FXQHeader* hd = view->getHeader();
+        ASSERT_EQ(hd->getNumItems(), 4);
+        FXint total = 0;
+        for (FXint i = 0; i < 4; ++i) {
+            EXPECT_GT(hd->getColumnWidth(i), 0) << "column " << i;
+            total += hd->getColumnWidth(i);
+        }
+        const FXint vbar = view->verticalScrollbar()->shown() ? view->verticalScrollbar()->getDefaultWidth() : 0;
+        EXPECT_EQ(total, 320 - vbar) << "the four columns fill the width";
+        // The selected row (third) is filled with the selection colour at
+        // the right end of the last column.
+        FXQList* list = view->getList();
+        FXint sx = 0, sy = 0;
+        list->translateCoordinatesTo(sx, sy, list->getRoot(), total - 3, 2 * list->getItemHeight(0) + 2);
+        const uint32_t got = grtest::screen_pixel(h.screen(), uint32_t(sx), uint32_t(sy));
+        const FXColor want = list->getSelBackColor();
+        for (int shift : {0, 8, 16})
+            EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), 40) << layout;
+        grtest::save_screenshot(h.screen(), xp ? "xp" : "classic");
+        view->destroy();
+        delete view;
+    }
 }
 
 }  // namespace

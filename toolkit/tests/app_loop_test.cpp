@@ -156,6 +156,27 @@ TEST_F(LoopTest, ChoresRunOnePerPassAndTheLastPassGoesOnToWait) {
     EXPECT_EQ(rec.calls.size(), 3u);
 }
 
+TEST_F(LoopTest, ALoopEndedByATimerOrAChoreReturnsWithoutWaiting) {
+    // Nothing else is queued: a wait here would last until the next input.
+    for (bool by_chore : {false, true}) {
+        SCOPED_TRACE(by_chore ? "chore" : "timer");
+        seams.waits.clear();
+        FXint code = -1;
+        soon(1, [&] {
+            rec.actions[2] = [&] { app.stopModal(6); };
+            if (by_chore) {
+                app.addChore(&rec, 2);
+            } else {
+                app.addTimeout(0, &rec, 2);
+            }
+            code = app.runModal();
+        });
+        pass(FALSE);
+        EXPECT_EQ(code, 6);
+        EXPECT_TRUE(seams.blocking_waits().empty());
+    }
+}
+
 int test_signal() { return SIGRTMIN + 2; }
 
 TEST_F(LoopTest, ASignalIsDeliveredByTheNextPassWithItsNumber) {

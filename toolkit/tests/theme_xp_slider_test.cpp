@@ -200,6 +200,7 @@ TEST(ThemeXPComboFrame, AnOutlineRoundTheBackColourOrTheShadowRoundTheBase) {
         EXPECT_TRUE(near(b.at(box, 59, 11), outline));
         EXPECT_TRUE(near(b.at(box, 1, 1), inside));
         EXPECT_TRUE(near(b.at(box, 56, 18), inside));
+        EXPECT_TRUE(near(b.at(box, 58, 20), inside)) << "right up to the outline";
     }
 }
 

@@ -17,11 +17,16 @@
 //   artwork --file-icons SOURCE DIR
 // writes SOURCE, a C++ file with the file browser's built-in icon strips,
 // and each strip into DIR ("file-icon-<index>.png").
+//   artwork --check-boxes SOURCE DIR
+// writes SOURCE, a C++ file with the icon list's check-box strip, and into
+// DIR the strip ("check-strip.png") and the list's test icons
+// ("list-icon-small.png", "list-icon-large.png", "list-icon-medium.png").
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/box_icons.h"
+#include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
@@ -315,9 +320,24 @@ bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<uint8_t> strip = sheet_png(check_box_strip());
+    if (!write_file(dir + "/check-strip.png", strip)) return false;
+    const char* names[] = {"small", "large", "medium"};
+    const std::vector<sheet> icons = list_test_icons();
+    for (size_t i = 0; i < icons.size(); ++i)
+        if (!write_file(dir + "/list-icon-" + names[i] + ".png", sheet_png(icons[i]))) return false;
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << "// Made by tools/artwork; do not edit.\n#include \"views/FXQIconList.h\"\n\n"
+        << byte_array("fxqCheckStripPng", strip) << "const unsigned fxqCheckStripPngSize = " << strip.size()
+        << ";\n";
+    return bool(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--file-icons") return write_file_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 3 && argc != 5) {

@@ -49,6 +49,11 @@ public:
     std::int32_t compare(const identifier* a, const identifier* b) override {
         return ++*calls_, inner_->compare(a, b);
     }
+    void space(std::uint64_t& total, std::uint64_t& free, std::uint64_t& available) override {
+        ++*calls_;
+        inner_->space(total, free, available);
+        error = inner_->error;
+    }
 
 private:
     i_dir* wrap(i_dir* d) { return d ? new counting_dir(d, calls_, log_) : nullptr; }

@@ -313,7 +313,9 @@ TEST_F(Browser, WriteCheck) {
             EXPECT_TRUE(box_script::shown.empty());
         } else {
             ASSERT_EQ(box_script::shown.size(), 1u);
-            EXPECT_EQ(box_script::shown[0].second.substr(0, 4), "M" + std::to_string(c.shown));
+            std::string expected = "M";
+            expected += std::to_string(c.shown);
+            EXPECT_EQ(box_script::shown[0].second.substr(0, 4), expected);
             EXPECT_EQ(box_script::shown[0].first, c.shown == 462 ? 3u : 0u);
         }
     }
