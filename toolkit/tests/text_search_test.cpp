@@ -281,4 +281,28 @@ TEST_F(TextSearch, WordsAndClicks) {
     EXPECT_FALSE(n->isPosSelected(5));
 }
 
+TEST_F(TextSearch, DraggingSelectsPastTheDragDeltaAndBackToTheAnchorReleases) {
+    Reports r;
+    FXText* t = editor(0, 200, 100, "one two three", &r);
+    const FXint g = texttest::glyph, left = 3;
+    FXEvent ev;
+    ev.win_x = ev.click_x = left + 1 * g;
+    ev.win_y = ev.click_y = 5;
+    ev.click_count = 1;
+    t->handle(&h.app(), FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev);
+    ev.win_x = left + 1 * g + 5;  // within the drag delta
+    t->handle(&h.app(), FXSEL(SEL_MOTION, 0), &ev);
+    EXPECT_FALSE(t->isPosSelected(1));
+    ev.win_x = left + 5 * g;
+    t->handle(&h.app(), FXSEL(SEL_MOTION, 0), &ev);
+    EXPECT_EQ(sel(t), (std::vector<FXint>{1, 5}));
+    EXPECT_EQ(t->getCursorPos(), 5);
+    t->handle(&h.app(), FXSEL(SEL_LEFTBUTTONRELEASE, 0), &ev);
+    // Extending back to the anchor itself releases the selection.
+    t->extendSelection(1, 0, TRUE);
+    EXPECT_FALSE(t->isPosSelected(1));
+    ASSERT_FALSE(r.deselected.empty());
+    EXPECT_EQ(r.deselected.back(), (std::vector<FXint>{1, 4}));
+}
+
 }  // namespace
