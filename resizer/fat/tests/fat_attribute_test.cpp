@@ -152,6 +152,8 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains) {
 // boot sector must carry it too (fsck.fat compares the two).
 TEST(FatLabelBit, LabelWithAHighWordStaysTheLabel) {
     for (int bits : {12, 16}) {
+        // Both widths read the label alike; FAT16 runs under `make test-long`.
+        if (bits == 16 && !testsupport::long_tests_enabled()) continue;
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
         const std::string src = dir.file("src.img");
