@@ -55,12 +55,17 @@ set(test_own_process
   MenuEntryText
   MenuEntrySize
   MenuPaint
+  Menubar.*
+  Depths/MenubarScreenshot
   # The application's settings and options read once per process.
   AppSettings
   AppOptions
   # The program's path, which names the settings file, taken once per
   # process.
   RegistryFile
+  # Pictures read by name from the working directory, which the file layer
+  # takes once per process.
+  FinishDialog
 )
 
 # The output of a shared test whose cases were all skipped ends in

@@ -24,6 +24,22 @@ constexpr std::uint16_t table[] = {
     100,  // MSG_BOX_BUTTON_0100
     104,  // MSG_BOX_BUTTON_0008
     80,   // MSG_BOX_BUTTON_0002
+    1431, // MSG_PASSWORD_USER
+    1079, // MSG_PASSWORD_ONE
+    976,  // MSG_PASSWORD_OLD
+    956,  // MSG_PASSWORD_NEW
+    1235, // MSG_PASSWORD_REPEAT
+    955,  // MSG_PASSWORD_MISMATCH
+    91,   // MSG_FINISH_OK
+    181,  // MSG_ABOUT_TITLE
+    180,  // MSG_ABOUT_TEXT
+    1,    // MSG_ABOUT_VERSION
+    391,  // MSG_ABOUT_EDITION_08
+    394,  // MSG_ABOUT_EDITION_10
+    392,  // MSG_ABOUT_EDITION_20
+    395,  // MSG_ABOUT_EDITION_40
+    187,  // MSG_SHARE_CREDENTIALS_TEXT
+    188,  // MSG_SHARE_CREDENTIALS_TITLE
 };
 static_assert(sizeof table / sizeof table[0] == FXQ_MESSAGE_COUNT, "one number per name");
 

@@ -22,6 +22,27 @@ enum FXQMessage : std::uint32_t {
     MSG_BOX_BUTTON_0100,
     MSG_BOX_BUTTON_0008,
     MSG_BOX_BUTTON_0002,
+    // The password dialog's row labels and its mismatch error.
+    MSG_PASSWORD_USER,
+    MSG_PASSWORD_ONE,
+    MSG_PASSWORD_OLD,
+    MSG_PASSWORD_NEW,
+    MSG_PASSWORD_REPEAT,
+    MSG_PASSWORD_MISMATCH,
+    // The finish dialog's OK button.
+    MSG_FINISH_OK,
+    // The about box: title and body patterns, the version word and the
+    // edition words appended to the product name.
+    MSG_ABOUT_TITLE,
+    MSG_ABOUT_TEXT,
+    MSG_ABOUT_VERSION,
+    MSG_ABOUT_EDITION_08,
+    MSG_ABOUT_EDITION_10,
+    MSG_ABOUT_EDITION_20,
+    MSG_ABOUT_EDITION_40,
+    // The network-share credentials question.
+    MSG_SHARE_CREDENTIALS_TEXT,
+    MSG_SHARE_CREDENTIALS_TITLE,
     FXQ_MESSAGE_COUNT
 };
 

@@ -126,6 +126,4 @@ FXlong FXQuenmarApp::contextValue() { return 0; }
 
 FXWString FXQuenmarApp::getTitle() { return FXWString(); }
 
-FXbool FXQuenmarApp::askShareCredentials(i_dir*, const FXWString&) { return FALSE; }
-
 FXbool fileNameHook(FXWindow*, FXWString&, const FXWString&, FXbool) { return FALSE; }

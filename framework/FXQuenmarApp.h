@@ -58,8 +58,11 @@ public:
     virtual FXlong contextValue();
     // The program's title; empty here.
     virtual FXWString getTitle();
-    // The network-share credentials question for the directory and the user
-    // name; TRUE when the user confirmed. No question here: FALSE.
+    // The network-share credentials question for the share directory and
+    // the user name: asks once for a user name and a password and hands
+    // them to the directory's control operation. TRUE when the user
+    // confirmed; FALSE when cancelled, when the share or its host cannot
+    // be named, or when asked again while the question is up.
     virtual FXbool askShareCredentials(i_dir* directory, const FXWString& user);
 
     // The running application, none until the first is created.

@@ -31,8 +31,12 @@ FXint entryHotOffset(const FXWString& text) {
     const FXint mark = fxfindhotkey(text);
     if (mark < 0) return -1;
     FXint removed = 0;
+    // Each single mark and each doubled one loses one unit.
     for (FXint i = 0; i < mark; ++i)
-        if (text.charAt(i) == u'&') ++removed;
+        if (text.charAt(i) == u'&') {
+            ++removed;
+            if (text.charAt(i + 1) == u'&') ++i;
+        }
     return mark - removed;
 }
 

@@ -89,6 +89,7 @@ public:
     FXbool drawMDIWindowButton(FXDCWindow& dc, FXMDIWindowButton* button) override;
     FXbool drawDesktop(FXDCWindow& dc, FXRootMDIClient* desktop) override;
     FXbool drawTextFieldFrame(FXDCWindow& dc, const FXRectangle& rect, FXTextField* field) override;
+    FXbool drawMenuTitle(FXDCWindow& dc, FXMenuTitle* title, const FXRectangle& rect) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }

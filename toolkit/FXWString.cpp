@@ -349,8 +349,9 @@ FXint comparecase(const FXWString& a, const FXWString& b, FXint n) {
 
 FXWString fxstriphotkey(const FXWString& s, FXint n, FXwchar delim, FXwchar mark) {
     FXWString field = s.section(n, delim);
-    // Searching on from each removal lets "&&" vanish entirely.
-    for (FXint p = field.indexOf(mark); p >= 0; p = field.indexOf(mark, p)) field.remove(p, 1);
+    // A doubled mark stands for the mark itself: searching on behind the
+    // one that stays keeps "&&" as "&".
+    for (FXint p = field.indexOf(mark); p >= 0; p = field.indexOf(mark, p + 1)) field.remove(p, 1);
     return field;
 }
 

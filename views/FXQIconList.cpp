@@ -13,6 +13,15 @@
 
 FXDEFMAP(FXQIconList) FXQIconListMap[] = {
     FXMAPFUNC(SEL_CHANGED, FXQIconList::ID_HEADER, FXQIconList::onHeaderChanged),
+    FXMAPFUNC(SEL_COMMAND, FXQIconList::ID_HEADER, FXQIconList::onCmdHeader),
+    FXMAPFUNC(SEL_UPDATE, FXQIconList::ID_HEADER, FXQIconList::onUpdHeader),
+    FXMAPFUNCS(SEL_UPDATE, FXQIconList::ID_VIEW_STYLE, FXQIconList::ID_VIEW_STYLE_LAST, FXQIconList::onUpdViewStyle),
+    FXMAPFUNCS(SEL_COMMAND, FXQIconList::ID_VIEW_STYLE, FXQIconList::ID_VIEW_STYLE_LAST, FXQIconList::onCmdViewStyle),
+    FXMAPFUNCS(SEL_UPDATE, FXQIconList::ID_SORT_BY, FXQIconList::ID_SORT_BY_LAST, FXQIconList::onUpdSortBy),
+    FXMAPFUNCS(SEL_COMMAND, FXQIconList::ID_SORT_BY, FXQIconList::ID_SORT_BY_LAST, FXQIconList::onCmdSortBy),
+    FXMAPFUNC(SEL_COMMAND, FXQIconList::ID_REFRESH, FXQIconList::onCmdRefresh),
+    FXMAPFUNC(SEL_KEYPRESS, 0, FXQIconList::onKeyPress),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, FXQIconList::onKeyRelease),
 };
 
 FXIMPLEMENT(FXQIconList, FXQBrowserView, FXQIconListMap, ARRAYNUMBER(FXQIconListMap))

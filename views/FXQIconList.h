@@ -32,7 +32,20 @@ public:
         COLOR_DISABLED_TEXT = 7,
         COLOR_COUNT = 8
     };
-    enum { ID_HEADER = 56 };
+    enum {
+        ID_HEADER = 56,
+        ID_VIEW_STYLE = 57,     // + view style, 57 to 61
+        ID_VIEW_STYLE_LAST = 61,
+        ID_SORT_BY = 62,        // + column id, 62 to 1062
+        ID_SORT_BY_LAST = 1062,
+        ID_REFRESH = 1063,
+    };
+    // Column options of the icon list beyond the header's own.
+    enum : FXuint {
+        COLUMN_NOT_IN_SORT_MENU = 0x1000,
+        COLUMN_COMPARE_NUMBERS = 0x2000,
+        COLUMN_COMPARE_TAGS = 0x4000,
+    };
     // The window flag of a list whose columns are not yet sized.
     static constexpr FXuint FLAG_COLUMNS_UNSIZED = 0x8000;
 
@@ -63,6 +76,11 @@ public:
     void addColumn(FXint id);
     void autoSizeColumns();
     void stretchColumns();
+    void fitLastColumn();
+    FXint compareItems(FXQBrowserViewItem* a, FXQBrowserViewItem* b, FXint index) override;
+    void sortByColumnId(FXint id);
+    void sortByColumn(FXQColumnDescription& column);
+    FXbool fillContextMenu(FXMenuPane* pane, FXQBrowserViewItem* item, FXbool cascade) override;
 
     void addViewStyle(FXint style) { viewStyles.insert(style); }
     void removeViewStyle(FXint style) { viewStyles.erase(style); }
@@ -85,11 +103,26 @@ public:
     FXint getStretchedWidth() const { return stretchedWidth; }
 
     FXint onHeaderChanged(FXObject*, FXSelector, void*);
+    FXint onCmdHeader(FXObject*, FXSelector, void*);
+    FXint onUpdHeader(FXObject*, FXSelector, void*);
+    FXint onUpdViewStyle(FXObject*, FXSelector, void*);
+    FXint onCmdViewStyle(FXObject*, FXSelector, void*);
+    FXint onUpdSortBy(FXObject*, FXSelector, void*);
+    FXint onCmdSortBy(FXObject*, FXSelector, void*);
+    FXint onCmdRefresh(FXObject*, FXSelector, void*);
+    FXint onKeyPress(FXObject*, FXSelector, void*);
+    FXint onKeyRelease(FXObject*, FXSelector, void*);
 
 protected:
     FXQIconList();
     // The header's height while it shows, else 0.
     FXint headerSpace();
+    // The width the columns share: the visible width less the vertical
+    // scroll bar's, shown or not.
+    FXint availableColumnWidth();
+    // The key handler's moves.
+    FXbool pageUp(FXQViewPosition& target);
+    FXbool pageDown(FXQViewPosition& target);
 
     FXQHeader* header = nullptr;
     FXFont* font = nullptr;

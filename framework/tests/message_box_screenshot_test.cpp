@@ -31,6 +31,14 @@ TEST_P(MessageBoxScreenshot, ErrorWithTwoParagraphsBoldAndALink) {
     box->create();
     box->show(PLACEMENT_SCREEN);
     h.run_until_idle();
+    // Centred on the screen at its default size: the text wraps to the
+    // width the box offers it, so two paragraphs take a few lines.
+    const FXint w = box->getDefaultWidth(), ht = box->getDefaultHeight(w);
+    EXPECT_EQ(box->getWidth(), w);
+    EXPECT_EQ(box->getHeight(), ht);
+    EXPECT_LT(ht, 160);
+    EXPECT_EQ(box->getX(), (480 - w) / 2);
+    EXPECT_EQ(box->getY(), (320 - ht) / 2);
     grtest::save_screenshot(h.screen(), "-" + depth);
     // The plain application's icon factory leaves its icons to the caller.
     FXIcon* icon = static_cast<FXLabel*>(box->getButtonRow()->getParent()->getFirst()->getFirst())->getIcon();

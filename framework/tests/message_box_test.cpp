@@ -5,7 +5,9 @@
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQTextView.h"
 #include "framework/FXQuenmarApp.h"
+#include "framework/tests/dialog_test_support.h"
 #include "framework/tests/framework_test_messages.h"
+#include "framework/tests/modal_script.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXEvent.h"
@@ -16,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <thread>
@@ -52,44 +57,11 @@ std::vector<Shown> buttons_of(FXQMessageBox* box) {
     return out;
 }
 
-// Runs `action` on the box of the modal loop once the loop runs.
-class Scripted : public FXObject {
-    FXDECLARE(Scripted)
-public:
-    std::function<void(FXWindow*)> action;
-    FXApp* app = nullptr;
-    bool missed = false;
-    FXint onTimeout(FXObject*, FXSelector, void*) {
-        FXWindow* box = app->getModalWindow();
-        if (!box) {
-            app->addTimeout(5, this, 1);
-            return 1;
-        }
-        action(box);
-        // A box the action left up is cancelled, so that a failing test
-        // ends.
-        if (box->shown() && app->getModalWindow() == box) {
-            missed = true;
-            box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-        }
-        return 1;
-    }
-};
-FXDEFMAP(Scripted) ScriptedMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, Scripted::onTimeout)};
-FXIMPLEMENT(Scripted, FXObject, ScriptedMap, ARRAYNUMBER(ScriptedMap))
+using Scripted = ModalScript;
 
 // A key pressed and released on the box.
-void key(FXWindow* box, FXint code) {
-    FXEvent ev;
-    ev.code = code;
-    box->handle(box, FXSEL(SEL_KEYPRESS, 0), &ev);
-    if (box->shown()) box->handle(box, FXSEL(SEL_KEYRELEASE, 0), &ev);
-}
-
-// The hand-made face, before the application makes its fonts.
-struct WithTestFont {
-    WithTestFont() { tktest::use_test_font(); }
-};
+const auto key = fwtest::press_key;
+using fwtest::WithTestFont;
 
 class MessageBox : public testing::Test {
 protected:
@@ -287,6 +259,85 @@ TEST_F(MessageBox, FromAWorkerTheBoxRunsOnThatThread) {
     app->addTimeout(5, &script, 1);
     EXPECT_EQ(FXQuenmarApp::runWorker(app.get(), askFromWorker, root()), 0x4);
     EXPECT_NE(where, std::this_thread::get_id()) << "the modal loop ran on the worker";
+}
+
+// Fires every millisecond. While a box is up it notes the thread that
+// dispatched it and, when nudging, wakes the GUI thread, which must stay out
+// all the same; after `presses` such firings it presses the box's 0x4
+// button.
+class Watcher : public FXObject {
+    FXDECLARE(Watcher)
+public:
+    FXApp* app = nullptr;
+    bool nudge = false;
+    size_t presses = 0;
+    std::vector<std::thread::id> whileUp;
+    FXint onTimeout(FXObject*, FXSelector, void*) {
+        if (FXWindow* box = app->getModalWindow()) {
+            whileUp.push_back(std::this_thread::get_id());
+            if (whileUp.size() == presses) {
+                box->handle(box, FXSEL(SEL_COMMAND, 0x4 + 61), nullptr);
+                return 1;
+            }
+            if (nudge) FXQuenmarApp::wakeGui();
+        }
+        app->addTimeout(1, this, 1);
+        return 1;
+    }
+};
+FXDEFMAP(Watcher) WatcherMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, Watcher::onTimeout)};
+FXIMPLEMENT(Watcher, FXObject, WatcherMap, ARRAYNUMBER(WatcherMap))
+
+std::atomic<int> wakes{0};
+void countWake(int) { wakes.fetch_add(1); }
+
+struct WorkerBox {
+    std::thread::id worker;
+    int wakesSeen = -1;
+};
+
+FXint askAndCountWakes(void* argument) {
+    auto* seen = static_cast<WorkerBox*>(argument);
+    seen->worker = std::this_thread::get_id();
+    wakes = 0;
+    const FXint answer = FXint(messageBox(FXQuenmarApp::currentApp->getRootWindow(), 3, u"From the worker",
+                                          FXWString(), 0, FXWString()));
+    // The wake is a signal to the GUI thread, delivered on its own time; a
+    // generous deadline ends a run where it never comes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wakes.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    seen->wakesSeen = wakes.load();
+    return answer;
+}
+
+TEST_F(MessageBox, FromAWorkerTheGuiThreadDispatchesNothingWhileTheBoxIsUpAndIsWokenOnce) {
+    struct sigaction counting {};
+    counting.sa_handler = countWake;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction old {};
+    sigaction(SIGUSR1, &counting, &old);
+
+    // Woken again and again while the box is up, the GUI thread still
+    // dispatches nothing: every firing runs in the worker's modal loop.
+    Watcher nudging;
+    nudging.app = app.get();
+    nudging.nudge = true;
+    nudging.presses = 30;
+    app->addTimeout(1, &nudging, 1);
+    WorkerBox seen;
+    EXPECT_EQ(FXQuenmarApp::runWorker(app.get(), askAndCountWakes, &seen), 0x4);
+    ASSERT_EQ(nudging.whileUp.size(), 30u);
+    for (const std::thread::id& id : nudging.whileUp) EXPECT_EQ(id, seen.worker) << "dispatched off the worker";
+
+    // Left alone, the GUI thread is woken once, when the box is gone.
+    Watcher quiet;
+    quiet.app = app.get();
+    quiet.presses = 5;
+    app->addTimeout(1, &quiet, 1);
+    EXPECT_EQ(FXQuenmarApp::runWorker(app.get(), askAndCountWakes, &seen), 0x4);
+    EXPECT_EQ(seen.wakesSeen, 1);
+    sigaction(SIGUSR1, &old, nullptr);
 }
 
 }  // namespace

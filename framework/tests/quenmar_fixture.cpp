@@ -28,7 +28,7 @@ void set_program_path(const std::u16string& path) {
     FXQRegistry::programPath = test_program_path;
 }
 
-app_env::app_env() {
+app_env::app_env(const std::string& layout, uint32_t width, uint32_t height) {
     old_cwd_ = std::filesystem::current_path().string();
     EXPECT_EQ(chdir(work_.path().c_str()), 0);
     // Kept for the process from its first call: every test runs in a
@@ -38,7 +38,7 @@ app_env::app_env() {
     for (char c : work_.file("prog.bin")) program.push_back(char16_t(static_cast<unsigned char>(c)));
     set_program_path(program);
     setenv("GR_HEADLESS", "kbd=none", 1);
-    screen_ = std::make_unique<grtest::standin_screen>(grtest::standard_config("16", 320, 240));
+    screen_ = std::make_unique<grtest::standin_screen>(grtest::standard_config(layout, width, height));
 }
 
 app_env::~app_env() {

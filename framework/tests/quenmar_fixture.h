@@ -18,7 +18,8 @@ void set_program_path(const std::u16string& path);
 
 class app_env {
 public:
-    app_env();
+    // A stand-in screen of the standard layout ("16", "8", ...) and size.
+    explicit app_env(const std::string& layout = "16", uint32_t width = 320, uint32_t height = 240);
     ~app_env();
     app_env(const app_env&) = delete;
     app_env& operator=(const app_env&) = delete;
@@ -27,6 +28,8 @@ public:
     std::string file(const std::string& name) const { return work_.file(name); }
     // Where the settings of an application started here are kept.
     std::string settings_file() const { return work_.file("prog.ini"); }
+    // The stand-in frame buffer, for screenshots and pixels.
+    fbdev_standin& screen() { return *screen_->device; }
 
     // An application of class App, initialised (screen opened, settings
     // read) and created.

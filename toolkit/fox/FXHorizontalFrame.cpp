@@ -76,6 +76,11 @@ FXint FXHorizontalFrame::getDefaultWidth() {
 
 FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
     const FXint mh = (options & PACK_UNIFORM_HEIGHT) ? maxChildHeight() : 0;
+    // Offered a width, each child is asked its height for the width the
+    // layout would give it, so that wrapping children report the height
+    // they will take.
+    const FXbool offered = width > 0;
+    if (offered) layoutAlong(width, border + padleft, border + padright, hspacing);
     FXint hmax = 0;
     for (FXWindow* c = first; c; c = c->getNext()) {
         if (!c->shown()) continue;
@@ -85,8 +90,12 @@ FXint FXHorizontalFrame::getDefaultHeight(FXint width) {
             h = c->getHeight();
         else if (options & PACK_UNIFORM_HEIGHT)
             h = mh;
-        else
+        else if (!offered)
             h = c->getDefaultHeight();
+        else
+            h = c->getDefaultHeight((hints & LAYOUT_FIX_X) != LAYOUT_FIX_X ? c->layoutSize
+                                    : (hints & LAYOUT_FIX_WIDTH)           ? c->getWidth()
+                                                                           : c->getDefaultWidth());
         if ((hints & LAYOUT_FIX_Y) == LAYOUT_FIX_Y) h += c->getY();
         hmax = std::max(hmax, h);
     }

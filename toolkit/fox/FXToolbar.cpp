@@ -88,7 +88,10 @@ void FXToolbar::layout() {
     const FXint innerH = height - padtop - padbottom - 2 * border;
     const FXint mw = (options & PACK_UNIFORM_WIDTH) ? maxChildWidth() : 0;
     const FXint mh = (options & PACK_UNIFORM_HEIGHT) ? maxChildHeight() : 0;
+    // Children that ask for the far end (right, or bottom on a side) are
+    // packed from there inwards.
     FXint pos = vertical() ? top : left;
+    FXint end = vertical() ? top + innerH : left + innerW;
     for (FXWindow* c = getFirst(); c; c = c->getNext()) {
         if (!c->shown()) continue;
         const FXuint hints = c->getLayoutHints();
@@ -97,13 +100,25 @@ void FXToolbar::layout() {
         if (vertical()) {
             if (spansAcross(c, LAYOUT_FILL_X)) w = innerW;
             const FXint x = (hints & LAYOUT_CENTER_X) ? left + (innerW - w) / 2 : left;
-            c->position(x, pos, w, h);
-            pos += h + vspacing;
+            if (hints & LAYOUT_BOTTOM) {
+                end -= h;
+                c->position(x, end, w, h);
+                end -= vspacing;
+            } else {
+                c->position(x, pos, w, h);
+                pos += h + vspacing;
+            }
         } else {
             if (spansAcross(c, LAYOUT_FILL_Y)) h = innerH;
             const FXint y = (hints & LAYOUT_CENTER_Y) ? top + (innerH - h) / 2 : top;
-            c->position(pos, y, w, h);
-            pos += w + hspacing;
+            if (hints & LAYOUT_RIGHT) {
+                end -= w;
+                c->position(end, y, w, h);
+                end -= hspacing;
+            } else {
+                c->position(pos, y, w, h);
+                pos += w + hspacing;
+            }
         }
     }
     flags &= ~FLAG_DIRTY;

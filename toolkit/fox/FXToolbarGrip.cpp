@@ -17,6 +17,7 @@ FXDEFMAP(FXToolbarGrip) FXToolbarGripMap[] = {
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, FXToolbarGrip::onLeftBtnPress),
     FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, FXToolbarGrip::onLeftBtnRelease),
     FXMAPFUNC(SEL_MOTION, 0, FXToolbarGrip::onMotion),
+    FXMAPFUNC(SEL_UNGRABBED, 0, FXToolbarGrip::onUngrabbed),
 };
 
 FXIMPLEMENT(FXToolbarGrip, FXWindow, FXToolbarGripMap, ARRAYNUMBER(FXToolbarGripMap))
@@ -85,6 +86,14 @@ FXint FXToolbarGrip::onLeftBtnRelease(FXObject*, FXSelector, void* ptr) {
     flags &= ~FLAG_PRESSED;
     ungrab();
     if (target) target->handle(this, FXSEL(SEL_ENDDRAG, message), ptr);
+    return 1;
+}
+
+// A grab taken away mid-drag ends the drag here: later motion says
+// nothing.
+FXint FXToolbarGrip::onUngrabbed(FXObject* sender, FXSelector sel, void* ptr) {
+    FXWindow::onUngrabbed(sender, sel, ptr);
+    flags &= ~FLAG_PRESSED;
     return 1;
 }
 

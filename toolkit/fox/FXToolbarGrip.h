@@ -33,6 +33,7 @@ public:
     FXint onLeftBtnPress(FXObject*, FXSelector, void*);
     FXint onLeftBtnRelease(FXObject*, FXSelector, void*);
     FXint onMotion(FXObject*, FXSelector, void*);
+    FXint onUngrabbed(FXObject*, FXSelector, void*);
 
     void save(FXStream& store) const override;
     void load(FXStream& store) override;

@@ -197,8 +197,9 @@ TEST(LabelText, MarksTipsAndHelpAreSplitOff) {
     };
     const std::vector<text_case> cases = {
         {u"&File\ttip\thelp", u"File", 0, u"tip", u"help"},
-        {u"a&&b", u"ab", -1, u"", u""},
-        {u"a&&b&c", u"abc", 2, u"", u""},
+        // A doubled mark shows one '&' and marks nothing.
+        {u"a&&b", u"a&b", -1, u"", u""},
+        {u"a&&b&c", u"a&bc", 3, u"", u""},
         {u"plain", u"plain", -1, u"", u""},
     };
     for (const auto& c : cases) {

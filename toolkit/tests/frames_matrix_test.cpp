@@ -114,6 +114,40 @@ TEST(LineFrames, DefaultSizesSumAlongAndTakeTheMaximumAcross) {
     EXPECT_EQ(column->getDefaultHeight(), 7 + 9 + 8 + 2 * 6 + 3 + 4 + 4);
 }
 
+// A child whose height depends on the width it is given, as wrapped text:
+// `area` pixels laid out in rows of the width.
+struct Wrapping : Box {
+    FXint area;
+    std::vector<FXint> askedWidths;
+    Wrapping(FXComposite* p, FXuint hints, FXint w, FXint a) : Box(p, hints, w, 0), area(a) {}
+    FXint getDefaultHeight(FXint width) override {
+        askedWidths.push_back(width);
+        return width > 0 ? (area + width - 1) / width : area;
+    }
+};
+
+TEST(LineFrames, ARowOfferedAWidthAsksEachChildForItsHeightAtItsShare) {
+    tktest::use_test_font();
+    headless_app h;
+    FXShell shell(&h.app(), 0, 0, 0, 300, 200);
+    // Pads 2 + 3, spacing 5: offered 130, the filler gets 130 - 5 - 20 - 5 = 100.
+    auto* row = new FXHorizontalFrame(&shell, 0, 0, 0, 0, 0, 2, 3, 1, 1, 5, 0);
+    new Box(row, 0, 20, 4);
+    auto* text = new Wrapping(row, LAYOUT_FILL_X, 1000, 1000);
+    EXPECT_EQ(row->getDefaultHeight(130), 10 + 1 + 1);
+    EXPECT_EQ(text->askedWidths.back(), 100);
+    // No width offered: the children are asked as before.
+    text->askedWidths.clear();
+    EXPECT_EQ(row->getDefaultHeight(), 1000 + 1 + 1);
+    EXPECT_EQ(text->askedWidths.back(), 0);
+    // The asking leaves the row's own layout as it was.
+    row->position(0, 0, 130, 12);
+    row->layout();
+    EXPECT_EQ(text->getX(), 2 + 20 + 5);
+    EXPECT_EQ(text->getWidth(), 100);
+    EXPECT_EQ(text->getHeight(), 10);
+}
+
 TEST(Matrix, FillsByColumnsOrRowsWithCellsOfTheLargestChild) {
     tktest::use_test_font();
     headless_app h;

@@ -106,6 +106,7 @@ TEST(MenuEntryText, LabelHotKeyAcceleratorAndHelpComeFromTheFields) {
         {u"&Open\tCtrl+O\tOpen a file", u"Open", 0, u"Alt+O", u"Ctrl+O", u"Open a file"},
         {u"Save &As", u"Save As", 5, u"Alt+A", u"", u""},
         {u"Plain", u"Plain", -1, nullptr, u"", u""},
+        {u"Fish && &Chips", u"Fish & Chips", 7, u"Alt+C", u"", u""},
     };
     bench b;
     for (const row& r : rows) {

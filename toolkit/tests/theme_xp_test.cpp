@@ -393,10 +393,8 @@ TEST(ThemeXPMetrics, CheckBoxesAre16ScrollBarsKeepTheirWidthAndNoWidgetHookIsTak
 
     auto image = filled_image(&h.app(), 20, 20, FXRGB(0, 0, 0));
     FXDCWindow dc(image.get());
-    const FXRectangle r(0, 0, 20, 20);
     EXPECT_FALSE(theme->drawFrame(dc, 0, 0, 20, 20));
     EXPECT_FALSE(theme->drawCheck(dc, nullptr, 1, 0));
-    EXPECT_FALSE(theme->drawMenuTitle(dc, nullptr, r));
 }
 
 TEST(ThemeXPScreenshot, EverySkinStretchedToTwiceItsFrameOnSixteenBits) {

@@ -10,6 +10,7 @@
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXMDIClient.h"
 #include "toolkit/FXRootWindow.h"
+#include "toolkit/FXShell.h"
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/FXToolbarShell.h"
 #include "toolkit/fox/FXToolbar.h"
@@ -111,6 +112,45 @@ TEST(Toolbar, DockedBarPacksAlongItsEdge) {
         EXPECT_EQ(b->getY(), y);
         y += b->getHeight() + 4;
     }
+
+    // Children that ask for the far end pack from there inwards, in their
+    // order: at a side from the bottom, at the top from the right.
+    FXButton* const* b = e.buttons.data();
+    b[2]->setLayoutHints(LAYOUT_BOTTOM);
+    e.bar->recalc();
+    h.run_until_idle();
+    EXPECT_EQ(b[2]->getY() + b[2]->getHeight(), e.bar->getHeight() - 1 - 2);
+    EXPECT_EQ(b[1]->getY(), b[0]->getY() + b[0]->getHeight() + 4) << "the others stay";
+    e.bar->dock(LAYOUT_SIDE_TOP);
+    b[1]->setLayoutHints(LAYOUT_RIGHT);
+    b[2]->setLayoutHints(LAYOUT_RIGHT);
+    e.bar->recalc();
+    h.run_until_idle();
+    EXPECT_EQ(b[0]->getX(), e.grip->getX() + e.grip->getWidth() + 4);
+    EXPECT_EQ(b[1]->getX() + b[1]->getWidth(), 400 - 1 - 3) << "the first far-end child at the far end";
+    EXPECT_EQ(b[2]->getX() + b[2]->getWidth(), b[1]->getX() - 4);
+}
+
+TEST(Toolbar, StreamKeepsTheDockSiteAndTheFloatShell) {
+    tktest::headless_app h(screen800("32"));
+    FXShell site(&h.app(), 0, 0, 0, 300, 100);
+    struct row {
+        const char* what;
+        FXComposite* wet;
+    };
+    for (const row& r : {row{"no float shell", nullptr}, row{"the site floats it too", &site}}) {
+        SCOPED_TRACE(r.what);
+        auto* bar = new FXToolbar(&site, r.wet, 0xA400);
+        auto* loaded = dynamic_cast<FXToolbar*>(tktest::stream_round_trip(h.app(), bar));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->getParent(), nullptr);
+        EXPECT_NE(loaded->getParent(), &site);
+        EXPECT_EQ(loaded->getDryDock(), loaded->getParent()) << "the loaded site";
+        EXPECT_EQ(loaded->getWetDock(), r.wet ? loaded->getParent() : nullptr);
+        EXPECT_EQ(loaded->getLayoutHints(), bar->getLayoutHints());
+        tktest::delete_loaded(loaded);
+        delete bar;
+    }
 }
 
 // Records the drag messages of a grip.
@@ -150,6 +190,16 @@ TEST(ToolbarGrip, DragMessagesAndRaisedLines) {
     // Motion without a press says nothing.
     h.motion(at.x, at.y);
     EXPECT_EQ(rec.types.size(), 3u);
+
+    // A grab taken away mid-drag ends it: the next motion says nothing.
+    h.press(1, at.x, at.y);
+    ASSERT_TRUE(single->grabbed());
+    twin->grab();
+    EXPECT_FALSE(single->getFlags() & FLAG_PRESSED);
+    twin->ungrab();
+    h.motion(at.x + 10, at.y, 0x100);
+    h.release(1, at.x + 10, at.y, 0x100);
+    EXPECT_EQ(rec.types, (std::vector<FXuint>{SEL_BEGINDRAG, SEL_DRAGGED, SEL_ENDDRAG, SEL_BEGINDRAG}));
 
     // One raised line, or two with a gap: light left, dark right.
     const std::uint32_t hi = h.app().getHiliteColor() & 0xFFFFFF, sh = h.app().getShadowColor() & 0xFFFFFF;

@@ -9,7 +9,8 @@
 // data of the embedded skins, MANIFEST, a header for tests with a probe
 // point and the corner colours of every skin frame, and into DIR each skin
 // ("skin-<index>.png"), the push button's two strips ("button_skin.png",
-// "toolbar_skin.png"), the arrow button's eight pictures
+// "toolbar_skin.png"), the status bar's skin ("statusbar-skin.png"), the
+// arrow button's eight pictures
 // ("arrow-<direction>-background.png", "arrow-<direction>-glyph.png") and
 // the desktop logo ("quenmar_logo.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR)
@@ -24,13 +25,19 @@
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
+//   artwork --dialog-pictures SOURCE DIR
+// writes SOURCE, a C++ file with the password dialog's picture, and into
+// DIR that picture ("password-picture.png") and the finish dialog's
+// pictures ("banner.png", "quenmar.png", "congratulation.png").
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/skin_pictures.h"
+#include "tools/artwork/status_skin.h"
 #include "tools/artwork/test_pictures.h"
 #include "tools/artwork/tree_box.h"
 
@@ -236,6 +243,35 @@ bool write_arrows(std::ostream& src, std::ostream& manifest, const std::string& 
     return true;
 }
 
+std::vector<uint8_t> palette_png(const palette_picture& p) {
+    std::vector<png_color> pal;
+    for (size_t i = 0; i + 2 < p.palette.size(); i += 3) pal.push_back({p.palette[i], p.palette[i + 1], p.palette[i + 2]});
+    return encode(p.width, p.height, PNG_COLOR_TYPE_PALETTE, 8, false, p.rows, pal);
+}
+
+// The status bar's skin into the skins' source, its colours into the
+// manifest.
+bool write_status_skin(std::ostream& src, std::ostream& manifest, const std::string& dir) {
+    const palette_picture skin = status_skin();
+    const std::vector<uint8_t> png = palette_png(skin);
+    if (!write_file(dir + "/statusbar-skin.png", png)) return false;
+    src << "\n#include \"toolkit/fxstatusart.h\"\n" << byte_array("fxStatusbarSkinPNG", png)
+        << "const FXuint fxStatusbarSkinPNGSize = " << png.size() << ";\n";
+    auto colour = [&](uint8_t index) {
+        const size_t i = size_t(index) * 3;
+        return colour_word({skin.palette[i], skin.palette[i + 1], skin.palette[i + 2], 255});
+    };
+    manifest << "\n// The status bar's skin: its size, its top row, face, the row above the\n"
+             << "// bottom row and the bottom row.\n"
+             << "inline constexpr int statusbar_skin_width = " << skin.width << ";\n"
+             << "inline constexpr int statusbar_skin_height = " << skin.height << ";\n"
+             << "inline constexpr unsigned statusbar_skin_top = " << colour(STATUS_TOP) << ";\n"
+             << "inline constexpr unsigned statusbar_skin_face = " << colour(STATUS_FACE) << ";\n"
+             << "inline constexpr unsigned statusbar_skin_shade = " << colour(STATUS_SHADE) << ";\n"
+             << "inline constexpr unsigned statusbar_skin_bottom = " << colour(STATUS_BOTTOM) << ";\n";
+    return true;
+}
+
 bool write_skins(const std::string& sourcePath, const std::string& manifestPath, const std::string& dir) {
     const std::vector<sheet> sheets = skin_sheets();
     std::ostringstream src, manifest, table;
@@ -278,6 +314,7 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
         << "const FXSkinArt fxToolbarButtonArt = {toolbar_skin, sizeof toolbar_skin};\n";
     manifest << "};\n";
     if (!write_arrows(src, manifest, dir)) return false;
+    if (!write_status_skin(src, manifest, dir)) return false;
     std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
     out << src.str();
     man << manifest.str();
@@ -320,6 +357,21 @@ bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<uint8_t> password = sheet_png(password_picture());
+    if (!write_file(dir + "/password-picture.png", password)) return false;
+    if (!write_file(dir + "/banner.png", sheet_png(finish_banner()))) return false;
+    if (!write_file(dir + "/quenmar.png", sheet_png(finish_logo()))) return false;
+    if (!write_file(dir + "/congratulation.png", sheet_png(finish_congratulation()))) return false;
+    std::ostringstream src;
+    src << "// Made by tools/artwork; do not edit.\n#include \"framework/dialog_pictures.h\"\n\nnamespace {\n\n"
+        << byte_array("password_picture", password) << "\n}  // namespace\n\n"
+        << "const FXQDialogPicture fxqPasswordPicture = {password_picture, sizeof password_picture};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> strip = sheet_png(check_box_strip());
     if (!write_file(dir + "/check-strip.png", strip)) return false;
@@ -339,6 +391,8 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
+        return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--file-icons") return write_file_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 3 && argc != 5) {
         std::cerr << "usage: artwork SOURCE DIR [SKINS MANIFEST]\n";
@@ -394,11 +448,7 @@ int main(int argc, char** argv) {
     if (!write_file(dir + "/cursor-move.png", movePng)) return 1;
 
     // The tree list's expand box, an 8-bit palette picture.
-    const palette_picture box = tree_box();
-    std::vector<png_color> boxPalette;
-    for (size_t i = 0; i + 2 < box.palette.size(); i += 3)
-        boxPalette.push_back({box.palette[i], box.palette[i + 1], box.palette[i + 2]});
-    const std::vector<uint8_t> boxPng = encode(box.width, box.height, PNG_COLOR_TYPE_PALETTE, 8, false, box.rows, boxPalette);
+    const std::vector<uint8_t> boxPng = palette_png(tree_box());
     src << "\n#include \"toolkit/fxtreeart.h\"\n" << byte_array("fxTreeBoxPNG", boxPng)
         << "const FXuint fxTreeBoxPNGSize = " << boxPng.size() << ";\n";
     if (!write_file(dir + "/tree-box.png", boxPng)) return 1;
@@ -407,10 +457,7 @@ int main(int argc, char** argv) {
     src << "\n#include \"toolkit/fxmdiart.h\"\n";
     std::vector<std::string> iconRows;
     for (const named_icon& icon : mdi_menu_icons()) {
-        const palette_picture& p = icon.picture;
-        std::vector<png_color> pal;
-        for (size_t i = 0; i + 2 < p.palette.size(); i += 3) pal.push_back({p.palette[i], p.palette[i + 1], p.palette[i + 2]});
-        const std::vector<uint8_t> png = encode(p.width, p.height, PNG_COLOR_TYPE_PALETTE, 8, false, p.rows, pal);
+        const std::vector<uint8_t> png = palette_png(icon.picture);
         const std::string name = "fxMDI_" + icon.name + "_png";
         src << byte_array(name, png);
         iconRows.push_back("{" + name + ", " + std::to_string(png.size()) + "}");
