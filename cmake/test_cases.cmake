@@ -66,6 +66,7 @@ set(test_own_process
   # Pictures read by name from the working directory, which the file layer
   # takes once per process.
   FinishDialog
+  PendingDialogPictures
 )
 
 # The output of a shared test whose cases were all skipped ends in

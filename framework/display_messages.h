@@ -1,9 +1,9 @@
 #pragma once
 // The framework's message texts (partition descriptions, the list of
-// pending operations, the message boxes' titles), each named by its number
-// in scourwell's message table; recover's table holds the same texts under
-// its own numbers, which displayMessageNumber finds by the running
-// program's profile.
+// pending operations, the message boxes' titles, the pending-operations
+// dialog's texts), each named by its number in scourwell's message table;
+// recover's table holds the same texts under its own numbers, which
+// displayMessageNumber finds by the running program's profile.
 #include <cstdint>
 
 #include "toolkit/FXWString.h"

@@ -224,7 +224,9 @@ void FXDCWindow::drawBitmap(const FXBitmap* bitmap, FXint dx, FXint dy) {
 // or whole when it blends by its alpha plane or has no shape.
 void FXDCWindow::putIconPart(const FXIcon* icon, FXint dx, FXint dy, FXint sy) {
     GrRect target = rect_of(dx, dy, icon->getWidth(), icon->getHeight());
-    if (!(icon->getOptions() & IMAGE_ALPHA) && icon->getShape())
+    // An opaque icon's empty shape stands for no shape at all: it is put
+    // whole, as a label with a window of its own draws its icon.
+    if (!(icon->getOptions() & (IMAGE_ALPHA | IMAGE_OPAQUE)) && icon->getShape())
         context->putImageMasked(target, image_of(icon), *icon->getShape(), 0, sy);
     else
         context->putImage(target, image_of(icon), 0, sy);

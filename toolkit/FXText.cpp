@@ -29,8 +29,130 @@ constexpr FXint kInitialVisibleRows = 20;
 
 }  // namespace
 
-// The message map grows with the editing commands.
-FXIMPLEMENT(FXText, FXScrollArea, NULL, 0)
+static_assert(FXText::ID_SELECT_BLOCK4 == 93 && FXText::ID_DESELECT_ALL == 94);
+static_assert(FXText::ID_UPPER_CASE == 120 && FXText::ID_LEFT_BLOCK4 == 132 && FXText::ID_RIGHT_BLOCK4 == 136);
+
+FXDEFMAP(FXText) FXTextMap[] = {
+    FXMAPFUNC(SEL_UPDATE, 0, FXText::onUpdate),
+    FXMAPFUNC(SEL_MOTION, 0, FXText::onMotion),
+    FXMAPFUNC(SEL_DRAGGED, 0, FXText::onDragged),
+    FXMAPFUNC(SEL_BEGINDRAG, 0, FXText::onBeginDrag),
+    FXMAPFUNC(SEL_ENDDRAG, 0, FXText::onEndDrag),
+    FXMAPFUNC(SEL_TIMEOUT, FXText::ID_BLINK, FXText::onBlink),
+    FXMAPFUNC(SEL_TIMEOUT, FXText::ID_AUTOSCROLL, FXText::onAutoScroll),
+    FXMAPFUNC(SEL_FOCUSIN, 0, FXText::onFocusIn),
+    FXMAPFUNC(SEL_FOCUSOUT, 0, FXText::onFocusOut),
+    FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, FXText::onLeftBtnPress),
+    FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, FXText::onLeftBtnRelease),
+    FXMAPFUNC(SEL_MIDDLEBUTTONPRESS, 0, FXText::onMiddleBtnPress),
+    FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, 0, FXText::onMiddleBtnRelease),
+    FXMAPFUNC(SEL_RIGHTBUTTONPRESS, 0, FXText::onRightBtnPress),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, 0, FXText::onRightBtnRelease),
+    FXMAPFUNC(SEL_UNGRABBED, 0, FXText::onUngrabbed),
+    FXMAPFUNC(SEL_DND_ENTER, 0, FXText::onDNDEnter),
+    FXMAPFUNC(SEL_DND_LEAVE, 0, FXText::onDNDLeave),
+    FXMAPFUNC(SEL_DND_DROP, 0, FXText::onDNDDrop),
+    FXMAPFUNC(SEL_DND_MOTION, 0, FXText::onDNDMotion),
+    FXMAPFUNC(SEL_DND_REQUEST, 0, FXText::onDNDRequest),
+    FXMAPFUNC(SEL_SELECTION_LOST, 0, FXText::onSelectionLost),
+    FXMAPFUNC(SEL_SELECTION_GAINED, 0, FXText::onSelectionGained),
+    FXMAPFUNC(SEL_SELECTION_REQUEST, 0, FXText::onSelectionRequest),
+    FXMAPFUNC(SEL_CLIPBOARD_LOST, 0, FXText::onClipboardLost),
+    FXMAPFUNC(SEL_CLIPBOARD_GAINED, 0, FXText::onClipboardGained),
+    FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, FXText::onClipboardRequest),
+    FXMAPFUNC(SEL_KEYPRESS, 0, FXText::onKeyPress),
+    FXMAPFUNC(SEL_KEYRELEASE, 0, FXText::onKeyRelease),
+    FXMAPFUNC(SEL_UPDATE, ID_QUERY_HELP, FXText::onQueryHelp),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_QUERY_TIP, FXText::onQueryTip),
+    FXMAPFUNC(SEL_COMMAND, ID_SETSTRINGVALUE, FXText::onCmdSetStringValue),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_GETSTRINGVALUE, FXText::onCmdGetStringValue),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_TOP, FXText::onCmdCursorTop),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_BOTTOM, FXText::onCmdCursorBottom),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_HOME, FXText::onCmdCursorHome),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_END, FXText::onCmdCursorEnd),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_RIGHT, FXText::onCmdCursorRight),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_LEFT, FXText::onCmdCursorLeft),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_UP, FXText::onCmdCursorUp),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_DOWN, FXText::onCmdCursorDown),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_WORD_LEFT, FXText::onCmdCursorWordLeft),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_WORD_RIGHT, FXText::onCmdCursorWordRight),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_PAGEDOWN, FXText::onCmdCursorPageDown),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_PAGEUP, FXText::onCmdCursorPageUp),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_SCRNTOP, FXText::onCmdCursorScreenTop),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_SCRNBTM, FXText::onCmdCursorScreenBottom),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_SCRNCTR, FXText::onCmdCursorScreenCenter),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_PAR_HOME, FXText::onCmdCursorParHome),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_PAR_END, FXText::onCmdCursorParEnd),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SCROLL_UP, FXText::onCmdScrollUp),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SCROLL_DOWN, FXText::onCmdScrollDown),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_MARK, FXText::onCmdMark),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_EXTEND, FXText::onCmdExtend),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_OVERST_STRING, FXText::onCmdOverstString),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_INSERT_STRING, FXText::onCmdInsertString),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_INSERT_NEWLINE, FXText::onCmdInsertNewline),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_INSERT_TAB, FXText::onCmdInsertTab),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CUT_SEL, FXText::onCmdCutSel),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_COPY_SEL, FXText::onCmdCopySel),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_PASTE_SEL, FXText::onCmdPasteSel),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DELETE_SEL, FXText::onCmdDeleteSel),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SELECT_CHAR, FXText::onCmdSelectChar),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SELECT_WORD, FXText::onCmdSelectWord),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SELECT_LINE, FXText::onCmdSelectLine),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SELECT_ALL, FXText::onCmdSelectAll),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SELECT_MATCHING, FXText::onCmdSelectMatching),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_SELECT_BRACE, FXText::ID_SELECT_BLOCK4, FXText::onCmdSelectBlock),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DESELECT_ALL, FXText::onCmdDeselectAll),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_BACKSPACE, FXText::onCmdBackspace),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_BACKSPACE_WORD, FXText::onCmdBackspaceWord),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_BACKSPACE_BOL, FXText::onCmdBackspaceBol),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DELETE, FXText::onCmdDelete),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DELETE_WORD, FXText::onCmdDeleteWord),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DELETE_EOL, FXText::onCmdDeleteEol),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_DELETE_LINE, FXText::onCmdDeleteLine),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TOGGLE_EDITABLE, FXText::onCmdToggleEditable),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TOGGLE_EDITABLE, FXText::onUpdToggleEditable),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TOGGLE_OVERSTRIKE, FXText::onCmdToggleOverstrike),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TOGGLE_OVERSTRIKE, FXText::onUpdToggleOverstrike),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_ROW, FXText::onCmdCursorRow),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_CURSOR_ROW, FXText::onUpdCursorRow),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_CURSOR_COLUMN, FXText::onCmdCursorColumn),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_CURSOR_COLUMN, FXText::onUpdCursorColumn),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_WRAP_COLUMNS, FXText::onCmdWrapColumns),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_WRAP_COLUMNS, FXText::onUpdWrapColumns),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TAB_COLUMNS, FXText::onCmdTabColumns),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TAB_COLUMNS, FXText::onUpdTabColumns),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TEXT_FORECOLOR, FXText::onCmdTextForeColor),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TEXT_FORECOLOR, FXText::onUpdTextForeColor),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TEXT_BACKCOLOR, FXText::onCmdTextBackColor),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TEXT_BACKCOLOR, FXText::onUpdTextBackColor),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TEXT_SELFORECOLOR, FXText::onCmdTextSelForeColor),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TEXT_SELFORECOLOR, FXText::onUpdTextSelForeColor),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TEXT_SELBACKCOLOR, FXText::onCmdTextSelBackColor),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TEXT_SELBACKCOLOR, FXText::onUpdTextSelBackColor),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TEXT_CURSORCOLOR, FXText::onCmdTextCursorColor),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TEXT_CURSORCOLOR, FXText::onUpdTextCursorColor),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TOGGLE_TABS, FXText::onCmdToggleTabs),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TOGGLE_TABS, FXText::onUpdToggleTabs),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_TOGGLE_AUTOINDENT, FXText::onCmdToggleAutoIndent),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_TOGGLE_AUTOINDENT, FXText::onUpdToggleAutoIndent),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_CLEAN_INDENT, FXText::ID_SHIFT_TABRIGHT, FXText::onCmdShiftText),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_UPPER_CASE, FXText::ID_LOWER_CASE, FXText::onCmdChangeCase),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_CUT_SEL, FXText::onUpdHaveSelection),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_COPY_SEL, FXText::onUpdHaveSelection),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_DELETE_SEL, FXText::onUpdHaveSelection),
+    FXMAPFUNCS(SEL_UPDATE, FXText::ID_UPPER_CASE, FXText::ID_LOWER_CASE, FXText::onUpdHaveSelection),
+    FXMAPFUNC(SEL_UPDATE, FXText::ID_PASTE_SEL, FXText::onUpdAlways),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_GOTO_MATCHING, FXText::onCmdGotoMatching),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_GOTO_SELECTED, FXText::onCmdGotoSelected),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_GOTO_LINE, FXText::onCmdGotoLine),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_SEARCH_FORW_SEL, FXText::ID_SEARCH_BACK_SEL, FXText::onCmdSearchSel),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_SEARCH, FXText::onCmdSearch),
+    FXMAPFUNC(SEL_COMMAND, FXText::ID_REPLACE, FXText::onCmdReplace),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_LEFT_BRACE, FXText::ID_LEFT_BLOCK4, FXText::onCmdBlockBeg),
+    FXMAPFUNCS(SEL_COMMAND, FXText::ID_RIGHT_BRACE, FXText::ID_RIGHT_BLOCK4, FXText::onCmdBlockEnd),
+};
+
+FXIMPLEMENT(FXText, FXScrollArea, FXTextMap, ARRAYNUMBER(FXTextMap))
 
 FXuint FXText::deleteType = 0;
 FXuint FXText::textType = 0;
@@ -125,15 +247,6 @@ void FXText::disable() {
 void FXText::recalc() {
     FXScrollArea::recalc();
     flags |= FLAG_RECALC;
-}
-
-// Nothing draws the caret yet but the painter; the flag says whether it
-// shows, so that a change hides it before the text moves under it.
-void FXText::showCursor(FXuint state) {
-    if (state)
-        flags |= FLAG_KEY;
-    else
-        flags &= ~FLAG_KEY;
 }
 
 void FXText::setTextStyle(FXuint style) {

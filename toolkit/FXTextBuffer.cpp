@@ -98,7 +98,7 @@ void FXText::extractText(FXWString& text, FXint pos, FXint n) const {
 FXint FXText::replace(FXint pos, FXint m, const FXWString& text) {
     const FXint n = text.length();
     const FXint del = n - m;
-    showCursor(0);
+    drawCursor(0);
 
     // The rows a change can re-flow: from the row before it (wrapping may
     // pull a word up) to the end of its last line.

@@ -134,6 +134,8 @@ void FXText::moveContents(FXint x, FXint y) {
         }
     }
     keeppos = toppos;
+    // The caret's serifs reach into the margins, which do not scroll.
+    eraseCursorOverhang();
     const FXint dx = x - pos_x, dy = y - pos_y;
     pos_x = x;
     pos_y = y;

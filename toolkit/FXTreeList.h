@@ -5,6 +5,7 @@
 // current, an anchor and an extent item for its selection modes, reports
 // every change to its target, and draws the items with dotted connecting
 // lines and expand boxes.
+#include "toolkit/fxsearchflags.h"
 #include "toolkit/fox/FXScrollArea.h"
 
 class FXIcon;
@@ -42,16 +43,6 @@ enum : FXuint {
     TREELIST_MASK = 0x07F00000,
 };
 
-// Search flags of findItem.
-enum : FXuint {
-    SEARCH_FORWARD = 0,
-    SEARCH_BACKWARD = 0x1,
-    SEARCH_NOWRAP = 0,
-    SEARCH_WRAP = 0x2,
-    SEARCH_EXACT = 0,
-    SEARCH_IGNORECASE = 0x4,
-    SEARCH_PREFIX = 0x10,
-};
 
 class FXTreeItem;
 

@@ -333,7 +333,13 @@ void FXWindow::destroy() {
         if (app && app != fxInvalidPointer<FXApp>() && app->isInitialized()) {
             // The layer frees a window only after its children.
             for (FXWindow* c = first; c && c != fxInvalidPointer<FXWindow>(); c = c->next) c->destroy();
+            // The layer's notice that its window is gone must not hide the
+            // object: a window destroyed by the program keeps its shown
+            // state, so that the next create shows it again (a dialog run
+            // twice keeps its controls).
+            const FXuint shown = flags & FLAG_SHOWN;
             delete gw;
+            flags |= shown;
         }
     }
     if (app && app != fxInvalidPointer<FXApp>()) {

@@ -195,6 +195,9 @@ FXbool FXWindow::handleDrag(FXint x, FXint y, FXDragAction action) {
     }
     GrWindow* drop = app->dropGrWindow;
     FXWindow* target = drop ? static_cast<FXWindow*>(drop->user) : NULL;
+    // The window under the drag answers isDropTarget, so that a source can
+    // tell a drop onto itself (a move) from one elsewhere.
+    app->dropWindow = target;
     if (target) {
         const FXshort* r = app->dragRect;
         if (entered || x < r[0] || y < r[1] || x >= r[0] + r[2] || y >= r[1] + r[3]) {
@@ -224,6 +227,7 @@ FXbool FXWindow::endDrag(FXbool drop) {
     fxfree(reinterpret_cast<void**>(&app->dragTypes));
     app->dragCount = 0;
     app->dropGrWindow = NULL;
+    app->dropWindow = NULL;
     app->acceptAction = DRAG_REJECT;
     app->motionSent = FALSE;
     app->dragRect[0] = app->dragRect[1] = app->dragRect[2] = app->dragRect[3] = 0;

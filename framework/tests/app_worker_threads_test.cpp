@@ -6,6 +6,7 @@
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/events/gui_lock.h"
 #include "graphics/events/gui_lock_internal.h"
+#include "tools/testsupport/long_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,10 @@ TEST(AppWorker, GuiKeepsDispatchingWhileTheWorkerRuns) {
 TEST(AppWorker, ManyShortWorkersNeverHang) {
     fwtest::app_env env;
     auto app = env.start<FXQuenmarApp>(u"prog");
-    for (std::intptr_t i = 0; i < 10000; ++i) {
+    // Each start is a chance for a lost wake-up to hang the call: two
+    // thousand of them in `make test`, ten thousand in `make test-long`.
+    const std::intptr_t workers = testsupport::long_tests_enabled() ? 10000 : 2000;
+    for (std::intptr_t i = 0; i < workers; ++i) {
         ASSERT_EQ(FXQuenmarApp::runWorker(app.get(), nothing, reinterpret_cast<void*>(i % 100)), FXint(i % 100));
     }
     EXPECT_EQ(gr_gui_lock_depth(), 1);

@@ -111,7 +111,7 @@ bool near_colour(uint32_t shown, FXColor wanted) {
 
 TEST(FinishDialogScreenshot, PanelColouredBesideTheTextAndButtons) {
     tktest::use_shipped_font();
-    fwtest::app_env env("16", 640, 400);
+    fwtest::app_env env("16", 640, 480);
     for (const char* name : {"banner.png", "quenmar.png", "congratulation.png"}) copy_picture(name, env.file(name));
     test_message_table messages(scourwell_messages, {{91, u"OK"}});
     auto app = env.start<fwtest::DialogApp>(u"prog");

@@ -8,6 +8,7 @@
 #include "graphics/testsupport/screen_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -291,6 +291,16 @@ TEST_F(DeviceContext, IconsDrawThroughTheirShapeAndShadeAndSink) {
     EXPECT_EQ(dc.readPixel(1, 4) & 0xFFFFFF, (1 + 4) % 2 == 0 ? sel : black);
     EXPECT_EQ(dc.readPixel(2, 4) & 0xFFFFFF, (2 + 4) % 2 == 0 ? sel : black);
     EXPECT_EQ(dc.readPixel(0, 4) & 0xFFFFFF, green);
+    // An opaque icon has no shape to mask by: it is put whole, its
+    // "transparent" white included.
+    FXIcon opaque(&env.app, nullptr, FXRGB(255, 255, 255), IMAGE_OWNED | IMAGE_KEEP | IMAGE_OPAQUE, 4, 1);
+    opaque.setPixel(0, 0, FXRGB(255, 255, 255));
+    opaque.create();
+    clear(dc, green);
+    dc.drawIcon(&opaque, 0, 6);
+    EXPECT_EQ(dc.readPixel(0, 6) & 0xFFFFFF, FXRGB(255, 255, 255) & 0xFFFFFF);
+    EXPECT_EQ(dc.readPixel(1, 6) & 0xFFFFFF, black);
+    EXPECT_EQ(dc.readPixel(4, 6) & 0xFFFFFF, green);
 }
 
 TEST_F(DeviceContext, BlendWithConstantAlphaMixesHalfAndHalf) {

@@ -76,33 +76,6 @@ sheet password_picture() {
     return s;
 }
 
-sheet finish_banner() {
-    // Light at the top to deep blue at the bottom, with a thin light rule.
-    sheet s(100, 150, 1, false);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) {
-            const double t = double(y) / (s.height - 1);
-            s.at(x, y) = exact(200 - 184 * t, 216 - 168 * t, 248 - 120 * t);
-            if (y % 30 == 15) s.at(x, y) = exact(232, 240, 248);
-        }
-    return s;
-}
-
-sheet finish_logo() {
-    sheet s(100, 40, 1, false);
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x) s.at(x, y) = exact(248, 248, 248);
-    const rgba ring{32, 80, 192, 255};
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            over(s.at(x, y), ring, coverage(x, y, [](double px, double py) {
-                     const double d = std::hypot(px - 50, py - 20);
-                     const bool tail = px >= 56 && px <= 66 && std::abs((px - 56) - (py - 26)) <= 2.5;
-                     return (d <= 15 && d >= 10) || tail;
-                 }));
-    return s;
-}
-
 sheet finish_congratulation() {
     sheet s = band(240, 48, {40, 140, 56, 255}, {200, 236, 200, 255});
     const rgba white{248, 252, 248, 255};

@@ -12,7 +12,8 @@
 // "toolbar_skin.png"), the status bar's skin ("statusbar-skin.png"), the
 // arrow button's eight pictures
 // ("arrow-<direction>-background.png", "arrow-<direction>-glyph.png") and
-// the desktop logo ("quenmar_logo.png"). SOURCE
+// the desktop logo ("quenmar_logo.png", and again as "quenmar.png", the
+// dialogs' logo, beside their side banner "banner.png"). SOURCE
 // also holds the tree list's expand box as PNG data ("tree-box.png" in DIR)
 // and the window menu's four icons ("mdi-<name>.png" in DIR).
 //   artwork --file-icons SOURCE DIR
@@ -27,9 +28,10 @@
 // picture into DIR ("box-icon-<kind>.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture, and into
-// DIR that picture ("password-picture.png") and the finish dialog's
-// pictures ("banner.png", "quenmar.png", "congratulation.png").
+// DIR that picture ("password-picture.png") and the finish dialog's band
+// ("congratulation.png").
 #include "tools/artwork/arrow_pictures.h"
+#include "tools/artwork/banner_picture.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
@@ -287,6 +289,8 @@ bool write_skins(const std::string& sourcePath, const std::string& manifestPath,
         std::vector<uint8_t> png = sheet_png(s);
         if (i == logo_index) {
             if (!write_file(dir + "/quenmar_logo.png", png)) return false;
+            if (!write_file(dir + "/quenmar.png", png)) return false;
+            if (!write_file(dir + "/banner.png", sheet_png(dialog_banner()))) return false;
             table << "    {NULL, 0},\n";
         } else {
             if (!write_file(dir + "/skin-" + std::to_string(i) + ".png", png)) return false;
@@ -360,8 +364,6 @@ bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
 bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> password = sheet_png(password_picture());
     if (!write_file(dir + "/password-picture.png", password)) return false;
-    if (!write_file(dir + "/banner.png", sheet_png(finish_banner()))) return false;
-    if (!write_file(dir + "/quenmar.png", sheet_png(finish_logo()))) return false;
     if (!write_file(dir + "/congratulation.png", sheet_png(finish_congratulation()))) return false;
     std::ostringstream src;
     src << "// Made by tools/artwork; do not edit.\n#include \"framework/dialog_pictures.h\"\n\nnamespace {\n\n"

@@ -2,7 +2,11 @@
 // the figures compared with what find and dumpe2fs say of the same volume.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "resizer/ext2fs/tests/ext2_fixture.h"
+#include "tools/testsupport/long_tests.h"
 
 using namespace ext2test;
 using resizer::Ext2fsProcessor;
@@ -47,7 +51,13 @@ TEST(Ext2Tree, FullCheckFiguresEqualTheTreeAndDumpe2fs) {
          true},
         {"revision 0", "-t ext2 -r 0 -b 1024", 64 * kMiB, 1024, false, false},
     };
+    // `make test` checks three of the volumes: 1 KiB blocks with a journal,
+    // 4 KiB blocks over many groups, and revision 0; every row runs under
+    // `make test-long`.
+    const std::set<std::string> short_rows = {"ext3, 1 KiB blocks", "ext2, 4 KiB blocks, sparse 1 GiB",
+                                              "revision 0"};
     for (const auto& r : rows) {
+        if (!testsupport::long_tests_enabled() && !short_rows.count(r.what)) continue;
         SCOPED_TRACE(r.what);
         const std::string image = dir.file("tree.img");
         make_volume(image, r.bytes, r.mkfs);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "resizer/fat/tests/fat_images.h"
+#include "tools/testsupport/long_tests.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ std::string Extract(const testsupport::temp_dir& dir, const std::string& image, 
 
 TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains) {
     for (int bits : {12, 16, 32}) {
+        // FAT16 walks its subdirectories as FAT12 does: `make test` leaves
+        // it to `make test-long` and keeps FAT12 and FAT32 (whose entries
+        // also hold the high cluster word).
+        if (bits == 16 && !testsupport::long_tests_enabled()) continue;
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
         const uint32_t kib = bits == 12 ? 2048 : bits == 16 ? 16384 : 40960;
@@ -147,6 +152,8 @@ TEST(FatLabelBit, EntriesWithTheLabelBitKeepTheirChains) {
 // boot sector must carry it too (fsck.fat compares the two).
 TEST(FatLabelBit, LabelWithAHighWordStaysTheLabel) {
     for (int bits : {12, 16}) {
+        // Both widths read the label alike; FAT16 runs under `make test-long`.
+        if (bits == 16 && !testsupport::long_tests_enabled()) continue;
         SCOPED_TRACE(bits);
         testsupport::temp_dir dir;
         const std::string src = dir.file("src.img");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "resizer/ntfs/upcase_table.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/qemu_screen.h"
 #include "tools/testsupport/temp_dir.h"
@@ -212,8 +214,25 @@ TEST_F(NtfsFormat, RecordsAndSystemFilesOfAFreshVolume) {
     EXPECT_EQ(attrdef_tool, std::string(attrdef.begin(), attrdef.end()));
     EXPECT_EQ(upcase_tool, std::string(upcase.begin(), upcase.end()));
 
-    // Every cluster of the system area belongs to a file.
-    for (uint32_t cluster = 0; cluster < 383; ++cluster) {
+    // Every cluster of the system area belongs to a file. `make test-long`
+    // asks the tool about each. `make test` asks about the first and the last,
+    // every seventh, and each cluster on either side of a system file's runs:
+    // a cluster that no file owns would leave the one after some run's end
+    // unowned, so a hole anywhere shows there.
+    std::set<uint32_t> clusters;
+    for (uint32_t cluster = 0; cluster < 383; cluster += testsupport::long_tests_enabled() ? 1 : 7)
+        clusters.insert(cluster);
+    clusters.insert(382);
+    for (uint32_t n = 0; n < 16; ++n) {
+        const auto runs = run_command({"ntfscluster", "-I", std::to_string(n), image}).out;
+        for (const AttributeRuns& a : RunsFromTool(runs))
+            for (const auto& run : a.runs) {
+                if (run[1] < 0) continue;
+                for (int64_t edge : {run[1] - 1, run[1], run[1] + run[2] - 1, run[1] + run[2]})
+                    if (edge >= 0 && edge < 383) clusters.insert(static_cast<uint32_t>(edge));
+            }
+    }
+    for (uint32_t cluster : clusters) {
         const std::string out = run_command({"ntfscluster", "-c", std::to_string(cluster), image}).out;
         EXPECT_TRUE(Has(out, "inode found") && !Has(out, "no inode found")) << cluster << ": " << out;
     }
@@ -255,6 +274,9 @@ TEST_F(NtfsFormat, EveryClusterSizeTakesWrites) {
                   .status,
               0);
     for (uint32_t block : {1u, 2u, 4u, 8u, 16u, 32u, 64u, 128u}) {
+        // 512-byte, 4 KiB and 64 KiB clusters in `make test`, every size
+        // in `make test-long`.
+        if (!testsupport::long_tests_enabled() && block != 1 && block != 8 && block != 128) continue;
         SCOPED_TRACE("block " + std::to_string(block));
         ASSERT_EQ(Format(image, 256 << 20, {"--block", std::to_string(block)}).status, 0);
         EXPECT_TRUE(Passes(image));

@@ -15,6 +15,7 @@
 #include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
 
 namespace {
@@ -174,6 +175,9 @@ TEST(NtfsImages, EveryRecordReadsAndEveryRunlistMatchesTheTool) {
     };
     const Row rows[] = {{4096, 64, true}, {512, 64, false}, {65536, 128, false}};
     for (const Row& row : rows) {
+        // The 4 KiB volume with its compressed directory stands for the
+        // cluster sizes in `make test`; the others run under `make test-long`.
+        if (!testsupport::row_runs(std::to_string(row.cluster_bytes), "4096")) continue;
         SCOPED_TRACE(::testing::Message() << row.cluster_bytes << "-byte clusters");
         testsupport::temp_dir dir;
         const std::string image = dir.file("volume.img");
