@@ -160,6 +160,8 @@ protected:
     FXWindow* pointerWindow;
     FXRootMDIClient* rootMDIClient;
     FXIcon* mainIcon;
+    // The window whose life is the program's (a wizard without owner).
+    FXWindow* mainWindow = NULL;
     // The exchange: the types each owner offers (copies, owned), and the
     // state of a drag under way.
     FXuint* selectionTypes;
@@ -344,6 +346,8 @@ public:
     FXCursor* getDefaultCursor(FXint which) const { return cursors[which]; }
     FXTheme* getTheme() const { return theme; }
     FXIcon* getMainIcon() const { return mainIcon; }
+    FXWindow* getMainWindow() const { return mainWindow; }
+    void setMainWindow(FXWindow* w) { mainWindow = w; }
     FXEvent& getEvent() { return event; }
     FXuint getMaxColors() const { return maxColors; }
     FXuint getTypingSpeed() const { return typingSpeed; }

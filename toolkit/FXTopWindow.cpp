@@ -224,7 +224,9 @@ FXPopup* FXTopWindow::getWindowMenu() {
     FXRootMDIClient* desktop = getApp()->getRootMDIClient();
     for (FXWindow* w = root->getFirst(); w; w = w->getNext()) {
         FXMDIMenu* menu = dynamic_cast<FXMDIMenu*>(w);
-        if (menu && menu->getFirst() && menu->getFirst()->getTarget() == desktop) return menu;
+        // A window menu a top window owns is its own, not the shared one.
+        if (menu && menu->getOwner() == root && menu->getFirst() && menu->getFirst()->getTarget() == desktop)
+            return menu;
     }
     return new FXMDIMenu(root, desktop);
 }

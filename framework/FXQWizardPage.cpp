@@ -1,0 +1,3 @@
+#include "framework/FXQWizardPage.h"
+
+FXIMPLEMENT(FXQWizardPage, FXObject, NULL, 0)
