@@ -279,6 +279,8 @@ public:
     virtual FXint replace(FXint pos, FXint m, const FXWString& text);
     // True when the unit takes room and is drawn.
     virtual FXbool isCharDrawn(FXwchar ch) const;
+    // Control characters in ICU's sense: they take no room unless shown.
+    static FXbool isControlChar(FXwchar ch);
 
     // Text.
     FXint setText(const FXWString& text);

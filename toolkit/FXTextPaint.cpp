@@ -23,16 +23,6 @@ constexpr FXuint STYLE_CONTROL = 0x800;
 const FXwchar kSpace[] = u" ";
 const FXwchar kCaret[] = u"^";
 
-bool isControl(FXwchar ch) {
-    switch (u_charType(ch)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return true;
-    default: return false;
-    }
-}
-
 void sleepMicroseconds(unsigned int usec) { usleep(usec); }
 
 }  // namespace
@@ -73,7 +63,7 @@ FXuint FXText::style(FXint s, FXint n, FXint col) const {
         const FXwchar ch = getChar(p);
         if (ch == u'\t')
             bits |= STYLE_FILL;
-        else if (isControl(ch))
+        else if (isControlChar(ch))
             bits |= STYLE_CONTROL;
     }
     return bits;

@@ -21,17 +21,6 @@ namespace {
 
 const FXwchar kSpace[] = u" ";
 
-// Control characters in ICU's sense: they take no room unless shown.
-bool isControl(FXwchar ch) {
-    switch (u_charType(ch)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return true;
-    default: return false;
-    }
-}
-
 }  // namespace
 
 // White space where a row may end: separators, the ASCII controls from tab
@@ -50,12 +39,22 @@ FXint FXText::spaceWidth() const { return font->getTextWidth(kSpace, 1); }
 
 FXint FXText::fontHeight() const { return font->getFontHeight(); }
 
-FXbool FXText::isCharDrawn(FXwchar ch) const { return (options & TEXT_SHOWCONTROL) || !isControl(ch); }
+FXbool FXText::isControlChar(FXwchar ch) {
+    switch (u_charType(ch)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return TRUE;
+    default: return FALSE;
+    }
+}
+
+FXbool FXText::isCharDrawn(FXwchar ch) const { return (options & TEXT_SHOWCONTROL) || !isControlChar(ch); }
 
 FXint FXText::charWidth(FXint pos, FXint indent) const {
     const FXwchar ch = getChar(pos);
     if (!isCharDrawn(ch)) return 0;
-    if (!isControl(ch)) return font->getTextWidth(&ch, 1);
+    if (!isControlChar(ch)) return font->getTextWidth(&ch, 1);
     if (ch == u'\t') return tabwidth - indent % tabwidth;
     // Drawn in caret notation: U+0001 as "^A".
     const FXwchar shown[2] = {u'^', FXwchar(ch | 0x40)};

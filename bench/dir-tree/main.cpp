@@ -5,6 +5,7 @@
 // again while every item still waits are timed apart. The
 // tree is shown on a stand-in 16-bit screen, so each refreshed row's
 // repaint is part of the time.
+#include "bench/support/big_dir.h"
 #include "bench/support/median.h"
 #include "bench/support/tk_screen.h"
 #include "files/posix/posix_dir.h"
@@ -41,18 +42,9 @@ public:
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const char* base = std::getenv("TMPDIR");
-    std::string top = std::string(base && *base ? base : "/tmp") + "/dirtreeXXXXXX";
-    if (!::mkdtemp(top.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const std::string top = bench::make_big_dir("dirtree", count);
+    if (top.empty()) return 1;
     const std::string dir = top + "/big";
-    ::mkdir(dir.c_str(), 0755);
-    for (int i = 0; i < count; ++i) {
-        int fd = ::open((dir + "/entry-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) ::close(fd);
-    }
 
     std::unique_ptr<fbdev_standin> screen;
     if (!bench::open_standin_screen("16", 640, 480, screen)) return 1;
