@@ -23,6 +23,7 @@
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXStatusline.h"
+#include "toolkit/fxmemory.h"
 
 FXFont* sve_fixed_font = nullptr;
 FXint sve_char_width = 0;
@@ -39,7 +40,6 @@ namespace {
 constexpr uint32_t msg_offset = 234;
 constexpr uint32_t msg_sector = 235;
 constexpr uint32_t msg_view = 1437;
-constexpr FXuint message_type_focus_self = SEL_FOCUS_SELF;
 
 int32_t live_switchers = 0;
 // The status labels' widths, measured once in the process.
@@ -119,10 +119,6 @@ void sve_switcher::releaseShared() {
     sve_fixed_font = nullptr;
 }
 
-void sve_switcher::create() {
-    FXVerticalFrame::create();
-}
-
 sve_control* sve_switcher::makeView(int32_t index) {
     // Each index gets its own view class once the structure views exist;
     // until then the hex view shows every sector.
@@ -199,7 +195,19 @@ void sve_switcher::goToSector(uint32_t sector) {
 }
 
 void sve_switcher::focusView() {
-    if (view && view->window()) view->window()->handle(this, FXSEL(message_type_focus_self, 0), nullptr);
+    if (view && view->window()) view->window()->handle(this, FXSEL(SEL_FOCUS_SELF, 0), nullptr);
+}
+
+bool sve_switcher::clipboardOffers(FXuint type) {
+    FXWindow* focus = getApp()->getFocusWindow();
+    if (!focus) return false;
+    FXDragType* types = nullptr;
+    FXuint n = 0;
+    bool offered = false;
+    if (focus->inquireDNDTypes(FROM_CLIPBOARD, types, n))
+        for (FXuint i = 0; i < n; ++i) offered = offered || types[i] == type;
+    fxfree(reinterpret_cast<void**>(&types));
+    return offered;
 }
 
 void sve_switcher::updateSectorLabel() {

@@ -67,7 +67,6 @@ public:
                  sve_switcher_owner* owner);
     ~sve_switcher() override;
 
-    void create() override;
     void saveState() override;
     FXint restoreState() override;
 
@@ -82,6 +81,8 @@ public:
     bool isJumpTarget(uint32_t sector) const;
     void goToSector(uint32_t sector);
     void focusView();
+    // Whether the clipboard offers that type to the focus window.
+    bool clipboardOffers(FXuint type);
 
     void updateSectorLabel();
     void updateOffsetLabel();

@@ -7,6 +7,7 @@
 
 #include "diskeditor/codepages.h"
 #include "diskeditor/place_text.h"
+#include "diskeditor/sve_bulk.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/hex_window.h"
@@ -29,9 +30,12 @@ void known_bytes(editor_screen& e) {
 
 // Whether some pixel of a w x h box of the window has the colour.
 bool has_colour(editor_screen& e, FXWindow* w, FXint x, FXint y, FXint width, FXint height, uint32_t colour) {
+    FXint rx = 0, ry = 0;
+    w->translateCoordinatesTo(rx, ry, w->getRoot(), x, y);
     for (FXint j = 0; j < height; ++j)
         for (FXint i = 0; i < width; ++i)
-            if (e.pixel(w, x + i, y + j) == (colour & 0xFFFFFF)) return true;
+            if (grtest::screen_pixel(e.h.screen(), uint32_t(rx + i), uint32_t(ry + j)) == (colour & 0xFFFFFF))
+                return true;
     return false;
 }
 
@@ -281,7 +285,7 @@ TEST(HexViewTyping, DigitsCharactersAndBackspace) {
     EXPECT_EQ(c.offset, 11u);
     EXPECT_TRUE(c.textPane);
     grtest::save_screenshot(e.h.screen());
-    (void)v;
+    EXPECT_TRUE(v->getContentHeight() > 0);
 }
 
 TEST(HexViewTyping, NothingChangesWithoutTheEditCondition) {
@@ -387,6 +391,22 @@ TEST(HexViewPaint, AFailingSectorIsAskedAboutOnce) {
     EXPECT_TRUE(has_colour(e, v, 7 * cw(), (3 * 17 + 1) * lh(), 2 * cw(), lh(), red)) << "?? in red";
     EXPECT_FALSE(has_colour(e, v, 7 * cw(), (2 * 17 + 1) * lh(), 2 * cw(), lh(), red));
     EXPECT_TRUE(has_colour(e, v, (3 * 32 + 8) * cw(), (3 * 17 + 1) * lh(), cw(), lh(), red)) << "? in red";
+
+    // Once out of sight and back, the sector is read (and asked about)
+    // again.
+    v->setPosition(0, -FXlong(200 * 17) * lh());
+    e.idle();
+    v->setPosition(0, 0);
+    e.idle();
+    EXPECT_EQ(hooks.calls_of("io_error_hook").size(), 2u);
+
+    // A write of the sector drops the failed copy: it is read again.
+    e.disks.faults[0]->clear_faults();
+    std::vector<uint8_t> written(512, 0x5A);
+    ASSERT_TRUE(write_sector(v->disk, 3, written.data()));
+    e.idle();
+    EXPECT_EQ(hooks.calls_of("io_error_hook").size(), 2u);
+    EXPECT_FALSE(has_colour(e, v, 7 * cw(), (3 * 17 + 1) * lh(), 2 * cw(), lh(), red));
 }
 
 TEST(HexViewPaint, ADeepPlaceShowsAtTheFirstLayout) {
