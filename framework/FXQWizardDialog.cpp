@@ -158,6 +158,11 @@ void FXQWizardDialog::create() {
         menu->create();
     }
     handle(this, FXSEL(SEL_COMMAND, ID_NEXT), NULL);
+    // The shell took its size before the first page existed: a wizard made
+    // without a size (or too small) grows to what that page asks.
+    FXint w = std::max(getWidth(), getDefaultWidth());
+    FXint h = std::max(getHeight(), getDefaultHeight());
+    if (w != getWidth() || h != getHeight()) resize(w, h);
     recalc();
 }
 

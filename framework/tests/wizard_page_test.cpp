@@ -697,6 +697,26 @@ TEST_F(ItemsWizard, CancelOnTheSecondPageEndsAnOwnedWizardWithZero) {
     EXPECT_FALSE(cancel.missed);
 }
 
+TEST_F(ItemsWizard, AWizardMadeWithoutASizeGrowsToItsFirstPage) {
+    wizard_ptr w(new RoutingWizard(h.app().getRootWindow(), kAllButtons));
+    describe(*w, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    h.run_until_idle();
+    ASSERT_EQ(w->getCurrentPage(), 1);
+    EXPECT_GE(w->getWidth(), w->getDefaultWidth());
+    EXPECT_GE(w->getHeight(), w->getDefaultHeight());
+    // Every choice of the first page is on the screen, inside the wizard.
+    for (FXint id : {1, 2, 3}) {
+        FXWindow* control = radio(id)->control;
+        ASSERT_NE(control, nullptr);
+        EXPECT_GT(control->getHeight(), 0);
+        FXint x = 0, y = 0;
+        control->translateCoordinatesTo(x, y, w.get(), 0, control->getHeight());
+        EXPECT_LE(y, w->getHeight()) << "radio " << id;
+    }
+}
+
 TEST_F(ItemsWizard, FirstPageScreenshot) {
     method = 2;
     auto w = owned();
