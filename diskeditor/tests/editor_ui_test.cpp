@@ -10,8 +10,8 @@ namespace {
 
 using editor_test::scripted_ui;
 
-// Until the application's dialogs exist, its seam asks nothing and so keeps
-// every change: the save question answers cancel.
+// Without a running application the seam asks nothing and so keeps every
+// change: the save question answers cancel.
 TEST(EditorUi, ApplicationSeamKeepsChangesUnasked) {
     sve_ui& application = sve_current_ui();
     EXPECT_EQ(application.askSave(nullptr, nullptr), 2);
