@@ -4,8 +4,7 @@
 
 #include "diskeditor/sve_factories.h"
 #include "diskeditor/sve_messages.h"
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
