@@ -6,16 +6,10 @@
 // no sector and writes no file.
 #include <cstdint>
 
+#include "diskeditor/file_copy_params.h"
 #include "toolkit/FXDialogBox.h"
 
 class FXTextField;
-
-// Kept by the editor window from one copy to the next.
-struct file_copy_params {
-    FXWString fileName;  // relative to the current directory
-    uint32_t fileOffset = 0;
-    uint32_t byteCount = 0;
-};
 
 class fx_file_dlg : public FXDialogBox {
     FXDECLARE(fx_file_dlg)

@@ -10,6 +10,7 @@
 
 #include <unicode/ucnv.h>
 
+#include "diskeditor/file_copy_params.h"
 #include "diskeditor/sve_list.h"
 #include "diskeditor/sve_pattern.h"
 #include "diskeditor/sve_position.h"
@@ -52,14 +53,6 @@ protected:
 public:
     enum : FXSelector {
         ID_ENCODING = 82,
-    };
-
-    // What the file copy commands copy: a file, an offset in it and a
-    // number of bytes.
-    struct file_params {
-        FXWString fileName;
-        uint32_t fileOffset = 0;
-        uint32_t byteCount = 0;
     };
 
     sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t disk_number, uint32_t first_sector,
@@ -122,7 +115,7 @@ public:
     sve_control* view = nullptr;
     int32_t viewIndex = -1;
     sve_list history{true};
-    file_params fileParams;
+    file_copy_params fileParams;
     bool followExtended = false;
 
     // Number of live switchers.
