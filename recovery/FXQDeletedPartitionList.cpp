@@ -57,6 +57,8 @@ FXbool FXQDeletedPartitionList::describeColumn(FXQColumnDescription& desc) {
     return TRUE;
 }
 
+void FXQDeletedPartitionList::propagateChanges(FXuint) {}
+
 void FXQDeletedPartitionList::addFoundPartition(const found_partition&) {
     FXQListViewItem* row = createItem(FXWString(), NULL, NULL);
     if (auto* item = dynamic_cast<FXQPartitionItem*>(row)) item->refresh(FALSE);

@@ -24,6 +24,9 @@ public:
 
     FXQListViewItem* createItem(const FXWString& text, FXIcon* icon, void* ptr) override;
     FXbool describeColumn(FXQColumnDescription& desc) override;
+    // Change delivery leaves the rows alone: a refill would replace the
+    // finds by the holders of the sort disk.
+    void propagateChanges(FXuint bits) override;
 
     // A row for a find, read from the model's current object: the caller
     // has the model's operation context placed at the find.

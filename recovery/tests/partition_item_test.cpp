@@ -179,6 +179,7 @@ TEST_F(ItemsOfTheFixture, AFreeAreaKeepsThePartitionFiguresAnItemReadBefore) {
 // the item reads the partition the model would create, not the free area.
 TEST_F(ItemsOfTheFixture, TheTrialCreationAtAFindReadsThePartitionToBe) {
     const std::uint32_t disk = disk_at(1);
+    da_set(api_tmp, 1);
     da_set(api_create, 0);
     da_set(api_undelete, 1);
     da_set(api_disk, disk);
