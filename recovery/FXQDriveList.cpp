@@ -21,14 +21,18 @@ std::uint64_t currentCapacity() {
     return (std::uint64_t(std::uint32_t(modelGet(api_disk_size1))) + 1) * std::uint32_t(modelGet(api_sector_size));
 }
 
-// Steps through the disks of the current computer in its own order.
+// Steps through the disks of the current computer in its own order. The
+// walk goes on from the disk it visited, wherever the visit left the
+// model's selection.
 template <class Visit>
 void eachDisk(Visit visit) {
     modelSet(api_cur_disk, 0);
     for (;;) {
         modelSet(api_disk_next, 0);
-        if (modelGet(api_cur_disk) == 0) return;
+        const std::uint64_t disk = modelGet(api_cur_disk);
+        if (disk == 0) return;
         visit();
+        modelSet(api_cur_disk, disk);
     }
 }
 
@@ -40,7 +44,10 @@ FXQDriveItem::FXQDriveItem()
 FXQDriveItem::~FXQDriveItem() {}
 
 void FXQDriveItem::fill() {
+    // The current disk is kept as well: giving back a holder of another
+    // disk would make that disk current.
     modelSet(api_push, api_stack_mark);
+    modelSet(api_push, api_cur_disk);
     modelSet(api_push, api_holder);
     number = FXint(modelGet(api_disk_num));
     disk = FXuint(modelGet(api_cur_disk));
@@ -60,7 +67,7 @@ void FXQDriveItem::fill() {
         text.append(u':');
     }
     sectorSize = FXuint(modelGet(api_sector_size));
-    sectors = FXuint(modelGet(api_disk_size1)) + 1;
+    sectors = std::uint64_t(std::uint32_t(modelGet(api_disk_size1))) + 1;
     sizeUnit = size_unit_for_value(double(capacity()), 0);
     sizeDigits = size_fraction_digits(double(capacity()), sizeUnit, 1000);
     diskMark = FXuint(modelGet(api_disk_flag)) & 0xFF;
@@ -111,7 +118,7 @@ FXQDriveList::FXQDriveList() {}
 FXQDriveList::FXQDriveList(FXComposite* p, FXObject* tgt, FXSelector sel, FXuint opts, FXint x, FXint y, FXint w,
                            FXint h)
     : FXQListView(p, tgt, sel, opts, x, y, w, h) {
-    if (listCount++ == 0 && !diskIcon) {
+    if (listCount++ == 0) {
         diskIcon = getApp()->createIcon(fxqDiskIconPicture.data, fxqDiskIconPicture.size,
                                         IMAGE_THREESTATE | IMAGE_OPAQUE, 0xff000000);
         if (diskIcon && getApp()->isInitialized()) diskIcon->create();
@@ -196,4 +203,11 @@ FXbool FXQDriveList::selectInModel(FXint index) const {
     return TRUE;
 }
 
-FXQDriveList::~FXQDriveList() { --listCount; }
+// The icon belongs to the application's cache: the last list forgets it, so
+// that a later application makes its own.
+FXQDriveList::~FXQDriveList() {
+    if (--listCount == 0 && diskIcon) {
+        getApp()->releaseImage(diskIcon);
+        diskIcon = NULL;
+    }
+}

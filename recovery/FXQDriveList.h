@@ -14,7 +14,7 @@ class FXQDriveItem {
 public:
     FXint number;       // position of the disk in its computer, from 1
     FXuint disk;        // the model's global disk number
-    FXuint sectors;
+    std::uint64_t sectors;  // a disk of 2^32 sectors counts them all
     FXuint sectorSize;
     FXuint diskMark;    // non-zero: the row is disabled
     FXint sizeUnit;
@@ -26,7 +26,7 @@ public:
     // Reads the model's current disk; the current holder is kept.
     virtual void fill();
 
-    std::uint64_t capacity() const { return std::uint64_t(sectors) * sectorSize; }
+    std::uint64_t capacity() const { return sectors * sectorSize; }
 };
 
 enum : FXint {
