@@ -16,12 +16,14 @@
 #include "recovery/FXQPartitionList.h"
 #include "toolkit/FXMenuCommand.h"
 #include "recovery/tests/list_fixture.h"
+#include "tools/testsupport/command.h"
 
 namespace {
 
 using namespace list_test;
 
 std::u16string str(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Stands in for the icons: the cells only hand the pointers on.
 struct icon_table {
@@ -367,6 +369,65 @@ TEST_F(ListOfTheFixture, SortingBySizeOrdersTheRowsBySectors) {
     for (FXint i = 1; i < list->getNumItems(); i++)
         EXPECT_LE(dynamic_cast<FXQPartitionItem*>(list->retrieveItem(i - 1))->size,
                   dynamic_cast<FXQPartitionItem*>(list->retrieveItem(i))->size);
+}
+
+}  // namespace
+
+namespace {
+
+// A sparse disk of 2^32 - 1 sectors (the most a DOS table reaches) whose
+// second partition starts beyond 2^31.
+TEST(PartitionListBeyond2Tb, SectorsAndSizesPastTwoToTheThirtyOneReadPositive) {
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("big.img");
+    constexpr std::uint64_t sectors = (1ull << 32) - 1;
+    constexpr std::uint32_t high_begin = 2147485696u, high_size = 2147479552u;
+    make_blank_disk(image, sectors);
+    auto r = testsupport::run_command(
+        {"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
+        "label: dos\nstart=2048,size=2147483648,type=83\nstart=" + std::to_string(high_begin) +
+            ",size=" + std::to_string(high_size) + ",type=7\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    model_on_images model({image});
+    app_world world;
+    const std::uint32_t disk = disk_at(1);
+    da_set(api_cur_disk, disk);
+    da_set(api_sort_disk, disk);
+    auto* list = new FXQPartitionList(world.shell(), NULL, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    world.settle(*list);
+    list->propagateChanges(~0u);
+    FXQPartitionListItem* high = nullptr;
+    for (FXint i = 0; i < list->getNumItems(); i++) {
+        auto* row = dynamic_cast<FXQPartitionListItem*>(list->retrieveItem(i));
+        FXWString begin, last, size;
+        row->getCellText(PCOL_BEGIN, begin, 100);
+        row->getCellText(PCOL_LAST, last, 100);
+        row->getCellText(PCOL_SIZE, size, 100);
+        SCOPED_TRACE(std::to_string(row->begin));
+        EXPECT_EQ(str(begin), u16(std::to_string(row->begin)));
+        EXPECT_EQ(str(last), u16(std::to_string(std::uint64_t(row->begin) + row->size - 1)));
+        EXPECT_NE(str(size).find(u'-'), 0u) << "no negative size";
+        if (row->begin == high_begin) high = row;
+    }
+    ASSERT_TRUE(high);
+    EXPECT_EQ(high->size, high_size);
+    FXWString text;
+    high->getCellText(PCOL_BEGIN, text, 100);
+    EXPECT_EQ(str(text), u"2147485696");
+    high->getCellText(PCOL_LAST, text, 100);
+    EXPECT_EQ(str(text), u"4294965247");
+    high->getCellText(PCOL_SIZE, text, 100);
+    icu::UnicodeString want;
+    format_size(want, double(high_size) * 512, high->sizeUnit, high->sizeDigits);
+    EXPECT_EQ(str(text), str(FXWString(want)));
+    EXPECT_GT(list->getNumItems(), 2);
+    // The identity of the high region finds its row again.
+    std::unique_ptr<FXQPartitionItemId> id(
+        newPartitionItemId(high->describesPartition(), high->id, high->disk, high->begin));
+    list->propagateChanges(~0u);
+    const FXint again = list->findItem(*id);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(dynamic_cast<FXQPartitionItem*>(list->retrieveItem(again))->begin, high_begin);
 }
 
 }  // namespace
