@@ -151,8 +151,10 @@ FXbool FXQPartitionListItem::getCellText(FXint id, FXWString& text, FXint) {
 
 FXbool FXQPartitionListItem::getCellIcon(FXint id, FXIcon*& ic) {
     if (id != PCOL_LETTER || !icons) return FALSE;
+    // A partition table in the primary table is primary too, but tables
+    // get no icon.
     FXint index = -1;
-    if (flags & PI_PRIMARY)
+    if ((flags & PI_PRIMARY) && describesPartition())
         index = (flags & PI_HIDDEN) ? PICON_HIDDEN_PRIMARY : (flags & PI_ACTIVE) ? PICON_ACTIVE : PICON_PRIMARY;
     else if (describesPartition())
         index = (flags & PI_HIDDEN) ? PICON_HIDDEN_LOGICAL : PICON_LOGICAL;

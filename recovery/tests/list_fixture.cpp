@@ -94,6 +94,7 @@ void app_world::settle(FXWindow& child) {
 
 void app_world::run_until_idle() {
     for (int pass = 0; pass < 100000 && app_->peekEvent(); ++pass) app_->runOneEvent();
+    app_->repaint();
 }
 
 }  // namespace list_test

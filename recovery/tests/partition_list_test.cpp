@@ -144,6 +144,7 @@ TEST(PartitionListCells, IconsByRole) {
         {"hidden logical", PI_PARTITION | PI_HIDDEN, PICON_HIDDEN_LOGICAL},
         {"free area", PI_FREE, PICON_FREE},
         {"extended table", PI_TABLE, -1},
+        {"extended table in the primary table", PI_TABLE | PI_PRIMARY, -1},
         {"master boot record", PI_TABLE | PI_MBR, -1},
     };
     for (const auto& c : cases) {
