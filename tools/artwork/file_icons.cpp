@@ -7,7 +7,7 @@ namespace artwork {
 
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kSize = kStripSize;
 
 // One character per pixel; '.' is transparent.
 using art = const char* const[kSize];
@@ -284,34 +284,6 @@ const char* const* const pictures[13] = {desktop,   globe,         workgroup, ho
                                          program,   folder_closed, folder_open, share,  floppy,
                                          hard_disk, network_drive, cd_drive};
 
-// The highlighted state is the picture tinted toward the selection blue;
-// the greyed state is the picture's brightness, lightened and flattened.
-rgba highlighted(rgba c) {
-    const int blue[3] = {48, 104, 200};
-    return {uint8_t((c.r + blue[0]) / 2), uint8_t((c.g + blue[1]) / 2), uint8_t((c.b + blue[2]) / 2), 255};
-}
-
-rgba greyed(rgba c) {
-    const int luma = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
-    const int v = 112 + luma * 112 / 255;
-    return {uint8_t(v), uint8_t(v), uint8_t(v), 255};
-}
-
-sheet strip(const char* const* rows) {
-    sheet s(kSize, 3 * kSize, 3, false);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const char ch = rows[y][x];
-            if (ch == '.') continue;  // the sheet starts out black: transparent
-            const rgba c = colour_of(ch);
-            s.at(x, y) = c;
-            s.at(x, kSize + y) = highlighted(c);
-            s.at(x, 2 * kSize + y) = greyed(c);
-        }
-    }
-    return s;
-}
-
 }  // namespace
 
 std::vector<sheet> file_icon_sheets() {
@@ -324,9 +296,41 @@ std::vector<sheet> file_icon_sheets() {
                     std::cerr << "artwork: bad file icon row " << y << "\n";
                     std::exit(1);
                 }
-        out.push_back(strip(rows));
+        out.push_back(three_state_strip(rows, colour_of));
     }
     return out;
+}
+
+// The highlighted state is the picture tinted toward the selection blue;
+// the greyed state is the picture's brightness, lightened and flattened.
+namespace {
+
+rgba highlighted(rgba c) {
+    const int blue[3] = {48, 104, 200};
+    return {uint8_t((c.r + blue[0]) / 2), uint8_t((c.g + blue[1]) / 2), uint8_t((c.b + blue[2]) / 2), 255};
+}
+
+rgba greyed(rgba c) {
+    const int luma = (c.r * 30 + c.g * 59 + c.b * 11) / 100;
+    const int v = 112 + luma * 112 / 255;
+    return {uint8_t(v), uint8_t(v), uint8_t(v), 255};
+}
+
+}  // namespace
+
+sheet three_state_strip(const char* const* rows, rgba (*colour)(char)) {
+    sheet s(kStripSize, 3 * kStripSize, 3, false);
+    for (int y = 0; y < kStripSize; ++y) {
+        for (int x = 0; x < kStripSize; ++x) {
+            const char ch = rows[y][x];
+            if (ch == '.') continue;  // the sheet starts out black: transparent
+            const rgba c = colour(ch);
+            s.at(x, y) = c;
+            s.at(x, kStripSize + y) = highlighted(c);
+            s.at(x, 2 * kStripSize + y) = greyed(c);
+        }
+    }
+    return s;
 }
 
 }  // namespace artwork

@@ -15,4 +15,9 @@ namespace artwork {
 // network drive, CD drive.
 std::vector<sheet> file_icon_sheets();
 
+// A 16 x 16 picture, one character per pixel ('.' transparent, colours by
+// the function), as a strip of its three states.
+constexpr int kStripSize = 16;
+sheet three_state_strip(const char* const* rows, rgba (*colour)(char));
+
 }  // namespace artwork

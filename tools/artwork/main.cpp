@@ -23,6 +23,10 @@
 // writes SOURCE, a C++ file with the icon list's check-box strip, and into
 // DIR the strip ("check-strip.png") and the list's test icons
 // ("list-icon-small.png", "list-icon-large.png", "list-icon-medium.png").
+//   artwork --partition-icons SOURCE DIR
+// writes SOURCE, a C++ file with the partition lists' six row icons and
+// the disk lists' disk icon, and each into DIR ("partition-icon-<index>.png",
+// "disk-icon.png").
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
@@ -38,6 +42,7 @@
 #include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
+#include "tools/artwork/partition_icons.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/status_skin.h"
 #include "tools/artwork/test_pictures.h"
@@ -361,6 +366,27 @@ bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_partition_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> sheets = partition_row_icons();
+    std::ostringstream src, table;
+    src << "// Made by tools/artwork; do not edit.\n#include \"recovery/partition_icons.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(sheets[i]);
+        if (!write_file(dir + "/partition-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "partition_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    const std::vector<uint8_t> disk = sheet_png(disk_icon());
+    if (!write_file(dir + "/disk-icon.png", disk)) return false;
+    src << byte_array("disk_icon", disk) << "\n}  // namespace\n\nconst FXQIconPicture fxqPartitionIconPictures["
+        << sheets.size() << "] = {\n" << table.str() << "};\n\n"
+        << "const FXQIconPicture fxqDiskIconPicture = {disk_icon, sizeof disk_icon};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> password = sheet_png(password_picture());
     if (!write_file(dir + "/password-picture.png", password)) return false;
@@ -392,6 +418,8 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--partition-icons")
+        return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
         return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;
