@@ -163,11 +163,14 @@ FXbool FXQDaApp::checkComputer() {
         text = displayString(app_message::no_disks);
     } else {
         text = displayString(app_message::no_supported_disk);
+        // From no disk the walk steps to the first; past the last it comes
+        // back to none.
         modelSet(api_cur_disk, 0);
-        do {
-            if (modelGet(api_disk_unsup) == 0) usable = TRUE;
+        for (;;) {
             modelSet(api_disk_next, 0);
-        } while (modelGet(api_cur_disk) != 0);
+            if (modelGet(api_cur_disk) == 0) break;
+            if (modelGet(api_disk_unsup) == 0) usable = TRUE;
+        }
     }
     if (!usable) {
         modelSet(api_close_computer, 0);
@@ -198,9 +201,11 @@ FXint FXQDaApp::run() {
     return FXApp::run();
 }
 
-void FXQDaApp::reportError(FXuint, FXuint, FXuint, FXuint code, const char*, FXuint) {
+// The engine's text lives only as long as the report: a copy is kept.
+void FXQDaApp::reportError(FXuint, FXuint, FXuint, FXuint code, const char* text, FXuint) {
     closeSplash();
     resultCode = code;
+    resultText = text ? text : "";
 }
 
 void FXQDaApp::operationStarted(FXuint) {}

@@ -9,6 +9,9 @@
 // and stops the model.
 #include "framework/FXQFdiskApp.h"
 
+#include <cstdint>
+#include <string>
+
 class FXFont;
 class FXQPendingDialog;
 class FXQProgressDialog;
@@ -107,6 +110,8 @@ public:
     FXint run();
 
     FXuint getResultCode() const { return resultCode; }
+    // A copy of the engine's text of the last error report.
+    const std::string& getResultText() const { return resultText; }
     FXbool hasModelStartFailed() const { return modelStartFailed; }
     FXQProgressDialog* getSplash() const { return splash; }
     FXFont* getAppFont() const { return font; }
@@ -125,6 +130,7 @@ protected:
     user_property_release_fn savedReleaseHook = nullptr;
     user_property_record_fn savedRecordHook = nullptr;
     FXuint resultCode = 0;
+    std::string resultText;
     FXQProgressDialog* splash = nullptr;
     FXbool mayRunEvents = FALSE;
     FXbool modelStartFailed = FALSE;
