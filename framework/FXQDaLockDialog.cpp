@@ -52,7 +52,7 @@ FXQDaLockDialog::FXQDaLockDialog(FXWindow* owner, FXuint opts)
     for (const LockButton& b : lockButtons) {
         if (!(opts & b.bit)) continue;
         const FXQDialogPicture& picture = fxqLockButtonIcons[b.icon];
-        FXIcon* icon = getApp()->createIcon(picture.data, picture.size, IMAGE_ALPHA, 0xFF000000);
+        FXIcon* icon = getApp()->createIcon(picture.data, picture.size, IMAGE_THREESTATE, 0xFF000000);
         new FXButton(column, displayString(b.text), icon, this, b.id, kButtonOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     }
 }

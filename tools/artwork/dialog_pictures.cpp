@@ -165,9 +165,11 @@ sheet icon_strip(const std::vector<std::pair<std::function<bool(double, double)>
 
 sheet splash_picture() {
     sheet s = band(400, 300, {16, 32, 88, 255}, {40, 96, 168, 255});
-    // A darker lower band for the progress text and bar.
+    // A light lower band under the progress text and bar, which are drawn
+    // in the dialog's own dark text colour.
     for (int y = 236; y < 300; ++y)
-        for (int x = 0; x < 400; ++x) over(s.at(x, y), {8, 16, 48, 255}, 0.6);
+        for (int x = 0; x < 400; ++x) s.at(x, y) = exact(224, 232, 244);
+    for (int x = 0; x < 400; ++x) s.at(x, 236) = exact(120, 144, 192);
     const rgba body{200, 204, 216, 255}, edge{24, 28, 40, 255}, platter{232, 236, 244, 255}, hub{96, 100, 120, 255};
     for (int y = 0; y < 236; ++y)
         for (int x = 0; x < 400; ++x) {
