@@ -61,6 +61,16 @@ inline void press_box_button(FXWindow* box, FXuint flag) {
     box->handle(box, FXSEL(SEL_COMMAND, flag + FXQMessageBox::BUTTON_ID_BASE), nullptr);
 }
 
+// Initialises the application on the stand-in screen as a program named
+// "prog" and creates it.
+inline void init_and_create(FXApp& app) {
+    int argc = 1;
+    char name[] = "prog";
+    char* argv[] = {name, nullptr};
+    app.init(argc, argv);
+    app.create();
+}
+
 class DaAppTest : public testing::Test {
 protected:
     WithTestFont font;
@@ -73,11 +83,7 @@ protected:
     void start(FXuint options = FXQDaApp::MODEL_NO_LOCAL) {
         app = std::make_unique<TestDaApp>(u"prog");
         app->options = options;
-        int argc = 1;
-        char name[] = "prog";
-        char* argv[] = {name, nullptr};
-        app->init(argc, argv);
-        app->create();
+        init_and_create(*app);
     }
     void SetUp() override { start(); }
     ~DaAppTest() override {

@@ -54,11 +54,7 @@ protected:
     std::unique_ptr<fwtest::TestDaApp> app;
     void SetUp() override {
         app = std::make_unique<fwtest::TestDaApp>(u"prog");
-        int argc = 1;
-        char name[] = "prog";
-        char* argv[] = {name, nullptr};
-        app->init(argc, argv);
-        app->create();
+        fwtest::init_and_create(*app);
     }
     ~DaAppScreenshot() override { app->destroy(); }
     void settle() {

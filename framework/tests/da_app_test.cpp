@@ -321,11 +321,7 @@ TEST_F(ModelStart, TheModelStartsOnAWorkerUnderTheWaitCursorAndIsChecked) {
     // level of the wait cursor.
     app = std::make_unique<TestDaApp>(u"prog");
     app->options = 0;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    app->init(argc, argv);
-    app->create();
+    fwtest::init_and_create(*app);
     EXPECT_EQ(opened, 2);
     EXPECT_NE(da_get(api_computer), 0u);
     EXPECT_EQ(da_get(api_disks), 2u);
@@ -344,11 +340,7 @@ TEST_F(ModelStart, TheModelStartsOnAWorkerUnderTheWaitCursorAndIsChecked) {
 TEST_F(ModelStart, WithoutTheLocalComputerNoWaitCursorAndNoCheck) {
     app = std::make_unique<TestDaApp>(u"prog");
     app->options = FXQDaApp::MODEL_NO_LOCAL;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    app->init(argc, argv);
-    app->create();
+    fwtest::init_and_create(*app);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(app->waits(), 0u);
     EXPECT_FALSE(app->hasModelStartFailed());
@@ -371,11 +363,7 @@ TEST(DaAppRun, AnswersMinusOneAfterAFailedStart) {
     set_device_discovery(device_discovery{});
     auto failing = std::make_unique<Failing>(u"prog");
     failing->options = 0;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    failing->init(argc, argv);
-    failing->create();
+    fwtest::init_and_create(*failing);
     set_device_discovery(std::nullopt);
     EXPECT_TRUE(failing->hasModelStartFailed());
     EXPECT_EQ(failing->run(), -1);
