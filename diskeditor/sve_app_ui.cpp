@@ -1,31 +1,64 @@
-// The seam's default: what the application object offers today. The
-// framework's message box, progress dialog and save question are not there
-// yet; until they are, a message goes to the error stream, progress only
-// lets pending events through, and the save question keeps every change
-// (answers cancel), so nothing is written or lost unasked.
+// The seam's default: the framework's message box, the editor's progress
+// dialog and save question over the application's windows. Without an
+// application (a host that has not started its GUI) a message goes to the
+// error stream and the save question keeps every change (answers cancel),
+// so nothing is written or lost unasked.
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_messages.h"
+#include "diskeditor/sve_progress.h"
+#include "diskeditor/sve_save_dlg.h"
 #include "diskeditor/sve_ui.h"
+#include "framework/FXQMessageBox.h"
 #include "toolkit/FXApp.h"
+#include "toolkit/FXRootWindow.h"
 
 namespace {
 
 class sve_app_ui final : public sve_ui {
 public:
-    FXuint messageBox(FXWindow*, FXuint, const FXWString& text, FXuint) override {
-        std::string bytes;
-        text.toUTF8String(bytes);
-        std::fprintf(stderr, "%s\n", bytes.c_str());
-        return 0;
+    FXuint messageBox(FXWindow* owner, FXuint kind, const FXWString& text, FXuint buttons) override {
+        if (!gui()) {
+            std::string bytes;
+            text.toUTF8String(bytes);
+            std::fprintf(stderr, "%s\n", bytes.c_str());
+            return 0;
+        }
+        return ::messageBox(owner_or_root(owner), FXint(kind), text, FXWString(), buttons, FXWString());
     }
-    void progressStart(FXWindow*, const FXWString&, FXuchar*) override {}
-    void progressStep(FXint) override { events(); }
-    void progressMessage(FXlong) override { events(); }
-    void progressEnd() override { events(); }
-    FXint askSave(FXWindow*, sve_sector*) override { return 2; }
+    void progressStart(FXWindow* owner, const FXWString& title, FXuchar* cancel) override {
+        if (!gui()) return;
+        // The long operations never nest; a dialog left open is closed first.
+        close_progress();
+        progress_ = new sve_progress(owner_or_root(owner), title, cancel);
+        progress_->create();
+        progress_->show(PLACEMENT_SCREEN);
+        sve_app->beginModal(progress_);
+        sve_app->repaint();
+    }
+    void progressStep(FXint step) override {
+        if (progress_) progress_->setProgress(FXuint(step));
+        events();
+    }
+    void progressMessage(FXlong count) override {
+        if (progress_) {
+            const icu::Formattable left(int64_t{count});
+            progress_->setMessage(FXWString(sve_format(msg_progress_left, &left, 1)));
+        }
+        events();
+    }
+    void progressEnd() override {
+        close_progress();
+        events();
+    }
+    FXint askSave(FXWindow* owner, sve_sector* sector) override {
+        if (!gui()) return save_answer_cancel;
+        owner = owner_or_root(owner);
+        return sector ? askSaveSector(owner, sector) : askSaveAll(owner);
+    }
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override {
         return sve_app ? sve_app->addTimeout(ms, target, selector) : nullptr;
     }
@@ -47,10 +80,20 @@ public:
     }
 
 private:
+    static bool gui() { return sve_app && sve_app->isInitialized(); }
+    static FXWindow* owner_or_root(FXWindow* owner) { return owner ? owner : sve_app->getRootWindow(); }
+    void close_progress() {
+        if (!progress_) return;
+        sve_app->endModal(progress_);
+        progress_->destroy();
+        delete progress_;
+        progress_ = nullptr;
+    }
     void events() {
         if (sve_app && sve_app->isInitialized()) sve_app->runWhileEvents();
     }
     std::unique_ptr<icu::Collator> collator_;
+    sve_progress* progress_ = nullptr;
 };
 
 sve_app_ui application_ui;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diskeditor/fx_sve_hex.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_position.h"
@@ -62,6 +63,7 @@ bool write_sector(stddisk* disk, uint32_t sector, const uint8_t* buffer) {
     // The transfer does not change the buffer on a write.
     if (!disk->transfer(disk_write, sector, const_cast<uint8_t*>(buffer), 1, done)) return false;
     if (sve_sector* cached = cache_find_sector(disk, sector)) cached->release();
+    hex_views_forget(disk, sector);
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/FXQTextView.h"
 #include "framework/FXQWizardItem.h"
-#include "framework/FXQWizardPage.h"
+#include "framework/FXQWizardChoosePage.h"
 #include "framework/display_messages.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
@@ -55,10 +55,6 @@ constexpr FXuint kFill = 0xC00;
 constexpr FXuint kButtonOptions = 0x6100;  // raised, thick, fixed width
 constexpr FXuint kDefaultButtonOptions = 0x4006100;
 constexpr FXint kMinButtonWidth = 70;
-
-// The default page class: made by name, so that a program links it only
-// when it uses it.
-const FXMetaClass* defaultPageClass() { return FXMetaClass::getMetaClassFromName("FXQWizardChoosePage"); }
 
 void deleteItems(FXQWizardBaseItem* item) {
     while (item) {
@@ -162,6 +158,11 @@ void FXQWizardDialog::create() {
         menu->create();
     }
     handle(this, FXSEL(SEL_COMMAND, ID_NEXT), NULL);
+    // The shell took its size before the first page existed: a wizard made
+    // without a size (or too small) grows to what that page asks.
+    FXint w = std::max(getWidth(), getDefaultWidth());
+    FXint h = std::max(getHeight(), getDefaultHeight());
+    if (w != getWidth() || h != getHeight()) resize(w, h);
     recalc();
 }
 
@@ -277,12 +278,12 @@ void FXQWizardDialog::showPage(FXint id) {
 }
 
 FXObject* FXQWizardDialog::createPageObject(FXQWizardPageRecord* rec) {
-    const FXMetaClass* cls = rec->kind == WIZARDPAGE_CHOOSE ? defaultPageClass() : rec->pageClass;
+    const FXMetaClass* cls = rec->kind == WIZARDPAGE_CHOOSE ? &FXQWizardChoosePage::metaClass : rec->pageClass;
     if (!cls) return NULL;
     FXObject* page = cls->makeInstance();
     if (!page) return NULL;
     if (rec->kind != WIZARDPAGE_CLASS_ONLY)
-        if (FXQWizardPage* wizardPage = dynamic_cast<FXQWizardPage*>(page)) wizardPage->setItems(rec->items);
+        if (FXQWizardPage* wizardPage = dynamic_cast<FXQWizardPage*>(page)) wizardPage->setArgument(rec->items);
     FXQWizardPageCreation creation{rec->key, rec->container, this, FXuint(rec->key + ID_PAGE_FIRST), rec->flags,
                                    rec->userData};
     if (!page->handle(this, FXSEL(SEL_COMMAND, ID_PAGE_CREATE), &creation)) {

@@ -10,6 +10,7 @@
 // While the page is shown its object is the dialog's target: it hears the
 // page's life (create 68, entered 64, left 65, destroyed 69) and may veto
 // Next, Back and Cancel by answering 0 to 62, 61 and 59.
+#include "framework/FXQWizardPage.h"
 #include "toolkit/FXDialogBox.h"
 
 #include <vector>
@@ -72,16 +73,6 @@ struct FXQWizardPageRecord : FXQWizardPageDescription {
     FXint savedReturnPoint = -1;  // history entries: the return point then
     FXPacker* container = NULL;   // made when first shown
     FXObject* pageObject = NULL;  // made when first shown
-};
-
-// The data of the create message a new page object receives.
-struct FXQWizardPageCreation {
-    FXint pageKey;
-    FXPacker* container;
-    FXQWizardDialog* wizard;
-    FXuint message;  // the identifier the page talks to the wizard with
-    FXuint flags;
-    FXuint userData;
 };
 
 class FXQWizardDialog : public FXDialogBox {

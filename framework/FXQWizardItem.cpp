@@ -127,6 +127,10 @@ FXbool FXQWizardBaseItem::readValue(FXint id) {
     return s ? s->readValue(s->value) : FALSE;
 }
 
+FXbool FXQWizardBaseItem::handleSelected(FXint id, void*) { return readValue(id); }
+
+FXbool FXQWizardBaseItem::handleDeselected(FXint id, void*) { return readValue(id); }
+
 void FXQWizardBaseItem::showAll() {
     for (FXQWizardBaseSubitem* s = firstSubitem; s; s = s->next) s->showValue();
 }

@@ -82,6 +82,10 @@ public:
     virtual void disable();
     // The subitem with the id reads its control; false when none has it.
     virtual FXbool readValue(FXint id);
+    // A control of the subitem with the id reported a selection or a
+    // deselection, with its data; as readValue unless the item knows better.
+    virtual FXbool handleSelected(FXint id, void* data);
+    virtual FXbool handleDeselected(FXint id, void* data);
     virtual void showAll();
 
     void addItem(FXQWizardBaseSubitem* subitem);

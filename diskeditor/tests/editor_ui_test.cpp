@@ -3,6 +3,7 @@
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_position.h"
+#include "diskeditor/sve_texts.h"
 #include "diskeditor/sve_ui.h"
 #include "diskeditor/tests/editor_test_support.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 using editor_test::scripted_ui;
 
-// Until the application's dialogs exist, its seam asks nothing and so keeps
-// every change: the save question answers cancel.
+// Without a running application the seam asks nothing and so keeps every
+// change: the save question answers cancel.
 TEST(EditorUi, ApplicationSeamKeepsChangesUnasked) {
     sve_ui& application = sve_current_ui();
     EXPECT_EQ(application.askSave(nullptr, nullptr), 2);
@@ -78,6 +79,21 @@ TEST(TestSpecimen, AllowsOnlyTheTestsOwnImages) {
     editor_test::test_specimen escaping(rig.dir.path());
     escaping.add_disk(rig.dir.path() + "/../x.img");
     EXPECT_FALSE(escaping.canEdit());
+}
+
+TEST(EditorTexts, TitlePatternAndCodePage) {
+    editor_test::editor_rig rig;
+    struct row {
+        bool edit, read_only;
+        const char16_t* title;
+    };
+    for (const row& r : {row{true, false, u"M308"}, row{true, true, u"M308 M1178"}, row{false, false, u"M308 M1178"}}) {
+        SCOPED_TRACE(testing::Message() << r.edit << r.read_only);
+        rig.specimen->edit = r.edit;
+        EXPECT_EQ(window_title_base(r.read_only), icu::UnicodeString(r.title));
+    }
+    EXPECT_EQ(format_two(u"{1} after {0}", u"a", u"b"), icu::UnicodeString(u"b after a"));
+    EXPECT_STREQ(default_codepage_name(), "windows-1252");
 }
 
 }  // namespace

@@ -30,12 +30,6 @@ constexpr FXuint kAllButtons = WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL | DECOR
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
 
-struct wizard_deleter {
-    void operator()(ScriptedWizard* w) const {
-        w->destroy();
-        delete w;
-    }
-};
 using wizard_ptr = std::unique_ptr<ScriptedWizard, wizard_deleter>;
 
 class WizardDialog : public testing::Test {

@@ -41,33 +41,56 @@ RecordingPage::~RecordingPage() {
     if (script) ++script->deleted;
 }
 
-void RecordingPage::setItems(FXQWizardBaseItem* first) {
-    FXQWizardPage::setItems(first);
+void RecordingPage::setArgument(FXQWizardBaseItem* first) {
     if (script) script->itemsGiven.push_back(first);
 }
 
-FXint RecordingPage::onDefault(FXObject*, FXSelector sel, void* ptr) {
-    const FXuint type = FXSELTYPE(sel), id = FXSELID(sel);
-    if (type == SEL_COMMAND && id == FXQWizardDialog::ID_PAGE_CREATE) {
-        const FXQWizardPageCreation* c = static_cast<const FXQWizardPageCreation*>(ptr);
-        key = c->pageKey;
-        app = c->wizard->getApp();
-    }
-    if (!script) return 1;
-    script->log.push_back({key, type, id, app ? waitLevel(app) : -1});
-    if (type == SEL_CLOSE) return script->closeAnswer;
-    if (type != SEL_COMMAND) return 1;
-    switch (id) {
-    case FXQWizardDialog::ID_PAGE_CREATE:
-        script->creations.push_back(*static_cast<const FXQWizardPageCreation*>(ptr));
-        return script->createAnswer;
-    case FXQWizardDialog::ID_PAGE_TITLE: *static_cast<FXWString*>(ptr) = script->title; return 1;
-    case FXQWizardDialog::ID_PAGE_DESCRIPTION: *static_cast<FXWString*>(ptr) = script->description; return 1;
-    default: {
-        auto it = script->answers.find(id);
-        return it == script->answers.end() ? 1 : it->second;
-    }
-    }
+void RecordingPage::log(FXuint type, FXuint id) {
+    if (script) script->log.push_back({key, type, id, app ? waitLevel(app) : -1});
+}
+
+FXbool RecordingPage::answer(FXuint id) {
+    log(SEL_COMMAND, id);
+    if (!script) return TRUE;
+    auto it = script->answers.find(id);
+    return it == script->answers.end() ? TRUE : it->second;
+}
+
+FXbool RecordingPage::setDescriptor(const FXQWizardPageCreation& c) {
+    key = c.pageKey;
+    app = c.wizard->getApp();
+    FXQWizardPage::setDescriptor(c);
+    log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_CREATE);
+    if (!script) return TRUE;
+    script->creations.push_back(c);
+    return script->createAnswer;
+}
+
+void RecordingPage::onPageDestroyed() { log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_DESTROY); }
+FXbool RecordingPage::onCommand63() { return answer(63); }
+FXbool RecordingPage::canGoNext() { return answer(FXQWizardDialog::ID_NEXT); }
+FXbool RecordingPage::canGoBack() { return answer(FXQWizardDialog::ID_BACK); }
+FXbool RecordingPage::canCancel() { return answer(FXDialogBox::ID_CANCEL); }
+
+FXbool RecordingPage::queryTitle(FXWString& text) {
+    log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_TITLE);
+    if (script) text = script->title;
+    return TRUE;
+}
+
+FXbool RecordingPage::querySubtitle(FXWString& text) {
+    log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_DESCRIPTION);
+    if (script) text = script->description;
+    return TRUE;
+}
+
+void RecordingPage::onPageEnter() { log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_ENTERED); }
+void RecordingPage::onPageLeave() { log(SEL_COMMAND, FXQWizardDialog::ID_PAGE_LEFT); }
+
+FXint RecordingPage::onDefault(FXObject*, FXSelector sel, void*) {
+    log(FXSELTYPE(sel), FXSELID(sel));
+    if (script && FXSELTYPE(sel) == SEL_CLOSE) return script->closeAnswer;
+    return 1;
 }
 
 ScriptedWizard::ScriptedWizard(FXApp* a, FXuint options)

@@ -4,6 +4,7 @@
 // order and hooks are scripted tables that log each call, an item whose
 // deletions are counted, and a page class that builds its items' controls
 // the way a wizard page does.
+#include "framework/FXQWizardChoosePage.h"
 #include "framework/FXQWizardDialog.h"
 #include "framework/FXQWizardItem.h"
 #include "framework/FXQWizardPage.h"
@@ -40,6 +41,8 @@ struct page_script {
     std::vector<FXuint> commands() const;
 };
 
+// Each page operation logs its command and answers as scripted; messages
+// outside the page protocol are logged by onDefault.
 class RecordingPage : public FXQWizardPage {
     FXDECLARE(RecordingPage)
 public:
@@ -48,8 +51,32 @@ public:
     FXApp* app = NULL;
     RecordingPage();
     ~RecordingPage() override;
-    void setItems(FXQWizardBaseItem* first) override;
+    void setArgument(FXQWizardBaseItem* first) override;
+    FXbool setDescriptor(const FXQWizardPageCreation& descriptor) override;
+    void onPageDestroyed() override;
+    FXbool onCommand63() override;
+    FXbool canGoNext() override;
+    FXbool canGoBack() override;
+    FXbool canCancel() override;
+    FXbool queryTitle(FXWString& text) override;
+    FXbool querySubtitle(FXWString& text) override;
+    void onPageEnter() override;
+    void onPageLeave() override;
     FXint onDefault(FXObject* sender, FXSelector sel, void* ptr) override;
+
+private:
+    void log(FXuint type, FXuint id);
+    // Logs the command and answers the script's answer for it.
+    FXbool answer(FXuint id);
+};
+
+// Destroys and deletes a wizard a test made, for std::unique_ptr.
+struct wizard_deleter {
+    template <class Wizard>
+    void operator()(Wizard* w) const {
+        w->destroy();
+        delete w;
+    }
 };
 
 // One call of a wizard hook.
@@ -113,7 +140,10 @@ public:
 // the values when entered and reads a control that reports a change.
 class ItemsPage : public FXQWizardPage {
     FXDECLARE(ItemsPage)
+    FXQWizardBaseItem* items = NULL;
+
 public:
+    void setArgument(FXQWizardBaseItem* first) override { items = first; }
     FXint onCreatePage(FXObject*, FXSelector, void*);
     FXint onEnterPage(FXObject*, FXSelector, void*);
     FXint onLeavePage(FXObject*, FXSelector, void*);
@@ -122,7 +152,7 @@ public:
 
 // The identifier of a subitem's control.
 inline FXuint controlIdentifier(FXint subitemId, FXint itemIndex) {
-    return FXuint(10000 + 256 * (subitemId % 256) + (itemIndex % 256));
+    return FXQWizardChoosePage::controlIdentifier(subitemId, itemIndex);
 }
 
 // Builds one item's controls into a parent, as the page does; answers the

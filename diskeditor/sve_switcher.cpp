@@ -1,0 +1,324 @@
+#include "diskeditor/sve_switcher.h"
+
+#include <memory>
+
+#include <unicode/fmtable.h>
+#include <unicode/msgfmt.h>
+
+#include "diskeditor/codepages.h"
+#include "diskeditor/fx_sve_hex.h"
+#include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_history.h"
+#include "diskeditor/sve_messages.h"
+#include "diskeditor/sve_sector.h"
+#include "diskeditor/view_detection.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
+#include "toolkit/FXApp.h"
+#include "toolkit/FXComboBox.h"
+#include "toolkit/FXFont.h"
+#include "toolkit/FXLabel.h"
+#include "toolkit/FXRegistry.h"
+#include "toolkit/FXStatusline.h"
+#include "toolkit/fxmemory.h"
+
+FXFont* sve_fixed_font = nullptr;
+FXint sve_char_width = 0;
+FXint sve_line_height = 0;
+FXuint sve_drag_type = 0;
+FXuint sve_clip_types[2] = {0, 0};
+
+const char16_t* const sve_view_names[sve_view_count] = {u"Hex",      u"PartTable", u"Fat16Boot", u"Fat32Boot",
+                                                        u"Fs32Info", u"NtfsBoot",  u"FatDir"};
+const uint32_t sve_view_titles[sve_view_count] = {735, 875, 432, 433, 484, 960, 478};
+
+namespace {
+
+constexpr uint32_t msg_offset = 234;
+constexpr uint32_t msg_sector = 235;
+constexpr uint32_t msg_view = 1437;
+
+int32_t live_switchers = 0;
+// The status labels' widths, measured once in the process.
+bool offset_width_measured = false;
+FXint offset_label_width = 0;
+bool view_width_measured = false;
+FXint view_label_width = 0;
+
+FXWString view_text(int32_t index, const char16_t* pattern) {
+    icu::Formattable arguments[2] = {icu::Formattable(icu::UnicodeString(sve_text(msg_view))),
+                                     icu::Formattable(icu::UnicodeString(sve_text(sve_view_titles[index])))};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MessageFormat format(icu::UnicodeString(pattern), status);
+    icu::UnicodeString out;
+    if (U_SUCCESS(status)) {
+        icu::FieldPosition ignore;
+        format.format(arguments, 2, out, ignore, status);
+    }
+    return FXWString(out);
+}
+
+FXint text_width(FXFont* font, const FXWString& text) { return font ? font->getTextWidth(text) : 0; }
+
+}  // namespace
+
+FXDEFMAP(sve_switcher) sve_switcher_map[] = {
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_ENCODING, sve_switcher::onEncoding),
+};
+
+FXIMPLEMENT(sve_switcher, FXVerticalFrame, sve_switcher_map, ARRAYNUMBER(sve_switcher_map))
+
+sve_switcher::sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t disk_number, uint32_t first,
+                           uint32_t count, uint32_t cursor_sector, uint32_t cursor_offset, sve_switcher_owner* owner)
+    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
+      diskNumber(disk_number),
+      disk(find_disk_by_number(disk_number)),
+      first_sector(first),
+      sector_count(count),
+      cursor(disk, cursor_sector, cursor_offset) {
+    if (live_switchers == 0) createShared();
+    sve_lists_open();
+    ++live_switchers;
+    if (owner && owner->startsInHexView()) initial_view = view_hex;
+    startsInHex = owner && owner->startsInHexView();
+    setView(initial_view);
+}
+
+sve_switcher::~sve_switcher() {
+    if (view) {
+        if (sve_views) sve_views->remove(view);
+        view = nullptr;
+    }
+    setTarget(nullptr);
+    --live_switchers;
+    // The frame deletes the view's window with its other children; the
+    // lists go after them.
+    while (FXWindow* child = getFirst()) delete child;
+    sve_lists_close();
+    if (live_switchers == 0) releaseShared();
+}
+
+int32_t sve_switcher::instances() { return live_switchers; }
+
+void sve_switcher::createShared() {
+    FXApp* a = getApp();
+    sve_fixed_font = new FXFont(a, u"Courier New", 10, FONTWEIGHT_NORMAL, FONTSLANT_REGULAR, 0, 0, FONTPITCH_FIXED);
+    sve_fixed_font->create();
+    sve_char_width = sve_fixed_font->getTextWidth(FXWString(u"W"));
+    sve_line_height = sve_fixed_font->getFontHeight();
+    sve_drag_type = a->registerDragType(u"SVE_DRAG_TYPE");
+    sve_clip_types[0] = a->registerDragType(FXWindow::textTypeName);
+    sve_clip_types[1] = sve_drag_type;
+}
+
+void sve_switcher::releaseShared() {
+    delete sve_fixed_font;
+    sve_fixed_font = nullptr;
+}
+
+sve_control* sve_switcher::makeView(int32_t index) {
+    // Each index gets its own view class once the structure views exist;
+    // until then the hex view shows every sector.
+    if (index == view_fat_directory) {
+        sve_sector* s = cache_sector_for(cursor);
+        if (s) s->classifyEntries();
+    }
+    return new fx_sve_hex(this, this);
+}
+
+void sve_switcher::setView(int32_t index) {
+    if (index == -1) index = detect_sector_view();
+    if (index == viewIndex && view) {
+        view->resetView();
+        view->refresh();
+    } else {
+        if (view) {
+            releaseSelection();
+            if (sve_views) sve_views->remove(view);
+            FXWindow* w = view->window();
+            setTarget(nullptr);
+            view = nullptr;
+            if (w) {
+                w->destroy();
+                delete w;
+            }
+        }
+        setTarget(nullptr);
+        view = nullptr;
+        viewIndex = index;
+        view = makeView(index);
+        if (sve_views) sve_views->append(view);
+        if (id()) view->window()->create();
+        setTarget(view->window());
+    }
+    updateViewLabel();
+}
+
+int32_t sve_switcher::detect_sector_view() {
+    sve_sector* s = cache_sector_for(cursor);
+    if (!s || s->size() < 512) return view_hex;
+    return ::detect_sector_view(s->data(), followExtended, disk, cursor.sector);
+}
+
+void sve_switcher::pushHistory() { history.append(new sve_history(cursor, viewIndex)); }
+
+bool sve_switcher::prepareClose() {
+    if (!view) return true;
+    view->applyEdits();
+    sve_sector* s = cache_find(cursor);
+    if (s && s->hasChanges() && !view->otherViewOn(cursor.disk, cursor.sector) && view->askSave(s) == 2)
+        return false;
+    if (sve_views) sve_views->remove(view);
+    sve_control::refreshAll();
+    return true;
+}
+
+bool sve_switcher::isJumpTarget(uint32_t sector) const {
+    return sector != cursor.sector && sector >= first_sector && uint64_t(sector) < uint64_t(first_sector) + sector_count;
+}
+
+void sve_switcher::goToSector(uint32_t sector) {
+    if (!isJumpTarget(sector) || !view) return;
+    sve_position target(cursor);
+    target.sector = sector;
+    target.offset = 0;
+    cursor.moveTo(target);
+    view->cursorMoved(nullptr);
+    if (cursor.sector != sector) return;
+    cursor.swap();
+    pushHistory();
+    cursor.swap();
+    setView(-1);
+}
+
+void sve_switcher::focusView() {
+    if (view && view->window()) view->window()->handle(this, FXSEL(SEL_FOCUS_SELF, 0), nullptr);
+}
+
+bool sve_switcher::clipboardOffers(FXuint type) {
+    FXWindow* focus = getApp()->getFocusWindow();
+    if (!focus) return false;
+    FXDragType* types = nullptr;
+    FXuint n = 0;
+    bool offered = false;
+    if (focus->inquireDNDTypes(FROM_CLIPBOARD, types, n))
+        for (FXuint i = 0; i < n; ++i) offered = offered || types[i] == type;
+    fxfree(reinterpret_cast<void**>(&types));
+    return offered;
+}
+
+void sve_switcher::updateSectorLabel() {
+    if (!statusLine) return;
+    FXWString text(sve_text(msg_sector));
+    text += u" ";
+    text += FXStringVal(FXuint(cursor.sector));
+    if (statusLine->getNormalText() != text) statusLine->setNormalText(text);
+}
+
+void sve_switcher::updateOffsetLabel() {
+    if (!offsetLabel) return;
+    if (!offset_width_measured) {
+        offset_width_measured = true;
+        FXWString sample(sve_text(msg_offset));
+        sample += u" 0000";
+        offset_label_width = text_width(getApp()->getNormalFont(), sample);
+        if (offset_label_width) offsetLabel->setWidth(offset_label_width);
+    }
+    FXWString text(sve_text(msg_offset));
+    text += u" ";
+    text += FXStringVal(FXuint(cursor.offset));
+    offsetLabel->setText(text);
+}
+
+void sve_switcher::updateViewLabel() {
+    if (!viewLabel || viewIndex < 0 || viewIndex >= sve_view_count) return;
+    if (!view_width_measured) {
+        view_width_measured = true;
+        for (int32_t i = 0; i < sve_view_count; ++i) {
+            const FXint w = text_width(getApp()->getNormalFont(), view_text(i, u"{0} {1}0"));
+            if (w > view_label_width) view_label_width = w;
+        }
+    }
+    if (view_label_width) viewLabel->setWidth(view_label_width);
+    viewLabel->setText(view_text(viewIndex, u"{0} {1}"));
+    if (statusLine) statusLine->update();
+}
+
+void sve_switcher::ensureCursorVisible() {
+    if (view) view->ensureCursorVisible(nullptr);
+}
+
+int32_t sve_switcher::viewScrollbarWidth() { return view ? view->scrollbarWidth() : 0; }
+
+FXWindow* sve_switcher::viewWindow() { return view ? view->window() : nullptr; }
+
+FXint sve_switcher::onEncoding(FXObject*, FXSelector, void* data) {
+    const FXWString title(data ? static_cast<const char16_t*>(data) : u"");
+    const int32_t index = codepage_index_by_title(title);
+    converter = index == -1 ? nullptr : codepage_converter(index);
+    if (view) view->refresh();
+    search.codePage = index;
+    focusView();
+    return 1;
+}
+
+void sve_switcher::acquireSelection() {
+    if (id()) FXWindow::acquireSelection(sve_clip_types, 2);
+}
+
+void sve_switcher::releaseSelection() {
+    if (hasSelection()) FXWindow::releaseSelection();
+}
+
+bool sve_switcher::selectionHeld() { return getApp()->getSelectionWindow() != nullptr; }
+
+void sve_switcher::releaseHeldSelection() {
+    if (FXWindow* holder = getApp()->getSelectionWindow()) holder->releaseSelection();
+}
+
+void sve_switcher::saveState() {
+    if (getStateKey().isEmpty() || !getApp()->getRegistry()) return;
+    FXRegistry& reg = *getApp()->getRegistry();
+    const FXWString& section = getStateKey();
+    da_set(api_cur_disk, diskNumber);
+    reg.writeUnsignedEntry(section, u"DiskNum", FXuint(da_get(api_disk_num)));
+    reg.writeUnsignedEntry(section, u"FirstSector", first_sector);
+    reg.writeUnsignedEntry(section, u"SectorsCnt", sector_count);
+    reg.writeUnsignedEntry(section, u"Sector", cursor.sector);
+    reg.writeUnsignedEntry(section, u"Pos", cursor.offset);
+    if (viewIndex >= 0 && viewIndex < sve_view_count)
+        reg.writeStringEntry(section, u"View", FXWString(sve_view_names[viewIndex]));
+    const char* name = search.codePageName();
+    if (name && *name) reg.writeStringEntry(section, u"Encoding", FXWString(name, ""));
+}
+
+FXint sve_switcher::restoreState() {
+    if (getStateKey().isEmpty() || live_switchers != 1 || !getApp()->getRegistry()) return 0;
+    FXRegistry& reg = *getApp()->getRegistry();
+    const FXWString& section = getStateKey();
+    // A window that always opens in the hex view takes the saved encoding
+    // only.
+    if (!startsInHex) {
+        const FXWString saved = reg.readStringEntry(section, u"View", FXWString());
+        for (int32_t i = 0; i < sve_view_count; ++i)
+            if (saved == FXWString(sve_view_names[i])) {
+                setView(i);
+                break;
+            }
+    }
+    const FXWString encoding = reg.readStringEntry(section, u"Encoding", FXWString());
+    if (!encoding.isEmpty()) {
+        std::unique_ptr<char[]> name(ascii_copy(encoding));
+        const int32_t index = name ? codepage_index_by_name(name.get()) : -1;
+        if (index != -1 && codepage_titles.item(index)) {
+            const FXWString title(codepage_titles.item(index));
+            if (encodingBox) encodingBox->setText(title);
+            handle(this, FXSEL(SEL_COMMAND, ID_ENCODING), const_cast<char16_t*>(codepage_titles.item(index)));
+            if (encodingBox) encodingBox->setCurrentItem(codepage_combo_index(index));
+        }
+    }
+    return 1;
+}

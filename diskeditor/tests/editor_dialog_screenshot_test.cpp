@@ -1,0 +1,197 @@
+// What a person sees of the editor's dialogs on a 16-bit screen with the
+// programs' own font and texts as a message file words them: each dialog
+// centred on the screen, with probes of its default button and its fields.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "diskeditor/disk_prop_dlg.h"
+#include "diskeditor/fx_file_dlg.h"
+#include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_fill_dlg.h"
+#include "diskeditor/sve_goto_dlg.h"
+#include "diskeditor/sve_help_dlg.h"
+#include "diskeditor/sve_messages.h"
+#include "diskeditor/sve_position.h"
+#include "diskeditor/sve_progress.h"
+#include "diskeditor/sve_save_dlg.h"
+#include "diskeditor/sve_services.h"
+#include "diskeditor/sve_window_queries.h"
+#include "diskeditor/tests/editor_dialog_support.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tests/disk_rig.h"
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXButton.h"
+#include "toolkit/FXTextField.h"
+
+namespace {
+
+using editor_test::message_overrides;
+
+const std::map<uint32_t, const char16_t*> worded = {
+    {2, u"Sector ({0} to {1}):"},
+    {79, u"Browse..."},
+    {97, u"Help"},
+    {104, u"Discard"},
+    {127, u"Save"},
+    {256, u"Cylinder ({0} to {1}):"},
+    {330, u"Disk {0}, sector {1}"},
+    {402, u"Fill the selected bytes with the value:"},
+    {457, u"File name:"},
+    {475, u"Fill"},
+    {507, u"Go to sector"},
+    {731, u"Disk properties"},
+    {732, u"Head (0 to {0}):"},
+    {733, u"Help"},
+    {873, u"The sector editor shows the sectors of a disk or a partition as bytes, and the structures it "
+          u"knows as forms.\n\nMove with the arrow keys, Page Up and Page Down; type hexadecimal digits in "
+          u"the hex pane and characters in the text pane. Changed bytes are shown in another colour until "
+          u"the sector is written.\n\nNothing reaches the disk until you write the sector or answer Save "
+          u"when the editor asks."},
+    {902, u"Save changes"},
+    {973, u"Offset in the file:"},
+    {974, u"OK"},
+    {1113, u"SCSI"},
+    {1115, u"Bus:"},
+    {1116, u"Host adapter:"},
+    {1117, u"Cylinders:"},
+    {1120, u"Heads:"},
+    {1121, u"Interface:"},
+    {1122, u"Target:"},
+    {1124, u"Model:"},
+    {1125, u"first"},
+    {1129, u"Sectors per track:"},
+    {1130, u"second"},
+    {1132, u"System name:"},
+    {1133, u"Size:"},
+    {1263, u"Sector {0} has changes that are not saved.\nSave them before going on?"},
+    {1264, u"Save these changes?"},
+    {1270, u"{0} sectors left"},
+    {1271, u"These sectors have changes that are not saved:"},
+    {1275, u"Sector (1 to {0}):"},
+    {1293, u"Number of bytes:"},
+    {1494, u"Cancel"},
+    {1514, u"Save to a file"},
+};
+
+class EditorDialogScreenshot : public editor_test::dialog_test {
+protected:
+    message_overrides texts{worded};
+
+    uint32_t pixel(FXWindow* w, FXint dx, FXint dy) {
+        offset_to_ancestor(dx, dy, w, root());
+        return grtest::screen_pixel(env.screen(), uint32_t(dx), uint32_t(dy));
+    }
+    // Shows the dialog centred, lets it settle and writes the screen.
+    void shoot(FXTopWindow* dialog, const std::string& name) {
+        dialog->create();
+        dialog->show(PLACEMENT_SCREEN);
+        app->forceRefresh();
+        app->repaint();
+        grtest::save_screenshot(env.screen(), "-" + name);
+    }
+    // A button is drawn with a border line round a face of its own colour;
+    // a text field with a sunken frame round a light inside. Neither is the
+    // dialog's background.
+    void probe_button(FXButton* b) {
+        const uint32_t background = pixel(b->getShell(), 3, b->getShell()->getHeight() - 3);
+        const uint32_t border = pixel(b, b->getWidth() / 2, 0), face = pixel(b, 3, b->getHeight() / 2);
+        EXPECT_NE(border, background) << "the button's border";
+        EXPECT_NE(face, border) << "the button's face";
+    }
+    void probe_field(FXTextField* f, FXWindow* dialog) {
+        const uint32_t background = pixel(dialog, 3, dialog->getHeight() - 3);
+        const uint32_t frame = pixel(f, 0, f->getHeight() / 2), inside = pixel(f, f->getWidth() - 4, f->getHeight() / 2);
+        EXPECT_NE(frame, background) << "the field's sunken frame";
+        EXPECT_NE(inside, background) << "the field's inside";
+        EXPECT_NE(inside, frame);
+    }
+};
+
+TEST_F(EditorDialogScreenshot, Help) {
+    sve_help_dlg d(root(), sve_text(873));
+    shoot(&d, "help");
+    probe_button(static_cast<FXButton*>(d.getFirst()->getLast()));
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, SaveQuestionList) {
+    for (uint32_t s : {63, 2048 - 1, 16}) {
+        sve_position place(rig.disk.get(), s, 0);
+        cache_sector_for(place)->setByte(place, 0, 0xE5);
+    }
+    sve_save_dlg d(root(), nullptr);
+    shoot(&d, "save-list");
+    FXButton* cancel = static_cast<FXButton*>(d.getLast()->getLast());
+    probe_button(cancel);
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, SaveQuestionOneSector) {
+    sve_position place(rig.disk.get(), 2047, 0);
+    sve_sector* sector = cache_sector_for(place);
+    sector->setByte(place, 0, 0xE5);
+    sve_save_dlg d(root(), sector);
+    shoot(&d, "save-sector");
+    probe_button(static_cast<FXButton*>(d.getLast()->getLast()));
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, Fill) {
+    sve_fill_dlg d(root());
+    shoot(&d, "fill");
+    probe_button(d.getOkButton());
+    probe_field(d.getValueField(), &d);
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, FileCopy) {
+    file_copy_params params;
+    params.fileName = FXWString(u"sectors.bin");
+    params.fileOffset = 4096;
+    fx_file_dlg d(root(), &params, 1536);
+    shoot(&d, "file-copy");
+    probe_field(d.getNameField(), &d);
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, Goto) {
+    rig.disk->geometry = {63, 254, 1023};
+    rig.disk->last_sector = 16450559;
+    sve_goto_dlg d(root(), sve_position(rig.disk.get(), 16065, 0), 63, 16450559);
+    shoot(&d, "goto");
+    probe_button(d.getAcceptButton());
+    probe_field(d.getSectorField(), &d);
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, DiskProperties) {
+    disk_rig_test::rig model({""}, false, 2048);
+    stddisk* disk = disk_rig_test::rig::disk_object(1);
+    ASSERT_NE(disk, nullptr);
+    disk->geometry = {63, 254, 1023};
+    disk->last_sector = 2097151;
+    disk->system_name = L"/dev/sdb";
+    const uint8_t model_bytes[] = "Test Disk 1G";
+    disk->set_model(model_bytes, sizeof model_bytes - 1);
+    disk->set_interface(2, 0, 0, 1);
+    disk_prop_dlg d(root(), disk->number);
+    shoot(&d, "disk-properties");
+    probe_button(static_cast<FXButton*>(d.getLast()));
+    d.destroy();
+}
+
+TEST_F(EditorDialogScreenshot, Progress) {
+    FXuchar cancel = 0;
+    progress_start(FXWString(u"Filling sectors"), &cancel);
+    for (int i = 0; i < 40; ++i) progress_step();
+    progress_message(1234);
+    app->repaint();
+    grtest::save_screenshot(env.screen(), "-progress");
+    auto* dialog = dynamic_cast<sve_progress*>(app->getModalWindow());
+    ASSERT_NE(dialog, nullptr);
+    progress_end();
+}
+
+}  // namespace
