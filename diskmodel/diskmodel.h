@@ -18,6 +18,7 @@
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux/device_discovery_env.h"
 #include "diskmodel/linux/given_disk.h"
 #include "diskmodel/tables/entry_fields.h"
 #include "diskmodel/tables/holder.h"

@@ -1,8 +1,6 @@
 #include "framework/FXQDaApp.h"
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/commit_run.h"
-#include "diskmodel/linux/device_discovery_env.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQPendingDialog.h"
 #include "framework/FXQProgressDialog.h"

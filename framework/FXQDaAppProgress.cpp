@@ -4,7 +4,7 @@
 // from the model-start worker: every splash step runs under the GUI lock.
 #include "framework/FXQDaApp.h"
 
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/FXQPendingDialog.h"
 #include "framework/FXQProgressDialog.h"

@@ -1,6 +1,6 @@
 #include "framework/FXQFdiskApp.h"
 
-#include "diskmodel/disks/computer.h"
+#include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/app_messages.h"

@@ -3,7 +3,7 @@
 // low-level disk trouble: a sector that cannot be transferred, a volume that
 // cannot be locked, and the progress of locking. The model's three hooks
 // reach the running application's virtual operations while it is created.
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQuenmarApp.h"
 
 class FXQFdiskApp : public FXQuenmarApp {
