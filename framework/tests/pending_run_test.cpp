@@ -61,6 +61,7 @@ struct ProbeDialog : FXQDaPendingDialog {
     using FXQDaPendingDialog::FXQDaPendingDialog;
     FXint panel() const { return panels->getCurrent(); }
     FXButton* cancelControl() const { return cancelButton; }
+    FXlong estimateStart() const { return startTime; }
 };
 
 // What the dialog showed when something happened.
@@ -362,6 +363,61 @@ TEST_F(PendingRun, AFailedUserOperationIsReportedAndNeverAnsweredZero) {
     EXPECT_EQ(box_text, u"M1222");
     EXPECT_TRUE(box_over_dialog) << "owned by the pending dialog";
     EXPECT_EQ(app->getPendingDialog(), nullptr);
+}
+
+// A phase without reports shown by elapsed time on the millisecond seam.
+FXuint fake_millis = 0;
+FXuint fake_clock() { return fake_millis; }
+FXlong fake_seconds = 0;
+FXlong fake_second_clock() { return fake_seconds; }
+
+TEST_F(DaAppTest, TimedProgressFollowsTheClockAndItsPauses) {
+    auto* saved = FXQDaPendingDialog::clockMillis;
+    auto* saved_seconds = FXQPendingDialog::clockSeconds;
+    FXQDaPendingDialog::clockMillis = fake_clock;
+    FXQPendingDialog::clockSeconds = fake_second_clock;
+    // Near the wrap of 32 bits: differences are taken modulo 2^32.
+    fake_millis = 0xFFFFF000u;
+    fake_seconds = 100;
+    auto* d = new ProbeDialog(app->getRootWindow(), u"M1358");
+    d->create();
+    d->show(PLACEMENT_SCREEN);
+    d->startTiming();
+    appendOperationListEntry(u"timed", 1000);
+    operationWeightTotal = 1000;
+    operationCount = 1;
+    setOperationListPosition(1);
+    d->setOverallTotal(2000);
+    d->setOverallProgress(500);
+    d->setStepTotal(5000);
+    d->startTimedProgress();
+    ASSERT_NE(d->getTimer(), nullptr);
+    auto tick = [&](FXuint ms) {
+        fake_millis += ms;
+        d->handle(d, FXSEL(SEL_TIMEOUT, FXQDaPendingDialog::ID_TIMED_TICK), nullptr);
+    };
+    tick(1000);
+    EXPECT_EQ(d->getStepProgress(), 1000u);
+    EXPECT_EQ(d->getOverallProgress(), 500u + 200u);
+    d->pauseTimedProgress();
+    tick(1000);
+    EXPECT_EQ(d->getStepProgress(), 1000u) << "paused";
+    fake_seconds += 2;
+    tick(1000);
+    const FXuint started = d->getTimedStart();
+    d->resumeTimedProgress();
+    EXPECT_EQ(d->getTimedStart(), started + 2000u);
+    EXPECT_EQ(d->estimateStart(), 102) << "the estimate's start moves with the pause";
+    tick(1000);
+    EXPECT_EQ(d->getStepProgress(), 2000u);
+    EXPECT_EQ(d->getOverallProgress(), 500u + 400u);
+    tick(10000);
+    EXPECT_EQ(d->getStepProgress(), 2000u) << "past the limit the bars stay";
+    EXPECT_NE(d->getTimer(), nullptr) << "the timer goes on until the dialog goes";
+    clearOperationList();
+    delete d;
+    FXQDaPendingDialog::clockMillis = saved;
+    FXQPendingDialog::clockSeconds = saved_seconds;
 }
 
 }  // namespace
