@@ -38,6 +38,8 @@ set(test_own_process
   ImageComputer
   Computers
   PendingOperations
+  # The disk application and its model over image disks.
+  PendingRun
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont

@@ -206,10 +206,6 @@ void FXQDaApp::reportError(FXuint, FXuint, FXuint, FXuint code, const char* text
     resultText = text ? text : "";
 }
 
-void FXQDaApp::operationStarted(FXuint) {}
-
-void FXQDaApp::operationProgress(FXuint, FXuint) {}
-
 bool FXQDaApp::applyUserProperty(FXuint, FXuint, FXuint* value) { return value && applyUserOperation(*value); }
 
 void FXQDaApp::releaseUserProperty(FXuint serial) { releaseUserOperation(serial); }

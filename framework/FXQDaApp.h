@@ -13,6 +13,7 @@
 #include <string>
 
 class FXFont;
+class FXQDaPendingDialog;
 class FXQPendingDialog;
 class FXQProgressDialog;
 class FXWindow;
@@ -30,6 +31,11 @@ public:
     // The option of modelOptions that starts the model without the local
     // computer (opened later with openLocalComputer).
     static constexpr FXuint MODEL_NO_LOCAL = 0x200;
+    // Results of a run besides 0 and the engine's codes: the user's
+    // confirmed cancel stopped it (the engine's own code for that), or the
+    // model failed it without an engine report.
+    static constexpr FXuint RESULT_CANCELLED = 34;
+    static constexpr FXuint RESULT_FAILED = 35;
 
     FXQDaApp(const FXWString& name, const FXWString& vendor = FXWString(), const FXWString& key = FXWString());
     ~FXQDaApp() override;
@@ -79,6 +85,18 @@ public:
     // made and begun modal on first use.
     virtual FXQProgressDialog* showSplash();
     virtual FXQPendingDialog* getPendingDialog() { return pendingDialog; }
+    // Runs the queued operations on a worker while the pending-operations
+    // dialog shows their progress; answers 0, the engine's code of the last
+    // error reported, RESULT_CANCELLED or RESULT_FAILED. A failure has been
+    // shown to the user in a box over the dialog when this returns.
+    virtual FXuint runPendingOperations(FXbool backup);
+    // The dialog of a run, made, shown and begun modal when there is none.
+    FXQPendingDialog* showPendingDialog(FXbool backup);
+    // Step bar of a phase without progress reports (timed when
+    // uncancellableDuration says how long), Cancel disabled.
+    virtual void beginUncancellablePhase();
+    // The pending-operations dialog of a run; null runs nothing.
+    virtual FXQDaPendingDialog* createPendingDialog();
     // Milliseconds of a phase without progress reports; 0.
     virtual FXuint uncancellableDuration() { return 0; }
     virtual FXbool acceptsFileSystem(FXuint kind);

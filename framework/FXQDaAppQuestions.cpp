@@ -4,6 +4,7 @@
 
 #include "files/text/formatting.h"
 #include "framework/FXQDaLockDialog.h"
+#include "framework/FXQDaPendingDialog.h"
 #include "framework/FXQProgressDialog.h"
 #include "framework/app_messages.h"
 #include "framework/display_messages.h"
@@ -36,6 +37,7 @@ FXbool FXQDaApp::hideProgressForQuestion() {
     return lockedStep([&]() -> FXbool {
         const FXbool shown = splash && splash->shown();
         if (splash) splash->hide();
+        if (auto* dialog = dynamic_cast<FXQDaPendingDialog*>(pendingDialog)) dialog->hideCancelQuestion();
         return shown;
     });
 }

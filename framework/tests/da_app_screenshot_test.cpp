@@ -3,7 +3,10 @@
 // splash over its picture.
 #include "diskmodel/disks/computer.h"
 #include "framework/FXQDaLockDialog.h"
+#include "framework/FXQPendingDialog.h"
 #include "framework/FXQProgressDialog.h"
+#include "framework/operation_list.h"
+#include "diskmodel/api/api_codes.h"
 #include "framework/tests/da_app_fixture.h"
 #include "framework/tests/scripted_model.h"
 #include "graphics/testsupport/screenshot.h"
@@ -39,6 +42,13 @@ std::map<std::uint32_t, std::u16string> words() {
         {794, u"Cancel"},
         {159, u"Please wait"},
         {15, u"Checking drive {0}"},
+        {1358, u"Applying the changes"},
+        {1012, u"The changes are being applied to the disks."},
+        {1105, u"Please wait..."},
+        {1106, u"Current operation:"},
+        {1107, u"Time remaining:"},
+        {1108, u"estimating..."},
+        {1494, u"Cancel"},
     };
 }
 
@@ -105,6 +115,29 @@ TEST_F(DaAppScreenshot, SplashOverItsPicture) {
     EXPECT_EQ(app->getSplash()->getWidth(), 400);
     grtest::save_screenshot(env.screen());
     app->closeSplash();
+}
+
+TEST_F(DaAppScreenshot, PendingDialogMidRun) {
+    // The second of three operations has begun and reported 40 of 100.
+    FXQPendingDialog* dialog = app->showPendingDialog(FALSE);
+    ASSERT_NE(dialog, nullptr);
+    appendOperationListEntry(u"1 of 3: Create a primary FAT16 partition of 20 MB on disk 1", 100);
+    appendOperationListEntry(u"2 of 3: Format partition 1 of disk 1 as FAT16", 200);
+    appendOperationListEntry(u"3 of 3: Set partition 1 of disk 1 active", 10);
+    operationWeightTotal = 310;
+    operationCount = 3;
+    setOperationListPosition(0);
+    app->operationStarted(api_create);
+    app->operationStarted(api_format);
+    app->operationProgress(40, 100);
+    settle();
+    EXPECT_EQ(dialog->getOverallProgress(), 100u + 80u);
+    grtest::save_screenshot(env.screen());
+    clearOperationList();
+    app->endModal(dialog);
+    app->endWaitCursor();
+    delete dialog;
+    app->setPendingDialog(nullptr);
 }
 
 }  // namespace
