@@ -123,7 +123,8 @@ fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, ui
       diskNumber(disk_number),
       firstSector(first),
       sector(at),
-      offset(place) {
+      offset(place),
+      givenHeight(h > 0) {
     const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
     sectorCount = clipped_count(disk, first, count);
     known = disk && sectorCount != 0;
@@ -135,7 +136,8 @@ fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t firs
       diskNumber(disk_number),
       firstSector(first),
       sector(at),
-      offset(place) {
+      offset(place),
+      givenHeight(h > 0) {
     const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
     sectorCount = clipped_count(disk, first, count);
     known = disk && sectorCount != 0;
@@ -252,6 +254,9 @@ void fx_sve_window::create() {
     toolBar2Shell->create();
     setFocus();
     if (sve_char_width > 0) setWidth(72 * sve_char_width + 2 + switcher->viewScrollbarWidth());
+    // A window opened without a size shows a screenful of lines, not the
+    // few that the bars leave of its smallest height.
+    if (!givenHeight && sve_line_height > 0) setHeight(getDefaultHeight() + 24 * sve_line_height);
 }
 
 FXuint fx_sve_window::execute(FXuint placement) {

@@ -80,6 +80,7 @@ private:
     bool known = false;
     bool editing = false;
     bool built = false;
+    bool givenHeight = false;
     sve_switcher* switcher = nullptr;
     FXMenuPane* fileMenu = nullptr;
     FXMenuPane* editMenu = nullptr;
