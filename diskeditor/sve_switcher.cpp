@@ -64,7 +64,23 @@ FXint text_width(FXFont* font, const FXWString& text) { return font ? font->getT
 }  // namespace
 
 FXDEFMAP(sve_switcher) sve_switcher_map[] = {
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_UNDO, sve_switcher::onUpdUndo),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_DISCARD, sve_switcher::onUpdUndo),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_WRITE_SECTOR, sve_switcher::onUpdUndo),
+    FXMAPFUNCS(SEL_UPDATE, sve_switcher::ID_VIEW_HEX, sve_switcher::ID_VIEW_FATDIR, sve_switcher::onUpdView),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_SEARCH, sve_switcher::onUpdReadable),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_BACK, sve_switcher::onUpdBack),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_MARK, sve_switcher::onUpdMark),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_UNDO, sve_switcher::onCmdUndo),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_DISCARD, sve_switcher::onCmdDiscard),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_WRITE_SECTOR, sve_switcher::onCmdWriteSector),
+    FXMAPFUNCS(SEL_COMMAND, sve_switcher::ID_VIEW_HEX, sve_switcher::ID_VIEW_FATDIR, sve_switcher::onCmdView),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_MARK, sve_switcher::onCmdMark),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_GOTO, sve_switcher::onCmdGoto),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_BACK, sve_switcher::onCmdBack),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_LOGO, sve_switcher::onCmdIgnore),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_ENCODING, sve_switcher::onEncoding),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_HELP, sve_switcher::onCmdHelp),
 };
 
 FXIMPLEMENT(sve_switcher, FXVerticalFrame, sve_switcher_map, ARRAYNUMBER(sve_switcher_map))

@@ -51,8 +51,40 @@ protected:
     sve_switcher() {}
 
 public:
+    // Commands of the editor window's menus and tool bars; they follow
+    // the toolkit's own identifiers.
     enum : FXSelector {
-        ID_ENCODING = 82,
+        ID_UNDO = 56,
+        ID_DISCARD,
+        ID_MARK,
+        ID_COPY,
+        ID_PASTE,
+        ID_FILL,
+        ID_SAVE_TO_FILE,
+        ID_LOAD_FROM_FILE,
+        ID_FIX_ENTRY,
+        ID_OPEN,
+        ID_WRITE_SECTOR,
+        ID_CLOSE_ALL,
+        ID_VIEW_HEX,
+        ID_VIEW_PARTTABLE,
+        ID_VIEW_FAT16BOOT,
+        ID_VIEW_FAT32BOOT,
+        ID_VIEW_FS32INFO,
+        ID_VIEW_NTFSBOOT,
+        ID_VIEW_FATDIR,
+        ID_SEARCH,
+        ID_FIND_NEXT,
+        ID_GOTO,
+        ID_BACK,
+        ID_LOGO,
+        ID_HELP,
+        ID_ABOUT,
+        ID_ENCODING,
+        ID_FOLLOW_ENTRY,
+        ID_FOLLOW_LINK = ID_FOLLOW_ENTRY + 4,
+        ID_FOLLOW_AT_CURSOR,
+        ID_DISK_PROPERTIES,
     };
 
     sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t disk_number, uint32_t first_sector,
@@ -87,6 +119,27 @@ public:
     // Chooses the encoding whose display name is the data (UTF-16 text,
     // null for empty).
     FXint onEncoding(FXObject*, FXSelector, void*);
+
+    // Update rules: each enables or checks its sender and answers handled.
+    FXint onUpdUndo(FXObject*, FXSelector, void*);
+    FXint onUpdView(FXObject*, FXSelector, void*);
+    FXint onUpdReadable(FXObject*, FXSelector, void*);
+    FXint onUpdMark(FXObject*, FXSelector, void*);
+    FXint onUpdBack(FXObject*, FXSelector, void*);
+    FXint onCmdUndo(FXObject*, FXSelector, void*);
+    FXint onCmdDiscard(FXObject*, FXSelector, void*);
+    FXint onCmdWriteSector(FXObject*, FXSelector, void*);
+    FXint onCmdView(FXObject*, FXSelector, void*);
+    FXint onCmdMark(FXObject*, FXSelector, void*);
+    FXint onCmdGoto(FXObject*, FXSelector, void*);
+    FXint onCmdBack(FXObject*, FXSelector, void*);
+    FXint onCmdHelp(FXObject*, FXSelector, void*);
+    FXint onCmdIgnore(FXObject*, FXSelector, void*);
+
+    // Whether the sector under the cursor can be read.
+    bool readable();
+    // Whether this window may change the disk.
+    bool editable() const;
 
     // sve_view_host
     stddisk* editedDisk() override { return disk; }

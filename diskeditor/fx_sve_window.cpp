@@ -1,0 +1,330 @@
+#include "diskeditor/fx_sve_window.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "diskeditor/codepages.h"
+#include "diskeditor/sve_control.h"
+#include "diskeditor/sve_factories.h"
+#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_messages.h"
+#include "diskeditor/sve_specimen.h"
+#include "diskeditor/sve_texts.h"
+#include "diskmodel/api/api.h"
+#include "diskmodel/api/api_codes.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
+#include "files/text/formatting.h"
+#include "toolkit/FXApp.h"
+#include "toolkit/FXComboBox.h"
+#include "toolkit/FXLabel.h"
+#include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXMenuPane.h"
+#include "toolkit/FXMenubar.h"
+#include "toolkit/FXStatusbar.h"
+#include "toolkit/FXToolbarShell.h"
+#include "toolkit/fox/FXMenuSeparator.h"
+#include "toolkit/fox/FXToolbar.h"
+#include "toolkit/fox/FXToolbarGrip.h"
+
+namespace {
+
+constexpr uint32_t msg_one_sector_title = 311;
+constexpr uint32_t msg_area_title = 312;
+constexpr uint32_t msg_menu_bar = 879;
+constexpr uint32_t msg_tool_bar1 = 1375;
+constexpr uint32_t msg_tool_bar2 = 398;
+
+int32_t open_windows = 0;
+
+icu::UnicodeString decimal(uint64_t value) { return icu::UnicodeString::fromUTF8(std::to_string(value)); }
+
+// The area's sector count as the editor's 32-bit places can hold it: no
+// further than the disk's last sector and at most 0xFFFFFFFF sectors.
+uint32_t clipped_count(const stddisk* disk, uint32_t first, uint64_t count) {
+    if (!disk || first > disk->last_sector) return 0;
+    const uint64_t to_end = uint64_t(disk->last_sector) - first + 1;
+    return uint32_t(std::min({count, to_end, uint64_t(0xFFFFFFFFu)}));
+}
+
+struct entry {
+    uint32_t label;  // 0 for a separator
+    FXSelector id;
+    bool edit;        // made only under the edit condition
+    bool standalone;  // made only for an editor of its own
+    bool window;      // the window's own command rather than the switcher's
+};
+
+using S = sve_switcher;
+using W = fx_sve_window;
+
+const entry file_entries[] = {
+    {110, S::ID_DISK_PROPERTIES, false, false, false}, {0, 0, false, false, false},
+    {107, S::ID_OPEN, false, true, false},             {82, W::ID_CLOSE_WINDOW, false, false, true},
+    {0, 0, false, true, false},                        {881, S::ID_CLOSE_ALL, false, true, false},
+};
+const entry edit_entries[] = {
+    {889, S::ID_UNDO, true, false, false},         {890, S::ID_DISCARD, true, false, false},
+    {0, 0, true, false, false},                    {101, S::ID_MARK, false, false, false},
+    {83, S::ID_COPY, false, false, false},         {108, S::ID_PASTE, true, false, false},
+    {94, S::ID_FILL, true, false, false},          {0, 0, true, false, false},
+    {116, S::ID_WRITE_SECTOR, true, false, false}, {0, 0, true, false, false},
+    {1511, S::ID_SAVE_TO_FILE, true, false, false}, {1180, S::ID_LOAD_FROM_FILE, true, false, false},
+    {0, 0, true, false, false},                    {113, S::ID_FIX_ENTRY, true, false, false},
+};
+const entry view_entries[] = {
+    {98, S::ID_VIEW_HEX, false, false, false},        {102, S::ID_VIEW_PARTTABLE, false, false, false},
+    {92, S::ID_VIEW_FAT16BOOT, false, false, false},  {93, S::ID_VIEW_FAT32BOOT, false, false, false},
+    {95, S::ID_VIEW_FS32INFO, false, false, false},   {105, S::ID_VIEW_NTFSBOOT, false, false, false},
+    {84, S::ID_VIEW_FATDIR, false, false, false},     {0, 0, false, false, false},
+    {125, W::ID_TOOLBAR1, false, false, true},        {89, W::ID_TOOLBAR2, false, false, true},
+    {122, W::ID_STATUSBAR, false, false, true},
+};
+const entry search_entries[] = {
+    {118, S::ID_SEARCH, false, false, false}, {119, S::ID_FIND_NEXT, false, false, false},
+    {0, 0, false, false, false},              {96, S::ID_GOTO, false, false, false},
+    {0, 0, false, false, false},              {78, S::ID_BACK, false, false, false},
+};
+const entry help_entries[] = {
+    {880, S::ID_HELP, false, false, false},
+    {0, 0, false, false, false},
+    {878, S::ID_ABOUT, false, false, false},
+};
+const entry tool_buttons[] = {
+    {1376, S::ID_UNDO, true, false, false},          {1377, S::ID_DISCARD, true, false, false},
+    {1364, S::ID_COPY, false, false, false},         {1370, S::ID_PASTE, true, false, false},
+    {1372, S::ID_WRITE_SECTOR, true, false, false},  {1378, S::ID_SAVE_TO_FILE, true, false, false},
+    {1371, S::ID_LOAD_FROM_FILE, true, false, false}, {1373, S::ID_SEARCH, false, false, false},
+    {1374, S::ID_FIND_NEXT, false, false, false},    {1365, S::ID_GOTO, false, false, false},
+    {1363, S::ID_BACK, false, false, false},
+};
+
+}  // namespace
+
+FXDEFMAP(fx_sve_window) fx_sve_window_map[] = {
+    FXMAPFUNC(SEL_CLOSE, 0, fx_sve_window::onClose),
+    FXMAPFUNC(SEL_COMMAND, fx_sve_window::ID_CLOSE_WINDOW, fx_sve_window::onClose),
+    FXMAPFUNC(SEL_CONFIGURE, 0, fx_sve_window::onConfigure),
+    FXMAPFUNC(SEL_UPDATE, fx_sve_window::ID_TOOLBAR1, fx_sve_window::onUpdToolBar),
+    FXMAPFUNC(SEL_COMMAND, fx_sve_window::ID_TOOLBAR1, fx_sve_window::onCmdToolBar),
+    FXMAPFUNC(SEL_UPDATE, fx_sve_window::ID_TOOLBAR2, fx_sve_window::onUpdToolBar),
+    FXMAPFUNC(SEL_COMMAND, fx_sve_window::ID_TOOLBAR2, fx_sve_window::onCmdToolBar),
+    FXMAPFUNC(SEL_UPDATE, fx_sve_window::ID_STATUSBAR, fx_sve_window::onUpdToolBar),
+    FXMAPFUNC(SEL_COMMAND, fx_sve_window::ID_STATUSBAR, fx_sve_window::onCmdToolBar),
+};
+
+FXIMPLEMENT(fx_sve_window, FXTopWindow, fx_sve_window_map, ARRAYNUMBER(fx_sve_window_map))
+FXIMPLEMENT(wiper_sve_window, fx_sve_window, nullptr, 0)
+
+fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
+                             uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
+    : FXTopWindow(app, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+      diskNumber(disk_number),
+      firstSector(first),
+      sector(at),
+      offset(place),
+      givenHeight(h > 0) {
+    const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
+    sectorCount = clipped_count(disk, first, count);
+    known = disk && sectorCount != 0;
+}
+
+fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
+                             uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
+    : FXTopWindow(owner, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+      diskNumber(disk_number),
+      firstSector(first),
+      sector(at),
+      offset(place),
+      givenHeight(h > 0) {
+    const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
+    sectorCount = clipped_count(disk, first, count);
+    known = disk && sectorCount != 0;
+}
+
+fx_sve_window::~fx_sve_window() {
+    delete fileMenu;
+    delete editMenu;
+    delete viewMenu;
+    delete searchMenu;
+    delete helpMenu;
+    delete menuBarShell;
+    delete toolBar1Shell;
+    delete toolBar2Shell;
+}
+
+int32_t fx_sve_window::openWindows() { return open_windows; }
+
+bool fx_sve_window::opensArea() const { return known; }
+
+void fx_sve_window::build() {
+    ++open_windows;
+    built = true;
+    const stddisk* disk = find_disk_by_number(uint32_t(diskNumber));
+    editing = sve_edit_allowed(disk);
+
+    menuBarShell = new FXToolbarShell(this, FXWString(sve_text(msg_menu_bar)), 0x202000);
+    auto* menuBar = new FXMenubar(this, menuBarShell, LAYOUT_SIDE_TOP | LAYOUT_FILL_X);
+    new FXToolbarGrip(menuBar, menuBar, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+    toolBar1Shell = new FXToolbarShell(this, FXWString(sve_text(msg_tool_bar1)), 0x302000);
+    toolBar1 = new FXToolbar(this, toolBar1Shell, 0xA400);
+    new FXToolbarGrip(toolBar1, toolBar1, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+    toolBar2Shell = new FXToolbarShell(this, FXWString(sve_text(msg_tool_bar2)), 0x302000);
+    toolBar2 = new FXToolbar(this, toolBar2Shell, 0x2400);
+    new FXToolbarGrip(toolBar2, toolBar2, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
+    statusBar = new FXStatusbar(this, 0x20401);
+
+    switcher = new sve_switcher(-1, this, uint32_t(diskNumber), firstSector, sectorCount, sector, offset, this);
+    switcher->setStateKey(u"SWITCHER");
+
+    const bool standalone = sve_permissions && sve_permissions->isStandalone();
+    auto fill = [&](FXMenuPane*& pane, uint32_t title, const auto& entries) {
+        pane = new FXMenuPane(this);
+        for (const entry& e : entries) {
+            if ((e.edit && !editing) || (e.standalone && !standalone)) continue;
+            if (e.label == 0)
+                new FXMenuSeparator(pane);
+            else
+                make_menu_command(pane, sve_text(e.label), nullptr, e.window ? static_cast<FXObject*>(this) : switcher,
+                                  e.id);
+        }
+        make_menu_title(menuBar, sve_text(title), pane);
+    };
+    fill(fileMenu, 85, file_entries);
+    fill(editMenu, 88, edit_entries);
+    fill(viewMenu, 891, view_entries);
+    fill(searchMenu, 117, search_entries);
+    fill(helpMenu, 883, help_entries);
+
+    for (const entry& e : tool_buttons)
+        if (!e.edit || editing) make_tool_button(toolBar1, sve_text(e.label), nullptr, switcher, e.id);
+    make_tool_button(toolBar1, u"", nullptr, switcher, sve_switcher::ID_LOGO);
+
+    switcher->encodingBox =
+        new FXComboBox(toolBar2, 8, 10, switcher, sve_switcher::ID_ENCODING, 0x391000, 0, 0, 0, 0, 2, 2, 2, 2);
+    fillEncodings();
+
+    statusBar->getStatusline();
+    switcher->statusLine = statusBar->getStatusline();
+    switcher->offsetLabel = new FXLabel(statusBar, FXWString(), nullptr, 0x9020, 0, 0, 400, 0, 2, 2, 2, 2);
+    switcher->viewLabel = new FXLabel(statusBar, FXWString(), nullptr, 0x9020, 0, 0, 400, 0, 2, 2, 2, 2);
+    switcher->updateSectorLabel();
+    setTitleText();
+}
+
+void fx_sve_window::fillEncodings() {
+    FXComboBox* box = switcher->encodingBox;
+    for (int32_t i = 0; codepage_names.item(i) && codepage_titles.item(i); ++i) {
+        UConverter* c = i < int32_t(codepage_converters.size()) ? codepage_converters[size_t(i)] : nullptr;
+        if (c && ucnv_getMaxCharSize(c) == 1) box->appendItem(FXWString(codepage_titles.item(i)));
+    }
+    const int32_t i = codepage_index_by_name(default_codepage_name());
+    const FXWString title(i == -1 ? u"" : codepage_titles.item(i));
+    box->setText(title);
+    switcher->handle(box, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING),
+                     const_cast<char16_t*>(title.isEmpty() ? nullptr : title.text()));
+    box->setCurrentItem(i == -1 ? 0 : codepage_combo_index(i));
+}
+
+void fx_sve_window::setTitleText() {
+    const icu::UnicodeString base = window_title_base(!editing);
+    da_set(api_cur_disk, uint64_t(diskNumber));
+    const icu::UnicodeString position = decimal(da_get(api_disk_num));
+    icu::UnicodeString out;
+    UErrorCode status = U_ZERO_ERROR;
+    if (sectorCount == 1) {
+        const icu::Formattable args[3] = {icu::Formattable(base), icu::Formattable(position),
+                                          icu::Formattable(decimal(firstSector))};
+        format_message(icu::UnicodeString(sve_text(msg_one_sector_title)), args, 3, out, status);
+    } else {
+        const uint64_t last = uint64_t(firstSector) + sectorCount - 1;
+        const icu::Formattable args[4] = {icu::Formattable(base), icu::Formattable(position),
+                                          icu::Formattable(decimal(firstSector)), icu::Formattable(decimal(last))};
+        format_message(icu::UnicodeString(sve_text(msg_area_title)), args, 4, out, status);
+    }
+    setTitle(FXWString(out));
+}
+
+void fx_sve_window::create() {
+    if (!built) build();
+    FXTopWindow::create();
+    menuBarShell->create();
+    toolBar1Shell->create();
+    toolBar2Shell->create();
+    setFocus();
+    if (sve_char_width > 0) setWidth(72 * sve_char_width + 2 + switcher->viewScrollbarWidth());
+    // A window opened without a size shows a screenful of lines, not the
+    // few that the bars leave of its smallest height.
+    if (!givenHeight && sve_line_height > 0) setHeight(getDefaultHeight() + 24 * sve_line_height);
+}
+
+FXuint fx_sve_window::execute(FXuint placement) {
+    if (!known) return 0;
+    create();
+    show(placement);
+    const FXuint result = FXuint(getApp()->runModalFor(this));
+    return result;
+}
+
+void fx_sve_window::destroy() {
+    for (FXWindow* w : std::initializer_list<FXWindow*>{fileMenu, editMenu, viewMenu, searchMenu, helpMenu,
+                                                         menuBarShell, toolBar1Shell, toolBar2Shell})
+        if (w) w->destroy();
+    FXTopWindow::destroy();
+}
+
+void fx_sve_window::layout() {
+    FXTopWindow::layout();
+    if (laidOut == 0 && switcher) {
+        laidOut = 1;
+        switcher->updateOffsetLabel();
+        switcher->updateViewLabel();
+    }
+}
+
+FXint fx_sve_window::onConfigure(FXObject* sender, FXSelector sel, void* data) {
+    FXTopWindow::onConfigure(sender, sel, data);
+    if (switcher) switcher->ensureCursorVisible();
+    return 1;
+}
+
+FXWindow* fx_sve_window::barOf(FXSelector id) const {
+    if (id == ID_STATUSBAR) return statusBar;
+    FXToolbar* bar = id == ID_TOOLBAR1 ? toolBar1 : toolBar2;
+    FXToolbarShell* shell = id == ID_TOOLBAR1 ? toolBar1Shell : toolBar2Shell;
+    return bar && bar->getParent() == this ? static_cast<FXWindow*>(bar) : shell;
+}
+
+FXint fx_sve_window::onUpdToolBar(FXObject* sender, FXSelector sel, void*) {
+    const FXWindow* bar = barOf(FXSELID(sel));
+    const bool shown = bar && bar->shown();
+    sender->handle(this, FXSEL(SEL_COMMAND, shown ? FXMenuCommand::ID_CHECK : FXMenuCommand::ID_UNCHECK), nullptr);
+    return 1;
+}
+
+FXint fx_sve_window::onCmdToolBar(FXObject*, FXSelector sel, void*) {
+    FXWindow* bar = barOf(FXSELID(sel));
+    if (!bar) return 1;
+    if (bar->shown())
+        bar->hide();
+    else
+        bar->show();
+    recalc();
+    return 1;
+}
+
+FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
+    if (switcher && !switcher->prepareClose()) return 1;
+    const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
+    if (built && --open_windows == 0) {
+        if (sve_permissions && sve_permissions->isStandalone())
+            getApp()->exit(0);
+        else
+            getApp()->stopModal(this, 1);
+    }
+    built = false;
+    destroy();
+    (void)sel;
+    return answer;
+}

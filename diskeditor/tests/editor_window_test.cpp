@@ -1,0 +1,225 @@
+// The editor's top window: what a read-only viewer and an editing window
+// build, their titles, the rules that enable the entries, and the edit
+// commands on an image file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "diskeditor/fx_sve_window.h"
+#include "diskeditor/sve_history.h"
+#include "diskeditor/tests/hex_window.h"
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXComboBox.h"
+#include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXMenuPane.h"
+#include "toolkit/fox/FXToolbar.h"
+
+namespace {
+
+using editor_test::editor_screen;
+using editor_test::model_disks;
+
+constexpr uint64_t image_size = 2048;
+
+std::string title_of(const FXTopWindow& w) { return editor_test::utf8(w.getTitle()); }
+
+// The command entries of a pane or bar: the selectors of its children that
+// carry one, 0 for the others (separators, grips).
+std::vector<FXSelector> selectors(FXWindow* parent) {
+    std::vector<FXSelector> out;
+    for (FXWindow* c = parent->getFirst(); c; c = c->getNext()) out.push_back(c->getSelector());
+    return out;
+}
+
+FXMenuCommand* entry(FXMenuPane* pane, FXSelector id) {
+    for (FXWindow* c = pane->getFirst(); c; c = c->getNext())
+        if (c->getSelector() == id) return dynamic_cast<FXMenuCommand*>(c);
+    return nullptr;
+}
+
+std::vector<char> image_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+FXint type(editor_screen& e, sve_switcher* s, char16_t c) {
+    const char16_t text[2] = {c, 0};
+    return e.key(s, FXint(c), 0, text);
+}
+
+void command(editor_screen& e, sve_switcher* s, FXSelector id) {
+    s->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
+    e.idle();
+}
+
+}  // namespace
+
+TEST(EditorWindow, ReadOnlyViewerBuildsNoEditEntriesAndChangesNothing) {
+    editor_screen e({image_size});
+    e.specimen.edit = false;
+    auto* w = new wiper_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 3, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    e.idle();
+    sve_switcher* s = w->getSwitcher();
+    EXPECT_FALSE(w->editCondition());
+    EXPECT_EQ(s->viewIndex, 0) << "the viewer opens in the hex view";
+    using S = sve_switcher;
+    EXPECT_EQ(selectors(w->getEditMenu()), (std::vector<FXSelector>{S::ID_MARK, S::ID_COPY}));
+    const std::vector<FXSelector> bar = selectors(w->getToolBar1());
+    EXPECT_EQ(std::vector<FXSelector>(bar.begin() + 1, bar.end()),
+              (std::vector<FXSelector>{S::ID_COPY, S::ID_SEARCH, S::ID_FIND_NEXT, S::ID_GOTO, S::ID_BACK, S::ID_LOGO}));
+    EXPECT_EQ(title_of(*w), "M312 M308 M1178|1|0|2047");
+
+    const std::vector<char> before = image_bytes(e.disks.images[0]);
+    type(e, s, u'4');
+    type(e, s, u'1');
+    for (FXSelector id : {S::ID_UNDO, S::ID_DISCARD, S::ID_WRITE_SECTOR}) command(e, s, id);
+    EXPECT_EQ(image_bytes(e.disks.images[0]), before);
+    grtest::save_screenshot(e.h.screen(), "viewer");
+    w->destroy();
+    delete w;
+}
+
+TEST(EditorWindow, EditingWindowTitlesWidthAndEncoding) {
+    editor_screen e({image_size});
+    const int32_t disk = int32_t(model_disks::number(1));
+    auto* w = new fx_sve_window(&e.h.app(), disk, 0, 2048, 0, 0);
+    w->create();
+    e.idle();
+    EXPECT_TRUE(w->editCondition());
+    EXPECT_EQ(w->getEditMenu()->numChildren(), 14);
+    EXPECT_EQ(title_of(*w), "M312 M308|1|0|2047");
+    EXPECT_EQ(w->getWidth(), 72 * sve_char_width + 2 + w->getSwitcher()->viewScrollbarWidth());
+    // The test texts name windows-1252 as the first code page.
+    EXPECT_EQ(editor_test::utf8(w->getSwitcher()->encodingBox->getText()).empty(), false);
+    w->destroy();
+    delete w;
+
+    auto* one = new fx_sve_window(&e.h.app(), disk, 5, 1, 5, 0);
+    one->create();
+    EXPECT_EQ(title_of(*one), "M311 M308|1|5");
+    one->destroy();
+    delete one;
+
+    // A count past the disk's end is clipped to it.
+    auto* rest = new fx_sve_window(&e.h.app(), disk, 2000, uint64_t(1) << 40, 2000, 0);
+    rest->create();
+    EXPECT_EQ(title_of(*rest), "M312 M308|1|2000|2047");
+    rest->destroy();
+    delete rest;
+}
+
+TEST(EditorWindow, AnAreaThatDoesNotExistIsNotShown) {
+    editor_screen e({image_size});
+    const int32_t disk = int32_t(model_disks::number(1));
+    const struct {
+        const char* name;
+        int32_t disk;
+        uint32_t first;
+    } rows[] = {{"unknown disk", disk + 40, 0}, {"first sector past the end", disk, 2048}};
+    for (const auto& r : rows) {
+        fx_sve_window w(&e.h.app(), r.disk, r.first, 1, r.first, 0);
+        EXPECT_FALSE(w.opensArea()) << r.name;
+        EXPECT_EQ(w.execute(), 0u) << r.name;
+        EXPECT_EQ(w.getSwitcher(), nullptr) << r.name;
+    }
+}
+
+TEST(EditorWindow, UpdateRulesFollowTheSwitcher) {
+    editor_screen e({image_size});
+    auto* w = new fx_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 3, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    e.idle();
+    sve_switcher* s = w->getSwitcher();
+    using S = sve_switcher;
+    auto enabled = [&](FXMenuPane* pane, FXSelector id) {
+        FXMenuCommand* c = entry(pane, id);
+        s->handle(c, FXSEL(SEL_UPDATE, id), nullptr);
+        return c->isEnabled() != 0;
+    };
+    auto checked = [&](FXMenuPane* pane, FXSelector id) {
+        FXMenuCommand* c = entry(pane, id);
+        s->handle(c, FXSEL(SEL_UPDATE, id), nullptr);
+        return c->getCheck() != 0;
+    };
+    FXMenuPane* edit = w->getEditMenu();
+    for (FXSelector id : {S::ID_UNDO, S::ID_DISCARD, S::ID_WRITE_SECTOR})
+        EXPECT_FALSE(enabled(edit, id)) << "nothing changed yet, id " << id;
+    type(e, s, u'4');
+    for (FXSelector id : {S::ID_UNDO, S::ID_DISCARD, S::ID_WRITE_SECTOR})
+        EXPECT_TRUE(enabled(edit, id)) << "a changed sector, id " << id;
+    EXPECT_TRUE(enabled(edit, S::ID_MARK)) << "the hex view";
+
+    FXMenuPane* views = w->getViewMenu();
+    EXPECT_TRUE(checked(views, S::ID_VIEW_HEX));
+    EXPECT_FALSE(checked(views, S::ID_VIEW_PARTTABLE));
+
+    FXMenuPane* search = w->getSearchMenu();
+    EXPECT_FALSE(enabled(search, S::ID_BACK)) << "empty history";
+    s->pushHistory();
+    EXPECT_TRUE(enabled(search, S::ID_BACK));
+    command(e, s, S::ID_DISCARD);
+    w->destroy();
+    delete w;
+}
+
+TEST(EditorWindow, TypedBytesAreWrittenUndoneAndDiscarded) {
+    editor_screen e({image_size});
+    auto* w = new fx_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 3, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    e.idle();
+    sve_switcher* s = w->getSwitcher();
+    using S = sve_switcher;
+    type(e, s, u'4');
+    type(e, s, u'1');
+    EXPECT_EQ(image_bytes(e.disks.images[0])[1536], 0) << "nothing reaches the disk before the write";
+    command(e, s, S::ID_WRITE_SECTOR);
+    EXPECT_EQ(image_bytes(e.disks.images[0])[1536], 0x41);
+
+    // A change undone, and all changes of the sector dropped, are never written.
+    s->cursor.moveTo(sve_position(s->disk, 3, 1));
+    s->view->cursorMoved(nullptr);
+    type(e, s, u'7');
+    type(e, s, u'7');
+    command(e, s, S::ID_UNDO);  // one digit at a time
+    EXPECT_EQ(image_bytes(e.disks.images[0])[1537], 0);
+    command(e, s, S::ID_UNDO);
+    command(e, s, S::ID_WRITE_SECTOR);
+    EXPECT_EQ(image_bytes(e.disks.images[0])[1537], 0);
+    s->cursor.moveTo(sve_position(s->disk, 3, 2));
+    s->view->cursorMoved(nullptr);
+    type(e, s, u'5');
+    type(e, s, u'5');
+    command(e, s, S::ID_DISCARD);
+    command(e, s, S::ID_WRITE_SECTOR);
+    EXPECT_EQ(image_bytes(e.disks.images[0])[1538], 0);
+    grtest::save_screenshot(e.h.screen(), "editing");
+    w->destroy();
+    delete w;
+}
+
+TEST(EditorWindow, BackReturnsToTheGoToStartInItsView) {
+    editor_screen e({image_size});
+    auto* w = new fx_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 0, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    e.idle();
+    sve_switcher* s = w->getSwitcher();
+    const int32_t start_view = s->viewIndex;
+    s->goToSector(7);
+    ASSERT_EQ(s->cursor.sector, 7u);
+    command(e, s, sve_switcher::ID_VIEW_HEX);
+    command(e, s, sve_switcher::ID_BACK);
+    EXPECT_EQ(s->cursor.sector, 0u);
+    EXPECT_EQ(s->viewIndex, start_view);
+    EXPECT_TRUE(s->history.empty());
+    command(e, s, sve_switcher::ID_BACK);  // nothing left: nothing happens
+    EXPECT_EQ(s->cursor.sector, 0u);
+    w->destroy();
+    delete w;
+}
