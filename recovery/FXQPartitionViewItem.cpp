@@ -68,6 +68,10 @@ FXWString FXQPartitionViewItem::sizeText() const {
     return FXWString(out);
 }
 
+FXWString FXQPartitionViewItem::areaSizeText() const {
+    return sizeOf(double(sizeBytes()), sizeUnit, -1);
+}
+
 FXWString FXQPartitionViewItem::tipText() const {
     icu::UnicodeString out = labelPart();
     if (!out.isEmpty()) out.append(u'\n');

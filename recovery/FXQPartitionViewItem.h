@@ -52,6 +52,8 @@ public:
     FXWString labelPart() const;
     // The second line of a partition cell: size and type.
     FXWString sizeText() const;
+    // The second line of any other cell: its size with the digits that fit.
+    FXWString areaSizeText() const;
     // The tip: the label part and a line feed (when there is a label
     // part), the type text, a space and the size.
     FXWString tipText() const;
