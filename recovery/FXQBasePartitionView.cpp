@@ -1,5 +1,6 @@
 #include "recovery/FXQBasePartitionView.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -56,7 +57,6 @@ void FXQBasePartitionView::appendItem(FXQPartitionViewItem* item) {
 }
 
 void FXQBasePartitionView::reload() {
-    FXint unit = 0, digits = 1000;
     const std::uint64_t savedDisk = modelGet(api_cur_disk), savedSort = modelGet(api_sort_disk);
     if (disk) {
         modelSet(api_cur_disk, disk);
@@ -64,13 +64,18 @@ void FXQBasePartitionView::reload() {
     }
     const std::uint64_t savedCurrent = modelGet(api_current), savedHolder = modelGet(api_holder);
     modelSet(api_holder, 0);
+    // The unit and digits are those of the largest region, so that the
+    // digits of a small region in a smaller unit do not cut the large
+    // one's.
+    std::uint64_t largest = 0;
     while (nextSorted()) {
         if (!modelGet(api_is_partition) && !modelGet(api_is_free)) continue;
         const std::uint64_t bytes = std::uint64_t(std::uint32_t(modelGet(api_sector_size))) *
                                     std::uint32_t(modelGet(api_size));
-        unit = size_unit_for_value(double(bytes), unit);
-        digits = size_fraction_digits(double(bytes), unit, digits);
+        largest = std::max(largest, bytes);
     }
+    const FXint unit = size_unit_for_value(double(largest), 0);
+    const FXint digits = size_fraction_digits(double(largest), unit, 1000);
     modelSet(api_holder, 0);
     while (nextSorted()) {
         FXQPartitionViewItem* item = createItem();

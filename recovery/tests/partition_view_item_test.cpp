@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "files/text/formatting.h"
 #include "recovery/FXQBasePartitionView.h"
 #include "recovery/tests/list_fixture.h"
+#include "tools/testsupport/command.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXRegistry.h"
 
@@ -171,6 +173,34 @@ TEST_F(PartitionViewBase, ReloadKeepsTheSortedOrderOneUnitAndTheModelsCurrentObj
     }
     EXPECT_EQ(view.createItemId(view.count), nullptr);
     EXPECT_EQ(view.createItemId(-1), nullptr);
+}
+
+// A 10 MB and a 3 GB partition on one disk: both cells in the unit and
+// with the digits that fit the 3 GB one.
+TEST(PartitionViewUnits, OneUnitForTheWholeDiskFitForItsLargestRegion) {
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("big.img");
+    make_blank_disk(image, 6400000);
+    auto r = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
+                                      "label: dos\nstart=2048,size=20480,type=6\nstart=22528,size=6291456,type=83\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    model_on_images model({image});
+    FXQBasePartitionView view;
+    view.disk = disk_at(1);
+    view.reload();
+    const FXQPartitionViewItem *small = nullptr, *big = nullptr;
+    for (FXint i = 0; i < view.count; ++i) {
+        if (!view.items[i]->describesPartition()) continue;
+        (view.items[i]->size == 20480 ? small : big) = view.items[i];
+    }
+    ASSERT_TRUE(small && big);
+    const double bigBytes = 6291456.0 * 512;
+    const int unit = size_unit_for_value(bigBytes, 0);
+    EXPECT_EQ(unit, 3);  // GB
+    EXPECT_EQ(small->sizeUnit, unit);
+    EXPECT_EQ(big->sizeUnit, unit);
+    EXPECT_EQ(small->sizeDigits, big->sizeDigits);
+    EXPECT_EQ(big->sizeDigits, size_fraction_digits(bigBytes, unit, 1000));
 }
 
 TEST_F(PartitionViewBase, WhichCellsMayBeSelected) {
