@@ -225,8 +225,8 @@ void FXQPartitionView::drawItem(FXDCWindow& dc, FXint index) {
     }
     if (font) {
         dc.setClipRectangle(x + 6, y + 19, std::max(0, w - 12), std::max(0, h - 22));
-        const FXWString line1 = c->describesPartition() ? c->labelPart() : c->typeText();
-        const FXWString line2 = c->describesPartition() ? c->sizeText() : c->areaSizeText();
+        FXWString line1, line2;
+        c->textLines(font, w, line1, line2);
         dc.setForeground(TEXT_COLOR);
         const FXint base = y + 19 + font->getFontAscent();
         dc.drawText(x + 6, base, line1.getBuffer(), FXuint(line1.length()));

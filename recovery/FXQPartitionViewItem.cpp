@@ -4,12 +4,22 @@
 #include <cmath>
 
 #include "files/text/formatting.h"
+#include "toolkit/FXFont.h"
 
 FXIMPLEMENT(FXQPartitionViewItem, FXObject, NULL, 0)
 
 namespace {
 
 constexpr FXint MIN_CELL_WIDTH = 24;
+
+const char16_t ELLIPSIS[] = u"...";
+
+// The line cut to room pixels; empty when nothing but "..." is left.
+FXWString fitted(const FXWString& text, const FXFont* font, FXint room) {
+    FXint width = room;
+    FXWString out = fxtruncatetext(text, font, width);
+    return out == icu::UnicodeString(ELLIPSIS) ? FXWString() : out;
+}
 
 FXWString sizeOf(double bytes, FXint unit, FXint digits) {
     icu::UnicodeString out;
@@ -70,6 +80,23 @@ FXWString FXQPartitionViewItem::sizeText() const {
 
 FXWString FXQPartitionViewItem::areaSizeText() const {
     return sizeOf(double(sizeBytes()), sizeUnit, -1);
+}
+
+void FXQPartitionViewItem::textLines(const FXFont* font, FXint w, FXWString& first, FXWString& second) const {
+    const FXint room = w - 16;
+    if (describesPartition()) {
+        FXint width = room;
+        first = fxtruncatetext(labelPart(), font, width);
+        if (letter && first.endsWith(icu::UnicodeString(ELLIPSIS))) {
+            icu::UnicodeString l;
+            first = FXWString(l.append(char16_t(letter)).append(u':'));
+        }
+        if (first == icu::UnicodeString(ELLIPSIS)) first = FXWString();
+        second = fitted(sizeText(), font, room);
+    } else {
+        first = fitted(typeText(), font, room);
+        second = fitted(areaSizeText(), font, room);
+    }
 }
 
 FXWString FXQPartitionViewItem::tipText() const {

@@ -9,6 +9,8 @@
 #include "recovery/FXQPartitionItem.h"
 #include "toolkit/FXObject.h"
 
+class FXFont;
+
 enum : FXuint {
     PVI_SELECTED = 0x01,
     PVI_DISABLED = 0x04,
@@ -54,6 +56,10 @@ public:
     FXWString sizeText() const;
     // The second line of any other cell: its size with the digits that fit.
     FXWString areaSizeText() const;
+    // The two lines of text of a cell w pixels wide, each cut to w - 16
+    // pixels with "..."; a partition's label that does not fit gives way to
+    // its letter alone, and a line cut to nothing but "..." is left empty.
+    void textLines(const FXFont* font, FXint w, FXWString& first, FXWString& second) const;
     // The tip: the label part and a line feed (when there is a label
     // part), the type text, a space and the size.
     FXWString tipText() const;

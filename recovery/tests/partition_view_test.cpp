@@ -12,7 +12,9 @@
 #include "graphics/testsupport/screenshot.h"
 #include "recovery/FXQPartitionView.h"
 #include "recovery/tests/list_fixture.h"
+#include "toolkit/FXApp.h"
 #include "toolkit/FXEvent.h"
+#include "toolkit/FXFont.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/tests/shipped_font.h"
 
@@ -162,6 +164,35 @@ TEST_F(PartitionView, MultipleToggleReadOnlyAndMarkedOnly) {
     click(marked, cellAt(marked, fat_begin, PI_PRIMARY));
     EXPECT_TRUE(target.log.empty());
     EXPECT_EQ(marked->nextSelectedItem(-1), -1);
+}
+
+TEST_F(PartitionView, CellTextsCutToTheCell) {
+    tktest::use_shipped_font();
+    FXQPartitionView* v = make(ALL);
+    FXFont* font = world->app().getNormalFont();
+    FXQPartitionViewItem* fat = v->items[cellAt(v, fat_begin, PI_PRIMARY)];
+    auto s = [](const FXWString& t) { return std::u16string(t.getBuffer(), size_t(t.length())); };
+    FXWString first, second;
+    fat->textLines(font, 400, first, second);
+    EXPECT_EQ(s(first), u"BOOTVOL (C:)");
+    EXPECT_EQ(s(second), s(fat->sizeText()));
+    // Too long for the cell with a letter: the letter alone.
+    const FXint narrow = font->getTextWidth(FXWString(icu::UnicodeString(u"BOOTVOL"))) + 16;
+    fat->textLines(font, narrow, first, second);
+    EXPECT_EQ(s(first), u"C:");
+    EXPECT_EQ(s(second).substr(s(second).size() - 3), u"...");
+    // Without a letter the label cut with "...".
+    fat->letter = 0;
+    fat->label = FXWString(icu::UnicodeString(u"AVERYLONGVOLUMELABEL"));
+    fat->textLines(font, narrow, first, second);
+    EXPECT_EQ(s(first).substr(s(first).size() - 3), u"...");
+    EXPECT_EQ(s(first).substr(0, 2), u"AV");
+    // Cut so that only "..." would be left (the kept blank is dropped):
+    // nothing drawn.
+    fat->label = FXWString(icu::UnicodeString(u" AVERYLONGVOLUMELABEL"));
+    fat->textLines(font, 18, first, second);
+    EXPECT_TRUE(s(first).empty()) << std::string(s(first).begin(), s(first).end());
+    EXPECT_FALSE(s(second).empty());
 }
 
 TEST_F(PartitionView, ScreenshotOfTheFixtureDisk) {
