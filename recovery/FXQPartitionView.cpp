@@ -14,6 +14,7 @@ FXDEFMAP(FXQPartitionView) FXQPartitionViewMap[] = {
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, FXQPartitionView::onLeftBtnPress),
     FXMAPFUNC(SEL_KEYPRESS, 0, FXQPartitionView::onKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, 0, FXQPartitionView::onKeyRelease),
+    FXMAPFUNC(SEL_UPDATE, FXQPartitionView::ID_QUERY_TIP, FXQPartitionView::onQueryTip),
     FXMAPFUNC(SEL_FOCUSIN, 0, FXQPartitionView::onFocusIn),
     FXMAPFUNC(SEL_FOCUSOUT, 0, FXQPartitionView::onFocusOut),
 };
@@ -300,6 +301,18 @@ FXint FXQPartitionView::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr
     const FXint code = static_cast<FXEvent*>(ptr)->code;
     if (code == KEY_Left || code == KEY_Right || code == KEY_KP_Left || code == KEY_KP_Right) return 1;
     return FXComposite::onKeyRelease(sender, sel, ptr);
+}
+
+// The tip of the cell under the pointer: its label, type and size.
+FXint FXQPartitionView::onQueryTip(FXObject* sender, FXSelector, void*) {
+    if (!(flags & FLAG_TIP)) return 0;
+    FXint x = 0, y = 0, index = -1;
+    FXuint buttons = 0;
+    getCursorPosition(x, y, buttons);
+    if (hitItem(x, y, index) == 0) return 0;
+    FXWString tip = items[index]->tipText();
+    sender->handle(this, FXSEL(SEL_COMMAND, ID_SETSTRINGVALUE), &tip);
+    return 1;
 }
 
 FXint FXQPartitionView::onFocusIn(FXObject* sender, FXSelector sel, void* ptr) {

@@ -16,6 +16,10 @@ protected:
     FXQPartitionView();
 
 public:
+    enum : FXuint {
+        ID_QUERY_TIP = 28,  // the toolkit's query for a tip
+    };
+
     FXQPartitionView(FXComposite* p, FXObject* tgt = NULL, FXSelector sel = 0, FXuint opts = 0, FXint x = 0,
                      FXint y = 0, FXint w = 0, FXint h = 0);
 
@@ -62,6 +66,7 @@ public:
     FXint onLeftBtnPress(FXObject*, FXSelector, void*);
     FXint onKeyPress(FXObject*, FXSelector, void*);
     FXint onKeyRelease(FXObject*, FXSelector, void*);
+    FXint onQueryTip(FXObject*, FXSelector, void*);
     FXint onFocusIn(FXObject*, FXSelector, void*);
     FXint onFocusOut(FXObject*, FXSelector, void*);
 
