@@ -67,6 +67,8 @@ set(test_own_process
   # takes once per process.
   FinishDialog
   PendingDialogPictures
+  Splash
+  DaAppScreenshot
 )
 
 # The output of a shared test whose cases were all skipped ends in

@@ -163,18 +163,22 @@ struct BoxCall {
 
 FXint showBox(void* argument) {
     BoxCall* call = static_cast<BoxCall*>(argument);
-    FXApp* app = call->owner->getApp();
-    FXWindow* owner = call->owner;
-    while (owner && !owner->shown()) owner = owner->getOwner();
-    if (!owner) owner = app->getRootWindow();
-    FXQMessageBox* box = createMessageBox(owner, call->kind, *call->text, *call->title, call->buttons, *call->labels);
-    app->endWaitCursor(TRUE);
-    const FXuint code = box->execute(PLACEMENT_SCREEN);
-    delete box;
-    return FXint(code);
+    return FXint(runMessageBox(call->owner, call->kind, *call->text, *call->title, call->buttons, *call->labels));
 }
 
 }  // namespace
+
+FXuint runMessageBox(FXWindow* owner, FXint kind, const FXWString& text, const FXWString& title, FXuint buttons,
+                     const FXWString& labels) {
+    FXApp* app = owner->getApp();
+    while (owner && !owner->shown()) owner = owner->getOwner();
+    if (!owner) owner = app->getRootWindow();
+    FXQMessageBox* box = createMessageBox(owner, kind, text, title, buttons, labels);
+    app->endWaitCursor(TRUE);
+    const FXuint code = box->execute(PLACEMENT_SCREEN);
+    delete box;
+    return code;
+}
 
 // Another thread runs the box under the GUI lock taken twice, so that the
 // GUI thread stays out until the box closes (the event wait gives up one

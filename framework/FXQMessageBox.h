@@ -64,6 +64,11 @@ public:
 FXuint messageBox(FXWindow* owner, FXint kind, const FXWString& text, const FXWString& title, FXuint buttons,
                   const FXWString& labels);
 
+// The same box for a caller on the GUI thread or holding the GUI lock the
+// way FXQuenmarApp::callLocked takes it.
+FXuint runMessageBox(FXWindow* owner, FXint kind, const FXWString& text, const FXWString& title, FXuint buttons,
+                     const FXWString& labels);
+
 // The same box, neither created nor shown; the caller owns it.
 FXQMessageBox* createMessageBox(FXWindow* owner, FXint kind, const FXWString& text, const FXWString& title,
                                 FXuint buttons, const FXWString& labels);

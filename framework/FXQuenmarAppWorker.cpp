@@ -10,6 +10,7 @@
 #include "files/posix/current_dir.h"
 #include "files/random_bytes.h"
 #include "files/text/name_conversion.h"
+#include "framework/locked_step.h"
 #include "graphics/events/gui_lock.h"
 
 #include <atomic>
@@ -83,3 +84,5 @@ void FXQuenmarApp::wakeGui() {
     gr_lock();
     gr_unlock(true);
 }
+
+bool onGuiThread() { return gr_screen_is_open() && pthread_equal(pthread_self(), gr_screen.gui_thread); }

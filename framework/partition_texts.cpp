@@ -30,15 +30,6 @@ UConverter* label_converter(std::int32_t kind) {
     return cnv;
 }
 
-FXWString decode_default(const char* bytes) {
-    UConverter* cnv = default_converter();
-    if (!cnv || !bytes) return FXWString();
-    ucnv_reset(cnv);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString s(bytes, int32_t(std::strlen(bytes)), cnv, status);
-    return U_SUCCESS(status) ? FXWString(s) : FXWString();
-}
-
 FXWString decimal(std::uint32_t v) {
     FXWString s;
     s.format(u"%u", v);
@@ -48,6 +39,15 @@ FXWString decimal(std::uint32_t v) {
 bool is_letter(std::uint32_t c) { return c >= 'C' && c <= 'Z'; }
 
 }  // namespace
+
+FXWString decode_default(const char* bytes) {
+    UConverter* cnv = default_converter();
+    if (!cnv || !bytes) return FXWString();
+    ucnv_reset(cnv);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString s(bytes, int32_t(std::strlen(bytes)), cnv, status);
+    return U_SUCCESS(status) ? FXWString(s) : FXWString();
+}
 
 const char16_t* partitionKindText(std::int32_t kind, std::int32_t variant) {
     std::uint32_t n;

@@ -47,3 +47,6 @@ chs_address sectorChs(std::uint32_t sector);
 FXWString partitionShortName(bool with_numbers);
 // The current holder's flags (primary, active, hidden) joined by ",".
 FXWString partitionFlagsText();
+
+// 8-bit text in the platform's default code page; empty for null.
+FXWString decode_default(const char* bytes);

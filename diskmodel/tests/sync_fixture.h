@@ -15,6 +15,7 @@
 #include "diskmodel/letters/vol_handler.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/test_computer.h"
 
 namespace sync_test {
 
@@ -65,17 +66,7 @@ private:
     }
 };
 
-// A computer whose writability is settable and whose new volume handlers
-// come from a factory (none by default).
-struct test_computer : da_computer {
-    bool writable = true;
-    std::function<vol_handler*()> make_handler;
-    int scans = 0;
-
-    vol_handler* create_vol_handler() override { return make_handler ? make_handler() : nullptr; }
-    bool is_writable() const override { return writable; }
-    void scan_os_volumes() override { ++scans; }
-};
+using testsupport::test_computer;
 
 // A test computer with image disks in the test's own directory.
 struct rig {

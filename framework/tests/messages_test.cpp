@@ -5,6 +5,8 @@
 #include "files/messages/message_profiles.h"
 #include "files/tests/memory_file.h"
 #include "framework/FXQMessages.h"
+#include "framework/app_messages.h"
+#include "framework/display_messages.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,50 @@ TEST(FrameworkTexts, EachProgramReadsItsOwnNumber) {
 TEST(FrameworkTextsDeathTest, NoProfileStopsTheProgram) {
     program_message_profile = nullptr;
     EXPECT_DEATH(FXQText(MSG_BOX_TITLE_ERROR), "FXQText: no program message profile");
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the framework asks for by name or by scourwell number has a
+// number in recover's table too.
+TEST(FrameworkTexts, EveryTextHasANumberInBothPrograms) {
+    for (const message_profile* profile : {&scourwell_messages, &recover_messages}) {
+        SCOPED_TRACE(profile->file_name);
+        program_message_profile = profile;
+        for (std::uint32_t name = 0; name < FXQ_MESSAGE_COUNT; ++name) {
+            // recover's version word is its text 0.
+            const std::uint32_t n = FXQMessageNumber(FXQMessage(name));
+            if (name != MSG_ABOUT_VERSION) {
+                EXPECT_GT(n, 0u) << "name " << name;
+            }
+            EXPECT_LT(n, profile->count) << "name " << name;
+        }
+        for (std::uint32_t n : app_message::all) {
+            EXPECT_GT(displayMessageNumber(n), 0u) << n;
+            EXPECT_LT(displayMessageNumber(n), profile->count) << n;
+        }
+        for (std::uint32_t n = 1198; n <= 1225; ++n) EXPECT_GT(displayMessageNumber(n), 0u) << n;
+    }
+    program_message_profile = &recover_messages;
+    struct {
+        std::uint32_t scourwell, recover;
+    } pairs[] = {{15, 7},      {159, 153},  {182, 186},  {404, 377},  {406, 380},  {407, 381},
+                 {409, 383},   {412, 386},  {420, 391},  {421, 392},  {794, 747},  {801, 754},
+                 {803, 756},   {808, 761},  {1216, 1152}, {1222, 1158}, {1358, 1278}};
+    for (const auto& p : pairs) EXPECT_EQ(displayMessageNumber(p.scourwell), p.recover) << p.scourwell;
+    // The display list's titles keep their order: 981 and 985-1024 without
+    // 1018 read 927 and 928-966.
+    std::vector<std::uint32_t> titles = {981};
+    for (std::uint32_t n = 985; n <= 1024; ++n)
+        if (n != 1018) titles.push_back(n);
+    std::vector<std::uint32_t> expected = {927};
+    for (std::uint32_t n = 928; n <= 966; ++n) expected.push_back(n);
+    std::vector<std::uint32_t> got;
+    for (std::uint32_t n : titles) got.push_back(displayMessageNumber(n));
+    EXPECT_EQ(got, expected);
+    program_message_profile = nullptr;
 }
 
 }  // namespace

@@ -63,11 +63,15 @@ TEST(PartitionTexts, RecoverHoldsTheTextsUnderItsOwnNumbers) {
     } cases[] = {
         {438, 399},  {480, 442},   {482, 444},   {485, 447},  {489, 451},   {494, 453},
         {496, 455},  {981, 927},   {985, 928},   {1017, 960}, {1018, 0},    {1019, 961},
-        {1024, 966}, {1051, 990},  {1053, 992},  {1428, 1355}, {1429, 0},   {1110, 1047},
+        {1024, 966}, {1051, 990},  {1053, 992},  {1428, 1355}, {1429, 1356}, {1110, 1047},
+        // Numbers that take their neighbours' offsets.
+        {407, 381},  {219, 217},   {492, 452},   {1126, 1063}, {1203, 1139}, {1219, 1155},
+        {1221, 1157}, {1224, 1160}, {1018, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(displayMessageNumber(c.scourwell), c.recover) << c.scourwell;
     EXPECT_EQ(str(partitionKindText(4, 16)), u"M454");
-    EXPECT_EQ(str(diskInterfaceText(0)), u"") << "recover has no such text";
+    EXPECT_EQ(str(diskInterfaceText(0)), u"M1356") << "the unknown interface";
+    EXPECT_EQ(str(diskInterfaceText(8)), u"M1063");
 }
 
 // Raw label fields as the model hands them out: 64 bytes.

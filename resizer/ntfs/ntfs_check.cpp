@@ -74,6 +74,7 @@ void NTFSProcessor::WalkRecords() {
     extra_links = 0;
     blocks_bad = 0;
     free_records = 0;
+    walked_runs_.Start(record_count);
 
     FileRecord record(*this);
     for (uint32_t n = 0; n < record_count; ++n) {
@@ -94,6 +95,9 @@ void NTFSProcessor::WalkRecords() {
         if (!record_map.Test(n)) Throw(msg::MftBitmapCorrupted);
 
         const bool base = IsBaseRecord(record);
+        const uint32_t owner = base ? n : static_cast<uint32_t>(record.Header()->base_record.record);
+        walked_runs_.BeginRecord(
+            n, owner == kLogFileRecord || owner == kBitmapRecord || owner == kBadClusRecord);
         if (base) {
             if (record.Header()->flags & kRecordIsDirectory) {
                 ++dirs;
@@ -110,7 +114,6 @@ void NTFSProcessor::WalkRecords() {
             }
         }
 
-        const uint32_t owner = base ? n : static_cast<uint32_t>(record.Header()->base_record.record);
         bool has_non_resident = false;
         bool has_file_name = false;
         for (AttributeHeader* a = record.Atributes(); a->type != kAttrEnd;
@@ -124,6 +127,7 @@ void NTFSProcessor::WalkRecords() {
                 // Holes have no clusters: $BadClus's $Bad is one hole over
                 // the whole volume until a bad cluster is found.
                 if (lcn == kNoCluster) continue;
+                walked_runs_.AddRun(lcn, length);
                 for (uint32_t c = lcn; c < lcn + length; ++c) {
                     if (referenced.Test(c)) Throw(msg::RunlistCorrupted);
                     referenced.Set(c);
@@ -138,6 +142,7 @@ void NTFSProcessor::WalkRecords() {
         if (!has_non_resident && !sized_file_name) record_map.Clear(n);
     }
     CompareClusterMaps(referenced);
+    walked_runs_.Finish(sectors_written);
 }
 
 void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced) {

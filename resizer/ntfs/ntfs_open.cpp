@@ -77,6 +77,7 @@ void NTFSProcessor::Open() {
 }
 
 void NTFSProcessor::LoadMft() {
+    walked_runs_.Forget();
     mft_runlist.Clear();
     record_count = 1;
     FileRecord mft(*this);

@@ -9,6 +9,7 @@
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/stored_runlist.h"
+#include "resizer/ntfs/walked_runs.h"
 
 namespace resizer {
 
@@ -150,6 +151,7 @@ public:
 private:
     struct LiveScanRuns;
     LiveScanRuns* live_runs_ = nullptr;  // while a snapshot scan runs
+    WalkedRuns walked_runs_;             // of the last full check's walk
     void ScanBitmapCluster(uint32_t type, uint32_t index);
     uint32_t UnitOfSector(uint32_t sector) const;
 
@@ -157,6 +159,10 @@ private:
     void PlanCopy(const FormatParameters& params, FSProcessor& source);
     void SizeSystemFiles(const FormatParameters& params, const EngineMessage& too_small);
     uint32_t TryZone(NTFSProcessor& target, uint32_t used_records);
+    // Whether every cluster of a record the check walked keeps its number,
+    // so that the record stays valid as it is; false when only reading it
+    // can tell.
+    bool WalkedRecordStays(uint32_t record);
     void WriteCopiedBootSectors();
     void UpdateMarkedRecords();
     void WriteCopiedMirror();

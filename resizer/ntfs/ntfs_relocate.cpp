@@ -122,9 +122,16 @@ uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records) {
         CheckRunContiguous(mft_start, first_run_records);
         CheckRunContiguous(mirror_start, mirror_record_count);
         // Records whose clusters all keep their place stay valid as they are.
+        // The runs the check met tell most of them without a second read.
+        const bool walked = walked_runs_.Kept(record_count, sectors_written);
         FileRecord record(*this);
         for (uint32_t r = 0; r < record_count; ++r) {
             if (!record_map.Test(r)) continue;
+            if (walked && WalkedRecordStays(r)) {
+                record_map.Clear(r);
+                --used_records;
+                continue;
+            }
             record.Read(r);
             if (!UpdateRecord(record)) {
                 record_map.Clear(r);
@@ -143,6 +150,20 @@ uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records) {
         target.bitmap_clusters = saved_bitmap;
     }
     return used_records;
+}
+
+bool NTFSProcessor::WalkedRecordStays(uint32_t record) {
+    // $LogFile, $Bitmap and $BadClus are rewritten at the new size.
+    if (walked_runs_.ResizedFile(record)) return false;
+    for (const WalkedRuns::Run& run : walked_runs_.Of(record)) {
+        for (uint32_t k = 0; k < run.length; ++k) {
+            const uint32_t c = run.lcn + k;
+            // A cluster the copy does not carry: reading the record reports it.
+            if (c >= cluster_map.count() || !cluster_map.Test(c)) return false;
+            if (RemapBlock(c) != c) return false;
+        }
+    }
+    return true;
 }
 
 void NTFSProcessor::Relocate(NTFSProcessor& target) {

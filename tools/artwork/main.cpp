@@ -31,9 +31,10 @@
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
 //   artwork --dialog-pictures SOURCE DIR
-// writes SOURCE, a C++ file with the password dialog's picture, and into
-// DIR that picture ("password-picture.png") and the finish dialog's band
-// ("congratulation.png").
+// writes SOURCE, a C++ file with the password dialog's picture and the lock
+// dialog's button icons, and into DIR that picture ("password-picture.png"),
+// the icons ("lock-icon-<index>.png"), the finish dialog's band
+// ("congratulation.png") and the disk programs' splash ("splash.png").
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/banner_picture.h"
 #include "tools/artwork/box_icons.h"
@@ -391,10 +392,21 @@ bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir
     const std::vector<uint8_t> password = sheet_png(password_picture());
     if (!write_file(dir + "/password-picture.png", password)) return false;
     if (!write_file(dir + "/congratulation.png", sheet_png(finish_congratulation()))) return false;
-    std::ostringstream src;
+    if (!write_file(dir + "/splash.png", sheet_png(splash_picture()))) return false;
+    std::ostringstream src, table;
     src << "// Made by tools/artwork; do not edit.\n#include \"framework/dialog_pictures.h\"\n\nnamespace {\n\n"
-        << byte_array("password_picture", password) << "\n}  // namespace\n\n"
-        << "const FXQDialogPicture fxqPasswordPicture = {password_picture, sizeof password_picture};\n";
+        << byte_array("password_picture", password);
+    const std::vector<sheet> locks = lock_button_icons();
+    for (size_t i = 0; i < locks.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(locks[i]);
+        if (!write_file(dir + "/lock-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "lock_icon_" + std::to_string(i);
+        src << byte_array(name.c_str(), png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    src << "\n}  // namespace\n\n"
+        << "const FXQDialogPicture fxqPasswordPicture = {password_picture, sizeof password_picture};\n"
+        << "const FXQDialogPicture fxqLockButtonIcons[" << locks.size() << "] = {\n" << table.str() << "};\n";
     std::ofstream out(sourcePath, std::ios::trunc);
     out << src.str();
     return bool(out);

@@ -222,12 +222,7 @@ protected:
     }
 
     PartitionDescriptor Checked(simpledisk* disk, uint32_t begin, uint32_t size) {
-        PartitionDescriptor d;
-        d.drive = disk;
-        d.sector_size = 512;
-        d.begin = begin;
-        d.size = size;
-        d.fs = kKindNTFS;
+        PartitionDescriptor d = NtfsRange(disk, begin, size);
         const EngineMessage* m = RepairPartition(&d);
         EXPECT_EQ(m, nullptr) << m->text;
         return d;

@@ -32,6 +32,17 @@ inline resizer::PartitionDescriptor WholeNtfsVolume(testsupport::image_disk& dis
     return d;
 }
 
+// A descriptor of the sectors [begin, begin + size) of a disk recorded as NTFS.
+inline resizer::PartitionDescriptor NtfsRange(simpledisk* disk, uint32_t begin, uint32_t size) {
+    resizer::PartitionDescriptor d;
+    d.drive = disk;
+    d.sector_size = 512;
+    d.begin = begin;
+    d.size = size;
+    d.fs = resizer::kKindNTFS;
+    return d;
+}
+
 // A processor bound to a whole image with its MFT loaded.
 inline void OpenWithMft(resizer::NTFSProcessor& p, testsupport::image_disk& disk) {
     p.Init(&disk, 512, 0, static_cast<uint32_t>(disk.sectors()), nullptr, nullptr, nullptr);

@@ -1,0 +1,110 @@
+// What a person sees of the disk application's windows on a 16-bit screen:
+// the disk-error question, the lock dialog with all five answers and the
+// splash over its picture.
+#include "diskmodel/disks/computer.h"
+#include "framework/FXQDaLockDialog.h"
+#include "framework/FXQProgressDialog.h"
+#include "framework/tests/da_app_fixture.h"
+#include "framework/tests/scripted_model.h"
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/test_computer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The real words of the texts shown.
+std::map<std::uint32_t, std::u16string> words() {
+    return {
+        {409, u"Sector {0} of disk {1} cannot be read.\nRetry the read, skip the sector, or ignore every further "
+              u"error of this disk."},
+        {900, u"Error"},
+        {114, u"&Retry"},
+        {99, u"&Skip"},
+        {100, u"&Ignore all"},
+        {80, u"Cancel"},
+        {800, u"Volume in use"},
+        {799, u"The volume cannot be locked: programs still have files open on it."},
+        {806, u"Close the programs that use drive <bold>{0}</bold>, close their open files here, or leave the "
+              u"volume locked."},
+        {798, u"&Retry"},
+        {795, u"Close the open &files"},
+        {797, u"&Leave it locked"},
+        {796, u"Do it at the next &start"},
+        {794, u"Cancel"},
+        {159, u"Please wait"},
+        {15, u"Checking drive {0}"},
+    };
+}
+
+struct ShotFont {
+    ShotFont() { tktest::use_shipped_font(); }
+};
+
+class DaAppScreenshot : public testing::Test {
+protected:
+    ShotFont font;
+    fwtest::app_env env{"16", 640, 480};
+    test_message_table messages{scourwell_messages, words()};
+    std::unique_ptr<fwtest::TestDaApp> app;
+    void SetUp() override {
+        app = std::make_unique<fwtest::TestDaApp>(u"prog");
+        fwtest::init_and_create(*app);
+    }
+    ~DaAppScreenshot() override { app->destroy(); }
+    void settle() {
+        while (app->peekEvent()) app->runOneEvent();
+    }
+};
+
+TEST_F(DaAppScreenshot, DiskErrorQuestion) {
+    testsupport::temp_dir dir;
+    testsupport::test_computer computer;
+    stddisk* disk = testsupport::image_disk::create(dir.file("d.img"), 2048).release();
+    disk_list_push_back(computer, disk);
+    ModalScript script(app.get(), [&](FXWindow* box) {
+        settle();
+        grtest::save_screenshot(env.screen());
+        fwtest::press_box_button(box, MBOX_BUTTON_0040);
+    });
+    script.arm();
+    EXPECT_EQ(app->askDiskError(disk->number, 2, 3000000000u), 5u);
+    EXPECT_FALSE(script.missed);
+}
+
+TEST_F(DaAppScreenshot, LockDialogWithFiveAnswers) {
+    scripted_model model;
+    model.current[api_letter] = 'E';
+    app->mode = 1;
+    FXint width = 0;
+    ModalScript script(app.get(), [&](FXWindow* dialog) {
+        settle();
+        width = dialog->getWidth();
+        grtest::save_screenshot(env.screen());
+        dialog->handle(dialog, FXSEL(SEL_CLOSE, 0), nullptr);
+    });
+    script.arm();
+    // Flags bit 0: the handles can be closed; mode 1 adds the extra answer.
+    EXPECT_EQ(app->askLockFailure(3, 1, nullptr), 1u);
+    EXPECT_FALSE(script.missed);
+    EXPECT_LE(width, 400);
+}
+
+TEST_F(DaAppScreenshot, SplashOverItsPicture) {
+    std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/splash.png", env.file("splash.png"));
+    scripted_model model;
+    model.current[api_letter] = 'C';
+    app->phaseProgress(2, 0, 2, 5);
+    settle();
+    ASSERT_NE(app->getSplash(), nullptr);
+    EXPECT_EQ(app->getSplash()->getWidth(), 400);
+    grtest::save_screenshot(env.screen());
+    app->closeSplash();
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// NTFS copies inside one disk image through the engine's entry over a logged
+// disk: how often the MFT's records are read, and the same result whether
+// the check before the copy walked the records or took the figures of an
+// earlier check.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "resizer/generic/iface.h"
+#include "resizer/ntfs/ntfs_layout.h"
+#include "resizer/ntfs/ntfs_processor.h"
+#include "resizer/ntfs/tests/ntfs_volume_fixture.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/long_tests.h"
+#include "tools/testsupport/temp_dir.h"
+
+namespace {
+
+using namespace resizer;
+using namespace ntfs_test;
+
+constexpr uint32_t kClusterBytes = 4096;
+constexpr uint64_t kVolumeBytes = 256ull << 20;
+constexpr uint32_t kVolumeSectors = kVolumeBytes / 512;
+
+// The absolute first sector of every MFT record of the volume at begin.
+std::vector<uint64_t> RecordSectors(const std::string& image, uint32_t begin) {
+    auto disk = testsupport::image_disk::open(image);
+    NTFSProcessor p;
+    p.Init(disk.get(), 512, begin, kVolumeSectors, nullptr, nullptr, nullptr);
+    p.Open();
+    p.LoadMft();
+    std::vector<uint64_t> sectors;
+    for (uint32_t r = 0; r < p.record_count; ++r) {
+        const uint64_t sector = uint64_t{r} * p.sectors_per_record;
+        const uint32_t lcn = p.mft_runlist.VcnToLcn(static_cast<uint32_t>(sector / p.block));
+        sectors.push_back(begin + uint64_t{lcn} * p.block + sector % p.block);
+    }
+    return sectors;
+}
+
+class NtfsRelocateIo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (geteuid() != 0 || !NtfsToolsPresent()) return;
+        suite_dir = new testsupport::temp_dir;
+        const std::string image = suite_dir->file("src.img");
+        if (MakeNtfsTree(image, suite_dir->file("mnt"), kClusterBytes, kVolumeBytes)) source = image;
+    }
+    static void TearDownTestSuite() {
+        delete suite_dir;
+        suite_dir = nullptr;
+        source.clear();
+    }
+    void SetUp() override {
+        if (geteuid() != 0 || !NtfsToolsPresent())
+            GTEST_SKIP() << "needs root, /dev/fuse, mkntfs and ntfs-3g";
+        ASSERT_FALSE(source.empty()) << "the source volume could not be made";
+        RegisterNTFSProcessor();
+    }
+
+    // A disk image of that many bytes holding the source volume at begin.
+    std::string Fresh(const std::string& name, uint64_t bytes, uint32_t begin) {
+        const std::string image = dir.file(name);
+        const auto r = testsupport::run_command(
+            {"bash", "-c",
+             "rm -f \"$1\" && truncate -s \"$3\" \"$1\" && dd if=\"$2\" of=\"$1\" bs=1M seek=$(( $4 * 512 )) "
+             "oflag=seek_bytes conv=notrunc,sparse status=none",
+             "-", image, source, std::to_string(bytes), std::to_string(begin)});
+        EXPECT_EQ(r.status, 0) << r.out;
+        return image;
+    }
+
+    static testsupport::temp_dir* suite_dir;
+    static std::string source;
+    testsupport::temp_dir dir;
+};
+
+testsupport::temp_dir* NtfsRelocateIo::suite_dir = nullptr;
+std::string NtfsRelocateIo::source;
+
+// How often each record's first sector was read.
+std::vector<uint32_t> ReadsPerRecord(const testsupport::fault_disk& disk,
+                                     const std::vector<uint64_t>& records) {
+    std::vector<uint32_t> reads(records.size(), 0);
+    for (const auto& c : disk.log()) {
+        if (c.op != disk_read) continue;
+        for (size_t r = 0; r < records.size(); ++r)
+            if (records[r] >= c.lba && records[r] < uint64_t{c.lba} + c.count) ++reads[r];
+    }
+    return reads;
+}
+
+// A grow in place keeps every cluster: the zone search learns that from the
+// runs the check met, so the grow reads a user's record no more often than
+// the full check alone does.
+TEST_F(NtfsRelocateIo, GrowReadsUserRecordsOnlyInTheCheck) {
+    const std::string checked = Fresh("check.img", kVolumeBytes, 0);
+    const std::vector<uint64_t> records = RecordSectors(checked, 0);
+    ASSERT_GT(records.size(), 1000u);
+    std::vector<uint32_t> check_reads;
+    {
+        auto inner = testsupport::image_disk::open(checked, 512, false);
+        testsupport::fault_disk disk(*inner);
+        PartitionDescriptor d = NtfsRange(&disk, 0, kVolumeSectors);
+        ASSERT_EQ(RepairPartition(&d), nullptr);
+        check_reads = ReadsPerRecord(disk, records);
+    }
+
+    const std::string image = Fresh("grow.img", kVolumeBytes * 3 / 2, 0);
+    auto inner = testsupport::image_disk::open(image, 512, false);
+    testsupport::fault_disk disk(*inner);
+    PartitionDescriptor source_range = NtfsRange(&disk, 0, kVolumeSectors);
+    PartitionDescriptor out = NtfsRange(&disk, 0, kVolumeSectors * 3 / 2);
+    FormatParameters params;
+    params.kind = kKindNTFS;
+    uint8_t changed = 0;
+    const EngineMessage* m = CopyPartition(&out, &source_range, &params, &changed);
+    ASSERT_EQ(m, nullptr) << m->text;
+    const std::vector<uint32_t> grow_reads = ReadsPerRecord(disk, records);
+
+    for (size_t r = ntfs::kFirstUserRecord; r < records.size(); ++r) {
+        ASSERT_GE(check_reads[r], 1u) << "record " << r;
+        ASSERT_EQ(grow_reads[r], check_reads[r]) << "record " << r;
+    }
+    const auto fix = testsupport::run_command({"ntfsfix", "-n", image});
+    EXPECT_EQ(fix.status, 0) << fix.out;
+}
+
+// Every copy inside one image writes the same volume whether the check
+// walked the records (and the zone search used the runs it met) or took the
+// figures of an earlier full check (and the zone search read the records).
+TEST_F(NtfsRelocateIo, ZoneSearchAgreesWithAndWithoutTheWalk) {
+    struct Case {
+        const char* name;
+        uint32_t from, to, size;
+        bool nofit;
+    };
+    const uint32_t s = kVolumeSectors;
+    const Case cases[] = {
+        {"grow in place", 0, 0, s * 3 / 2, false},
+        {"shrink in place", 0, 0, s * 7 / 10 / 8 * 8, false},
+        {"move right by a quarter", 2048, 2048 + s / 4, s, false},
+        {"move left", 2048 + s / 4, 2048, s, false},
+        {"move by 11 sectors", 2048, 2059, s, false},
+        {"move by 11 sectors without fitting", 2048, 2059, s, true},
+        {"grow and move right", 2048, 2048 + s / 8, s * 3 / 2, false},
+        {"shrink and move left", 2048, 1024, s * 6 / 10, false},
+    };
+    for (const Case& c : cases) {
+        // `make test` takes a grow that keeps every cluster and a move that
+        // shifts the zone; `make test-long` every row.
+        if (!testsupport::row_runs(c.name, "grow in place") &&
+            !testsupport::row_runs(c.name, "move by 11 sectors"))
+            continue;
+        SCOPED_TRACE(c.name);
+        std::string images[2];
+        for (int walked = 0; walked < 2; ++walked) {
+            images[walked] =
+                Fresh(std::string(walked ? "walked" : "recorded") + ".img", kVolumeBytes * 2, c.from);
+            auto disk = testsupport::image_disk::open(images[walked], 512, false);
+            PartitionDescriptor from = NtfsRange(disk.get(), c.from, s);
+            if (!walked) {
+                ASSERT_EQ(RepairPartition(&from), nullptr);
+                ASSERT_EQ(from.check, 1);
+            }
+            PartitionDescriptor out = NtfsRange(disk.get(), c.to, c.size);
+            FormatParameters params;
+            params.kind = kKindNTFS;
+            params.nofit = c.nofit;
+            uint8_t changed = 0;
+            const EngineMessage* m = CopyPartition(&out, &from, &params, &changed);
+            ASSERT_EQ(m, nullptr) << m->text;
+        }
+        const auto same = testsupport::run_command({"cmp", images[0], images[1]});
+        EXPECT_EQ(same.status, 0) << same.out;
+    }
+}
+
+}  // namespace
