@@ -38,6 +38,7 @@ FXQPartitionView::FXQPartitionView(FXComposite* p, FXObject* tgt, FXSelector sel
     message = sel;
     readColors();
     flags |= FLAG_ENABLED;
+    if (!(options & PARTITIONVIEW_NOAUTORELOAD)) flags |= FLAG_CHANGEDRIVEN;
 }
 
 void FXQPartitionView::create() {
@@ -48,7 +49,8 @@ void FXQPartitionView::create() {
 void FXQPartitionView::setDisk(FXuint number) {
     if (number == disk) return;
     disk = number;
-    if (!(options & PARTITIONVIEW_NOAUTORELOAD)) propagateChanges(~0u);
+    // The reload comes with the next update pass.
+    changes = ~0u;
 }
 
 void FXQPartitionView::propagateChanges(FXuint) {
