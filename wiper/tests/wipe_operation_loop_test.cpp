@@ -1,0 +1,160 @@
+// Wipes queued in the model as user operations and run by its commit on a
+// loop device: the bytes of the wiped range and of everything around it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diskmodel/diskmodel.h"
+#include "framework/FXQUserDAOperation.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/hook_recorder.h"
+#include "tools/testsupport/loop_device.h"
+#include "tools/testsupport/temp_dir.h"
+#include "wiper/algorithm_wipe_operation.h"
+#include "wiper/container.h"
+
+namespace {
+
+constexpr std::uint64_t image_bytes = 16ull << 20;
+constexpr std::uint64_t sectors = image_bytes / 512;
+
+testsupport::command_result shell(const std::string& script) {
+    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
+}
+
+// Filled with 0x33, a partition at 2048 of 8192 sectors, one after it of
+// 8192, and a free tail.
+std::string partitioned_image(const testsupport::temp_dir& dir) {
+    std::string path = dir.file("disk.img");
+    auto r = shell("set -e\nperl -e 'print \"\\x33\" x (16*1024*1024)' > '" + path + "'\n" +
+                   "printf 'label: dos\\n2048,8192,6\\n10240,8192,83\\n' | sfdisk -q '" + path + "'\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    return path;
+}
+
+std::vector<char> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool apply_hook(uint32_t, uint32_t, uint32_t* value) { return value && applyUserOperation(*value); }
+void release_hook(uint32_t serial) { releaseUserOperation(serial); }
+void record_hook(uint32_t, uint32_t*, uint32_t*, uint32_t* value, uint32_t* extra) {
+    if (value && extra) recordUserOperationWeight(*value, extra);
+}
+
+// The model over one loop device, recording, with the user-operation hooks
+// of the registry.
+class model_on_loop {
+public:
+    explicit model_on_loop(const std::string& device) {
+        device_discovery s;
+        s.disks = {device};
+        s.open_disk = [](const std::string& entry) {
+            std::string why;
+            return open_given_disk(entry, 512, why);
+        };
+        set_device_discovery(s);
+        da_init();
+        da_start(start_record);
+        user_property_apply_hook_set(apply_hook);
+        user_property_release_hook_set(release_hook);
+        user_property_record_hook_set(record_hook);
+    }
+    ~model_on_loop() {
+        da_stop();
+        deleteAllUserOperations();
+        set_device_discovery(std::nullopt);
+    }
+
+    testsupport::hook_recorder hooks;
+};
+
+// The id of the partition of disk 1 that begins at begin, found without
+// recording.
+uint32_t holder_id_at(uint32_t begin) {
+    da_set(api_push, api_tmp);
+    da_set(api_tmp, 1);
+    da_set(api_disk_num, 1);
+    da_set(api_id, 0);
+    uint32_t id = 0;
+    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+        if (uint32_t(da_get(api_begin)) == begin) id = uint32_t(da_get(api_id));
+    da_set(api_pop, api_tmp);
+    return id;
+}
+
+struct commit_case {
+    std::string name;
+    wipe_target target;
+    uint32_t holder_begin;  // the holder selected; unused for a disk
+    uint64_t first;         // the range expected to be zero
+    uint64_t count;
+};
+
+TEST(WipeOperationLoop, CommitZeroesExactlyTheTargetRange) {
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    const std::vector<commit_case> cases = {
+        {"whole disk", wipe_target::disk, 0, 0, sectors},
+        {"first partition", wipe_target::holder, 2048, 2048, 8192},
+        {"free tail", wipe_target::free_area, 18432, 18432, sectors - 18432},
+    };
+    WContainer container;
+    const std::string text = "[zero]\r\nwrite=0x00\r\nverify=previous\r\n";
+    ASSERT_TRUE(container.parse(text.data(), text.size(), nullptr));
+    for (const commit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::temp_dir dir;
+        std::string image = partitioned_image(dir);
+        const std::vector<char> before = read_all(image);
+        ASSERT_EQ(before.size(), image_bytes);
+        const std::string table_before = shell("sfdisk -d '" + image + "'").out;
+        {
+            testsupport::loop_device loop(image);
+            model_on_loop model(loop.path());
+            ASSERT_EQ(da_get(api_disks), 1u);
+            da_set(api_disk_num, 1);
+            if (c.target == wipe_target::free_area) {
+                da_set(api_find_interior, c.holder_begin);
+                ASSERT_NE(da_get(api_holder), 0u);
+                ASSERT_TRUE(da_get(api_is_free));
+            } else if (c.target == wipe_target::holder) {
+                const uint32_t id = holder_id_at(c.holder_begin);
+                ASSERT_NE(id, 0u);
+                da_set(api_id, id);
+            }
+            std::atomic<int> error{0};
+            auto* op = new AlgorithmWipeOperation(container.algorithmAt(0), c.target, &error);
+            EXPECT_EQ(op->range(), (wipe_range{c.first, c.count}));
+            EXPECT_EQ(op->weight(), wipe_weight(2, c.count));
+            op->historySerial = uint32_t(da_set(api_user_property, op->id));
+            da_commit();
+            EXPECT_EQ(da_get(api_error), 0u);
+            EXPECT_EQ(error.load(), 0);
+            EXPECT_TRUE(userOperations().empty());
+        }
+        const std::vector<char> after = read_all(image);
+        ASSERT_EQ(after.size(), image_bytes);
+        const uint64_t lo = c.first * 512, hi = (c.first + c.count) * 512;
+        uint64_t changed_outside = 0, nonzero_inside = 0;
+        for (uint64_t i = 0; i < image_bytes; ++i) {
+            if (i >= lo && i < hi)
+                nonzero_inside += after[i] != 0;
+            else
+                changed_outside += after[i] != before[i];
+        }
+        EXPECT_EQ(nonzero_inside, 0u);
+        EXPECT_EQ(changed_outside, 0u);
+        if (c.target != wipe_target::disk) {
+            EXPECT_EQ(shell("sfdisk -d '" + image + "'").out, table_before);
+        }
+    }
+}
+
+}  // namespace
