@@ -18,6 +18,8 @@
 #include "tools/testsupport/temp_dir.h"
 #include "wiper/algorithm_wipe_operation.h"
 #include "wiper/container.h"
+#include "wiper/wipe_schedule.h"
+#include "diskmodel/api/command_history.h"
 
 namespace {
 
@@ -49,8 +51,8 @@ void record_hook(uint32_t, uint32_t*, uint32_t*, uint32_t* value, uint32_t* extr
     if (value && extra) recordUserOperationWeight(*value, extra);
 }
 
-// The model over one loop device, recording, with the user-operation hooks
-// of the registry.
+// The model over one loop device, with the user-operation hooks of the
+// registry.
 class model_on_loop {
 public:
     explicit model_on_loop(const std::string& device) {
@@ -63,6 +65,8 @@ public:
         set_device_discovery(s);
         da_init();
         da_start(start_record);
+        // Browsing records nothing, as in the programs; queuing turns it on.
+        da_set(api_tmp, 1);
         user_property_apply_hook_set(apply_hook);
         user_property_release_hook_set(release_hook);
         user_property_record_hook_set(record_hook);
@@ -133,6 +137,7 @@ TEST(WipeOperationLoop, CommitZeroesExactlyTheTargetRange) {
             auto* op = new AlgorithmWipeOperation(container.algorithmAt(0), c.target, &error);
             EXPECT_EQ(op->range(), (wipe_range{c.first, c.count}));
             EXPECT_EQ(op->weight(), wipe_weight(2, c.count));
+            da_set(api_tmp, 0);
             op->historySerial = uint32_t(da_set(api_user_property, op->id));
             da_commit();
             EXPECT_EQ(da_get(api_error), 0u);
@@ -154,6 +159,74 @@ TEST(WipeOperationLoop, CommitZeroesExactlyTheTargetRange) {
         if (c.target != wipe_target::disk) {
             EXPECT_EQ(shell("sfdisk -d '" + image + "'").out, table_before);
         }
+    }
+}
+
+
+using record = std::pair<uint32_t, uint64_t>;
+
+// The active records after the newest mark 255.
+std::vector<record> records_after_mark() {
+    std::vector<record> out;
+    HistoryRecord* stop = history_redo_position();
+    for (HistoryRecord* r = history_head(); r && r != stop; r = r->next) {
+        if (r->code == api_op_mark && r->value == wipe_schedule_mark)
+            out.clear();
+        else
+            out.push_back({r->code, r->value});
+    }
+    return out;
+}
+
+TEST(WipeOperationLoop, QueuedCommandsAfterTheMarkAndBackAgain) {
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    WContainer container;
+    const std::string text = "[zero]\r\nwrite=0x00\r\n";
+    ASSERT_TRUE(container.parse(text.data(), text.size(), nullptr));
+    testsupport::temp_dir dir;
+    std::string image = partitioned_image(dir);
+    testsupport::loop_device loop(image);
+    model_on_loop model(loop.path());
+    ASSERT_EQ(da_get(api_disks), 1u);
+    const uint32_t p = holder_id_at(2048), q = holder_id_at(10240);
+    ASSERT_NE(p, 0u);
+    ASSERT_NE(q, 0u);
+    const wipe_selection disk{wipe_target::disk, 1};
+    const wipe_selection first{wipe_target::holder, 1, 2048, p, true};
+    const wipe_selection second{wipe_target::holder, 1, 10240, q, true};
+    struct history_case {
+        std::string name;
+        std::vector<wipe_selection> selection;
+        int after;
+        std::vector<std::vector<uint32_t>> expected;  // {code, value}; user_property's value is an id
+    };
+    const std::vector<history_case> cases = {
+        {"disk", {disk}, 0, {{api_cur_disk, 1}, {api_clear_disk, 0}, {api_holder, 0}, {api_user_property, 1}}},
+        {"partition kept", {first}, 0, {{api_id, p}, {api_user_property, 1}}},
+        {"partition deleted", {first}, 1, {{api_id, p}, {api_user_property, 1}, {api_id, p}, {api_delete, 0}}},
+        {"disk and its partition", {disk, first}, 2,
+         {{api_cur_disk, 1}, {api_clear_disk, 0}, {api_holder, 0}, {api_user_property, 1}}},
+        {"two partitions deleted", {first, second}, 1,
+         {{api_id, p}, {api_user_property, 1}, {api_id, q}, {api_user_property, 2},
+          {api_id, p}, {api_delete, 0}, {api_id, q}, {api_delete, 0}}},
+    };
+    for (const history_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> error{0};
+        auto ops = build_wipe_operations(c.selection, container.algorithmAt(0), c.after, &error);
+        std::vector<std::vector<uint32_t>> got;
+        for (const record& r : records_after_mark()) got.push_back({r.first, uint32_t(r.second)});
+        EXPECT_EQ(got, c.expected);
+        for (auto* op : ops) EXPECT_NE(op->historySerial, 0u);
+        EXPECT_EQ(userOperations().size(), ops.size());
+        undo_to_mark(wipe_schedule_mark);
+        uint32_t active_wipes = 0;
+        for (HistoryRecord* r = history_head(); r && r != history_redo_position(); r = r->next)
+            active_wipes += r->code == api_user_property;
+        EXPECT_EQ(active_wipes, 0u);
+        // The next mark drops what was undone, and with it the operations.
+        mark_wipe_operations(1);
+        EXPECT_TRUE(userOperations().empty());
     }
 }
 
