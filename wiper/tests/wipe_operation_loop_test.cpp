@@ -2,6 +2,7 @@
 // loop device: the bytes of the wiped range and of everything around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -227,6 +228,61 @@ TEST(WipeOperationLoop, QueuedCommandsAfterTheMarkAndBackAgain) {
         // The next mark drops what was undone, and with it the operations.
         mark_wipe_operations(1);
         EXPECT_TRUE(userOperations().empty());
+    }
+}
+
+
+// The first partition holds a FAT16 volume with a file; it is wiped and then
+// deleted or re-formatted by the commit.
+TEST(WipeOperationLoop, CommitDeletesOrReformatsAfterTheWipe) {
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (shell("command -v mkfs.fat && command -v fsck.fat && command -v mcopy").status != 0)
+        GTEST_SKIP() << "dosfstools or mtools is missing";
+    WContainer container;
+    const std::string text = "[zero]\r\nwrite=0x00\r\n";
+    ASSERT_TRUE(container.parse(text.data(), text.size(), nullptr));
+    for (int after : {int(wipe_delete), int(wipe_reformat)}) {
+        SCOPED_TRACE(after);
+        testsupport::temp_dir dir;
+        std::string image = partitioned_image(dir);
+        const std::string part = dir.file("part.img");
+        auto made = shell("set -e\nmkfs.fat -F 16 -s 1 --offset 2048 '" + image + "' 4096 >/dev/null\n" +
+                          "echo hello > '" + dir.file("f.txt") + "'\n" + "mcopy -i '" + image +
+                          "@@1048576' '" + dir.file("f.txt") + "' ::F.TXT\n");
+        ASSERT_EQ(made.status, 0) << made.out;
+        const std::vector<char> before = read_all(image);
+        {
+            testsupport::loop_device loop(image);
+            model_on_loop model(loop.path());
+            const uint32_t p = holder_id_at(2048);
+            ASSERT_NE(p, 0u);
+            const std::vector<wipe_selection> selection = {{wipe_target::holder, 1, 2048, p, true}};
+            std::atomic<int> error{0};
+            ASSERT_EQ(build_wipe_operations(selection, container.algorithmAt(0), after, &error).size(), 1u);
+            da_commit();
+            EXPECT_EQ(da_get(api_error), 0u);
+            EXPECT_EQ(error.load(), 0);
+        }
+        const std::vector<char> now = read_all(image);
+        ASSERT_EQ(now.size(), before.size());
+        // Nothing past the first partition changed, nor the sectors before it
+        // but the table's sector.
+        EXPECT_TRUE(std::equal(before.begin() + 512, before.begin() + 2048 * 512, now.begin() + 512));
+        EXPECT_TRUE(std::equal(before.begin() + 10240 * 512, before.end(), now.begin() + 10240 * 512));
+        const std::string table = shell("sfdisk -d '" + image + "'").out;
+        if (after == wipe_delete) {
+            EXPECT_EQ(table.find("start=        2048"), std::string::npos) << table;
+            EXPECT_NE(table.find("start=       10240"), std::string::npos) << table;
+            EXPECT_TRUE(std::all_of(now.begin() + 2048 * 512, now.begin() + 10240 * 512, [](char b) { return b == 0; }));
+        } else {
+            EXPECT_NE(table.find("start=        2048"), std::string::npos) << table;
+            auto fsck = shell("dd if='" + image + "' of='" + part + "' bs=512 skip=2048 count=8192 status=none && " +
+                              "fsck.fat -n '" + part + "' && mdir -b -i '" + part + "' ::");
+            EXPECT_EQ(fsck.status, 0) << fsck.out;
+            EXPECT_EQ(fsck.out.find("F.TXT"), std::string::npos) << fsck.out;
+            // The last sectors of the partition hold no file-system data.
+            EXPECT_TRUE(std::all_of(now.begin() + 10200 * 512, now.begin() + 10240 * 512, [](char b) { return b == 0; }));
+        }
     }
 }
 
