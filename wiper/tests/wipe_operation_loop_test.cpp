@@ -286,4 +286,43 @@ TEST(WipeOperationLoop, CommitDeletesOrReformatsAfterTheWipe) {
     }
 }
 
+
+// A disk marked beyond the model's reach is not wiped at all: the commit
+// stops at the wipe with its cause kept, and the wipe queued after it
+// does not run.
+TEST(WipeOperationLoop, DiskBeyondReachWritesNothing) {
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    WContainer container;
+    const std::string text = "[zero]\r\nwrite=0x00\r\n";
+    ASSERT_TRUE(container.parse(text.data(), text.size(), nullptr));
+    testsupport::temp_dir dir;
+    std::string image = partitioned_image(dir);
+    const std::vector<char> before = read_all(image);
+    {
+        testsupport::loop_device loop(image);
+        model_on_loop model(loop.path());
+        const uint32_t p = holder_id_at(2048);
+        ASSERT_NE(p, 0u);
+        da_set(api_disk_num, 1);
+        auto* disk = reinterpret_cast<stddisk*>(uintptr_t(da_get(api_disk_object)));
+        ASSERT_NE(disk, nullptr);
+        disk->size_beyond_reach = true;
+        // The disk's wipe, then the partition's own wipe and deletion of a
+        // second selection queued behind it.
+        std::atomic<int> error{0};
+        const std::vector<wipe_selection> whole = {{wipe_target::disk, 1}};
+        ASSERT_EQ(build_wipe_operations(whole, container.algorithmAt(0), wipe_keep, &error).size(), 1u);
+        const std::vector<wipe_selection> part = {{wipe_target::holder, 1, 2048, p, true}};
+        ASSERT_EQ(build_wipe_operations(part, container.algorithmAt(0), wipe_delete, &error).size(), 1u);
+        da_commit();
+        EXPECT_EQ(da_get(api_error), 23u);
+        EXPECT_EQ(error.load(), int(wipe_failed_beyond_reach));
+    }
+    // The disk's clearing before its wipe writes the empty table; no other
+    // sector changed.
+    const std::vector<char> now = read_all(image);
+    ASSERT_EQ(now.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin() + 512, before.end(), now.begin() + 512));
+}
+
 }  // namespace
