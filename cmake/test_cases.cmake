@@ -38,6 +38,7 @@ set(test_own_process
   ImageComputer
   Computers
   PendingOperations
+  WipeOperationLoop
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
