@@ -40,6 +40,8 @@ set(test_own_process
   PendingOperations
   # The disk application and its model over image disks.
   PendingRun
+  # Wipes queued in the model and committed to loop devices.
+  WipeOperationLoop
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
