@@ -11,6 +11,7 @@
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/tests/framework_test_messages.h"
+#include "framework/tests/scripted_model.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -355,6 +356,89 @@ TEST_F(DiskItemsOverImages, AFreeAreaOnAnUnsupportedDiskIsUnsupported) {
         }
     }
     EXPECT_GT(free_areas, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A holder built from a scripted model, its figures set by the row.
+struct holder_row {
+    int kind;
+    std::uint32_t size, free, number;
+    bool freeKnown;
+    std::uint8_t type;
+    const char* column5;  // null: the caller's text stays
+    const char* column10;  // null: cleared and false
+    const char* column12;
+    const char* column13;
+};
+
+TEST(DiskItemHolderColumns, FiguresEdgesFromOneTable) {
+    test_message_table messages;
+    scripted_model model;
+    model.current[api_is_partition] = 1;
+    model.current[api_primary] = 1;
+    const holder_row rows[] = {
+        {DA_PRIMARY, 2000, 2000, 1, true, 0x05, "5h", "100", "<1", "1"},
+        {DA_PRIMARY, 2000, 0, 2, true, 0xA5, "0A5h", "<1", "100", "2"},
+        {DA_LOGICAL, 2000, 500, 5, true, 0x83, "83h", "25", "75", "5"},
+        {DA_LOGICAL, 2000, 500, 0, false, 0x0C, "0Ch", nullptr, nullptr, nullptr},
+        // A size of 0 has no share: cleared rather than a division by 0.
+        {DA_PRIMARY, 0, 0, 3, true, 0x06, "6h", nullptr, nullptr, "3"},
+        {DA_FREE, 2000, 0, 0, false, 0x00, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        FXQDaHolder h(nullptr);
+        h.kind = r.kind;
+        h.size = r.size;
+        h.free = r.free;
+        h.number = r.number;
+        h.sectorSize = 512;
+        h.type = r.type;
+        h.flags = DAITEM_LOADED | (r.freeKnown ? FXuint(DAITEM_FREE_KNOWN) : 0);
+        const auto expect = [&](FXint column, const char* text) {
+            FXWString t(u"caller");
+            const FXbool answered = h.getText(column, t);
+            if (text) {
+                EXPECT_TRUE(answered) << column << " of " << int(r.type);
+                EXPECT_EQ(str(t), text) << column << " of " << int(r.type);
+            } else if (column == 5) {
+                EXPECT_TRUE(answered);
+                EXPECT_EQ(str(t), "caller");
+            } else {
+                EXPECT_FALSE(answered) << column << " of " << int(r.type);
+                EXPECT_TRUE(t.isEmpty()) << column << " of " << int(r.type);
+            }
+        };
+        expect(5, r.column5);
+        expect(10, r.column10);
+        expect(12, r.column12);
+        expect(13, r.column13);
+        if (!r.freeKnown) {
+            expect(9, nullptr);
+            expect(11, nullptr);
+        }
+        FXWString letter;
+        EXPECT_TRUE(h.getText(4, letter));
+        ASSERT_EQ(letter.length(), 1);
+        EXPECT_EQ(letter.charAt(0), 0);
+    }
+}
+
+// Sector numbers past 2^31 are read, added and printed unsigned.
+TEST(DiskItemHolderColumns, StartAndEndPastTwoToTheThirtyFirst) {
+    test_message_table messages;
+    scripted_model model;
+    model.current[api_is_partition] = 1;
+    model.current[api_begin] = 2400002048u;
+    model.current[api_size] = 409600;
+    FXQDaHolder h(nullptr);
+    FXWString t;
+    EXPECT_TRUE(h.getText(14, t));
+    EXPECT_EQ(str(t), "2400002048");
+    EXPECT_TRUE(h.getText(15, t));
+    EXPECT_EQ(str(t), "2400411647");
 }
 
 }  // namespace
