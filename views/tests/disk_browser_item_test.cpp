@@ -17,6 +17,7 @@
 #include "tools/testsupport/temp_dir.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaBrowserIterator.h"
+#include "views/tests/toy_browser.h"
 
 namespace {
 
@@ -179,6 +180,16 @@ TEST_F(DiskItemsOverImages, AWalkSurvivesOthersMovingTheCurrentObjectAndEndsEmpt
     EXPECT_FALSE(it.isValid());
     EXPECT_EQ(it.getHandle(), 0u);
     EXPECT_EQ(it.current(), nullptr);
+
+    // The browser's target hears of each child once.
+    toy::Browser browser;
+    toy::Recorder target;
+    browser.setTarget(&target, 77);
+    size_t walked = 0;
+    for (FXQDaBrowserIterator again(&browser, ds[0].get()); again.isValid(); again.next()) ++walked;
+    EXPECT_EQ(walked, expected.size());
+    ASSERT_EQ(target.heard.size(), expected.size());
+    for (const auto& h : target.heard) EXPECT_EQ(h, (toy::Heard{SEL_VERIFY, 77, -3}));
 
     // A holder has no children.
     FXQDaBrowserIterator none(nullptr, expected[0].get());
