@@ -35,3 +35,4 @@ FXbool FXTheme::drawSlider(FXDCWindow&, const FXRectangle&, FXSlider*) { return 
 FXbool FXTheme::drawFrame(FXDCWindow&, FXint, FXint, FXint, FXint) { return FALSE; }
 FXbool FXTheme::hotTracking(FXint) { return FALSE; }
 FXbool FXTheme::drawMenuTitle(FXDCWindow&, FXMenuTitle*, const FXRectangle&) { return FALSE; }
+FXbool FXTheme::drawToolbarGrip(FXDCWindow&, FXToolbarGrip*) { return FALSE; }

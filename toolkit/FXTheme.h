@@ -21,6 +21,7 @@ class FXTextField;
 class FXMenuButton;
 class FXSlider;
 class FXMenuTitle;
+class FXToolbarGrip;
 struct FXRectangle;
 
 class FXTheme {
@@ -67,6 +68,8 @@ public:
     virtual FXbool drawFrame(FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h);
     virtual FXbool hotTracking(FXint kind);
     virtual FXbool drawMenuTitle(FXDCWindow& dc, FXMenuTitle* title, const FXRectangle& rect);
+    // The whole grip of a tool bar, hot while under the pointer or dragged.
+    virtual FXbool drawToolbarGrip(FXDCWindow& dc, FXToolbarGrip* grip);
 };
 
 // When set, makes the theme of screens deeper than 8 bits in place of

@@ -90,6 +90,7 @@ public:
     FXbool drawDesktop(FXDCWindow& dc, FXRootMDIClient* desktop) override;
     FXbool drawTextFieldFrame(FXDCWindow& dc, const FXRectangle& rect, FXTextField* field) override;
     FXbool drawMenuTitle(FXDCWindow& dc, FXMenuTitle* title, const FXRectangle& rect) override;
+    FXbool drawToolbarGrip(FXDCWindow& dc, FXToolbarGrip* grip) override;
 
     // For tests: the table (NULL when freed) and its user count.
     static FXImage* const* skinTable() { return skins; }

@@ -13,6 +13,10 @@
 // The colour over white on the left half and over black on the right, so
 // its opacity shows.
 class FXColorSwatch : public FXFrame {
+    FXDECLARE(FXColorSwatch)
+protected:
+    FXColorSwatch() {}
+
 public:
     FXColorSwatch(FXComposite* p, FXuint opts) : FXFrame(p, opts, 0, 0, 0, 0, 0, 0, 0, 0) {}
     FXColor color = 0;
@@ -27,6 +31,14 @@ public:
         drawFrame(dc, 0, 0, width, height);
         return 1;
     }
+    void save(FXStream& store) const override {
+        FXFrame::save(store);
+        store << color;
+    }
+    void load(FXStream& store) override {
+        FXFrame::load(store);
+        store >> color;
+    }
 
 private:
     FXColor over(FXColor back) const {
@@ -36,6 +48,8 @@ private:
                      mix(FXBLUEVAL(color), FXBLUEVAL(back)));
     }
 };
+
+FXIMPLEMENT(FXColorSwatch, FXFrame, NULL, 0)
 
 FXDEFMAP(FXColorDialog) FXColorDialogMap[] = {
     FXMAPFUNCS(SEL_CHANGED, FXColorDialog::ID_RED, FXColorDialog::ID_ALPHA, FXColorDialog::onChgSlider),
@@ -47,7 +61,8 @@ FXIMPLEMENT(FXColorDialog, FXDialogBox, FXColorDialogMap, ARRAYNUMBER(FXColorDia
 namespace {
 
 constexpr FXint SHIFTS[4] = {0, 8, 16, 24};  // red, green, blue, alpha in 0xAABBGGRR
-const char16_t* const NAMES[4] = {u"Red", u"Green", u"Blue", u"Alpha"};
+// Alt and the marked letter takes the focus to the component's slider.
+const char16_t* const NAMES[4] = {u"&Red", u"&Green", u"&Blue", u"A&lpha"};
 
 void* asData(FXColor c) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(c)); }
 
@@ -66,19 +81,23 @@ FXColorDialog::FXColorDialog(FXWindow* owner, const FXWString& name, FXuint opts
     showColor();
 }
 
+// Built in the order the focus walks: the four sliders from red to alpha,
+// then Accept and Cancel; the red slider has the focus first.
 void FXColorDialog::build() {
-    auto* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0,
-                                          0, 0, 0, 0);
-    new FXButton(buttons, u"&Cancel", NULL, this, ID_CANCEL, BUTTON_NORMAL | LAYOUT_RIGHT);
-    new FXButton(buttons, u"&Accept", NULL, this, ID_ACCEPT, BUTTON_NORMAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
     for (int i = 0; i < 4; ++i) {
         auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
         new FXLabel(row, NAMES[i], NULL, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FIX_WIDTH, 0, 0, 50, 0);
-        sliders[i] = new FXSlider(row, this, ID_RED + i,
-                                  FXuint(SLIDER_HORIZONTAL) | LAYOUT_FILL_X | LAYOUT_FIX_WIDTH | LAYOUT_CENTER_Y, 0, 0, 200);
+        sliders[i] = new FXSlider(
+            row, this, ID_RED + i,
+            FXuint(SLIDER_HORIZONTAL) | LAYOUT_FILL_X | LAYOUT_FIX_WIDTH | LAYOUT_CENTER_Y, 0, 0, 200);
         sliders[i]->setRange(0, 255);
-        values[i] = new FXLabel(row, u"0", NULL, LABEL_NORMAL | JUSTIFY_RIGHT | LAYOUT_FIX_WIDTH, 0, 0, 36, 0);
+        values[i] =
+            new FXLabel(row, u"0", NULL, LABEL_NORMAL | JUSTIFY_RIGHT | LAYOUT_FIX_WIDTH, 0, 0, 36, 0);
     }
+    auto* buttons = new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_RIGHT | PACK_UNIFORM_WIDTH, 0, 0,
+                                          0, 0, 0, 0, 0, 0);
+    new FXButton(buttons, u"&Accept", NULL, this, ID_ACCEPT, BUTTON_NORMAL | BUTTON_DEFAULT);
+    new FXButton(buttons, u"&Cancel", NULL, this, ID_CANCEL, BUTTON_NORMAL);
     swatch = new FXColorSwatch(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
 
@@ -133,9 +152,15 @@ FXint FXColorDialog::onCmdSlider(FXObject*, FXSelector sel, void* ptr) {
 void FXColorDialog::save(FXStream& store) const {
     FXDialogBox::save(store);
     store << rgba << opaqueOnly;
+    for (int i = 0; i < 4; ++i) store << sliders[i] << values[i];
+    store << swatch;
 }
 
 void FXColorDialog::load(FXStream& store) {
     FXDialogBox::load(store);
     store >> rgba >> opaqueOnly;
+    for (int i = 0; i < 4; ++i) store >> sliders[i] >> values[i];
+    store >> swatch;
+    // The widgets' states are not in the stream: shown again from the colour.
+    if (sliders[3] && values[3] && swatch) showColor();
 }

@@ -3,8 +3,9 @@
 // lies at the top or the bottom of the window it docks in and top to bottom
 // at a side. Given a shell to float in, it can be dragged out of its dock
 // site by its grip and back: released outside the site it floats in the
-// shell at the release point; released within DOCK_DISTANCE pixels of the
-// site's top edge it docks there again and the shell hides.
+// shell at the release point; released within DOCK_DISTANCE pixels of a
+// side of the site it docks against that side and the shell hides. While
+// the grip is dragged an outline on the screen shows where the bar goes.
 #include "toolkit/FXPacker.h"
 
 class FXComposite;
@@ -16,11 +17,13 @@ protected:
     FXComposite* drydock;  // where it docks
     FXComposite* wetdock;  // the shell it floats in
     FXint dragx, dragy;    // the grab point within the bar
+    FXRectangle outline;   // the drag outline on the root, while drawn
+    FXbool outlined;
 
     FXToolbar();
 
 public:
-    // How near the top edge of the dock site a release docks the bar.
+    // How near a side of the dock site a release docks the bar there.
     static constexpr FXint DOCK_DISTANCE = 20;
 
     enum : FXuint {
@@ -66,6 +69,7 @@ public:
     FXint onBeginDragGrip(FXObject*, FXSelector, void*);
     FXint onDraggedGrip(FXObject*, FXSelector, void*);
     FXint onEndDragGrip(FXObject*, FXSelector, void*);
+    FXint onUngrabbedGrip(FXObject*, FXSelector, void*);
 
     void save(FXStream& store) const override;
     void load(FXStream& store) override;
@@ -74,4 +78,14 @@ private:
     FXbool vertical() const { return (options & LAYOUT_SIDE_LEFT) != 0; }
     // Places the floating shell with the bar's corner at (rootx, rooty).
     void placeShell(FXint rootx, FXint rooty);
+    // The default size packed along a row (vertical FALSE) or a column.
+    void packedSize(FXbool vert, FXint& w, FXint& h);
+    FXbool overSite(FXint rootx, FXint rooty) const;
+    // The side of the dock site within reach of the root point, or -1.
+    FXint sideInReach(FXint rootx, FXint rooty) const;
+    // Where a release at the root point puts the bar, on the root.
+    FXRectangle dropRectangle(FXint rootx, FXint rooty);
+    // Draws the outline, or erases it by drawing it again.
+    void drawOutline(const FXRectangle& r);
+    void eraseOutline();
 };

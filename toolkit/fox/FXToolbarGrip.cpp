@@ -3,6 +3,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXComposite.h"
 #include "toolkit/FXDCWindow.h"
+#include "toolkit/FXTheme.h"
 #include "toolkit/fox/FXStream.h"
 
 namespace {
@@ -18,6 +19,8 @@ FXDEFMAP(FXToolbarGrip) FXToolbarGripMap[] = {
     FXMAPFUNC(SEL_LEFTBUTTONRELEASE, 0, FXToolbarGrip::onLeftBtnRelease),
     FXMAPFUNC(SEL_MOTION, 0, FXToolbarGrip::onMotion),
     FXMAPFUNC(SEL_UNGRABBED, 0, FXToolbarGrip::onUngrabbed),
+    FXMAPFUNC(SEL_ENTER, 0, FXToolbarGrip::onEnter),
+    FXMAPFUNC(SEL_LEAVE, 0, FXToolbarGrip::onLeave),
 };
 
 FXIMPLEMENT(FXToolbarGrip, FXWindow, FXToolbarGripMap, ARRAYNUMBER(FXToolbarGripMap))
@@ -37,7 +40,31 @@ FXToolbarGrip::FXToolbarGrip(FXComposite* p, FXObject* tgt, FXSelector sel, FXui
 FXint FXToolbarGrip::getDefaultWidth() { return isDoubleBar() ? GRIP_DOUBLE : GRIP_SINGLE; }
 FXint FXToolbarGrip::getDefaultHeight(FXint) { return isDoubleBar() ? GRIP_DOUBLE : GRIP_SINGLE; }
 
+FXbool FXToolbarGrip::isHot() const { return isEnabled() && ((flags & FLAG_PRESSED) || underCursor()); }
+
+// Repaints for a theme that tracks the pointer. Not while dragged: the
+// grip looks hot throughout, and its bar's outline may lie over it.
+void FXToolbarGrip::hotChanged() {
+    if (flags & FLAG_PRESSED) return;
+    FXTheme* theme = getApp()->getTheme();
+    if (theme && theme->hotTracking(0)) update();
+}
+
+FXint FXToolbarGrip::onEnter(FXObject* sender, FXSelector sel, void* ptr) {
+    FXWindow::onEnter(sender, sel, ptr);
+    hotChanged();
+    return 1;
+}
+
+FXint FXToolbarGrip::onLeave(FXObject* sender, FXSelector sel, void* ptr) {
+    FXWindow::onLeave(sender, sel, ptr);
+    hotChanged();
+    return 1;
+}
+
 FXint FXToolbarGrip::paint(FXDCWindow& dc, FXRectangle& rect) {
+    FXTheme* theme = getApp()->getTheme();
+    if (theme && theme->drawToolbarGrip(dc, this)) return 1;
     dc.setForeground(backColor);
     dc.fillRectangle(rect.x, rect.y, rect.w, rect.h);
     // The lines run along the longer side: upright in a horizontal bar,
@@ -86,6 +113,7 @@ FXint FXToolbarGrip::onLeftBtnRelease(FXObject*, FXSelector, void* ptr) {
     flags &= ~FLAG_PRESSED;
     ungrab();
     if (target) target->handle(this, FXSEL(SEL_ENDDRAG, message), ptr);
+    hotChanged();
     return 1;
 }
 
@@ -94,6 +122,7 @@ FXint FXToolbarGrip::onLeftBtnRelease(FXObject*, FXSelector, void* ptr) {
 FXint FXToolbarGrip::onUngrabbed(FXObject* sender, FXSelector sel, void* ptr) {
     FXWindow::onUngrabbed(sender, sel, ptr);
     flags &= ~FLAG_PRESSED;
+    hotChanged();
     return 1;
 }
 

@@ -1,9 +1,14 @@
 // The colour dialog as the colour well uses it: the colour shown by its
 // sliders and values, the running and final notices while a slider moves,
-// opaque-only, and the answers of execute.
+// opaque-only, the answers of execute, the focus order and hot keys, and
+// save and load.
+#include "graphics/input/gr_keyboard.h"
+#include "graphics/input/input_sources.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXApp.h"
+#include "toolkit/FXButton.h"
 #include "toolkit/FXEvent.h"
+#include "toolkit/FXFont.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/FXSlider.h"
@@ -15,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,16 +57,19 @@ void collect(FXWindow* w, std::vector<T*>& out) {
     }
 }
 
-tktest::headless_options screen800() {
+tktest::headless_options screen800(bool keyboard) {
     tktest::headless_options o;
     o.width = 800;
     o.height = 600;
+    o.keyboard = keyboard;
     return o;
 }
 
 class ColorDialogTest : public testing::Test {
 protected:
-    ColorDialogTest() {
+    // Only the hot-key suite opens the console keyboard (its layout gives
+    // the hot keys their keys); the stand-in takes one per process.
+    explicit ColorDialogTest(bool keyboard = false) : h(screen800(keyboard)) {
         h.app().setAnimSpeed(0);
         owner = new FXShell(&h.app(), 0, 0, 0, 10, 10);
         dlg = new FXColorDialog(owner, u"Colour", 0);
@@ -71,12 +80,59 @@ protected:
     }
     // The font is chosen before the application is made.
     int font = (tktest::use_shipped_font(), 0);
-    tktest::headless_app h{screen800()};
+    tktest::headless_app h;
     FXShell* owner;
     FXColorDialog* dlg;
     Recorder rec;
     std::vector<FXSlider*> sliders;
     std::vector<FXLabel*> labels;
+
+    void bringUp() {
+        dlg->create();
+        dlg->show(PLACEMENT_SCREEN);
+        h.run_until_idle();
+    }
+    // A key pressed and let go, with the modifier state; stroke then lets
+    // everything settle.
+    void strokeOnly(FXuint keysym, FXuint state = 0) {
+        h.key(true, keysym, state);
+        h.key(false, keysym, state);
+    }
+    void stroke(FXuint keysym, FXuint state = 0) {
+        strokeOnly(keysym, state);
+        h.run_until_idle();
+    }
+    // Alt and a letter, as the key of the layout that types it.
+    void altLetterOnly(FXuint ch) {
+        FXEvent ev;
+        ev.type = SEL_KEYPRESS;
+        ev.code = FXint(gr_keyboard()->keysymToKey(ch) & 0xFFFF);
+        ev.state = ALTMASK;
+        const FXwchar text[2] = {FXwchar(ch), 0};
+        ev.text = FXWString(text);
+        dlg->handle(&h.app(), FXSEL(SEL_KEYPRESS, 0), &ev);
+        ev.type = SEL_KEYRELEASE;
+        dlg->handle(&h.app(), FXSEL(SEL_KEYRELEASE, 0), &ev);
+    }
+    void altLetter(FXuint ch) {
+        altLetterOnly(ch);
+        h.run_until_idle();
+    }
+    // The dialog's window that has the focus, or none.
+    FXWindow* focused() const {
+        std::vector<FXWindow*> all;
+        collect(dlg, all);
+        for (FXWindow* w : all)
+            if (w->hasFocus() && !w->getFocus()) return w;
+        return nullptr;
+    }
+    FXButton* button(const char16_t* text) const {
+        std::vector<FXButton*> buttons;
+        collect(dlg, buttons);
+        for (FXButton* b : buttons)
+            if (b->getText() == FXWString(text)) return b;
+        return nullptr;
+    }
 
     std::vector<FXint> shown() const {
         std::vector<FXint> out;
@@ -111,9 +167,7 @@ TEST_F(ColorDialogTest, ShowsTheComponentsOfTheColour) {
 }
 
 TEST_F(ColorDialogTest, MovingASliderReportsEveryStepAndTheRelease) {
-    dlg->create();
-    dlg->show(PLACEMENT_SCREEN);
-    h.run_until_idle();
+    bringUp();
     dlg->setRGBA(0x80FF0000);
     FXSlider* red = sliders[0];
     const FXint grab = red->getHeadPosition() + red->getHeadSize() / 2;
@@ -161,6 +215,7 @@ TEST_F(ColorDialogTest, ExecuteAnswersAcceptOrCancel) {
         {"accept", [&] { dlg->handle(dlg, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), NULL); }, 1},
         {"escape", [&] { h.key(true, 0xFF1B); }, 0},
         {"close", [&] { dlg->handle(dlg, FXSEL(SEL_CLOSE, 0), NULL); }, 0},
+        {"Return", [&] { strokeOnly(0xFF0D); }, 1},
     };
     for (const Case& c : cases) {
         dlg->setRGBA(0xFF00FF00);
@@ -172,6 +227,118 @@ TEST_F(ColorDialogTest, ExecuteAnswersAcceptOrCancel) {
         EXPECT_EQ(dlg->execute(PLACEMENT_SCREEN), c.code) << c.name;
         // The last colour shown stays; the well restores its own on 0.
         EXPECT_EQ(dlg->getRGBA(), 0xFF0000FFu) << c.name;
+    }
+}
+
+class ColorDialogKeys : public ColorDialogTest {
+protected:
+    ColorDialogKeys() : ColorDialogTest(true) {}
+};
+
+TEST_F(ColorDialogKeys, FocusWalksRedToAlphaThenAcceptAndCancelAndAltLettersReachThem) {
+    bringUp();
+    FXButton* accept = button(u"Accept");
+    FXButton* cancel = button(u"Cancel");
+    ASSERT_TRUE(accept && cancel);
+    // The red slider has the focus first; Tab walks on and wraps round.
+    const std::vector<FXWindow*> order{sliders[0], sliders[1], sliders[2], sliders[3],
+                                       accept,     cancel,     sliders[0]};
+    EXPECT_EQ(focused(), order[0]);
+    for (size_t i = 1; i < order.size(); ++i) {
+        stroke(0xFF09);
+        EXPECT_EQ(focused(), order[i]) << "after " << i << " tabs";
+    }
+    // Alt and a component's marked letter: that component's slider.
+    const struct {
+        FXwchar letter;
+        int slider;
+    } keys[] = {{u'b', 2}, {u'g', 1}, {u'l', 3}, {u'r', 0}};
+    for (const auto& k : keys) {
+        altLetter(k.letter);
+        EXPECT_EQ(focused(), sliders[size_t(k.slider)]) << char(k.letter);
+    }
+    // Opaque only: the disabled alpha slider is passed over either way.
+    dlg->setOpaqueOnly(TRUE);
+    altLetter(u'l');
+    EXPECT_EQ(focused(), sliders[0]);
+    stroke(0xFF09);
+    stroke(0xFF09);
+    stroke(0xFF09);
+    EXPECT_EQ(focused(), accept);
+    dlg->hide();
+
+    // Alt+A accepts and Alt+C cancels a running dialog.
+    Step step;
+    for (const auto& [letter, code] : {std::pair{u'a', 1u}, std::pair{u'c', 0u}}) {
+        step.run = [&, letter = letter] { altLetterOnly(letter); };
+        h.app().addChore(&step);
+        EXPECT_EQ(dlg->execute(PLACEMENT_SCREEN), code) << char(letter);
+    }
+    dlg->destroy();
+}
+
+TEST_F(ColorDialogTest, AnOpaqueOnlyDialogsAlphaSliderCannotBeDragged) {
+    bringUp();
+    dlg->setRGBA(0x80FF0000);
+    dlg->setOpaqueOnly(TRUE);
+    h.run_until_idle();
+    FXSlider* alpha = sliders[3];
+    FXint x = 0, y = 0;
+    alpha->translateCoordinatesTo(x, y, h.root(), alpha->getHeadPosition() + alpha->getHeadSize() / 2,
+                                  alpha->getHeight() / 2);
+    h.motion(x, y);
+    h.press(1, x, y);
+    h.motion(x - 40, y, 0x100);
+    h.motion(x - 80, y, 0x100);
+    h.release(1, x - 80, y, 0x100);
+    h.run_until_idle();
+    EXPECT_EQ(alpha->getValue(), 255);
+    EXPECT_EQ(dlg->getRGBA(), 0xFFFF0000u);
+    EXPECT_TRUE(rec.notes.empty());
+    // Made translucent again, the same drag moves it and tells the target.
+    dlg->setOpaqueOnly(FALSE);
+    h.run_until_idle();
+    h.motion(x, y);
+    h.press(1, x, y);
+    h.motion(x - 40, y, 0x100);
+    h.release(1, x - 40, y, 0x100);
+    h.run_until_idle();
+    EXPECT_LT(alpha->getValue(), 255);
+    ASSERT_FALSE(rec.notes.empty());
+    EXPECT_EQ(rec.notes.back().type, FXuint(SEL_COMMAND));
+    EXPECT_EQ(rec.notes.back().color >> 24, FXColor(alpha->getValue()));
+    dlg->destroy();
+}
+
+TEST_F(ColorDialogTest, SaveAndLoadKeepTheColourAndTheLoadedDialogDrivesItsOwnSliders) {
+    // The recording target is no toolkit class: it stays out of the stream.
+    dlg->setTarget(nullptr);
+    for (const FXbool opaque : {FALSE, TRUE}) {
+        SCOPED_TRACE(opaque);
+        dlg->setOpaqueOnly(FALSE);
+        dlg->setRGBA(0x80FF0010);
+        dlg->setOpaqueOnly(opaque);
+        auto* loaded = dynamic_cast<FXColorDialog*>(tktest::stream_round_trip(h.app(), dlg));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->getRGBA(), dlg->getRGBA());
+        EXPECT_EQ(loaded->isOpaqueOnly(), opaque);
+        std::vector<FXSlider*> own;
+        collect(loaded, own);
+        ASSERT_EQ(own.size(), 4u);
+        EXPECT_EQ(own[3]->isEnabled(), !opaque);
+        loaded->setRGBA(0x11223344);
+        std::vector<FXint> values;
+        for (FXSlider* s : own) values.push_back(s->getValue());
+        EXPECT_EQ(values, (std::vector<FXint>{0x44, 0x33, 0x22, opaque ? 0xFF : 0x11}));
+        EXPECT_EQ(shown(), (std::vector<FXint>{0x10, 0, 0xFF, opaque ? 0xFF : 0x80}))
+            << "the original keeps its own";
+        // The labels' and buttons' one loaded font is theirs to free.
+        std::vector<FXLabel*> loadedLabels;
+        collect(loaded, loadedLabels);
+        ASSERT_FALSE(loadedLabels.empty());
+        FXFont* font = loadedLabels[0]->getFont();
+        tktest::delete_loaded(loaded);
+        delete font;
     }
 }
 

@@ -1,6 +1,7 @@
 // Tool bars docked in a window and floating in their shells: packing along
-// the bar, the grip's drag messages and look, undocking and docking by
-// dragging the grip, and the shell following the bar's visibility.
+// the bar, the grip's drag messages and look, undocking and docking at each
+// side by dragging the grip with its outline on the screen, and the shell
+// following the bar's visibility.
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
@@ -12,6 +13,7 @@
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/FXSwitcher.h"
+#include "toolkit/FXTheme.h"
 #include "toolkit/FXToolbarShell.h"
 #include "toolkit/fox/FXToolbar.h"
 #include "toolkit/fox/FXToolbarGrip.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,7 +169,16 @@ struct DragRecorder : FXObject {
     }
 };
 
+// The plain theme on a deep screen while this lives: the classic look.
+struct plain_theme {
+    plain_theme() {
+        fxThemeXPMaker = [](FXApp*) -> FXTheme* { return new FXTheme; };
+    }
+    ~plain_theme() { fxThemeXPMaker = nullptr; }
+};
+
 TEST(ToolbarGrip, DragMessagesAndRaisedLines) {
+    plain_theme plain;
     tktest::headless_app h(screen800("32"));
     h.app().setAnimSpeed(0);
     FXDialogBox win(&h.app(), u"W", DECOR_TITLE | DECOR_BORDER, 100, 100, 200, 100, 0, 0, 0, 0, 0, 0);
@@ -277,7 +289,8 @@ TEST(ToolbarScreenshot, DockedAndFloatingBarsWithASwitcher) {
     tktest::use_shipped_font();
     tktest::headless_app h(screen800("16"));
     h.app().setAnimSpeed(0);
-    FXDialogBox win(&h.app(), u"Sector editor", DECOR_TITLE | DECOR_BORDER, 60, 60, 460, 300, 0, 0, 0, 0, 0, 0);
+    FXDialogBox win(&h.app(), u"Sector editor", DECOR_TITLE | DECOR_BORDER, 60, 60, 460, 300, 0, 0, 0, 0, 0,
+                    0);
     auto makeBar = [&](FXToolbarShell* shell, std::vector<const char16_t*> texts) {
         auto* bar = new FXToolbar(&win, shell, 0xA400, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
         new FXToolbarGrip(bar, bar, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
@@ -324,6 +337,260 @@ TEST(ToolbarScreenshot, DockedAndFloatingBarsWithASwitcher) {
     EXPECT_EQ(grtest::screen_pixel(h.screen(), s.x, s.y), sh);
     EXPECT_EQ(s.y, bar.y + docked->getHeight());
     grtest::save_screenshot(h.screen(), "toolbars");
+    win.destroy();
+}
+
+// The whole screen, one pixel a row after another.
+std::vector<uint32_t> wholeScreen(tktest::headless_app& h) {
+    std::vector<uint32_t> px;
+    px.reserve(800 * 600);
+    for (uint32_t y = 0; y < 600; ++y)
+        for (uint32_t x = 0; x < 800; ++x) px.push_back(grtest::screen_pixel(h.screen(), x, y));
+    return px;
+}
+
+// The box around the pixels that differ from an earlier screen, each of
+// them inverted; empty when none differ.
+FXRectangle invertedBox(tktest::headless_app& h, const std::vector<uint32_t>& before) {
+    const std::vector<uint32_t> now = wholeScreen(h);
+    FXint x0 = 800, y0 = 600, x1 = -1, y1 = -1;
+    for (FXint y = 0; y < 600; ++y)
+        for (FXint x = 0; x < 800; ++x) {
+            const size_t i = size_t(y) * 800 + size_t(x);
+            if (now[i] == before[i]) continue;
+            EXPECT_EQ((now[i] ^ before[i]) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y << " is not inverted";
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return FXRectangle();
+    return FXRectangle(FXshort(x0), FXshort(y0), FXshort(x1 - x0 + 1), FXshort(y1 - y0 + 1));
+}
+
+FXRectangle box(FXint x, FXint y, FXint w, FXint h) {
+    return FXRectangle(FXshort(x), FXshort(y), FXshort(w), FXshort(h));
+}
+
+std::string show(const FXRectangle& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+           std::to_string(r.h);
+}
+
+TEST(Toolbar, GripDragDrawsAnOutlineWhereTheReleaseTakesTheBar) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800("32"));
+    h.app().setAnimSpeed(0);
+    EditorWindow e(h);
+    const point site = onRoot(&e.win);
+    const FXint barH = e.bar->getHeight();
+    const point from = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+    const point barAt = onRoot(e.bar);
+    h.motion(from.x, from.y);
+    h.run_until_idle();
+    const std::vector<uint32_t> before = wholeScreen(h);
+
+    // The press outlines the bar where it lies, docked along the top.
+    h.press(1, from.x, from.y);
+    EXPECT_EQ(show(invertedBox(h, before)), show(box(site.x, site.y, 400, barH)));
+    const std::vector<uint32_t> pressed = wholeScreen(h);
+
+    // Out of the site: the floating shell's outline at the pointer less the
+    // grab offset; each outline erased by the next.
+    const FXint floatW = e.bar->getDefaultWidth() + 2, floatH = barH + 2;
+    for (point to : {point{600, 450}, point{620, 300}}) {
+        h.motion(to.x, to.y, 0x100);
+        EXPECT_EQ(show(invertedBox(h, before)),
+                  show(box(to.x - (from.x - barAt.x), to.y - (from.y - barAt.y), floatW, floatH)));
+    }
+    grtest::save_screenshot(h.screen(), "toolbar_drag_outline");
+    // Inside the site away from its sides a release changes nothing, and
+    // the outline says so.
+    h.motion(site.x + 200, site.y + 100, 0x100);
+    EXPECT_EQ(wholeScreen(h), pressed);
+
+    // The release erases the outline before the bar floats; nothing of it
+    // is left once everything has painted again.
+    h.motion(600, 450, 0x100);
+    h.release(1, 600, 450, 0x100);
+    h.run_until_idle();
+    ASSERT_FALSE(e.bar->isDocked());
+    const std::vector<uint32_t> afloat = wholeScreen(h);
+    h.root()->update(0, 0, 800, 600);
+    h.run_until_idle();
+    EXPECT_EQ(wholeScreen(h), afloat);
+
+    // A grab lost mid-drag takes the outline away with it; the bar stays.
+    const point floatGrip = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+    const point was = onRoot(e.bar);
+    h.motion(floatGrip.x, floatGrip.y);
+    h.run_until_idle();
+    const std::vector<uint32_t> hovered = wholeScreen(h);
+    h.press(1, floatGrip.x, floatGrip.y);
+    h.motion(300, 500, 0x100);
+    EXPECT_FALSE(invertedBox(h, hovered).empty());
+    e.body->grab();
+    e.body->ungrab();
+    EXPECT_EQ(wholeScreen(h), hovered);
+    h.release(1, 300, 500, 0x100);
+    h.run_until_idle();
+    EXPECT_FALSE(e.bar->isDocked());
+    EXPECT_EQ(onRoot(e.bar).x, was.x);
+    EXPECT_EQ(onRoot(e.bar).y, was.y);
+}
+
+TEST(Toolbar, GripDragDocksAtEachSideWithinReach) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800("32"));
+    h.app().setAnimSpeed(0);
+    EditorWindow e(h);
+    const point s = onRoot(&e.win);
+    const FXint W = 400, H = 260;
+    FXint rowH = e.bar->getHeight(), columnW = 0;
+    struct row {
+        const char* what;
+        FXuint side;
+        point at;  // relative to the site's corner
+    };
+    const row rows[] = {
+        {"above the top", LAYOUT_SIDE_TOP, {150, -15}},
+        {"below the bottom", LAYOUT_SIDE_BOTTOM, {150, H + 20}},
+        {"just inside the bottom", LAYOUT_SIDE_BOTTOM, {150, H - 10}},
+        {"left of the left", LAYOUT_SIDE_LEFT, {-18, 100}},
+        {"on the right", LAYOUT_SIDE_RIGHT, {W, 120}},
+        {"inside the top", LAYOUT_SIDE_TOP, {300, 19}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        e.bar->undock(560, 420);
+        h.run_until_idle();
+        ASSERT_FALSE(e.bar->isDocked());
+        const point from = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+        const point to{s.x + r.at.x, s.y + r.at.y};
+        h.motion(from.x, from.y);
+        h.run_until_idle();
+        const std::vector<uint32_t> before = wholeScreen(h);
+        h.press(1, from.x, from.y);
+        h.motion(to.x, to.y, 0x100);
+        const FXRectangle outline = invertedBox(h, before);
+        h.release(1, to.x, to.y, 0x100);
+        h.run_until_idle();
+        ASSERT_TRUE(e.bar->isDocked());
+        EXPECT_EQ(e.bar->getDockingSide(), r.side);
+        EXPECT_FALSE(e.shell->shown());
+        // Docked against its side, the body beside it; the outline showed
+        // that place.
+        const point at = onRoot(e.bar);
+        EXPECT_EQ(show(outline), show(box(at.x, at.y, e.bar->getWidth(), e.bar->getHeight())));
+        switch (r.side) {
+        case LAYOUT_SIDE_TOP:
+            EXPECT_EQ(e.bar->getY(), 0);
+            EXPECT_EQ(e.body->getY(), rowH);
+            break;
+        case LAYOUT_SIDE_BOTTOM:
+            EXPECT_EQ(e.bar->getY() + e.bar->getHeight(), H);
+            EXPECT_EQ(e.body->getY() + e.body->getHeight(), H - rowH);
+            break;
+        case LAYOUT_SIDE_LEFT:
+            columnW = e.bar->getWidth();
+            EXPECT_EQ(e.bar->getX(), 0);
+            EXPECT_EQ(e.body->getX(), columnW);
+            break;
+        default:
+            EXPECT_EQ(e.bar->getX() + e.bar->getWidth(), W);
+            EXPECT_EQ(e.body->getX() + e.body->getWidth(), W - e.bar->getWidth());
+        }
+    }
+
+    // A click on the grip of a bar docked at a side, near the corner with
+    // the top, leaves it where it is.
+    e.bar->dock(LAYOUT_SIDE_LEFT);
+    h.run_until_idle();
+    const point g = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+    ASSERT_LE(g.y - s.y, FXToolbar::DOCK_DISTANCE) << "within reach of the top";
+    h.motion(g.x, g.y);
+    h.press(1, g.x, g.y);
+    h.release(1, g.x, g.y);
+    h.run_until_idle();
+    EXPECT_EQ(e.bar->getDockingSide(), FXuint(LAYOUT_SIDE_LEFT));
+    EXPECT_EQ(e.bar->getX(), 0);
+
+    // Beyond reach of every side, outside the site: afloat.
+    const point from = onRoot(e.grip, e.grip->getWidth() / 2, e.grip->getHeight() / 2);
+    h.motion(from.x, from.y);
+    h.press(1, from.x, from.y);
+    h.motion(s.x + W + 21, s.y + 100, 0x100);
+    h.release(1, s.x + W + 21, s.y + 100, 0x100);
+    h.run_until_idle();
+    EXPECT_FALSE(e.bar->isDocked());
+    EXPECT_EQ(e.bar->getDockingSide(), FXuint(LAYOUT_SIDE_TOP)) << "a floating bar lies in a row";
+}
+
+TEST(ToolbarGripScreenshot, XPGripsAreDottedAndHotUnderThePointer) {
+    tktest::use_shipped_font();
+    tktest::headless_app h(screen800("16"));
+    h.app().setAnimSpeed(0);
+    FXDialogBox win(&h.app(), u"Grips", DECOR_TITLE | DECOR_BORDER, 60, 60, 360, 200, 0, 0, 0, 0, 0, 0);
+    auto* shell = new FXToolbarShell(&win, u"Tools", 0x302000);
+    auto makeBar = [&](FXuint gripOpts, std::vector<const char16_t*> texts) {
+        auto* bar = new FXToolbar(&win, shell, 0xA400, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+        auto* grip = new FXToolbarGrip(bar, bar, FXToolbar::ID_TOOLBARGRIP, gripOpts);
+        for (const char16_t* t : texts) new FXButton(bar, t, NULL, NULL, 0, BUTTON_TOOLBAR | FRAME_RAISED);
+        return grip;
+    };
+    FXToolbarGrip* twin = makeBar(TOOLBARGRIP_DOUBLE, {u"Copy", u"Find", u"Go to"});
+    FXToolbarGrip* single = makeBar(TOOLBARGRIP_SINGLE, {u"ASCII", u"UTF-16"});
+    new FXLabel(&win, u"Sectors", NULL, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    win.create();
+    win.show(PLACEMENT_DEFAULT);
+    h.run_until_idle();
+
+    // A colour as this screen shows it.
+    auto onScreen = [&](FXColor c) {
+        FXDCWindow dc(h.app().getRootMDIClient());
+        dc.setForeground(c);
+        dc.drawPoint(1, 1);
+        return dc.readPixel(1, 1) & 0xFFFFFF;
+    };
+    auto px = [&](FXToolbarGrip* g, FXint x, FXint y) {
+        const point p = onRoot(g, x, y);
+        return grtest::screen_pixel(h.screen(), p.x, p.y);
+    };
+    const std::uint32_t back = onScreen(twin->getBackColor()), shadow = onScreen(twin->getShadowColor());
+    const std::uint32_t face = onScreen(0xffeed2c1), hotDot = onScreen(0xffc56a31);
+    // Dots in rows along the grip: two rows on the double one, one on the
+    // single; the ends plain while the pointer is elsewhere.
+    auto dotColumns = [&](FXToolbarGrip* g, std::uint32_t dot) {
+        std::vector<FXint> xs;
+        for (FXint x = 0; x < g->getWidth(); ++x)
+            for (FXint y = 0; y < g->getHeight(); ++y)
+                if (px(g, x, y) == dot && (xs.empty() || xs.back() < x - 1)) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    EXPECT_EQ(dotColumns(twin, shadow).size(), 2u);
+    EXPECT_EQ(dotColumns(single, shadow).size(), 1u);
+    for (FXToolbarGrip* g : {twin, single}) EXPECT_EQ(px(g, 0, 0), back);
+
+    // Under the pointer: blue dots on the pale face; the other stays plain.
+    const point over = onRoot(single, single->getWidth() / 2, single->getHeight() / 2);
+    h.motion(over.x, over.y);
+    h.run_until_idle();
+    EXPECT_TRUE(single->isHot());
+    EXPECT_EQ(px(single, 0, 0), face);
+    EXPECT_EQ(dotColumns(single, hotDot).size(), 1u);
+    EXPECT_TRUE(dotColumns(single, shadow).empty());
+    EXPECT_EQ(px(twin, 0, 0), back);
+    grtest::save_screenshot(h.screen(), "toolbar_grips_xp");
+
+    // The pointer gone, the grip is plain again; a disabled grip is never hot.
+    h.motion(over.x + 200, over.y + 100);
+    h.run_until_idle();
+    EXPECT_FALSE(single->isHot());
+    EXPECT_EQ(px(single, 0, 0), back);
+    single->disable();
+    h.motion(over.x, over.y);
+    h.run_until_idle();
+    EXPECT_FALSE(single->isHot());
     win.destroy();
 }
 
