@@ -349,6 +349,29 @@ TEST_F(DiskItemsOverImages, LoadLeavesTheModelsPosition) {
     EXPECT_EQ(before, after);
 }
 
+TEST_F(DiskItemsOverImages, AFreeAreaLoadedWhileACreateIsPreparedReadsAsThePlannedPartition) {
+    auto ds = disks();
+    auto holders = children(ds[0].get());
+    const FXQDaHolder* last_free = nullptr;
+    for (const auto& i : holders)
+        if (i->kind == DA_FREE) last_free = static_cast<const FXQDaHolder*>(i.get());
+    ASSERT_NE(last_free, nullptr);
+    last_free->makeCurrent();
+    da_set(api_create, 0);
+    da_set(api_fs, 0);
+    da_set(api_size, 20000);
+    ASSERT_EQ(da_get(api_error), 0u);
+    ASSERT_NE(da_get(api_context_op), 0u);
+    const FXint kind = da_get(api_primary) ? DA_PRIMARY : DA_LOGICAL;
+    const auto begin = std::uint32_t(da_get(api_full_begin)), size = std::uint32_t(da_get(api_full_size));
+
+    std::unique_ptr<FXQDaHolder> planned(static_cast<FXQDaHolder*>(last_free->clone()));
+    planned->load();
+    EXPECT_EQ(planned->kind, kind);
+    EXPECT_EQ(planned->start, begin);
+    EXPECT_EQ(planned->size, size);
+}
+
 TEST_F(DiskItemsOverImages, AFreeAreaOnAnUnsupportedDiskIsUnsupported) {
     auto ds = disks();
     auto holders = children(ds[2].get());
