@@ -1,0 +1,478 @@
+// The disk browser's items and their walk over the model of disk images
+// made by sfdisk and mkfs: the computer gives its disks, a disk its
+// holders, and each holder answers the display columns from what it read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diskmodel/diskmodel.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/tests/local_fixture.h"
+#include "framework/tests/framework_test_messages.h"
+#include "framework/tests/scripted_model.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
+#include "views/FXQDaBrowserItem.h"
+#include "views/FXQDaBrowserIterator.h"
+#include "views/tests/toy_browser.h"
+
+namespace {
+
+std::string str(const FXWString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+void shell(const std::string& image, const std::string& script) {
+    auto r = testsupport::run_command({"sh", "-c", "set -e; IMG='" + image + "'; " + script});
+    ASSERT_EQ(r.status, 0) << script << "\n" << r.out;
+}
+
+const std::string sfdisk = " | sfdisk -q --no-reread --no-tell-kernel \"$IMG\"\n";
+
+// Disk A, 256 MiB: an active FAT16 primary labelled DOSPART, an extended
+// partition holding an ext2 logical labelled linuxroot and a swap logical
+// labelled swp, free space inside and after the extended partition.
+constexpr std::uint32_t fat_begin = 2048, fat_size = 65536;
+constexpr std::uint32_t ext_begin = 67584, ext_size = 325632;
+constexpr std::uint32_t ext2_begin = 69632, ext2_size = 40960;
+constexpr std::uint32_t swap_begin = 112640, swap_size = 16384;
+
+void make_disk_a(const std::string& path) {
+    testsupport::image_disk::create(path, 524288);
+    const auto n = [](std::uint64_t v) { return std::to_string(v); };
+    shell(path, "printf 'label: dos\\nstart=" + n(fat_begin) + ",size=" + n(fat_size) + ",type=6,bootable\\nstart=" +
+                    n(ext_begin) + ",size=" + n(ext_size) + ",type=5\\nstart=" + n(ext2_begin) + ",size=" +
+                    n(ext2_size) + ",type=83\\nstart=" + n(swap_begin) + ",size=" + n(swap_size) +
+                    ",type=82\\n'" + sfdisk + "mkfs.vfat -F 16 -n DOSPART --offset " + n(fat_begin) +
+                    " \"$IMG\" " + n(fat_size / 2) + " >/dev/null 2>&1\n" +
+                    "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -b 1024 -t ext2 -L linuxroot -E offset=" + n(std::uint64_t(ext2_begin) * 512) + " \"$IMG\" " +
+                    n(ext2_size / 2) + " 2>/dev/null\n" + "SW=\"$IMG.swap\"; truncate -s " + n(swap_size * 512) +
+                    " \"$SW\"; chmod 600 \"$SW\"; mkswap -L swp \"$SW\" >/dev/null 2>&1\n" +
+                    "dd if=\"$SW\" of=\"$IMG\" bs=512 seek=" + n(swap_begin) +
+                    " conv=notrunc status=none; rm -f \"$SW\"\n");
+}
+
+// Disk B, 64 MiB: a type 0xA5 and a type 0x0C partition.
+void make_disk_b(const std::string& path) {
+    testsupport::image_disk::create(path, 131072);
+    shell(path, "printf 'label: dos\\nstart=2048,size=32768,type=a5\\nstart=34816,size=65536,type=c\\n'" + sfdisk);
+}
+
+// Disk C, 16 MiB: one type 0x54 partition, which the model does not support.
+void make_disk_c(const std::string& path) {
+    testsupport::image_disk::create(path, 32768);
+    shell(path, "printf 'label: dos\\nstart=2048,size=16384,type=54\\n'" + sfdisk);
+}
+
+class model_on_images {
+public:
+    explicit model_on_images(const std::vector<std::string>& images) {
+        bios_map_testing::reset();
+        set_device_discovery(local_fixture::image_setting(images));
+        da_init();
+        da_start(start_record);
+    }
+    ~model_on_images() { da_stop(); }
+};
+
+struct DiskItemsOverImages : testing::Test {
+    testsupport::temp_dir dir;
+    std::string a = dir.file("a.img"), b = dir.file("b.img"), c = dir.file("c.img");
+    test_message_table messages;
+    std::unique_ptr<model_on_images> model;
+
+    void SetUp() override {
+        make_disk_a(a);
+        make_disk_b(b);
+        make_disk_c(c);
+        model = std::make_unique<model_on_images>(std::vector<std::string>{a, b, c});
+    }
+
+    std::unique_ptr<FXQDaComputer> computer() { return std::make_unique<FXQDaComputer>(nullptr); }
+
+    // Clones of every child of parent, in the walk's order.
+    static std::vector<std::unique_ptr<FXQDaBrowserItem>> children(const FXQDaBrowserItem* parent) {
+        std::vector<std::unique_ptr<FXQDaBrowserItem>> out;
+        for (FXQDaBrowserIterator it(nullptr, parent); it.isValid(); it.next())
+            out.emplace_back(static_cast<FXQDaBrowserItem*>(it.current()->clone()));
+        return out;
+    }
+
+    std::vector<std::unique_ptr<FXQDaBrowserItem>> disks() {
+        auto top = computer();
+        return children(top.get());
+    }
+
+    static const FXQDaHolder* holder_at(const std::vector<std::unique_ptr<FXQDaBrowserItem>>& items,
+                                        std::uint32_t begin) {
+        for (const auto& i : items)
+            if (auto h = dynamic_cast<const FXQDaHolder*>(i.get()); h && h->start == begin) return h;
+        return nullptr;
+    }
+};
+
+TEST_F(DiskItemsOverImages, TheComputerGivesItsDisksAndEachDiskItsHoldersWithoutTables) {
+    auto ds = disks();
+    ASSERT_EQ(ds.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        auto* d = static_cast<FXQDaDisk*>(ds[i].get());
+        EXPECT_EQ(d->kind, DA_DISK);
+        d->load();
+        EXPECT_EQ(d->positionInComputer, i + 1);
+        FXWString t;
+        EXPECT_TRUE(d->getText(2, t));
+        EXPECT_EQ(str(t), std::to_string(i + 1));
+    }
+    EXPECT_EQ(static_cast<FXQDaDisk*>(ds[0].get())->sectors, 524288u);
+
+    auto holders = children(ds[0].get());
+    std::vector<std::uint32_t> partitions;
+    int free_areas = 0;
+    for (const auto& i : holders) {
+        auto* h = static_cast<const FXQDaHolder*>(i.get());
+        ASSERT_GE(h->kind, DA_UNSUPPORTED);
+        if (h->kind >= DA_PRIMARY) partitions.push_back(h->start);
+        if (h->kind == DA_FREE) ++free_areas;
+        EXPECT_NE(h->kind, DA_EXTENDED);
+    }
+    EXPECT_EQ(partitions, (std::vector<std::uint32_t>{fat_begin, ext2_begin, swap_begin}));
+    EXPECT_GE(free_areas, 2);
+    EXPECT_EQ(holder_at(holders, fat_begin)->kind, DA_PRIMARY);
+    EXPECT_EQ(holder_at(holders, ext2_begin)->kind, DA_LOGICAL);
+    EXPECT_EQ(holder_at(holders, swap_begin)->kind, DA_LOGICAL);
+
+    // The extended partition walks the same holders as its disk.
+    da_set(api_cur_disk, static_cast<FXQDaDisk*>(ds[0].get())->disk);
+    da_set(api_sort_disk, da_get(api_cur_disk));
+    da_set(api_holder, 0);
+    for (;;) {
+        da_set(api_next_disk, 0);
+        ASSERT_NE(da_get(api_holder), 0u);
+        if (da_get(api_is_table) && std::uint32_t(da_get(api_begin)) == ext_begin) break;
+    }
+    auto extended = std::make_unique<FXQDaExtended>(ds[0].get());
+    auto through_extended = children(extended.get());
+    ASSERT_EQ(through_extended.size(), holders.size());
+    for (size_t i = 0; i < holders.size(); ++i) EXPECT_EQ(holders[i]->equals(through_extended[i].get()), 1) << i;
+}
+
+TEST_F(DiskItemsOverImages, AWalkSurvivesOthersMovingTheCurrentObjectAndEndsEmpty) {
+    auto ds = disks();
+    const auto expected = children(ds[0].get());
+    const FXuint disk_b = static_cast<FXQDaDisk*>(ds[1].get())->disk;
+
+    FXQDaBrowserIterator it(nullptr, ds[0].get());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(it.isValid()) << i;
+        EXPECT_EQ(expected[i]->equals(it.current()), 1) << i;
+        // Someone selects disk B and one of its holders between two steps.
+        da_set(api_cur_disk, disk_b);
+        da_set(api_sort_disk, disk_b);
+        da_set(api_holder, 0);
+        da_set(api_next_disk, 0);
+        it.next();
+    }
+    EXPECT_FALSE(it.isValid());
+    EXPECT_EQ(it.getHandle(), 0u);
+    EXPECT_EQ(it.current(), nullptr);
+
+    // The browser's target hears of each child once.
+    toy::Browser browser;
+    toy::Recorder target;
+    browser.setTarget(&target, 77);
+    size_t walked = 0;
+    for (FXQDaBrowserIterator again(&browser, ds[0].get()); again.isValid(); again.next()) ++walked;
+    EXPECT_EQ(walked, expected.size());
+    ASSERT_EQ(target.heard.size(), expected.size());
+    for (const auto& h : target.heard) EXPECT_EQ(h, (toy::Heard{SEL_VERIFY, 77, -3}));
+
+    // A holder has no children.
+    FXQDaBrowserIterator none(nullptr, expected[0].get());
+    EXPECT_FALSE(none.isValid());
+    EXPECT_EQ(none.current(), nullptr);
+}
+
+TEST_F(DiskItemsOverImages, HoldersAnswerTheirColumns) {
+    auto ds = disks();
+    auto a_items = children(ds[0].get());
+    auto b_items = children(ds[1].get());
+    struct row {
+        const FXQDaHolder* item;
+        const char* label;
+        const char* type;
+        const char* fs;
+        const char* attributes;  // null: a logical leaves the text alone
+        std::uint32_t begin, size;
+    };
+    const row rows[] = {
+        {holder_at(a_items, fat_begin), "DOSPART", "6h", "M488", "M1053,M1051", fat_begin, fat_size},
+        {holder_at(a_items, ext2_begin), "linuxroot", "83h", "M485", nullptr, ext2_begin, ext2_size},
+        {holder_at(a_items, swap_begin), "", "82h", "M492", nullptr, swap_begin, swap_size},
+        {holder_at(b_items, 2048), nullptr, "0A5h", nullptr, "M1053", 2048, 32768},
+        {holder_at(b_items, 34816), nullptr, "0Ch", nullptr, "M1053", 34816, 65536},
+    };
+    for (const auto& r : rows) {
+        ASSERT_NE(r.item, nullptr) << r.begin;
+        std::unique_ptr<FXQDaHolder> h(static_cast<FXQDaHolder*>(r.item->clone()));
+        h->load();
+        FXWString t;
+        if (r.label) {
+            EXPECT_TRUE(h->getText(3, t));
+            EXPECT_EQ(str(t), r.label);
+        }
+        EXPECT_TRUE(h->getText(5, t));
+        EXPECT_EQ(str(t), r.type);
+        if (r.fs) {
+            EXPECT_TRUE(h->getText(6, t));
+            EXPECT_EQ(str(t), r.fs) << r.begin;
+        }
+        t = FXWString(u"caller");
+        EXPECT_TRUE(h->getText(7, t));
+        EXPECT_EQ(str(t), r.attributes ? r.attributes : "caller") << r.begin;
+        EXPECT_TRUE(h->getText(14, t));
+        EXPECT_EQ(str(t), std::to_string(r.begin));
+        EXPECT_TRUE(h->getText(15, t));
+        EXPECT_EQ(str(t), std::to_string(std::uint64_t(r.begin) + r.size - 1));
+        EXPECT_TRUE(h->getText(4, t));
+        EXPECT_EQ(t.length(), 1);
+    }
+}
+
+TEST_F(DiskItemsOverImages, ItemsCompareByTheObjectTheyDenote) {
+    auto top = computer();
+    auto ds = disks();
+    auto a_items = children(ds[0].get());
+    auto b_items = children(ds[1].get());
+    const FXQDaHolder* primary = holder_at(a_items, fat_begin);
+    const FXQDaHolder* logical = holder_at(a_items, ext2_begin);
+    const FXQDaHolder* other = holder_at(b_items, 2048);
+    ASSERT_TRUE(primary && logical && other);
+    // The extended partition of disk A, found by its first sector.
+    da_set(api_cur_disk, static_cast<FXQDaDisk*>(ds[0].get())->disk);
+    da_set(api_sort_disk, da_get(api_cur_disk));
+    da_set(api_holder, 0);
+    do da_set(api_next_disk, 0);
+    while (da_get(api_holder) && !(da_get(api_is_table) && std::uint32_t(da_get(api_begin)) == ext_begin));
+    FXQDaExtended extended(ds[0].get());
+
+    struct row {
+        const FXQDaBrowserItem* self;
+        const FXQBrowserItem* other;
+        FXint expected;
+    };
+    const row rows[] = {
+        {top.get(), top.get(), 1},       {top.get(), ds[0].get(), 2},      {top.get(), primary, 2},
+        {ds[0].get(), primary, 2},       {ds[0].get(), other, 0},          {ds[0].get(), top.get(), 0},
+        {ds[0].get(), ds[0].get(), 1},   {ds[0].get(), ds[1].get(), 0},    {&extended, logical, 2},
+        {&extended, primary, 0},         {primary, logical, 0},            {primary, primary, 1},
+        {logical, &extended, 0},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].self->equals(rows[i].other), rows[i].expected) << i;
+    const FXQDaBrowserItem* items[] = {top.get(), ds[0].get(), &extended, primary};
+    for (const FXQDaBrowserItem* item : items) {
+        std::unique_ptr<FXQBrowserItem> copy(item->clone());
+        EXPECT_EQ(item->equals(copy.get()), 1) << item->kind;
+    }
+}
+
+TEST_F(DiskItemsOverImages, DiskFiguresAndClones) {
+    auto ds = disks();
+    auto* disk = static_cast<FXQDaDisk*>(ds[0].get());
+    std::unique_ptr<FXQDaDisk> unloaded(static_cast<FXQDaDisk*>(disk->clone()));
+    EXPECT_EQ(unloaded->flags, 0u);
+    EXPECT_TRUE(unloaded->letters.isEmpty());
+
+    disk->load();
+    EXPECT_EQ(disk->sectors, 524288u);
+    EXPECT_EQ(str(disk->letters), "C:");
+    std::unique_ptr<FXQDaDisk> loaded(static_cast<FXQDaDisk*>(disk->clone()));
+    EXPECT_EQ(loaded->flags, disk->flags);
+    FXWString t, u;
+    for (FXint column : {1, 2, 4}) {
+        EXPECT_TRUE(disk->getText(column, t));
+        EXPECT_TRUE(loaded->getText(column, u));
+        EXPECT_EQ(str(t), str(u)) << column;
+    }
+    EXPECT_FALSE(disk->getText(0, t));
+    EXPECT_TRUE(t.isEmpty());
+}
+
+// Letters set in the order E, C, D on three FAT partitions read C, D, E.
+TEST(DiskItemLetters, ListedInAlphabeticalOrder) {
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("fat.img");
+    testsupport::image_disk::create(image, 131072);
+    shell(image, "printf 'label: dos\\nstart=2048,size=32768,type=6\\nstart=34816,size=32768,type=6\\n"
+                 "start=67584,size=32768,type=6\\n'" + sfdisk +
+                 "for o in 2048 34816 67584; do mkfs.vfat -F 16 --offset $o \"$IMG\" 16384 >/dev/null 2>&1; done\n");
+    test_message_table messages;
+    model_on_images model({image});
+    FXQDaComputer top(nullptr);
+    FXQDaBrowserIterator disks(nullptr, &top);
+    ASSERT_TRUE(disks.isValid());
+    std::unique_ptr<FXQDaDisk> disk(static_cast<FXQDaDisk*>(disks.current()->clone()));
+    std::vector<FXuint> ids;
+    for (FXQDaBrowserIterator it(nullptr, disk.get()); it.isValid(); it.next())
+        if (auto h = static_cast<const FXQDaHolder*>(it.current()); h->kind >= DA_PRIMARY) ids.push_back(h->id);
+    ASSERT_EQ(ids.size(), 3u);
+    const char letters[] = {'E', 'C', 'D'};
+    for (int i = 0; i < 3; ++i) {
+        da_set(api_id, ids[i]);
+        da_set(api_letter, std::uint64_t(letters[i]));
+        ASSERT_EQ(da_get(api_error), 0u);
+    }
+    disk->load();
+    EXPECT_EQ(str(disk->letters), "C:, D:, E:");
+}
+
+TEST_F(DiskItemsOverImages, LoadLeavesTheModelsPosition) {
+    auto ds = disks();
+    auto holders = children(ds[0].get());
+    // Something else stands on disk B's first holder.
+    const FXuint disk_b = static_cast<FXQDaDisk*>(ds[1].get())->disk;
+    da_set(api_cur_disk, disk_b);
+    da_set(api_sort_disk, disk_b);
+    da_set(api_holder, 0);
+    da_set(api_next_disk, 0);
+    const std::uint64_t codes[] = {api_computer, api_cur_disk, api_sort_disk, api_holder};
+    std::vector<std::uint64_t> before;
+    for (auto c : codes) before.push_back(da_get(std::uint32_t(c)));
+    static_cast<FXQDaDisk*>(ds[0].get())->load();
+    for (auto& h : holders) h->load();
+    std::vector<std::uint64_t> after;
+    for (auto c : codes) after.push_back(da_get(std::uint32_t(c)));
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(DiskItemsOverImages, AFreeAreaLoadedWhileACreateIsPreparedReadsAsThePlannedPartition) {
+    auto ds = disks();
+    auto holders = children(ds[0].get());
+    const FXQDaHolder* last_free = nullptr;
+    for (const auto& i : holders)
+        if (i->kind == DA_FREE) last_free = static_cast<const FXQDaHolder*>(i.get());
+    ASSERT_NE(last_free, nullptr);
+    last_free->makeCurrent();
+    da_set(api_create, 0);
+    da_set(api_fs, 0);
+    da_set(api_size, 20000);
+    ASSERT_EQ(da_get(api_error), 0u);
+    ASSERT_NE(da_get(api_context_op), 0u);
+    const FXint kind = da_get(api_primary) ? DA_PRIMARY : DA_LOGICAL;
+    const auto begin = std::uint32_t(da_get(api_full_begin)), size = std::uint32_t(da_get(api_full_size));
+
+    std::unique_ptr<FXQDaHolder> planned(static_cast<FXQDaHolder*>(last_free->clone()));
+    planned->load();
+    EXPECT_EQ(planned->kind, kind);
+    EXPECT_EQ(planned->start, begin);
+    EXPECT_EQ(planned->size, size);
+}
+
+TEST_F(DiskItemsOverImages, AFreeAreaOnAnUnsupportedDiskIsUnsupported) {
+    auto ds = disks();
+    auto holders = children(ds[2].get());
+    int free_areas = 0;
+    for (auto& i : holders) {
+        auto* h = static_cast<FXQDaHolder*>(i.get());
+        h->load();
+        if (h->unsupportedCode == 0) continue;
+        EXPECT_EQ(h->unsupportedCode, 'T');
+        if (h->kind < DA_PRIMARY) {
+            ++free_areas;
+            EXPECT_EQ(h->kind, DA_UNSUPPORTED);
+            FXWString t;
+            EXPECT_TRUE(h->getText(0, t));
+            EXPECT_EQ(str(t), "M977");
+        }
+    }
+    EXPECT_GT(free_areas, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A holder built from a scripted model, its figures set by the row.
+struct holder_row {
+    int kind;
+    std::uint32_t size, free, number;
+    bool freeKnown;
+    std::uint8_t type;
+    const char* column5;  // null: the caller's text stays
+    const char* column10;  // null: cleared and false
+    const char* column12;
+    const char* column13;
+};
+
+TEST(DiskItemHolderColumns, FiguresEdgesFromOneTable) {
+    test_message_table messages;
+    scripted_model model;
+    model.current[api_is_partition] = 1;
+    model.current[api_primary] = 1;
+    const holder_row rows[] = {
+        {DA_PRIMARY, 2000, 2000, 1, true, 0x05, "5h", "100", "<1", "1"},
+        {DA_PRIMARY, 2000, 0, 2, true, 0xA5, "0A5h", "<1", "100", "2"},
+        {DA_LOGICAL, 2000, 500, 5, true, 0x83, "83h", "25", "75", "5"},
+        {DA_LOGICAL, 2000, 500, 0, false, 0x0C, "0Ch", nullptr, nullptr, nullptr},
+        // A size of 0 has no share: cleared rather than a division by 0.
+        {DA_PRIMARY, 0, 0, 3, true, 0x06, "6h", nullptr, nullptr, "3"},
+        {DA_FREE, 2000, 0, 0, false, 0x00, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        FXQDaHolder h(nullptr);
+        h.kind = r.kind;
+        h.size = r.size;
+        h.free = r.free;
+        h.number = r.number;
+        h.sectorSize = 512;
+        h.type = r.type;
+        h.flags = DAITEM_LOADED | (r.freeKnown ? FXuint(DAITEM_FREE_KNOWN) : 0);
+        const auto expect = [&](FXint column, const char* text) {
+            FXWString t(u"caller");
+            const FXbool answered = h.getText(column, t);
+            if (text) {
+                EXPECT_TRUE(answered) << column << " of " << int(r.type);
+                EXPECT_EQ(str(t), text) << column << " of " << int(r.type);
+            } else if (column == 5) {
+                EXPECT_TRUE(answered);
+                EXPECT_EQ(str(t), "caller");
+            } else {
+                EXPECT_FALSE(answered) << column << " of " << int(r.type);
+                EXPECT_TRUE(t.isEmpty()) << column << " of " << int(r.type);
+            }
+        };
+        expect(5, r.column5);
+        expect(10, r.column10);
+        expect(12, r.column12);
+        expect(13, r.column13);
+        if (!r.freeKnown) {
+            expect(9, nullptr);
+            expect(11, nullptr);
+        }
+        FXWString letter;
+        EXPECT_TRUE(h.getText(4, letter));
+        ASSERT_EQ(letter.length(), 1);
+        EXPECT_EQ(letter.charAt(0), 0);
+    }
+}
+
+// Sector numbers past 2^31 are read, added and printed unsigned.
+TEST(DiskItemHolderColumns, StartAndEndPastTwoToTheThirtyFirst) {
+    test_message_table messages;
+    scripted_model model;
+    model.current[api_is_partition] = 1;
+    model.current[api_begin] = 2400002048u;
+    model.current[api_size] = 409600;
+    FXQDaHolder h(nullptr);
+    FXWString t;
+    EXPECT_TRUE(h.getText(14, t));
+    EXPECT_EQ(str(t), "2400002048");
+    EXPECT_TRUE(h.getText(15, t));
+    EXPECT_EQ(str(t), "2400411647");
+}
+
+}  // namespace
