@@ -10,6 +10,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/code_properties.h"
+#include "diskmodel/api/command_history.h"
 #include "diskmodel/api/commit_run.h"
 #include "diskmodel/api/error_text.h"
 #include "diskmodel/api/hooks.h"

@@ -5,7 +5,7 @@
 // over the dialog, and is never answered as a success.
 #include "framework/FXQDaApp.h"
 
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQDaPendingDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/app_messages.h"

@@ -1,6 +1,6 @@
 #include "framework/FXQDaPendingDialog.h"
 
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQDaApp.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/display_messages.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "diskmodel/api/api.h"
+#include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/disk.h"
 #include "wiper/algorithm.h"
 #include "wiper/da_wipe.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/command_history.h"
+#include "diskmodel/diskmodel.h"
 #include "wiper/algorithm.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "files/posix/current_dir.h"
 #include "files/messages/message_profiles.h"
 #include "framework/FXQuenmarApp.h"
+#include "framework/tests/dialog_test_support.h"
 #include "framework/tests/modal_script.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/events/gr_event.h"
@@ -31,26 +32,10 @@
 
 namespace editor_test {
 
-inline std::u16string text_of(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
-
-// Each unit pressed and released on the window, as typed keys.
-inline void type_into(FXWindow* window, const std::u16string& text) {
-    for (char16_t unit : text) {
-        FXEvent ev;
-        ev.code = FXint(unit);
-        ev.text = FXWString(std::u16string(1, unit).c_str());
-        window->handle(window, FXSEL(SEL_KEYPRESS, 0), &ev);
-        window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &ev);
-    }
-}
-
-// A key without text (Escape, Return, BackSpace) pressed and released.
-inline void press_key(FXWindow* window, FXint code) {
-    FXEvent ev;
-    ev.code = code;
-    window->handle(window, FXSEL(SEL_KEYPRESS, 0), &ev);
-    if (window->shown()) window->handle(window, FXSEL(SEL_KEYRELEASE, 0), &ev);
-}
+// Typing and keys as the framework's dialog tests send them.
+using fwtest::press_key;
+using fwtest::text_of;
+using fwtest::type_into;
 
 // A left press and release at a point of the screen, as the event wait
 // gives them.
