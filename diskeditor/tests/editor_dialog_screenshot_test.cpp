@@ -172,7 +172,7 @@ TEST_F(EditorDialogScreenshot, DiskProperties) {
     ASSERT_NE(disk, nullptr);
     disk->geometry = {63, 254, 1023};
     disk->last_sector = 2097151;
-    disk->system_name = L"/dev/sdb";
+    disk->system_name = L"/dev/loop7";
     const uint8_t model_bytes[] = "Test Disk 1G";
     disk->set_model(model_bytes, sizeof model_bytes - 1);
     disk->set_interface(2, 0, 0, 1);
