@@ -40,7 +40,9 @@ icu::UnicodeString decimal(uint64_t value) { return icu::UnicodeString::fromUTF8
 
 // The area's sector count as the editor's 32-bit places can hold it: no
 // further than the disk's last sector and at most 0xFFFFFFFF sectors.
-uint32_t clipped_count(const stddisk* disk, uint32_t first, uint64_t count) {
+// 0 when the disk is unknown or the area starts past its end.
+uint32_t clipped_count(int32_t disk_number, uint32_t first, uint64_t count) {
+    const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
     if (!disk || first > disk->last_sector) return 0;
     const uint64_t to_end = uint64_t(disk->last_sector) - first + 1;
     return uint32_t(std::min({count, to_end, uint64_t(0xFFFFFFFFu)}));
@@ -120,26 +122,22 @@ fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, ui
     : FXTopWindow(app, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
       diskNumber(disk_number),
       firstSector(first),
+      sectorCount(clipped_count(disk_number, first, count)),
       sector(at),
       offset(place),
-      givenHeight(h > 0) {
-    const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
-    sectorCount = clipped_count(disk, first, count);
-    known = disk && sectorCount != 0;
-}
+      known(sectorCount != 0),
+      givenHeight(h > 0) {}
 
 fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
                              uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
     : FXTopWindow(owner, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
       diskNumber(disk_number),
       firstSector(first),
+      sectorCount(clipped_count(disk_number, first, count)),
       sector(at),
       offset(place),
-      givenHeight(h > 0) {
-    const stddisk* disk = disk_number < 0 ? nullptr : find_disk_by_number(uint32_t(disk_number));
-    sectorCount = clipped_count(disk, first, count);
-    known = disk && sectorCount != 0;
-}
+      known(sectorCount != 0),
+      givenHeight(h > 0) {}
 
 fx_sve_window::~fx_sve_window() {
     delete fileMenu;
