@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "files/text/formatting.h"
+#include "toolkit/FXDCWindow.h"
 #include "toolkit/FXFont.h"
+#include "toolkit/FXImage.h"
 
 FXIMPLEMENT(FXQPartitionViewItem, FXObject, NULL, 0)
 
@@ -97,6 +99,48 @@ void FXQPartitionViewItem::textLines(const FXFont* font, FXint w, FXWString& fir
         first = fitted(typeText(), font, room);
         second = fitted(areaSizeText(), font, room);
     }
+}
+
+void FXQPartitionViewItem::draw(FXDCWindow& dc, FXFont* font, FXint x, FXint y, FXint w, FXint h, FXbool withText,
+                                FXImage* selectionMark, FXImage* highlightMark) {
+    const FXColor textColor = 0xff560000;
+    stale = FALSE;
+    // Panel, band of the kind's colour, bar of the space in use.
+    dc.setForeground(isEnabled() ? FXRGB(236, 236, 228) : FXRGB(200, 200, 200));
+    dc.fillRectangle(x, y, w, h);
+    dc.setForeground(FXRGB(96, 96, 96));
+    dc.fillRectangle(x + w - 1, y, 1, h);
+    dc.setForeground(FXRGB(0, 0, 0));
+    dc.fillRectangle(x, y + h - 1, w, 1);
+    dc.setForeground(color);
+    dc.fillRectangle(x + 2, y + 1, w - 6, 14);
+    const FXint used = usedBarWidth(w);
+    if (used > 0) {
+        dc.setForeground(FXRGB(120, 144, 200));
+        dc.fillRectangle(x + 3, y + 16, used, h - 22);
+    }
+    if (withText && font) {
+        dc.setTextFont(font);
+        dc.setClipRectangle(x + 6, y + 19, std::max(0, w - 12), std::max(0, h - 22));
+        FXWString line1, line2;
+        textLines(font, w, line1, line2);
+        dc.setForeground(textColor);
+        const FXint base = y + 19 + font->getFontAscent();
+        dc.drawText(x + 6, base, line1.getBuffer(), FXuint(line1.length()));
+        dc.drawText(x + 6, base + font->getFontHeight(), line2.getBuffer(), FXuint(line2.length()));
+        dc.clearClipRectangle();
+    }
+    if (state & PVI_SELECTED) {
+        if (selectionMark && selectionMark->id()) {
+            dc.drawImage(selectionMark, x + w - selectionMark->getWidth() - 2, y + 2);
+        } else {
+            dc.setForeground(FXRGB(216, 32, 32));
+            dc.fillRectangle(x, y + h - 5, w, 4);
+        }
+    }
+    if (state & PVI_CURRENT) dc.drawFocusRectangle(x + 3, y + 3, w - 9, h - 9);
+    if ((state & PVI_HIGHLIGHTED) && highlightMark && highlightMark->id())
+        dc.drawImage(highlightMark, x + w - highlightMark->getWidth() - 2, y + 2);
 }
 
 FXWString FXQPartitionViewItem::tipText() const {

@@ -9,7 +9,9 @@
 #include "recovery/FXQPartitionItem.h"
 #include "toolkit/FXObject.h"
 
+class FXDCWindow;
 class FXFont;
+class FXImage;
 
 enum : FXuint {
     PVI_SELECTED = 0x01,
@@ -60,6 +62,14 @@ public:
     // pixels with "..."; a partition's label that does not fit gives way to
     // its letter alone, and a line cut to nothing but "..." is left empty.
     void textLines(const FXFont* font, FXint w, FXWString& first, FXWString& second) const;
+    // Paints the cell over (x, y, w, h) of the context: the face (panel,
+    // band of its colour, bar of the space in use, and with text its two
+    // lines), then the marks of its state: the selection mark in the top
+    // right corner (without one, a red strip along the bottom), the focus
+    // rectangle, and the highlight mark over the selection mark.
+    virtual void draw(FXDCWindow& dc, FXFont* font, FXint x, FXint y, FXint w, FXint h, FXbool withText,
+                      FXImage* selectionMark, FXImage* highlightMark);
+
     // The tip: the label part and a line feed (when there is a label
     // part), the type text, a space and the size.
     FXWString tipText() const;
