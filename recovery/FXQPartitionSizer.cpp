@@ -31,13 +31,27 @@ FXQPartitionSizer::FXQPartitionSizer(FXComposite* p, FXObject* tgt, FXSelector s
 }
 
 FXQPartitionSizer::~FXQPartitionSizer() {
+    if (holdsImages) releasePartitionImages(getApp());
+    holdsImages = FALSE;
     delete cell;
     cell = fxInvalidPointer<FXQPartitionViewItem>();
 }
 
 void FXQPartitionSizer::create() {
     if (font) font->create();
+    if (!holdsImages) {
+        acquirePartitionImages(getApp());
+        holdsImages = TRUE;
+    }
     FXQFollowBox::create();
+}
+
+void FXQPartitionSizer::destroy() {
+    if (holdsImages) {
+        releasePartitionImages(getApp());
+        holdsImages = FALSE;
+    }
+    FXQFollowBox::destroy();
 }
 
 void FXQPartitionSizer::layout() {

@@ -18,11 +18,17 @@ public:
     FXQPartitionViewItem* cell;
     FXColor kindColors[3];  // primary, logical, unallocated
 
+protected:
+    FXbool holdsImages = FALSE;  // a user of the partition images while created
+
+public:
+
     FXQPartitionSizer(FXComposite* p, FXObject* tgt = NULL, FXSelector sel = 0, FXuint opts = FRAME_NORMAL,
                       FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0, FXint pl = DEFAULT_SPACING / 2,
                       FXint pr = DEFAULT_SPACING / 2, FXint pt = DEFAULT_SPACING / 2, FXint pb = DEFAULT_SPACING / 2);
 
     void create() override;
+    void destroy() override;
     void layout() override;
     FXint getDefaultHeight(FXint width = 0) override;
     // Reads the create context: the free area is the range, the new

@@ -42,7 +42,24 @@ FXQPartitionView::FXQPartitionView(FXComposite* p, FXObject* tgt, FXSelector sel
 
 void FXQPartitionView::create() {
     if (font) font->create();
+    if (!holdsImages) {
+        acquirePartitionImages(getApp());
+        holdsImages = TRUE;
+    }
     FXScrollArea::create();
+}
+
+void FXQPartitionView::destroy() {
+    if (holdsImages) {
+        releasePartitionImages(getApp());
+        holdsImages = FALSE;
+    }
+    FXScrollArea::destroy();
+}
+
+FXQPartitionView::~FXQPartitionView() {
+    if (holdsImages) releasePartitionImages(getApp());
+    holdsImages = FALSE;
 }
 
 void FXQPartitionView::setDisk(FXuint number) {

@@ -13,6 +13,7 @@ class FXQPartitionView : public FXScrollArea, public FXQBasePartitionView {
     FXDECLARE(FXQPartitionView)
 protected:
     FXFont* font = NULL;
+    FXbool holdsImages = FALSE;  // a user of the partition images while created
     FXQPartitionView();
 
 public:
@@ -54,6 +55,8 @@ public:
     FXint shownCount() const;
 
     void create() override;
+    void destroy() override;
+    ~FXQPartitionView() override;
     void layout() override;
     FXint getDefaultWidth() override;
     FXint getDefaultHeight(FXint width = 0) override;

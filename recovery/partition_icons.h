@@ -26,3 +26,17 @@ enum : FXint {
     DRIVE_TILE_IMAGE_DISK = 4,
 };
 extern const FXQIconPicture fxqDriveTilePictures[5];
+
+// The partition cells' pictures, in the order they are created.
+enum : FXint {
+    CELL_FRAME_SKIN = 0,        // 60 x 116: two 58-row states, normal and greyed
+    CELL_BAND_MASK = 1,         // 11 x 11, alpha
+    CELL_ERROR_MARK = 2,        // 12 x 12, alpha
+    CELL_CHECK_MARK = 3,        // 14 x 12, alpha
+    CELL_BULLET_MARK = 4,       // 13 x 13, alpha
+    CELL_USED_BAR_SKIN = 5,     // 9 x 30: two 15-row states
+    CELL_BAND_FRAME_SKIN = 6,   // 11 x 22: two 11-row states, alpha, clear inside
+    CELL_SELECTION_BAR_SKIN = 7,  // 60 x 4, red
+    CELL_PICTURE_COUNT = 8,
+};
+extern const FXQIconPicture fxqPartitionCellPictures[CELL_PICTURE_COUNT];
