@@ -216,13 +216,16 @@ FXbool FXQPartitionView::movePrevious() {
 }
 
 void FXQPartitionView::makeItemVisible(FXint index) {
-    if (!id() || index < 0 || index >= count) return;
-    const FXint left = CELL_MIN * index + pos_x;
+    if (!id() || index < 0 || index >= count || !items[index]->isShown()) return;
+    // The cell's own place: tables and the boot record's entry are cells
+    // too but take no room in the row.
+    const FXint left = items[index]->x + pos_x;
     const FXint w = getViewportWidth();
+    const FXint right = left + std::min(items[index]->width, w);
     if (left - CELL_MIN < 0)
         setPosition(std::min(0, pos_x - left + CELL_MIN), pos_y);
-    else if (left + CELL_MIN > w)
-        setPosition(pos_x - (left + CELL_MIN - w), pos_y);
+    else if (right > w)
+        setPosition(pos_x - (right - w), pos_y);
 }
 
 void FXQPartitionView::drawItem(FXDCWindow& dc, FXint index) {
