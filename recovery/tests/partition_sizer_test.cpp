@@ -13,6 +13,7 @@
 #include "framework/model_access.h"
 #include "graphics/testsupport/screenshot.h"
 #include "recovery/FXQPartitionSizer.h"
+#include "recovery/FXQPartitionView.h"
 #include "recovery/partition_colors.h"
 #include "recovery/tests/list_fixture.h"
 #include "toolkit/FXApp.h"
@@ -234,9 +235,17 @@ TEST_F(PartitionSizer, ColoursComeFromTheSettingsWhenBuilt) {
     EXPECT_EQ(later->cell->color, 0xff654321u) << "a new one reads them";
 }
 
+// The disk's row of cells, and below it the sizer placing a new logical
+// partition of 8 MiB a little way into the free rest of the extended one.
 TEST_F(PartitionSizer, Screenshot) {
+    auto* view = new FXQPartitionView(world->shell(), NULL, 0,
+                                      PARTITIONVIEW_PRIMARY | PARTITIONVIEW_LOGICAL | PARTITIONVIEW_FREE);
+    view->setDisk(disk);
+    view->position(10, 10, 600, view->getDefaultHeight(600));
+    world->settle(*view);
     openCreate(free_begin, 16384);
     FXQPartitionSizer* s = make(600);
+    s->move(10, 20 + view->getHeight());
     s->propagateChanges(~0u);
     world->run_until_idle();
     s->setBegin(8192);
