@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "recovery/partition_icons.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
@@ -46,10 +47,20 @@ void FXQPartitionView::create() {
         acquirePartitionImages(getApp());
         holdsImages = TRUE;
     }
+    if (!selectionMark) {
+        if (options & PARTITIONVIEW_CHECKMARK)
+            selectionMark = partitionImage(CELL_CHECK_MARK);
+        else if (options & PARTITIONVIEW_BULLETMARK)
+            selectionMark = partitionImage(CELL_BULLET_MARK);
+    }
+    if (!highlightMark) highlightMark = partitionImage(CELL_BULLET_MARK);
     FXScrollArea::create();
 }
 
 void FXQPartitionView::destroy() {
+    // The shared marks go with the pictures.
+    for (FXImage** mark : {&selectionMark, &highlightMark})
+        if (*mark == partitionImage(CELL_CHECK_MARK) || *mark == partitionImage(CELL_BULLET_MARK)) *mark = NULL;
     if (holdsImages) {
         releasePartitionImages(getApp());
         holdsImages = FALSE;
@@ -230,7 +241,9 @@ void FXQPartitionView::makeItemVisible(FXint index) {
 
 void FXQPartitionView::drawItem(FXDCWindow& dc, FXint index) {
     FXQPartitionViewItem* c = items[index];
-    c->draw(dc, font, c->x + pos_x, c->y + FXint(pos_y), c->width, c->height, TRUE, NULL, NULL);
+    const FXbool marked = (options & (PARTITIONVIEW_CHECKMARK | PARTITIONVIEW_BULLETMARK)) != 0;
+    c->draw(dc, font, c->x + pos_x, c->y + FXint(pos_y), c->width, c->height, TRUE, marked ? selectionMark : NULL,
+            highlightMark);
 }
 
 FXint FXQPartitionView::paint(FXDCWindow& dc, FXRectangle& rect) {

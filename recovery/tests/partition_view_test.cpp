@@ -268,6 +268,50 @@ TEST_F(PartitionView, MakeItemVisibleScrollsTheCellIntoTheViewport) {
     EXPECT_EQ(v->getXPosition(), 0) << "no such cell: nothing moves";
 }
 
+TEST_F(PartitionView, SelectionAndHighlightMarks) {
+    tktest::use_shipped_font();
+    struct row {
+        const char* name;
+        FXuint options;
+        bool highlight;
+        const char* corner;  // top right: "", "tick" (green), "bullet" (blue)
+        bool strip;          // the red strip along the bottom
+    };
+    const row rows[] = {
+        {"no mark option", ALL, false, "", true},
+        {"check marks", ALL | PARTITIONVIEW_CHECKMARK, false, "tick", false},
+        {"bullet marks", ALL | PARTITIONVIEW_BULLETMARK, false, "bullet", false},
+        {"highlighted over the check", ALL | PARTITIONVIEW_CHECKMARK, true, "bullet", false},
+        {"highlighted, no mark option", ALL, true, "bullet", true},
+    };
+    FXint y = 10;
+    for (const row& r : rows) {
+        FXQPartitionView* v = make(r.options, 600);
+        v->move(10, y);
+        const FXint cell = cellAt(v, fat_begin, PI_PARTITION);
+        ASSERT_GE(cell, 0);
+        v->selectItem(cell);
+        if (r.highlight) v->items[cell]->setHighlighted(TRUE);
+        v->updateItem(cell);
+        world->run_until_idle();
+        FXint sx = 0, sy = 0;
+        const FXQPartitionViewItem* c = v->items[cell];
+        // The middle of a 13-pixel mark in the top right corner, and a
+        // bottom row.
+        v->translateCoordinatesTo(sx, sy, v->getRoot(), c->x + c->width - 2 - 7, c->y + 2 + 6);
+        const std::uint32_t mark = grtest::screen_pixel(world->screen(), std::uint32_t(sx), std::uint32_t(sy));
+        v->translateCoordinatesTo(sx, sy, v->getRoot(), c->x + c->width / 2, c->y + c->height - 3);
+        const std::uint32_t bottom = grtest::screen_pixel(world->screen(), std::uint32_t(sx), std::uint32_t(sy));
+        const int red = int(mark & 0xff), green = int((mark >> 8) & 0xff), blue = int((mark >> 16) & 0xff);
+        const std::string corner = r.corner;
+        EXPECT_EQ(green > red + 60 && green > blue, corner == "tick") << r.name << std::hex << " " << mark;
+        EXPECT_EQ(blue > red + 60 && blue > green, corner == "bullet") << r.name << std::hex << " " << mark;
+        EXPECT_EQ((bottom & 0xff) > 0xc0 && ((bottom >> 8) & 0xff) < 0x80, r.strip) << r.name << std::hex << " " << bottom;
+        y += v->getHeight() + 4;
+    }
+    EXPECT_FALSE(grtest::save_screenshot(world->screen()).empty());
+}
+
 TEST_F(PartitionView, ScreenshotOfTheFixtureDisk) {
     tktest::use_shipped_font();
     FXQPartitionView* v = make(ALL, 620);
