@@ -42,6 +42,9 @@ set(test_own_process
   PendingRun
   # Wipes queued in the model and committed to loop devices.
   WipeOperationLoop
+  # Wipes described, failed and cancelled over the model on image disks.
+  WipeDescribe
+  WipeFailure
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
