@@ -45,6 +45,7 @@ set(test_own_process
   # Wipes described, failed and cancelled over the model on image disks.
   WipeDescribe
   WipeFailure
+  SimpleWipe
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "framework/FXQUserDAOperation.h"
 #include "framework/tests/framework_test_messages.h"
 #include "framework/text_markup.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 #include "wiper/algorithm_wipe_operation.h"
 #include "wiper/container.h"
+#include "wiper/tests/model_over_images.h"
 
 namespace {
 
@@ -38,38 +38,8 @@ std::string labelled_image(const testsupport::temp_dir& dir, const std::string& 
     return path;
 }
 
-// The model over image files, browsing without recording.
-class model_on_images {
-public:
-    explicit model_on_images(const std::vector<std::string>& images) {
-        device_discovery s;
-        s.disks = images;
-        s.open_disk = [](const std::string& entry) {
-            std::string why;
-            return open_given_disk(entry, 512, why);
-        };
-        set_device_discovery(s);
-        da_init();
-        da_start(start_record);
-        da_set(api_tmp, 1);
-    }
-    ~model_on_images() {
-        da_stop();
-        deleteAllUserOperations();
-        set_device_discovery(std::nullopt);
-    }
-    model_on_images(const model_on_images&) = delete;
-    model_on_images& operator=(const model_on_images&) = delete;
-};
-
-// Selects the holder of disk 1 that begins at begin.
-bool select_holder_at(std::uint32_t begin) {
-    da_set(api_disk_num, 1);
-    da_set(api_holder, 0);
-    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
-        if (std::uint32_t(da_get(api_begin)) == begin) return true;
-    return false;
-}
+using wipe_test::model_over_images;
+using wipe_test::select_holder_at;
 
 std::string utf8(const icu::UnicodeString& s) {
     std::string out;
@@ -131,7 +101,7 @@ TEST_F(WipeDescribe, OneLinePerTargetKindWithEveryArgument) {
         SCOPED_TRACE(r.name);
         std::vector<std::string> images{first};
         if (r.disks == 2) images.push_back(second);
-        model_on_images model(images);
+        model_over_images model(images);
         ASSERT_EQ(da_get(api_disks), r.disks);
         da_set(api_disk_num, 1);
         if (r.target != wipe_target::disk) {
@@ -147,7 +117,7 @@ TEST_F(WipeDescribe, OneLinePerTargetKindWithEveryArgument) {
 }
 
 TEST_F(WipeDescribe, OutsideTextsShowAsWrittenInTheMarkedUpLine) {
-    model_on_images model({labelled_image(dir, "disk.img")});
+    model_over_images model({labelled_image(dir, "disk.img")});
     da_set(api_disk_num, 1);
     ASSERT_TRUE(select_holder_at(10240));
     FXQMarkup shown;
@@ -164,7 +134,7 @@ TEST_F(WipeDescribe, SizeOfAPartitionOfTwoToThe31SectorsIsPositive) {
     auto r = shell("truncate -s $(( (2147483648 + 4096) * 512 )) '" + image + "'\n" +
                    "printf 'label: dos\\n2048,2147483648,83\\n' | sfdisk -q '" + image + "'\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    model_on_images model({image});
+    model_over_images model({image});
     da_set(api_disk_num, 1);
     ASSERT_TRUE(select_holder_at(2048));
     const std::string text = line(wipe_target::holder);
