@@ -46,6 +46,7 @@ set(test_own_process
   WipeDescribe
   WipeFailure
   SimpleWipe
+  WipeSelection
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
