@@ -1,22 +1,50 @@
 #pragma once
-// The partition model over image files for the wipe tests, with the hooks
-// through which it reaches queued user operations. Browsing records
+// The partition model over image files (or loop devices) for the wipe
+// tests, with a recorder of its hooks and the hooks through which it
+// reaches queued user operations. Browsing records
 // nothing, as in the programs; queuing turns recording on. With faults set,
 // every disk is reached through a fault disk, so that its raw calls can
 // fail or raise the cancel flag.
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/local_computer.h"
 #include "framework/FXQUserDAOperation.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
 
 namespace wipe_test {
+
+// A bash script with its standard error joined to the output.
+inline testsupport::command_result shell(const std::string& script) {
+    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
+}
+
+// 16 MiB filled with 0x33, a partition at 2048 of 8192 sectors, one after
+// it of 8192, and a free tail.
+inline std::string partitioned_image(const testsupport::temp_dir& dir) {
+    const std::string path = dir.file("disk.img");
+    auto r = shell("set -e\nperl -e 'print \"\\x33\" x (16*1024*1024)' > '" + path + "'\n" +
+                   "printf 'label: dos\\n2048,8192,6\\n10240,8192,83\\n' | sfdisk -q '" + path + "'\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    return path;
+}
+
+inline std::vector<char> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline bool apply_hook(uint32_t, uint32_t, uint32_t* value) { return value && applyUserOperation(*value); }
 inline void release_hook(uint32_t serial) { releaseUserOperation(serial); }
@@ -63,6 +91,8 @@ public:
     model_over_images(const model_over_images&) = delete;
     model_over_images& operator=(const model_over_images&) = delete;
 
+    // Installed before the user-operation hooks, which stay the model's.
+    testsupport::hook_recorder hooks;
     std::vector<testsupport::fault_disk*> disks;
 
 private:

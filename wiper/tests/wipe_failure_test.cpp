@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/diskmodel.h"
 #include "framework/tests/framework_test_messages.h"
-#include "tools/testsupport/command.h"
-#include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/temp_dir.h"
 #include "wiper/container.h"
 #include "wiper/simple_wipe_operation.h"
@@ -25,27 +21,11 @@ namespace {
 
 using wipe_test::holder_id_at;
 using wipe_test::model_over_images;
+using wipe_test::partitioned_image;
+using wipe_test::read_all;
+using wipe_test::shell;
 
 constexpr std::uint64_t image_bytes = 16ull << 20;
-
-testsupport::command_result shell(const std::string& script) {
-    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
-}
-
-// Filled with 0x33, a partition at 2048 of 8192 sectors, one after it of
-// 8192, and a free tail.
-std::string partitioned_image(const testsupport::temp_dir& dir) {
-    const std::string path = dir.file("disk.img");
-    auto r = shell("set -e\nperl -e 'print \"\\x33\" x (16*1024*1024)' > '" + path + "'\n" +
-                   "printf 'label: dos\\n2048,8192,6\\n10240,8192,83\\n' | sfdisk -q '" + path + "'\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    return path;
-}
-
-std::vector<char> read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 enum class fault { write, read, mismatch, cancel };
 
@@ -75,9 +55,8 @@ TEST(WipeFailure, FailedWipeStopsTheCommitWithItsCause) {
         const std::vector<char> before = read_all(image);
         const std::string table_before = shell("sfdisk -d '" + image + "'").out;
         {
-            testsupport::hook_recorder hooks;
-            hooks.script("io_error_hook", std::vector<std::uint32_t>(64, io_abort));
             model_over_images model({image}, true);
+            model.hooks.script("io_error_hook", std::vector<std::uint32_t>(64, io_abort));
             ASSERT_EQ(model.disks.size(), 1u);
             testsupport::fault_disk& disk = *model.disks[0];
             const std::uint32_t p = holder_id_at(2048);
@@ -120,7 +99,6 @@ TEST(SimpleWipe, ZeroesItsRangeOnceAndDescribesIt) {
     const std::vector<char> before = read_all(image);
     constexpr std::uint32_t first = 3000, count = 200;
     {
-        testsupport::hook_recorder hooks;
         model_over_images model({image});
         da_set(api_disk_num, 1);
         auto* disk = reinterpret_cast<stddisk*>(uintptr_t(da_get(api_disk_object)));
@@ -131,7 +109,7 @@ TEST(SimpleWipe, ZeroesItsRangeOnceAndDescribesIt) {
         std::string line;
         EXPECT_EQ(title.toUTF8String(line), "M1018 2|1|200");
         ASSERT_TRUE(op.execute());
-        const auto reports = hooks.calls_of("progress");
+        const auto reports = model.hooks.calls_of("progress");
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().args, (std::vector<std::uint32_t>{2 * count, 2 * count}));
     }
