@@ -26,6 +26,13 @@
 
 namespace wipe_test {
 
+// A text as one word of a shell script.
+inline std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // A bash script with its standard error joined to the output.
 inline testsupport::command_result shell(const std::string& script) {
     return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});

@@ -12,18 +12,12 @@
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
+#include "wiper/tests/model_over_images.h"
 
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-testsupport::command_result shell(const std::string& script) {
-    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
-}
+using wipe_test::quote;
+using wipe_test::shell;
 
 // 16 MiB filled with 0x33: FAT16 at 2048 (8192 sectors) holding F.TXT,
 // ext2 at 10240 (8192 sectors), a free tail from 18432.
