@@ -6,6 +6,7 @@
 
 #include "diskeditor/codepages.h"
 #include "diskeditor/sve_control.h"
+#include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_factories.h"
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_messages.h"
@@ -140,6 +141,8 @@ fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t firs
       givenHeight(h > 0) {}
 
 fx_sve_window::~fx_sve_window() {
+    // A window deleted without being closed is no longer open either.
+    if (built) --open_windows;
     delete fileMenu;
     delete editMenu;
     delete viewMenu;
@@ -313,7 +316,9 @@ FXint fx_sve_window::onCmdToolBar(FXObject*, FXSelector sel, void*) {
 FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
     if (switcher && !switcher->prepareClose()) return 1;
     const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
-    if (built && --open_windows == 0) {
+    // The last window ends the editor, unless an open dialog is shown,
+    // from which more windows may come.
+    if (built && --open_windows == 0 && sve_open_dialogs == 0) {
         if (sve_permissions && sve_permissions->isStandalone())
             getApp()->exit(0);
         else

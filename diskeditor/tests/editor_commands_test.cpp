@@ -1,0 +1,320 @@
+// The editor window's commands on an image: fill, copy and paste, the file
+// copies, find next and back, the entries of a partition table, and what
+// closing windows does with changed sectors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "diskeditor/sve_block.h"
+#include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_fill_dlg.h"
+#include "diskeditor/sve_sector.h"
+#include "diskeditor/tests/editor_window_support.h"
+#include "diskmodel/disks/disk.h"
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXMenuPane.h"
+#include "toolkit/FXTextField.h"
+
+namespace {
+
+using editor_test::window_rig;
+using S = sve_switcher;
+
+constexpr int64_t yes = 4;
+constexpr int64_t no = 8;
+
+// Sectors 0-15 hold bytes that differ from their neighbours, never 'Q'
+// followed by 'Z'.
+void fill_pattern(editor_test::model_disks& disks) {
+    std::vector<uint8_t> bytes(16 * 512);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(1 + i % 251);
+    disks.poke(0, 0, bytes);
+}
+
+window_rig::options patterned() {
+    window_rig::options o;
+    o.prepare = fill_pattern;
+    return o;
+}
+
+std::vector<char> slice(const std::vector<char>& bytes, size_t from, size_t count) {
+    return {bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(from + count)};
+}
+
+void set_value(FXDialogBox* box, const char16_t* text) {
+    auto* fill = dynamic_cast<sve_fill_dlg*>(box);
+    ASSERT_NE(fill, nullptr);
+    fill->getValueField()->setText(FXWString(text));
+}
+
+// Whether the switcher enables a probe entry for the command.
+bool enabled(window_rig& r, FXSelector id) {
+    FXMenuCommand probe(r.w->getEditMenu(), u"probe");
+    r.s->handle(&probe, FXSEL(SEL_UPDATE, id), nullptr);
+    return probe.isEnabled() != 0;
+}
+
+size_t records(const sve_list& list) {
+    size_t n = 0;
+    for (sve_list::node* x = list.head(); x; x = x->next) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(EditorCommands, FillAcrossASectorBoundaryAsksFirst) {
+    window_rig r(patterned());
+    const std::vector<char> before = r.image();
+    r.select(3, 500, 4, 11);
+    r.ui.script("messageBox", {no});
+    EXPECT_TRUE(r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"0xAB"); }));
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"});
+    EXPECT_EQ(r.image(), before) << "No changes nothing";
+
+    r.ui.clear();
+    r.select(3, 500, 4, 11);
+    r.ui.script("messageBox", {yes});
+    EXPECT_TRUE(r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"0xAB"); }));
+    const std::vector<char> after = r.image();
+    EXPECT_EQ(slice(after, 2036, 24), std::vector<char>(24, char(0xAB)));
+    EXPECT_EQ(slice(after, 0, 2036), slice(before, 0, 2036));
+    EXPECT_EQ(slice(after, 2060, 4096), slice(before, 2060, 4096));
+    grtest::save_screenshot(r.e.h.screen(), "filled");
+
+    // Inside one sector: no question, one change of the cached sector.
+    r.ui.clear();
+    r.select(6, 0, 6, 9);
+    EXPECT_TRUE(r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"7"); }));
+    EXPECT_TRUE(r.boxes().empty());
+    EXPECT_EQ(r.image(), after) << "not written before the write command";
+    sve_sector* six = cache_find_sector(r.s->disk, 6);
+    ASSERT_NE(six, nullptr);
+    EXPECT_TRUE(six->hasChanges());
+    r.run(S::ID_WRITE_SECTOR);
+    EXPECT_EQ(slice(r.image(), 3072, 10), std::vector<char>(10, 7));
+}
+
+TEST(EditorCommands, CopyAndPasteOfABlockAcrossSectors) {
+    window_rig r(patterned());
+    r.select(0, 0, 1, 87);
+    EXPECT_TRUE(enabled(r, S::ID_COPY));
+    r.run(S::ID_COPY);
+    EXPECT_EQ(sve_clipboard.length, 600u);
+    r.at(8, 0);
+    EXPECT_TRUE(enabled(r, S::ID_PASTE));
+    r.ui.script("messageBox", {yes});
+    r.run(S::ID_PASTE);
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"});
+    const std::vector<char> after = r.image();
+    EXPECT_EQ(slice(after, 4096, 600), slice(after, 0, 600)) << "both sectors written";
+
+    // No leaves the disk as it was.
+    r.ui.clear();
+    r.at(12, 0);
+    r.ui.script("messageBox", {no});
+    r.run(S::ID_PASTE);
+    EXPECT_EQ(r.image(), after);
+    grtest::save_screenshot(r.e.h.screen(), "pasted");
+}
+
+TEST(EditorCommands, SaveToFileWritesTheSelection) {
+    window_rig r(patterned());
+    const std::string out = r.e.disks.dir.file("part.bin");
+    r.s->fileParams.fileName = editor_test::name_of(out);
+    r.s->fileParams.byteCount = 99;
+    EXPECT_TRUE(r.with_dialog(S::ID_SAVE_TO_FILE, false));
+    EXPECT_EQ(r.s->fileParams.byteCount, 0u) << "no selection proposes 0 bytes";
+
+    r.select(3, 500, 4, 11);
+    EXPECT_TRUE(r.with_dialog(S::ID_SAVE_TO_FILE, true));
+    EXPECT_EQ(r.s->fileParams.byteCount, 24u);
+    EXPECT_EQ(editor_test::file_bytes(out), slice(r.image(), 2036, 24));
+    EXPECT_TRUE(r.boxes().empty());
+
+    // An existing file is asked about; No keeps it.
+    std::ofstream(out, std::ios::binary | std::ios::trunc) << "kept";
+    r.select(3, 0, 3, 9);
+    r.ui.script("messageBox", {no});
+    EXPECT_TRUE(r.with_dialog(S::ID_SAVE_TO_FILE, true));
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M462"});
+    const std::vector<char> kept{'k', 'e', 'p', 't'};
+    EXPECT_EQ(editor_test::file_bytes(out), kept);
+}
+
+TEST(EditorCommands, SelectionOfFourGibibytesIsNotSaved) {
+    window_rig::options o;
+    o.sizes = {uint64_t(1) << 32};  // 2 TiB, sparse
+    o.sector = 0;
+    window_rig r(o);
+    r.select(0, 0, 8388608, 0);
+    r.s->fileParams.byteCount = 99;
+    EXPECT_FALSE(r.with_dialog(S::ID_SAVE_TO_FILE, true)) << "no file dialog";
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M40"});
+    EXPECT_EQ(r.s->fileParams.byteCount, 99u);
+}
+
+TEST(EditorCommands, LoadFromFileStaysInsideTheArea) {
+    window_rig r(patterned());
+    const std::string in = r.e.disks.dir.file("in.bin");
+    std::vector<char> bytes(1024);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(0x80 + i % 100);
+    std::ofstream(in, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    const std::vector<char> before = r.image();
+    r.s->fileParams.fileName = editor_test::name_of(in);
+    auto whole_file = [&](FXDialogBox*) { r.s->fileParams.byteCount = 1024; };
+
+    r.at(2047, 0);
+    EXPECT_TRUE(r.with_dialog(S::ID_LOAD_FROM_FILE, true, whole_file));
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M1029"}) << "past the area's end";
+    EXPECT_EQ(r.image(), before);
+
+    r.ui.clear();
+    r.at(10, 0);
+    r.ui.script("messageBox", {yes});
+    EXPECT_TRUE(r.with_dialog(S::ID_LOAD_FROM_FILE, true, whole_file));
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"}) << "two sectors";
+    EXPECT_EQ(slice(r.image(), 5120, 1024), bytes);
+}
+
+TEST(EditorCommands, ViewerChangesNeitherDiskNorFiles) {
+    window_rig::options o = patterned();
+    o.edit = false;
+    o.wiper = true;
+    window_rig r(o);
+    const std::vector<char> before = r.image();
+    const std::string out = r.e.disks.dir.file("never.bin");
+    r.s->fileParams.fileName = editor_test::name_of(out);
+    r.s->fileParams.byteCount = 99;
+    r.select(3, 0, 3, 9);
+    r.run(S::ID_COPY);
+    r.at(5, 0);
+    r.run(S::ID_PASTE);
+    EXPECT_FALSE(r.with_dialog(S::ID_LOAD_FROM_FILE, true));
+    EXPECT_FALSE(r.with_dialog(S::ID_SAVE_TO_FILE, true)) << "saving to a file is an edit too";
+    r.select(5, 0, 5, 9);
+    r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"9"); });
+    r.run(S::ID_WRITE_SECTOR);
+    EXPECT_EQ(r.image(), before);
+    EXPECT_EQ(r.s->fileParams.byteCount, 99u);
+    EXPECT_FALSE(std::ifstream(out).good());
+    EXPECT_TRUE(r.boxes().empty());
+}
+
+TEST(EditorCommands, UpdateRulesOfTheEditingCommands) {
+    window_rig r(patterned());
+    struct row {
+        const char* name;
+        std::function<void()> set;
+        FXSelector id;
+        bool on;
+    };
+    sve_clipboard.clearBlock();
+    const row rows[] = {
+        {"copy without a selection", [&] { r.at(3, 0); }, S::ID_COPY, false},
+        {"fill without a selection", [&] { r.at(3, 0); }, S::ID_FILL, false},
+        {"paste with nothing copied", [&] { r.at(3, 0); }, S::ID_PASTE, false},
+        {"copy of a selection", [&] { r.select(3, 0, 3, 4); }, S::ID_COPY, true},
+        {"fill of a selection", [&] { r.select(3, 0, 3, 4); }, S::ID_FILL, true},
+        {"save to file", [&] {}, S::ID_SAVE_TO_FILE, true},
+        {"find next without a pattern", [&] {}, S::ID_FIND_NEXT, false},
+        {"find next with a pattern",
+         [&] {
+             r.s->search.setLength(1);
+             r.s->search.bytes[0] = 'Q';
+         },
+         S::ID_FIND_NEXT, true},
+        {"entry repair in the hex view", [&] { r.at(0, 446); }, S::ID_FIX_ENTRY, false},
+        {"entry repair at 446",
+         [&] {
+             r.run(S::ID_VIEW_PARTTABLE);
+             r.at(0, 446);
+         },
+         S::ID_FIX_ENTRY, true},
+        {"entry repair at 509", [&] { r.at(0, 509); }, S::ID_FIX_ENTRY, true},
+        {"entry repair at 510", [&] { r.at(0, 510); }, S::ID_FIX_ENTRY, false},
+        {"entry repair without sectors per track", [&] { r.s->disk->geometry.sector = 0; }, S::ID_FIX_ENTRY, false},
+    };
+    for (const row& x : rows) {
+        x.set();
+        EXPECT_EQ(enabled(r, x.id), x.on) << x.name;
+    }
+    r.s->disk->geometry.sector = 63;
+    r.run(S::ID_VIEW_HEX);
+    r.select(3, 0, 3, 4);
+    r.run(S::ID_COPY);
+    r.at(9, 0);
+    EXPECT_TRUE(enabled(r, S::ID_PASTE)) << "a block copied in the hex view";
+}
+
+TEST(EditorCommands, FindNextMovesAndRemembersWhereItStarted) {
+    window_rig::options o = patterned();
+    o.prepare = [](editor_test::model_disks& d) {
+        fill_pattern(d);
+        d.poke(0, 3 * 512 + 100, {'Q', 'Z'});
+        d.poke(0, 9 * 512 + 20, {'Q', 'Z'});
+    };
+    window_rig r(o);
+    r.s->search.setLength(2);
+    r.s->search.bytes[0] = 'Q';
+    r.s->search.bytes[1] = 'Z';
+    r.s->search.ignoreCase = false;
+    r.at(3, 0);
+    r.run(S::ID_FIND_NEXT);
+    EXPECT_EQ(r.s->cursor.sector, 3u);
+    EXPECT_EQ(r.s->cursor.offset, 100u);
+    EXPECT_TRUE(r.s->history.empty()) << "a match in the cursor's sector";
+    EXPECT_TRUE(r.s->view->hasSelection());
+    EXPECT_EQ(r.s->view->anchor.offset, 101u) << "the match is selected";
+
+    r.run(S::ID_FIND_NEXT);
+    EXPECT_EQ(r.s->cursor.sector, 9u);
+    EXPECT_EQ(r.s->cursor.offset, 20u);
+    grtest::save_screenshot(r.e.h.screen(), "found");
+    r.run(S::ID_BACK);
+    EXPECT_EQ(r.s->cursor.sector, 3u);
+    EXPECT_EQ(r.s->cursor.offset, 100u);
+    EXPECT_TRUE(r.s->history.empty());
+
+    // From the last byte of the area there is nowhere to go.
+    r.at(2047, 511);
+    r.run(S::ID_FIND_NEXT);
+    EXPECT_EQ(r.s->cursor.sector, 2047u);
+    EXPECT_EQ(r.s->cursor.offset, 511u);
+    EXPECT_TRUE(r.s->history.empty());
+}
+
+TEST(EditorCommands, FindNextFromTheLastByteAsksAboutTheSectorLeft) {
+    window_rig::options o = patterned();
+    o.prepare = [](editor_test::model_disks& d) {
+        fill_pattern(d);
+        d.poke(0, 9 * 512 + 20, {'Q', 'Z'});
+    };
+    window_rig r(o);
+    r.s->search.setLength(2);
+    r.s->search.bytes[0] = 'Q';
+    r.s->search.bytes[1] = 'Z';
+    r.s->search.ignoreCase = false;
+    r.at(8, 511);
+    sve_sector* eight = r.s->view->currentSector();
+    eight->setByte(r.s->cursor, 10, 0x99);
+    ASSERT_TRUE(eight->hasChanges());
+
+    r.ui.script("askSave", {2});
+    r.run(S::ID_FIND_NEXT);
+    EXPECT_EQ(r.ui.calls_of("askSave").size(), 1u);
+    EXPECT_EQ(r.s->cursor.sector, 8u) << "cancel keeps the cursor";
+    EXPECT_EQ(r.s->cursor.offset, 511u);
+    EXPECT_TRUE(eight->hasChanges()) << "and the changes";
+    EXPECT_TRUE(r.s->history.empty());
+
+    r.ui.script("askSave", {0});
+    r.run(S::ID_FIND_NEXT);
+    EXPECT_EQ(r.s->cursor.sector, 9u);
+    EXPECT_EQ(uint8_t(r.image()[8 * 512 + 10]), 0x99) << "saved when asked";
+    EXPECT_EQ(records(r.s->history), 1u);
+}
