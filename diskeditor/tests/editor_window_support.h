@@ -35,6 +35,22 @@ inline void command(editor_screen& e, sve_switcher* s, FXSelector id) {
     e.idle();
 }
 
+// The scripted message boxes and questions with the loop's own timers and
+// chores, so that the views read and draw as in the program.
+class window_ui : public scripted_ui {
+public:
+    explicit window_ui(FXApp& app) : app_(app) {}
+    FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override {
+        return app_.addTimeout(ms, target, selector);
+    }
+    FXTimer* removeTimeout(FXTimer* timer) override { return app_.removeTimeout(timer); }
+    FXChore* addChore(FXObject* target, FXSelector selector) override { return app_.addChore(target, selector); }
+    FXChore* removeChore(FXChore* chore) override { return app_.removeChore(chore); }
+
+private:
+    FXApp& app_;
+};
+
 // An editor window (or the wiper's viewer) on disk 1 of the model, opened
 // on the whole disk with the cursor at sector:0.
 struct window_rig {
@@ -117,7 +133,7 @@ struct window_rig {
     }
 
     editor_screen e;
-    scripted_ui ui;
+    window_ui ui{e.h.app()};
     std::vector<fx_sve_window*> windows;
     fx_sve_window* w = nullptr;
     sve_switcher* s = nullptr;
