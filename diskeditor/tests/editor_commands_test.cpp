@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -317,4 +318,69 @@ TEST(EditorCommands, FindNextFromTheLastByteAsksAboutTheSectorLeft) {
     EXPECT_EQ(r.s->cursor.sector, 9u);
     EXPECT_EQ(uint8_t(r.image()[8 * 512 + 10]), 0x99) << "saved when asked";
     EXPECT_EQ(records(r.s->history), 1u);
+}
+
+namespace {
+
+// Two primary partitions, then an extended one at 43008 with two logical
+// ones, at 45056 and 55296, on a disk of 65536 sectors.
+void partition(editor_test::model_disks& d) {
+    const std::string script = d.dir.file("layout.sfdisk");
+    std::ofstream(script) << "label: dos\n"
+                             "start=2048, size=20480, type=83\n"
+                             "start=22528, size=20480, type=6\n"
+                             "start=43008, size=22528, type=5\n"
+                             "start=45056, size=8192, type=83\n"
+                             "start=55296, size=10240, type=83\n";
+    const std::string run = "sfdisk -q --no-reread '" + d.images[0] + "' < '" + script + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+}
+
+}  // namespace
+
+TEST(EditorCommands, TableLinksLeadAlongTheChainAndBack) {
+    window_rig::options o;
+    o.sizes = {65536};
+    o.sector = 0;
+    o.prepare = partition;
+    window_rig r(o);
+    ASSERT_EQ(r.s->viewIndex, int32_t(S::ID_VIEW_PARTTABLE - S::ID_VIEW_HEX));
+    EXPECT_TRUE(enabled(r, S::ID_FOLLOW_ENTRY + 2));
+    EXPECT_FALSE(enabled(r, S::ID_FOLLOW_ENTRY + 3)) << "an empty entry leads to the cursor's own sector";
+    EXPECT_FALSE(enabled(r, S::ID_FOLLOW_LINK)) << "byte 426 names sector 0";
+
+    const struct {
+        FXSelector id;
+        uint32_t target;
+    } chain[] = {{S::ID_FOLLOW_ENTRY + 2, 43008}, {S::ID_FOLLOW_ENTRY + 1, 53248}, {S::ID_FOLLOW_ENTRY, 55296}};
+    for (const auto& step : chain) {
+        r.run(step.id);
+        EXPECT_EQ(r.s->cursor.sector, step.target);
+    }
+    EXPECT_NE(r.s->viewIndex, 1) << "a logical partition's first sector is no table";
+    for (uint32_t place : {53248u, 43008u, 0u}) {
+        r.run(S::ID_BACK);
+        EXPECT_EQ(r.s->cursor.sector, place);
+        EXPECT_EQ(r.s->viewIndex, 1);
+    }
+    EXPECT_TRUE(r.s->history.empty());
+
+    // Return on entry 2 of the table (offset 470) follows it.
+    r.at(0, 470);
+    r.run(S::ID_FOLLOW_AT_CURSOR);
+    EXPECT_EQ(r.s->cursor.sector, 22528u);
+    r.run(S::ID_BACK);
+
+    // A whole entry is left as it is; a missing start address is computed
+    // again from the entry's LBA start (in the disk's own geometry).
+    r.at(0, 446);
+    r.run(S::ID_FIX_ENTRY);
+    sve_sector* table = r.s->view->currentSector();
+    EXPECT_FALSE(table->hasChanges());
+    const uint8_t zeros[3] = {0, 0, 0};
+    table->paste(zeros, 3, r.s->cursor, 447);
+    r.run(S::ID_FIX_ENTRY);
+    EXPECT_NE(std::vector<uint8_t>(table->data() + 447, table->data() + 450), std::vector<uint8_t>(3, 0));
+    EXPECT_EQ(table->undoCount(), 2u);
+    r.run(S::ID_DISCARD);
 }

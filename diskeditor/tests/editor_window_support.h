@@ -60,13 +60,12 @@ struct window_rig {
         bool wiper = false;
         bool standalone = false;
         uint32_t sector = 3;
-        // Writes the first disk's contents before the window reads them.
+        // Writes the disks' first contents before the model reads them.
         std::function<void(model_disks&)> prepare;
     };
-    explicit window_rig(const options& o) : e(o.sizes) {
+    explicit window_rig(const options& o) : e(o.sizes, 900, 700, o.prepare) {
         e.specimen.edit = o.edit;
         e.specimen.standalone = o.standalone;
-        if (o.prepare) o.prepare(e.disks);
         w = open(o.sector, o.wiper);
         s = w->getSwitcher();
     }
