@@ -11,15 +11,21 @@
 #include <vector>
 
 #include "diskeditor/sve_block.h"
+#include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_fill_dlg.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
 #include "diskmodel/disks/disk.h"
+#include "framework/FXQMessageBox.h"
+#include "framework/FXQTextView.h"
+#include "framework/about_box.h"
 #include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXLabel.h"
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXMenuPane.h"
 #include "toolkit/FXTextField.h"
+#include "toolkit/fox/FXHorizontalFrame.h"
 
 namespace {
 
@@ -383,4 +389,69 @@ TEST(EditorCommands, TableLinksLeadAlongTheChainAndBack) {
     EXPECT_NE(std::vector<uint8_t>(table->data() + 447, table->data() + 450), std::vector<uint8_t>(3, 0));
     EXPECT_EQ(table->undoCount(), 2u);
     r.run(S::ID_DISCARD);
+}
+
+namespace {
+
+struct about_shown {
+    std::string text;
+    bool icon = false;
+    int runs = 0;
+} about;
+
+FXuint record_about(FXQMessageBox* box, FXuint) {
+    FXWindow* top = box->getButtonRow()->getParent()->getFirst();
+    about.text = editor_test::utf8(static_cast<FXQTextView*>(top->getFirst()->getNext())->getText());
+    about.icon = static_cast<FXLabel*>(top->getFirst())->getIcon() != nullptr;
+    ++about.runs;
+    return 1;
+}
+
+bool accept_with_pattern(FXWindow*, sve_pattern& pattern, uint32_t sector_size) {
+    EXPECT_EQ(sector_size, 512u);
+    pattern.setLength(2);
+    pattern.bytes[0] = 'Q';
+    pattern.bytes[1] = 'Z';
+    pattern.ignoreCase = false;
+    return true;
+}
+
+}  // namespace
+
+TEST(EditorCommands, AboutBoxNamesTheEditorAndWhetherItEdits) {
+    const FXQAboutBoxRun saved = aboutBoxRun;
+    aboutBoxRun = record_about;
+    std::string texts[2];
+    for (bool edit : {true, false}) {
+        window_rig::options o;
+        o.edit = edit;
+        window_rig r(o);
+        about = about_shown();
+        r.run(S::ID_ABOUT);
+        EXPECT_EQ(about.runs, 1);
+        EXPECT_TRUE(about.icon) << "the about picture";
+        texts[edit ? 0 : 1] = about.text;
+    }
+    aboutBoxRun = saved;
+    // Name with the registered sign, version 6.0, build 350.
+    EXPECT_EQ(texts[0], "M180 M308\u00ae|M1 6.0 |350");
+    EXPECT_EQ(texts[1], "M180 M308\u00ae M394|M1 6.0 |350") << "the viewer's edition words";
+}
+
+TEST(EditorCommands, SearchRunsTheDialogAndLooksFromTheCursorItself) {
+    window_rig::options o = patterned();
+    o.prepare = [](editor_test::model_disks& d) {
+        fill_pattern(d);
+        d.poke(0, 3 * 512 + 100, {'Q', 'Z'});
+    };
+    window_rig r(o);
+    r.at(3, 100);
+    r.run(S::ID_SEARCH);
+    EXPECT_EQ(r.s->search.length, 0u) << "no search dialog, nothing asked";
+    sve_search_dialog = accept_with_pattern;
+    r.run(S::ID_SEARCH);
+    sve_search_dialog = nullptr;
+    EXPECT_EQ(r.s->cursor.sector, 3u);
+    EXPECT_EQ(r.s->cursor.offset, 100u) << "the match at the cursor";
+    EXPECT_TRUE(r.s->view->hasSelection());
 }
