@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
 #include "diskmodel/disks/disk.h"
@@ -28,11 +29,16 @@ void change(window_rig& r, fx_sve_window* w) { editor_test::type(r.e, w->getSwit
 
 TEST(EditorClosing, TheOnlyWindowEndsTheModalLoopWithOne) {
     window_rig r;
+    EXPECT_EQ(sve_tool_icons(), 23) << "made by the first window";
+    EXPECT_NE(r.w->getIcon(), nullptr);
     dialogtest::Script script(r.e.h);
     script.then([&] { close_window(r, r.w); });
     EXPECT_EQ(r.w->execute(), 1u);
     EXPECT_TRUE(script.ran());
     EXPECT_EQ(fx_sve_window::openWindows(), 0);
+    EXPECT_EQ(sve_tool_icons(), 0) << "deleted by the last";
+    r.open(3);
+    EXPECT_EQ(sve_tool_icons(), 23) << "made again";
 }
 
 TEST(EditorClosing, ChangedSectorIsAskedAboutFirst) {
