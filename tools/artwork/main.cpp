@@ -31,6 +31,10 @@
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
+//   artwork --editor-pictures DIR
+// writes into DIR the sector editor's pictures under their resource names
+// (the window icon "main16.png", the command icons, the logo button's
+// "quenmar_link_old.png" and the about box's "about_sve.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture and the lock
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
@@ -43,6 +47,7 @@
 #include "tools/artwork/cursor_pictures.h"
 #include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/disk_tile_pictures.h"
+#include "tools/artwork/editor_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/partition_cell_pictures.h"
@@ -451,9 +456,16 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_editor_pictures(const std::string& dir) {
+    for (const named_sheet& p : editor_pictures())
+        if (!write_file(dir + "/" + p.name, sheet_png(p.picture))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--editor-pictures") return write_editor_pictures(argv[2]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
