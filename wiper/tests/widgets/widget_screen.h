@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace widget_test {
@@ -42,12 +43,33 @@ private:
     bool taken_ = false;
 };
 
+// Texts a person reads, for the pictures.
+inline const std::map<std::uint32_t, std::u16string> picture_texts = {
+    {7, u"Pass"},
+    {8, u"Kind"},
+    {9, u"Complement"},
+    {10, u", {0} times"},
+    {11, u"Random, {0} bytes"},
+    {12, u"Verify"},
+    {13, u"Write"},
+    {14, u"Pattern"},
+    {236, u"Define a new algorithm"},
+    {237, u"Build your own wipe method pass by pass: what each pass writes and how often."},
+    {789, u"Load an algorithm from a file"},
+    {790, u"Use the first algorithm of an algorithm file you choose."},
+    {1492, u"The folder of this file cannot be read."},
+};
+
+// The counted texts show their argument.
+inline const std::map<std::uint32_t, std::u16string> numbered_texts = {{10, u"M10 {0}"}, {11, u"M11 {0}"}};
+
 class WidgetScreen : public testing::Test {
 protected:
     // The console keyboard opens once per process: suites that type on it
     // run in a process of their own.
-    explicit WidgetScreen(FXint width = 480, FXint height = 320, bool keyboard = false)
-        : texts(scourwell_messages, {{10, u"M10 {0}"}, {11, u"M11 {0}"}}),
+    explicit WidgetScreen(FXint width = 480, FXint height = 320, bool keyboard = false,
+                          const std::map<std::uint32_t, std::u16string>& table = numbered_texts)
+        : texts(scourwell_messages, table),
           h(options(width, height, keyboard)),
           shell(&h.app(), 0, 0, 0, width, height),
           page(new FXVerticalFrame(&shell, LAYOUT_EXPLICIT, 0, 0, width, height, 10, 10, 10, 10)) {}
