@@ -54,6 +54,7 @@ inline const std::map<std::uint32_t, std::u16string> picture_texts = {
     {13, u"Write"},
     {14, u"Pattern"},
     {236, u"Define a new algorithm"},
+    {295, u"Description"},
     {237, u"Build your own wipe method pass by pass: what each pass writes and how often."},
     {789, u"Load an algorithm from a file"},
     {790, u"Use the first algorithm of an algorithm file you choose."},
@@ -65,14 +66,22 @@ inline const std::map<std::uint32_t, std::u16string> numbered_texts = {{10, u"M1
 
 class WidgetScreen : public testing::Test {
 protected:
+    // The message naming the code page of files without one of their own.
+    static constexpr std::uint32_t default_code_page = 290;
+
     // The console keyboard opens once per process: suites that type on it
     // run in a process of their own.
     explicit WidgetScreen(FXint width = 480, FXint height = 320, bool keyboard = false,
                           const std::map<std::uint32_t, std::u16string>& table = numbered_texts)
-        : texts(scourwell_messages, table),
+        : texts(scourwell_messages, with_code_page(table)),
           h(options(width, height, keyboard)),
           shell(&h.app(), 0, 0, 0, width, height),
           page(new FXVerticalFrame(&shell, LAYOUT_EXPLICIT, 0, 0, width, height, 10, 10, 10, 10)) {}
+
+    static std::map<std::uint32_t, std::u16string> with_code_page(std::map<std::uint32_t, std::u16string> table) {
+        table[default_code_page] = u"windows-1252";
+        return table;
+    }
 
     static tktest::headless_options options(FXint width, FXint height, bool keyboard) {
         tktest::use_shipped_font();
