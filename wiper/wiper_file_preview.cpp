@@ -28,6 +28,7 @@ FXIMPLEMENT(FXQWiperFilePreview, FXQFileDefaultPreview, NULL, 0)
 FXQWiperFilePreview::FXQWiperFilePreview(FXComposite* p, FXQFileBrowser* b) : FXQFileDefaultPreview(p, b) {
     descriptionPane = new FXPacker(this, kDescriptionPaneOptions, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     passPane = new FXPacker(this, kPassPaneOptions, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    passPane->hide();
     descriptionView = new FXQTextView(descriptionPane, NULL, 0, kDescriptionViewOptions, 0, 0, 0, 0);
     descriptionView->setBackColor(getBackColor());
     flags &= ~FLAG_CHANGEDRIVEN;
