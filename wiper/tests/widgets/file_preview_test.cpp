@@ -10,6 +10,7 @@
 #include "tools/testsupport/temp_dir.h"
 #include "views/FXQFileBrowser.h"
 #include "views/FXQFileBrowserItem.h"
+#include "views/FXQFilePreviewPanel.h"
 #include "views/tests/refusing_dir.h"
 #include "wiper/algorithm_list.h"
 #include "wiper/tests/widgets/widget_screen.h"
@@ -218,6 +219,29 @@ TEST_F(WiperPreview, TheDescriptionTakesTheLargerHalfUnderTheName) {
     EXPECT_EQ(bottom->getHeight(), rest / 2);
     EXPECT_EQ(top->getWidth(), W);
     EXPECT_EQ(bottom->getWidth(), W);
+}
+
+// Through the browser's preview panel, as the wizard's file pages use it:
+// the algorithm file type's factory makes the preview for the current item.
+TEST_F(WiperPreview, ThePanelPreviewsTheBrowsersCurrentAlgorithmFile) {
+    FXQFileType algorithms;
+    algorithms.pattern = u"*.ini";
+    algorithms.previewFactory = make_wiper_file_preview;
+    browser->addFileType(algorithms);
+    auto* panel = new FXQFilePreviewPanel(page, browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    tktest::settle(h, shell, *panel);
+    auto it = item("three.ini");
+    browser->setCurrentItem(it.get(), TRUE);
+    h.app().refresh();
+    h.finish_walk();
+    target.got.clear();
+    h.run_until_idle();
+    tktest::fire_at(h.app(), tktest::manual_clock::now + 500 * 1000);
+    auto* shown = dynamic_cast<FXQWiperFilePreview*>(panel->getPreview());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(utf8(shown->getDescriptionView()->getText()), readDescription("three.ini"));
+    EXPECT_EQ(browser->getCurrentItem()->getFlags() & 0x30000u, FXuint(FXQWiperFilePreview::ITEM_ALGORITHM));
+    EXPECT_EQ(target.got, std::vector<FXSelector>{FXSEL(SEL_CHANGED, kBrowserMessage)});
 }
 
 class WiperPreviewPicture : public WiperPreview {
