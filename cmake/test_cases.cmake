@@ -42,6 +42,11 @@ set(test_own_process
   PendingRun
   # Wipes queued in the model and committed to loop devices.
   WipeOperationLoop
+  # Wipes described, failed and cancelled over the model on image disks.
+  WipeDescribe
+  WipeFailure
+  SimpleWipe
+  WipeSelection
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
