@@ -15,6 +15,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaBrowserIterator.h"
 #include "views/tests/toy_browser.h"
@@ -182,9 +183,8 @@ TEST_F(DiskItemsOverImages, AWalkSurvivesOthersMovingTheCurrentObjectAndEndsEmpt
     EXPECT_EQ(it.current(), nullptr);
 
     // The browser's target hears of each child once.
-    toy::Browser browser;
     toy::Recorder target;
-    browser.setTarget(&target, 77);
+    FXQDaBrowser browser(nullptr, &target, 77);
     size_t walked = 0;
     for (FXQDaBrowserIterator again(&browser, ds[0].get()); again.isValid(); again.next()) ++walked;
     EXPECT_EQ(walked, expected.size());
