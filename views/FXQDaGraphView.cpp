@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "files/messages/message_file.h"
-#include "files/messages/message_profiles.h"
+#include "framework/display_messages.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
@@ -16,6 +15,7 @@
 #include "toolkit/fox/FXPNGImage.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/fxskin.h"
+#include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/graph_map_pictures.h"
 
@@ -30,15 +30,15 @@ constexpr FXint ID_QUERY_TIP = 28;
 // Keys the toolkit's table does not name.
 constexpr FXint key_space = 0x20, key_kp_prior = 0xff9a, key_kp_next = 0xff9b;
 
-FXWString messageText(std::uint32_t number) {
-    if (!message_table || !program_message_profile || number >= program_message_profile->count) return FXWString();
-    const char16_t* text = message_table[number];
-    return text ? FXWString(text) : FXWString();
-}
-
 // The icon and kind colour the browser gives an item.
-FXIcon* browserIcon(FXQBrowser*, const FXQBrowserItem*, FXint) { return nullptr; }
-FXColor browserColor(FXQBrowser*, const FXQBrowserItem*) { return 0; }
+FXIcon* browserIcon(FXQBrowser* browser, const FXQBrowserItem* item, FXint size) {
+    auto* disks = dynamic_cast<FXQDaBrowser*>(browser);
+    return disks ? disks->getItemIcon(item, size) : nullptr;
+}
+FXColor browserColor(FXQBrowser* browser, const FXQBrowserItem* item) {
+    auto* disks = dynamic_cast<FXQDaBrowser*>(browser);
+    return disks ? disks->getItemColor(item) : 0;
+}
 
 // The process-wide map images, the count of created views and the mask
 // tinted in the colour of the bar being drawn.
@@ -85,6 +85,11 @@ FXWString fitText(const FXWString& text, const FXFont* font, FXint room) {
     FXWString out(icu::UnicodeString(text, 0, n));
     out.append(u"...", 3);
     return out;
+}
+
+// A column's text when the item gives one that is not empty.
+bool given(const FXQDaBrowserItem* item, FXint column, FXWString& out) {
+    return item->getText(column, out) && !out.isEmpty();
 }
 
 bool endsWithDots(const FXWString& s) { return s.length() >= 3 && s.endsWith(FXWString(u"...")); }
@@ -470,6 +475,9 @@ void FXQDaGraphHolderItem::render() {
     if (FXImage* mask = B::mapImage(B::MAP_COLOR_MASK)) {
         dc.setForeground(color);
         fxdrawskinblend(dc, bar, tintedMask(view->getApp(), color), band(mask, 0, mask->getHeight()));
+        // The mask is opaque inside its rim; filled plainly there, the bar
+        // shows the colour exactly, not as stored with a premultiplied alpha.
+        dc.fillRectangle(bar.x + 1, bar.y + 1, bar.w - 2, bar.h - 2);
     }
     if (FXImage* overlay = B::mapImage(B::MAP_COLOR_OVERLAY)) {
         dc.setBackground(view->getApp()->getBackColor());
@@ -497,14 +505,16 @@ void FXQDaGraphHolderItem::render() {
         dc.drawText(6, y, fitted.getBuffer(), FXuint(fitted.length()));
     };
     FXWString name, size;
-    const bool hasName = h->getText(0, name), hasSize = h->getText(8, size);
+    const bool hasName = given(h, 0, name), hasSize = given(h, 8, size);
     if (!partition) {
         if (hasName) draw(fitText(name, font, room), y1);
         if (hasSize) draw(fitText(size, font, room), y2);
         return;
     }
+    // A label cut to nothing is not drawn; cut short, the drive letter
+    // stands in for it.
     FXWString first = fitText(labelText(), font, room);
-    if (endsWithDots(first) && h->letter) {
+    if (first != FXWString(u"...") && endsWithDots(first) && h->letter) {
         first.remove();
         first.append(UChar32(h->letter)).append(u":", 1);
     }
@@ -525,8 +535,8 @@ FXWString FXQDaGraphHolderItem::getTipText() {
     auto* h = static_cast<FXQDaHolder*>(item);
     FXWString tip = labelText(), name, size;
     if (!tip.isEmpty()) tip.append(u"\n", 1);
-    if (h->getText(0, name)) tip.append(name).append(u" ", 1);
-    if (h->getText(8, size)) tip.append(size);
+    if (given(h, 0, name)) tip.append(name).append(u" ", 1);
+    if (given(h, 8, size)) tip.append(size);
     return tip;
 }
 
@@ -600,16 +610,16 @@ void FXQDaGraphDiskItem::paint(FXDCWindow& dc, const FXQRect&) {
 FXWString FXQDaGraphDiskItem::getTipText() {
     FXQDaBrowserItem* disk = daItem();
     FXWString tip, number, size, model;
-    if (disk->getText(2, number)) {
+    if (given(disk, 2, number)) {
         UErrorCode status = U_ZERO_ERROR;
-        icu::MessageFormat format(messageText(msg_disk_number), status);
+        icu::MessageFormat format(displayString(msg_disk_number), status);
         icu::Formattable args[] = {icu::Formattable(number)};
         icu::FieldPosition pos;
         icu::UnicodeString out;
         if (U_SUCCESS(status)) format.format(args, 1, out, pos, status);
         tip.append(U_SUCCESS(status) ? out : number);
     }
-    if (disk->getText(1, size)) tip.append(u"\n", 1).append(messageText(msg_disk_size)).append(u" ", 1).append(size);
-    if (disk->getText(4, model)) tip.append(u"\n", 1).append(model);
+    if (given(disk, 1, size)) tip.append(u"\n", 1).append(displayString(msg_disk_size)).append(u" ", 1).append(size);
+    if (given(disk, 4, model)) tip.append(u"\n", 1).append(model);
     return tip;
 }
