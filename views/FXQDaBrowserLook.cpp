@@ -108,9 +108,12 @@ FXIcon* FXQDaBrowser::iconFor(FXint index) {
     FXIcon*& icon = table.icons[index];
     const IconPicture& picture = iconPictures[index];
     if (!icon && picture.data && getApp()) {
-        // Three-state strips (one frame for the large computer pictures)
-        // whose opaque black is transparent, looked up by their data.
-        icon = getApp()->createIcon(picture.data, picture.size, 0x210, 0xff000000);
+        // Three-state strips whose transparent pixels are black, looked up
+        // by their data; the large computer pictures hold one frame. Not
+        // marked opaque: an opaque icon has an empty shape and draws as
+        // nothing.
+        const FXuint options = index == 1 || index == 2 ? 0u : FXuint(IMAGE_THREESTATE);
+        icon = getApp()->createIcon(picture.data, picture.size, options, 0xff000000);
         table.app = getApp();
     }
     return icon;
@@ -125,5 +128,5 @@ void FXQDaBrowser::releaseIcons() {
     table.app = nullptr;
 }
 
-// No pictures are built in yet.
-const FXQDaBrowser::IconPicture FXQDaBrowser::iconPictures[FXQDaBrowser::ICON_COUNT] = {};
+// FXQDaBrowser::iconPictures is defined in the source that tools/artwork
+// draws (disk_browser_icon_artwork.cpp in the build tree).

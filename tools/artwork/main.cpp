@@ -39,11 +39,16 @@
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
 // the icons ("lock-icon-<index>.png"), the finish dialog's band
 // ("congratulation.png") and the disk programs' splash ("splash.png").
+//   artwork --disk-browser-icons SOURCE DIR
+// writes SOURCE, a C++ file with the disk browser's 27 icons, each icon
+// into DIR ("disk-browser-icon-<index>.png") and the manifest of their
+// sizes ("disk-browser-icons.txt": index, width, height, frames a line).
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/banner_picture.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/disk_browser_icons.h"
 #include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/map_images.h"
@@ -442,6 +447,27 @@ bool write_partition_icons(const std::string& sourcePath, const std::string& dir
     return bool(out);
 }
 
+bool write_disk_browser_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> icons = disk_browser_icons();
+    std::ostringstream src, table, manifest;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/FXQDaBrowser.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(icons[i]);
+        if (!write_file(dir + "/disk-browser-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "disk_browser_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+        manifest << i << ' ' << icons[i].width << ' ' << icons[i].height << ' ' << icons[i].frames << '\n';
+    }
+    src << "\n}  // namespace\n\nconst FXQDaBrowser::IconPicture FXQDaBrowser::iconPictures[FXQDaBrowser::ICON_COUNT] = {\n"
+        << table.str() << "};\n";
+    const std::string text = manifest.str();
+    if (!write_file(dir + "/disk-browser-icons.txt", std::vector<uint8_t>(text.begin(), text.end()))) return false;
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> password = sheet_png(password_picture());
     if (!write_file(dir + "/password-picture.png", password)) return false;
@@ -487,6 +513,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 5 && std::string(argv[1]) == "--map-images") return write_map_images(argv[2], argv[3], argv[4]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--disk-browser-icons")
+        return write_disk_browser_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
         return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;

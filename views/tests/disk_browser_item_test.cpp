@@ -23,12 +23,6 @@
 
 namespace {
 
-std::string str(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
 using namespace disk_images;
 
 struct DiskItemsOverImages : testing::Test {

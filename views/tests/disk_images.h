@@ -1,19 +1,26 @@
 #pragma once
-// Disk images for the disk views' tests, made at run time by sfdisk, mkfs
-// and mkswap, and the model started over an explicit list of them.
-#include <gtest/gtest.h>
-
+// Disk images for the disk browser's tests, made by sfdisk, mkfs and
+// mkswap, and the model started over an explicit list of them.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
+#include "toolkit/FXWString.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace disk_images {
+
+inline std::string str(const FXWString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
 
 inline void shell(const std::string& image, const std::string& script) {
     auto r = testsupport::run_command({"sh", "-c", "set -e; IMG='" + image + "'; " + script});

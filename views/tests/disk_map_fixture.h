@@ -21,6 +21,8 @@
 
 namespace disk_map {
 
+using disk_images::str;
+
 // BIG, about 1.1 TiB sparse: a partition of 2,400,000,000 sectors and a
 // FAT16 partition after it.
 constexpr std::uint32_t big_size = 2400000000u, big_fat_begin = 2400002048u, big_fat_size = 65536;
@@ -34,11 +36,6 @@ inline void make_disk_big(const std::string& path) {
                                  std::to_string(big_fat_size / 2) + " >/dev/null 2>&1\n");
 }
 
-inline std::string str(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 // Collects the strings sent to it as (SEL_COMMAND, 20).
 class tip_catcher : public FXObject {
