@@ -590,7 +590,8 @@ void FXQDaGraphDiskItem::render() {
     const FXint M = std::max(F, I);
     if (icon) {
         FXBlendOptions blend{1, 0, 0, 0};
-        dc.drawImageBlend(icon, textX, textY + (M - I) / 2, blend);
+        // The icon's first frame (a three-state icon stacks three).
+        dc.drawImageRectBlend(rect(textX, textY + (M - I) / 2, J, I), icon, 0, 0, blend);
     }
     if (!font) return;
     dc.setTextFont(font);

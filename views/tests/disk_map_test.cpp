@@ -110,6 +110,10 @@ TEST_F(DiskMap, LinesOfProportionalBoxesUnderEqualDiskCells) {
     }
     EXPECT_EQ(FXQDaGraphDiskItem::widestCell, widest);
     EXPECT_EQ(cells(ls[0])[0]->width, cells(ls[1])[0]->width);
+    // The disk cell carries the browser's medium disk icon.
+    auto* cellA = static_cast<FXQDaGraphDiskItem*>(cells(ls[0])[0]);
+    EXPECT_EQ(cellA->icon, w.browser()->getItemIcon(cellA->item, FXQDaBrowser::ICON_MEDIUM));
+    EXPECT_NE(cellA->icon, nullptr);
 
     // A's line: the primary, both logicals and the free areas.
     std::vector<FXint> kinds;
