@@ -588,11 +588,9 @@ void FXQDaGraphDiskItem::render() {
     const FXint F = font ? font->getFontHeight() : 0;
     const FXint I = icon ? icon->getHeight() : 0, J = icon ? icon->getWidth() : 0;
     const FXint M = std::max(F, I);
-    if (icon) {
-        FXBlendOptions blend{1, 0, 0, 0};
-        // The icon's first frame (a three-state icon stacks three).
-        dc.drawImageRectBlend(rect(textX, textY + (M - I) / 2, J, I), icon, 0, 0, blend);
-    }
+    // The icon's first frame (a three-state icon stacks three), through its
+    // shape or alpha as the icon was made.
+    if (icon) dc.drawIcon(icon, textX, textY + (M - I) / 2);
     if (!font) return;
     dc.setTextFont(font);
     dc.setForeground(text_colour);
