@@ -115,7 +115,7 @@ void fx_partition_type::commit() {
 }
 
 void fx_partition_type::applyColors() {
-    if (!view->isSectorReadable()) setTextColor(form_unreadable_color);
+    setTextColor(view->isSectorReadable() ? getApp()->getForeColor() : form_unreadable_color);
 }
 
 void fx_partition_type::setFocus() {

@@ -3,6 +3,7 @@
 #include "diskeditor/field_values.h"
 #include "diskeditor/fx_form_view.h"
 #include "diskeditor/sve_sector.h"
+#include "toolkit/FXApp.h"
 #include "toolkit/FXFont.h"
 
 namespace {
@@ -52,7 +53,7 @@ void fx_text::committed() {
 }
 
 void fx_text::applyColors() {
-    if (!readable()) setTextColor(form_unreadable_color);
+    setTextColor(readable() ? getApp()->getForeColor() : form_unreadable_color);
 }
 
 void fx_text::setFocus() {

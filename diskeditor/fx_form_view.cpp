@@ -233,6 +233,7 @@ void fx_form_view::layout() {
 }
 
 void fx_form_view::refresh() {
+    shownSector = cursor->sector;
     title->setText(FXWString(position_text(*cursor)));
     walk_fields(*this, [](sve_form* f) {
         f->refresh();
@@ -281,6 +282,9 @@ FXint fx_form_view::viewportHeight() {
 
 void fx_form_view::ensureCursorVisible(sve_form* field) {
     if (!field) {
+        // A move onto a sector that could not be read changes no sector
+        // of the cache, but the form shows the cursor's sector.
+        if (cursor->sector != shownSector) refresh();
         focusCursorField();
         return;
     }

@@ -140,6 +140,8 @@ public:
     FXint anchorY = 0;
     FXint currentY = 0;
     bool positioned = false;
+    // The sector the fields show.
+    uint32_t shownSector = 0;
 
 protected:
     // Focuses the field's focus widget with the cursor left in place.

@@ -84,7 +84,7 @@ void sve_number::committed() {
 }
 
 void sve_number::applyColors() {
-    if (!readable()) setTextColor(form_unreadable_color);
+    setTextColor(readable() ? getApp()->getForeColor() : form_unreadable_color);
 }
 
 void sve_number::setFocus() {
