@@ -57,7 +57,15 @@ void fx_logic::commit() {
     sve_form::refresh();
 }
 
-void fx_logic::unhighlight() { setBackColor(getApp()->getBaseColor()); }
+void fx_logic::unhighlight() {
+    setBackColor(getApp()->getBaseColor());
+    setTextColor(getApp()->getForeColor());
+}
+
+void fx_logic::highlight() {
+    sve_form::highlight();
+    setTextColor(form_selected_text_color);
+}
 
 void fx_logic::setFocus() {
     FXCheckButton::setFocus();
@@ -116,6 +124,11 @@ void fx_partition_type::commit() {
 
 void fx_partition_type::applyColors() {
     setTextColor(view->isSectorReadable() ? getApp()->getForeColor() : form_unreadable_color);
+}
+
+void fx_partition_type::highlight() {
+    sve_form::highlight();
+    setTextColor(view->isSectorReadable() ? form_selected_text_color : form_unreadable_color);
 }
 
 void fx_partition_type::setFocus() {

@@ -30,6 +30,7 @@ public:
     void commit() override;
     // The colour of check boxes.
     void unhighlight() override;
+    void highlight() override;
     uint32_t size() override { return 1; }
     void setFocus() override;
 
@@ -57,6 +58,7 @@ public:
     // stores nothing.
     void commit() override;
     void applyColors() override;
+    void highlight() override;
     uint32_t size() override { return 1; }
     void setFocus() override;
     // Shows that type: its list item, or "Unknown" for a type without name.

@@ -56,6 +56,11 @@ void fx_text::applyColors() {
     setTextColor(readable() ? getApp()->getForeColor() : form_unreadable_color);
 }
 
+void fx_text::highlight() {
+    sve_form::highlight();
+    setTextColor(readable() ? form_selected_text_color : form_unreadable_color);
+}
+
 void fx_text::setFocus() {
     FXTextField::setFocus();
     focused(focusOffset());

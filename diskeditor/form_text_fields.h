@@ -21,6 +21,7 @@ public:
     // The bytes of the text, padded with zero bytes, in one undo record.
     void commit() override;
     void applyColors() override;
+    void highlight() override;
     uint32_t size() override { return length; }
     void setFocus() override;
     // The byte the cursor moves to when the field takes the focus.

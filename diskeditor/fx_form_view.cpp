@@ -8,6 +8,7 @@
 #include "diskeditor/sve_number.h"
 #include "diskeditor/sve_switcher.h"
 #include "diskmodel/disks/disk.h"
+#include "toolkit/FXApp.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXScrollbar.h"
@@ -52,6 +53,9 @@ FXIMPLEMENT_ABSTRACT(fx_form_view, FXScrollWindow, fx_form_view_map, ARRAYNUMBER
 
 fx_form_view::fx_form_view(FXComposite* parent, sve_view_host* switcher)
     : FXScrollWindow(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), sve_control(switcher) {
+    // Beside and below a narrower or shorter form the view shows the
+    // form's own colour.
+    setBackColor(getApp()->getBaseColor());
     content = new FXVerticalFrame(this, LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     content->setTarget(this);
     content->setSelector(ID_LABEL);

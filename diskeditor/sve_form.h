@@ -15,6 +15,8 @@ class fx_form_view;
 
 // The background of a selected field: opaque blue.
 constexpr FXColor form_highlight_color = 0xFFFF0000;
+// The text of a selected field: opaque white, readable on the blue.
+constexpr FXColor form_selected_text_color = 0xFFFFFFFF;
 // The text of a field over an unreadable sector: opaque red.
 constexpr FXColor form_unreadable_color = 0xFF0000FF;
 

@@ -87,6 +87,11 @@ void sve_number::applyColors() {
     setTextColor(readable() ? getApp()->getForeColor() : form_unreadable_color);
 }
 
+void sve_number::highlight() {
+    sve_form::highlight();
+    setTextColor(readable() ? form_selected_text_color : form_unreadable_color);
+}
+
 void sve_number::setFocus() {
     FXTextField::setFocus();
     focused(offset());

@@ -33,6 +33,7 @@ public:
     // value again.
     void commit() override;
     void applyColors() override;
+    void highlight() override;
     void setFocus() override;
 
     FXint onFocusOut(FXObject*, FXSelector, void*);

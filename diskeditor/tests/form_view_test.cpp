@@ -253,7 +253,7 @@ TEST(FormView, UntouchedFieldsStoreNothing) {
 }
 
 TEST(FormView, UnreadableSector) {
-    form_screen f;
+    form_screen f(690);
     test_form& t = *f.form;
     f.e.disks.faults[0]->fail(disk_read, 5, testsupport::fault_disk::always);
     f.key(KEY_Next);
@@ -266,6 +266,7 @@ TEST(FormView, UnreadableSector) {
     }
     EXPECT_FALSE(t.archived->getCheck());
     EXPECT_EQ(utf8(t.type->typeList->getText()), "?");
+    grtest::save_screenshot(f.e.h.screen(), "unreadable");
 
     // Motion clears the selection; nothing reaches the cache.
     t.startExtending();
@@ -278,7 +279,6 @@ TEST(FormView, UnreadableSector) {
     t.archived->commit();
     t.applyEdits();
     EXPECT_EQ(t.currentSector()->undoCount(), 0u);
-    grtest::save_screenshot(f.e.h.screen(), "unreadable");
 }
 
 TEST(FormView, WithoutTheEditConditionNothingIsStored) {
@@ -340,6 +340,33 @@ TEST(FormView, PartitionTypeWrittenAsSfdiskReadsIt) {
     f.e.idle();
     const std::string dump = run_tool({"sfdisk", "-d", image}).out;
     EXPECT_NE(dump.find("start=          64, size=         900, type=83"), std::string::npos) << dump;
+}
+
+}  // namespace
+
+namespace {
+
+// Every field class on one screen, with a band of rows selected.
+TEST(FormView, EveryFieldClassForAPerson) {
+    form_screen f(690);
+    test_form& t = *f.form;
+    auto [x1, y1] = middle(caption_of(t.date));
+    auto [x2, y2] = middle(caption_of(t.longName));
+    f.e.h.press(1, x1, y1);
+    f.e.h.motion(x2, y2, LEFTBUTTONMASK);
+    f.e.h.release(1, x2, y2);
+    f.e.idle();
+    EXPECT_EQ(t.getYPosition(), 0) << "the whole form fits";
+    for (sve_form* field : {static_cast<sve_form*>(t.date), static_cast<sve_form*>(t.name),
+                            static_cast<sve_form*>(t.longName)})
+        EXPECT_TRUE(highlighted(field));
+    EXPECT_FALSE(highlighted(t.checksum));
+    EXPECT_FALSE(highlighted(t.placeholder));
+    sve_range run(t.disk);
+    t.getSelection(run);
+    EXPECT_EQ(run.prevOffset, uint32_t(at::date));
+    EXPECT_EQ(run.offset, uint32_t(at::short_entry + 10));
+    grtest::save_screenshot(f.e.h.screen());
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ struct en_gb_in_utc {
 };
 
 // The image (2048 sectors) with form_sector() in sectors 4 to 7, and the
-// form on sector 4, byte 0, in a window 560 by `height` pixels.
+// form on sector 4, byte 0, in a window 600 by `height` pixels.
 class form_screen {
 public:
     explicit form_screen(FXint height = 330, uint32_t sector = 4, uint32_t offset = 0);
