@@ -94,7 +94,7 @@ FXLabel* fx_form_view::addFillLabelTight(FXComposite* parent, const FXWString& t
 }
 
 template <typename Field>
-Field* fx_form_view::addField(FXComposite*, const FXWString&, Field* field, sve_form** link) {
+Field* fx_form_view::addField(Field* field, sve_form** link) {
     field->link = link;
     fields.append(field);
     return field;
@@ -102,51 +102,51 @@ Field* fx_form_view::addField(FXComposite*, const FXWString&, Field* field, sve_
 
 fx_byte_field* fx_form_view::addByteField(FXComposite* parent, uint32_t offset, const FXWString& caption) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_byte_field(this, offset, parent, FRAME_SUNKEN, 4));
+    return addField(new fx_byte_field(this, offset, parent, FRAME_SUNKEN, 4));
 }
 
 fx_hex_byte_field* fx_form_view::addHexByteField(FXComposite* parent, uint32_t offset, const FXWString& caption,
                                                  sve_form** link) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_hex_byte_field(this, offset, parent, FRAME_SUNKEN, 4), link);
+    return addField(new fx_hex_byte_field(this, offset, parent, FRAME_SUNKEN, 4), link);
 }
 
 fx_word_field* fx_form_view::addWordField(FXComposite* parent, uint32_t offset, const FXWString& caption) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_word_field(this, offset, parent, FRAME_SUNKEN, 6));
+    return addField(new fx_word_field(this, offset, parent, FRAME_SUNKEN, 6));
 }
 
 fx_hex_word_field* fx_form_view::addHexWordField(FXComposite* parent, uint32_t offset, const FXWString& caption) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_hex_word_field(this, offset, parent, FRAME_SUNKEN, 6));
+    return addField(new fx_hex_word_field(this, offset, parent, FRAME_SUNKEN, 6));
 }
 
 fx_dword_field* fx_form_view::addDwordField(FXComposite* parent, uint32_t offset, const FXWString& caption,
                                             sve_form** link) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_dword_field(this, offset, parent, FRAME_SUNKEN, 10), link);
+    return addField(new fx_dword_field(this, offset, parent, FRAME_SUNKEN, 10), link);
 }
 
 fx_hex_dword_field* fx_form_view::addHexDwordField(FXComposite* parent, uint32_t offset, const FXWString& caption,
                                                    sve_form** link) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_hex_dword_field(this, offset, parent, FRAME_SUNKEN, 10), link);
+    return addField(new fx_hex_dword_field(this, offset, parent, FRAME_SUNKEN, 10), link);
 }
 
 fx_qword_field* fx_form_view::addQwordField(FXComposite* parent, uint32_t offset, const FXWString& caption) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_qword_field(this, offset, parent, FRAME_SUNKEN, 20));
+    return addField(new fx_qword_field(this, offset, parent, FRAME_SUNKEN, 20));
 }
 
 fx_logic* fx_form_view::addLogicField(FXComposite* parent, uint32_t offset, uint8_t mask, const FXWString& caption,
                                       sve_form** link) {
-    return addField(parent, caption, new fx_logic(this, offset, mask, parent, caption, label_plain), link);
+    return addField(new fx_logic(this, offset, mask, parent, caption, label_plain), link);
 }
 
 fx_text* fx_form_view::addTextField(FXComposite* parent, uint32_t length, uint32_t offset,
                                     const FXWString& caption) {
     addCaption(parent, caption);
-    return addField(parent, caption, new fx_text(this, offset, parent, length, FRAME_SUNKEN));
+    return addField(new fx_text(this, offset, parent, length, FRAME_SUNKEN));
 }
 
 sve_form* fx_form_view::firstField(sve_list_iterator*& holder) {
@@ -412,8 +412,9 @@ FXint fx_form_view::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
     if (!(event->state & (CONTROLMASK | ALTMASK))) {
         switch (event->code) {
             case KEY_Return:
+                // Follows the entry at the cursor.
                 if (auto* host = dynamic_cast<FXObject*>(switcher))
-                    host->handle(this, FXSEL(SEL_COMMAND, follow_at_cursor), nullptr);
+                    host->handle(this, FXSEL(SEL_COMMAND, sve_switcher::ID_FOLLOW_AT_CURSOR), nullptr);
                 return 1;
             case KEY_Prior: previousSector(); return 1;
             case KEY_Next: nextSector(); return 1;

@@ -39,8 +39,6 @@ public:
         ID_SCROLL_UP = 57,
         ID_SCROLL_DOWN = 58,
     };
-    // Return follows the entry at the cursor.
-    static constexpr FXSelector follow_at_cursor = 88;
 
     using sve_control::first;
     using sve_control::last;
@@ -154,6 +152,6 @@ protected:
 
 private:
     template <typename Field>
-    Field* addField(FXComposite* parent, const FXWString& caption, Field* field, sve_form** link = nullptr);
+    Field* addField(Field* field, sve_form** link = nullptr);
     FXLabel* makeLabel(FXComposite* parent, const FXWString& text, FXuint options, FXint margin);
 };
