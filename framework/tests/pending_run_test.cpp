@@ -16,9 +16,9 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/local_computer.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaPendingDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQUserDAOperation.h"
@@ -156,20 +156,8 @@ struct fault_image_rig {
         images.push_back(dir.file("disk0.img"));
         testsupport::image_disk::create(images[0], 131072);
         EXPECT_TRUE(tables_test::sfdisk_apply(images[0], "label: dos\n"));
-        device_discovery s;
-        s.disks = images;
-        s.open_disk = [this](const std::string& path) -> stddisk* {
-            auto image = testsupport::image_disk::open(path);
-            if (!image) return nullptr;
-            auto* d = new testsupport::fault_disk(*image);
-            inner.push_back(std::move(image));
-            d->present = true;
-            disk_list_push_back(*local_computer::instance(), d);
-            disks.push_back(d);
-            return d;
-        };
         bios_map_testing::reset();
-        set_device_discovery(s);
+        set_device_discovery(local_fixture::fault_setting(images, inner, disks));
         da_init();
     }
     // The fault disks go with the model, before the images they use.
