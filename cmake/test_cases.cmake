@@ -42,6 +42,11 @@ set(test_own_process
   PendingRun
   # Wipes queued in the model and committed to loop devices.
   WipeOperationLoop
+  # Wipes described, failed and cancelled over the model on image disks.
+  WipeDescribe
+  WipeFailure
+  SimpleWipe
+  WipeSelection
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
@@ -60,6 +65,8 @@ set(test_own_process
   MenuEntrySize
   MenuPaint
   Menubar.*
+  # The wiper's pattern field typed on the console keyboard.
+  PatternFieldKeys
   Depths/MenubarScreenshot
   # The application's settings and options read once per process.
   AppSettings

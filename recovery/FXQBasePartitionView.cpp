@@ -7,13 +7,11 @@
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/model_access.h"
+#include "recovery/partition_colors.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXRegistry.h"
 
 namespace {
-
-constexpr FXColor DEFAULT_COLORS[3] = {0xff00ffff, 0xffffaaaa, 0xff00ff00};
-const char16_t* const COLOR_KEYS[3] = {u"COLOR_PRIMARY", u"COLOR_LOGICAL", u"COLOR_UNALLOC"};
 
 // Walks the sorted list of the current sort disk from its first holder;
 // false after the last.
@@ -26,7 +24,7 @@ bool nextSorted() {
 
 FXQBasePartitionView::FXQBasePartitionView()
     : items(nullptr), disk(0), count(0), capacity(0), current(-1),
-      colors{DEFAULT_COLORS[0], DEFAULT_COLORS[1], DEFAULT_COLORS[2]} {}
+      colors{partitionDefaultColor(0), partitionDefaultColor(1), partitionDefaultColor(2)} {}
 
 FXQBasePartitionView::~FXQBasePartitionView() { clearItems(); }
 
@@ -119,11 +117,7 @@ FXbool FXQBasePartitionView::isSelectable(FXuint options, const FXQPartitionView
 }
 
 void FXQBasePartitionView::readColors() {
-    FXRegistry& reg = FXApp::instance()->reg();
-    for (FXint i = 0; i < 3; ++i)
-        setPartitionColor(i, FXColor(reg.readIntEntry(FXWString(icu::UnicodeString(u"SETTINGS")),
-                                                      FXWString(icu::UnicodeString(COLOR_KEYS[i])),
-                                                      FXint(DEFAULT_COLORS[i]))));
+    for (FXint i = 0; i < 3; ++i) setPartitionColor(i, readPartitionColor(i));
     recolorItems();
 }
 
@@ -137,7 +131,7 @@ std::vector<FXint> FXQBasePartitionView::recolorItems() {
     std::vector<FXint> changed;
     for (FXint i = 0; i < count; ++i) {
         FXQPartitionViewItem* item = items[i];
-        const FXColor c = (item->flags & PI_FREE) ? colors[2] : (item->flags & PI_PRIMARY) ? colors[0] : colors[1];
+        const FXColor c = colors[partitionColorKind(*item)];
         if (c == item->color) continue;
         item->setColor(c);
         changed.push_back(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "recovery/partition_icons.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
@@ -24,7 +25,6 @@ FXIMPLEMENT(FXQPartitionView, FXScrollArea, FXQPartitionViewMap, ARRAYNUMBER(FXQ
 namespace {
 
 constexpr FXint CELL_MIN = 24;
-constexpr FXColor TEXT_COLOR = 0xff560000;
 constexpr FXint KEY_SPACE = 0x20;
 
 }  // namespace
@@ -43,7 +43,34 @@ FXQPartitionView::FXQPartitionView(FXComposite* p, FXObject* tgt, FXSelector sel
 
 void FXQPartitionView::create() {
     if (font) font->create();
+    if (!holdsImages) {
+        acquirePartitionImages(getApp());
+        holdsImages = TRUE;
+    }
+    if (!selectionMark) {
+        if (options & PARTITIONVIEW_CHECKMARK)
+            selectionMark = partitionImage(CELL_CHECK_MARK);
+        else if (options & PARTITIONVIEW_BULLETMARK)
+            selectionMark = partitionImage(CELL_BULLET_MARK);
+    }
+    if (!highlightMark) highlightMark = partitionImage(CELL_BULLET_MARK);
     FXScrollArea::create();
+}
+
+void FXQPartitionView::destroy() {
+    // The shared marks go with the pictures.
+    for (FXImage** mark : {&selectionMark, &highlightMark})
+        if (*mark == partitionImage(CELL_CHECK_MARK) || *mark == partitionImage(CELL_BULLET_MARK)) *mark = NULL;
+    if (holdsImages) {
+        releasePartitionImages(getApp());
+        holdsImages = FALSE;
+    }
+    FXScrollArea::destroy();
+}
+
+FXQPartitionView::~FXQPartitionView() {
+    if (holdsImages) releasePartitionImages(getApp());
+    holdsImages = FALSE;
 }
 
 void FXQPartitionView::setDisk(FXuint number) {
@@ -200,47 +227,23 @@ FXbool FXQPartitionView::movePrevious() {
 }
 
 void FXQPartitionView::makeItemVisible(FXint index) {
-    if (!id() || index < 0 || index >= count) return;
-    const FXint left = CELL_MIN * index + pos_x;
+    if (!id() || index < 0 || index >= count || !items[index]->isShown()) return;
+    // The cell's own place: tables and the boot record's entry are cells
+    // too but take no room in the row.
+    const FXint left = items[index]->x + pos_x;
     const FXint w = getViewportWidth();
+    const FXint right = left + std::min(items[index]->width, w);
     if (left - CELL_MIN < 0)
         setPosition(std::min(0, pos_x - left + CELL_MIN), pos_y);
-    else if (left + CELL_MIN > w)
-        setPosition(pos_x - (left + CELL_MIN - w), pos_y);
+    else if (right > w)
+        setPosition(pos_x - (right - w), pos_y);
 }
 
 void FXQPartitionView::drawItem(FXDCWindow& dc, FXint index) {
-    const FXQPartitionViewItem* c = items[index];
-    const FXint x = c->x + pos_x, y = c->y + FXint(pos_y), w = c->width, h = c->height;
-    // Panel, band of the kind's colour, bar of the space in use.
-    dc.setForeground(c->isEnabled() ? FXRGB(236, 236, 228) : FXRGB(200, 200, 200));
-    dc.fillRectangle(x, y, w, h);
-    dc.setForeground(FXRGB(96, 96, 96));
-    dc.fillRectangle(x + w - 1, y, 1, h);
-    dc.setForeground(FXRGB(0, 0, 0));
-    dc.fillRectangle(x, y + h - 1, w, 1);
-    dc.setForeground(c->color);
-    dc.fillRectangle(x + 2, y + 1, w - 6, 14);
-    const FXint used = c->usedBarWidth(w);
-    if (used > 0) {
-        dc.setForeground(FXRGB(120, 144, 200));
-        dc.fillRectangle(x + 3, y + 16, used, h - 22);
-    }
-    if (font) {
-        dc.setClipRectangle(x + 6, y + 19, std::max(0, w - 12), std::max(0, h - 22));
-        FXWString line1, line2;
-        c->textLines(font, w, line1, line2);
-        dc.setForeground(TEXT_COLOR);
-        const FXint base = y + 19 + font->getFontAscent();
-        dc.drawText(x + 6, base, line1.getBuffer(), FXuint(line1.length()));
-        dc.drawText(x + 6, base + font->getFontHeight(), line2.getBuffer(), FXuint(line2.length()));
-        dc.clearClipRectangle();
-    }
-    if (c->state & PVI_SELECTED) {
-        dc.setForeground(FXRGB(216, 32, 32));
-        dc.fillRectangle(x, y + h - 5, w, 4);
-    }
-    if (c->state & PVI_CURRENT) dc.drawFocusRectangle(x + 3, y + 3, w - 9, h - 9);
+    FXQPartitionViewItem* c = items[index];
+    const FXbool marked = (options & (PARTITIONVIEW_CHECKMARK | PARTITIONVIEW_BULLETMARK)) != 0;
+    c->draw(dc, font, c->x + pos_x, c->y + FXint(pos_y), c->width, c->height, TRUE, marked ? selectionMark : NULL,
+            highlightMark);
 }
 
 FXint FXQPartitionView::paint(FXDCWindow& dc, FXRectangle& rect) {

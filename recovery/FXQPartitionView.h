@@ -8,11 +8,23 @@
 
 class FXDCWindow;
 class FXFont;
+class FXImage;
 
 class FXQPartitionView : public FXScrollArea, public FXQBasePartitionView {
     FXDECLARE(FXQPartitionView)
 protected:
     FXFont* font = NULL;
+    FXbool holdsImages = FALSE;  // a user of the partition images while created
+
+public:
+    // Drawn on selected cells (with PARTITIONVIEW_CHECKMARK or
+    // PARTITIONVIEW_BULLETMARK; without, selected cells get the red strip)
+    // and on highlighted cells; the shared pictures unless set before
+    // create. Not owned.
+    FXImage* selectionMark = NULL;
+    FXImage* highlightMark = NULL;
+
+protected:
     FXQPartitionView();
 
 public:
@@ -54,6 +66,8 @@ public:
     FXint shownCount() const;
 
     void create() override;
+    void destroy() override;
+    ~FXQPartitionView() override;
     void layout() override;
     FXint getDefaultWidth() override;
     FXint getDefaultHeight(FXint width = 0) override;

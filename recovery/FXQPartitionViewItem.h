@@ -9,7 +9,10 @@
 #include "recovery/FXQPartitionItem.h"
 #include "toolkit/FXObject.h"
 
+class FXApp;
+class FXDCWindow;
 class FXFont;
+class FXImage;
 
 enum : FXuint {
     PVI_SELECTED = 0x01,
@@ -25,6 +28,7 @@ public:
     FXint width, height;
     FXuint state;
     FXColor color;  // of the band, 0xAABBGGRR
+    FXImage* picture;  // the painted face, owned; made on the next draw when none
 
     FXQPartitionViewItem();
     ~FXQPartitionViewItem() override;
@@ -60,16 +64,39 @@ public:
     // pixels with "..."; a partition's label that does not fit gives way to
     // its letter alone, and a line cut to nothing but "..." is left empty.
     void textLines(const FXFont* font, FXint w, FXWString& first, FXWString& second) const;
+    // Paints the cell over (x, y, w, h) of the context: the face (panel,
+    // band of its colour, bar of the space in use, and with text its two
+    // lines), painted once into the picture and copied from there while
+    // size, colour and content stay, then the marks of its state: the selection mark in the top
+    // right corner (without one, a red strip along the bottom), the focus
+    // rectangle, and the highlight mark over the selection mark.
+    virtual void draw(FXDCWindow& dc, FXFont* font, FXint x, FXint y, FXint w, FXint h, FXbool withText,
+                      FXImage* selectionMark, FXImage* highlightMark);
+
+    // How many times the face was painted into a new picture.
+    FXuint renders() const { return renderCount; }
+
     // The tip: the label part and a line feed (when there is a label
     // part), the type text, a space and the size.
     FXWString tipText() const;
 
 private:
     void setBit(FXuint bit, FXbool on) { state = on ? (state | bit) : (state & ~bit); }
+    void dropPicture();
+    void paintFace(FXDCWindow& dc, FXFont* font, FXint w, FXint h, FXbool withText);
     FXbool stale;
+    FXuint renderCount = 0;
 };
 
 // The widths of the shown cells of sizes laid out in a row width pixels
 // wide: at least 24 each, the rest shared by size, the last cell taking
 // what is left. Cells of no size at all share the rest equally.
 std::vector<FXint> partitionCellWidths(const std::vector<std::uint64_t>& sizes, FXint width);
+
+// The eight pictures cells are drawn from, shared by every view and sizer:
+// the first user makes them, the last hands them back to the application.
+void acquirePartitionImages(FXApp* app);
+void releasePartitionImages(FXApp* app);
+// One of them (CELL_FRAME_SKIN ...), or none while no user holds them.
+FXImage* partitionImage(FXint which);
+FXint partitionImageUsers();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "diskmodel/diskmodel.h"
+#include "views/FXQDaBrowserItem.h"
 #include "wiper/algorithm.h"
+#include "wiper/wiper_wizard_data.h"
 
 namespace {
 
@@ -15,6 +17,20 @@ bool disk_selected(std::span<const wipe_selection> selection, std::uint32_t disk
 
 }  // namespace
 
+std::optional<wipe_selection> wipe_selection_of(const FXQDaBrowserItem& item) {
+    if (const auto* disk = dynamic_cast<const FXQDaDisk*>(&item)) return wipe_selection{wipe_target::disk, disk->disk};
+    if (const auto* extended = dynamic_cast<const FXQDaExtended*>(&item))
+        return wipe_selection{wipe_target::disk, extended->disk};
+    const auto* holder = dynamic_cast<const FXQDaHolder*>(&item);
+    if (!holder) return std::nullopt;
+    switch (holder->kind) {
+    case DA_FREE: return wipe_selection{wipe_target::free_area, holder->disk, holder->start};
+    case DA_PRIMARY:
+    case DA_LOGICAL: return wipe_selection{wipe_target::holder, holder->disk, holder->start, holder->id, true};
+    default: return wipe_selection{wipe_target::holder, holder->disk, holder->start};
+    }
+}
+
 void mark_wipe_operations(std::uint32_t value) {
     da_set(api_push, api_tmp);
     da_set(api_tmp, 0);
@@ -25,9 +41,9 @@ void mark_wipe_operations(std::uint32_t value) {
 void undo_to_mark(std::uint32_t value) {
     da_set(api_push, api_tmp);
     da_set(api_tmp, 0);
-    std::uint32_t m = da_undo_redo_mark(false, 0);
+    std::uint64_t m = da_undo_redo_mark(false, 0);
     while (m != value) {
-        const std::uint32_t was = m;
+        const std::uint64_t was = m;
         da_undo_redo(false, false, 0);
         m = da_undo_redo_mark(false, 0);
         if (m == was) break;
@@ -88,4 +104,13 @@ std::vector<AlgorithmWipeOperation*> build_wipe_operations(std::span<const wipe_
     }
     da_set(api_pop, api_stack_mark);
     return queued;
+}
+
+std::vector<AlgorithmWipeOperation*> build_wipe_operations(WiperWizardData& data,
+                                                           std::span<const FXQDaBrowserItem* const> items) {
+    std::vector<wipe_selection> selection;
+    for (const FXQDaBrowserItem* item : items)
+        if (item)
+            if (auto s = wipe_selection_of(*item)) selection.push_back(*s);
+    return build_wipe_operations(selection, data.chosenAlgorithm(), data.afterWipeChoice, &data.operationError);
 }

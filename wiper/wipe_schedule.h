@@ -3,12 +3,15 @@
 // that going back takes them all away with.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "wiper/algorithm_wipe_operation.h"
 
 class WAlgorithm;
+class FXQDaBrowserItem;
+struct WiperWizardData;
 
 // One selected target: a disk by its number, a free area by its disk and
 // first sector, a partition by its disk and holder id (primary or logical
@@ -20,6 +23,12 @@ struct wipe_selection {
     std::uint32_t holder_id = 0;
     bool partition = false;
 };
+
+// The target a disk-browser item stands for: a disk or the extended
+// partition (the disk as a whole), a free area, a primary or logical
+// partition (by its id), or another holder (by its first sector, wiped
+// exactly). None for the computer.
+std::optional<wipe_selection> wipe_selection_of(const FXQDaBrowserItem& item);
 
 // What becomes of a wiped partition.
 enum wipe_after : int { wipe_keep = 0, wipe_delete = 1, wipe_reformat = 2 };
@@ -40,3 +49,9 @@ void undo_to_mark(std::uint32_t value);
 std::vector<AlgorithmWipeOperation*> build_wipe_operations(std::span<const wipe_selection> selection,
                                                            WAlgorithm* algorithm, int after,
                                                            std::atomic<int>* error);
+
+// The same for the wizard's selected items, with the algorithm, the
+// after-wipe choice and the failure cell of its record. Items that stand
+// for no target are left out.
+std::vector<AlgorithmWipeOperation*> build_wipe_operations(WiperWizardData& data,
+                                                           std::span<const FXQDaBrowserItem* const> items);

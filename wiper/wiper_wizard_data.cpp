@@ -1,6 +1,21 @@
 #include "wiper/wiper_wizard_data.h"
 
+#include "framework/display_messages.h"
 #include "wiper/algorithm.h"
+
+namespace {
+
+enum : std::uint32_t {
+    msg_wiper_title = 1103,
+    msg_algorithm_name = 791,
+    msg_algorithm_description = 1430,
+};
+
+}  // namespace
+
+WiperWizardData::WiperWizardData()
+    : title(displayString(msg_wiper_title)), algorithmName(displayString(msg_algorithm_name)),
+      algorithmDescription(displayString(msg_algorithm_description)) {}
 
 std::vector<WAlgorithm*> WiperWizardData::offeredAlgorithms() const {
     std::vector<WAlgorithm*> offered;

@@ -17,6 +17,7 @@
 #include "toolkit/FXFont.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/tests/shipped_font.h"
+#include "graphics/input/mouse_testing.h"
 
 namespace {
 
@@ -193,6 +194,122 @@ TEST_F(PartitionView, CellTextsCutToTheCell) {
     fat->textLines(font, 18, first, second);
     EXPECT_TRUE(s(first).empty()) << std::string(s(first).begin(), s(first).end());
     EXPECT_FALSE(s(second).empty());
+}
+
+// What a tip window is told to show.
+struct TipSender : FXObject {
+    std::u16string shown;
+    FXint onDefault(FXObject*, FXSelector sel, void* ptr) override {
+        if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) == ID_SETSTRINGVALUE) {
+            const auto* text = static_cast<const FXWString*>(ptr);
+            shown.assign(text->text(), size_t(text->length()));
+        }
+        return 1;
+    }
+};
+
+// A view whose tip state a test may set, as the toolkit does when the
+// pointer rests on it.
+struct TipView : FXQPartitionView {
+    using FXQPartitionView::FXQPartitionView;
+    void armTip(bool on) { flags = on ? (flags | FLAG_TIP) : (flags & ~FLAG_TIP); }
+};
+
+TEST_F(PartitionView, TheTipNamesTheCellUnderThePointer) {
+    world = std::make_unique<app_world>("32", 640, 480);
+    auto* view = new TipView(world->shell(), &target, 7, ALL);
+    view->setDisk(disk);
+    view->position(10, 10, 600, view->getDefaultHeight(600));
+    world->settle(*view);
+    const FXint fat = cellAt(view, fat_begin, PI_PARTITION);
+    ASSERT_GE(fat, 0);
+    TipSender tip;
+    const FXSelector query = FXSEL(SEL_UPDATE, FXQPartitionView::ID_QUERY_TIP);
+    FXint sx = 0, sy = 0;
+    view->translateCoordinatesTo(sx, sy, view->getRoot(), view->items[fat]->x + 20, 20);
+    gr_mouse_set_position_for_tests(sx, sy);
+    view->armTip(false);
+    EXPECT_EQ(view->handle(&tip, query, NULL), 0) << "no tip unless the pointer rests";
+    view->armTip(true);
+    EXPECT_EQ(view->handle(&tip, query, NULL), 1);
+    const FXWString expected = view->items[fat]->tipText();
+    EXPECT_EQ(tip.shown, std::u16string(expected.text(), size_t(expected.length())));
+    EXPECT_NE(tip.shown.find(u"BOOTVOL (C:)\n"), std::u16string::npos) << "label part, line feed, type and size";
+    // On the border between two cells there is still a cell; past the last
+    // cell there is none.
+    view->translateCoordinatesTo(sx, sy, view->getRoot(), 599, view->getHeight() + 5);
+    gr_mouse_set_position_for_tests(sx, sy);
+    tip.shown.clear();
+    EXPECT_EQ(view->handle(&tip, query, NULL), 0);
+    EXPECT_TRUE(tip.shown.empty());
+}
+
+TEST_F(PartitionView, MakeItemVisibleScrollsTheCellIntoTheViewport) {
+    FXQPartitionView* v = make(ALL, 100);
+    ASSERT_LT(v->getViewportWidth(), v->getContentWidth()) << "the row does not fit";
+    // The cells before the last include the boot record's entry and the
+    // extended table, which take no room: the cell's own place counts.
+    const FXint last = cellAt(v, free_begin, PI_FREE);
+    ASSERT_GT(last, v->shownCount() - 1) << "hidden cells come before it";
+    v->makeItemVisible(last);
+    world->run_until_idle();
+    const FXint left = v->items[last]->x + v->getXPosition();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + v->items[last]->width, v->getViewportWidth()) << "the last cell whole in view";
+    EXPECT_LT(v->getXPosition(), 0);
+    FXint first = -1;
+    for (FXint i = 0; i < v->count && first < 0; ++i)
+        if (v->items[i]->isShown()) first = i;
+    v->makeItemVisible(first);
+    world->run_until_idle();
+    EXPECT_EQ(v->getXPosition(), 0) << "back to the first cell";
+    v->makeItemVisible(-1);
+    v->makeItemVisible(v->count);
+    EXPECT_EQ(v->getXPosition(), 0) << "no such cell: nothing moves";
+}
+
+TEST_F(PartitionView, SelectionAndHighlightMarks) {
+    tktest::use_shipped_font();
+    struct row {
+        const char* name;
+        FXuint options;
+        bool highlight;
+        const char* corner;  // top right: "", "tick" (green), "bullet" (blue)
+        bool strip;          // the red strip along the bottom
+    };
+    const row rows[] = {
+        {"no mark option", ALL, false, "", true},
+        {"check marks", ALL | PARTITIONVIEW_CHECKMARK, false, "tick", false},
+        {"bullet marks", ALL | PARTITIONVIEW_BULLETMARK, false, "bullet", false},
+        {"highlighted over the check", ALL | PARTITIONVIEW_CHECKMARK, true, "bullet", false},
+        {"highlighted, no mark option", ALL, true, "bullet", true},
+    };
+    FXint y = 10;
+    for (const row& r : rows) {
+        FXQPartitionView* v = make(r.options, 600);
+        v->move(10, y);
+        const FXint cell = cellAt(v, fat_begin, PI_PARTITION);
+        ASSERT_GE(cell, 0);
+        v->selectItem(cell);
+        if (r.highlight) v->items[cell]->setHighlighted(TRUE);
+        v->updateItem(cell);
+        world->run_until_idle();
+        FXint sx = 0, sy = 0;
+        const FXQPartitionViewItem* c = v->items[cell];
+        // The middle of a 13-pixel mark in the top right corner, and a
+        // bottom row.
+        v->translateCoordinatesTo(sx, sy, v->getRoot(), c->x + c->width - 2 - 7, c->y + 2 + 6);
+        const std::uint32_t mark = grtest::screen_pixel(world->screen(), std::uint32_t(sx), std::uint32_t(sy));
+        v->translateCoordinatesTo(sx, sy, v->getRoot(), c->x + c->width / 2, c->y + c->height - 3);
+        const std::uint32_t bottom = grtest::screen_pixel(world->screen(), std::uint32_t(sx), std::uint32_t(sy));
+        const int red = int(mark & 0xff), green = int((mark >> 8) & 0xff), blue = int((mark >> 16) & 0xff);
+        const std::string corner = r.corner;
+        EXPECT_EQ(green > red + 60 && green > blue, corner == "tick") << r.name << std::hex << " " << mark;
+        EXPECT_EQ(blue > red + 60 && blue > green, corner == "bullet") << r.name << std::hex << " " << mark;
+        EXPECT_EQ((bottom & 0xff) > 0xc0 && ((bottom >> 8) & 0xff) < 0x80, r.strip) << r.name << std::hex << " " << bottom;
+        y += v->getHeight() + 4;
+    }
+    EXPECT_FALSE(grtest::save_screenshot(world->screen()).empty());
 }
 
 TEST_F(PartitionView, ScreenshotOfTheFixtureDisk) {

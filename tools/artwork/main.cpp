@@ -25,24 +25,37 @@
 // ("list-icon-small.png", "list-icon-large.png", "list-icon-medium.png").
 //   artwork --partition-icons SOURCE DIR
 // writes SOURCE, a C++ file with the partition lists' six row icons and
-// the disk lists' disk icon, and each into DIR ("partition-icon-<index>.png",
-// "disk-icon.png").
+// the disk lists' disk icon, the disk tile's five pictures, the partition
+// cells' eight pictures, and each into DIR ("partition-icon-<index>.png",
+// "disk-icon.png", "drive-tile-<index>.png", "partition-cell-<index>.png").
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
+//   artwork --editor-pictures DIR
+// writes into DIR the sector editor's pictures under their resource names
+// (the window icon "main16.png", the command icons, the logo button's
+// "quenmar_link_old.png" and the about box's "about_sve.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture and the lock
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
 // the icons ("lock-icon-<index>.png"), the finish dialog's band
 // ("congratulation.png") and the disk programs' splash ("splash.png").
+//   artwork --disk-browser-icons SOURCE DIR
+// writes SOURCE, a C++ file with the disk browser's 27 icons, each icon
+// into DIR ("disk-browser-icon-<index>.png") and the manifest of their
+// sizes ("disk-browser-icons.txt": index, width, height, frames a line).
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/banner_picture.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/disk_browser_icons.h"
 #include "tools/artwork/dialog_pictures.h"
+#include "tools/artwork/disk_tile_pictures.h"
+#include "tools/artwork/editor_pictures.h"
 #include "tools/artwork/file_icons.h"
 #include "tools/artwork/mdi_icons.h"
+#include "tools/artwork/partition_cell_pictures.h"
 #include "tools/artwork/partition_icons.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/status_skin.h"
@@ -380,9 +393,52 @@ bool write_partition_icons(const std::string& sourcePath, const std::string& dir
     }
     const std::vector<uint8_t> disk = sheet_png(disk_icon());
     if (!write_file(dir + "/disk-icon.png", disk)) return false;
-    src << byte_array("disk_icon", disk) << "\n}  // namespace\n\nconst FXQIconPicture fxqPartitionIconPictures["
-        << sheets.size() << "] = {\n" << table.str() << "};\n\n"
-        << "const FXQIconPicture fxqDiskIconPicture = {disk_icon, sizeof disk_icon};\n";
+    src << byte_array("disk_icon", disk);
+    const sheet tiles[5] = {disk_tile_skin(), disk_tile_cross(), disk_tile_tick(), local_disk_picture(),
+                            image_disk_picture()};
+    std::ostringstream tileTable;
+    for (size_t i = 0; i < 5; ++i) {
+        const std::vector<uint8_t> png = sheet_png(tiles[i]);
+        if (!write_file(dir + "/drive-tile-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "drive_tile_" + std::to_string(i);
+        src << byte_array(name, png);
+        tileTable << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    const std::vector<sheet> cells = partition_cell_pictures();
+    std::ostringstream cellTable;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(cells[i]);
+        if (!write_file(dir + "/partition-cell-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "partition_cell_" + std::to_string(i);
+        src << byte_array(name, png);
+        cellTable << "    {" << name << ", sizeof " << name << "},\n";
+    }
+    src << "\n}  // namespace\n\nconst FXQIconPicture fxqPartitionIconPictures[" << sheets.size() << "] = {\n"
+        << table.str() << "};\n\n"
+        << "const FXQIconPicture fxqDiskIconPicture = {disk_icon, sizeof disk_icon};\n\n"
+        << "const FXQIconPicture fxqDriveTilePictures[5] = {\n" << tileTable.str() << "};\n\n"
+        << "const FXQIconPicture fxqPartitionCellPictures[" << cells.size() << "] = {\n" << cellTable.str() << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
+bool write_disk_browser_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> icons = disk_browser_icons();
+    std::ostringstream src, table, manifest;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/FXQDaBrowser.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(icons[i]);
+        if (!write_file(dir + "/disk-browser-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "disk_browser_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+        manifest << i << ' ' << icons[i].width << ' ' << icons[i].height << ' ' << icons[i].frames << '\n';
+    }
+    src << "\n}  // namespace\n\nconst FXQDaBrowser::IconPicture FXQDaBrowser::iconPictures[FXQDaBrowser::ICON_COUNT] = {\n"
+        << table.str() << "};\n";
+    const std::string text = manifest.str();
+    if (!write_file(dir + "/disk-browser-icons.txt", std::vector<uint8_t>(text.begin(), text.end()))) return false;
     std::ofstream out(sourcePath, std::ios::trunc);
     out << src.str();
     return bool(out);
@@ -426,12 +482,21 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_editor_pictures(const std::string& dir) {
+    for (const named_sheet& p : editor_pictures())
+        if (!write_file(dir + "/" + p.name, sheet_png(p.picture))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--editor-pictures") return write_editor_pictures(argv[2]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--disk-browser-icons")
+        return write_disk_browser_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
         return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;

@@ -1,4 +1,5 @@
 // wipectl: wipes a range of one disk with the wipe engine of the model.
+// (wipectl plan|commit queues wipes in the model instead: see plan.cpp.)
 //   --algorithms FILE --method N  the N-th algorithm of an algorithm file
 //                                 (counted from 1), its Write and Verify passes
 //   --simple PASSES               passes of 0x00 and 0xFF in turn
@@ -27,6 +28,7 @@
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/disk.h"
 #include "wiper/container.h"
+#include "tools/wipectl/plan.h"
 #include "wiper/da_wipe.h"
 
 namespace {
@@ -142,6 +144,7 @@ const char* failure_cause() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::string(argv[1]) == "plan" || std::string(argv[1]) == "commit")) return run_plan(argc, argv);
     std::string algorithms;
     uint64_t method = 0, simple = 0, cancel_after = 0;
     std::string disk_text;

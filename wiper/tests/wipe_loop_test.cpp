@@ -23,6 +23,7 @@
 #include "tools/testsupport/tool_path.h"
 #include "wiper/container.h"
 #include "wiper/da_wipe.h"
+#include "wiper/tests/model_over_images.h"
 
 namespace {
 
@@ -49,16 +50,8 @@ std::string algorithm_file(const testsupport::temp_dir& dir, const std::string& 
     return path;
 }
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// A bash script with its standard error joined to the output.
-testsupport::command_result shell(const std::string& script) {
-    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
-}
+using wipe_test::quote;
+using wipe_test::shell;
 
 std::string wipectl() { return quote(testsupport::tool_path("wipectl")); }
 

@@ -19,6 +19,7 @@
 #include "tools/testsupport/temp_dir.h"
 #include "wiper/algorithm_wipe_operation.h"
 #include "wiper/container.h"
+#include "wiper/tests/model_over_images.h"
 #include "wiper/wipe_schedule.h"
 #include "diskmodel/api/command_history.h"
 
@@ -27,73 +28,16 @@ namespace {
 constexpr std::uint64_t image_bytes = 16ull << 20;
 constexpr std::uint64_t sectors = image_bytes / 512;
 
-testsupport::command_result shell(const std::string& script) {
-    return testsupport::run_command({"bash", "-c", "exec 2>&1\n" + script});
-}
+using wipe_test::holder_id_at;
+using wipe_test::partitioned_image;
+using wipe_test::read_all;
+using wipe_test::shell;
 
-// Filled with 0x33, a partition at 2048 of 8192 sectors, one after it of
-// 8192, and a free tail.
-std::string partitioned_image(const testsupport::temp_dir& dir) {
-    std::string path = dir.file("disk.img");
-    auto r = shell("set -e\nperl -e 'print \"\\x33\" x (16*1024*1024)' > '" + path + "'\n" +
-                   "printf 'label: dos\\n2048,8192,6\\n10240,8192,83\\n' | sfdisk -q '" + path + "'\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    return path;
-}
-
-std::vector<char> read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool apply_hook(uint32_t, uint32_t, uint32_t* value) { return value && applyUserOperation(*value); }
-void release_hook(uint32_t serial) { releaseUserOperation(serial); }
-void record_hook(uint32_t, uint32_t*, uint32_t*, uint32_t* value, uint32_t* extra) {
-    if (value && extra) recordUserOperationWeight(*value, extra);
-}
-
-// The model over one loop device, with the user-operation hooks of the
-// registry.
-class model_on_loop {
+// The model over one loop device.
+class model_on_loop : public wipe_test::model_over_images {
 public:
-    explicit model_on_loop(const std::string& device) {
-        device_discovery s;
-        s.disks = {device};
-        s.open_disk = [](const std::string& entry) {
-            std::string why;
-            return open_given_disk(entry, 512, why);
-        };
-        set_device_discovery(s);
-        da_init();
-        da_start(start_record);
-        // Browsing records nothing, as in the programs; queuing turns it on.
-        da_set(api_tmp, 1);
-        user_property_apply_hook_set(apply_hook);
-        user_property_release_hook_set(release_hook);
-        user_property_record_hook_set(record_hook);
-    }
-    ~model_on_loop() {
-        da_stop();
-        deleteAllUserOperations();
-        set_device_discovery(std::nullopt);
-    }
-
-    testsupport::hook_recorder hooks;
+    explicit model_on_loop(const std::string& device) : model_over_images({device}) {}
 };
-
-// The id of the partition of disk 1 that begins at begin, found without
-// recording.
-uint32_t holder_id_at(uint32_t begin) {
-    da_set(api_push, api_tmp);
-    da_set(api_tmp, 1);
-    da_set(api_disk_num, 1);
-    da_set(api_id, 0);
-    uint32_t id = 0;
-    for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
-        if (uint32_t(da_get(api_begin)) == begin) id = uint32_t(da_get(api_id));
-    da_set(api_pop, api_tmp);
-    return id;
-}
 
 struct commit_case {
     std::string name;

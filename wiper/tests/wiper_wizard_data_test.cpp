@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/tests/framework_test_messages.h"
 #include "wiper/algorithm.h"
 
 namespace {
@@ -26,6 +27,24 @@ TEST(WiperWizardData, NewRecordDefaults) {
 // The method box's entries are the valid algorithms by position, so the
 // 128th algorithm of a file (number -128) is offered like the first, and an
 // invalid one is skipped; past them the algorithm being defined is chosen.
+// The texts come from the program's table; no control or browser is
+// attached yet.
+TEST(WiperWizardData, NewRecordTextsAndNoControls) {
+    test_message_table messages(scourwell_messages, {{1103, u"Wipe"}, {791, u"My method"}, {1430, u"Mine"}});
+    WiperWizardData d;
+    EXPECT_TRUE(d.title == FXWString(u"Wipe"));
+    EXPECT_TRUE(d.algorithmName == FXWString(u"My method"));
+    EXPECT_TRUE(d.algorithmDescription == FXWString(u"Mine"));
+    EXPECT_TRUE(d.workDirectory.isEmpty());
+    EXPECT_EQ(d.methodBox, nullptr);
+    EXPECT_EQ(d.diskBrowser, nullptr);
+    EXPECT_EQ(d.fileBrowser, nullptr);
+    EXPECT_EQ(d.randomLengthSpinner, nullptr);
+    EXPECT_EQ(d.patternField, nullptr);
+    EXPECT_EQ(d.passList, nullptr);
+    EXPECT_EQ(d.descriptionView, nullptr);
+}
+
 TEST(WiperWizardData, ChosenAlgorithmByPositionAmongTheValidOnes) {
     WiperWizardData d;
     std::string text;
