@@ -24,7 +24,9 @@ struct OperationContext {
     // The serial of the history record being replayed: the property the
     // user-property hooks are asked about.
     uint32_t user_property_id = 0;
-    uint8_t cancel_flag = 0;  // polled through its address by long runs
+    // Set by the front end's thread, polled through its address by long runs
+    // on the thread doing the work.
+    resizer::CancelFlag cancel_flag{0};
     uint32_t start_options = 0;
     uint8_t consistency = 0;
     uint8_t op_mode = 0;

@@ -31,11 +31,11 @@ uint32_t count_lockable(const stddisk& disk) {
     return n;
 }
 
-bool lock_disk(stddisk& disk, uint32_t mode, const uint8_t* cancel, bool quiet) {
+bool lock_disk(stddisk& disk, uint32_t mode, const resizer::CancelFlag* cancel, bool quiet) {
     uint32_t total = count_lockable(disk);
     if (!quiet) *lock_counters() = {0, total};
     holder* stopped = walk_holders(disk, [&](holder& h) {
-        if (cancel && *cancel) return false;
+        if (cancel && resizer::CancelRequested(*cancel)) return false;
         return h.lock_volume(mode) || !(mode & vol_lock_stop);
     });
     if (!quiet && total != 0) {

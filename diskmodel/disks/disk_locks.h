@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "resizer/generic/cancel_flag.h"
+
 class holder;
 class stddisk;
 
@@ -10,8 +12,8 @@ uint32_t count_lockable(const stddisk& disk);
 // Locks every holder of the disk's tree with the mode (vol_lock_mode bits),
 // reporting progress through the lock-progress hook unless quiet. With mode
 // bit 0 the first refusal stops the pass; a refusal that stops it, or the
-// cancel byte, unlocks what was locked and answers false.
-bool lock_disk(stddisk& disk, uint32_t mode, const uint8_t* cancel, bool quiet);
+// cancel request, unlocks what was locked and answers false.
+bool lock_disk(stddisk& disk, uint32_t mode, const resizer::CancelFlag* cancel, bool quiet);
 // Unlocks the holders of the disk's tree in walk order, up to stop_at
 // (exclusive; null: all).
 void unlock_disk(stddisk& disk, uint32_t mode, const holder* stop_at);

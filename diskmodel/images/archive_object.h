@@ -4,6 +4,7 @@
 #include "diskmodel/images/archive_records.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/live_objects.h"
+#include "resizer/generic/cancel_flag.h"
 
 class simpledisk;
 class stddisk;
@@ -52,7 +53,7 @@ public:
     // system. The parameters carry the progress callback.
     virtual const resizer::EngineMessage* restore_item(uint32_t item, AnalysisRecord& run,
                                                        const resizer::FormatParameters& params) = 0;
-    virtual const resizer::EngineMessage* verify(uint8_t* cancel, progress_fn progress) = 0;
+    virtual const resizer::EngineMessage* verify(resizer::CancelFlag* cancel, progress_fn progress) = 0;
 
 protected:
     archive_object();

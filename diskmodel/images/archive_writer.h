@@ -4,6 +4,7 @@
 #include "diskmodel/images/archive_records.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/live_objects.h"
+#include "resizer/generic/cancel_flag.h"
 
 class stddisk;
 struct PartitionRecord;
@@ -30,7 +31,7 @@ public:
     // pairs of sectors to keep besides the partitions (null for none); the
     // writer polls *cancel and reports through progress.
     virtual const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
-                                                   uint32_t pairs, const uint8_t* cancel,
+                                                   uint32_t pairs, const resizer::CancelFlag* cancel,
                                                    progress_fn progress, bool is_target_disk) = 0;
     virtual const resizer::EngineMessage* add_partition(PartitionRecord& record, const PartitionInfo& info,
                                                         progress_fn progress, bool is_target_disk) = 0;

@@ -51,7 +51,7 @@ bool archive_disk::io(uint32_t op, uint32_t, void*, uint32_t, uint32_t& done) {
 
 // ---- archive_holder ----
 
-archive_holder::archive_holder(stddisk* d, archive_object* archive, uint32_t i, uint8_t* cancel)
+archive_holder::archive_holder(stddisk* d, archive_object* archive, uint32_t i, resizer::CancelFlag* cancel)
     : partition_holder(d, 0, 0, 4, nullptr, next_read_partition_id()), item(i) {
     if (!archive) return;
     PartitionRecord* record = new_partition_record();
@@ -87,7 +87,7 @@ uint32_t archive_holder::hidden_state() const { return le32(info.hidden_state); 
 
 // ---- creation ----
 
-archive_computer* archive_computer_create(archive_object* archive, uint8_t* cancel) {
+archive_computer* archive_computer_create(archive_object* archive, resizer::CancelFlag* cancel) {
     auto* computer = new archive_computer(archive);
     if (!archive) return computer;
     uint32_t n = archive->item_count();

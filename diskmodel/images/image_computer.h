@@ -6,6 +6,7 @@
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
+#include "resizer/generic/cancel_flag.h"
 
 class archive_object;
 class arc_pln_disk;
@@ -59,7 +60,7 @@ public:
 class archive_holder : public partition_holder {
 public:
     // Without an archive object the holder stays empty and has no records.
-    archive_holder(stddisk* disk, archive_object* archive, uint32_t item, uint8_t* cancel);
+    archive_holder(stddisk* disk, archive_object* archive, uint32_t item, resizer::CancelFlag* cancel);
     ~archive_holder() override;
 
     uint8_t partition_type() const override { return info.type; }
@@ -78,7 +79,7 @@ public:
 // item order, a container disk for partition items that come before any
 // disk item; each partition item goes into the disk before it. The caller
 // runs the analysis pass and makes it current.
-archive_computer* archive_computer_create(archive_object* archive, uint8_t* cancel);
+archive_computer* archive_computer_create(archive_object* archive, resizer::CancelFlag* cancel);
 
 bool is_archive_computer(const da_computer* c);
 archive_object* archive_object_of_computer(const da_computer* c);

@@ -20,7 +20,7 @@ namespace {
 // stopped part-way nobody knows what is left: the range stays, with no file
 // system and no figures, so that nothing claims the space is free.
 void describe_wiped(resizer::PartitionDescriptor& d, const holder& h, bool whole) {
-    uint8_t* cancel = d.cancel;
+    resizer::CancelFlag* cancel = d.cancel;
     d.size = h.size;
     d.sector_size = h.disk->sector_size;
     if (whole) {

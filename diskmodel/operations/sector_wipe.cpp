@@ -16,7 +16,7 @@ constexpr uint32_t wipe_block_bytes = 262144;
 bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes) {
     if (!disk) return false;
     if (count == 0 || passes == 0) return true;
-    const uint8_t& cancel = operation_context().cancel_flag;
+    const resizer::CancelFlag& cancel = operation_context().cancel_flag;
     const uint32_t half = uint32_t(std::min<uint64_t>(count / 2, UINT32_MAX));
     progress(0, half);
     const uint32_t sector_size = disk->sector_size ? disk->sector_size : 512;
@@ -28,7 +28,8 @@ bool wipe_sectors(stddisk* disk, uint32_t first, uint64_t count, uint32_t passes
         for (uint64_t done = 0; done < count;) {
             uint32_t n = uint32_t(std::min<uint64_t>(block, count - done));
             uint32_t written = 0;
-            if (cancel || !disk->transfer(disk_write, uint32_t(first + done), buffer.data(), n, written))
+            if (resizer::CancelRequested(cancel) ||
+                !disk->transfer(disk_write, uint32_t(first + done), buffer.data(), n, written))
                 return false;
             done += n;
             progress(uint32_t(std::min<uint64_t>((count * pass + done) / passes / 2, UINT32_MAX)), half);

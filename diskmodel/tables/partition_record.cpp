@@ -71,8 +71,8 @@ AnalysisRecord* analysis_record_find(const stddisk* disk, uint32_t start, uint32
     return nullptr;
 }
 
-AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_t* cancel, stddisk* disk,
-                                           uint32_t start, uint32_t size) {
+AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, resizer::CancelFlag* cancel,
+                                           stddisk* disk, uint32_t start, uint32_t size) {
     if (!disk) {
         if (!h) return nullptr;
         disk = h->disk;

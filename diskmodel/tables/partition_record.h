@@ -66,8 +66,8 @@ uint32_t analysis_record_count();
 AnalysisRecord* analysis_record_find(const stddisk* disk, uint32_t start, uint32_t size);
 // The found record, else a new analysed one at the head of the list. With
 // disk null the holder's disk and range are used.
-AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, uint8_t* cancel, stddisk* disk,
-                                           uint32_t start, uint32_t size);
+AnalysisRecord* analysis_record_for_holder(holder* h, bool fill_identity, resizer::CancelFlag* cancel,
+                                           stddisk* disk, uint32_t start, uint32_t size);
 void analyse_partition(AnalysisRecord& record, holder* h);
 void analysis_record_copy_descriptor(AnalysisRecord& record, const resizer::PartitionDescriptor& d);
 void analysis_record_set_range(AnalysisRecord& record, stddisk* disk, uint32_t start, uint32_t size);

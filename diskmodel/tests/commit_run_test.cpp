@@ -19,6 +19,7 @@
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
@@ -48,20 +49,8 @@ struct fault_rig {
             EXPECT_TRUE(tables_test::sfdisk_apply(image, api_test::fixture));
             images.push_back(image);
         }
-        device_discovery s;
-        s.disks = images;
-        s.open_disk = [this](const std::string& path) -> stddisk* {
-            auto image = testsupport::image_disk::open(path);
-            if (!image) return nullptr;
-            auto* d = new testsupport::fault_disk(*image);
-            inner.push_back(std::move(image));
-            d->present = true;
-            disk_list_push_back(*local_computer::instance(), d);
-            disks.push_back(d);
-            return d;
-        };
         bios_map_testing::reset();
-        set_device_discovery(s);
+        set_device_discovery(local_fixture::fault_setting(images, inner, disks));
         da_init();
         da_start(start_record);
     }

@@ -3,12 +3,14 @@
 // discovery setting (nothing of the machine is looked at) or image files
 // that stand as the machine's disks.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/disks/local_computer.h"
+#include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
 
 namespace local_fixture {
@@ -35,6 +37,27 @@ inline device_discovery image_setting(const std::vector<std::string>& images,
         stddisk* d = image.release();
         d->present = true;
         disk_list_push_back(*local_computer::instance(), d);
+        return d;
+    };
+    return s;
+}
+
+// Each image becomes a present disk of the local computer seen through a
+// fault disk, listed in disks; the images it reads go to inner, which must
+// outlive the model's disks.
+inline device_discovery fault_setting(const std::vector<std::string>& images,
+                                      std::vector<std::unique_ptr<testsupport::image_disk>>& inner,
+                                      std::vector<testsupport::fault_disk*>& disks) {
+    device_discovery s;
+    s.disks = images;
+    s.open_disk = [&inner, &disks](const std::string& path) -> stddisk* {
+        auto image = testsupport::image_disk::open(path);
+        if (!image) return nullptr;
+        auto* d = new testsupport::fault_disk(*image);
+        inner.push_back(std::move(image));
+        d->present = true;
+        disk_list_push_back(*local_computer::instance(), d);
+        disks.push_back(d);
         return d;
     };
     return s;

@@ -151,7 +151,7 @@ TEST(VolumeLock, CancelStopsTheDiskLock) {
     ASSERT_TRUE(g.sync());
     auto* h = new fake_handler;
     rig::partitions(*d)[0]->attach_volume_handler(h);
-    uint8_t cancel = 1;
+    resizer::CancelFlag cancel{1};
     EXPECT_FALSE(lock_disk(*d, 0x1, &cancel, true));
     EXPECT_EQ(h->state, 0u);
     cancel = 0;

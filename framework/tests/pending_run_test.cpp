@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,16 +18,22 @@
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaPendingDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQUserDAOperation.h"
 #include "framework/locked_step.h"
 #include "framework/operation_list.h"
 #include "framework/tests/da_app_fixture.h"
+#include "resizer/library/messages.h"
+#include "resizer/testsupport/fake_disk_work.h"
+#include "resizer/testsupport/fake_planning.h"
+#include "resizer/testsupport/fake_processors.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXSwitcher.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/fault_disk.h"
 
 namespace {
 
@@ -97,9 +104,13 @@ public:
                         waitCount};
         });
     }
+    bool weightless = false;  // every entry of the display list weighs 0
     FXuint commit() override {
-        for (OperationListEntry* e = operationList.head; e; e = e->next)
+        for (OperationListEntry* e = operationList.head; e; e = e->next) {
             entries.emplace_back(e->text.getBuffer(), size_t(e->text.length()));
+            if (weightless) e->weight = 0;
+        }
+        if (weightless) operationWeightTotal = 0;
         seen.push_back(look(0));
         return TestDaApp::commit();
     }
@@ -116,6 +127,7 @@ struct stepping_operation : FXQUserDAOperation {
     int steps = 1000;
     bool fails = false;
     std::atomic<int> done{0};
+    std::function<void(int)> each_step;  // after the step's report, on the worker
     std::function<void()> after_work;
     FXuint weight() override { return 1000; }
     void describe(FXWString& title) override { title = FXWString(u"Stepping"); }
@@ -125,15 +137,36 @@ struct stepping_operation : FXQUserDAOperation {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             done = i + 1;
             if (progress_fn report = progress_hook_get()) report(uint32_t(i + 1), uint32_t(steps));
+            if (each_step) each_step(i + 1);
         }
         if (after_work) after_work();
         return !fails;
     }
 };
 
+// An empty 64 MiB image as the machine's one disk, seen through a fault
+// disk that passes everything on until told to refuse.
+struct fault_image_rig {
+    testsupport::temp_dir dir;
+    std::vector<std::string> images;
+    std::vector<std::unique_ptr<testsupport::image_disk>> inner;
+    std::vector<testsupport::fault_disk*> disks;
+
+    fault_image_rig() {
+        images.push_back(dir.file("disk0.img"));
+        testsupport::image_disk::create(images[0], 131072);
+        EXPECT_TRUE(tables_test::sfdisk_apply(images[0], "label: dos\n"));
+        bios_map_testing::reset();
+        set_device_discovery(local_fixture::fault_setting(images, inner, disks));
+        da_init();
+    }
+    // The fault disks go with the model, before the images they use.
+    ~fault_image_rig() { da_stop(); }
+};
+
 class PendingRun : public DaAppTest {
 protected:
-    api_test::rig rig{{"label: dos\n"}, 131072};
+    fault_image_rig rig;
     RunApp* run_app = nullptr;
 
     void SetUp() override {
@@ -173,17 +206,21 @@ protected:
         return op;
     }
 
-    // Runs while the clicker acts on the GUI thread; the error box, if one
-    // comes, is recorded with its owner and closed.
+    // Runs while the clicker acts on the GUI thread (or on the worker, while
+    // a question of the worker's is up); the error box, if one comes, is
+    // recorded with its owner and closed. A box the case expects (a question
+    // of the model) is left to claim, which answers it and says so.
     std::u16string box_text;
     bool box_over_dialog = false;
     int boxes = 0;
+    std::function<bool(FXQMessageBox*)> claim;
     FXuint run(std::function<bool()> click = nullptr) {
         Clicker clicker;
         clicker.step = [&] {
             FXWindow* modal = app->getModalWindow();
             if (auto* box = dynamic_cast<FXQMessageBox*>(modal);
                 box && box != static_cast<ProbeDialog*>(app->getPendingDialog())->getCancelQuestion()) {
+                if (claim && claim(box)) return false;
                 ++boxes;
                 box_text = fwtest::view_text(box);
                 box_over_dialog = box->getOwner() == app->getPendingDialog() && box->getOwner();
@@ -276,16 +313,20 @@ struct CancelCase {
     FXuint answer;  // the question's button, 2 for its close
     bool twice;
     bool after_work;
+    bool phase_reports;  // every step reports a phase, whose text names the holder
     FXuint result;
 };
 
 TEST_F(PendingRun, CancelAsksFirstAndCountsOnlyWhenTheRunStopped) {
     const CancelCase cases[] = {
-        {"kept by the no button", 0x8, false, false, 0},
-        {"kept by the close", 2, false, false, 0},
-        {"confirmed", 0x4, false, false, 34},
-        {"pressed twice, one question", 0x4, true, false, 34},
-        {"confirmed after the last work", 0x4, false, true, 0},
+        {"kept by the no button", 0x8, false, false, false, 0},
+        {"kept by the close", 2, false, false, false, 0},
+        {"confirmed", 0x4, false, false, false, 34},
+        {"pressed twice, one question", 0x4, true, false, false, 34},
+        {"confirmed after the last work", 0x4, false, true, false, 0},
+        // Naming the holder selects it through the model and puts the
+        // selection back: the request made meanwhile survives.
+        {"confirmed while phases name their holder", 0x4, false, false, true, 34},
     };
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +334,8 @@ TEST_F(PendingRun, CancelAsksFirstAndCountsOnlyWhenTheRunStopped) {
         run_app->seen.clear();
         stepping_operation* op = queue_stepping();
         op->steps = 300;
+        if (c.phase_reports)
+            op->each_step = [&](int step) { phase_progress(1, 0, uint32_t(step), uint32_t(op->steps)); };
         std::atomic<bool> work_done{false};
         std::atomic<bool> answered{false};
         if (c.after_work)
@@ -352,17 +395,130 @@ TEST_F(PendingRun, ADiskErrorQuestionTakesTheCancelQuestionDown) {
     app->setPendingDialog(nullptr);
 }
 
-// Failures the user is told of once, in a box over the dialog.
-TEST_F(PendingRun, AFailedUserOperationIsReportedAndNeverAnsweredZero) {
+// The worker asks about a failed write while the cancel question is up:
+// the question goes down for the disk's, and the next Cancel shows it again.
+TEST_F(PendingRun, ADiskErrorQuestionOfTheWorkerTakesTheCancelQuestionDown) {
+    run_app->dialogOptions = 0xB20000;
     stepping_operation* op = queue_stepping();
-    op->steps = 2;
-    op->fails = true;
-    const FXuint result = run();
-    EXPECT_EQ(result, FXQDaApp::RESULT_FAILED);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(box_text, u"M1222");
-    EXPECT_TRUE(box_over_dialog) << "owned by the pending dialog";
-    EXPECT_EQ(app->getPendingDialog(), nullptr);
+    op->steps = 300;
+    std::atomic<bool> ask{false};
+    op->each_step = [&](int) {
+        if (ask.exchange(false)) io_error_hook(1, 3, 100);
+    };
+    enum class stage { working, question_up, disk_answered, confirmed } at = stage::working;
+    FXQMessageBox* question = nullptr;
+    bool hidden_for_the_disk = false;
+    claim = [&](FXQMessageBox* box) {
+        if (at != stage::question_up) return false;
+        hidden_for_the_disk = question && !question->shown();
+        fwtest::press_box_button(box, 0x2);
+        at = stage::disk_answered;
+        return true;
+    };
+    bool same_question_again = false;
+    const FXuint result = run([&] {
+        ProbeDialog* d = run_app->probe();
+        if (at == stage::working && op->done >= 10) {
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            question = d->getCancelQuestion();
+            at = stage::question_up;
+            ask = true;
+        } else if (at == stage::disk_answered) {
+            d->handle(d, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            same_question_again = question && d->getCancelQuestion() == question && question->shown();
+            if (question) fwtest::press_box_button(question, 0x4);
+            at = stage::confirmed;
+            return true;
+        }
+        return false;
+    });
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(at, stage::confirmed);
+    EXPECT_TRUE(hidden_for_the_disk);
+    EXPECT_TRUE(same_question_again);
+    EXPECT_EQ(result, FXQDaApp::RESULT_CANCELLED);
+    EXPECT_EQ(boxes, 0);
+}
+
+// How runs end, and the one box, over the dialog, that tells of a failure:
+// a run that failed is never answered 0.
+struct OutcomeCase {
+    const char* name;
+    FXuint result;
+    const char16_t* box;  // null: none
+};
+
+TEST_F(PendingRun, FailuresAreReportedOnceAndNeverAnsweredZero) {
+    resizer::testing::FakeProcessors fakes{1, 2, 3, 4, 5, 6, 7};
+    resizer::testing::FakePlanning planning;
+    resizer::testing::FakeDiskWork work{fakes};
+    planning.minimum = 1000;
+    resizer::testing::ScriptPlanning(fakes, 5, planning);
+    work.Format(5);
+    int disk_questions = 0;
+    const struct {
+        OutcomeCase expected;
+        std::function<void()> queue;
+    } cases[] = {
+        {{"operations that all weigh nothing", 0, nullptr},
+         [&] {
+             stepping_operation* op = queue_stepping();
+             op->steps = 2;
+             run_app->weightless = true;
+         }},
+        {{"a user operation answering false", FXQDaApp::RESULT_FAILED, u"M1222"},
+         [] {
+             stepping_operation* op = queue_stepping();
+             op->steps = 2;
+             op->fails = true;
+         }},
+        {{"an engine run failing with its code 8", 8, u"M1218"},
+         [&] {
+             work.FailAfter(5, "Format", 1, resizer::msg::ResizeImpossible);
+             queue_fat16_partition();
+         }},
+        {{"a table write the disk refuses", FXQDaApp::RESULT_FAILED, u"M1222"},
+         [&] {
+             rig.disks[0]->fail(disk_write, 0, testsupport::fault_disk::always);
+             // Every failed write is put to the user: aborted.
+             claim = [&](FXQMessageBox* box) {
+                 if (box->getOwner() == app->getPendingDialog()) return false;
+                 ++disk_questions;
+                 fwtest::press_box_button(box, 0x2);
+                 return true;
+             };
+             queue_fat16_partition();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.name);
+        run_app->seen.clear();
+        boxes = 0;
+        box_text.clear();
+        box_over_dialog = false;
+        claim = nullptr;
+        run_app->weightless = false;
+        c.queue();
+        const FXuint result = run();
+        EXPECT_EQ(result, c.expected.result);
+        EXPECT_EQ(boxes, c.expected.box ? 1 : 0);
+        if (c.expected.box) {
+            EXPECT_EQ(box_text, c.expected.box);
+            EXPECT_TRUE(box_over_dialog) << "owned by the pending dialog";
+        }
+        EXPECT_EQ(app->getPendingDialog(), nullptr);
+        if (c.expected.result == 0) {
+            // Nothing weighed anything: the overall bar had no total to divide by.
+            ASSERT_FALSE(run_app->seen.empty());
+            for (const Seen& s : run_app->seen) {
+                if (s.code == 0 || s.code == api_commit) continue;
+                EXPECT_EQ(s.overallTotal, 0u);
+                EXPECT_EQ(s.overall, 0u);
+            }
+        }
+        rig.disks[0]->clear_faults();
+    }
+    EXPECT_GE(disk_questions, 1);
 }
 
 // A phase without reports shown by elapsed time on the millisecond seam.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "resizer/generic/cancel_flag.h"
+
 class simpledisk;
 
 namespace resizer {
@@ -53,7 +55,7 @@ struct PartitionDescriptor {
     std::uint32_t begin;           // first sector on the drive
     std::uint32_t size;            // sectors in the partition
     std::uint32_t boot_copies[4];  // absolute sectors of boot records that follow the data; 0 none
-    std::uint8_t* cancel;          // cancel-flag byte polled after every transfer; null never
+    CancelFlag* cancel;            // cancel request polled after every transfer; null never
     FileSystemKind fs;
     std::uint8_t detect;           // fs is a guess: try the other kinds when it does not open
     const EngineMessage* message;  // failure of the last analysis; null none

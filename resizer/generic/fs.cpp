@@ -14,7 +14,7 @@ namespace resizer {
 namespace {
 
 // Polled in place of a cancel flag by processors that must not be cancelled.
-const std::uint8_t kNeverSet = 0;
+const CancelFlag kNeverSet{0};
 
 void NoProgress(std::uint32_t, std::uint32_t) {}
 
@@ -111,7 +111,7 @@ void FSProcessor::SetLabel(const FormatParameters&) { Throw(msg::UnableToSetLabe
 void FSProcessor::GetUsedBitmap(PackedArray&, Bitmap&) { Throw(msg::SnapshotNotSupported); }
 
 void FSProcessor::Init(simpledisk* drive_, std::uint32_t sector_size_, std::uint32_t start_,
-                       std::uint32_t size, std::uint8_t* cancel_, ProgressFn progress_,
+                       std::uint32_t size, CancelFlag* cancel_, ProgressFn progress_,
                        const std::uint32_t* boot_copies_) {
     if (sector_size_ != 0) {
         if (drive_ && DriveSectorSize(*drive_) != sector_size_) Throw(msg::SectorSizeMismatch);
@@ -140,7 +140,7 @@ bool FSProcessor::RunInBounds(std::uint32_t first, std::uint32_t count) const {
 bool FSProcessor::ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer) {
     if (!RunInBounds(first, count)) Throw(msg::ReadOutsidePartition);
     const bool ok = DriveReadQuietly(*drive, start + first, buffer, count);
-    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
+    if (CancelRequested(*cancel)) Throw(msg::Canceled);
     return ok;
 }
 
@@ -151,8 +151,7 @@ void FSProcessor::Transfer(std::uint32_t op, std::uint32_t first, std::uint32_t 
     if (!DriveTransfer(*drive, op, start + first, buffer, count, done))
         Throw(write ? msg::WriteError : msg::ReadError);
     if (write) sectors_written += count;
-    // Another thread may set the flag at any time; read it afresh.
-    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
+    if (CancelRequested(*cancel)) Throw(msg::Canceled);
 }
 
 void FSProcessor::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) {
@@ -169,7 +168,7 @@ void FSProcessor::ZeroSectors(std::uint32_t first, std::uint32_t count) {
     if (!RunInBounds(first, count)) Throw(msg::WriteOutsidePartition);
     if (!DriveZero(*drive, start + first, count)) Throw(msg::WriteError);
     sectors_written += count;
-    if (*static_cast<const volatile std::uint8_t*>(cancel) != 0) Throw(msg::Canceled);
+    if (CancelRequested(*cancel)) Throw(msg::Canceled);
 }
 
 void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,

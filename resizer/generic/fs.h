@@ -50,10 +50,10 @@ public:
 
     // Binds the processor to its range. sector_size 0 takes the drive's.
     void Init(simpledisk* drive, std::uint32_t sector_size, std::uint32_t start, std::uint32_t size,
-              std::uint8_t* cancel, ProgressFn progress, const std::uint32_t* boot_copies);
+              CancelFlag* cancel, ProgressFn progress, const std::uint32_t* boot_copies);
 
     // Sectors relative to the file system's first sector, bounded by fs_size.
-    // The cancel byte is tested after each transfer.
+    // The cancel request is tested after each transfer.
     void ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer);
     void WriteSectors(std::uint32_t first, std::uint32_t count, const void* buffer);
     // Makes the sectors read as zeros, counted as written; the drive zeroes
@@ -106,8 +106,8 @@ public:
     std::uint64_t useful = 0;
     std::uint32_t timestamp = 0;  // 0: not taken yet
     std::uint32_t boot_copies[4] = {};
-    std::uint8_t* cancel_given = nullptr;
-    const std::uint8_t* cancel;  // the byte actually polled
+    CancelFlag* cancel_given = nullptr;
+    const CancelFlag* cancel;  // the request actually polled
     ProgressFn progress;
 
 private:

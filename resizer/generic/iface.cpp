@@ -161,7 +161,7 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
         std::unique_ptr<FSProcessor> dst = CreateProcessor(p.kind);
         if (flags & (kFormat | kCopy)) {
             if (!out->drive) Throw(msg::DestinationDriveNotSpecified);
-            std::uint8_t* cancel = (flags & kCopy) ? source.cancel : out->cancel;
+            CancelFlag* cancel = (flags & kCopy) ? source.cancel : out->cancel;
             dst->Init(out->drive, out->sector_size, out->begin, out->size, cancel, p.progress, nullptr);
         } else {
             dst->Init(nullptr, out->sector_size, 0, out->size, nullptr, nullptr, nullptr);

@@ -168,7 +168,7 @@ TEST_F(RawEngine, OverlappingCopyIgnoresCancelOtherDiskStops) {
     auto image = image_disk::create(dir.file("one.img"), 30000);
     Fill(*image, 0, 30000, 3);
     testsupport::fault_disk disk(*image);
-    std::uint8_t cancel = 0;
+    resizer::CancelFlag cancel{0};
     const auto before = Bytes(image->path());
 
     // 20000 sectors moved up by 10000 on one disk: the cancel set at the
@@ -179,7 +179,7 @@ TEST_F(RawEngine, OverlappingCopyIgnoresCancelOtherDiskStops) {
     PartitionDescriptor out = Region(&disk, 10000, 20000);
     out.cancel = &cancel;
     ASSERT_EQ(CopyPartition(&out, &src, &params, &changed), nullptr);
-    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(cancel.load(), 1);
     auto moved = Bytes(image->path());
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 20000 * 512, moved.begin() + 10000 * 512));
     EXPECT_EQ(changed, 0);

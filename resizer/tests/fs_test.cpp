@@ -45,7 +45,7 @@ struct SectorIo : ::testing::Test {
     testsupport::temp_dir dir;
     std::unique_ptr<testsupport::image_disk> image;
     std::unique_ptr<testsupport::fault_disk> faulty;
-    std::uint8_t cancel = 0;
+    resizer::CancelFlag cancel{0};
     MinimalProcessor proc;
 };
 
@@ -143,11 +143,11 @@ TEST(FSProcessorInit, SectorSizesAndDefaults) {
     EXPECT_EQ(fresh.fs_size, 1u);
     EXPECT_EQ(fresh.block, 1u);
     EXPECT_EQ(fresh.dirs, 1u);
-    EXPECT_EQ(*fresh.cancel, 0);
+    EXPECT_EQ(fresh.cancel->load(), 0);
     fresh.ReportProgress(1, 2);  // the default callback does nothing
 
     static std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
-    std::uint8_t flag = 0;
+    resizer::CancelFlag flag{0};
     const std::uint32_t copies[4] = {9, 0, 11, 12};
     MinimalProcessor bound;
     bound.Init(
@@ -169,7 +169,7 @@ TEST(FSProcessorInit, SectorSizesAndDefaults) {
 TEST(FSProcessorDescriptor, FillWritesTheBaseFiguresAndLoadsBack) {
     testsupport::temp_dir dir;
     auto disk = testsupport::image_disk::create(dir.file("d.img"), 1000);
-    std::uint8_t flag = 0;
+    resizer::CancelFlag flag{0};
     const std::uint32_t copies[4] = {120, 0, 0, 7};
     MinimalProcessor a(6);
     a.Init(disk.get(), 0, 100, 800, &flag, nullptr, copies);

@@ -64,7 +64,8 @@ struct Engine : ::testing::Test {
     }
     testsupport::temp_dir dir;
     std::unique_ptr<testsupport::image_disk> disk;
-    std::uint8_t cancel = 0, out_cancel = 0, changed = 0;
+    resizer::CancelFlag cancel{0}, out_cancel{0};
+    std::uint8_t changed = 0;
     PartitionDescriptor source, out;
     FormatParameters params;
     FakeProcessors fakes{0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -280,7 +281,7 @@ TEST_F(Engine, CopyOntoOverlappingRangeSetsChangedOnlyAfterWriting) {
     } rows[] = {{true, 1}, {false, 0}};
     for (const auto& r : rows) {
         fakes.On(3, "Copy", [&](FakeProcessor& p) {
-            EXPECT_EQ(*p.cancel, 0);
+            EXPECT_EQ(p.cancel->load(), 0);
             cancel = 1;  // the in-place copy no longer looks at the flag
             std::vector<std::uint8_t> sector(512);
             if (r.write_first) p.WriteSectors(0, 1, sector.data());

@@ -22,8 +22,8 @@ struct FakeEvent {
     std::string detail;  // arguments worth checking, e.g. "quick=1 fast=0 previous=0"
     simpledisk* drive;
     std::uint32_t sector_size, start, partition_size, fs_size;
-    const std::uint8_t* cancel_given;
-    const std::uint8_t* cancel;
+    CancelFlag* cancel_given;
+    const CancelFlag* cancel;
     ProgressFn progress;
     std::uint32_t boot_copies[4];
 };

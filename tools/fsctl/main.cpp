@@ -33,7 +33,7 @@ using namespace resizer;
 
 namespace {
 
-std::uint8_t g_cancel = 0;
+CancelFlag g_cancel{0};
 
 void on_interrupt(int) { g_cancel = 1; }
 

@@ -161,7 +161,7 @@ const resizer::EngineMessage* fake_archive::restore_item(uint32_t item, Analysis
     return nullptr;
 }
 
-const resizer::EngineMessage* fake_archive::verify(uint8_t* cancel, progress_fn progress) {
+const resizer::EngineMessage* fake_archive::verify(resizer::CancelFlag* cancel, progress_fn progress) {
     ++log_->verify_calls;
     log_->verify_cancel = cancel;
     log_->verify_progress = progress;

@@ -58,7 +58,7 @@ struct fake_archive_log {
     uint32_t restore_size = 0;
     resizer::ProgressFn restore_progress = nullptr;
     int verify_calls = 0;
-    uint8_t* verify_cancel = nullptr;
+    resizer::CancelFlag* verify_cancel = nullptr;
     progress_fn verify_progress = nullptr;
 };
 
@@ -83,7 +83,7 @@ public:
                                                     progress_fn progress) override;
     const resizer::EngineMessage* restore_item(uint32_t item, AnalysisRecord& run,
                                                const resizer::FormatParameters& params) override;
-    const resizer::EngineMessage* verify(uint8_t* cancel, progress_fn progress) override;
+    const resizer::EngineMessage* verify(resizer::CancelFlag* cancel, progress_fn progress) override;
 
 protected:
     void on_release() override;

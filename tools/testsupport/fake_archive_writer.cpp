@@ -22,7 +22,7 @@ const resizer::EngineMessage* fake_archive_writer::respond(int s) {
     if (answers_[s].empty()) return nullptr;
     answer a = answers_[s].front();
     answers_[s].pop_front();
-    if (a.set_cancel && cancel_) *const_cast<uint8_t*>(cancel_) = 1;
+    if (a.set_cancel && cancel_) *const_cast<resizer::CancelFlag*>(cancel_) = 1;
     if (a.code == 0) return nullptr;
     texts_.push_back(std::make_unique<std::string>(a.text));
     messages_.push_back(resizer::EngineMessage{a.code, texts_.back()->c_str()});
@@ -43,8 +43,8 @@ void fake_archive_writer::set_parameters(const char* text) {
 
 const resizer::EngineMessage* fake_archive_writer::add_disk(const DiskInfo& info, stddisk& disk,
                                                             const uint32_t* map, uint32_t pairs,
-                                                            const uint8_t* cancel, progress_fn progress,
-                                                            bool is_target_disk) {
+                                                            const resizer::CancelFlag* cancel,
+                                                            progress_fn progress, bool is_target_disk) {
     call c{"add_disk"};
     auto* p = reinterpret_cast<const uint8_t*>(&info);
     c.info.assign(p, p + sizeof info);

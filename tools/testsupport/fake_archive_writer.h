@@ -21,7 +21,7 @@ public:
         std::vector<uint8_t> info{};  // the DiskInfo or PartitionInfo bytes
         uint32_t disk = 0;            // add_disk: the disk's number
         std::vector<uint32_t> map{};  // add_disk: the {start, length} pairs
-        const uint8_t* cancel = nullptr;
+        const resizer::CancelFlag* cancel = nullptr;
         progress_fn progress = nullptr;
         bool is_target_disk = false;
         PartitionRecord* record = nullptr;  // add_partition
@@ -50,8 +50,8 @@ public:
 
     void set_parameters(const char* text) override;
     const resizer::EngineMessage* add_disk(const DiskInfo& info, stddisk& disk, const uint32_t* map,
-                                           uint32_t pairs, const uint8_t* cancel, progress_fn progress,
-                                           bool is_target_disk) override;
+                                           uint32_t pairs, const resizer::CancelFlag* cancel,
+                                           progress_fn progress, bool is_target_disk) override;
     const resizer::EngineMessage* add_partition(PartitionRecord& record, const PartitionInfo& info,
                                                 progress_fn progress, bool is_target_disk) override;
     const resizer::EngineMessage* finish() override;
@@ -63,7 +63,7 @@ private:
 
     std::shared_ptr<journal> journal_;
     std::deque<answer> answers_[3];
-    const uint8_t* cancel_ = nullptr;
+    const resizer::CancelFlag* cancel_ = nullptr;
     // Messages handed out stay valid while the writer lives.
     std::deque<std::unique_ptr<std::string>> texts_;
     std::deque<resizer::EngineMessage> messages_;

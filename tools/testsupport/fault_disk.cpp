@@ -11,14 +11,14 @@ fault_disk::fault_disk(stddisk& inner) : inner_(inner) {
 
 void fault_disk::fail(uint32_t op, uint32_t lba, uint32_t times) { faults_[{op, lba}] = times; }
 
-void fault_disk::cancel_after_calls(uint8_t* flag, uint32_t calls, uint8_t value) {
+void fault_disk::cancel_after_calls(resizer::CancelFlag* flag, uint32_t calls, uint8_t value) {
     cancel_flag_ = flag;
     cancel_value_ = value;
     cancel_calls_ = calls;
     cancel_by_sector_ = false;
 }
 
-void fault_disk::cancel_at_sector(uint8_t* flag, uint32_t lba, uint8_t value) {
+void fault_disk::cancel_at_sector(resizer::CancelFlag* flag, uint32_t lba, uint8_t value) {
     cancel_flag_ = flag;
     cancel_value_ = value;
     cancel_calls_ = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diskmodel/disks/disk.h"
+#include "resizer/generic/cancel_flag.h"
 
 namespace testsupport {
 
@@ -26,9 +27,9 @@ public:
     // for the next `times` reads that touch it; the medium keeps its bytes.
     void corrupt_reads(uint32_t lba, uint32_t times = 1) { corruptions_[lba] = times; }
     // Sets *flag to value once `calls` raw calls have been made.
-    void cancel_after_calls(uint8_t* flag, uint32_t calls, uint8_t value = 1);
+    void cancel_after_calls(resizer::CancelFlag* flag, uint32_t calls, uint8_t value = 1);
     // Sets *flag to value when a raw call touches lba.
-    void cancel_at_sector(uint8_t* flag, uint32_t lba, uint8_t value = 1);
+    void cancel_at_sector(resizer::CancelFlag* flag, uint32_t lba, uint8_t value = 1);
 
     struct call {
         uint32_t op, lba, count;
@@ -46,7 +47,7 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> faults_;  // (op, lba) -> times left
     std::map<uint32_t, uint32_t> corruptions_;                  // lba -> reads left
     std::vector<call> log_;
-    uint8_t* cancel_flag_ = nullptr;
+    resizer::CancelFlag* cancel_flag_ = nullptr;
     uint8_t cancel_value_ = 1;
     uint32_t cancel_calls_ = 0;  // 0: not by count
     bool cancel_by_sector_ = false;

@@ -94,7 +94,7 @@ TEST(NtBuild, FatTimesAreTheSystemsLocalTime) {
 TEST(NtBuild, InternalErrorsNameTheirUnitsWithNtPaths) {
     testsupport::temp_dir dir;
     auto image = testsupport::image_disk::create(dir.file("disk.img"), 200);
-    std::uint8_t cancel = 0;
+    resizer::CancelFlag cancel{0};
     resizer::testing::MinimalProcessor proc;
     proc.Init(image.get(), 512, 50, 100, &cancel, nullptr, nullptr);
     std::vector<std::uint8_t> buffer(2 * 512);

@@ -202,7 +202,7 @@ TEST(SnapshotDrive, ProcessLeavesTheDescriptorAloneWhenTheSnapshotFails) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         drive_machine d(r.knobs, "", r.fat);
-        std::uint8_t cancel = r.cancel ? 1 : 0;
+        resizer::CancelFlag cancel{std::uint8_t(r.cancel ? 1 : 0)};
         resizer::PartitionDescriptor descriptor;
         descriptor.sector_size = 512;
         descriptor.begin = volume_start;

@@ -503,7 +503,7 @@ TEST(Ext2RelocateIo, CancelsAndRefusals) {
         testsupport::fault_disk src(*src_inner);
         auto dst_inner = testsupport::image_disk::open(other, 512, false);
         testsupport::fault_disk dst(*dst_inner);
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         if (r.cancel_after) dst.cancel_after_calls(&cancel, r.cancel_after);
         // In place: the flag goes up with the first write of the move, after the
         // check has read the source.

@@ -414,7 +414,7 @@ TEST(FatMove, Cancel) {
         auto image = image_disk::open(p.image);
         auto other = image_disk::create(p.dir.file("other.img"), size);
         testsupport::fault_disk dst(*other);
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         dst.cancel_after_calls(&cancel, 5);
         PartitionDescriptor src = Volume(image.get(), p.begin, size, kKindFAT16);
         src.cancel = &cancel;
@@ -436,7 +436,7 @@ TEST(FatMove, Cancel) {
         ASSERT_EQ(Text(RepairPartition(&checked)), "none");
         const uint32_t check_calls = static_cast<uint32_t>(disk.log().size());
         disk.clear_log();
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         disk.cancel_after_calls(&cancel, check_calls + 2);
         PartitionDescriptor src = Volume(&disk, p.begin, size, kKindFAT16);
         src.cancel = &cancel;
@@ -444,7 +444,7 @@ TEST(FatMove, Cancel) {
         FormatParameters params;
         params.kind = kKindFAT16;
         EXPECT_EQ(Text(CopyPartition(&out, &src, &params, nullptr)), "none");
-        EXPECT_EQ(cancel, 1);
+        EXPECT_EQ(cancel.load(), 1);
     }
     p.ExpectClean(p.begin + 999, size);
 }

@@ -345,7 +345,7 @@ TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove) {
         auto inner = testsupport::image_disk::open(image);
         testsupport::fault_disk source_disk(*inner);
         auto target_disk = testsupport::image_disk::create(dir.file("dst.img"), 200000);
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         PartitionDescriptor source = Checked(&source_disk, 0, 131072);
         source.cancel = &cancel;
         source_disk.clear_log();
@@ -371,7 +371,7 @@ TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove) {
     {
         auto inner = testsupport::image_disk::open(image);
         testsupport::fault_disk disk(*inner);
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         PartitionDescriptor source = Checked(&disk, 0, 131072);
         source.cancel = &cancel;
         // Set when the new backup boot sector is written, half way through.
@@ -387,7 +387,7 @@ TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove) {
         uint8_t changed = 0;
         const EngineMessage* m = CopyPartition(&out, &source, &p, &changed);
         EXPECT_EQ(m, nullptr) << int(m->code) << " " << m->text;
-        EXPECT_EQ(cancel, 1);
+        EXPECT_EQ(cancel.load(), 1);
     }
     run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=16384 count=131072 status=none", "-",
                  image, moved});

@@ -74,7 +74,7 @@ std::vector<std::string> AllOrders() {
 // A check through the fake drive over a whole image, as the boot-time
 // executor runs it: open, snapshot in place of the check, describe.
 const EngineMessage* CheckThrough(FakeSnapshotSource& source, PartitionDescriptor& d,
-                                  uint8_t* cancel = nullptr) {
+                                  resizer::CancelFlag* cancel = nullptr) {
     d = PartitionDescriptor();
     d.drive = &source;
     d.sector_size = 512;
@@ -487,7 +487,7 @@ TEST_F(NtfsSnapshot, AFaultyDriveOrACancelEndsTheScan) {
         SCOPED_TRACE(n);
         FakeSnapshotSource source(*disk);
         source.SetOrder(*ParseSnapshotOrder("random:7"));
-        uint8_t cancel = 0;
+        resizer::CancelFlag cancel{0};
         source.after_read = [&] {
             if (source.reads.size() == n) cancel = 1;
         };

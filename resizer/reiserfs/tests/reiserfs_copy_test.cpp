@@ -279,14 +279,14 @@ namespace {
 // check and the plan are done, nothing is written yet.
 class CancelAtFirstWrite : public testsupport::fault_disk {
 public:
-    CancelAtFirstWrite(stddisk& inner, std::uint8_t* flag) : fault_disk(inner), flag_(flag) {}
+    CancelAtFirstWrite(stddisk& inner, resizer::CancelFlag* flag) : fault_disk(inner), flag_(flag) {}
     bool io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) override {
         if (op == disk_write) *flag_ = 1;
         return fault_disk::io(op, lba, buffer, count, done);
     }
 
 private:
-    std::uint8_t* flag_;
+    resizer::CancelFlag* flag_;
 };
 
 // Refusals and interruptions: what each ends with, and what it leaves alone.
@@ -333,7 +333,7 @@ TEST_P(ReiserCopyFailures, EndAsExpectedAndLeaveTheRestAlone) {
     const std::string dst_img = c.same_disk ? disk_img : other_img;
     const std::string src_before = Digest(disk_img), dst_before = Digest(dst_img);
 
-    std::uint8_t cancel = 0, never = 0;
+    resizer::CancelFlag cancel{0}, never{0};
     auto inner = testsupport::image_disk::open(disk_img);
     auto other_inner = c.same_disk ? nullptr : testsupport::image_disk::open(other_img);
     // Every sector, on either disk, goes through one watched disk.

@@ -48,7 +48,7 @@ struct Source {
 };
 
 inline PartitionDescriptor Describe(testsupport::image_disk& disk, std::uint32_t begin, std::uint32_t size,
-                                    std::uint8_t* cancel = nullptr) {
+                                    resizer::CancelFlag* cancel = nullptr) {
     PartitionDescriptor d;
     d.drive = &disk;
     d.sector_size = disk.sector_size;

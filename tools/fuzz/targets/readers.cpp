@@ -115,7 +115,7 @@ void fuzz_volume(resizer::FileSystemKind kind, bool fat12, const std::uint8_t* d
     register_once();
     auto source_disk = testsupport::image_disk::open(source_path, kSector, true);
     if (!source_disk) std::abort();
-    std::uint8_t cancel = 0;
+    resizer::CancelFlag cancel{0};
     resizer::PartitionDescriptor source;
     source.drive = source_disk.get();
     source.sector_size = kSector;

@@ -38,18 +38,18 @@ TEST(FaultDisk, SetsTheCancelByteOnCue) {
     fault_disk disk(*img);
     std::vector<uint8_t> buf(10 * 512);
     uint32_t done = 0;
-    uint8_t cancel = 0;
+    resizer::CancelFlag cancel{0};
     disk.cancel_after_calls(&cancel, 3);
     disk.io(disk_read, 0, buf.data(), 1, done);
     disk.io(disk_read, 0, buf.data(), 1, done);
-    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(cancel.load(), 0);
     disk.io(disk_read, 0, buf.data(), 1, done);
-    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(cancel.load(), 1);
 
     cancel = 0;
     disk.cancel_at_sector(&cancel, 50, 2);
     disk.io(disk_read, 40, buf.data(), 10, done);
-    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(cancel.load(), 0);
     disk.io(disk_read, 45, buf.data(), 6, done);
-    EXPECT_EQ(cancel, 2);
+    EXPECT_EQ(cancel.load(), 2);
 }
