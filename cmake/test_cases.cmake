@@ -65,6 +65,8 @@ set(test_own_process
   MenuEntrySize
   MenuPaint
   Menubar.*
+  # The wiper's pattern field typed on the console keyboard.
+  PatternFieldKeys
   Depths/MenubarScreenshot
   # The application's settings and options read once per process.
   AppSettings
