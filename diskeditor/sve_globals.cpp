@@ -1,6 +1,8 @@
 #include "diskeditor/sve_globals.h"
 
 #include "diskeditor/codepages.h"
+#include "diskeditor/sve_dialog_hooks.h"
+#include "diskeditor/sve_search_dlg.h"
 #include "diskeditor/sve_ui.h"
 #include "diskmodel/disks/disk.h"
 #include "files/text/icu_setup.h"
@@ -39,6 +41,7 @@ void sve_init(FXApp* app, sve_specimen* permissions) {
     sve_date_format = icu::DateFormat::createDateInstance(icu::DateFormat::kShort);
     sve_time_format = icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium);
     sve_current_ui().collator();
+    sve_search_dialog = run_search_dlg;
 }
 
 void sve_exit() {

@@ -27,7 +27,7 @@ extern sve_list* sve_cache;
 // Called once by the host after the disk model is started and before the
 // toolkit is initialised: keeps both pointers, opens the code-page
 // converters, makes the calendar and the formats, and has the application
-// make its collator.
+// make its collator; puts the search dialog in its hook.
 void sve_init(FXApp* app, sve_specimen* permissions);
 // Called once when the host's application object goes: closes the
 // converters and deletes the calendar and the formats.

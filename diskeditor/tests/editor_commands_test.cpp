@@ -446,6 +446,7 @@ TEST(EditorCommands, SearchRunsTheDialogAndLooksFromTheCursorItself) {
     };
     window_rig r(o);
     r.at(3, 100);
+    sve_search_dialog = nullptr;
     r.run(S::ID_SEARCH);
     EXPECT_EQ(r.s->search.length, 0u) << "no search dialog, nothing asked";
     sve_search_dialog = accept_with_pattern;

@@ -3,7 +3,9 @@
 // centred on the screen, with probes of its default button and its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "diskeditor/disk_prop_dlg.h"
@@ -16,6 +18,9 @@
 #include "diskeditor/sve_position.h"
 #include "diskeditor/sve_progress.h"
 #include "diskeditor/sve_save_dlg.h"
+#include "diskeditor/sve_hex_field.h"
+#include "diskeditor/sve_pattern.h"
+#include "diskeditor/sve_search_dlg.h"
 #include "diskeditor/sve_services.h"
 #include "diskeditor/sve_window_queries.h"
 #include "diskeditor/tests/editor_dialog_support.h"
@@ -23,6 +28,7 @@
 #include "diskmodel/tests/disk_rig.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXButton.h"
+#include "toolkit/FXFont.h"
 #include "toolkit/FXTextField.h"
 
 namespace {
@@ -31,12 +37,15 @@ using editor_test::message_overrides;
 
 const std::map<uint32_t, const char16_t*> worded = {
     {2, u"Sector ({0} to {1}):"},
+    {16, u"Text:"},
     {79, u"Browse..."},
     {97, u"Help"},
     {104, u"Discard"},
     {127, u"Save"},
+    {155, u"Match case"},
     {256, u"Cylinder ({0} to {1}):"},
     {330, u"Disk {0}, sector {1}"},
+    {397, u"Code page:"},
     {402, u"Fill the selected bytes with the value:"},
     {457, u"File name:"},
     {475, u"Fill"},
@@ -44,6 +53,7 @@ const std::map<uint32_t, const char16_t*> worded = {
     {731, u"Disk properties"},
     {732, u"Head (0 to {0}):"},
     {733, u"Help"},
+    {734, u"Bytes:"},
     {873, u"The sector editor shows the sectors of a disk or a partition as bytes, and the structures it "
           u"knows as forms.\n\nMove with the arrow keys, Page Up and Page Down; type hexadecimal digits in "
           u"the hex pane and characters in the text pane. Changed bytes are shown in another colour until "
@@ -67,6 +77,8 @@ const std::map<uint32_t, const char16_t*> worded = {
     {1133, u"Size:"},
     {1263, u"Sector {0} has changes that are not saved.\nSave them before going on?"},
     {1264, u"Save these changes?"},
+    {1266, u"Find"},
+    {1268, u"Only at offset in every sector:"},
     {1270, u"{0} sectors left"},
     {1271, u"These sectors have changes that are not saved:"},
     {1275, u"Sector (1 to {0}):"},
@@ -192,6 +204,45 @@ TEST_F(EditorDialogScreenshot, Progress) {
     auto* dialog = dynamic_cast<sve_progress*>(app->getModalWindow());
     ASSERT_NE(dialog, nullptr);
     progress_end();
+}
+
+TEST_F(EditorDialogScreenshot, Search) {
+    sve_pattern p;
+    p.codePage = 1;
+    p.atOffset = true;
+    p.offset = 16;
+    const uint8_t bytes[] = {'C', 'a', 'f', 0xE9, ' ', 0xC3, 0x80, 0x00, 0x41};
+    p.setLength(sizeof bytes);
+    std::copy(std::begin(bytes), std::end(bytes), p.bytes.get());
+    FXFont* font = app->getNormalFont();
+    const FXint cw = font->getTextWidth(u"0", 1);
+    sve_search_dlg d(root(), font, cw, p, 512);
+    shoot(&d, "search");
+    probe_field(d.getTextField(), &d);
+    probe_button(d.getAcceptButton());
+
+    // The byte field focused, its cursor inverted on byte 5's high digit.
+    sve_hex_field* field = d.getHexField();
+    field->setCursor(5, false);
+    field->setFocus();
+    app->forceRefresh();
+    app->repaint();
+    grtest::save_screenshot(env.screen(), "-search-bytes");
+    ASSERT_TRUE(field->hasFocus());
+    const uint32_t back = pixel(field, 1, 1);
+    EXPECT_NE(pixel(field, 5 * 3 * cw + 1, 1), back) << "the cursor's cell inverted";
+    EXPECT_EQ(pixel(field, 5 * 3 * cw + cw + 1, 1), back) << "the low digit is not";
+
+    // Emptied: only the cursor's blank at byte 0.
+    p.setLength(0);
+    field->setCursor(0, false);
+    field->update();
+    app->repaint();
+    grtest::save_screenshot(env.screen(), "-search-empty");
+    EXPECT_NE(pixel(field, 1, 1), pixel(field, cw + 1, 1));
+    for (FXint x = cw; x < field->getWidth(); x += 3)
+        for (FXint y = 0; y < field->getHeight(); y += 2) ASSERT_EQ(pixel(field, x, y), pixel(field, cw + 1, 1));
+    d.destroy();
 }
 
 }  // namespace
