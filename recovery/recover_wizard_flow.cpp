@@ -110,9 +110,12 @@ void recover_wizard::onPartitionFound(const found_partition& record) {
 // event loop repaints once it has returned.
 void recover_wizard::onSearchFinished() {
     if (currentPage != PAGE_SEARCH || !resultSwitcher || !resultSwitcher->container) return;
-    FXint panel = found.empty() ? 2 : 1;
-    resultSwitcher->container->handle(this, FXSEL(SEL_COMMAND, ID_SETVALUE), &panel);
+    const std::intptr_t panel = found.empty() ? 2 : 1;
+    resultSwitcher->container->handle(this, FXSEL(SEL_COMMAND, ID_SETVALUE), reinterpret_cast<void*>(panel));
     update();
+    // The step answers that nothing changed; the buttons' update pass is
+    // asked for here, so that Next follows the end of the search.
+    getApp()->refresh();
 }
 
 FXint recover_wizard::onSearchChore(FXObject*, FXSelector, void*) {
