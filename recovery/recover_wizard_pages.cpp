@@ -26,6 +26,10 @@ constexpr FXuint kTextBottom = 0x300410;
 constexpr FXuint kRadio = 0x108000;
 constexpr FXuint kDescription = 0x3c03;
 
+// Pages whose lists and views take the room the page has: the items go
+// into a column, whose children fill it, rather than into a matrix.
+constexpr FXuint kStretchedPage = WIZARDPAGE_VERTICAL;
+
 // The value the found list and the progress bar are bound to; nothing
 // reads it.
 FXint unusedValue = 0;
@@ -130,6 +134,7 @@ void recover_wizard::buildRestoreModePage(FXQWizardPageDescription& page) {
 
 void recover_wizard::buildSearchPage(FXQWizardPageDescription& page) {
     titledPage(page, PAGE_SEARCH, search_title, search_description);
+    page.flags = kStretchedPage;
     auto* top = new FXQWizardVerticalItem(nullptr, nullptr, FXWString());
     top->setLayoutHints(0xc01);
     modeTextItem = new FXQWizardTextView(FXWString(), kText);
@@ -206,6 +211,7 @@ void recover_wizard::buildDiskRowsPage(FXQWizardPageDescription& page, FXbool ar
     } else {
         titledPage(page, PAGE_RESULT, result_title, result_description);
     }
+    page.flags = kStretchedPage;
     numbers = localDiskNumbers();
     views.assign(numbers.size(), nullptr);
     FXQWizardBaseItem* first;
