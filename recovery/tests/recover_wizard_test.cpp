@@ -21,6 +21,7 @@
 #include "recovery/FXQDeletedPartitionList.h"
 #include "recovery/FXQPartitionView.h"
 #include "recovery/FXQWizardDiskSubitems.h"
+#include "recovery/recover_app.h"
 #include "recovery/recover_wizard.h"
 #include "recovery/tests/lost_volumes.h"
 #include "toolkit/FXButton.h"
@@ -34,12 +35,6 @@ using namespace recovery_test;
 
 constexpr uint32_t cylinder = 1008;  // 16 heads of 63 sectors
 
-class RecoverTestApp : public FXQDaApp {
-public:
-    using FXQDaApp::FXQDaApp;
-    FXuint modelOptions() override { return MODEL_NO_LOCAL; }
-};
-
 std::u16string str(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
 
 // The model over the images as the local computer, not opened until the
@@ -49,7 +44,7 @@ protected:
     testsupport::temp_dir dir;
     std::unique_ptr<test_message_table> messages;
     std::unique_ptr<fwtest::app_env> env;
-    std::unique_ptr<RecoverTestApp> app;
+    std::unique_ptr<recover_app> app;
     recover_wizard* wizard = nullptr;
 
     void start(const std::vector<std::string>& images) {
@@ -59,7 +54,7 @@ protected:
         bios_map_testing::reset();
         set_device_discovery(local_fixture::image_setting(images));
         da_init();
-        app = env->start<RecoverTestApp>(u"recover");
+        app = env->start<recover_app>();
         wizard = new recover_wizard(app.get());
         wizard->create();
         settle();
@@ -172,7 +167,7 @@ TEST_F(RecoverWizard, AutomaticRoadRestoresEveryFindAndShowsThemOnTheDisk) {
 }
 
 TEST_F(RecoverWizard, NothingFoundFastOffersTheCompleteSearchAndThenEnds) {
-    start({lost_image(dir, "blank.img", 20 * cylinder, "true")});
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
     next();
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
@@ -196,7 +191,7 @@ TEST_F(RecoverWizard, NothingFoundFastOffersTheCompleteSearchAndThenEnds) {
 }
 
 TEST_F(RecoverWizard, DecliningTheCompleteSearchEndsOnItsOwnPage) {
-    start({lost_image(dir, "blank.img", 20 * cylinder, "true")});
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
     next();
     next();
     next();
