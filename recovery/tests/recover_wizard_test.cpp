@@ -166,6 +166,64 @@ TEST_F(RecoverWizard, AutomaticRoadRestoresEveryFindAndShowsThemOnTheDisk) {
     EXPECT_EQ(partitions(), 2u);
 }
 
+// A = FAT16 over cylinders 1-16; B = a FAT16 made first inside A's range,
+// whose boot sector A's format leaves; C = ext2 over cylinders 40-55.
+TEST_F(RecoverWizard, ConflictingFindsLeadToTheManualTicks) {
+    start({lost_image(dir, "lost.img", 131072,
+                      fat16_at(9 * cylinder, 8 * cylinder) + fat16_at(cylinder, 16 * cylinder) +
+                          ext2_at(40 * cylinder, 16 * cylinder))});
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    ASSERT_EQ(wizard->found.size(), 3u);
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_CONFLICTS);
+    picture("page9");
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_EQ(wizard->restoreMode, recover_wizard::MODE_MANUAL);
+    EXPECT_EQ(shownPanel(), 1);
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    FXQDeletedPartitionList* list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getNumItems(), 3);
+    for (FXint i = 0; i < 3; i++) {
+        EXPECT_FALSE(list->getList()->isItemSelected(i)) << i;
+        EXPECT_TRUE(list->getList()->isItemEnabled(i)) << i;
+        EXPECT_EQ(wizard->found[size_t(i)].state, found_partition::found) << i;
+    }
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "nothing is ticked";
+
+    list->selectItem(0, TRUE);  // A
+    settle();
+    EXPECT_EQ(wizard->found[0].state, found_partition::restored);
+    EXPECT_EQ(wizard->found[1].state, found_partition::conflicting);
+    EXPECT_FALSE(list->getList()->isItemEnabled(1)) << "B's row is disabled";
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    EXPECT_EQ(partitions(), 1u);
+
+    list->selectItem(2, TRUE);  // C
+    settle();
+    EXPECT_EQ(wizard->found[2].state, found_partition::restored);
+    EXPECT_EQ(partitions(), 2u);
+    picture("page3-manual");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    EXPECT_EQ(highlighted(wizard->resultViews), 2) << "only the restored finds";
+    picture("page4-manual");
+
+    // Back keeps the ticks and the restores.
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->getList()->isItemSelected(0));
+    EXPECT_TRUE(list->getList()->isItemSelected(2));
+    EXPECT_EQ(partitions(), 2u);
+    EXPECT_FALSE(list->getList()->isItemEnabled(1));
+}
+
 TEST_F(RecoverWizard, NothingFoundFastOffersTheCompleteSearchAndThenEnds) {
     start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
     next();
