@@ -67,6 +67,8 @@ set(test_own_process
   MenuEntrySize
   MenuPaint
   Menubar.*
+  # The wiper's pattern field typed on the console keyboard.
+  PatternFieldKeys
   Depths/MenubarScreenshot
   # The application's settings and options read once per process.
   AppSettings
@@ -80,6 +82,9 @@ set(test_own_process
   PendingDialogPictures
   Splash
   DaAppScreenshot
+  # The disk map's widest disk cell and the kind colours are process-wide.
+  DiskMap.*
+  Depths/DiskMapColours
 )
 
 # The output of a shared test whose cases were all skipped ends in

@@ -6,15 +6,18 @@
 
 #include "diskeditor/codepages.h"
 #include "diskeditor/sve_control.h"
+#include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_factories.h"
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_messages.h"
+#include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskeditor/sve_texts.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/disk.h"
 #include "files/text/formatting.h"
 #include "toolkit/FXApp.h"
+#include "toolkit/FXButton.h"
 #include "toolkit/FXComboBox.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXMenuCommand.h"
@@ -23,6 +26,7 @@
 #include "toolkit/FXStatusbar.h"
 #include "toolkit/FXToolbarShell.h"
 #include "toolkit/fox/FXMenuSeparator.h"
+#include "toolkit/fox/FXPNGIcon.h"
 #include "toolkit/fox/FXToolbar.h"
 #include "toolkit/fox/FXToolbarGrip.h"
 
@@ -48,12 +52,18 @@ uint32_t clipped_count(int32_t disk_number, uint32_t first, uint64_t count) {
     return uint32_t(std::min({count, to_end, uint64_t(0xFFFFFFFFu)}));
 }
 
+// The window's own icon, which the window owns.
+FXIcon* window_icon(FXApp* app) {
+    return new FXPNGIcon(app, sve_picture_bytes(picture_window), sve_picture_length(picture_window), 0, 0x8, 1, 1);
+}
+
 struct entry {
     uint32_t label;  // 0 for a separator
     FXSelector id;
     bool edit;        // made only under the edit condition
     bool standalone;  // made only for an editor of its own
     bool window;      // the window's own command rather than the switcher's
+    int32_t icon = picture_none;
 };
 
 using S = sve_switcher;
@@ -65,12 +75,12 @@ const entry file_entries[] = {
     {0, 0, false, true, false},                        {881, S::ID_CLOSE_ALL, false, true, false},
 };
 const entry edit_entries[] = {
-    {889, S::ID_UNDO, true, false, false},         {890, S::ID_DISCARD, true, false, false},
+    {889, S::ID_UNDO, true, false, false, picture_undo},         {890, S::ID_DISCARD, true, false, false, picture_undo_all},
     {0, 0, true, false, false},                    {101, S::ID_MARK, false, false, false},
-    {83, S::ID_COPY, false, false, false},         {108, S::ID_PASTE, true, false, false},
+    {83, S::ID_COPY, false, false, false, picture_copy},         {108, S::ID_PASTE, true, false, false, picture_paste},
     {94, S::ID_FILL, true, false, false},          {0, 0, true, false, false},
-    {116, S::ID_WRITE_SECTOR, true, false, false}, {0, 0, true, false, false},
-    {1511, S::ID_SAVE_TO_FILE, true, false, false}, {1180, S::ID_LOAD_FROM_FILE, true, false, false},
+    {116, S::ID_WRITE_SECTOR, true, false, false, picture_save}, {0, 0, true, false, false},
+    {1511, S::ID_SAVE_TO_FILE, true, false, false, picture_write_to_file}, {1180, S::ID_LOAD_FROM_FILE, true, false, false, picture_read_from_file},
     {0, 0, true, false, false},                    {113, S::ID_FIX_ENTRY, true, false, false},
 };
 const entry view_entries[] = {
@@ -82,9 +92,9 @@ const entry view_entries[] = {
     {122, W::ID_STATUSBAR, false, false, true},
 };
 const entry search_entries[] = {
-    {118, S::ID_SEARCH, false, false, false}, {119, S::ID_FIND_NEXT, false, false, false},
-    {0, 0, false, false, false},              {96, S::ID_GOTO, false, false, false},
-    {0, 0, false, false, false},              {78, S::ID_BACK, false, false, false},
+    {118, S::ID_SEARCH, false, false, false, picture_search}, {119, S::ID_FIND_NEXT, false, false, false, picture_search_again},
+    {0, 0, false, false, false},              {96, S::ID_GOTO, false, false, false, picture_goto},
+    {0, 0, false, false, false},              {78, S::ID_BACK, false, false, false, picture_back},
 };
 const entry help_entries[] = {
     {880, S::ID_HELP, false, false, false},
@@ -92,12 +102,12 @@ const entry help_entries[] = {
     {878, S::ID_ABOUT, false, false, false},
 };
 const entry tool_buttons[] = {
-    {1376, S::ID_UNDO, true, false, false},          {1377, S::ID_DISCARD, true, false, false},
-    {1364, S::ID_COPY, false, false, false},         {1370, S::ID_PASTE, true, false, false},
-    {1372, S::ID_WRITE_SECTOR, true, false, false},  {1378, S::ID_SAVE_TO_FILE, true, false, false},
-    {1371, S::ID_LOAD_FROM_FILE, true, false, false}, {1373, S::ID_SEARCH, false, false, false},
-    {1374, S::ID_FIND_NEXT, false, false, false},    {1365, S::ID_GOTO, false, false, false},
-    {1363, S::ID_BACK, false, false, false},
+    {1376, S::ID_UNDO, true, false, false, picture_undo24},          {1377, S::ID_DISCARD, true, false, false, picture_undo_all24},
+    {1364, S::ID_COPY, false, false, false, picture_copy24},         {1370, S::ID_PASTE, true, false, false, picture_paste24},
+    {1372, S::ID_WRITE_SECTOR, true, false, false, picture_save24},  {1378, S::ID_SAVE_TO_FILE, true, false, false, picture_write_to_file24},
+    {1371, S::ID_LOAD_FROM_FILE, true, false, false, picture_read_from_file24}, {1373, S::ID_SEARCH, false, false, false, picture_search24},
+    {1374, S::ID_FIND_NEXT, false, false, false, picture_search_again24},    {1365, S::ID_GOTO, false, false, false, picture_goto24},
+    {1363, S::ID_BACK, false, false, false, picture_back24},
 };
 
 }  // namespace
@@ -119,7 +129,8 @@ FXIMPLEMENT(wiper_sve_window, fx_sve_window, nullptr, 0)
 
 fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
                              uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
-    : FXTopWindow(app, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+    : FXTopWindow(app, FXWString(), window_icon(app), nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+      windowIcon(getIcon()),
       diskNumber(disk_number),
       firstSector(first),
       sectorCount(clipped_count(disk_number, first, count)),
@@ -130,7 +141,8 @@ fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, ui
 
 fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
                              uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
-    : FXTopWindow(owner, FXWString(), nullptr, nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+    : FXTopWindow(owner, FXWString(), window_icon(owner->getApp()), nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+      windowIcon(getIcon()),
       diskNumber(disk_number),
       firstSector(first),
       sectorCount(clipped_count(disk_number, first, count)),
@@ -140,6 +152,9 @@ fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t firs
       givenHeight(h > 0) {}
 
 fx_sve_window::~fx_sve_window() {
+    // A window deleted without being closed is no longer open either.
+    if (built && --open_windows == 0) sve_delete_tool_icons();
+    delete windowIcon;
     delete fileMenu;
     delete editMenu;
     delete viewMenu;
@@ -155,6 +170,8 @@ int32_t fx_sve_window::openWindows() { return open_windows; }
 bool fx_sve_window::opensArea() const { return known; }
 
 void fx_sve_window::build() {
+    // The first window makes the tool icons, the last one deletes them.
+    if (open_windows == 0) sve_make_tool_icons(getApp());
     ++open_windows;
     built = true;
     const stddisk* disk = find_disk_by_number(uint32_t(diskNumber));
@@ -182,8 +199,8 @@ void fx_sve_window::build() {
             if (e.label == 0)
                 new FXMenuSeparator(pane);
             else
-                make_menu_command(pane, sve_text(e.label), nullptr, e.window ? static_cast<FXObject*>(this) : switcher,
-                                  e.id);
+                make_menu_command(pane, sve_text(e.label), sve_tool_icon(e.icon),
+                                  e.window ? static_cast<FXObject*>(this) : switcher, e.id);
         }
         make_menu_title(menuBar, sve_text(title), pane);
     };
@@ -194,8 +211,9 @@ void fx_sve_window::build() {
     fill(helpMenu, 883, help_entries);
 
     for (const entry& e : tool_buttons)
-        if (!e.edit || editing) make_tool_button(toolBar1, sve_text(e.label), nullptr, switcher, e.id);
-    make_tool_button(toolBar1, u"", nullptr, switcher, sve_switcher::ID_LOGO);
+        if (!e.edit || editing) make_tool_button(toolBar1, sve_text(e.label), sve_tool_icon(e.icon), switcher, e.id);
+    new FXButton(toolBar1, FXWString(), sve_tool_icon(picture_logo), switcher, sve_switcher::ID_LOGO, 0x2000004, 0, 0, 0,
+                 0, 2, 2, 2, 2);
 
     switcher->encodingBox =
         new FXComboBox(toolBar2, 8, 10, switcher, sve_switcher::ID_ENCODING, 0x391000, 0, 0, 0, 0, 2, 2, 2, 2);
@@ -313,14 +331,18 @@ FXint fx_sve_window::onCmdToolBar(FXObject*, FXSelector sel, void*) {
 FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
     if (switcher && !switcher->prepareClose()) return 1;
     const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
-    if (built && --open_windows == 0) {
+    // The last window ends the editor, unless an open dialog is shown,
+    // from which more windows may come.
+    if (built && --open_windows == 0 && sve_open_dialogs == 0) {
         if (sve_permissions && sve_permissions->isStandalone())
             getApp()->exit(0);
         else
             getApp()->stopModal(this, 1);
     }
+    const bool last = built && open_windows == 0;
     built = false;
     destroy();
+    if (last) sve_delete_tool_icons();
     (void)sel;
     return answer;
 }

@@ -72,6 +72,7 @@ private:
     void setTitleText();
     FXWindow* barOf(FXSelector id) const;
 
+    FXIcon* windowIcon = nullptr;
     int32_t diskNumber = 0;
     uint32_t firstSector = 0;
     uint32_t sectorCount = 0;

@@ -19,6 +19,7 @@
 #include "toolkit/FXComboBox.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXLabel.h"
+#include "toolkit/FXMDIMenu.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXStatusline.h"
 #include "toolkit/fxmemory.h"
@@ -64,23 +65,56 @@ FXint text_width(FXFont* font, const FXWString& text) { return font ? font->getT
 }  // namespace
 
 FXDEFMAP(sve_switcher) sve_switcher_map[] = {
+    // The toolkit's window arrangement commands reach the switcher and do
+    // nothing here.
+    FXMAPFUNCS(SEL_UPDATE, ID_MDI_TILEHORIZONTAL, ID_MDI_CASCADE, sve_switcher::onCmdIgnore),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_UNDO, sve_switcher::onUpdUndo),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_DISCARD, sve_switcher::onUpdUndo),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_WRITE_SECTOR, sve_switcher::onUpdUndo),
     FXMAPFUNCS(SEL_UPDATE, sve_switcher::ID_VIEW_HEX, sve_switcher::ID_VIEW_FATDIR, sve_switcher::onUpdView),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_COPY, sve_switcher::onUpdCopy),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_PASTE, sve_switcher::onUpdPaste),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_FILL, sve_switcher::onUpdFill),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_SAVE_TO_FILE, sve_switcher::onUpdReadable),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_LOAD_FROM_FILE, sve_switcher::onUpdReadable),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_FIX_ENTRY, sve_switcher::onUpdFixEntry),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_FIND_NEXT, sve_switcher::onUpdFindNext),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_SEARCH, sve_switcher::onUpdReadable),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_BACK, sve_switcher::onUpdBack),
     FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_MARK, sve_switcher::onUpdMark),
+    FXMAPFUNC(SEL_UPDATE, sve_switcher::ID_FOLLOW_LINK, sve_switcher::onUpdFollowLink),
+    FXMAPFUNCS(SEL_UPDATE, sve_switcher::ID_FOLLOW_ENTRY, sve_switcher::ID_FOLLOW_ENTRY + 3,
+               sve_switcher::onUpdFollowEntry),
+    FXMAPFUNCS(SEL_COMMAND, ID_MDI_TILEHORIZONTAL, ID_MDI_CASCADE, sve_switcher::onCmdIgnore),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_UNDO, sve_switcher::onCmdUndo),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_DISCARD, sve_switcher::onCmdDiscard),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_WRITE_SECTOR, sve_switcher::onCmdWriteSector),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_OPEN, sve_switcher::onCmdOpen),
     FXMAPFUNCS(SEL_COMMAND, sve_switcher::ID_VIEW_HEX, sve_switcher::ID_VIEW_FATDIR, sve_switcher::onCmdView),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_MARK, sve_switcher::onCmdMark),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_COPY, sve_switcher::onCmdCopy),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_PASTE, sve_switcher::onCmdPaste),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_FILL, sve_switcher::onCmdFill),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_SAVE_TO_FILE, sve_switcher::onCmdSaveToFile),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_LOAD_FROM_FILE, sve_switcher::onCmdLoadFromFile),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_FIX_ENTRY, sve_switcher::onCmdFixEntry),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_SEARCH, sve_switcher::onCmdSearch),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_FIND_NEXT, sve_switcher::onCmdFindNext),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_GOTO, sve_switcher::onCmdGoto),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_BACK, sve_switcher::onCmdBack),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_LOGO, sve_switcher::onCmdIgnore),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_ENCODING, sve_switcher::onEncoding),
+    FXMAPFUNCS(SEL_COMMAND, sve_switcher::ID_FOLLOW_ENTRY, sve_switcher::ID_FOLLOW_ENTRY + 3,
+               sve_switcher::onCmdFollowEntry),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_FOLLOW_LINK, sve_switcher::onCmdFollowLink),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_FOLLOW_AT_CURSOR, sve_switcher::onCmdFollowAtCursor),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_ABOUT, sve_switcher::onCmdAbout),
     FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_HELP, sve_switcher::onCmdHelp),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_CLOSE_ALL, sve_switcher::onCmdCloseAll),
+    FXMAPFUNC(SEL_COMMAND, sve_switcher::ID_DISK_PROPERTIES, sve_switcher::onCmdDiskProperties),
+    FXMAPFUNC(SEL_SELECTION_LOST, 0, sve_switcher::onSelectionLost),
+    // The editor's bytes travel only inside the process, through its block.
+    FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, sve_switcher::onCmdIgnore),
 };
 
 FXIMPLEMENT(sve_switcher, FXVerticalFrame, sve_switcher_map, ARRAYNUMBER(sve_switcher_map))
@@ -149,25 +183,29 @@ void sve_switcher::setView(int32_t index) {
         view->resetView();
         view->refresh();
     } else {
-        if (view) {
-            releaseSelection();
-            if (sve_views) sve_views->remove(view);
-            FXWindow* w = view->window();
-            setTarget(nullptr);
-            view = nullptr;
-            if (w) {
-                w->destroy();
-                delete w;
-            }
-        }
+        showView(index, nullptr);
+    }
+}
+
+void sve_switcher::showView(int32_t index, sve_control* made) {
+    if (view) {
+        releaseSelection();
+        if (sve_views) sve_views->remove(view);
+        FXWindow* w = view->window();
         setTarget(nullptr);
         view = nullptr;
-        viewIndex = index;
-        view = makeView(index);
-        if (sve_views) sve_views->append(view);
-        if (id()) view->window()->create();
-        setTarget(view->window());
+        if (w) {
+            w->destroy();
+            delete w;
+        }
     }
+    setTarget(nullptr);
+    view = nullptr;
+    viewIndex = index;
+    view = made ? made : makeView(index);
+    if (sve_views) sve_views->append(view);
+    if (id()) view->window()->create();
+    setTarget(view->window());
     updateViewLabel();
 }
 

@@ -98,6 +98,9 @@ public:
     // Shows the view of that index, or the detected one for -1. The view
     // shown already is kept, reset and refreshed.
     void setView(int32_t index);
+    // Replaces the view shown by `made` (a view made on this switcher), or
+    // by the view of that index when null.
+    void showView(int32_t index, sve_control* made);
     int32_t detect_sector_view();
     void pushHistory();
     // Whether the window may close: false when the user keeps the changes
@@ -126,6 +129,13 @@ public:
     FXint onUpdReadable(FXObject*, FXSelector, void*);
     FXint onUpdMark(FXObject*, FXSelector, void*);
     FXint onUpdBack(FXObject*, FXSelector, void*);
+    FXint onUpdCopy(FXObject*, FXSelector, void*);
+    FXint onUpdPaste(FXObject*, FXSelector, void*);
+    FXint onUpdFill(FXObject*, FXSelector, void*);
+    FXint onUpdFixEntry(FXObject*, FXSelector, void*);
+    FXint onUpdFindNext(FXObject*, FXSelector, void*);
+    FXint onUpdFollowEntry(FXObject*, FXSelector, void*);
+    FXint onUpdFollowLink(FXObject*, FXSelector, void*);
     FXint onCmdUndo(FXObject*, FXSelector, void*);
     FXint onCmdDiscard(FXObject*, FXSelector, void*);
     FXint onCmdWriteSector(FXObject*, FXSelector, void*);
@@ -135,6 +145,39 @@ public:
     FXint onCmdBack(FXObject*, FXSelector, void*);
     FXint onCmdHelp(FXObject*, FXSelector, void*);
     FXint onCmdIgnore(FXObject*, FXSelector, void*);
+    FXint onCmdCopy(FXObject*, FXSelector, void*);
+    FXint onCmdPaste(FXObject*, FXSelector, void*);
+    FXint onCmdFill(FXObject*, FXSelector, void*);
+    FXint onCmdSaveToFile(FXObject*, FXSelector, void*);
+    FXint onCmdLoadFromFile(FXObject*, FXSelector, void*);
+    FXint onCmdFixEntry(FXObject*, FXSelector, void*);
+    FXint onCmdSearch(FXObject*, FXSelector, void*);
+    // From the menu or tool bar the search starts one byte after the
+    // cursor; after the search dialog at the cursor itself.
+    FXint onCmdFindNext(FXObject*, FXSelector, void*);
+    void findNext(bool from_next);
+    FXint onCmdFollowEntry(FXObject*, FXSelector, void*);
+    FXint onCmdFollowLink(FXObject*, FXSelector, void*);
+    FXint onCmdFollowAtCursor(FXObject*, FXSelector, void*);
+    FXint onCmdOpen(FXObject*, FXSelector, void*);
+    FXint onCmdCloseAll(FXObject*, FXSelector, void*);
+    FXint onCmdAbout(FXObject*, FXSelector, void*);
+    FXint onCmdDiskProperties(FXObject*, FXSelector, void*);
+    FXint onSelectionLost(FXObject*, FXSelector, void*);
+
+    // Link n (0-3: the table entries, 4: the sector named at byte 426) of
+    // the cursor's sector read as a partition table, with the entry's type;
+    // false when the sector cannot be read as one.
+    bool tableLink(int32_t n, uint32_t& target, uint8_t& type);
+    // Question n over the view's window (or the owner given): whether the
+    // answer was Yes.
+    bool question(uint32_t message, FXWindow* owner = nullptr);
+    // Enables or disables the sender of an update; handled.
+    static FXint enableSender(FXObject* sender, bool on);
+    // Notice n over the view's window.
+    void notice(uint32_t message);
+    // The last sector the view may reach.
+    uint32_t lastSector() const;
 
     // Whether the sector under the cursor can be read.
     bool readable();

@@ -1,28 +1,87 @@
 // The switcher's editing and navigation commands and the rules that enable
 // their menu entries and buttons.
+#include <cstring>
+
+#include "diskeditor/fx_file_dlg.h"
+#include "diskeditor/sve_block.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_control.h"
+#include "diskeditor/sve_file_copy.h"
+#include "diskeditor/sve_fill.h"
+#include "diskeditor/sve_fill_dlg.h"
 #include "diskeditor/sve_goto_dlg.h"
 #include "diskeditor/sve_help_dlg.h"
 #include "diskeditor/sve_history.h"
+#include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
+#include "diskeditor/sve_services.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskeditor/sve_switcher.h"
+#include "diskeditor/sve_ui.h"
+#include "diskeditor/sve_window_queries.h"
+#include "diskeditor/table_links.h"
+#include "diskeditor/view_detection.h"
+#include "diskmodel/disks/disk.h"
+#include "files/posix/current_dir.h"
+#include "toolkit/FXApp.h"
 #include "toolkit/FXMenuCommand.h"
 
 namespace {
-
-FXint set_enabled(FXObject* sender, bool on) {
-    sender->handle(nullptr, FXSEL(SEL_COMMAND, on ? ID_ENABLE : ID_DISABLE), nullptr);
-    return 1;
-}
 
 FXint check(FXObject* sender, bool on) {
     sender->handle(nullptr, FXSEL(SEL_COMMAND, on ? FXMenuCommand::ID_CHECK : FXMenuCommand::ID_UNCHECK), nullptr);
     return 1;
 }
 
+constexpr uint32_t msg_too_large = 40;
+constexpr uint32_t msg_file_exists = 462;
+constexpr uint32_t msg_several_sectors = 958;
+constexpr uint32_t msg_past_area = 1029;
+constexpr FXuint box_question = 3;
+constexpr FXuint buttons_yes_no = 0xc;
+constexpr FXuint answer_yes = 4;
+// The commands of a text field that copy its selection and paste into it.
+constexpr FXSelector text_copy = 65;
+constexpr FXSelector text_paste = 66;
+
+// Whether a file of that name can be opened for reading.
+bool file_exists(const FXWString& name) {
+    rio_dir* dir = current_dir();
+    file_object* file = dir && !name.isEmpty() ? dir->open_file(name.text()) : nullptr;
+    delete file;
+    return file != nullptr;
+}
+
+// Sectors past what 32 bits name, or past the area, cannot be reached.
+bool reachable(uint64_t sector, uint32_t last) { return sector <= 0xFFFFFFFFu && sector <= last; }
+
+// The long operations of a command show their progress over the view's
+// window, and only while they run.
+struct progress_over {
+    explicit progress_over(FXWindow* owner) { set_progress_owner(owner); }
+    ~progress_over() { set_progress_owner(nullptr); }
+    progress_over(const progress_over&) = delete;
+    progress_over& operator=(const progress_over&) = delete;
+};
+
 }  // namespace
+
+FXint sve_switcher::enableSender(FXObject* sender, bool on) {
+    sender->handle(nullptr, FXSEL(SEL_COMMAND, on ? ID_ENABLE : ID_DISABLE), nullptr);
+    return 1;
+}
+
+bool sve_switcher::question(uint32_t message, FXWindow* owner) {
+    if (!owner) owner = viewWindow();
+    return sve_current_ui().messageBox(owner, box_question, FXWString(sve_text(message)), buttons_yes_no) ==
+           answer_yes;
+}
+
+void sve_switcher::notice(uint32_t message) { info_box(viewWindow(), FXWString(sve_text(message))); }
+
+uint32_t sve_switcher::lastSector() const {
+    return sector_count ? uint32_t(uint64_t(first_sector) + sector_count - 1) : first_sector;
+}
 
 bool sve_switcher::readable() { return view && view->isSectorReadable(); }
 
@@ -30,20 +89,55 @@ bool sve_switcher::editable() const { return sve_edit_allowed(disk); }
 
 FXint sve_switcher::onUpdUndo(FXObject* sender, FXSelector, void*) {
     const sve_sector* s = view ? cache_find(cursor) : nullptr;
-    return set_enabled(sender, s && s->hasChanges());
+    return enableSender(sender, s && s->hasChanges());
 }
 
 FXint sve_switcher::onUpdView(FXObject* sender, FXSelector sel, void*) {
     return check(sender, viewIndex == int32_t(FXSELID(sel) - ID_VIEW_HEX));
 }
 
-FXint sve_switcher::onUpdReadable(FXObject* sender, FXSelector, void*) { return set_enabled(sender, readable()); }
+FXint sve_switcher::onUpdReadable(FXObject* sender, FXSelector, void*) { return enableSender(sender, readable()); }
 
 FXint sve_switcher::onUpdMark(FXObject* sender, FXSelector, void*) {
-    return set_enabled(sender, readable() && viewIndex == 0);
+    return enableSender(sender, readable() && viewIndex == 0);
 }
 
-FXint sve_switcher::onUpdBack(FXObject* sender, FXSelector, void*) { return set_enabled(sender, !history.empty()); }
+FXint sve_switcher::onUpdBack(FXObject* sender, FXSelector, void*) { return enableSender(sender, !history.empty()); }
+
+FXint sve_switcher::onUpdCopy(FXObject* sender, FXSelector, void*) {
+    return enableSender(sender,
+                       readable() && owns_selection(this) && (view->canUseSelection() || view->foreignSelection()));
+}
+
+FXint sve_switcher::onUpdPaste(FXObject* sender, FXSelector, void*) {
+    bool on = false;
+    if (readable()) {
+        if (clipboardOffers(sve_drag_type)) {
+            sve_position place(disk);
+            view->getCursor(place);
+            on = sve_clipboard.length != 0 && sve_clipboard.compatible(place, viewIndex);
+        } else if (clipboardOffers(sve_clip_types[0])) {
+            // A text field of a form view holds the keyboard focus.
+            FXWindow* w = view->window();
+            on = focus_window(getApp()) != w && w->hasFocus();
+        }
+    }
+    return enableSender(sender, on);
+}
+
+FXint sve_switcher::onUpdFill(FXObject* sender, FXSelector, void*) {
+    return enableSender(sender, readable() && owns_selection(this) && view->canUseSelection());
+}
+
+FXint sve_switcher::onUpdFixEntry(FXObject* sender, FXSelector, void*) {
+    // A disk without sectors per track has no CHS addresses to repair from.
+    return enableSender(sender, viewIndex == view_partition_table && table_entry_at_offset(cursor.offset) >= 0 &&
+                                   disk && disk->geometry.sector != 0);
+}
+
+FXint sve_switcher::onUpdFindNext(FXObject* sender, FXSelector, void*) {
+    return enableSender(sender, readable() && search.length != 0);
+}
 
 FXint sve_switcher::onCmdUndo(FXObject*, FXSelector, void*) {
     if (!view || !editable()) return 1;
@@ -86,6 +180,167 @@ FXint sve_switcher::onCmdView(FXObject*, FXSelector sel, void*) {
 FXint sve_switcher::onCmdMark(FXObject*, FXSelector, void*) {
     if (readable() && viewIndex == 0) view->toggleMark();
     focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdCopy(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    if (readable() && owns_selection(this)) {
+        if (view->canUseSelection()) {
+            sve_range run(disk);
+            view->getSelection(run);
+            sve_clipboard.capture(run, viewIndex);
+            view->markedToExtending();
+            if (id()) acquireClipboard(sve_clip_types, 2);
+        } else if (view->foreignSelection()) {
+            // A text field's selection goes through the toolkit's clipboard;
+            // the block no longer stands for what was copied last.
+            if (FXWindow* owner = getApp()->getSelectionWindow())
+                owner->handle(view->window(), FXSEL(SEL_COMMAND, text_copy), nullptr);
+            sve_clipboard.clearBlock();
+        }
+    }
+    focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdPaste(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    if (!editable()) return 1;
+    if (readable()) {
+        if (clipboardOffers(sve_drag_type)) {
+            sve_position place(disk);
+            view->getCursor(place);
+            if (sve_clipboard.length != 0 && sve_clipboard.compatible(place, viewIndex)) {
+                if (sve_clipboard.crossesSector(cursor)) {
+                    // Only the hex view shows bytes beyond one sector.
+                    if (viewIndex != view_hex) {
+                        notice(msg_past_area);
+                        return 1;
+                    }
+                    if (!question(msg_several_sectors)) {
+                        focusView();
+                        return 1;
+                    }
+                    if (!reachable(sve_clipboard.lastSectorAt(cursor), lastSector())) {
+                        notice(msg_past_area);
+                        return 1;
+                    }
+                }
+                {
+                    progress_over progress(view->window());
+                    sve_clipboard.pasteAt(place);
+                }
+                sve_control::refreshAll();
+            }
+        } else if (clipboardOffers(sve_clip_types[0])) {
+            FXWindow* focus = focus_window(getApp());
+            if (focus && focus != view->window())
+                focus->handle(view->window(), FXSEL(SEL_COMMAND, text_paste), nullptr);
+        }
+    }
+    focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdFill(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    if (readable() && owns_selection(this) && view->canUseSelection()) {
+        sve_fill_dlg dialog(view->window());
+        uint8_t value = 0;
+        if (dialog.execute(PLACEMENT_SCREEN) && dialog.fillValue(value)) {
+            sve_range run(disk);
+            view->getSelection(run);
+            if (run.prevSector == run.sector || question(msg_several_sectors)) {
+                {
+                    progress_over progress(view->window());
+                    fill_range(run, value);
+                }
+                view->startExtending();
+                sve_control::refreshAll();
+            }
+        }
+    }
+    focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdSaveToFile(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    // Writing a file is an edit of the host's machine: the command does
+    // only what its menu entry, made under the edit condition, stands for.
+    if (editable() && readable()) {
+        sve_position start(cursor);
+        uint64_t length = 0;
+        if (view->hasSelection()) {
+            sve_range run(disk);
+            view->getSelection(run);
+            length = run.runLength();
+            run.swap();
+            start = run;
+        }
+        if (length > 0xFFFFFFFFu) {
+            notice(msg_too_large);
+        } else {
+            fx_file_dlg dialog(view->window(), &fileParams, uint32_t(length));
+            if (dialog.execute(PLACEMENT_SCREEN)) {
+                if (!reachable(start.lastSectorOf(fileParams.byteCount), lastSector())) {
+                    notice(msg_past_area);
+                } else if (!file_exists(fileParams.fileName) || question(msg_file_exists, this)) {
+                    progress_over progress(view->window());
+                    range_to_file(fileParams.fileName, start, fileParams.fileOffset, fileParams.byteCount);
+                }
+            }
+        }
+    }
+    focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdLoadFromFile(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    if (!editable()) return 1;
+    if (readable()) {
+        fx_file_dlg dialog(view->window(), &fileParams);
+        if (dialog.execute(PLACEMENT_SCREEN)) {
+            const uint64_t last = cursor.lastSectorOf(fileParams.byteCount);
+            if (!reachable(last, lastSector())) {
+                notice(msg_past_area);
+            } else if (last == cursor.sector || question(msg_several_sectors)) {
+                progress_over progress(view->window());
+                range_from_file(fileParams.fileName, cursor, fileParams.fileOffset, fileParams.byteCount);
+            }
+        }
+    }
+    sve_control::refreshAll();
+    focusView();
+    return 1;
+}
+
+FXint sve_switcher::onCmdFixEntry(FXObject*, FXSelector, void*) {
+    if (!view) return 1;
+    view->applyEdits();
+    const int32_t n = table_entry_at_offset(cursor.offset);
+    if (viewIndex != view_partition_table || n < 0 || !disk || disk->geometry.sector == 0) return 1;
+    sve_sector* s = readable() ? view->currentSector() : nullptr;
+    if (s && s->size() >= table_entries_at + 4 * table_entry_bytes) {
+        const uint32_t at = table_entries_at + table_entry_bytes * uint32_t(n);
+        uint8_t entry[table_entry_bytes];
+        std::memcpy(entry, s->data() + at, sizeof entry);
+        // An entry that is whole already leaves no undo record.
+        if (repair_table_entry(entry, *disk, cursor.sector)) s->paste(entry, sizeof entry, cursor, at);
+    }
+    sve_control::refreshAll();
+    return 1;
+}
+
+FXint sve_switcher::onSelectionLost(FXObject*, FXSelector, void*) {
+    if (view) view->clearSelection();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "files/text/formatting.h"
 #include "toolkit/FXDCWindow.h"
@@ -10,6 +11,7 @@
 #include "toolkit/FXImage.h"
 #include "toolkit/FXRectangle.h"
 #include "toolkit/fxskin.h"
+#include "toolkit/fox/FXPNGImage.h"
 #include "recovery/partition_icons.h"
 
 FXIMPLEMENT(FXQPartitionViewItem, FXObject, NULL, 0)
@@ -38,6 +40,42 @@ constexpr FXBlendOptions BLEND = {1, 0, 0, 0};
 
 FXRectangle rect(FXint x, FXint y, FXint w, FXint h) {
     return FXRectangle(FXshort(x), FXshort(y), FXshort(std::max(0, w)), FXshort(std::max(0, h)));
+}
+
+// One channel of colour c laid at alpha a over under.
+FXuint mixed(FXuint c, FXuint under, FXuint a) { return (c * a + under * (255 - a) + 127) / 255; }
+
+// The band: the cell's colour in the band mask's shape. Inside, the colour
+// exactly; at the corners the mask's alpha lays it over what the cell holds
+// there, so that its clear pixels show the panel and the half-clear ones mix.
+void fillBand(FXDCWindow& dc, const FXRectangle& band, FXColor c) {
+    const FXQIconPicture& p = fxqPartitionCellPictures[CELL_BAND_MASK];
+    FXPNGImage mask(FXApp::instance(), p.data, p.size, IMAGE_ALPHA | IMAGE_KEEP | IMAGE_NEAREST);
+    const FXint cw = std::min(mask.getWidth() / 2, band.w / 2), ch = std::min(mask.getHeight() / 2, band.h / 2);
+    struct corner_pixel {
+        FXint x, y;
+        FXColor colour;
+    };
+    std::vector<corner_pixel> corners;
+    for (FXint y = 0; y < 2 * ch; ++y)
+        for (FXint x = 0; x < 2 * cw; ++x) {
+            const FXint mx = x < cw ? x : mask.getWidth() - 2 * cw + x;
+            const FXint my = y < ch ? y : mask.getHeight() - 2 * ch + y;
+            const FXuint a = FXALPHAVAL(mask.getPixel(mx, my));
+            if (a == 255) continue;
+            const FXint bx = band.x + (x < cw ? x : band.w - 2 * cw + x);
+            const FXint by = band.y + (y < ch ? y : band.h - 2 * ch + y);
+            const FXColor under = dc.getPixel(bx, by);
+            corners.push_back({bx, by,
+                               FXRGB(mixed(FXREDVAL(c), FXREDVAL(under), a), mixed(FXGREENVAL(c), FXGREENVAL(under), a),
+                                     mixed(FXBLUEVAL(c), FXBLUEVAL(under), a))});
+        }
+    dc.setForeground(c);
+    dc.fillRectangle(band.x, band.y, band.w, band.h);
+    for (const corner_pixel& q : corners) {
+        dc.setForeground(q.colour);
+        dc.fillRectangle(q.x, q.y, 1, 1);
+    }
 }
 
 // The partition images, shared by every view and sizer of the process.
@@ -159,16 +197,13 @@ void FXQPartitionViewItem::paintFace(FXDCWindow& dc, FXFont* font, FXint w, FXin
         dc.setForeground(disabled ? FXRGB(200, 200, 200) : FXRGB(240, 240, 232));
         dc.fillRectangle(0, 0, w, h);
     }
-    // The band: the cell's colour in the mask's shape, the frame over it.
+    // The band in the mask's shape, the frame over it.
     const FXRectangle band = rect(2, 1, w - 6, 14);
-    dc.setForeground(color);
-    dc.fillRectangle(band.x, band.y, band.w, band.h);
-    FXImage* mask = partitionImage(CELL_BAND_MASK);
-    if (mask && band.w > 1) {
-        // The mask's clear corners show the panel around the band.
-        dc.setForeground(disabled ? FXRGB(200, 200, 200) : FXRGB(240, 240, 232));
-        for (FXint cx : {FXint(band.x), FXint(band.x + band.w - 1)})
-            for (FXint cy : {FXint(band.y), FXint(band.y + band.h - 1)}) dc.fillRectangle(cx, cy, 1, 1);
+    if (partitionImage(CELL_BAND_MASK)) {
+        fillBand(dc, band, color);
+    } else {
+        dc.setForeground(color);
+        dc.fillRectangle(band.x, band.y, band.w, band.h);
     }
     dc.setBackground(FXApp::instance()->getBaseColor());
     if (FXImage* bandFrame = partitionImage(CELL_BAND_FRAME_SKIN)) {

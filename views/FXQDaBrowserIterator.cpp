@@ -3,8 +3,9 @@
 #include "diskmodel/diskmodel.h"
 #include "framework/model_access.h"
 #include "toolkit/FXObject.h"
+#include "views/FXQDaBrowser.h"
 
-FXQDaBrowserIterator::FXQDaBrowserIterator(FXQBrowser* b, const FXQDaBrowserItem* p)
+FXQDaBrowserIterator::FXQDaBrowserIterator(FXQDaBrowser* b, const FXQDaBrowserItem* p)
     : browser(b), parentItem(p ? static_cast<FXQDaBrowserItem*>(p->clone()) : nullptr) {
     next();
 }

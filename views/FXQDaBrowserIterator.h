@@ -7,12 +7,14 @@
 #include "views/FXQBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 
+class FXQDaBrowser;
+
 class FXQDaBrowserIterator : public FXQBrowser::iterator {
 public:
     // Stands on the first child of parentItem (a clone is kept) when there
     // is one. Each child found is announced to the browser's target as
     // (SEL_VERIFY, the browser's message).
-    FXQDaBrowserIterator(FXQBrowser* browser, const FXQDaBrowserItem* parentItem);
+    FXQDaBrowserIterator(FXQDaBrowser* browser, const FXQDaBrowserItem* parentItem);
     ~FXQDaBrowserIterator() override;
     FXQDaBrowserIterator(const FXQDaBrowserIterator&) = delete;
     FXQDaBrowserIterator& operator=(const FXQDaBrowserIterator&) = delete;
@@ -35,7 +37,7 @@ private:
     void stepDisks();
     void stepHolders(const FXQDaBrowserItem* previous);
 
-    FXQBrowser* browser;
+    FXQDaBrowser* browser;
     FXQDaBrowserItem* parentItem;
     std::uint64_t handle = 0;
     FXQDaBrowserItem* currentChild = nullptr;

@@ -103,6 +103,8 @@ public:
         target = t;
         message = m;
     }
+    FXObject* getTarget() const { return target; }
+    FXSelector getSelector() const { return message; }
     void setDriveMask(FXuint mask);
     FXuint getDriveMask() const { return driveMask; }
 

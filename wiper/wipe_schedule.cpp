@@ -41,9 +41,9 @@ void mark_wipe_operations(std::uint32_t value) {
 void undo_to_mark(std::uint32_t value) {
     da_set(api_push, api_tmp);
     da_set(api_tmp, 0);
-    std::uint32_t m = da_undo_redo_mark(false, 0);
+    std::uint64_t m = da_undo_redo_mark(false, 0);
     while (m != value) {
-        const std::uint32_t was = m;
+        const std::uint64_t was = m;
         da_undo_redo(false, false, 0);
         m = da_undo_redo_mark(false, 0);
         if (m == was) break;

@@ -9,6 +9,7 @@
 
 #include "diskeditor/fx_sve_window.h"
 #include "diskeditor/sve_history.h"
+#include "diskeditor/tests/editor_window_support.h"
 #include "diskeditor/tests/hex_window.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXComboBox.h"
@@ -39,20 +40,10 @@ FXMenuCommand* entry(FXMenuPane* pane, FXSelector id) {
     return nullptr;
 }
 
-std::vector<char> image_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using editor_test::command;
+using editor_test::type;
 
-FXint type(editor_screen& e, sve_switcher* s, char16_t c) {
-    const char16_t text[2] = {c, 0};
-    return e.key(s, FXint(c), 0, text);
-}
-
-void command(editor_screen& e, sve_switcher* s, FXSelector id) {
-    s->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
-    e.idle();
-}
+std::vector<char> image_bytes(const std::string& path) { return editor_test::file_bytes(path); }
 
 }  // namespace
 

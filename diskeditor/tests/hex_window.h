@@ -3,6 +3,7 @@
 // image disks that stand as the local computer's disks of the model: the
 // tests of the hex view and of the switcher share it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ namespace editor_test {
 // Image files (sparse, zeroed) as the local computer's disks, each behind a
 // fault disk; the model runs while this lives.
 struct model_disks {
-    explicit model_disks(const std::vector<uint64_t>& sizes);
+    // prepare writes the images' first contents before the model reads them.
+    explicit model_disks(const std::vector<uint64_t>& sizes,
+                         const std::function<void(model_disks&)>& prepare = nullptr);
     ~model_disks();
     model_disks(const model_disks&) = delete;
     model_disks& operator=(const model_disks&) = delete;
@@ -41,7 +44,8 @@ struct model_disks {
 // the model's disks, and top windows holding one switcher each.
 class editor_screen {
 public:
-    explicit editor_screen(const std::vector<uint64_t>& sizes = {2048}, uint32_t width = 900, uint32_t height = 700);
+    explicit editor_screen(const std::vector<uint64_t>& sizes = {2048}, uint32_t width = 900, uint32_t height = 700,
+                           const std::function<void(model_disks&)>& prepare = nullptr);
     ~editor_screen();
 
     // A top window with a switcher on disk 1 of the model, made and shown,

@@ -19,11 +19,12 @@
 
 namespace editor_test {
 
-model_disks::model_disks(const std::vector<uint64_t>& sizes) {
+model_disks::model_disks(const std::vector<uint64_t>& sizes, const std::function<void(model_disks&)>& prepare) {
     for (size_t i = 0; i < sizes.size(); ++i) {
         images.push_back(dir.file("disk" + std::to_string(i) + ".img"));
         testsupport::image_disk::create(images.back(), sizes[i]);
     }
+    if (prepare) prepare(*this);
     faults.assign(images.size(), nullptr);
     bios_map_testing::reset();
     device_discovery s;
@@ -65,8 +66,9 @@ void model_disks::poke(size_t i, uint64_t offset, const std::vector<uint8_t>& by
 
 editor_screen::shipped_font::shipped_font() { tktest::use_shipped_font(); }
 
-editor_screen::editor_screen(const std::vector<uint64_t>& sizes, uint32_t width, uint32_t height)
-    : h({"32", width, height}), disks(sizes), specimen(disks.dir.path()) {
+editor_screen::editor_screen(const std::vector<uint64_t>& sizes, uint32_t width, uint32_t height,
+                             const std::function<void(model_disks&)>& prepare)
+    : h({"32", width, height}), disks(sizes, prepare), specimen(disks.dir.path()) {
     for (const std::string& image : disks.images) specimen.add_disk(image);
     sve_init(&h.app(), &specimen);
 }

@@ -156,10 +156,10 @@ void da_discard_undone() { history_discard_redo(); }
 
 bool da_undo_redo_empty(bool redo) { return redo ? g_redo == nullptr : mark_before(0) == nullptr; }
 
-uint32_t da_undo_redo_mark(bool redo, uint32_t n) {
+uint64_t da_undo_redo_mark(bool redo, uint32_t n) {
     if (!redo) {
         HistoryRecord* mark = mark_before(n);
-        return mark ? uint32_t(mark->value) : 0;
+        return mark ? mark->value : 0;
     }
     HistoryRecord* r = g_redo;
     uint32_t marks = 0;
@@ -167,7 +167,7 @@ uint32_t da_undo_redo_mark(bool redo, uint32_t n) {
         r = r->next;
         if (r && is_mark(r)) ++marks;
     }
-    return r && is_mark(r) ? uint32_t(r->value) : 0;
+    return r && is_mark(r) ? r->value : 0;
 }
 
 void da_rebuild() {

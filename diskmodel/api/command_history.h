@@ -32,8 +32,9 @@ void da_undo_redo(bool redo, bool all, uint32_t n);
 void da_discard_undone();
 // Nothing to redo (redo), or no operation mark to undo back to.
 bool da_undo_redo_empty(bool redo);
-// The value of the operation mark an undo or redo of n would reach.
-uint32_t da_undo_redo_mark(bool redo, uint32_t n);
+// The value of the operation mark an undo or redo of n would reach, all
+// 64 bits of it (a front end may record a text's address).
+uint64_t da_undo_redo_mark(bool redo, uint32_t n);
 
 // Rebuilds the model from the baselines and replays the active history.
 void da_rebuild();

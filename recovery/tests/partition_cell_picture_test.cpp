@@ -83,6 +83,21 @@ TEST_F(PartitionCellPicture, TheEightPicturesAreSharedByViewsAndSizers) {
     EXPECT_EQ(partitionImage(CELL_FRAME_SKIN), nullptr) << "handed back by the last user";
 }
 
+TEST_F(PartitionCellPicture, TheBandTakesTheMasksSoftCorners) {
+    FXQPartitionViewItem cell = partition(0xff0000ff);
+    draw(cell, 10, 10);
+    // The band starts at (2, 1) of the cell: its corner pixel is clear in the
+    // mask, its neighbours half clear, the middle solid.
+    const std::uint32_t corner = pixel(10 + 2, 10 + 1), edge = pixel(10 + 3, 10 + 1), inside = pixel(10 + W / 2, 10 + 8);
+    const std::uint32_t band = onScreen(0xff0000ff);
+    EXPECT_NE(corner, band) << "the clear corner shows the cell under the band";
+    EXPECT_NE(edge, band) << "the half-clear pixel mixes";
+    EXPECT_NE(edge, corner);
+    EXPECT_EQ(inside, band);
+    EXPECT_EQ(pixel(10 + 2 + W - 6 - 1, 10 + 1), corner) << "the other corners alike";
+    EXPECT_EQ(pixel(10 + 2 + W - 6 - 1, 10 + 1 + 14 - 1), pixel(10 + 2, 10 + 1 + 14 - 1));
+}
+
 TEST_F(PartitionCellPicture, BandBarAndBadge) {
     FXQPartitionViewItem full = partition(0xff0000ff);
     full.fsError = 1;

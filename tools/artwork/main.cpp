@@ -28,22 +28,37 @@
 // the disk lists' disk icon, the disk tile's five pictures, the partition
 // cells' eight pictures, and each into DIR ("partition-icon-<index>.png",
 // "disk-icon.png", "drive-tile-<index>.png", "partition-cell-<index>.png").
+//   artwork --map-images SOURCE DIR MANIFEST
+// writes SOURCE, a C++ file with the graphical disk map's nine pictures,
+// each picture into DIR ("map-<index>.png") and MANIFEST, a header for tests
+// with the pictures' sizes and the colours of their faces.
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
+//   artwork --editor-pictures DIR
+// writes into DIR the sector editor's pictures under their resource names
+// (the window icon "main16.png", the command icons, the logo button's
+// "quenmar_link_old.png" and the about box's "about_sve.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture and the lock
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
 // the icons ("lock-icon-<index>.png"), the finish dialog's band
 // ("congratulation.png") and the disk programs' splash ("splash.png").
+//   artwork --disk-browser-icons SOURCE DIR
+// writes SOURCE, a C++ file with the disk browser's 27 icons, each icon
+// into DIR ("disk-browser-icon-<index>.png") and the manifest of their
+// sizes ("disk-browser-icons.txt": index, width, height, frames a line).
 #include "tools/artwork/arrow_pictures.h"
 #include "tools/artwork/banner_picture.h"
 #include "tools/artwork/box_icons.h"
 #include "tools/artwork/check_boxes.h"
 #include "tools/artwork/cursor_pictures.h"
+#include "tools/artwork/disk_browser_icons.h"
 #include "tools/artwork/dialog_pictures.h"
 #include "tools/artwork/disk_tile_pictures.h"
+#include "tools/artwork/editor_pictures.h"
 #include "tools/artwork/file_icons.h"
+#include "tools/artwork/map_images.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/partition_cell_pictures.h"
 #include "tools/artwork/partition_icons.h"
@@ -352,6 +367,55 @@ bool write_file_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+// An opaque sheet written with a palette of its colours.
+std::vector<uint8_t> palette_png(const sheet& s) {
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < s.height; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < s.width; ++x) {
+            const rgba& c = s.at(x, y);
+            size_t i = 0;
+            while (i < palette.size() && !(palette[i].red == c.r && palette[i].green == c.g && palette[i].blue == c.b))
+                ++i;
+            if (i == palette.size()) palette.push_back(png_color{c.r, c.g, c.b});
+            row.push_back(uint8_t(i));
+        }
+        rows.push_back(row);
+    }
+    return encode(uint32_t(s.width), uint32_t(s.height), PNG_COLOR_TYPE_PALETTE, 8, false, rows, palette);
+}
+
+bool write_map_images(const std::string& sourcePath, const std::string& dir, const std::string& manifestPath) {
+    const std::vector<sheet> sheets = map_images();
+    std::ostringstream src, table, manifest;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/graph_map_pictures.h\"\n\nnamespace {\n\n";
+    manifest << "// Made by tools/artwork; do not edit.\n#pragma once\n#include <cstdint>\n\nnamespace map_manifest {\n\n"
+             << "struct size { int w, h; };\ninline constexpr size sizes[" << sheets.size() << "] = {";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<uint8_t> png = i == 2 ? palette_png(sheets[i]) : sheet_png(sheets[i]);
+        if (!write_file(dir + "/map-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "map_picture_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+        manifest << (i ? ", " : "") << "{" << sheets[i].width << ", " << sheets[i].height << "}";
+    }
+    const map_colours c = map_image_colours();
+    manifest << "};\n\n// Face colours, 0xAABBGGRR.\n"
+             << "inline constexpr std::uint32_t box_face = " << colour_word(c.boxFace) << ";\n"
+             << "inline constexpr std::uint32_t box_face_disabled = " << colour_word(c.boxFaceDisabled) << ";\n"
+             << "inline constexpr std::uint32_t used_face = " << colour_word(c.usedFace) << ";\n"
+             << "inline constexpr std::uint32_t band_face = " << colour_word(c.bandFace) << ";\n"
+             << "inline constexpr std::uint32_t disk_face = " << colour_word(c.diskFace) << ";\n"
+             << "\n}  // namespace map_manifest\n";
+    src << "\n}  // namespace\n\nconst FXQMapPicture fxqGraphMapPictures[" << sheets.size() << "] = {\n"
+        << table.str() << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
+    out << src.str();
+    man << manifest.str();
+    return bool(out) && bool(man);
+}
+
 bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     const std::vector<sheet> sheets = box_icon_sheets();
     std::ostringstream src, table;
@@ -413,6 +477,27 @@ bool write_partition_icons(const std::string& sourcePath, const std::string& dir
     return bool(out);
 }
 
+bool write_disk_browser_icons(const std::string& sourcePath, const std::string& dir) {
+    const std::vector<sheet> icons = disk_browser_icons();
+    std::ostringstream src, table, manifest;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/FXQDaBrowser.h\"\n\nnamespace {\n\n";
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const std::vector<uint8_t> png = sheet_png(icons[i]);
+        if (!write_file(dir + "/disk-browser-icon-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "disk_browser_icon_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+        manifest << i << ' ' << icons[i].width << ' ' << icons[i].height << ' ' << icons[i].frames << '\n';
+    }
+    src << "\n}  // namespace\n\nconst FXQDaBrowser::IconPicture FXQDaBrowser::iconPictures[FXQDaBrowser::ICON_COUNT] = {\n"
+        << table.str() << "};\n";
+    const std::string text = manifest.str();
+    if (!write_file(dir + "/disk-browser-icons.txt", std::vector<uint8_t>(text.begin(), text.end()))) return false;
+    std::ofstream out(sourcePath, std::ios::trunc);
+    out << src.str();
+    return bool(out);
+}
+
 bool write_dialog_pictures(const std::string& sourcePath, const std::string& dir) {
     const std::vector<uint8_t> password = sheet_png(password_picture());
     if (!write_file(dir + "/password-picture.png", password)) return false;
@@ -451,12 +536,22 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+bool write_editor_pictures(const std::string& dir) {
+    for (const named_sheet& p : editor_pictures())
+        if (!write_file(dir + "/" + p.name, sheet_png(p.picture))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--editor-pictures") return write_editor_pictures(argv[2]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 5 && std::string(argv[1]) == "--map-images") return write_map_images(argv[2], argv[3], argv[4]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--disk-browser-icons")
+        return write_disk_browser_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--dialog-pictures")
         return write_dialog_pictures(argv[2], argv[3]) ? 0 : 1;

@@ -15,70 +15,15 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaBrowserIterator.h"
+#include "views/tests/disk_images.h"
 #include "views/tests/toy_browser.h"
 
 namespace {
 
-std::string str(const FXWString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
-
-void shell(const std::string& image, const std::string& script) {
-    auto r = testsupport::run_command({"sh", "-c", "set -e; IMG='" + image + "'; " + script});
-    ASSERT_EQ(r.status, 0) << script << "\n" << r.out;
-}
-
-const std::string sfdisk = " | sfdisk -q --no-reread --no-tell-kernel \"$IMG\"\n";
-
-// Disk A, 256 MiB: an active FAT16 primary labelled DOSPART, an extended
-// partition holding an ext2 logical labelled linuxroot and a swap logical
-// labelled swp, free space inside and after the extended partition.
-constexpr std::uint32_t fat_begin = 2048, fat_size = 65536;
-constexpr std::uint32_t ext_begin = 67584, ext_size = 325632;
-constexpr std::uint32_t ext2_begin = 69632, ext2_size = 40960;
-constexpr std::uint32_t swap_begin = 112640, swap_size = 16384;
-
-void make_disk_a(const std::string& path) {
-    testsupport::image_disk::create(path, 524288);
-    const auto n = [](std::uint64_t v) { return std::to_string(v); };
-    shell(path, "printf 'label: dos\\nstart=" + n(fat_begin) + ",size=" + n(fat_size) + ",type=6,bootable\\nstart=" +
-                    n(ext_begin) + ",size=" + n(ext_size) + ",type=5\\nstart=" + n(ext2_begin) + ",size=" +
-                    n(ext2_size) + ",type=83\\nstart=" + n(swap_begin) + ",size=" + n(swap_size) +
-                    ",type=82\\n'" + sfdisk + "mkfs.vfat -F 16 -n DOSPART --offset " + n(fat_begin) +
-                    " \"$IMG\" " + n(fat_size / 2) + " >/dev/null 2>&1\n" +
-                    "mke2fs -q -F -I 128 -O ^resize_inode,^dir_index -b 1024 -t ext2 -L linuxroot -E offset=" + n(std::uint64_t(ext2_begin) * 512) + " \"$IMG\" " +
-                    n(ext2_size / 2) + " 2>/dev/null\n" + "SW=\"$IMG.swap\"; truncate -s " + n(swap_size * 512) +
-                    " \"$SW\"; chmod 600 \"$SW\"; mkswap -L swp \"$SW\" >/dev/null 2>&1\n" +
-                    "dd if=\"$SW\" of=\"$IMG\" bs=512 seek=" + n(swap_begin) +
-                    " conv=notrunc status=none; rm -f \"$SW\"\n");
-}
-
-// Disk B, 64 MiB: a type 0xA5 and a type 0x0C partition.
-void make_disk_b(const std::string& path) {
-    testsupport::image_disk::create(path, 131072);
-    shell(path, "printf 'label: dos\\nstart=2048,size=32768,type=a5\\nstart=34816,size=65536,type=c\\n'" + sfdisk);
-}
-
-// Disk C, 16 MiB: one type 0x54 partition, which the model does not support.
-void make_disk_c(const std::string& path) {
-    testsupport::image_disk::create(path, 32768);
-    shell(path, "printf 'label: dos\\nstart=2048,size=16384,type=54\\n'" + sfdisk);
-}
-
-class model_on_images {
-public:
-    explicit model_on_images(const std::vector<std::string>& images) {
-        bios_map_testing::reset();
-        set_device_discovery(local_fixture::image_setting(images));
-        da_init();
-        da_start(start_record);
-    }
-    ~model_on_images() { da_stop(); }
-};
+using namespace disk_images;
 
 struct DiskItemsOverImages : testing::Test {
     testsupport::temp_dir dir;
@@ -182,9 +127,8 @@ TEST_F(DiskItemsOverImages, AWalkSurvivesOthersMovingTheCurrentObjectAndEndsEmpt
     EXPECT_EQ(it.current(), nullptr);
 
     // The browser's target hears of each child once.
-    toy::Browser browser;
     toy::Recorder target;
-    browser.setTarget(&target, 77);
+    FXQDaBrowser browser(nullptr, &target, 77);
     size_t walked = 0;
     for (FXQDaBrowserIterator again(&browser, ds[0].get()); again.isValid(); again.next()) ++walked;
     EXPECT_EQ(walked, expected.size());

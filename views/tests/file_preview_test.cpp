@@ -128,17 +128,25 @@ TEST_F(Preview, NameNotMadeYetShowsItsDirectoryWithDfsSpace) {
     make();
     std::unique_ptr<i_dir> sub = open(u"sub");
     FXQFileBrowserItem fresh(sub.get(), FXWString(u"new.ini"), true);
+    // Other programs may write while the pane measures the space: df is asked
+    // before the pane is made and after its line is read.
+    const std::string dfBefore = dfSpace(t.file("sub"));
     browser->setCurrentItem(&fresh, TRUE);
     settle();
     advance(500);
     ASSERT_NE(dirPane(), nullptr) << "the pane of the directory that would hold it";
     EXPECT_EQ(shownName(), displayNameOf(u"sub"));
     ASSERT_TRUE(dirPane()->getSpaceLabel()->shown());
-    // Other programs write meanwhile: df before or after must agree.
-    const std::string dfBefore = dfSpace(t.file("sub"));
     const std::string shown = bytes(dirPane()->getSpaceLabel()->getText());
     const std::string dfAfter = dfSpace(t.file("sub"));
-    EXPECT_TRUE(shown == dfBefore || shown == dfAfter) << shown << " / df: " << dfBefore;
+    if (dfBefore == dfAfter) {
+        EXPECT_EQ(shown, dfBefore);
+    } else {
+        // The free space moved meanwhile: the pane's figure is one of the
+        // values in between, and the volume's size is the same.
+        const std::string total = dfBefore.substr(dfBefore.find(" of "));
+        EXPECT_TRUE(shown.size() > total.size() && shown.ends_with(total)) << shown << " / df: " << dfBefore;
+    }
 }
 
 TEST_F(Preview, UnreadableSpaceHidesTheLineAndATypeWithoutFactoryHasNoPane) {

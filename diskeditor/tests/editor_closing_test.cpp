@@ -1,0 +1,136 @@
+// Closing editor windows: the loop that runs the editor ends with the last
+// one, a changed sector is asked about first, and close all asks once for
+// every changed sector of every window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_pictures.h"
+#include "diskeditor/sve_sector.h"
+#include "diskeditor/tests/editor_window_support.h"
+#include "diskmodel/disks/disk.h"
+
+namespace {
+
+using editor_test::window_rig;
+using S = sve_switcher;
+
+void close_window(window_rig& r, fx_sve_window* w) {
+    w->handle(nullptr, FXSEL(SEL_COMMAND, fx_sve_window::ID_CLOSE_WINDOW), nullptr);
+    r.e.idle();
+}
+
+// A digit typed at the cursor of a window: its sector is changed.
+void change(window_rig& r, fx_sve_window* w) { editor_test::type(r.e, w->getSwitcher(), u'4'); }
+
+}  // namespace
+
+TEST(EditorClosing, TheOnlyWindowEndsTheModalLoopWithOne) {
+    window_rig r;
+    EXPECT_EQ(sve_tool_icons(), 23) << "made by the first window";
+    EXPECT_NE(r.w->getIcon(), nullptr);
+    dialogtest::Script script(r.e.h);
+    script.then([&] { close_window(r, r.w); });
+    EXPECT_EQ(r.w->execute(), 1u);
+    EXPECT_TRUE(script.ran());
+    EXPECT_EQ(fx_sve_window::openWindows(), 0);
+    EXPECT_EQ(sve_tool_icons(), 0) << "deleted by the last";
+    r.open(3);
+    EXPECT_EQ(sve_tool_icons(), 23) << "made again";
+}
+
+TEST(EditorClosing, ChangedSectorIsAskedAboutFirst) {
+    window_rig r;
+    const std::vector<char> before = r.image();
+    change(r, r.w);
+    r.ui.script("askSave", {2});
+    close_window(r, r.w);
+    EXPECT_TRUE(r.w->shown()) << "cancel keeps the window";
+    EXPECT_EQ(fx_sve_window::openWindows(), 1);
+
+    r.ui.script("askSave", {1});
+    close_window(r, r.w);
+    EXPECT_EQ(fx_sve_window::openWindows(), 0);
+    EXPECT_EQ(r.image(), before) << "dropped";
+
+    fx_sve_window* again = r.open(3);
+    change(r, again);
+    r.ui.script("askSave", {0});
+    close_window(r, again);
+    EXPECT_EQ(fx_sve_window::openWindows(), 0);
+    EXPECT_NE(r.image()[1536], before[1536]) << "saved";
+    EXPECT_EQ(r.ui.calls_of("askSave").size(), 3u);
+}
+
+TEST(EditorClosing, ASectorThatCannotBeWrittenKeepsTheWindow) {
+    window_rig r;
+    change(r, r.w);
+    r.e.disks.faults[0]->fail(disk_write, 3, testsupport::fault_disk::always);
+    r.ui.script("askSave", {0});
+    close_window(r, r.w);
+    EXPECT_TRUE(r.w->shown());
+    EXPECT_EQ(fx_sve_window::openWindows(), 1);
+    sve_sector* three = cache_find_sector(r.s->disk, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_TRUE(three->hasChanges()) << "the changes stay to be asked about again";
+    r.run(S::ID_DISCARD);
+}
+
+TEST(EditorClosing, CloseAllAsksOnceForEveryChangedSector) {
+    struct row {
+        const char* name;
+        int64_t answer;
+        bool fail_write;
+        int32_t windows_left;
+        bool written;
+    };
+    const row rows[] = {
+        {"cancel keeps everything", 2, false, 2, false},
+        {"discard drops every change", 1, false, 0, false},
+        {"save writes every change", 0, false, 0, true},
+        {"a failed save stops", 0, true, 2, false},
+    };
+    for (const row& x : rows) {
+        window_rig::options o;
+        o.standalone = true;
+        window_rig r(o);
+        fx_sve_window* second = r.open(5);
+        const std::vector<char> before = r.image();
+        change(r, r.w);
+        change(r, second);
+        if (x.fail_write) r.e.disks.faults[0]->fail(disk_write, 5, testsupport::fault_disk::always);
+        r.ui.script("askSave", {x.answer});
+        r.run(S::ID_CLOSE_ALL);
+        const auto asked = r.ui.calls_of("askSave");
+        ASSERT_EQ(asked.size(), 1u) << x.name;
+        EXPECT_EQ(asked[0].numbers, std::vector<int64_t>{0}) << x.name << ": the list of every changed sector";
+        EXPECT_EQ(fx_sve_window::openWindows(), x.windows_left) << x.name;
+        const std::vector<char> after = r.image();
+        // Sector 3 is saved before sector 5 fails.
+        EXPECT_EQ(after[3 * 512] != before[3 * 512], x.answer == 0) << x.name;
+        EXPECT_EQ(after[5 * 512] != before[5 * 512], x.written) << x.name;
+        if (x.windows_left)
+            for (fx_sve_window* w : r.windows) editor_test::command(r.e, w->getSwitcher(), S::ID_DISCARD);
+    }
+}
+
+TEST(EditorClosing, CloseAllWithoutChangesAsksNothing) {
+    window_rig::options o;
+    o.standalone = true;
+    window_rig r(o);
+    r.open(5);
+    r.open(9);
+    EXPECT_EQ(fx_sve_window::openWindows(), 3);
+    r.run(S::ID_CLOSE_ALL);
+    EXPECT_TRUE(r.ui.calls_of("askSave").empty());
+    EXPECT_EQ(fx_sve_window::openWindows(), 0);
+}
+
+TEST(EditorClosing, CloseAllOfAHostedEditorDoesNothing) {
+    window_rig r;
+    r.open(5);
+    r.run(S::ID_CLOSE_ALL);
+    EXPECT_EQ(fx_sve_window::openWindows(), 2);
+}
