@@ -47,6 +47,8 @@ set(test_own_process
   WipeFailure
   SimpleWipe
   WipeSelection
+  # The recovery wizard over the model started by its application.
+  RecoverWizard
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont

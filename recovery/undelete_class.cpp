@@ -30,6 +30,14 @@ void undelete_class::stopSearch() {
     restart_requested_ = resume_requested_ = false;
 }
 
+void undelete_class::haltSearch() {
+    if (chore_) scheduler_.removeStep(*chore_);
+    chore_.reset();
+    restart_requested_ = resume_requested_ = stop_requested_ = false;
+    if (searching_) model_.set(api_flush, 0);
+    searching_ = false;
+}
+
 uint64_t undelete_class::totalAreaLength() const {
     uint64_t total = 0;
     for (const scan_area& a : areas) total += a.length;

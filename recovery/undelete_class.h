@@ -37,6 +37,9 @@ public:
     void restartSearch(step_target* target, uint32_t message);
     void resumeSearch(step_target* target, uint32_t message);
     void stopSearch();
+    // Ends the search where it is, at once: a scheduled step is taken back
+    // and the trial operation closed. A later resume goes on from there.
+    void haltSearch();
     // One step: takes up a request or tests one candidate.
     void searchStep(step_target* target, uint32_t message);
 

@@ -1,0 +1,297 @@
+// The recovery wizard over image disks: the pages a person goes through on
+// the automatic road and when nothing is found, with each page written as
+// a picture, and what the pages leave in the model.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diskmodel/diskmodel.h"
+#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/tests/local_fixture.h"
+#include "framework/FXQDaApp.h"
+#include "framework/FXQList.h"
+#include "framework/FXQTextView.h"
+#include "framework/FXQWizardLayoutItems.h"
+#include "framework/FXQWizardTextSubitems.h"
+#include "framework/tests/framework_test_messages.h"
+#include "framework/tests/quenmar_fixture.h"
+#include "graphics/testsupport/screenshot.h"
+#include "recovery/FXQDeletedPartitionList.h"
+#include "recovery/FXQPartitionView.h"
+#include "recovery/FXQWizardDiskSubitems.h"
+#include "recovery/recover_app.h"
+#include "recovery/recover_wizard.h"
+#include "recovery/tests/lost_volumes.h"
+#include "toolkit/FXButton.h"
+#include "toolkit/FXSwitcher.h"
+#include "toolkit/fox/FXList.h"
+#include "toolkit/tests/shipped_font.h"
+
+namespace {
+
+using namespace recovery_test;
+
+constexpr uint32_t cylinder = 1008;  // 16 heads of 63 sectors
+
+std::u16string str(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
+
+// The model over the images as the local computer, not opened until the
+// welcome page is left, and the wizard on a stand-in screen.
+class RecoverWizard : public ::testing::Test {
+protected:
+    testsupport::temp_dir dir;
+    std::unique_ptr<test_message_table> messages;
+    std::unique_ptr<fwtest::app_env> env;
+    std::unique_ptr<recover_app> app;
+    recover_wizard* wizard = nullptr;
+
+    void start(const std::vector<std::string>& images) {
+        tktest::use_shipped_font();
+        messages = std::make_unique<test_message_table>(recover_messages);
+        env = std::make_unique<fwtest::app_env>("32", 640, 480);
+        bios_map_testing::reset();
+        set_device_discovery(local_fixture::image_setting(images));
+        da_init();
+        app = env->start<recover_app>();
+        wizard = new recover_wizard(app.get());
+        wizard->create();
+        settle();
+    }
+
+    void TearDown() override {
+        delete wizard;
+        if (app) app->destroy();
+        app.reset();
+        env.reset();
+        messages.reset();
+    }
+
+    // Runs the events and the search's steps until nothing is left.
+    void settle() {
+        for (int pass = 0; pass < 2000000 && (app->peekEvent() || wizard->stepScheduled()); ++pass)
+            app->runOneEvent();
+    }
+
+    void next() {
+        wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_NEXT), nullptr);
+        settle();
+    }
+
+    void back() {
+        wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_BACK), nullptr);
+        settle();
+    }
+
+    void picture(const std::string& page) {
+        EXPECT_FALSE(grtest::save_screenshot(env->screen(), "." + page).empty());
+    }
+
+    FXint shownPanel() const {
+        auto* switcher = static_cast<FXSwitcher*>(wizard->resultSwitcher->container);
+        return switcher ? switcher->getCurrent() : -1;
+    }
+
+    // The partitions of the first disk as the model has them now.
+    static uint32_t partitions() {
+        uint32_t n = 0;
+        da_set(api_disk_num, 1);
+        da_set(api_holder, 0);
+        for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
+            n += da_get(api_is_partition) ? 1 : 0;
+        return n;
+    }
+
+    static FXint highlighted(const std::vector<FXQWizardPartitionView*>& views) {
+        FXint n = 0;
+        for (FXQWizardPartitionView* item : views) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            if (!view) continue;
+            for (FXint i = 0; i < view->count; i++) n += (view->items[i]->state & PVI_HIGHLIGHTED) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(RecoverWizard, AutomaticRoadRestoresEveryFindAndShowsThemOnTheDisk) {
+    start({lost_image(dir, "lost.img", 131072,
+                      fat16_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder))});
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_WELCOME);
+    EXPECT_EQ(da_get(api_computer), 0u) << "the disks are read only when the welcome page is left";
+    picture("page0");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESTORE_MODE);
+    EXPECT_EQ(wizard->restoreMode, recover_wizard::MODE_AUTOMATIC);
+    EXPECT_TRUE(wizard->areas.empty()) << "page 2 empties the areas";
+    ASSERT_EQ(wizard->resultDiskNumbers.size(), 1u);
+    ASSERT_EQ(wizard->areaDiskNumbers.size(), 1u);
+    picture("page2");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_FALSE(wizard->searching());
+    ASSERT_EQ(wizard->found.size(), 2u);
+    FXQDeletedPartitionList* list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getNumItems(), 2);
+    EXPECT_EQ(shownPanel(), 1) << "the text of the finds replaces the progress bar";
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M21");
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    picture("page3");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    for (const found_partition& f : wizard->found) EXPECT_EQ(f.state, found_partition::restored);
+    EXPECT_EQ(highlighted(wizard->resultViews), 2) << "both finds are marked on the disk as it will be";
+    picture("page4");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1420");
+    EXPECT_EQ(partitions(), 2u) << "both finds are queued creates";
+    picture("page5");
+
+    // Back to the search page undoes the restores; Next makes them again.
+    back();
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    for (const found_partition& f : wizard->found) EXPECT_EQ(f.state, found_partition::found);
+    EXPECT_EQ(partitions(), 0u);
+    EXPECT_EQ(shownPanel(), 1);
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    EXPECT_EQ(highlighted(wizard->resultViews), 2);
+    EXPECT_EQ(partitions(), 2u);
+}
+
+// A = FAT16 over cylinders 1-16; B = a FAT16 made first inside A's range,
+// whose boot sector A's format leaves; C = ext2 over cylinders 40-55.
+TEST_F(RecoverWizard, ConflictingFindsLeadToTheManualTicks) {
+    start({lost_image(dir, "lost.img", 131072,
+                      fat16_at(9 * cylinder, 8 * cylinder) + fat16_at(cylinder, 16 * cylinder) +
+                          ext2_at(40 * cylinder, 16 * cylinder))});
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    ASSERT_EQ(wizard->found.size(), 3u);
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_CONFLICTS);
+    picture("page9");
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_EQ(wizard->restoreMode, recover_wizard::MODE_MANUAL);
+    EXPECT_EQ(shownPanel(), 1);
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    FXQDeletedPartitionList* list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getNumItems(), 3);
+    for (FXint i = 0; i < 3; i++) {
+        EXPECT_FALSE(list->getList()->isItemSelected(i)) << i;
+        EXPECT_TRUE(list->getList()->isItemEnabled(i)) << i;
+        EXPECT_EQ(wizard->found[size_t(i)].state, found_partition::found) << i;
+    }
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "nothing is ticked";
+
+    list->selectItem(0, TRUE);  // A
+    settle();
+    EXPECT_EQ(wizard->found[0].state, found_partition::restored);
+    EXPECT_EQ(wizard->found[1].state, found_partition::conflicting);
+    EXPECT_FALSE(list->getList()->isItemEnabled(1)) << "B's row is disabled";
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    EXPECT_EQ(partitions(), 1u);
+
+    list->selectItem(2, TRUE);  // C
+    settle();
+    EXPECT_EQ(wizard->found[2].state, found_partition::restored);
+    EXPECT_EQ(partitions(), 2u);
+    picture("page3-manual");
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    EXPECT_EQ(highlighted(wizard->resultViews), 2) << "only the restored finds";
+    picture("page4-manual");
+
+    // Back keeps the ticks and the restores.
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->getList()->isItemSelected(0));
+    EXPECT_TRUE(list->getList()->isItemSelected(2));
+    EXPECT_EQ(partitions(), 2u);
+    EXPECT_FALSE(list->getList()->isItemEnabled(1));
+}
+
+TEST_F(RecoverWizard, NothingFoundFastOffersTheCompleteSearchAndThenEnds) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_TRUE(wizard->found.empty());
+    EXPECT_EQ(shownPanel(), 2);
+    picture("page3-none");
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_COMPLETE_SEARCH);
+    EXPECT_EQ(wizard->mode, undelete_class::complete) << "the complete search is chosen";
+    picture("page6");
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_NOTHING_FOUND);
+    EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    picture("page8");
+    next();
+    EXPECT_EQ(wizard->getCurrentPage(), -1) << "the final page's Next ends the wizard";
+    EXPECT_EQ(da_get(api_cancel_flag), 1u);
+}
+
+TEST_F(RecoverWizard, DecliningTheCompleteSearchEndsOnItsOwnPage) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    next();
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_COMPLETE_SEARCH);
+    wizard->mode = undelete_class::fast;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH_DECLINED);
+    EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
+    picture("page7");
+}
+
+TEST_F(RecoverWizard, LeavingTheSearchPageLeavesNoStepAndNoTrialBehind) {
+    start({lost_image(dir, "lost.img", 131072, fat16_at(40 * cylinder, 16 * cylinder))});
+    next();
+    wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_NEXT), nullptr);
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    // A few steps, then Back while the search is under way.
+    for (int i = 0; i < 50 && wizard->stepScheduled(); i++) app->runOneEvent();
+    ASSERT_TRUE(wizard->stepScheduled());
+    back();
+    EXPECT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESTORE_MODE);
+    EXPECT_FALSE(wizard->stepScheduled());
+    EXPECT_FALSE(wizard->searching());
+    EXPECT_TRUE(wizard->areas.empty());
+    // The model is free for other work: a create is placed and dropped.
+    da_set(api_create, 0);
+    da_set(api_flush, 0);
+    EXPECT_EQ(partitions(), 0u);
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_EQ(wizard->found.size(), 1u) << "Next restarts the search";
+}
+
+TEST_F(RecoverWizard, ADiskWithoutFreeSpaceEndsOnTheFirstFinalPage) {
+    const std::string image = lost_image(dir, "full.img", 20 * cylinder, "true");
+    shell(image, "printf 'label: dos\\nstart=63,type=6\\n' | sfdisk -q --no-reread --no-tell-kernel \"$IMG\"\n");
+    start({image});
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_NO_FREE_SPACE);
+    EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    picture("page1");
+}
+
+}  // namespace
