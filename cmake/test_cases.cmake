@@ -80,6 +80,9 @@ set(test_own_process
   PendingDialogPictures
   Splash
   DaAppScreenshot
+  # The disk map's widest disk cell and the kind colours are process-wide.
+  DiskMap.*
+  Depths/DiskMapColours
 )
 
 # The output of a shared test whose cases were all skipped ends in

@@ -183,25 +183,29 @@ void sve_switcher::setView(int32_t index) {
         view->resetView();
         view->refresh();
     } else {
-        if (view) {
-            releaseSelection();
-            if (sve_views) sve_views->remove(view);
-            FXWindow* w = view->window();
-            setTarget(nullptr);
-            view = nullptr;
-            if (w) {
-                w->destroy();
-                delete w;
-            }
-        }
+        showView(index, nullptr);
+    }
+}
+
+void sve_switcher::showView(int32_t index, sve_control* made) {
+    if (view) {
+        releaseSelection();
+        if (sve_views) sve_views->remove(view);
+        FXWindow* w = view->window();
         setTarget(nullptr);
         view = nullptr;
-        viewIndex = index;
-        view = makeView(index);
-        if (sve_views) sve_views->append(view);
-        if (id()) view->window()->create();
-        setTarget(view->window());
+        if (w) {
+            w->destroy();
+            delete w;
+        }
     }
+    setTarget(nullptr);
+    view = nullptr;
+    viewIndex = index;
+    view = made ? made : makeView(index);
+    if (sve_views) sve_views->append(view);
+    if (id()) view->window()->create();
+    setTarget(view->window());
     updateViewLabel();
 }
 

@@ -98,6 +98,9 @@ public:
     // Shows the view of that index, or the detected one for -1. The view
     // shown already is kept, reset and refreshed.
     void setView(int32_t index);
+    // Replaces the view shown by `made` (a view made on this switcher), or
+    // by the view of that index when null.
+    void showView(int32_t index, sve_control* made);
     int32_t detect_sector_view();
     void pushHistory();
     // Whether the window may close: false when the user keeps the changes

@@ -28,6 +28,10 @@
 // the disk lists' disk icon, the disk tile's five pictures, the partition
 // cells' eight pictures, and each into DIR ("partition-icon-<index>.png",
 // "disk-icon.png", "drive-tile-<index>.png", "partition-cell-<index>.png").
+//   artwork --map-images SOURCE DIR MANIFEST
+// writes SOURCE, a C++ file with the graphical disk map's nine pictures,
+// each picture into DIR ("map-<index>.png") and MANIFEST, a header for tests
+// with the pictures' sizes and the colours of their faces.
 //   artwork --box-icons SOURCE DIR
 // writes SOURCE, a C++ file with the message box's four pictures, and each
 // picture into DIR ("box-icon-<kind>.png").
@@ -54,6 +58,7 @@
 #include "tools/artwork/disk_tile_pictures.h"
 #include "tools/artwork/editor_pictures.h"
 #include "tools/artwork/file_icons.h"
+#include "tools/artwork/map_images.h"
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/partition_cell_pictures.h"
 #include "tools/artwork/partition_icons.h"
@@ -362,6 +367,55 @@ bool write_file_icons(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
+// An opaque sheet written with a palette of its colours.
+std::vector<uint8_t> palette_png(const sheet& s) {
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;
+    for (int y = 0; y < s.height; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < s.width; ++x) {
+            const rgba& c = s.at(x, y);
+            size_t i = 0;
+            while (i < palette.size() && !(palette[i].red == c.r && palette[i].green == c.g && palette[i].blue == c.b))
+                ++i;
+            if (i == palette.size()) palette.push_back(png_color{c.r, c.g, c.b});
+            row.push_back(uint8_t(i));
+        }
+        rows.push_back(row);
+    }
+    return encode(uint32_t(s.width), uint32_t(s.height), PNG_COLOR_TYPE_PALETTE, 8, false, rows, palette);
+}
+
+bool write_map_images(const std::string& sourcePath, const std::string& dir, const std::string& manifestPath) {
+    const std::vector<sheet> sheets = map_images();
+    std::ostringstream src, table, manifest;
+    src << "// Made by tools/artwork; do not edit.\n#include \"views/graph_map_pictures.h\"\n\nnamespace {\n\n";
+    manifest << "// Made by tools/artwork; do not edit.\n#pragma once\n#include <cstdint>\n\nnamespace map_manifest {\n\n"
+             << "struct size { int w, h; };\ninline constexpr size sizes[" << sheets.size() << "] = {";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::vector<uint8_t> png = i == 2 ? palette_png(sheets[i]) : sheet_png(sheets[i]);
+        if (!write_file(dir + "/map-" + std::to_string(i) + ".png", png)) return false;
+        const std::string name = "map_picture_" + std::to_string(i);
+        src << byte_array(name, png);
+        table << "    {" << name << ", sizeof " << name << "},\n";
+        manifest << (i ? ", " : "") << "{" << sheets[i].width << ", " << sheets[i].height << "}";
+    }
+    const map_colours c = map_image_colours();
+    manifest << "};\n\n// Face colours, 0xAABBGGRR.\n"
+             << "inline constexpr std::uint32_t box_face = " << colour_word(c.boxFace) << ";\n"
+             << "inline constexpr std::uint32_t box_face_disabled = " << colour_word(c.boxFaceDisabled) << ";\n"
+             << "inline constexpr std::uint32_t used_face = " << colour_word(c.usedFace) << ";\n"
+             << "inline constexpr std::uint32_t band_face = " << colour_word(c.bandFace) << ";\n"
+             << "inline constexpr std::uint32_t disk_face = " << colour_word(c.diskFace) << ";\n"
+             << "\n}  // namespace map_manifest\n";
+    src << "\n}  // namespace\n\nconst FXQMapPicture fxqGraphMapPictures[" << sheets.size() << "] = {\n"
+        << table.str() << "};\n";
+    std::ofstream out(sourcePath, std::ios::trunc), man(manifestPath, std::ios::trunc);
+    out << src.str();
+    man << manifest.str();
+    return bool(out) && bool(man);
+}
+
 bool write_box_icons(const std::string& sourcePath, const std::string& dir) {
     const std::vector<sheet> sheets = box_icon_sheets();
     std::ostringstream src, table;
@@ -495,6 +549,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 5 && std::string(argv[1]) == "--map-images") return write_map_images(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--disk-browser-icons")
         return write_disk_browser_icons(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--box-icons") return write_box_icons(argv[2], argv[3]) ? 0 : 1;

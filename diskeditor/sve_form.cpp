@@ -1,0 +1,34 @@
+#include "diskeditor/sve_form.h"
+
+#include "diskeditor/fx_form_view.h"
+#include "diskeditor/sve_sector.h"
+#include "toolkit/FXApp.h"
+#include "toolkit/FXWindow.h"
+
+sve_form::sve_form(fx_form_view* view, uint32_t offset) : start(offset), view(view) {}
+
+void sve_form::refresh() {
+    if (link && *link) (*link)->refresh();
+}
+
+void sve_form::unhighlight() {
+    widget()->setBackColor(widget()->getApp()->getBackColor());
+    applyColors();
+}
+
+void sve_form::highlight() { widget()->setBackColor(form_highlight_color); }
+
+const uint8_t* sve_form::sectorData() {
+    sve_sector* s = view->currentSector();
+    const uint8_t* bytes = s ? s->data() : nullptr;
+    return bytes ? bytes + start : nullptr;
+}
+
+void sve_form::focused(uint32_t cursor_offset) {
+    if (fx_form_view::followFocus) {
+        sve_position place(*view->cursor);
+        place.offset = cursor_offset;
+        view->cursor->moveTo(place);
+    }
+    view->cursorMoved(this);
+}
