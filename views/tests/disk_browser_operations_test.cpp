@@ -291,6 +291,33 @@ TEST_F(DiskBrowserOperations, SetActiveOnDiskBIsItsOwnStep) {
     EXPECT_TRUE(std::regex_search(dump, std::regex("start= *2048, size= *32768, type=a5, bootable"))) << dump;
 }
 
+TEST_F(DiskBrowserOperations, HideTakesTheLetterAndUnhideRestoresTheType) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const FXuint id = id_of(fat.get());
+    ASSERT_TRUE(is_drive_letter(std::uint8_t(da_get(api_letter))));
+    ASSERT_TRUE(browser->beginHide(id));
+    ASSERT_EQ(browser->applyHide(), 0);
+    EXPECT_EQ(mark_text(), "M1421");
+    fat->makeCurrent();
+    EXPECT_FALSE(is_drive_letter(std::uint8_t(da_get(api_letter)))) << "the letter went first";
+    commit();
+    const std::regex fat_line("start= *" + std::to_string(fat_begin) + ", size= *" + std::to_string(fat_size) +
+                              ", type=([0-9a-f]+)");
+    std::smatch m;
+    std::string dump = run({"sfdisk", "-d", a});
+    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
+    EXPECT_EQ(m[1].str(), "16");
+
+    ASSERT_TRUE(browser->beginUnhide(id));
+    ASSERT_EQ(browser->applyUnhide(), 0);
+    EXPECT_EQ(mark_text(), "M1425");
+    commit();
+    dump = run({"sfdisk", "-d", a});
+    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
+    EXPECT_EQ(m[1].str(), "6");
+}
+
 TEST_F(DiskBrowserOperations, AppliesWithoutARecordSendNothing) {
     auto fat = region(fat_begin, DA_PRIMARY);
     ASSERT_NE(fat, nullptr);
