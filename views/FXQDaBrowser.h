@@ -7,9 +7,12 @@
 // model's history with the current item kept in place, and enables the
 // commands that suit the current item.
 #include "views/FXQBrowser.h"
+#include "views/DaOperationRecord.h"
 #include "views/FXQDaBrowserItem.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -97,6 +100,43 @@ public:
     // Live disk browsers.
     static std::size_t liveBrowsers();
 
+    // Operations that change the model. A begin selects the object, locks
+    // it where the change needs that, opens the model's context where the
+    // change has one and records the object; the caller may then adjust
+    // the context; the apply queues the change as one undo step and
+    // refreshes every view. Begins answer whether the object could be
+    // prepared. Applies answer the first error the model reported for
+    // their commands, 0 when none, and -1 without a record (after any
+    // change notice of the browser), in which case they send nothing.
+    void recordOperationObject();
+    FXbool isOperationObjectChanged();
+    FXbool lockHolder(FXuint id);
+    void checkInBackground();
+    static void checkCurrent();
+    // Proposes a partition on the current free area: the model's kind
+    // first, then the others in fileSystemOrder, then a primary partition.
+    FXbool prepareCreate();
+    FXint applyCreate();
+    FXbool beginFormat(FXuint id);
+    FXint applyFormat();
+    FXbool beginDelete(FXuint id);
+    FXint applyDelete();
+    FXbool beginLabel(FXuint id);
+    FXint applyLabel();
+    FXbool beginLetter(FXuint id);
+    FXint applyLetter();
+    FXbool beginSetType(FXuint id);
+    FXint applySetType();
+    FXbool beginSetActive(FXuint id);
+    FXint applySetActive();
+    FXbool beginHide(FXuint id);
+    FXint applyHide();
+    FXbool beginUnhide(FXuint id);
+    FXint applyUnhide();
+    FXbool beginBlockSize(FXuint id);
+    FXint applyBlockSize();
+    const DaOperationRecord* getOperationRecord() const { return operationRecord; }
+
     FXint onChanged(FXObject*, FXSelector, void*);
     FXint onUpdCommand(FXObject*, FXSelector, void*);
     FXint onCmdCommand(FXObject*, FXSelector, void*);
@@ -126,7 +166,16 @@ private:
     std::set<FXint> disabledKinds;
     std::set<FXint> hiddenKinds;
     std::vector<FXint> fileSystemOrder;
+    class Step;
+    // How applyStep runs: STEP_NO_FIRST_FLUSH, STEP_NO_SELECT (the commands
+    // select the object) and STEP_RESELECT.
+    enum : FXuint { STEP_NO_FIRST_FLUSH = 1, STEP_NO_SELECT = 2, STEP_RESELECT = 4 };
+    FXint applyStep(std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
+                    const std::function<void(Step&)>& after = nullptr);
+    FXbool acceptsKind(FXuint kind);
+    void fileSystemGuard();
+
     // The object an operation was begun on, until the next notifyChanged.
-    FXQDaBrowserItem* operationRecord = nullptr;
+    DaOperationRecord* operationRecord = nullptr;
     bool counted = false;
 };

@@ -1,0 +1,347 @@
+#include <unicode/unistr.h>
+
+#include "diskmodel/diskmodel.h"
+#include "framework/FXQDaApp.h"
+#include "framework/FXQuenmarApp.h"
+#include "framework/display_messages.h"
+#include "framework/model_access.h"
+#include "framework/partition_texts.h"
+#include "resizer/generic/kinds.h"
+#include "views/FXQDaBrowser.h"
+
+namespace {
+
+// Message numbers of the steps' names.
+enum : std::uint32_t {
+    msg_step_label = 1410,
+    msg_step_letter = 1411,
+    msg_step_type = 1412,
+    msg_step_create = 1417,
+    msg_step_active = 1418,
+    msg_step_delete = 1419,
+    msg_step_format = 1420,
+    msg_step_hide = 1421,
+    msg_step_block = 1423,
+    msg_step_unhide = 1425,
+};
+
+constexpr std::uint8_t letter_none = 0x7f;
+
+FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+
+// Whether the current partition's letter can be set and is a real one.
+bool hasSettableLetter() {
+    return modelGet(api_can_set_letter) != 0 && is_drive_letter(std::uint8_t(modelGet(api_letter)));
+}
+
+// The whole pending work of the wait cursor, ended on every way out.
+class WaitCursor {
+public:
+    explicit WaitCursor(FXApp* app) : app(app) {
+        if (app) app->beginWaitCursor();
+    }
+    ~WaitCursor() {
+        if (app) app->endWaitCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    FXApp* app;
+};
+
+}  // namespace
+
+// The commands of one step; keeps the first error the model reports right
+// after a command, since each later command clears it.
+class FXQDaBrowser::Step {
+public:
+    void send(std::uint32_t code, std::uint64_t value) {
+        modelSet(code, value);
+        note();
+    }
+    void setLabel(const FXWString& text) {
+        setVolumeLabelText(text);
+        note();
+    }
+    void note() {
+        if (!error) error = FXint(get32(api_error));
+    }
+    FXint error = 0;
+};
+
+void FXQDaBrowser::recordOperationObject() {
+    if (!operationRecord) operationRecord = new DaOperationRecord;
+    DaOperationRecord& r = *operationRecord;
+    // The id decides where the disk and the range come from.
+    r.id = get32(api_id);
+    const bool holder = r.id != 0;
+    r.disk = get32(holder ? api_disk : api_cur_disk);
+    r.primary = get32(api_primary);
+    r.begin = get32(holder ? api_full_begin : api_begin);
+    r.size = get32(holder ? api_full_size : api_size);
+    r.rootEntries = get32(api_root_entries);
+    r.fileSystem = get32(api_fs);
+    r.label = volumeLabelText();
+    r.defaultBlock = get32(api_desired_block) == 0;
+    r.block = get32(api_block);
+    r.letter = get32(api_letter);
+    r.inodeBytes = get32(api_inode_bytes);
+    r.type = get32(api_type);
+}
+
+FXbool FXQDaBrowser::isOperationObjectChanged() {
+    if (!operationRecord) return TRUE;
+    const DaOperationRecord& r = *operationRecord;
+    const FXuint id = get32(api_id);
+    if (r.id != id) return TRUE;
+    // A record taken without a holder is compared with what it was filled
+    // from.
+    const bool holder = id != 0;
+    return r.disk != get32(holder ? api_disk : api_cur_disk) || r.primary != get32(api_primary) ||
+           r.begin != get32(holder ? api_full_begin : api_begin) ||
+           r.size != get32(holder ? api_full_size : api_size) || r.fileSystem != get32(api_fs) ||
+           r.label != volumeLabelText() || r.defaultBlock != (get32(api_desired_block) == 0) ||
+           r.block != get32(api_block) || r.letter != get32(api_letter) ||
+           r.rootEntries != get32(api_root_entries) || r.inodeBytes != get32(api_inode_bytes) ||
+           r.type != get32(api_type);
+}
+
+FXbool FXQDaBrowser::lockHolder(FXuint id) {
+    modelSet(api_id, id);
+    WaitCursor wait(getApp());
+    modelSet(api_lock, 1);
+    return get32(api_error) == 0;
+}
+
+void FXQDaBrowser::checkCurrent() { modelSet(api_check, 0); }
+
+void FXQDaBrowser::checkInBackground() {
+    auto* app = dynamic_cast<FXQuenmarApp*>(getApp());
+    if (!app) {
+        checkCurrent();
+        return;
+    }
+    FXQuenmarApp::runWorker(
+        app,
+        [](void*) -> FXint {
+            checkCurrent();
+            return 0;
+        },
+        nullptr);
+}
+
+FXbool FXQDaBrowser::acceptsKind(FXuint kind) {
+    auto* app = dynamic_cast<FXQDaApp*>(getApp());
+    return !app || app->acceptsFileSystem(kind);
+}
+
+void FXQDaBrowser::fileSystemGuard() {
+    if (get32(api_fs_error) != 0 || !acceptsKind(get32(api_fs))) modelSet(api_fs, 0);
+}
+
+FXint FXQDaBrowser::applyStep(std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
+                              const std::function<void(Step&)>& after) {
+    if (!operationRecord) return -1;
+    const DaOperationRecord record = *operationRecord;
+    Step step;
+    if (!(how & STEP_NO_FIRST_FLUSH)) step.send(api_flush, 0);
+    modelSet(api_push, api_stack_mark);
+    modelSet(api_push, api_tmp);
+    modelSet(api_tmp, 0);
+    // The table's own text, which lives until exit: undo and redo show it.
+    modelSet(api_op_mark, reinterpret_cast<std::uintptr_t>(displayText(text)));
+    if (!(how & STEP_NO_SELECT)) step.send(api_id, record.id);
+    commands(step);
+    modelSet(api_pop, api_stack_mark);
+    step.send(api_flush, 0);
+    if (after) after(step);
+    if (how & STEP_RESELECT) selectCurrentObject();
+    notifyChanged(CHANGED_ALL);
+    return step.error;
+}
+
+// ---- create ----
+
+FXbool FXQDaBrowser::prepareCreate() {
+    WaitCursor wait(getApp());
+    const auto* item = dynamic_cast<const FXQDaHolder*>(currentItem);
+    if (!item || item->kind < DA_HOLDER) return get32(api_is_context_filled) != 0;
+    modelSet(api_create, 0);
+    modelSet(api_disk, item->disk);
+    modelSet(api_begin, item->start);
+    const FXint k0 = FXint(get32(api_fs));
+    const FXint p = indexOfKind(k0);
+    const FXint count = FXint(fileSystemOrder.size());
+    bool triedPrimary = get32(api_primary) != 0;
+    const auto filled = [] { return get32(api_is_context_filled) != 0; };
+    const auto scan = [&](FXint from, FXint to) {
+        for (FXint i = from; i < to; ++i) {
+            if (!acceptsKind(FXuint(fileSystemOrder[std::size_t(i)]))) continue;
+            modelSet(api_fs, FXuint(fileSystemOrder[std::size_t(i)]));
+            if (filled()) return;
+        }
+    };
+    for (;;) {
+        if (filled() && k0 == 0) break;
+        scan(p, count);
+        if (filled()) break;
+        scan(0, p);
+        if (triedPrimary) break;
+        modelSet(api_primary, 1);
+        modelSet(api_fs, 5);
+        triedPrimary = true;
+    }
+    recordOperationObject();
+    return filled();
+}
+
+FXint FXQDaBrowser::applyCreate() {
+    if (!operationRecord) return -1;
+    // The context answers no disk (it has no holder yet): the disk is the
+    // one the proposal was made on, which the record took.
+    const FXuint disk = operationRecord->disk, begin = get32(api_full_begin), size = get32(api_full_size);
+    const FXuint primary = get32(api_primary), fs = get32(api_fs);
+    const FXWString label = volumeLabelText();
+    return applyStep(msg_step_create, STEP_NO_SELECT | STEP_RESELECT, [&](Step& s) {
+        s.send(api_create, 0);
+        s.send(api_disk, disk);
+        s.send(api_begin, begin);
+        s.send(api_size, size);
+        s.send(api_primary, primary);
+        s.send(api_fs, fs);
+        s.setLabel(label);
+    });
+}
+
+// ---- format ----
+
+FXbool FXQDaBrowser::beginFormat(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    FXuint kind = get32(api_fs);
+    const FXWString label = volumeLabelText();
+    if (kind == 0) kind = FXuint(resizer::KindFromPartitionType(std::uint8_t(get32(api_type))));
+    modelSet(api_user_data, modelGet(api_format));
+    modelSet(api_format, kind);
+    modelSet(api_context, 0);
+    // The label and the kind are settled before the record is taken, so
+    // that the record matches the context the caller is handed.
+    setVolumeLabelText(label);
+    fileSystemGuard();
+    recordOperationObject();
+    return get32(api_is_context_filled) != 0;
+}
+
+FXint FXQDaBrowser::applyFormat() {
+    const FXWString label = volumeLabelText();
+    const FXuint fs = get32(api_fs), block = get32(api_block);
+    const bool defaultBlock = get32(api_desired_block) == 0;
+    return applyStep(msg_step_format, STEP_RESELECT, [&](Step& s) {
+        s.send(api_format, fs);
+        s.send(api_context, 0);
+        s.setLabel(label);
+        s.send(api_block, defaultBlock ? 0 : block);
+    });
+}
+
+// ---- delete ----
+
+FXbool FXQDaBrowser::beginDelete(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyDelete() {
+    const std::uint32_t begin = get32(api_begin), size = get32(api_size);
+    const FXuint wipeBy = get32(api_user_property);
+    return applyStep(
+        msg_step_delete, STEP_RESELECT,
+        [&](Step& s) {
+            if (wipeBy) s.send(api_wipe, wipeBy);
+            s.send(api_delete, 0);
+        },
+        // The free area now covering the old centre becomes current.
+        [&](Step&) { modelSet(api_find_interior, begin + size / 2); });
+}
+
+// ---- label, letter, type, active flag, hiding, block size ----
+
+FXbool FXQDaBrowser::beginLabel(FXuint id) {
+    modelSet(api_id, id);
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyLabel() {
+    const FXWString label = volumeLabelText();
+    return applyStep(msg_step_label, 0, [&](Step& s) { s.setLabel(label); });
+}
+
+FXbool FXQDaBrowser::beginLetter(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyLetter() {
+    const FXuint letter = get32(api_letter);
+    return applyStep(msg_step_letter, 0, [&](Step& s) { s.send(api_letter, letter); });
+}
+
+FXbool FXQDaBrowser::beginSetType(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applySetType() {
+    const FXuint type = get32(api_type);
+    return applyStep(msg_step_type, 0, [&](Step& s) { s.send(api_type, type); });
+}
+
+FXbool FXQDaBrowser::beginSetActive(FXuint id) {
+    modelSet(api_id, id);
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applySetActive() {
+    return applyStep(msg_step_active, STEP_NO_FIRST_FLUSH, [](Step& s) { s.send(api_active, 1); });
+}
+
+FXbool FXQDaBrowser::beginHide(FXuint id) {
+    modelSet(api_id, id);
+    if (hasSettableLetter() && !lockHolder(id)) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyHide() {
+    return applyStep(msg_step_hide, 0, [](Step& s) {
+        if (hasSettableLetter()) s.send(api_letter, letter_none);
+        s.send(api_hidden, 1);
+    });
+}
+
+FXbool FXQDaBrowser::beginUnhide(FXuint id) {
+    modelSet(api_id, id);
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyUnhide() {
+    return applyStep(msg_step_unhide, 0, [](Step& s) { s.send(api_hidden, 0); });
+}
+
+FXbool FXQDaBrowser::beginBlockSize(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyBlockSize() {
+    const FXuint block = get32(api_block);
+    const bool defaultBlock = get32(api_desired_block) == 0;
+    return applyStep(msg_step_block, 0, [&](Step& s) { s.send(api_block, defaultBlock ? 0 : block); });
+}

@@ -1,0 +1,356 @@
+// The disk browser's operations over the model of disk images: each change
+// is begun on an object, applied as one undo step named for the user, and
+// committed to the images, which outside tools then judge.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "framework/FXQDaApp.h"
+#include "framework/partition_texts.h"
+#include "framework/tests/framework_test_messages.h"
+#include "framework/tests/quenmar_fixture.h"
+#include "toolkit/tests/test_font.h"
+#include "tools/testsupport/temp_dir.h"
+#include "views/FXQDaBrowser.h"
+#include "views/tests/disk_images.h"
+
+namespace {
+
+using namespace disk_images;
+
+// The disk application over the image list, recording from the start, that
+// accepts the file-system kinds a test allows.
+class OperationsApp : public FXQDaApp {
+public:
+    using FXQDaApp::FXQDaApp;
+    FXuint modelOptions() override { return start_record; }
+    bool acceptAll = true;
+    FXbool acceptsFileSystem(FXuint kind) override { return acceptAll ? FXQDaApp::acceptsFileSystem(kind) : FALSE; }
+};
+
+std::string run(const std::vector<std::string>& argv, int* status = nullptr) {
+    auto r = testsupport::run_command(argv);
+    if (status) *status = r.status;
+    return r.out;
+}
+
+struct DiskBrowserOperations : testing::Test {
+    testsupport::temp_dir dir;
+    std::string a = dir.file("a.img"), b = dir.file("b.img");
+    std::unique_ptr<fwtest::app_env> env;
+    std::unique_ptr<test_message_table> messages;
+    std::unique_ptr<OperationsApp> app;
+    std::unique_ptr<FXQDaBrowser> browser;
+
+    void SetUp() override {
+        make_disk_a(a);
+        make_disk_b(b);
+        tktest::use_test_font();
+        env = std::make_unique<fwtest::app_env>("16", 320, 240);
+        messages = std::make_unique<test_message_table>(scourwell_messages,
+                                                        std::map<std::uint32_t, std::u16string>{{319, u"Disk {0}"}});
+        bios_map_testing::reset();
+        da_init();
+        set_device_discovery(local_fixture::image_setting({a, b}));
+        app = env->start<OperationsApp>(u"prog");
+        ASSERT_FALSE(app->hasModelStartFailed());
+        // Browsing records nothing; the operations record their steps.
+        da_set(api_tmp, 1);
+        browser = std::make_unique<FXQDaBrowser>(app.get(), nullptr, 0);
+    }
+    void TearDown() override {
+        browser.reset();
+        if (app) app->destroy();
+        app.reset();
+        set_device_discovery(std::nullopt);
+    }
+
+    std::vector<std::unique_ptr<FXQDaBrowserItem>> regions(size_t disk_index = 0) {
+        std::vector<std::unique_ptr<FXQDaBrowserItem>> disks, out;
+        std::unique_ptr<FXQBrowser::iterator> top(browser->createIterator(nullptr));
+        for (; top && top->isValid(); top->next())
+            disks.emplace_back(static_cast<FXQDaBrowserItem*>(top->current()->clone()));
+        std::unique_ptr<FXQBrowser::iterator> it(browser->createIterator(disks.at(disk_index).get()));
+        for (; it && it->isValid(); it->next()) out.emplace_back(static_cast<FXQDaBrowserItem*>(it->current()->clone()));
+        return out;
+    }
+    // Kind, first sector and size of every region of disk A: what the
+    // model plans.
+    std::string layout() {
+        std::string out;
+        for (auto& item : regions()) {
+            auto* h = static_cast<FXQDaHolder*>(item.get());
+            out += std::to_string(h->kind) + " " + std::to_string(h->start) + " " + std::to_string(h->size) + "\n";
+        }
+        return out;
+    }
+    std::unique_ptr<FXQDaBrowserItem> region(std::uint32_t begin, FXint kind) {
+        for (auto& item : regions())
+            if (static_cast<FXQDaHolder*>(item.get())->start == begin && item->kind == kind) return std::move(item);
+        return nullptr;
+    }
+    std::unique_ptr<FXQDaBrowserItem> last_free_area() {
+        std::unique_ptr<FXQDaBrowserItem> found;
+        for (auto& item : regions())
+            if (item->kind == DA_FREE) found = std::move(item);
+        return found;
+    }
+    // The model's id of a region.
+    FXuint id_of(const FXQDaBrowserItem* item) {
+        item->makeCurrent();
+        return FXuint(da_get(api_id));
+    }
+    std::string mark_text() {
+        const auto* text = reinterpret_cast<const char16_t*>(da_undo_redo_mark(false, 0));
+        return text ? str(FXWString(text)) : "";
+    }
+    void commit() {
+        da_set(api_no_sync, 1);
+        da_commit();
+        ASSERT_EQ(da_get(api_error), 0u);
+    }
+    // The sectors of a partition copied out of image A.
+    std::string copy_out(std::uint64_t begin, std::uint64_t size) {
+        const std::string part = dir.file("part-" + std::to_string(begin) + ".img");
+        int status = 0;
+        run({"dd", "if=" + a, "of=" + part, "bs=512", "skip=" + std::to_string(begin), "count=" + std::to_string(size),
+             "status=none"},
+            &status);
+        EXPECT_EQ(status, 0);
+        return part;
+    }
+    std::string blkid(std::uint64_t begin, const std::string& tag) {
+        return run({"blkid", "-p", "-O", std::to_string(begin * 512), "-o", "value", "-s", tag, a});
+    }
+};
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+TEST_F(DiskBrowserOperations, CreateOnTheLastFreeAreaIsCommittedAsPlanned) {
+    auto free_area = last_free_area();
+    ASSERT_NE(free_area, nullptr);
+    const auto* area = static_cast<const FXQDaHolder*>(free_area.get());
+    const std::uint64_t area_begin = area->start, area_end = area_begin + area->size;
+    browser->setCurrentItem(free_area.get(), FALSE);
+    const std::string before = layout();
+
+    ASSERT_TRUE(browser->prepareCreate());
+    const std::uint64_t room = da_get(api_full_begin) & 0xFFFFFFFFu;
+    const std::uint32_t kind = std::uint32_t(da_get(api_fs));
+    EXPECT_NE(kind, 0u) << "a file system is proposed";
+    ASSERT_EQ(browser->applyCreate(), 0);
+    EXPECT_EQ(browser->getOperationRecord(), nullptr) << "the views were told";
+    EXPECT_EQ(mark_text(), "M1417");
+    const auto* current = dynamic_cast<const FXQDaHolder*>(browser->getCurrentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->kind == DA_PRIMARY || current->kind == DA_LOGICAL) << "the new partition is current";
+    const std::uint64_t begin = current->start, size = current->size;
+    EXPECT_GE(begin, room);
+    const std::string planned = layout();
+    EXPECT_NE(planned, before);
+
+    // One undo takes the whole step back, one redo brings it again.
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(layout(), before);
+    da_undo_redo(true, false, 0);
+    EXPECT_EQ(layout(), planned);
+
+    commit();
+    const std::string dump = run({"sfdisk", "-d", a});
+    const std::regex line("start= *" + std::to_string(begin) + ", size= *" + std::to_string(size) + ",");
+    EXPECT_TRUE(std::regex_search(dump, line)) << dump;
+    EXPECT_GE(begin, area_begin);
+    EXPECT_LE(begin + size, area_end);
+    const std::string type = trimmed(blkid(begin, "TYPE"));
+    const std::string part = copy_out(begin, size);
+    int status = -1;
+    if (kind == 5 || kind == 6) {
+        EXPECT_EQ(type, "vfat");
+        const std::string report = run({"fsck.fat", "-vn", part}, &status);
+        EXPECT_EQ(status, 0) << report;
+        EXPECT_NE(report.find(kind == 6 ? "32 bit entries" : "16 bit entries"), std::string::npos) << report;
+    } else {
+        EXPECT_TRUE(type == "ext2" || type == "ext3") << type << " for kind " << kind;
+        const std::string report = run({"e2fsck", "-fn", part}, &status);
+        EXPECT_EQ(status, 0) << report;
+    }
+}
+
+TEST_F(DiskBrowserOperations, CreateProposalWithoutAcceptedKinds) {
+    app->acceptAll = false;
+    // A disk as the current item: nothing is proposed.
+    std::unique_ptr<FXQBrowser::iterator> top(browser->createIterator(nullptr));
+    ASSERT_TRUE(top && top->isValid());
+    browser->setCurrentItem(top->current(), FALSE);
+    FXbool answer = browser->prepareCreate();
+    EXPECT_EQ(answer, da_get(api_is_context_filled) != 0);
+    EXPECT_EQ(browser->applyCreate(), -1) << "no record, nothing sent";
+
+    auto free_area = last_free_area();
+    ASSERT_NE(free_area, nullptr);
+    browser->setCurrentItem(free_area.get(), FALSE);
+    answer = browser->prepareCreate();
+    EXPECT_EQ(answer, da_get(api_is_context_filled) != 0);
+}
+
+TEST_F(DiskBrowserOperations, FormatKeepsTheLabelAndIsOneStep) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const std::string before = layout();
+    ASSERT_TRUE(browser->beginFormat(id_of(fat.get())));
+    EXPECT_FALSE(browser->isOperationObjectChanged());
+    // The 32 MiB partition is too small for FAT32: the context refuses it.
+    da_set(api_fs, 6);
+    EXPECT_EQ(da_get(api_error), 5u);
+    da_set(api_fs, 5);
+    EXPECT_FALSE(browser->isOperationObjectChanged());
+    setVolumeLabelText(icu::UnicodeString(u"OTHER"));
+    EXPECT_TRUE(browser->isOperationObjectChanged());
+    setVolumeLabelText(icu::UnicodeString(u"DOSPART"));
+    ASSERT_EQ(browser->applyFormat(), 0);
+    EXPECT_EQ(mark_text(), "M1420");
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(layout(), before) << "one step";
+    da_undo_redo(true, false, 0);
+
+    commit();
+    const std::string part = copy_out(fat_begin, fat_size);
+    int status = -1;
+    const std::string report = run({"fsck.fat", "-vn", part}, &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("16 bit entries"), std::string::npos) << report;
+    EXPECT_EQ(trimmed(blkid(fat_begin, "LABEL")), "DOSPART");
+}
+
+TEST_F(DiskBrowserOperations, LabelOfTheExt2LogicalIsOneStep) {
+    auto ext2 = region(ext2_begin, DA_LOGICAL);
+    ASSERT_NE(ext2, nullptr);
+    const std::string before = layout();
+    ASSERT_TRUE(browser->beginLabel(id_of(ext2.get())));
+    setVolumeLabelText(icu::UnicodeString(u"newroot"));
+    ASSERT_EQ(browser->applyLabel(), 0);
+    EXPECT_EQ(mark_text(), "M1410");
+    const auto label = [&] {
+        ext2->makeCurrent();
+        return str(volumeLabelText());
+    };
+    EXPECT_EQ(label(), "newroot");
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(label(), "linuxroot") << "one step";
+    EXPECT_EQ(layout(), before);
+    da_undo_redo(true, false, 0);
+    EXPECT_EQ(label(), "newroot");
+
+    commit();
+    EXPECT_EQ(trimmed(blkid(ext2_begin, "LABEL")), "newroot");
+    int status = -1;
+    const std::string report = run({"e2fsck", "-fn", copy_out(ext2_begin, ext2_size)}, &status);
+    EXPECT_EQ(status, 0) << report;
+}
+
+TEST_F(DiskBrowserOperations, DeleteLeavesTheFreeAreaCurrentAndUndoesAsOne) {
+    auto swap = region(swap_begin, DA_LOGICAL);
+    ASSERT_NE(swap, nullptr);
+    const std::string before = layout();
+    da_set(api_user_property, 0);
+    ASSERT_TRUE(browser->beginDelete(id_of(swap.get())));
+    ASSERT_EQ(browser->applyDelete(), 0);
+    EXPECT_EQ(mark_text(), "M1419");
+    const auto* current = dynamic_cast<const FXQDaHolder*>(browser->getCurrentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, DA_FREE);
+    EXPECT_LE(current->start, swap_begin + swap_size / 2);
+    EXPECT_GT(std::uint64_t(current->start) + current->size, swap_begin + swap_size / 2);
+    EXPECT_EQ(region(swap_begin, DA_LOGICAL), nullptr);
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(layout(), before) << "one step";
+    da_undo_redo(true, false, 0);
+
+    commit();
+    const std::string dump = run({"sfdisk", "-d", a});
+    EXPECT_EQ(dump.find("start=" + std::string(" ") + std::to_string(swap_begin)), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("type=82"), std::string::npos) << dump;
+}
+
+TEST_F(DiskBrowserOperations, SetActiveOnDiskBIsItsOwnStep) {
+    std::unique_ptr<FXQDaBrowserItem> first;
+    for (auto& item : regions(1))
+        if (!first && item->kind == DA_PRIMARY) first = std::move(item);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(browser->beginSetActive(id_of(first.get())));
+    ASSERT_EQ(browser->applySetActive(), 0);
+    EXPECT_EQ(mark_text(), "M1418") << "not the delete text";
+    commit();
+    const std::string dump = run({"sfdisk", "-d", b});
+    EXPECT_TRUE(std::regex_search(dump, std::regex("start= *2048, size= *32768, type=a5, bootable"))) << dump;
+}
+
+TEST_F(DiskBrowserOperations, HideTakesTheLetterAndUnhideRestoresTheType) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const FXuint id = id_of(fat.get());
+    ASSERT_TRUE(is_drive_letter(std::uint8_t(da_get(api_letter))));
+    ASSERT_TRUE(browser->beginHide(id));
+    ASSERT_EQ(browser->applyHide(), 0);
+    EXPECT_EQ(mark_text(), "M1421");
+    fat->makeCurrent();
+    EXPECT_FALSE(is_drive_letter(std::uint8_t(da_get(api_letter)))) << "the letter went first";
+    commit();
+    const std::regex fat_line("start= *" + std::to_string(fat_begin) + ", size= *" + std::to_string(fat_size) +
+                              ", type=([0-9a-f]+)");
+    std::smatch m;
+    std::string dump = run({"sfdisk", "-d", a});
+    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
+    EXPECT_EQ(m[1].str(), "16");
+
+    ASSERT_TRUE(browser->beginUnhide(id));
+    ASSERT_EQ(browser->applyUnhide(), 0);
+    EXPECT_EQ(mark_text(), "M1425");
+    commit();
+    dump = run({"sfdisk", "-d", a});
+    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
+    EXPECT_EQ(m[1].str(), "6");
+}
+
+TEST_F(DiskBrowserOperations, AppliesWithoutARecordSendNothing) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const std::string before = layout();
+    ASSERT_TRUE(browser->beginLabel(id_of(fat.get())));
+    // Any notice of the browser drops the record.
+    browser->notifyChanged(FXQBrowser::CHANGED_ALL);
+    EXPECT_EQ(browser->getOperationRecord(), nullptr);
+    const std::vector<std::pair<const char*, FXint (FXQDaBrowser::*)()>> applies = {
+        {"create", &FXQDaBrowser::applyCreate},   {"format", &FXQDaBrowser::applyFormat},
+        {"delete", &FXQDaBrowser::applyDelete},   {"label", &FXQDaBrowser::applyLabel},
+        {"letter", &FXQDaBrowser::applyLetter},   {"type", &FXQDaBrowser::applySetType},
+        {"active", &FXQDaBrowser::applySetActive}, {"hide", &FXQDaBrowser::applyHide},
+        {"unhide", &FXQDaBrowser::applyUnhide},   {"block", &FXQDaBrowser::applyBlockSize},
+    };
+    for (const auto& [name, apply] : applies) EXPECT_EQ((browser.get()->*apply)(), -1) << name;
+    EXPECT_TRUE(da_undo_redo_empty(false)) << "no step was queued";
+    EXPECT_EQ(layout(), before);
+}
+
+TEST_F(DiskBrowserOperations, RefusedCommandIsReportedToTheCaller) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    // A free area has no holder (id 0): making it active is refused, and
+    // the flush after the command clears the model's own report.
+    auto free_area = last_free_area();
+    ASSERT_NE(free_area, nullptr);
+    ASSERT_EQ(id_of(free_area.get()), 0u);
+    ASSERT_TRUE(browser->beginSetActive(0));
+    const FXint result = browser->applySetActive();
+    EXPECT_NE(result, 0);
+    EXPECT_NE(result, -1);
+    EXPECT_EQ(da_get(api_error), 0u) << "the later commands cleared the model's own report";
+}
+
+}  // namespace
