@@ -5,6 +5,7 @@
 #include "diskeditor/form_rows.h"
 #include "diskeditor/form_special_fields.h"
 #include "diskeditor/form_text_fields.h"
+#include "diskeditor/sve_position.h"
 #include "diskeditor/sve_factories.h"
 #include "diskeditor/sve_sector.h"
 #include "toolkit/FXComboBox.h"
@@ -145,7 +146,15 @@ void fx_sve_dir::setCell(uint32_t row, uint32_t column, sve_form* cell, bool ini
 
 void fx_sve_dir::create() {
     fx_form_view::create();
-    if (cells[0][0]) cells[0][0]->widget()->setFocus();
+    sve_form* first_name = cells[0][0];
+    if (!first_name) return;
+    first_name->widget()->setFocus();
+    // The first entry's name is where the user starts.
+    if (followFocus) {
+        sve_position place(*cursor);
+        place.offset = first_name->offset();
+        cursor->moveTo(place);
+    }
 }
 
 sve_form* fx_sve_dir::firstField(sve_list_iterator*& holder) {
