@@ -558,4 +558,67 @@ TEST_F(StructureForms, DirectoryFormReadsEntriesAsMdirDoes) {
     EXPECT_EQ(le_value(r->s->view->currentSector()->data() + 15 * 32 + 28, 4), 7u);
 }
 
+// The exit status and both outputs of a checker.
+testsupport::command_result check(const std::vector<std::string>& argv) {
+    return testsupport::run_command(argv, "", true);
+}
+
+TEST_F(StructureForms, FatEditsTheToolsAgreeWith) {
+    const std::string fixture = f16_with_files();
+    const uint32_t root = root_sector(fixture);
+    auto r = open(fixture, 0);
+    const std::string& image = r->e.disks.images[0];
+    ASSERT_EQ(r->s->viewIndex, view_fat16_boot);
+    std::vector<sve_form*> boot = fields_of(*form_of(*r));
+    // The text fields fill with zero bytes; the blanks that FAT names
+    // end with are typed.
+    type_into(*r, boot[18], u"NEWLABEL   ");
+    type_into(*r, boot[0], u"MYOEM   ");
+    r->run(S::ID_WRITE_SECTOR);
+
+    r->at(root, 0);
+    r->s->setView(view_fat_directory);
+    r->e.idle();
+    auto* d = dynamic_cast<fx_sve_dir*>(r->s->view);
+    ASSERT_NE(d, nullptr);
+    type_into(*r, d->cells[0][0], u"NEWLABEL");
+    type_into(*r, d->cells[4][0], u"READ2");
+    type_into(*r, d->cells[4][5], u"01/02/2003");
+    r->run(S::ID_WRITE_SECTOR);
+
+    const auto minfo = key_values(run({"minfo", "-i", image, "::"}));
+    EXPECT_EQ(minfo.at("disk label"), "NEWLABEL   ");
+    EXPECT_EQ(minfo.at("banner"), "MYOEM   ");
+    const std::string mdir = run({"env", "TZ=UTC", "mdir", "-i", image, "::"});
+    EXPECT_NE(mdir.find("Volume in drive : is NEWLABEL"), std::string::npos) << mdir;
+    EXPECT_NE(mdir.find("READ2    TXT         0 2003-02-01"), std::string::npos) << mdir;
+    const auto fsck = check({"fsck.fat", "-n", image});
+    EXPECT_EQ(fsck.status, 0) << fsck.out << fsck.err;
+}
+
+TEST_F(StructureForms, Fat32LabelInTheBootSectorAloneIsFoundByFsck) {
+    auto r = open(f32(), 0);
+    const std::string& image = r->e.disks.images[0];
+    ASSERT_EQ(r->s->viewIndex, view_fat32_boot);
+    type_into(*r, fields_of(*form_of(*r))[26], u"NEWLABEL");
+    r->run(S::ID_WRITE_SECTOR);
+    const auto fsck = check({"fsck.fat", "-n", image});
+    EXPECT_EQ(fsck.status, 1) << fsck.out << fsck.err;
+    EXPECT_NE(fsck.out.find("differ"), std::string::npos) << fsck.out;
+    EXPECT_NE(fsck.out.find("label"), std::string::npos) << fsck.out;
+}
+
+TEST_F(StructureForms, PartitionTypeTypedAsSfdiskReadsIt) {
+    auto r = open(mbr(), 0);
+    const std::string& image = r->e.disks.images[0];
+    ASSERT_EQ(r->s->viewIndex, view_partition_table);
+    auto* type = dynamic_cast<full_partition_type*>(fields_of(*form_of(*r))[18 + 11 + 1]);
+    ASSERT_NE(type, nullptr);
+    type_into(*r, static_cast<FXTextField*>(type->hexField), u"08eh");
+    r->run(S::ID_WRITE_SECTOR);
+    EXPECT_EQ(run({"sfdisk", "--part-type", image, "2"}), "8e\n");
+    const auto verify = check({"sfdisk", "-V", image});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+}
+
 }  // namespace
