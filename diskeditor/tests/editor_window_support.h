@@ -16,6 +16,8 @@
 #include "diskeditor/tests/editor_test_support.h"
 #include "diskeditor/tests/hex_window.h"
 #include "toolkit/FXDialogBox.h"
+#include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXMenuPane.h"
 #include "toolkit/tests/dialog_script.h"
 
 namespace editor_test {
@@ -123,6 +125,12 @@ struct window_rig {
         s->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
         e.idle();
         return came;
+    }
+    // Whether the switcher enables the command, as a menu entry asks.
+    bool enabled(FXSelector id) {
+        FXMenuCommand probe(w->getEditMenu(), u"probe");
+        s->handle(&probe, FXSEL(SEL_UPDATE, id), nullptr);
+        return probe.isEnabled() != 0;
     }
     // The message boxes asked so far, by text.
     std::vector<std::string> boxes() const {

@@ -4,6 +4,7 @@
 // the tools then agree with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -156,6 +157,17 @@ void key(window_rig& r, FXint code) {
 
 void press(window_rig& r, FXButton* b) {
     b->getTarget()->handle(b, FXSEL(SEL_COMMAND, b->getSelector()), nullptr);
+    r.e.idle();
+}
+
+// The fields of a form's row selected by the mouse, pressed and released
+// on the grid just left of a window of that row.
+void select_row(window_rig& r, FXWindow* in_row) {
+    FXint x = 0, y = 0;
+    in_row->translateCoordinatesTo(x, y, in_row->getRoot(), -2, in_row->getHeight() / 2);
+    r.e.h.press(1, x, y);
+    r.e.h.motion(x, y + 1, LEFTBUTTONMASK);
+    r.e.h.release(1, x, y + 1);
     r.e.idle();
 }
 
@@ -619,6 +631,51 @@ TEST_F(StructureForms, PartitionTypeTypedAsSfdiskReadsIt) {
     EXPECT_EQ(run({"sfdisk", "--part-type", image, "2"}), "8e\n");
     const auto verify = check({"sfdisk", "-V", image});
     EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+}
+
+TEST_F(StructureForms, PasteInTheForms) {
+    auto r = open(mbr(), 0);
+    ASSERT_EQ(r->s->viewIndex, view_partition_table);
+    const std::vector<uint8_t> table = sector_of(r->e.disks.images[0], 0);
+
+    // An entry copied in the table view pastes onto an entry; from 500 it
+    // would run past the sector, which a form does not show.
+    select_row(*r, buttons_of(fields_of(*form_of(*r)))[2]);
+    r->run(S::ID_COPY);
+    r->at(0, 500);
+    r->ui.clear();
+    r->run(S::ID_PASTE);
+    EXPECT_EQ(r->boxes(), std::vector<std::string>{"M1029"});
+    const uint8_t* held = r->s->view->currentSector()->data();
+    EXPECT_TRUE(std::equal(held + 494, held + 512, table.begin() + 494)) << "nothing pasted at 500";
+    r->at(0, 494);
+    ASSERT_TRUE(r->enabled(S::ID_PASTE));
+    r->run(S::ID_PASTE);
+    held = r->s->view->currentSector()->data();
+    EXPECT_TRUE(std::equal(held + 494, held + 510, table.begin() + 462));
+    EXPECT_EQ(held[510], 0x55);
+
+    // A block of the hex view pastes in every view.
+    r->s->setView(view_hex);
+    r->e.idle();
+    r->select(0, 0, 0, 15);
+    r->run(S::ID_COPY);
+    for (int32_t v = view_partition_table; v <= view_fat_directory; ++v) {
+        r->s->setView(v);
+        r->e.idle();
+        r->at(0, 32);
+        EXPECT_TRUE(r->enabled(S::ID_PASTE)) << v;
+    }
+
+    // A form shows one sector: a block running past it is refused with a
+    // notice, and nothing is asked.
+    r->s->setView(view_partition_table);
+    r->e.idle();
+    r->at(0, 500);
+    r->ui.clear();
+    r->run(S::ID_PASTE);
+    EXPECT_EQ(r->boxes(), std::vector<std::string>{"M1029"});
+    EXPECT_TRUE(r->ui.calls_of("askSave").empty());
 }
 
 }  // namespace
