@@ -62,10 +62,13 @@ struct window_rig {
         bool wiper = false;
         bool standalone = false;
         uint32_t sector = 3;
+        // The headless screen's size.
+        uint32_t screen_width = 900;
+        uint32_t screen_height = 700;
         // Writes the disks' first contents before the model reads them.
         std::function<void(model_disks&)> prepare;
     };
-    explicit window_rig(const options& o) : e(o.sizes, 900, 700, o.prepare) {
+    explicit window_rig(const options& o) : e(o.sizes, o.screen_width, o.screen_height, o.prepare) {
         e.specimen.edit = o.edit;
         e.specimen.standalone = o.standalone;
         w = open(o.sector, o.wiper);

@@ -75,8 +75,11 @@ protected:
     }
 
     // An editor window over a copy of the image, the cursor at sector:0.
-    std::unique_ptr<window_rig> open(const std::string& image, uint32_t sector) {
+    std::unique_ptr<window_rig> open(const std::string& image, uint32_t sector, uint32_t screen_width = 900,
+                                     uint32_t screen_height = 700) {
         window_rig::options o;
+        o.screen_width = screen_width;
+        o.screen_height = screen_height;
         o.sizes = {std::filesystem::file_size(image) / 512};
         o.sector = sector;
         o.prepare = [image](model_disks& d) {
@@ -676,6 +679,40 @@ TEST_F(StructureForms, PasteInTheForms) {
     r->run(S::ID_PASTE);
     EXPECT_EQ(r->boxes(), std::vector<std::string>{"M1029"});
     EXPECT_TRUE(r->ui.calls_of("askSave").empty());
+}
+
+// Each form on its image, as a person sees it.
+TEST_F(StructureForms, EachFormForAPerson) {
+    const std::string f16_image = f16_with_files();
+    const struct {
+        std::string image;
+        uint32_t sector;
+        int32_t view;
+        const char* name;
+    } shots[] = {
+        {mbr(), 0, view_partition_table, "partition_table"},
+        {f16_image, 0, view_fat16_boot, "fat16_boot"},
+        {f32(), 0, view_fat32_boot, "fat32_boot"},
+        {dir.file("f32.img"), 1, view_fat32_info, "fsinfo"},
+        {ntfs(), 0, view_ntfs_boot, "ntfs_boot"},
+        {f16_image, root_sector(f16_image), view_fat_directory, "fat_directory"},
+    };
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        // The window fills a screen wide enough for the widest form.
+        auto r = open(shot.image, shot.sector, 1400, 820);
+        r->w->position(0, 0, 1380, 790);
+        r->w->layout();
+        r->s->setView(shot.view);
+        r->e.idle();
+        ASSERT_NE(form_of(*r), nullptr);
+        if (shot.view == view_partition_table) {
+            r->s->disk->geometry = {63, 254, uint32_t(mbr_sectors / 16065)};
+            r->s->view->refresh();
+            r->e.idle();
+        }
+        grtest::save_screenshot(r->e.h.screen(), std::string("_") + shot.name);
+    }
 }
 
 }  // namespace
