@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/input/gpm_mouse.h"
+#include "graphics/input/mouse_testing.h"
 #include "toolkit/FXColorWell.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXImage.h"
@@ -296,6 +297,37 @@ TEST_F(DiskMapTips, TipsOfBoxesFreeAreasAndDisks) {
     // A key press disarms it.
     EXPECT_EQ(key(v, 'q'), 0);
     EXPECT_EQ(tip(), "(none)");
+
+    // The pointer put over each cell in turn: the tip follows it, a box
+    // "<label>\n<name> <size>" (no label line when there is none), a free
+    // area "<name> <size>", a disk three lines at most.
+    gr_mouse_set_position_for_tests(0, 0);
+    v->setPosition(0, 0);
+    v->position(0, 0, 800, 200);
+    w.pump();
+    int visited = 0;
+    for (FXQDaGraphViewLine* l : lines(v))
+        for (FXQDaGraphViewItem* c : cells(l)) {
+            const FXQPoint p = screen_of(v, c);
+            gr_mouse_set_position_for_tests(p.x + c->width / 2, p.y + c->height / 2);
+            EXPECT_EQ(v->handle(v, FXSEL(SEL_MOTION, 0), &motion), 1);
+            std::string want;
+            if (c->item->getKind() == DA_DISK) {
+                const int n = l == lines(v)[0] ? 1 : 2;
+                want = "Disk " + std::to_string(n) + "\nM300 " + text(c->item, 1) + model(c->item);
+            } else {
+                auto* h = holder_of(c);
+                std::string label = str(h->label);
+                if (h->letter) {
+                    const std::string drive = std::string(1, char(h->letter)) + ":";
+                    label = label.empty() ? drive : label + " (" + drive + ")";
+                }
+                want = (label.empty() ? "" : label + "\n") + text(c->item, 0) + " " + text(c->item, 8);
+            }
+            EXPECT_EQ(tip(), want) << "cell at " << p.x << "," << p.y;
+            ++visited;
+        }
+    EXPECT_GE(visited, 10);
 }
 
 // A disk of an image computer: its cell shows no number, its tip all three
