@@ -173,4 +173,32 @@ TEST(ViewDemo, MapOfTheBigDiskAtSixteenBits) {
     EXPECT_EQ(all.back().x + all.back().w, 800);
 }
 
+// Only image files are taken; anything else, and bad usage, ends the run
+// before a screen is made.
+TEST(ViewDemo, RefusesWhatIsNotAnImageFileAndBadUsage) {
+    testsupport::temp_dir dir;
+    const std::string demo = testsupport::tool_path("viewdemo");
+    struct row {
+        std::vector<std::string> args;
+        int status;
+    };
+    const row rows[] = {
+        {{"--disk", "/dev/null", "--out", dir.path()}, 1},
+        {{"--disk", dir.path(), "--out", dir.path()}, 1},
+        {{"--disk", dir.file("missing.img"), "--out", dir.path()}, 1},
+        {{"--out", dir.path()}, 2},
+        {{"--disk", dir.file("a.img")}, 2},
+        {{"--disk", dir.file("a.img"), "--out", dir.path(), "--depth", "8"}, 2},
+        {{"--disk", dir.file("a.img"), "--out", dir.path(), "--size", "10x10"}, 2},
+        {{"--disk"}, 2},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> argv{demo};
+        argv.insert(argv.end(), r.args.begin(), r.args.end());
+        auto result = testsupport::run_command(argv, "", true);
+        EXPECT_EQ(result.status, r.status) << r.args[0] << " " << r.args.size() << ": " << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no screen file left";
+}
+
 }  // namespace
