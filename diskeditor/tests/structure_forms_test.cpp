@@ -233,6 +233,27 @@ TEST_F(StructureForms, FieldListsInTableOrder) {
     EXPECT_EQ(cells[191], dir_form->cells[15][11]);
 }
 
+// A row of several fields is one place for the cursor: its lowest byte.
+TEST_F(StructureForms, SplitRowsReportTheirLowestByte) {
+    auto r = open(f16(), 9);
+    const struct {
+        int32_t view;
+        uint32_t cursor, reported;
+    } rows[] = {
+        {view_fat16_boot, 40, 39}, {view_fat16_boot, 42, 39}, {view_fat32_boot, 42, 41},
+        {view_fat32_boot, 41, 41}, {view_fat32_boot, 70, 67}, {view_ntfs_boot, 79, 72},
+        {view_fat16_boot, 100, 100},
+    };
+    for (const auto& x : rows) {
+        r->s->setView(x.view);
+        r->e.idle();
+        r->at(9, x.cursor);
+        sve_position place(r->s->disk);
+        r->s->view->getCursor(place);
+        EXPECT_EQ(place.offset, x.reported) << x.view << " at " << x.cursor;
+    }
+}
+
 TEST_F(StructureForms, Fat16FormShowsWhatMinfoPrints) {
     const std::string image = f16();
     const auto minfo = key_values(run({"minfo", "-i", image, "::"}));
