@@ -333,6 +333,7 @@ FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
     const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
     // The last window ends the editor, unless an open dialog is shown,
     // from which more windows may come.
+    if (built && open_windows == 1) sve_cache_note_last_close();
     if (built && --open_windows == 0 && sve_open_dialogs == 0) {
         if (sve_permissions && sve_permissions->isStandalone())
             getApp()->exit(0);
