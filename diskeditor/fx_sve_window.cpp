@@ -235,10 +235,13 @@ void fx_sve_window::fillEncodings() {
     }
     const int32_t i = codepage_index_by_name(default_codepage_name());
     const FXWString title(i == -1 ? u"" : codepage_titles.item(i));
-    box->setText(title);
     switcher->handle(box, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING),
                      const_cast<char16_t*>(title.isEmpty() ? nullptr : title.text()));
+    // Making an item current also shows its title; a first code page off
+    // the list leaves item 0 current under an empty text, so that the box
+    // does not name an encoding the view is not using.
     box->setCurrentItem(i == -1 ? 0 : codepage_combo_index(i));
+    box->setText(title);
 }
 
 void fx_sve_window::setTitleText() {
@@ -267,6 +270,7 @@ void fx_sve_window::create() {
     toolBar1Shell->create();
     toolBar2Shell->create();
     setFocus();
+    if (restoredGeometry) return;
     if (sve_char_width > 0) setWidth(72 * sve_char_width + 2 + switcher->viewScrollbarWidth());
     // A window opened without a size shows a screenful of lines, not the
     // few that the bars leave of its smallest height.
@@ -276,7 +280,7 @@ void fx_sve_window::create() {
 FXuint fx_sve_window::execute(FXuint placement) {
     if (!known) return 0;
     create();
-    show(placement);
+    show(restoredGeometry ? FXuint(PLACEMENT_DEFAULT) : placement);
     const FXuint result = FXuint(getApp()->runModalFor(this));
     return result;
 }

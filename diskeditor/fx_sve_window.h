@@ -64,6 +64,11 @@ public:
     // Open editor windows of the process.
     static int32_t openWindows();
 
+    // Set by whoever reopens the window with its saved geometry: the
+    // window then keeps that geometry and place instead of its own width
+    // and a place in the middle of the screen.
+    bool restoredGeometry = false;
+
 private:
     void build();
     void buildMenus();
