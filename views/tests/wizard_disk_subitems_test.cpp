@@ -1,0 +1,287 @@
+// The disk browser's views as wizard subitems, on pages of a wizard over
+// the model of two disk images: the windows each makes, no value read or
+// shown, no message to the page, the browser's selection holding what the
+// user picked, views rebuilt on the same browser when a page is shown
+// again, and the browser left alive by the wizard.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/FXQWizardLayoutItems.h"
+#include "framework/FXQWizardTextSubitems.h"
+#include "framework/tests/framework_test_messages.h"
+#include "framework/tests/wizard_fixture.h"
+#include "graphics/testsupport/screenshot.h"
+#include "toolkit/FXPacker.h"
+#include "toolkit/FXRootWindow.h"
+#include "toolkit/FXShell.h"
+#include "toolkit/fox/FXHorizontalFrame.h"
+#include "toolkit/testsupport/headless_app.h"
+#include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/temp_dir.h"
+#include "views/FXQDaBrowser.h"
+#include "views/FXQDaBrowserItem.h"
+#include "views/FXQDaColorControl.h"
+#include "views/FXQDaGraphView.h"
+#include "views/FXQWizardDaColorPanel.h"
+#include "views/FXQWizardDaGraphView.h"
+#include "views/tests/disk_images.h"
+
+namespace {
+
+using namespace wiztest;
+
+constexpr FXuint kButtons = WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL | DECOR_TITLE | DECOR_BORDER;
+
+// Counts the disk browsers made and deleted.
+class CountingDaBrowser : public FXQDaBrowser {
+public:
+    static int made, deleted;
+    explicit CountingDaBrowser(FXApp* a) : FXQDaBrowser(a, nullptr, 0) { ++made; }
+    ~CountingDaBrowser() override { ++deleted; }
+};
+int CountingDaBrowser::made = 0;
+int CountingDaBrowser::deleted = 0;
+
+// Records every message of the shown page that reaches the wizard, but the
+// update walk's queries.
+class RecordingWizard : public ScriptedWizard {
+public:
+    std::vector<FXSelector> heard;
+    using ScriptedWizard::ScriptedWizard;
+    FXint onCmdPage(FXObject* sender, FXint current, void* data) override {
+        heard.push_back(FXSEL(SEL_COMMAND, FXuint(current)));
+        return ScriptedWizard::onCmdPage(sender, current, data);
+    }
+    FXint onChgPage(FXObject* sender, FXint current, void* data) override {
+        heard.push_back(FXSEL(SEL_CHANGED, FXuint(current)));
+        return ScriptedWizard::onChgPage(sender, current, data);
+    }
+    FXint onDefault(FXObject* sender, FXSelector sel, void* data) override {
+        const FXuint id = FXSELID(sel);
+        if (id >= ID_PAGE_FIRST && id <= ID_PAGE_LAST && FXSELTYPE(sel) != SEL_UPDATE) heard.push_back(sel);
+        return ScriptedWizard::onDefault(sender, sel, data);
+    }
+    void addItemsPage(FXint key, FXQWizardBaseItem* items, const FXWString& title) {
+        FXQWizardPageDescription d;
+        d.key = key;
+        d.title = title;
+        d.description = u"The disks of this computer and their partitions.";
+        d.flags = WIZARDPAGE_VERTICAL;  // the views take the page's whole width
+        d.items = items;
+        addPage(d);
+    }
+};
+
+using wizard_ptr = std::unique_ptr<RecordingWizard, wizard_deleter>;
+
+class WizardDiskSubitems : public testing::Test {
+protected:
+    struct shipped_font_first {
+        shipped_font_first() { tktest::use_shipped_font(); }
+    } font;
+    test_message_table messages{scourwell_messages,
+                                {{319, u"Disk {0}"},
+                                 {773, u"Logical"},
+                                 {774, u"Primary"},
+                                 {775, u"Unallocated"},
+                                 {438, u"{0} ({1})"},
+                                 {1406, u"Unallocated"},
+                                 {1493, u"< Back"},
+                                 {1494, u"Cancel"},
+                                 {1497, u"Next >"}}};
+    testsupport::temp_dir t;
+    std::unique_ptr<disk_images::model_on_images> model;
+    std::unique_ptr<tktest::headless_app> h;
+    std::unique_ptr<CountingDaBrowser> browser;
+
+    void SetUp() override {
+        disk_images::make_disk_a(t.file("a.img"));
+        disk_images::make_disk_b(t.file("b.img"));
+        model = std::make_unique<disk_images::model_on_images>(
+            std::vector<std::string>{t.file("a.img"), t.file("b.img")});
+        FXQDaGraphDiskItem::resetWidestCell();
+        h = std::make_unique<tktest::headless_app>(tktest::headless_options{"16", 640, 480});
+        CountingDaBrowser::made = CountingDaBrowser::deleted = 0;
+        browser = std::make_unique<CountingDaBrowser>(&h->app());
+    }
+    void TearDown() override {
+        browser.reset();
+        h.reset();
+        model.reset();
+    }
+
+    // A wizard whose first page holds the given subitems in one column and
+    // whose second page only a line of text.
+    wizard_ptr wizard(const std::vector<FXQWizardBaseSubitem*>& subitems) {
+        wizard_ptr w(new RecordingWizard(h->app().getRootWindow(), kButtons));
+        auto* views = new FXQWizardVerticalItem(NULL, NULL, FXWString());
+        views->setLayoutHints(LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        for (FXQWizardBaseSubitem* s : subitems) views->addItem(s);
+        w->addItemsPage(1, views, u"Choose a disk");
+        auto* last = new FXQWizardVerticalItem(NULL, NULL, FXWString());
+        last->addItem(new FXQWizardStatic(u"Ready.", NULL, 0));
+        w->addItemsPage(2, last, u"Ready");
+        w->next = {{-1, 1}, {1, 2}};
+        w->resize(600, 440);
+        w->create();
+        w->show(PLACEMENT_SCREEN);
+        pump();
+        return w;
+    }
+    void pump() {
+        h->run_until_idle();
+        h->app().refresh();
+        h->finish_walk();
+        h->run_until_idle();
+    }
+    void click(FXWindow* w, FXint x, FXint y) {
+        FXint rx = 0, ry = 0;
+        w->translateCoordinatesTo(rx, ry, h->root(), x, y);
+        h->motion(rx, ry);
+        h->press(1, rx, ry);
+        h->release(1, rx, ry);
+        pump();
+    }
+    static FXint send(FXObject* o, FXuint id) { return o->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
+};
+
+// The frame around a control, as the table of each subitem gives it.
+struct frame_shape {
+    FXuint options;
+    FXint pad;  // every side
+    FXint hSpacing, vSpacing;
+};
+
+void expectFrame(FXWindow* frame, const frame_shape& want) {
+    auto* packer = dynamic_cast<FXPacker*>(frame);
+    ASSERT_NE(packer, nullptr);
+    EXPECT_EQ(packer->getOptions() & 0xFFFFF, want.options);
+    for (FXint pad : {packer->getPadLeft(), packer->getPadRight(), packer->getPadTop(), packer->getPadBottom()})
+        EXPECT_EQ(pad, want.pad);
+    EXPECT_EQ(packer->getHSpacing(), want.hSpacing);
+    EXPECT_EQ(packer->getVSpacing(), want.vSpacing);
+}
+
+TEST_F(WizardDiskSubitems, EachSubitemMakesItsViewOnTheBrowser) {
+    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | 0x2);
+    auto* colours = new FXQWizardDaColorPanel(browser.get(), 0x7);
+    for (FXQWizardBaseSubitem* s : std::vector<FXQWizardBaseSubitem*>{graph, colours}) {
+        EXPECT_TRUE(s->label.isEmpty());
+        EXPECT_TRUE(s->description.isEmpty());
+        EXPECT_EQ(s->value, nullptr) << "no value of its own";
+    }
+    EXPECT_EQ(graph->id, -1);
+    auto w = wizard({graph, colours});
+    ASSERT_EQ(w->getCurrentPage(), 1);
+    FXObject* page = w->record(1)->pageObject;
+    FXWindow* column = w->record(1)->container->getFirst();
+
+    // The graph view stands straight in the item's container, with the
+    // subitem's options, on the browser, reporting to no page.
+    auto* map = dynamic_cast<FXQDaGraphView*>(graph->control);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getBrowser(), browser.get());
+    EXPECT_EQ(map->getOptions() & 0xFFFF, LAYOUT_FILL_X | 0x2u);
+    EXPECT_NE(map->getTarget(), page);
+    FXWindow* itemContainer = map->getParent();
+    EXPECT_TRUE(itemContainer == column || itemContainer->getParent() == column);
+
+    // The colour panel is a frame of three controls of kinds 0, 1 and 2;
+    // the subitem's options are not the frame's.
+    auto* panel = dynamic_cast<FXHorizontalFrame*>(colours->control);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), itemContainer);
+    expectFrame(panel, {PACK_UNIFORM_WIDTH | LAYOUT_FILL_X, 4, 4, 4});
+    std::vector<FXint> kinds;
+    for (FXWindow* c = panel->getFirst(); c; c = c->getNext()) {
+        auto* control = dynamic_cast<FXQDaColorControl*>(c);
+        ASSERT_NE(control, nullptr);
+        kinds.push_back(control->getKind());
+        EXPECT_EQ(control->getBrowser(), browser.get());
+        EXPECT_EQ(control->getOptions() & 0xFFFFF, FXuint(LAYOUT_FILL_X));
+    }
+    EXPECT_EQ(kinds, (std::vector<FXint>{0, 1, 2}));
+
+    // Nothing to read, nothing to show.
+    for (FXQWizardBaseSubitem* s : std::vector<FXQWizardBaseSubitem*>{graph, colours}) {
+        EXPECT_TRUE(s->readValue(nullptr));
+        s->showValue();
+    }
+    EXPECT_EQ(browser->getCurrentItem(), nullptr);
+}
+
+// A box picked in the map becomes the browser's current item; the page and
+// the wizard hear nothing of it.
+TEST_F(WizardDiskSubitems, PickingInTheMapTellsTheBrowserNotThePage) {
+    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto w = wizard({graph});
+    auto* map = static_cast<FXQDaGraphView*>(graph->control);
+    ASSERT_NE(map, nullptr);
+    ASSERT_GT(map->getWidth(), 100);
+    FXQDaGraphViewItem* box = nullptr;
+    for (FXQTerminal* l : map->getRootContainer()->getChildren())
+        for (FXQTerminal* c : static_cast<FXQDaGraphViewLine*>(l)->getChildren()) {
+            auto* cell = static_cast<FXQDaGraphViewItem*>(c);
+            if (!box && cell->item->getKind() == DA_LOGICAL) box = cell;
+        }
+    ASSERT_NE(box, nullptr);
+    FXQPoint p;
+    box->toWindow(p);
+    map->toViewport(p);
+    w->heard.clear();
+    click(map, p.x + box->width / 2, p.y + box->height / 2);
+
+    ASSERT_NE(browser->getCurrentItem(), nullptr);
+    EXPECT_EQ(browser->getCurrentItem()->equals(box->item), 1);
+    EXPECT_TRUE(w->heard.empty()) << w->heard.size() << " page messages";
+    EXPECT_EQ(w->count("onCmdPage"), 0);
+    EXPECT_EQ(w->count("onChgPage"), 0);
+}
+
+// Next and Back: the first page's views are made anew on the same browser;
+// the wizard's end leaves the browser to its owner.
+TEST_F(WizardDiskSubitems, ViewsAreRebuiltOnTheSameBrowserWhichOutlivesTheWizard) {
+    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X);
+    auto* colours = new FXQWizardDaColorPanel(browser.get(), 0);
+    auto w = wizard({graph, colours});
+    ASSERT_NE(graph->control, nullptr);
+
+    send(w.get(), FXQWizardDialog::ID_NEXT);
+    pump();
+    ASSERT_EQ(w->getCurrentPage(), 2);
+    EXPECT_EQ(graph->control, nullptr) << "a left page's controls are forgotten";
+    send(w.get(), FXQWizardDialog::ID_BACK);
+    pump();
+    ASSERT_EQ(w->getCurrentPage(), 1);
+    auto* map = dynamic_cast<FXQDaGraphView*>(graph->control);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getBrowser(), browser.get());
+    EXPECT_FALSE(map->getRootContainer()->getChildren().empty()) << "the rebuilt map shows the disks";
+    EXPECT_EQ(static_cast<FXQDaColorControl*>(colours->control->getFirst())->getBrowser(), browser.get());
+    EXPECT_EQ(graph->browser, browser.get());
+
+    w.reset();
+    EXPECT_EQ(CountingDaBrowser::made, 1);
+    EXPECT_EQ(CountingDaBrowser::deleted, 0);
+    // Still a working browser: a view made on it after the wizard shows
+    // the disks.
+    FXShell shell(&h->app(), 0, 0, 0, 400, 200);
+    auto* again = new FXQDaGraphView(&shell, browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    shell.create();
+    shell.show();
+    pump();
+    EXPECT_EQ(again->getRootContainer()->getChildren().size(), 2u);
+    shell.destroy();
+}
+
+TEST_F(WizardDiskSubitems, PageScreenshot) {
+    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* colours = new FXQWizardDaColorPanel(browser.get(), 0);
+    auto w = wizard({graph, colours});
+    grtest::save_screenshot(h->screen(), "-16");
+}
+
+}  // namespace
