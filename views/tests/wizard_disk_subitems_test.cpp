@@ -24,9 +24,13 @@
 #include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaColorControl.h"
+#include "views/FXQDaDiskList.h"
 #include "views/FXQDaGraphView.h"
+#include "views/FXQDaPartitionList.h"
 #include "views/FXQWizardDaColorPanel.h"
+#include "views/FXQWizardDaDiskList.h"
 #include "views/FXQWizardDaGraphView.h"
+#include "views/FXQWizardDaPartitionList.h"
 #include "views/tests/disk_images.h"
 
 namespace {
@@ -88,6 +92,17 @@ protected:
                                  {774, u"Primary"},
                                  {775, u"Unallocated"},
                                  {438, u"{0} ({1})"},
+                                 {485, u"Ext2"},
+                                 {488, u"FAT"},
+                                 {492, u"Swap"},
+                                 {494, u"None"},
+                                 {1051, u"Active"},
+                                 {1053, u"Primary"},
+                                 {1055, u"Attributes"},
+                                 {1056, u"Free"},
+                                 {1061, u"Partition"},
+                                 {1062, u"Size"},
+                                 {1064, u"File system"},
                                  {1406, u"Unallocated"},
                                  {1493, u"< Back"},
                                  {1494, u"Cancel"},
@@ -145,6 +160,13 @@ protected:
         h->release(1, rx, ry);
         pump();
     }
+    // A click in the middle of a row or box of a browser view.
+    void click(FXQBrowserView* v, FXQBrowserViewItem* row) {
+        FXQPoint p;
+        row->toWindow(p);
+        v->toViewport(p);
+        click(v, p.x + row->width / 2, p.y + row->height / 2);
+    }
     static FXint send(FXObject* o, FXuint id) { return o->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
 };
 
@@ -165,19 +187,52 @@ void expectFrame(FXWindow* frame, const frame_shape& want) {
     EXPECT_EQ(packer->getVSpacing(), want.vSpacing);
 }
 
+// The view items of a view, in its order.
+std::vector<FXQBrowserViewItem*> rows(FXQBrowserView* v) {
+    std::vector<FXQBrowserViewItem*> out;
+    for (FXQViewPosition p = v->first(); !p.atEnd; p = v->next(p)) out.push_back(p.viewItem());
+    return out;
+}
+
 TEST_F(WizardDiskSubitems, EachSubitemMakesItsViewOnTheBrowser) {
+    auto* partitions = new FXQWizardDaPartitionList(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y | PARTITIONLIST_ALL_LEVELS);
+    auto* disks = new FXQWizardDaDiskList(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | 0x2);
     auto* colours = new FXQWizardDaColorPanel(browser.get(), 0x7);
-    for (FXQWizardBaseSubitem* s : std::vector<FXQWizardBaseSubitem*>{graph, colours}) {
+    const std::vector<FXQWizardBaseSubitem*> all{partitions, disks, graph, colours};
+    for (FXQWizardBaseSubitem* s : all) {
         EXPECT_TRUE(s->label.isEmpty());
         EXPECT_TRUE(s->description.isEmpty());
         EXPECT_EQ(s->value, nullptr) << "no value of its own";
     }
     EXPECT_EQ(graph->id, -1);
-    auto w = wizard({graph, colours});
+    auto w = wizard(all);
     ASSERT_EQ(w->getCurrentPage(), 1);
     FXObject* page = w->record(1)->pageObject;
     FXWindow* column = w->record(1)->container->getFirst();
+
+    // The lists stand in packers of their own, with the subitems' options.
+    const struct {
+        FXQWizardBaseSubitem* subitem;
+        FXuint packer;
+        bool diskList;
+    } lists[] = {
+        {partitions, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_LINE, false},
+        {disks, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_SUNKEN, true},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.diskList ? "disk list" : "partition list");
+        auto* list = dynamic_cast<FXQDaListView*>(l.subitem->control);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(dynamic_cast<FXQDaDiskList*>(list) != nullptr, l.diskList);
+        EXPECT_EQ(dynamic_cast<FXQDaPartitionList*>(list) != nullptr, !l.diskList);
+        EXPECT_EQ(list->getBrowser(), browser.get());
+        EXPECT_EQ(list->getOptions(), l.subitem->options);
+        EXPECT_NE(list->getTarget(), page);
+        expectFrame(list->getParent(), {l.packer, 0, 4, 4});
+        EXPECT_GT(list->getNumItems(), 0);
+    }
+    EXPECT_EQ(rows(static_cast<FXQBrowserView*>(disks->control)).size(), 2u) << "one row per disk image";
 
     // The graph view stands straight in the item's container, with the
     // subitem's options, on the browser, reporting to no page.
@@ -206,39 +261,46 @@ TEST_F(WizardDiskSubitems, EachSubitemMakesItsViewOnTheBrowser) {
     EXPECT_EQ(kinds, (std::vector<FXint>{0, 1, 2}));
 
     // Nothing to read, nothing to show.
-    for (FXQWizardBaseSubitem* s : std::vector<FXQWizardBaseSubitem*>{graph, colours}) {
+    for (FXQWizardBaseSubitem* s : all) {
         EXPECT_TRUE(s->readValue(nullptr));
         s->showValue();
     }
     EXPECT_EQ(browser->getCurrentItem(), nullptr);
 }
 
-// A box picked in the map becomes the browser's current item; the page and
-// the wizard hear nothing of it.
-TEST_F(WizardDiskSubitems, PickingInTheMapTellsTheBrowserNotThePage) {
-    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    auto w = wizard({graph});
-    auto* map = static_cast<FXQDaGraphView*>(graph->control);
-    ASSERT_NE(map, nullptr);
-    ASSERT_GT(map->getWidth(), 100);
-    FXQDaGraphViewItem* box = nullptr;
-    for (FXQTerminal* l : map->getRootContainer()->getChildren())
-        for (FXQTerminal* c : static_cast<FXQDaGraphViewLine*>(l)->getChildren()) {
-            auto* cell = static_cast<FXQDaGraphViewItem*>(c);
-            if (!box && cell->item->getKind() == DA_LOGICAL) box = cell;
-        }
-    ASSERT_NE(box, nullptr);
-    FXQPoint p;
-    box->toWindow(p);
-    map->toViewport(p);
-    w->heard.clear();
-    click(map, p.x + box->width / 2, p.y + box->height / 2);
+// A disk picked in the disk list, or a logical partition in the map,
+// becomes the browser's current item; the page and the wizard hear
+// nothing of it.
+TEST_F(WizardDiskSubitems, PickingInAViewTellsTheBrowserNotThePage) {
+    const struct {
+        const char* name;
+        bool diskList;
+        FXint kind;  // of the row or box clicked: the last of that kind
+    } cases[] = {{"disk list", true, DA_DISK}, {"map", false, DA_LOGICAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FXQWizardBaseSubitem* subitem =
+            c.diskList ? static_cast<FXQWizardBaseSubitem*>(new FXQWizardDaDiskList(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y))
+                       : new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto w = wizard({subitem});
+        auto* view = dynamic_cast<FXQBrowserView*>(subitem->control);
+        ASSERT_NE(view, nullptr);
+        FXQBrowserViewItem* row = nullptr;
+        for (FXQBrowserViewItem* r : rows(view))
+            if (r->item->getKind() == c.kind) row = r;
+        ASSERT_NE(row, nullptr);
+        w->heard.clear();
+        w->calls.clear();
+        click(view, row);
 
-    ASSERT_NE(browser->getCurrentItem(), nullptr);
-    EXPECT_EQ(browser->getCurrentItem()->equals(box->item), 1);
-    EXPECT_TRUE(w->heard.empty()) << w->heard.size() << " page messages";
-    EXPECT_EQ(w->count("onCmdPage"), 0);
-    EXPECT_EQ(w->count("onChgPage"), 0);
+        ASSERT_NE(browser->getCurrentItem(), nullptr);
+        EXPECT_EQ(browser->getCurrentItem()->equals(row->item), 1);
+        EXPECT_NE(row, rows(view).front()) << "not the row the browser would begin with";
+        EXPECT_TRUE(w->heard.empty()) << w->heard.size() << " page messages";
+        EXPECT_EQ(w->count("onCmdPage"), 0);
+        EXPECT_EQ(w->count("onChgPage"), 0);
+        EXPECT_TRUE(subitem->readValue(nullptr));
+    }
 }
 
 // Next and Back: the first page's views are made anew on the same browser;
@@ -277,10 +339,12 @@ TEST_F(WizardDiskSubitems, ViewsAreRebuiltOnTheSameBrowserWhichOutlivesTheWizard
     shell.destroy();
 }
 
+// The map above the partition list, the colour controls below.
 TEST_F(WizardDiskSubitems, PageScreenshot) {
-    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* graph = new FXQWizardDaGraphView(browser.get(), LAYOUT_FILL_X);
+    auto* partitions = new FXQWizardDaPartitionList(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y | PARTITIONLIST_ALL_LEVELS);
     auto* colours = new FXQWizardDaColorPanel(browser.get(), 0);
-    auto w = wizard({graph, colours});
+    auto w = wizard({graph, partitions, colours});
     grtest::save_screenshot(h->screen(), "-16");
 }
 
