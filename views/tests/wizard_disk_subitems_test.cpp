@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/FXQWizardLayoutItems.h"
-#include "framework/FXQWizardTextSubitems.h"
 #include "framework/tests/framework_test_messages.h"
-#include "framework/tests/wizard_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXPacker.h"
-#include "toolkit/FXRootWindow.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/fox/FXHorizontalFrame.h"
 #include "toolkit/testsupport/headless_app.h"
@@ -32,54 +28,13 @@
 #include "views/FXQWizardDaGraphView.h"
 #include "views/FXQWizardDaPartitionList.h"
 #include "views/tests/disk_images.h"
+#include "views/tests/wizard_views_fixture.h"
 
 namespace {
 
 using namespace wiztest;
 
-constexpr FXuint kButtons = WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL | DECOR_TITLE | DECOR_BORDER;
-
-// Counts the disk browsers made and deleted.
-class CountingDaBrowser : public FXQDaBrowser {
-public:
-    static int made, deleted;
-    explicit CountingDaBrowser(FXApp* a) : FXQDaBrowser(a, nullptr, 0) { ++made; }
-    ~CountingDaBrowser() override { ++deleted; }
-};
-int CountingDaBrowser::made = 0;
-int CountingDaBrowser::deleted = 0;
-
-// Records every message of the shown page that reaches the wizard, but the
-// update walk's queries.
-class RecordingWizard : public ScriptedWizard {
-public:
-    std::vector<FXSelector> heard;
-    using ScriptedWizard::ScriptedWizard;
-    FXint onCmdPage(FXObject* sender, FXint current, void* data) override {
-        heard.push_back(FXSEL(SEL_COMMAND, FXuint(current)));
-        return ScriptedWizard::onCmdPage(sender, current, data);
-    }
-    FXint onChgPage(FXObject* sender, FXint current, void* data) override {
-        heard.push_back(FXSEL(SEL_CHANGED, FXuint(current)));
-        return ScriptedWizard::onChgPage(sender, current, data);
-    }
-    FXint onDefault(FXObject* sender, FXSelector sel, void* data) override {
-        const FXuint id = FXSELID(sel);
-        if (id >= ID_PAGE_FIRST && id <= ID_PAGE_LAST && FXSELTYPE(sel) != SEL_UPDATE) heard.push_back(sel);
-        return ScriptedWizard::onDefault(sender, sel, data);
-    }
-    void addItemsPage(FXint key, FXQWizardBaseItem* items, const FXWString& title) {
-        FXQWizardPageDescription d;
-        d.key = key;
-        d.title = title;
-        d.description = u"The disks of this computer and their partitions.";
-        d.flags = WIZARDPAGE_VERTICAL;  // the views take the page's whole width
-        d.items = items;
-        addPage(d);
-    }
-};
-
-using wizard_ptr = std::unique_ptr<RecordingWizard, wizard_deleter>;
+using CountingDaBrowser = Counting<FXQDaBrowser>;
 
 class WizardDiskSubitems : public testing::Test {
 protected:
@@ -119,8 +74,8 @@ protected:
             std::vector<std::string>{t.file("a.img"), t.file("b.img")});
         FXQDaGraphDiskItem::resetWidestCell();
         h = std::make_unique<tktest::headless_app>(tktest::headless_options{"16", 640, 480});
-        CountingDaBrowser::made = CountingDaBrowser::deleted = 0;
-        browser = std::make_unique<CountingDaBrowser>(&h->app());
+        CountingDaBrowser::resetCounts();
+        browser = std::make_unique<CountingDaBrowser>(&h->app(), nullptr, 0);
     }
     void TearDown() override {
         browser.reset();
@@ -128,30 +83,16 @@ protected:
         model.reset();
     }
 
-    // A wizard whose first page holds the given subitems in one column and
-    // whose second page only a line of text.
-    wizard_ptr wizard(const std::vector<FXQWizardBaseSubitem*>& subitems) {
-        wizard_ptr w(new RecordingWizard(h->app().getRootWindow(), kButtons));
+    // A wizard whose first page holds the given subitems in one column.
+    recording_wizard_ptr wizard(const std::vector<FXQWizardBaseSubitem*>& subitems) {
         auto* views = new FXQWizardVerticalItem(NULL, NULL, FXWString());
         views->setLayoutHints(LAYOUT_FILL_X | LAYOUT_FILL_Y);
         for (FXQWizardBaseSubitem* s : subitems) views->addItem(s);
-        w->addItemsPage(1, views, u"Choose a disk");
-        auto* last = new FXQWizardVerticalItem(NULL, NULL, FXWString());
-        last->addItem(new FXQWizardStatic(u"Ready.", NULL, 0));
-        w->addItemsPage(2, last, u"Ready");
-        w->next = {{-1, 1}, {1, 2}};
-        w->resize(600, 440);
-        w->create();
-        w->show(PLACEMENT_SCREEN);
-        pump();
-        return w;
+        // A vertical page: the views take the page's whole width.
+        return twoPageWizard(*h, views, u"Choose a disk", u"The disks of this computer and their partitions.",
+                             WIZARDPAGE_VERTICAL, 600, 440);
     }
-    void pump() {
-        h->run_until_idle();
-        h->app().refresh();
-        h->finish_walk();
-        h->run_until_idle();
-    }
+    void pump() { wiztest::pump(*h); }
     void click(FXWindow* w, FXint x, FXint y) {
         FXint rx = 0, ry = 0;
         w->translateCoordinatesTo(rx, ry, h->root(), x, y);

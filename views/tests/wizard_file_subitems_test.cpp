@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "files/posix/posix_dir.h"
-#include "framework/FXQWizardLayoutItems.h"
-#include "framework/FXQWizardTextSubitems.h"
 #include "framework/tests/framework_test_messages.h"
-#include "framework/tests/wizard_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXComboBox.h"
 #include "toolkit/FXPacker.h"
-#include "toolkit/FXRootWindow.h"
 #include "toolkit/FXShell.h"
 #include "toolkit/FXTextField.h"
 #include "toolkit/fox/FXHorizontalFrame.h"
@@ -38,46 +34,16 @@
 #include "views/FXQWizardFileNameFilter.h"
 #include "views/FXQWizardFilePreviewPanel.h"
 #include "views/tests/text_helpers.h"
+#include "views/tests/wizard_views_fixture.h"
 
 namespace {
 
 using namespace wiztest;
 
-constexpr FXuint kButtons = WIZARD_BACK | WIZARD_NEXT | WIZARD_CANCEL | DECOR_TITLE | DECOR_BORDER;
+using CountingFileBrowser = Counting<FXQFileBrowser>;
 
-// Counts the file browsers made and deleted.
-class CountingFileBrowser : public FXQFileBrowser {
-public:
-    static int made, deleted;
-    CountingFileBrowser(i_dir* root, FXApp* a) : FXQFileBrowser(root, a) { ++made; }
-    ~CountingFileBrowser() override { ++deleted; }
-};
-int CountingFileBrowser::made = 0;
-int CountingFileBrowser::deleted = 0;
-
-// Records every message of the shown page that reaches the wizard, but the
-// update walk's queries.
-class RecordingWizard : public ScriptedWizard {
-public:
-    std::vector<FXSelector> heard;
-    using ScriptedWizard::ScriptedWizard;
-    FXint onDefault(FXObject* sender, FXSelector sel, void* data) override {
-        const FXuint id = FXSELID(sel);
-        if (id >= ID_PAGE_FIRST && id <= ID_PAGE_LAST && FXSELTYPE(sel) != SEL_UPDATE) heard.push_back(sel);
-        return ScriptedWizard::onDefault(sender, sel, data);
-    }
-    void addItemsPage(FXint key, FXQWizardBaseItem* items, const FXWString& title, FXuint flags) {
-        FXQWizardPageDescription d;
-        d.key = key;
-        d.title = title;
-        d.description = u"Where the method file is kept.";
-        d.flags = flags;
-        d.items = items;
-        addPage(d);
-    }
-};
-
-using wizard_ptr = std::unique_ptr<RecordingWizard, wizard_deleter>;
+constexpr const char16_t* kTitle = u"Choose the method file";
+constexpr const char16_t* kDescription = u"Where the method file is kept.";
 
 class WizardFileSubitems : public testing::Test {
 protected:
@@ -95,36 +61,21 @@ protected:
         for (const char* d : {"methods", "old"}) ::mkdir(t.file(d).c_str(), 0755);
         for (const char* f : {"methods/quick.ini", "methods/office.ini", "notes.txt"}) touch(t.file(f), f);
         root = std::make_unique<posix_dir>(t.path());
-        CountingFileBrowser::made = CountingFileBrowser::deleted = 0;
+        CountingFileBrowser::resetCounts();
         browser = std::make_unique<CountingFileBrowser>(root.get(), &h.app());
         browser->addFilters(u"Methods (*.ini)\nAll files (*)");
     }
 
     // A wizard whose first page holds the given subitems in one item with
-    // the item's value given, and whose second page only a line of text.
-    wizard_ptr wizard(const std::vector<FXQWizardBaseSubitem*>& subitems, FXuint flags = WIZARDPAGE_VERTICAL,
-                      void* itemValue = nullptr) {
-        wizard_ptr w(new RecordingWizard(h.app().getRootWindow(), kButtons));
+    // the item's value given.
+    recording_wizard_ptr wizard(const std::vector<FXQWizardBaseSubitem*>& subitems,
+                                FXuint flags = WIZARDPAGE_VERTICAL, void* itemValue = nullptr) {
         auto* views = new FXQWizardVerticalItem(NULL, itemValue, FXWString());
         views->setLayoutHints(LAYOUT_FILL_X | LAYOUT_FILL_Y);
         for (FXQWizardBaseSubitem* s : subitems) views->addItem(s);
-        w->addItemsPage(1, views, u"Choose the method file", flags);
-        auto* last = new FXQWizardVerticalItem(NULL, NULL, FXWString());
-        last->addItem(new FXQWizardStatic(u"Ready.", NULL, 0));
-        w->addItemsPage(2, last, u"Ready", 0);
-        w->next = {{-1, 1}, {1, 2}};
-        w->resize(620, 470);
-        w->create();
-        w->show(PLACEMENT_SCREEN);
-        pump();
-        return w;
+        return twoPageWizard(h, views, kTitle, kDescription, flags, 620, 470);
     }
-    void pump() {
-        h.run_until_idle();
-        h.app().refresh();
-        h.finish_walk();
-        h.run_until_idle();
-    }
+    void pump() { wiztest::pump(h); }
     static FXint send(FXObject* o, FXuint id) { return o->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
 };
 
@@ -271,18 +222,12 @@ TEST_F(WizardFileSubitems, ViewsAreRebuiltOnTheSameBrowserWhichOutlivesTheWizard
 
 // The file list, the name field and the filter below it.
 TEST_F(WizardFileSubitems, PageScreenshot) {
-    wizard_ptr w(new RecordingWizard(h.app().getRootWindow(), kButtons));
     auto* views = new FXQWizardVerticalItem(NULL, NULL, FXWString());
     views->setLayoutHints(LAYOUT_FILL_X | LAYOUT_FILL_Y);
     views->addItem(new FXQWizardFileList(browser.get(), LAYOUT_FILL_X | LAYOUT_FILL_Y));
     views->addItem(new FXQWizardFileNameField(browser.get(), LAYOUT_FILL_X | FRAME_SUNKEN | FRAME_THICK));
     views->addItem(new FXQWizardFileNameFilter(browser.get(), LAYOUT_FILL_X | COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK));
-    w->addItemsPage(1, views, u"Choose the method file", WIZARDPAGE_VERTICAL);
-    w->next = {{-1, 1}};
-    w->resize(600, 420);
-    w->create();
-    w->show(PLACEMENT_SCREEN);
-    pump();
+    auto w = twoPageWizard(h, views, kTitle, kDescription, WIZARDPAGE_VERTICAL, 600, 420);
     grtest::save_screenshot(h.screen(), "-16");
 }
 
