@@ -22,10 +22,19 @@
 #include "views/FXQIconGroup.h"
 #include "views/tests/disk_map_fixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using namespace disk_images;
 using namespace disk_map;
+
+// Blended pixels may round one step of a 16-bit screen away.
+bool near(std::uint32_t shown, std::uint32_t want, int tolerance = 12) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((shown >> s) & 0xff) - int((want >> s) & 0xff)) > tolerance) return false;
+    return true;
+}
 
 // A partition as `sfdisk -J` describes it.
 struct TableEntry {
@@ -358,5 +367,298 @@ TEST_F(DiskLists, PartitionListGroupsEveryDisksAreasUnderItsName) {
         if (!h->letter) walked.push_back(h->start);
     EXPECT_EQ(unlettered, walked);
 }
+
+TEST_F(DiskLists, OneLevelListsTheShownDisksAreasButNoDisks) {
+    world w({a, b});
+    FXQDaBrowser* browser = w.browser();
+    auto* list = place(w, new FXQDaPartitionList(w.shell.get(), browser, 0));
+    EXPECT_TRUE(rows(list).empty()) << "a computer's children are disks, which the list does not take";
+
+    auto diskA = disk_item(browser, 1);
+    browser->setFolderItem(diskA.get(), TRUE);
+    w.pump();
+    auto walked = walk_disk(browser, 1);
+    auto rs = rows(list);
+    ASSERT_EQ(rs.size(), walked.size()) << "logicals included, as the walk gives them";
+    for (auto& h : walked)
+        EXPECT_EQ(std::count_if(rs.begin(), rs.end(), [&](FXQDaListViewItem* r) { return r->item->equals(h.get()) == 1; }), 1)
+            << h->start;
+    ASSERT_EQ(groups(list).size(), 1u);
+    EXPECT_EQ(str(groups(list)[0]->getCaption()), "Disk 1");
+}
+
+TEST_F(DiskLists, HiddenKindsAreLeftOutAndDisabledOnesDrawnDisabled) {
+    world w({a, b});
+    FXQDaBrowser* browser = w.browser();
+    auto* list = place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS));
+    const std::size_t all = rows(list).size();
+    auto count = [&](FXint kind) {
+        auto rs = rows(list);
+        return std::count_if(rs.begin(), rs.end(), [&](FXQDaListViewItem* r) { return r->item->getKind() == kind; });
+    };
+    const auto frees = count(DA_FREE);
+    ASSERT_GT(frees, 0);
+
+    browser->enableItemKind(DA_FREE, FALSE, TRUE);
+    w.pump();
+    EXPECT_EQ(rows(list).size(), all);
+    for (FXQDaListViewItem* r : rows(list)) {
+        EXPECT_EQ(list->isEnabled(r), r->item->getKind() != DA_FREE);
+    }
+    browser->enableAllKinds(TRUE, TRUE);
+
+    browser->showItemKind(DA_FREE, FALSE, TRUE);
+    w.pump();
+    EXPECT_EQ(rows(list).size(), all - std::size_t(frees));
+    EXPECT_EQ(count(DA_FREE), 0);
+    browser->showItemKind(DA_HOLDER, FALSE, TRUE);
+    w.pump();
+    EXPECT_TRUE(rows(list).empty()) << "every kind of area hidden";
+    browser->showAllKinds(TRUE, TRUE);
+    w.pump();
+    EXPECT_EQ(rows(list).size(), all);
+}
+
+TEST_F(DiskLists, RowsCarryTheBrowsersIconsInEveryStyle) {
+    world w({a, b});
+    FXQDaBrowser* browser = w.browser();
+    auto* list = place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS));
+    for (FXQDaListViewItem* r : rows(list))
+        for (FXint s = 0; s < 3; ++s) {
+            ASSERT_NE(r->cell(0).icons[s], nullptr);
+            EXPECT_EQ(r->cell(0).icons[s], browser->getItemIcon(r->item, s)) << s;
+        }
+    // Details show the 16-pixel icon, large icons the 32-pixel one.
+    const std::pair<FXint, FXint> styles[] = {{FXQIconList::STYLE_DETAILS, 16}, {FXQIconList::STYLE_LARGE_ICONS, 32}};
+    for (const auto& [style, size] : styles) {
+        list->setViewStyle(style);
+        w.pump();
+        FXQDaListViewItem* r = rows(list).front();
+        EXPECT_EQ(r->cell(0).iconRect.w, size) << style;
+    }
+}
+
+// ------------------------------------------------------------------- sorting
+
+// Sorts the list by the column in the direction (1 ascending, -1 descending).
+void sort_by(FXQDaPartitionList* list, FXint id, FXint direction) {
+    FXQColumnDescription* r = list->getHeader()->getColumn(list->getHeader()->findColumn(id));
+    const FXQColumnDescription* sorted = list->getHeader()->getColumn(list->getSortColumn());
+    if (!(sorted && sorted->id == id)) r->order = direction;
+    for (int i = 0; i < 2 && !(list->getHeader()->getColumn(list->getSortColumn())->id == id &&
+                               list->getSortDirection() == direction);
+         ++i)
+        list->sortByColumnId(id);
+    ASSERT_EQ(list->getSortDirection(), direction);
+}
+
+// Checks every group: keys in the direction, equal keys in the model's
+// order. The rows are made again after the sort, as a change of the model
+// makes them, so that no earlier order shows through.
+template <class Key>
+void expect_sorted(world& w, FXQDaPartitionList* list, FXint id, Key key) {
+    FXQDaBrowser* browser = w.browser();
+    for (FXint direction : {1, -1}) {
+        sort_by(list, id, direction);
+        browser->notifyChanged(FXQBrowser::CHANGED_CONTENTS);
+        w.pump();
+        int d = 0;
+        for (FXQIconGroup* g : groups(list)) {
+            ++d;
+            std::map<std::uint32_t, std::size_t> place;
+            for (auto& h : walk_disk(browser, d)) place[h->start] = place.size();
+            const FXQDaHolder* previous = nullptr;
+            for (FXQTerminal* t : g->getChildren()) {
+                const FXQDaHolder* h = holder(static_cast<FXQDaListViewItem*>(t));
+                if (previous) {
+                    const auto kp = key(previous), kh = key(h);
+                    if (kp == kh) {
+                        EXPECT_LT(place[previous->start], place[h->start]) << "column " << id << " equal keys";
+                    } else {
+                        EXPECT_EQ(kp < kh ? 1 : -1, direction) << "column " << id << " at " << h->start;
+                    }
+                }
+                previous = h;
+            }
+        }
+    }
+}
+
+TEST_F(DiskLists, SortedByTheFiguresBehindTheTexts) {
+    world w({a, b});
+    FXQDaBrowser* browser = w.browser();
+    auto* list = place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS));
+    using H = const FXQDaHolder*;
+    expect_sorted(w, list, 1, [](H h) {
+        return 2 * int((h->flags & DAITEM_ACTIVE) != 0) + int(h->kind == DA_PRIMARY);
+    });
+    expect_sorted(w, list, 2, [](H h) { return h->letter ? std::uint32_t(h->letter) : 0x7fffffffu; });
+    expect_sorted(w, list, 4, [](H h) { return h->size; });
+    for (FXint id : {5, 6}) expect_sorted(w, list, id, [](H h) { return h->free; });
+    for (FXint id : {7, 8}) expect_sorted(w, list, id, [](H h) { return std::uint32_t(h->size - h->free); });
+    expect_sorted(w, list, 10, [](H h) { return h->type; });
+    expect_sorted(w, list, 11, [](H h) { return FXint(h->number); });
+    expect_sorted(w, list, 12, [](H h) { return h->start; });
+    expect_sorted(w, list, 13, [](H h) { return std::uint64_t(h->start) + h->size; });
+    for (FXint id : {0, 3, 9}) {
+        const FXint index = list->getHeader()->findColumn(id);
+        expect_sorted(w, list, id, [index, list](H h) {
+            for (FXQDaListViewItem* r : rows(list))
+                if (r->item == h) return str(r->getText(list->getHeader()->getColumn(index)->id));
+            return std::string();
+        });
+    }
+    // The partition types of A, in ascending order.
+    sort_by(list, 10, 1);
+    std::vector<int> types;
+    for (FXQTerminal* t : groups(list)[0]->getChildren())
+        if (t && static_cast<FXQDaListViewItem*>(t)->item->getKind() >= DA_PRIMARY)
+            types.push_back(holder(static_cast<FXQDaListViewItem*>(t))->type);
+    EXPECT_EQ(types, (std::vector<int>{0x06, 0x82, 0x83}));
+}
+
+TEST_F(DiskLists, AreasBeyondTwoToThe31SectorsSortAsLargeNumbers) {
+    const std::string big = dir.file("big.img");
+    make_disk_big(big);
+    world w({big});
+    FXQDaBrowser* browser = w.browser();
+    auto* list = place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS));
+    auto position = [&](std::uint32_t start) {
+        auto rs = rows(list);
+        for (std::size_t i = 0; i < rs.size(); ++i)
+            if (holder(rs[i])->start == start && rs[i]->item->getKind() >= DA_PRIMARY) return int(i);
+        ADD_FAILURE() << "no partition at " << start;
+        return -1;
+    };
+    const auto entries = sfdisk_entries(big);
+    ASSERT_EQ(entries.size(), 2u);
+    for (FXQDaListViewItem* r : rows(list)) {
+        if (holder(r)->start == 2048) {
+            EXPECT_EQ(holder(r)->size, big_size);
+            EXPECT_EQ(cell(r, 13), std::to_string(entries[0].start + entries[0].size - 1));
+            EXPECT_GE(std::uint32_t(holder(r)->size - holder(r)->free), 0x80000000u) << "used above 2^31 sectors";
+        }
+        if (holder(r)->start == big_fat_begin) {
+            EXPECT_EQ(cell(r, 12), std::to_string(entries[1].start));
+        }
+    }
+    // The FAT16 partition is the smaller, the 2^31-sector one the earlier.
+    for (FXint id : {4, 7, 8}) {
+        sort_by(list, id, 1);
+        EXPECT_LT(position(big_fat_begin), position(2048)) << "column " << id;
+        sort_by(list, id, -1);
+        EXPECT_GT(position(big_fat_begin), position(2048)) << "column " << id;
+    }
+    for (FXint id : {12, 13}) {
+        sort_by(list, id, 1);
+        EXPECT_LT(position(2048), position(big_fat_begin)) << "column " << id;
+        sort_by(list, id, -1);
+        EXPECT_GT(position(2048), position(big_fat_begin)) << "column " << id;
+    }
+}
+
+// ------------------------------------------------- initial order and settings
+
+TEST_F(DiskLists, InitialOrderByLetterUnlessSavedOrKeptInModelOrder) {
+    world w({a, b});
+    FXQDaBrowser* browser = w.browser();
+    FXRegistry& reg = w.h->app().reg();
+    reg.writeIntEntry(u"SORTED", u"SortColumn", 12);
+    reg.writeIntEntry(u"SORTED", u"SortOrder", -1);
+
+    auto* byLetter = place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS));
+    EXPECT_EQ(byLetter->getHeader()->getColumn(byLetter->getSortColumn())->id, 2);
+    EXPECT_EQ(byLetter->getSortDirection(), 1);
+    EXPECT_EQ(holder(rows(byLetter)[0])->letter, u'C');
+
+    auto* saved = new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS);
+    saved->setStateKey(u"SORTED");
+    place(w, saved);
+    EXPECT_EQ(saved->getHeader()->getColumn(saved->getSortColumn())->id, 12);
+    EXPECT_EQ(saved->getSortDirection(), -1);
+    auto rs = rows(saved);
+    const auto* first = holder(rs[0]);
+    for (FXQDaListViewItem* r : rs)
+        if (holder(r)->disk == first->disk) {
+            EXPECT_LE(holder(r)->start, first->start);
+        }
+
+    auto* unsorted =
+        place(w, new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS | PARTITIONLIST_UNSORTED));
+    EXPECT_FALSE(unsorted->isSorted());
+    std::vector<std::uint32_t> shown, walked;
+    for (FXQDaListViewItem* r : rows(unsorted)) shown.push_back(holder(r)->start);
+    for (int d = 1; d <= 2; ++d)
+        for (auto& h : walk_disk(browser, d)) walked.push_back(h->start);
+    EXPECT_EQ(shown, walked) << "the model's order";
+    EXPECT_NE(unsorted->getHeader()->getColumn(unsorted->getSortColumn())->id, 2) << "no column shown as sorted";
+}
+
+TEST_F(DiskLists, SavedColumnsAreShown) {
+    world w({a, b});
+    FXRegistry& reg = w.h->app().reg();
+    reg.writeStringEntry(u"PARTITIONS", u"Columns", u"0,3,12,");
+    auto* list = new FXQDaPartitionList(w.shell.get(), w.browser(), PARTITIONLIST_ALL_LEVELS);
+    list->setStateKey(u"PARTITIONS");
+    place(w, list);
+    EXPECT_EQ(shown_columns(list), (std::vector<FXint>{0, 3, 12}));
+    // The disk list keeps its own columns under its own key.
+    auto* disks = new FXQDaDiskList(w.shell.get(), w.browser());
+    disks->setStateKey(u"DISKS");
+    place(w, disks);
+    EXPECT_EQ(shown_columns(disks), (std::vector<FXint>{0, 2, 3, 5}));
+}
+
+// ---------------------------------------------------------------- screenshots
+
+struct Pictures : DiskLists, testing::WithParamInterface<const char*> {};
+
+TEST_P(Pictures, BothListsInDetails) {
+    const std::string big = dir.file("big.img");
+    std::vector<std::string> images = {a, b};
+    if (std::string(GetParam()) == "big") {
+        make_disk_big(big);
+        images = {big};
+    }
+    world w(images);
+    FXQDaBrowser* browser = w.browser();
+    auto* disks = w.place(new FXQDaDiskList(w.shell.get(), browser), 0, 0, 800, 140);
+    auto* areas = w.place(new FXQDaPartitionList(w.shell.get(), browser, PARTITIONLIST_ALL_LEVELS), 0, 150, 800, 450);
+    for (FXQIconList* l : {static_cast<FXQIconList*>(disks), static_cast<FXQIconList*>(areas)})
+        l->setColor(FXQIconList::COLOR_BACK, FXRGB(255, 255, 255));
+    // The first partition selected, in the list that has the focus.
+    FXQDaListViewItem* chosen = nullptr;
+    for (FXQDaListViewItem* r : rows(areas))
+        if (!chosen && r->item->getKind() >= DA_PRIMARY) chosen = r;
+    ASSERT_NE(chosen, nullptr);
+    w.shell->handle(w.shell.get(), FXSEL(SEL_FOCUSIN, 0), nullptr);
+    areas->setFocus();
+    browser->activateItem(chosen->item, 0, TRUE);
+    w.pump();
+    areas->update();
+    disks->update();
+    w.pump();
+    grtest::save_screenshot(w.h->screen(), std::string("-") + GetParam());
+
+    // Each disk's group under its caption, the rule starting blue.
+    FXQIconGroup* first = groups(areas)[0];
+    EXPECT_EQ(str(first->getCaption()), "Disk 1");
+    const FXint ruleY = 150 + first->y + areas->getCaptionFont()->getFontHeight() + 4 - areas->getYPosition();
+    EXPECT_TRUE(near(w.pixel(0, ruleY), 0xC80000)) << std::hex << w.pixel(0, ruleY);
+    // The header shows the captions of the shown columns.
+    EXPECT_EQ(str(areas->getHeader()->getColumn(areas->getHeader()->findColumn(4))->caption), "M1062");
+    // The selected row's text box in the focused selection colour.
+    for (FXQDaListViewItem* r : rows(areas)) {
+        if (r != chosen) continue;
+        FXQPoint p;
+        r->toWindow(p);
+        areas->toViewport(p);
+        const IconCell& c = r->cell(0);
+        EXPECT_TRUE(near(w.pixel(p.x + c.textRect.x - 1, 150 + p.y + c.textRect.y - 1),
+                         rgb(areas->getColor(FXQIconList::COLOR_SELBACK_FOCUS))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Pictures, testing::Values("ab", "big"));
 
 }  // namespace
