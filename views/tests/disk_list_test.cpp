@@ -611,9 +611,9 @@ TEST_F(DiskLists, SavedColumnsAreShown) {
 
 // ---------------------------------------------------------------- screenshots
 
-struct Pictures : DiskLists, testing::WithParamInterface<const char*> {};
+struct DiskListPictures : DiskLists, testing::WithParamInterface<const char*> {};
 
-TEST_P(Pictures, BothListsInDetails) {
+TEST_P(DiskListPictures, BothListsInDetails) {
     const std::string big = dir.file("big.img");
     std::vector<std::string> images = {a, b};
     if (std::string(GetParam()) == "big") {
@@ -659,6 +659,6 @@ TEST_P(Pictures, BothListsInDetails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Pictures, testing::Values("ab", "big"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DiskListPictures, testing::Values("ab", "big"));
 
 }  // namespace
