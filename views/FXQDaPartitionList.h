@@ -6,11 +6,10 @@
 // places.
 #include "views/FXQDaListView.h"
 
-// Options above the icon list's own.
-enum : FXuint {
-    PARTITIONLIST_UNSORTED = 0x02000000,   // model order until the user sorts
-    PARTITIONLIST_ALL_LEVELS = 0x80000000,  // the whole tree below the shown item
-};
+// Options above the icon list's own: the model's order until the user
+// sorts, and the whole tree below the shown item.
+constexpr FXuint PARTITIONLIST_UNSORTED = 0x02000000;
+constexpr FXuint PARTITIONLIST_ALL_LEVELS = 0x80000000;
 
 class FXQDaPartitionListItem : public FXQDaListViewItem {
     FXDECLARE(FXQDaPartitionListItem)
