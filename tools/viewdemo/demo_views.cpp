@@ -7,6 +7,7 @@
 const demo_view demo_views[] = {
     {"map", build_map_view, describe_map_view, finish_map_view},
     {"colors", build_colour_view, describe_colour_view, nullptr},
+    {"lists", build_list_view, describe_list_view, finish_list_view},
 };
 const std::size_t demo_view_count = sizeof(demo_views) / sizeof(demo_views[0]);
 

@@ -52,3 +52,8 @@ void describe_map_view(const demo_scene& scene);
 void finish_map_view(demo_scene& scene);
 void build_colour_view(demo_scene& scene);
 void describe_colour_view(const demo_scene& scene);
+
+// The disk list and the partition list (list_views.cpp).
+void build_list_view(demo_scene& scene);
+void describe_list_view(const demo_scene& scene);
+void finish_list_view(demo_scene& scene);

@@ -1,8 +1,9 @@
 // viewdemo over disk images made here: one picture per view, and chosen
 // pixels of them against the cells it lists (colour-bar centres in the
 // kind colours, the selection band under the selected box, the dotted
-// focus rectangle, the colour wells). The pictures stay in the output
-// directory for a person to look at.
+// focus rectangle, the colour wells, the lists' headers, group captions,
+// rules and selected row). The pictures stay in the output directory for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ struct cell {
 
 struct run {
     std::vector<cell> cells;
-    grtest::png_picture map, colours;
+    grtest::png_picture map, colours, lists;
 };
 
 // Runs viewdemo on the images in dir (where the font is), keeps its
@@ -52,7 +53,7 @@ run view_images(const testsupport::temp_dir& dir, const std::vector<std::string>
         r.cells.push_back(c);
     EXPECT_TRUE(std::filesystem::exists(out + "/.viewdemo-screen") == false) << "the screen file is removed";
     const char* keep = std::getenv("TEST_OUTPUT_DIR");
-    for (const char* name : {"map", "colors"}) {
+    for (const char* name : {"map", "colors", "lists"}) {
         const std::string png = out + "/" + name + ".png";
         if (keep)
             std::filesystem::copy_file(png, std::string(keep) + "/viewdemo-" + name + "-" + tag + ".png",
@@ -60,8 +61,10 @@ run view_images(const testsupport::temp_dir& dir, const std::vector<std::string>
     }
     r.map = grtest::read_png(out + "/map.png");
     r.colours = grtest::read_png(out + "/colors.png");
+    r.lists = grtest::read_png(out + "/lists.png");
     EXPECT_EQ(r.map.error, "");
     EXPECT_EQ(r.colours.error, "");
+    EXPECT_EQ(r.lists.error, "");
     return r;
 }
 
@@ -91,6 +94,66 @@ void expect_bar_colours(const run& r, int tolerance) {
         ++checked;
     }
     EXPECT_GE(checked, 2);
+}
+
+// The cells of the lists view whose kind of line is `what`.
+std::vector<cell> list_cells(const run& r, const std::string& what) {
+    std::vector<cell> out;
+    for (const cell& c : r.cells)
+        if (c.view == "lists" && c.what == what) out.push_back(c);
+    return out;
+}
+
+// Whether the rectangle holds a pixel of dark text.
+bool has_text(const grtest::png_picture& p, const cell& c, int from_x = 0) {
+    for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x + from_x; x < c.x + c.w && x < int(p.width); ++x)
+            if (near(p.at(x, y), 0, 40)) return true;
+    return false;
+}
+
+// The disk list over the partition list: the shown columns' captions in
+// the headers, every disk's group under its caption and its rule, the
+// selected partition's row in the focused selection colour.
+void expect_lists(const run& r, std::size_t disk_count, int tolerance) {
+    std::vector<int> ids;
+    for (const cell& c : list_cells(r, "disk-column")) ids.push_back(c.kind);
+    EXPECT_EQ(ids, (std::vector<int>{0, 2, 3, 5}));
+    ids.clear();
+    for (const cell& c : list_cells(r, "area-column")) ids.push_back(c.kind);
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 4, 5, 9}));
+    for (const char* what : {"disk-column", "area-column"})
+        for (const cell& c : list_cells(r, what)) EXPECT_TRUE(has_text(r.lists, c)) << what << " " << c.kind;
+
+    EXPECT_EQ(list_cells(r, "disk").size(), disk_count);
+    const auto rules = list_cells(r, "area-rule");
+    ASSERT_EQ(rules.size(), disk_count);
+    for (const cell& rule : rules) {
+        EXPECT_EQ(rule.colour, 0xc80000u) << "(0, 0, 200)";
+        EXPECT_TRUE(near(r.lists.at(rule.x, rule.y), rule.colour, tolerance)) << std::hex << r.lists.at(rule.x, rule.y);
+        // The caption above the rule.
+        cell caption = rule;
+        caption.h = 14;
+        caption.y = rule.y - caption.h;
+        EXPECT_TRUE(has_text(r.lists, caption, 20)) << "caption over the rule at " << rule.y;
+    }
+    const cell* chosen = nullptr;
+    int selected = 0;
+    const std::vector<cell> areas = list_cells(r, "area");
+    for (const cell& c : areas)
+        if (c.flags.find('s') != std::string::npos) {
+            chosen = &c;
+            ++selected;
+        }
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->kind, 7);
+    EXPECT_TRUE(near(r.lists.at(chosen->x + chosen->w - 4, chosen->y + chosen->h / 2), chosen->colour, tolerance))
+        << "the selected row";
+    for (const cell& c : areas) {
+        if (&c == chosen) continue;
+        EXPECT_FALSE(near(r.lists.at(c.x + c.w - 4, c.y + c.h / 2), chosen->colour, tolerance)) << "a plain row at " << c.y;
+    }
+    EXPECT_EQ(selected, 1);
 }
 
 TEST(ViewDemo, MapAndColourControlsOverTwoDisks) {
@@ -147,6 +210,7 @@ TEST(ViewDemo, MapAndColourControlsOverTwoDisks) {
         ++wells;
     }
     EXPECT_EQ(wells, 4);
+    expect_lists(r, 2, 0);
 }
 
 TEST(ViewDemo, MapOfTheBigDiskAtSixteenBits) {
@@ -171,6 +235,7 @@ TEST(ViewDemo, MapOfTheBigDiskAtSixteenBits) {
     EXPECT_LT(large->x, fat->x);
     EXPECT_GT(large->w, fat->w);
     EXPECT_EQ(all.back().x + all.back().w, 800);
+    expect_lists(r, 1, 8);
 }
 
 // Only image files are taken; anything else, and bad usage, ends the run
