@@ -136,8 +136,8 @@ FXbool FXQDaBrowser::isOperationObjectChanged() {
 FXbool FXQDaBrowser::lockHolder(FXuint id) {
     modelSet(api_id, id);
     WaitCursor wait(getApp());
-    modelSet(api_lock, 1);
-    return get32(api_error) == 0;
+    // The lock answers whether it succeeded; a refusal sets no error.
+    return modelSet(api_lock, 1) != 0;
 }
 
 void FXQDaBrowser::checkCurrent() { modelSet(api_check, 0); }
@@ -489,8 +489,7 @@ FXint FXQDaBrowser::applyWipeArea() {
 
 FXbool FXQDaBrowser::beginClearDisk(FXuint disk) {
     modelSet(api_cur_disk, disk);
-    modelSet(api_disk_lock, 1);
-    if (get32(api_error) != 0) return FALSE;
+    if (modelSet(api_disk_lock, 1) == 0) return FALSE;
     recordOperationObject();
     return TRUE;
 }

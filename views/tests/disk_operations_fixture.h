@@ -20,7 +20,11 @@
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/events/gui_lock.h"
 #include "toolkit/tests/test_font.h"
+#include "diskmodel/disks/computer.h"
+#include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/table_holder.h"
 #include "tools/testsupport/event_wait.h"
+#include "tools/testsupport/fake_handler.h"
 #include "tools/testsupport/temp_dir.h"
 #include "views/FXQDaBrowser.h"
 #include "views/tests/disk_images.h"
@@ -37,6 +41,12 @@ public:
     FXuint modelOptions() override { return start_record; }
     bool acceptAll = true;
     FXbool acceptsFileSystem(FXuint kind) override { return acceptAll ? FXQDaApp::acceptsFileSystem(kind) : FALSE; }
+    // A refused lock is given up at once; the questions are counted.
+    int lockQuestions = 0;
+    FXuint askLockFailure(FXuint, FXuint, const char*) override {
+        ++lockQuestions;
+        return 1;
+    }
 };
 
 // Workers wake the GUI thread with SIGUSR1: its handler is in place before
@@ -204,6 +214,36 @@ struct DiskBrowserOperations : testing::Test {
     std::string blkid(std::uint64_t begin, const std::string& tag, const std::string& image = "") {
         return run({"blkid", "-p", "-O", std::to_string(begin * 512), "-o", "value", "-s", tag,
                     image.empty() ? a : image});
+    }
+    // Gives every partition of the disk a volume handler whose locks answer
+    // from the script; the local computer makes none itself. Answers the
+    // handlers' shared log.
+    std::shared_ptr<testsupport::fake_handler::shared_state> attach_handlers(size_t disk_index,
+                                                                             std::initializer_list<bool> locks) {
+        auto items = regions(disk_index);
+        EXPECT_FALSE(items.empty());
+        items.front()->makeCurrent();
+        stddisk* disk = find_disk_by_number(FXuint(da_get(api_cur_disk)));
+        EXPECT_NE(disk, nullptr);
+        auto shared = std::make_shared<testsupport::fake_handler::shared_state>();
+        shared->locks = locks;
+        std::vector<table_holder*> tables{disk ? disk->root_table() : nullptr};
+        while (!tables.empty()) {
+            table_holder* t = tables.back();
+            tables.pop_back();
+            if (!t) continue;
+            for (table_entry& e : t->entries) {
+                if (!e.child) continue;
+                if (e.child->is_table()) {
+                    tables.push_back(static_cast<table_holder*>(e.child));
+                    continue;
+                }
+                auto* h = new testsupport::fake_handler;
+                h->shared = shared;
+                e.child->attach_volume_handler(h);
+            }
+        }
+        return shared;
     }
     // The whole layout of both disks, which one undo must bring back.
     std::string both() { return layout(0) + "-\n" + layout(1); }
