@@ -35,13 +35,8 @@ std::ptrdiff_t position(const Log& log, std::uint32_t code, std::uint64_t value)
 
 TEST_F(DiskBrowserOperations, CreateProposalSendsOnlyThePlacementAndThePrimaryRetry) {
     app->acceptAll = false;
-    // The free area between the two logicals, too small for any file
-    // system: a logical one.
-    std::unique_ptr<FXQDaBrowserItem> inside;
-    for (auto& item : regions()) {
-        const auto* h = static_cast<const FXQDaHolder*>(item.get());
-        if (item->kind == DA_FREE && h->start > ext2_begin && h->start < swap_begin) inside = std::move(item);
-    }
+    // Too small for any file system: a logical one.
+    auto inside = area_between_logicals();
     ASSERT_NE(inside, nullptr);
     const auto* area = static_cast<const FXQDaHolder*>(inside.get());
     browser->setCurrentItem(inside.get(), FALSE);
@@ -152,12 +147,8 @@ TEST_F(DiskBrowserOperations, UserPropertyWipesBeforeTheDeleteOnlyWhileSet) {
 
 TEST_F(DiskBrowserOperations, WipeOfAFreeArea) {
     auto* wipe = new CountingOperation;
-    // The free area between the two logicals, marked so that the wipe shows.
-    std::unique_ptr<FXQDaBrowserItem> area;
-    for (auto& item : regions()) {
-        const auto* h = static_cast<const FXQDaHolder*>(item.get());
-        if (item->kind == DA_FREE && h->start > ext2_begin && h->start < swap_begin) area = std::move(item);
-    }
+    // Marked, so that the wipe shows.
+    auto area = area_between_logicals();
     ASSERT_NE(area, nullptr);
     const auto* h = static_cast<const FXQDaHolder*>(area.get());
     const std::uint32_t marked = h->start + 8;

@@ -187,6 +187,14 @@ struct DiskBrowserOperations : testing::Test {
             if (item->kind == DA_FREE) found = std::move(item);
         return found;
     }
+    // The small free area between the ext2 and the swap logical.
+    std::unique_ptr<FXQDaBrowserItem> area_between_logicals() {
+        for (auto& item : regions()) {
+            const auto start = static_cast<const FXQDaHolder*>(item.get())->start;
+            if (item->kind == DA_FREE && start > ext2_begin && start < swap_begin) return std::move(item);
+        }
+        return nullptr;
+    }
     // The model's id of a region.
     FXuint id_of(const FXQDaBrowserItem* item) {
         item->makeCurrent();
