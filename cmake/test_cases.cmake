@@ -84,6 +84,8 @@ set(test_own_process
   DaAppScreenshot
   # The disk map's widest disk cell and the kind colours are process-wide.
   DiskMap.*
+  # Wizard pages over the disk browser and the model of disk images.
+  WizardDiskSubitems
   Depths/DiskMapColours
 )
 

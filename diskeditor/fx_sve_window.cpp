@@ -235,10 +235,13 @@ void fx_sve_window::fillEncodings() {
     }
     const int32_t i = codepage_index_by_name(default_codepage_name());
     const FXWString title(i == -1 ? u"" : codepage_titles.item(i));
-    box->setText(title);
     switcher->handle(box, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING),
                      const_cast<char16_t*>(title.isEmpty() ? nullptr : title.text()));
+    // Making an item current also shows its title; a first code page off
+    // the list leaves item 0 current under an empty text, so that the box
+    // does not name an encoding the view is not using.
     box->setCurrentItem(i == -1 ? 0 : codepage_combo_index(i));
+    box->setText(title);
 }
 
 void fx_sve_window::setTitleText() {
@@ -277,7 +280,7 @@ void fx_sve_window::create() {
 FXuint fx_sve_window::execute(FXuint placement) {
     if (!known) return 0;
     create();
-    show(placement);
+    show(restoredGeometry ? FXuint(PLACEMENT_DEFAULT) : placement);
     const FXuint result = FXuint(getApp()->runModalFor(this));
     return result;
 }
@@ -334,6 +337,7 @@ FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
     const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
     // The last window ends the editor, unless an open dialog is shown,
     // from which more windows may come.
+    if (built && open_windows == 1) sve_cache_note_last_close();
     if (built && --open_windows == 0 && sve_open_dialogs == 0) {
         if (sve_permissions && sve_permissions->isStandalone())
             getApp()->exit(0);

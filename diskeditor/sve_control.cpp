@@ -171,6 +171,7 @@ int32_t sve_control::askSave(sve_sector* sector) {
     releaseGrab();
     stopRepeat();
     dragging = false;
+    sector->asked = true;
     int32_t answer = sve_current_ui().askSave(window(), sector);
     asking = false;
     if (answer == answer_save) {

@@ -3,6 +3,7 @@
 #include "diskeditor/codepages.h"
 #include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_open_dlg.h"
+#include "diskeditor/sve_sector.h"
 #include "diskeditor/sve_search_dlg.h"
 #include "diskeditor/sve_ui.h"
 #include "diskmodel/disks/disk.h"
@@ -18,6 +19,7 @@ sve_list* sve_cache = nullptr;
 
 namespace {
 unsigned list_users = 0;
+uint32_t unasked_frees = 0;
 }
 
 bool sve_edit_allowed(const stddisk* disk) {
@@ -57,6 +59,18 @@ void sve_exit() {
     sve_app = nullptr;
     sve_permissions = nullptr;
 }
+
+void sve_cache_note_last_close() {
+    for (sve_list::node* n = sve_cache ? sve_cache->head() : nullptr; n; n = n->next) {
+        const auto* s = static_cast<const sve_sector*>(n->element);
+        if (s->hasChanges() && !s->asked) ++unasked_frees;
+    }
+}
+
+namespace sve_cache_testing {
+uint32_t unasked_changes_freed() { return unasked_frees; }
+void reset_unasked_changes_freed() { unasked_frees = 0; }
+}  // namespace sve_cache_testing
 
 void sve_lists_open() {
     if (list_users++ == 0) {

@@ -38,3 +38,14 @@ void sve_exit();
 // and undo records.
 void sve_lists_open();
 void sve_lists_close();
+
+// Called when the last editor window has closed, before its views free the
+// cache with their windows: notes every cached sector still holding changes
+// that no save question named, since those go unasked.
+void sve_cache_note_last_close();
+
+namespace sve_cache_testing {
+// The sectors noted so, since the program started (or the last reset).
+uint32_t unasked_changes_freed();
+void reset_unasked_changes_freed();
+}  // namespace sve_cache_testing

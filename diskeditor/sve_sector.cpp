@@ -123,6 +123,7 @@ void sve_sector::undoLast(sve_position& cursor) {
 void sve_sector::dropChanges() {
     changed.reset();
     undo.clear();
+    asked = false;
 }
 
 void sve_sector::restoreByte(uint32_t offset) {
@@ -154,6 +155,7 @@ void sve_sector::release() {
     unchanged.reset();
     changed.reset();
     undo.clear();
+    asked = false;
 }
 
 void sve_sector::classifyEntries() {

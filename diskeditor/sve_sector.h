@@ -84,6 +84,8 @@ public:
     uint32_t number;
     bool readable = true;
     uint32_t refs = 0;
+    // Set once a save question has named the sector's changes.
+    bool asked = false;
     uint32_t entryKinds[entries_per_sector] = {};
     std::unique_ptr<uint8_t[]> unchanged;
     std::unique_ptr<uint8_t[]> changed;

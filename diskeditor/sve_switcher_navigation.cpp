@@ -170,6 +170,7 @@ FXint sve_switcher::onCmdCloseAll(FXObject*, FXSelector, void*) {
     for (sve_list::node* n = sve_cache ? sve_cache->head() : nullptr; n; n = n->next)
         changed = changed || static_cast<sve_sector*>(n->element)->hasChanges();
     if (changed) {
+        for (sve_list::node* n = sve_cache->head(); n; n = n->next) static_cast<sve_sector*>(n->element)->asked = true;
         const FXint answer = sve_current_ui().askSave(viewWindow() ? viewWindow() : this, nullptr);
         if (answer != 0 && answer != 1) return 1;
         bool kept = false;

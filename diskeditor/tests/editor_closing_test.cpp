@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
@@ -133,4 +134,18 @@ TEST(EditorClosing, CloseAllOfAHostedEditorDoesNothing) {
     r.open(5);
     r.run(S::ID_CLOSE_ALL);
     EXPECT_EQ(fx_sve_window::openWindows(), 2);
+}
+
+// The check every editor test runs at its end: changes still cached when the
+// last window has closed, which no question named, are counted.
+TEST(EditorClosing, ChangesLeftUnaskedAtTheLastCloseAreCounted) {
+    window_rig r;
+    const sve_position nine(r.s->disk, 9, 0);
+    sve_sector* other = cache_sector_for(nine);
+    other->setByte(nine, 0, 0x41);
+    ASSERT_TRUE(other->hasChanges());
+    close_window(r, r.w);
+    EXPECT_EQ(fx_sve_window::openWindows(), 0);
+    EXPECT_EQ(sve_cache_testing::unasked_changes_freed(), 1u) << "sector 9, which no question named";
+    sve_cache_testing::reset_unasked_changes_freed();
 }

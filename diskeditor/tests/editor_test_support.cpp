@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_list.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
@@ -53,9 +54,15 @@ __attribute__((init_priority(200))) test_messages messages;
 // No editor test may leave a list change refused: a refusal means one walker
 // tried to change a list another walker was on. Tests that provoke one on
 // purpose reset the count.
+// Nor may one end with the editor's cache freed while it held changes that
+// no save question named: those changes were lost unasked.
 class refusal_watch : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { sve_cache_testing::reset_unasked_changes_freed(); }
     void OnTestEnd(const testing::TestInfo&) override {
         EXPECT_EQ(sve_list_testing::refused_removals(), 0u) << "a list removal was refused";
+        EXPECT_EQ(sve_cache_testing::unasked_changes_freed(), 0u)
+            << "the editor's cache was freed holding changes nobody was asked about";
+        sve_cache_testing::reset_unasked_changes_freed();
     }
 };
 struct watch_installer {

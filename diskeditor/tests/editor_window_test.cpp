@@ -11,10 +11,13 @@
 #include "diskeditor/sve_history.h"
 #include "diskeditor/tests/editor_window_support.h"
 #include "diskeditor/tests/hex_window.h"
+#include "files/messages/message_file.h"
+#include "files/messages/message_profiles.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXComboBox.h"
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXMenuPane.h"
+#include "toolkit/FXStatusbar.h"
 #include "toolkit/fox/FXToolbar.h"
 
 namespace {
@@ -213,4 +216,115 @@ TEST(EditorWindow, BackReturnsToTheGoToStartInItsView) {
     EXPECT_EQ(s->cursor.sector, 0u);
     w->destroy();
     delete w;
+}
+
+// With the first code page (message 289) naming none of the listed ones the
+// encoding box shows no text and its first item is the current one.
+TEST(EditorWindow, AFirstCodePageOffTheListLeavesTheEncodingEmpty) {
+    editor_screen e({image_size});
+    alignas(char16_t) static const char unknown[] = "no-such-page";
+    std::vector<const char16_t*> entries(message_table, message_table + scourwell_messages.count);
+    entries[289] = reinterpret_cast<const char16_t*>(unknown);
+    const char16_t* const* saved = message_table;
+    message_table = entries.data();
+    auto* w = new fx_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 0, 0);
+    w->create();
+    e.idle();
+    FXComboBox* box = w->getSwitcher()->encodingBox;
+    EXPECT_EQ(editor_test::utf8(box->getText()), "");
+    EXPECT_EQ(box->getCurrentItem(), 0);
+    EXPECT_GT(box->getNumItems(), 1);
+    w->destroy();
+    delete w;
+    message_table = saved;
+}
+
+// The view menu's bar entries check and toggle a bar where it is: docked in
+// the window, or its floating shell.
+TEST(EditorWindow, BarTogglesFollowDockedAndFloatingBars) {
+    editor_screen e({image_size});
+    auto* w = new fx_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 0, 0);
+    w->create();
+    w->show(PLACEMENT_SCREEN);
+    e.idle();
+    auto toggle = [&](FXSelector id) {
+        for (FXWindow* c = w->getViewMenu()->getFirst(); c; c = c->getNext())
+            if (c->getTarget() == w && c->getSelector() == id) return dynamic_cast<FXMenuCommand*>(c);
+        return static_cast<FXMenuCommand*>(nullptr);
+    };
+    auto checked = [&](FXSelector id) {
+        FXMenuCommand* c = toggle(id);
+        w->handle(c, FXSEL(SEL_UPDATE, id), nullptr);
+        return c->getCheck() != 0;
+    };
+    auto run = [&](FXSelector id) {
+        w->handle(toggle(id), FXSEL(SEL_COMMAND, id), nullptr);
+        e.idle();
+    };
+    using W = fx_sve_window;
+    w->getToolBar2()->undock();
+    e.idle();
+    ASSERT_FALSE(w->getToolBar2()->isDocked());
+    const struct {
+        const char* name;
+        FXSelector id;
+        FXWindow* shown;  // what the entry hides and shows
+    } rows[] = {
+        {"docked tool bar 1", W::ID_TOOLBAR1, w->getToolBar1()},
+        {"floating tool bar 2", W::ID_TOOLBAR2, w->getToolBar2()->getParent()},
+        {"status bar", W::ID_STATUSBAR, w->getStatusBar()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(toggle(r.id), nullptr);
+        EXPECT_TRUE(r.shown->shown());
+        EXPECT_TRUE(checked(r.id));
+        run(r.id);
+        EXPECT_FALSE(r.shown->shown());
+        EXPECT_FALSE(checked(r.id));
+        run(r.id);
+        EXPECT_TRUE(r.shown->shown());
+        EXPECT_TRUE(checked(r.id));
+    }
+    EXPECT_FALSE(w->getToolBar2()->isDocked()) << "still floating";
+    EXPECT_TRUE(w->getToolBar2()->shown()) << "inside its shown shell";
+    w->destroy();
+    delete w;
+}
+
+// A window reopened with its saved geometry keeps it: neither the editor's
+// own width nor a place in the middle of the screen.
+TEST(EditorWindow, RestoredGeometryIsKept) {
+    editor_screen e({image_size});
+    const int32_t disk = int32_t(model_disks::number(1));
+    const struct {
+        bool restored;
+        FXint x, y, w, h;
+    } rows[] = {{true, 30, 20, 500, 300}, {false, 30, 20, 500, 300}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.restored ? "restored" : "not restored");
+        auto* w = new fx_sve_window(&e.h.app(), disk, 0, 2048, 0, 0, DECOR_ALL, r.x, r.y, r.w, r.h);
+        w->setRestoredGeometry(r.restored);
+        FXint x = -1, y = -1, width = -1, height = -1;
+        dialogtest::Script script(e.h);
+        script.then([&] {
+            x = w->getX();
+            y = w->getY();
+            width = w->getWidth();
+            height = w->getHeight();
+            w->handle(nullptr, FXSEL(SEL_COMMAND, fx_sve_window::ID_CLOSE_WINDOW), nullptr);
+        });
+        EXPECT_EQ(w->execute(), 1u);
+        const FXint own = 72 * sve_char_width + 2 + w->getSwitcher()->viewScrollbarWidth();
+        if (r.restored) {
+            EXPECT_EQ(x, r.x);
+            EXPECT_EQ(y, r.y);
+            EXPECT_EQ(width, r.w);
+            EXPECT_EQ(height, r.h);
+        } else {
+            EXPECT_EQ(width, own);
+            EXPECT_EQ(x, (w->getRoot()->getWidth() - width) / 2) << "centred";
+        }
+        delete w;
+    }
 }

@@ -187,11 +187,27 @@ sheet logo() {
     return c.s;
 }
 
-}  // namespace
+// A tool icon's picture as the toolkit's three-state strip: the picture;
+// below it the shaded one a button shows under the pointer (lighter); below
+// that the sunken one of a disabled command (etched grey, fainter).
+sheet three_states(const sheet& one) {
+    const int w = one.width, h = one.height;
+    sheet out(w, 3 * h, 3, true);
+    auto toward_white = [](uint8_t v) { return uint8_t(v + (255 - v) / 4); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const rgba p = one.at(x, y);
+            out.at(x, y) = p;
+            out.at(x, h + y) = rgba{toward_white(p.r), toward_white(p.g), toward_white(p.b), p.a};
+            const int luma = (299 * p.r + 587 * p.g + 114 * p.b) / 1000;
+            const uint8_t level = uint8_t(110 + luma / 3);
+            out.at(x, 2 * h + y) = rgba{level, level, level, uint8_t(p.a * 2 / 3)};
+        }
+    return out;
+}
 
-std::vector<named_sheet> editor_pictures() {
+std::vector<named_sheet> tool_pictures() {
     return {
-        {"main16.png", editor_mark(16)},
         {"save.png", save(16)},
         {"24-save.png", save(24)},
         {"button_undo.png", undo(16)},
@@ -215,8 +231,18 @@ std::vector<named_sheet> editor_pictures() {
         {"back.png", back(16)},
         {"24-back.png", back(24)},
         {"quenmar_link_old.png", logo()},
-        {"about_sve.png", editor_mark(64)},
     };
+}
+
+}  // namespace
+
+std::vector<named_sheet> editor_pictures() {
+    // The window icon and the about picture are single images; every other
+    // picture becomes a tool icon, which the toolkit draws from a strip.
+    std::vector<named_sheet> out{{"main16.png", editor_mark(16)}};
+    for (named_sheet& p : tool_pictures()) out.push_back({p.name, three_states(p.picture)});
+    out.push_back({"about_sve.png", editor_mark(64)});
+    return out;
 }
 
 }  // namespace artwork
