@@ -135,6 +135,27 @@ public:
     FXint applyUnhide();
     FXbool beginBlockSize(FXuint id);
     FXint applyBlockSize();
+    // Resize, copy and move check the file system on a worker thread first.
+    FXbool beginResize(FXuint id);
+    FXint applyResize();
+    FXbool beginCopy(FXuint id);
+    FXbool beginMove(FXuint id);
+    // Copies, or moves when move is set, to the context's disk and range.
+    FXint applyCopy(FXbool move = FALSE);
+    FXint applyMove();
+    FXbool beginConvert(FXuint id);
+    FXint applyConvert();
+    FXbool beginRootEntries(FXuint id);
+    FXint applyRootEntries();
+    FXbool beginInodeSize(FXuint id);
+    FXint applyInodeSize();
+    // The free area of the disk that holds the sector. The wipe and the
+    // clearing use the user operation whose id `user_property` holds.
+    FXbool beginWipeArea(FXuint disk, FXuint sector);
+    FXint applyWipeArea();
+    // Answers false, taking no record, when the disk cannot be locked.
+    FXbool beginClearDisk(FXuint disk);
+    FXint applyClearDisk();
     const DaOperationRecord* getOperationRecord() const { return operationRecord; }
 
     FXint onChanged(FXObject*, FXSelector, void*);
@@ -170,9 +191,11 @@ private:
     // How applyStep runs: STEP_NO_FIRST_FLUSH, STEP_NO_SELECT (the commands
     // select the object) and STEP_RESELECT.
     enum : FXuint { STEP_NO_FIRST_FLUSH = 1, STEP_NO_SELECT = 2, STEP_RESELECT = 4 };
-    FXint applyStep(std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
+    // Sends nothing and answers readError when reading the context failed.
+    FXint applyStep(FXint readError, std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
                     const std::function<void(Step&)>& after = nullptr);
     FXbool acceptsKind(FXuint kind);
+    FXbool beginChecked(FXuint id);
     void fileSystemGuard();
 
     // The object an operation was begun on, until the next notifyChanged.

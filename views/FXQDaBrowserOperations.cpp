@@ -16,18 +16,36 @@ enum : std::uint32_t {
     msg_step_label = 1410,
     msg_step_letter = 1411,
     msg_step_type = 1412,
+    msg_step_clear_disk = 1413,
+    msg_step_convert = 1414,
+    msg_step_copy = 1415,
     msg_step_create = 1417,
     msg_step_active = 1418,
     msg_step_delete = 1419,
     msg_step_format = 1420,
     msg_step_hide = 1421,
     msg_step_block = 1423,
+    msg_step_resize = 1424,
     msg_step_unhide = 1425,
+    msg_step_wipe_area = 1426,
 };
 
 constexpr std::uint8_t letter_none = 0x7f;
 
 FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+
+// The values an apply takes from the context, keeping the first error the
+// model reports for them: a figure the context could not compute reads as 0,
+// and placing a partition by it would move the partition.
+class Reads {
+public:
+    FXuint get(std::uint32_t code) {
+        const FXuint value = get32(code);
+        if (!error) error = FXint(get32(api_error));
+        return value;
+    }
+    FXint error = 0;
+};
 
 // Whether the current partition's letter can be set and is a real one.
 bool hasSettableLetter() {
@@ -59,6 +77,14 @@ public:
     void send(std::uint32_t code, std::uint64_t value) {
         modelSet(code, value);
         note();
+    }
+    // Places the partition: a begin that the old size does not fit is
+    // refused, and is sent again once the size is set.
+    void place(FXuint begin, FXuint size) {
+        modelSet(api_begin, begin);
+        const bool placed = get32(api_error) == 0;
+        send(api_size, size);
+        if (!placed) send(api_begin, begin);
     }
     void setLabel(const FXWString& text) {
         setVolumeLabelText(text);
@@ -110,8 +136,8 @@ FXbool FXQDaBrowser::isOperationObjectChanged() {
 FXbool FXQDaBrowser::lockHolder(FXuint id) {
     modelSet(api_id, id);
     WaitCursor wait(getApp());
-    modelSet(api_lock, 1);
-    return get32(api_error) == 0;
+    // The lock answers whether it succeeded; a refusal sets no error.
+    return modelSet(api_lock, 1) != 0;
 }
 
 void FXQDaBrowser::checkCurrent() { modelSet(api_check, 0); }
@@ -140,9 +166,10 @@ void FXQDaBrowser::fileSystemGuard() {
     if (get32(api_fs_error) != 0 || !acceptsKind(get32(api_fs))) modelSet(api_fs, 0);
 }
 
-FXint FXQDaBrowser::applyStep(std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
+FXint FXQDaBrowser::applyStep(FXint readError, std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
                               const std::function<void(Step&)>& after) {
     if (!operationRecord) return -1;
+    if (readError) return readError;
     const DaOperationRecord record = *operationRecord;
     Step step;
     if (!(how & STEP_NO_FIRST_FLUSH)) step.send(api_flush, 0);
@@ -200,14 +227,14 @@ FXint FXQDaBrowser::applyCreate() {
     if (!operationRecord) return -1;
     // The context answers no disk (it has no holder yet): the disk is the
     // one the proposal was made on, which the record took.
-    const FXuint disk = operationRecord->disk, begin = get32(api_full_begin), size = get32(api_full_size);
-    const FXuint primary = get32(api_primary), fs = get32(api_fs);
+    Reads r;
+    const FXuint disk = operationRecord->disk, begin = r.get(api_full_begin), size = r.get(api_full_size);
+    const FXuint primary = r.get(api_primary), fs = r.get(api_fs);
     const FXWString label = volumeLabelText();
-    return applyStep(msg_step_create, STEP_NO_SELECT | STEP_RESELECT, [&](Step& s) {
+    return applyStep(r.error, msg_step_create, STEP_NO_SELECT | STEP_RESELECT, [&](Step& s) {
         s.send(api_create, 0);
         s.send(api_disk, disk);
-        s.send(api_begin, begin);
-        s.send(api_size, size);
+        s.place(begin, size);
         s.send(api_primary, primary);
         s.send(api_fs, fs);
         s.setLabel(label);
@@ -234,9 +261,10 @@ FXbool FXQDaBrowser::beginFormat(FXuint id) {
 
 FXint FXQDaBrowser::applyFormat() {
     const FXWString label = volumeLabelText();
-    const FXuint fs = get32(api_fs), block = get32(api_block);
-    const bool defaultBlock = get32(api_desired_block) == 0;
-    return applyStep(msg_step_format, STEP_RESELECT, [&](Step& s) {
+    Reads r;
+    const FXuint fs = r.get(api_fs), block = r.get(api_block);
+    const bool defaultBlock = r.get(api_desired_block) == 0;
+    return applyStep(r.error, msg_step_format, STEP_RESELECT, [&](Step& s) {
         s.send(api_format, fs);
         s.send(api_context, 0);
         s.setLabel(label);
@@ -253,10 +281,11 @@ FXbool FXQDaBrowser::beginDelete(FXuint id) {
 }
 
 FXint FXQDaBrowser::applyDelete() {
-    const std::uint32_t begin = get32(api_begin), size = get32(api_size);
-    const FXuint wipeBy = get32(api_user_property);
+    Reads r;
+    const std::uint32_t begin = r.get(api_begin), size = r.get(api_size);
+    const FXuint wipeBy = r.get(api_user_property);
     return applyStep(
-        msg_step_delete, STEP_RESELECT,
+        r.error, msg_step_delete, STEP_RESELECT,
         [&](Step& s) {
             if (wipeBy) s.send(api_wipe, wipeBy);
             s.send(api_delete, 0);
@@ -275,7 +304,7 @@ FXbool FXQDaBrowser::beginLabel(FXuint id) {
 
 FXint FXQDaBrowser::applyLabel() {
     const FXWString label = volumeLabelText();
-    return applyStep(msg_step_label, 0, [&](Step& s) { s.setLabel(label); });
+    return applyStep(0, msg_step_label, 0, [&](Step& s) { s.setLabel(label); });
 }
 
 FXbool FXQDaBrowser::beginLetter(FXuint id) {
@@ -285,8 +314,9 @@ FXbool FXQDaBrowser::beginLetter(FXuint id) {
 }
 
 FXint FXQDaBrowser::applyLetter() {
-    const FXuint letter = get32(api_letter);
-    return applyStep(msg_step_letter, 0, [&](Step& s) { s.send(api_letter, letter); });
+    Reads r;
+    const FXuint letter = r.get(api_letter);
+    return applyStep(r.error, msg_step_letter, 0, [&](Step& s) { s.send(api_letter, letter); });
 }
 
 FXbool FXQDaBrowser::beginSetType(FXuint id) {
@@ -296,8 +326,9 @@ FXbool FXQDaBrowser::beginSetType(FXuint id) {
 }
 
 FXint FXQDaBrowser::applySetType() {
-    const FXuint type = get32(api_type);
-    return applyStep(msg_step_type, 0, [&](Step& s) { s.send(api_type, type); });
+    Reads r;
+    const FXuint type = r.get(api_type);
+    return applyStep(r.error, msg_step_type, 0, [&](Step& s) { s.send(api_type, type); });
 }
 
 FXbool FXQDaBrowser::beginSetActive(FXuint id) {
@@ -307,7 +338,7 @@ FXbool FXQDaBrowser::beginSetActive(FXuint id) {
 }
 
 FXint FXQDaBrowser::applySetActive() {
-    return applyStep(msg_step_active, STEP_NO_FIRST_FLUSH, [](Step& s) { s.send(api_active, 1); });
+    return applyStep(0, msg_step_active, STEP_NO_FIRST_FLUSH, [](Step& s) { s.send(api_active, 1); });
 }
 
 FXbool FXQDaBrowser::beginHide(FXuint id) {
@@ -318,7 +349,7 @@ FXbool FXQDaBrowser::beginHide(FXuint id) {
 }
 
 FXint FXQDaBrowser::applyHide() {
-    return applyStep(msg_step_hide, 0, [](Step& s) {
+    return applyStep(0, msg_step_hide, 0, [](Step& s) {
         if (hasSettableLetter()) s.send(api_letter, letter_none);
         s.send(api_hidden, 1);
     });
@@ -331,7 +362,7 @@ FXbool FXQDaBrowser::beginUnhide(FXuint id) {
 }
 
 FXint FXQDaBrowser::applyUnhide() {
-    return applyStep(msg_step_unhide, 0, [](Step& s) { s.send(api_hidden, 0); });
+    return applyStep(0, msg_step_unhide, 0, [](Step& s) { s.send(api_hidden, 0); });
 }
 
 FXbool FXQDaBrowser::beginBlockSize(FXuint id) {
@@ -341,7 +372,135 @@ FXbool FXQDaBrowser::beginBlockSize(FXuint id) {
 }
 
 FXint FXQDaBrowser::applyBlockSize() {
-    const FXuint block = get32(api_block);
-    const bool defaultBlock = get32(api_desired_block) == 0;
-    return applyStep(msg_step_block, 0, [&](Step& s) { s.send(api_block, defaultBlock ? 0 : block); });
+    Reads r;
+    const FXuint block = r.get(api_block);
+    const bool defaultBlock = r.get(api_desired_block) == 0;
+    return applyStep(r.error, msg_step_block, 0, [&](Step& s) { s.send(api_block, defaultBlock ? 0 : block); });
+}
+
+// ---- resize, copy, move ----
+
+FXbool FXQDaBrowser::beginResize(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    checkInBackground();
+    modelSet(api_context, 0);
+    // As for a format, the kind is settled before the record is taken.
+    fileSystemGuard();
+    recordOperationObject();
+    return get32(api_is_context_filled) != 0;
+}
+
+FXint FXQDaBrowser::applyResize() {
+    Reads r;
+    const FXuint begin = r.get(api_full_begin), size = r.get(api_full_size);
+    return applyStep(r.error, msg_step_resize, STEP_RESELECT, [&](Step& s) { s.place(begin, size); });
+}
+
+FXbool FXQDaBrowser::beginCopy(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    checkInBackground();
+    recordOperationObject();
+    return TRUE;
+}
+
+FXbool FXQDaBrowser::beginMove(FXuint id) { return beginCopy(id); }
+
+FXint FXQDaBrowser::applyCopy(FXbool move) {
+    Reads r;
+    const FXuint disk = r.get(api_cur_disk), begin = r.get(api_full_begin), size = r.get(api_full_size);
+    const FXuint primary = r.get(api_primary);
+    return applyStep(r.error, msg_step_copy, 0, [&](Step& s) {
+        if (move)
+            s.send(api_context, 1);
+        else
+            s.send(api_copy, 1);
+        s.send(api_disk, disk);
+        s.place(begin, size);
+        s.send(api_primary, primary);
+    });
+}
+
+FXint FXQDaBrowser::applyMove() { return applyCopy(TRUE); }
+
+// ---- convert, root entries, inode size ----
+
+// The begin shared by the changes that keep the data: the lock, the check
+// and the context.
+FXbool FXQDaBrowser::beginChecked(FXuint id) {
+    if (!lockHolder(id)) return FALSE;
+    checkInBackground();
+    modelSet(api_context, 0);
+    recordOperationObject();
+    return TRUE;
+}
+
+FXbool FXQDaBrowser::beginConvert(FXuint id) { return beginChecked(id); }
+
+FXint FXQDaBrowser::applyConvert() {
+    if (!operationRecord) return -1;
+    const DaOperationRecord record = *operationRecord;
+    Reads r;
+    const FXuint fs = r.get(api_fs), primary = r.get(api_primary);
+    return applyStep(r.error, msg_step_convert, 0, [&](Step& s) {
+        if (record.fileSystem != fs) {
+            s.send(api_fs, fs);
+            s.setLabel(record.label);
+        }
+        if (record.primary != primary) s.send(api_primary, primary);
+    });
+}
+
+FXbool FXQDaBrowser::beginRootEntries(FXuint id) { return beginChecked(id); }
+
+FXint FXQDaBrowser::applyRootEntries() {
+    Reads r;
+    const FXuint entries = r.get(api_root_entries);
+    return applyStep(r.error, msg_step_resize, 0, [&](Step& s) { s.send(api_root_entries, entries); });
+}
+
+FXbool FXQDaBrowser::beginInodeSize(FXuint id) { return beginChecked(id); }
+
+FXint FXQDaBrowser::applyInodeSize() {
+    Reads r;
+    const FXuint bytes = r.get(api_inode_bytes);
+    return applyStep(r.error, msg_step_resize, 0, [&](Step& s) { s.send(api_inode_bytes, bytes); });
+}
+
+// ---- wipe of a free area, clearing of a disk ----
+
+FXbool FXQDaBrowser::beginWipeArea(FXuint disk, FXuint sector) {
+    modelSet(api_cur_disk, disk);
+    modelSet(api_find_interior, sector);
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyWipeArea() {
+    if (!operationRecord) return -1;
+    const DaOperationRecord record = *operationRecord;
+    Reads r;
+    const FXuint wipeBy = r.get(api_user_property);
+    return applyStep(r.error, msg_step_wipe_area, STEP_NO_SELECT, [&](Step& s) {
+        s.send(api_cur_disk, record.disk);
+        s.send(api_find_interior, record.begin);
+        s.send(api_wipe, wipeBy);
+    });
+}
+
+FXbool FXQDaBrowser::beginClearDisk(FXuint disk) {
+    modelSet(api_cur_disk, disk);
+    if (modelSet(api_disk_lock, 1) == 0) return FALSE;
+    recordOperationObject();
+    return TRUE;
+}
+
+FXint FXQDaBrowser::applyClearDisk() {
+    if (!operationRecord) return -1;
+    const DaOperationRecord record = *operationRecord;
+    Reads r;
+    const FXuint clearBy = r.get(api_user_property);
+    return applyStep(r.error, msg_step_clear_disk, STEP_NO_SELECT, [&](Step& s) {
+        s.send(api_cur_disk, record.disk);
+        s.send(api_clear_disk, clearBy);
+    });
 }

@@ -1,136 +1,15 @@
 // The disk browser's operations over the model of disk images: each change
 // is begun on an object, applied as one undo step named for the user, and
 // committed to the images, which outside tools then judge.
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "framework/FXQDaApp.h"
-#include "framework/partition_texts.h"
-#include "framework/tests/framework_test_messages.h"
-#include "framework/tests/quenmar_fixture.h"
-#include "toolkit/tests/test_font.h"
-#include "tools/testsupport/temp_dir.h"
-#include "views/FXQDaBrowser.h"
-#include "views/tests/disk_images.h"
+#include "views/tests/disk_operations_fixture.h"
 
 namespace {
 
-using namespace disk_images;
-
-// The disk application over the image list, recording from the start, that
-// accepts the file-system kinds a test allows.
-class OperationsApp : public FXQDaApp {
-public:
-    using FXQDaApp::FXQDaApp;
-    FXuint modelOptions() override { return start_record; }
-    bool acceptAll = true;
-    FXbool acceptsFileSystem(FXuint kind) override { return acceptAll ? FXQDaApp::acceptsFileSystem(kind) : FALSE; }
-};
-
-std::string run(const std::vector<std::string>& argv, int* status = nullptr) {
-    auto r = testsupport::run_command(argv);
-    if (status) *status = r.status;
-    return r.out;
-}
-
-struct DiskBrowserOperations : testing::Test {
-    testsupport::temp_dir dir;
-    std::string a = dir.file("a.img"), b = dir.file("b.img");
-    std::unique_ptr<fwtest::app_env> env;
-    std::unique_ptr<test_message_table> messages;
-    std::unique_ptr<OperationsApp> app;
-    std::unique_ptr<FXQDaBrowser> browser;
-
-    void SetUp() override {
-        make_disk_a(a);
-        make_disk_b(b);
-        tktest::use_test_font();
-        env = std::make_unique<fwtest::app_env>("16", 320, 240);
-        messages = std::make_unique<test_message_table>(scourwell_messages,
-                                                        std::map<std::uint32_t, std::u16string>{{319, u"Disk {0}"}});
-        bios_map_testing::reset();
-        da_init();
-        set_device_discovery(local_fixture::image_setting({a, b}));
-        app = env->start<OperationsApp>(u"prog");
-        ASSERT_FALSE(app->hasModelStartFailed());
-        // Browsing records nothing; the operations record their steps.
-        da_set(api_tmp, 1);
-        browser = std::make_unique<FXQDaBrowser>(app.get(), nullptr, 0);
-    }
-    void TearDown() override {
-        browser.reset();
-        if (app) app->destroy();
-        app.reset();
-        set_device_discovery(std::nullopt);
-    }
-
-    std::vector<std::unique_ptr<FXQDaBrowserItem>> regions(size_t disk_index = 0) {
-        std::vector<std::unique_ptr<FXQDaBrowserItem>> disks, out;
-        std::unique_ptr<FXQBrowser::iterator> top(browser->createIterator(nullptr));
-        for (; top && top->isValid(); top->next())
-            disks.emplace_back(static_cast<FXQDaBrowserItem*>(top->current()->clone()));
-        std::unique_ptr<FXQBrowser::iterator> it(browser->createIterator(disks.at(disk_index).get()));
-        for (; it && it->isValid(); it->next()) out.emplace_back(static_cast<FXQDaBrowserItem*>(it->current()->clone()));
-        return out;
-    }
-    // Kind, first sector and size of every region of disk A: what the
-    // model plans.
-    std::string layout() {
-        std::string out;
-        for (auto& item : regions()) {
-            auto* h = static_cast<FXQDaHolder*>(item.get());
-            out += std::to_string(h->kind) + " " + std::to_string(h->start) + " " + std::to_string(h->size) + "\n";
-        }
-        return out;
-    }
-    std::unique_ptr<FXQDaBrowserItem> region(std::uint32_t begin, FXint kind) {
-        for (auto& item : regions())
-            if (static_cast<FXQDaHolder*>(item.get())->start == begin && item->kind == kind) return std::move(item);
-        return nullptr;
-    }
-    std::unique_ptr<FXQDaBrowserItem> last_free_area() {
-        std::unique_ptr<FXQDaBrowserItem> found;
-        for (auto& item : regions())
-            if (item->kind == DA_FREE) found = std::move(item);
-        return found;
-    }
-    // The model's id of a region.
-    FXuint id_of(const FXQDaBrowserItem* item) {
-        item->makeCurrent();
-        return FXuint(da_get(api_id));
-    }
-    std::string mark_text() {
-        const auto* text = reinterpret_cast<const char16_t*>(da_undo_redo_mark(false, 0));
-        return text ? str(FXWString(text)) : "";
-    }
-    void commit() {
-        da_set(api_no_sync, 1);
-        da_commit();
-        ASSERT_EQ(da_get(api_error), 0u);
-    }
-    // The sectors of a partition copied out of image A.
-    std::string copy_out(std::uint64_t begin, std::uint64_t size) {
-        const std::string part = dir.file("part-" + std::to_string(begin) + ".img");
-        int status = 0;
-        run({"dd", "if=" + a, "of=" + part, "bs=512", "skip=" + std::to_string(begin), "count=" + std::to_string(size),
-             "status=none"},
-            &status);
-        EXPECT_EQ(status, 0);
-        return part;
-    }
-    std::string blkid(std::uint64_t begin, const std::string& tag) {
-        return run({"blkid", "-p", "-O", std::to_string(begin * 512), "-o", "value", "-s", tag, a});
-    }
-};
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
+using namespace disk_operations;
 
 TEST_F(DiskBrowserOperations, CreateOnTheLastFreeAreaIsCommittedAsPlanned) {
     auto free_area = last_free_area();
@@ -351,6 +230,61 @@ TEST_F(DiskBrowserOperations, RefusedCommandIsReportedToTheCaller) {
     EXPECT_NE(result, 0);
     EXPECT_NE(result, -1);
     EXPECT_EQ(da_get(api_error), 0u) << "the later commands cleared the model's own report";
+}
+
+TEST_F(DiskBrowserOperations, ResizeChecksOnAWorkerAndShrinksToHalf) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const std::string before = layout();
+    // The worker runs the check only after the GUI thread has run a timer
+    // set before the begin.
+    TimerTarget target;
+    timer_fired = false;
+    app->addTimeout(10, &target, 1);
+    FXQuenmarApp::threadStart = start_after_timer;
+    const FXbool begun = browser->beginResize(id_of(fat.get()));
+    FXQuenmarApp::threadStart = pthread_create;
+    ASSERT_TRUE(begun);
+    EXPECT_TRUE(timer_fired.load());
+    EXPECT_FALSE(browser->isOperationObjectChanged());
+    da_set(api_size, fat_size / 2);
+    ASSERT_EQ(da_get(api_error), 0u);
+    EXPECT_TRUE(browser->isOperationObjectChanged());
+    ASSERT_EQ(browser->applyResize(), 0);
+    EXPECT_EQ(mark_text(), "M1424");
+    const auto* current = dynamic_cast<const FXQDaHolder*>(browser->getCurrentItem());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->start, fat_begin) << "the resized partition is current";
+    const std::uint64_t size = current->size;
+    EXPECT_LE(size, fat_size / 2 + 2048);
+    EXPECT_GE(size, fat_size / 2 - 2048);
+    const std::string planned = layout();
+    da_undo_redo(false, false, 0);
+    EXPECT_EQ(layout(), before) << "one step";
+    da_undo_redo(true, false, 0);
+    EXPECT_EQ(layout(), planned);
+
+    commit();
+    const std::string dump = run({"sfdisk", "-d", a});
+    EXPECT_TRUE(std::regex_search(dump, std::regex(table_line(fat_begin, size)))) << dump;
+    fsck(copy_out(fat_begin, size), "fsck.fat");
+    EXPECT_EQ(trimmed(blkid(fat_begin, "LABEL")), "DOSPART");
+}
+
+TEST_F(DiskBrowserOperations, ResizeAboveTheMaximumIsRefusedAndLeavesThePartition) {
+    auto fat = region(fat_begin, DA_PRIMARY);
+    ASSERT_NE(fat, nullptr);
+    const std::string before = layout();
+    ASSERT_TRUE(browser->beginResize(id_of(fat.get())));
+    const std::uint32_t maximum = std::uint32_t(da_get(api_maximum));
+    // The context takes the size but can no longer place the partition.
+    da_set(api_size, maximum + 4096);
+    const FXint result = browser->applyResize();
+    EXPECT_NE(result, 0);
+    EXPECT_NE(result, -1);
+    EXPECT_TRUE(da_undo_redo_empty(false)) << "no step was queued";
+    da_set(api_flush, 0);
+    EXPECT_EQ(layout(), before) << "the partition stays where it is";
 }
 
 }  // namespace
