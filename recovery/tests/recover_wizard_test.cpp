@@ -171,6 +171,32 @@ protected:
         return n;
     }
 
+    // The cells of the views that may be chosen, and of those the chosen.
+    static std::vector<FXQPartitionViewItem*> cells(const std::vector<FXQWizardPartitionView*>& views,
+                                                    bool chosenOnly) {
+        std::vector<FXQPartitionViewItem*> out;
+        for (FXQWizardPartitionView* item : views) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            if (!view) continue;
+            for (FXint i = 0; i < view->count; i++)
+                if (view->isSelectable(view->items[i]) && (!chosenOnly || view->items[i]->isSelected()))
+                    out.push_back(view->items[i]);
+        }
+        return out;
+    }
+
+    // Chooses every area page 10 offers, as clicks on the cells would.
+    void chooseAllAreas() {
+        for (FXQWizardPartitionView* item : wizard->areaViews) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            if (!view) continue;
+            for (FXint i = 0; i < view->count; i++)
+                if (view->isSelectable(view->items[i])) view->selectItem(i, TRUE);
+        }
+        app->refresh();
+        settle();
+    }
+
     static FXint highlighted(const std::vector<FXQWizardPartitionView*>& views) {
         FXint n = 0;
         for (FXQWizardPartitionView* item : views) {
@@ -466,6 +492,85 @@ TEST_F(RecoverWizard, ThePendingDialogCarriesTheProgramsTitle) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(str(dialog->getTitle()), u"M1278");
     delete dialog;
+}
+
+TEST_F(RecoverWizard, ManualRoadSearchesTheChosenAreasAndRestoresTheTicked) {
+    start({lost_image(dir, "lost.img", 131072,
+                      fat16_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder))});
+    next();
+    wizard->restoreMode = recover_wizard::MODE_MANUAL;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    ASSERT_FALSE(cells(wizard->areaViews, false).empty()) << "the disk's free area is offered";
+    app->refresh();
+    settle();
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "no area is chosen yet";
+    picture("page10");
+    chooseAllAreas();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    const size_t chosen = cells(wizard->areaViews, true).size();
+    ASSERT_GT(chosen, 0u);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH_METHOD);
+    EXPECT_EQ(wizard->mode, undelete_class::fast) << "the fast search is offered first";
+    EXPECT_EQ(wizard->areas.size(), chosen);
+    picture("page11");
+
+    // Back to page 10 shows the chosen areas chosen again.
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    EXPECT_EQ(cells(wizard->areaViews, true).size(), chosen);
+    app->refresh();
+    settle();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH_METHOD);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    ASSERT_EQ(wizard->found.size(), 2u);
+    FXQDeletedPartitionList* list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(partitions(), 0u) << "nothing is restored before a tick";
+    list->selectItem(1, TRUE);
+    settle();
+    EXPECT_EQ(wizard->found[1].state, found_partition::restored);
+    EXPECT_EQ(wizard->found[0].state, found_partition::found);
+    EXPECT_EQ(partitions(), 1u);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    EXPECT_EQ(highlighted(wizard->resultViews), 1) << "only the ticked find";
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->getList()->isItemSelected(0));
+    EXPECT_TRUE(list->getList()->isItemSelected(1));
+    EXPECT_EQ(partitions(), 1u);
+}
+
+TEST_F(RecoverWizard, ManualRoadFindingNothingEndsOnItsOwnPage) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    next();
+    wizard->restoreMode = recover_wizard::MODE_MANUAL;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    chooseAllAreas();
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_TRUE(wizard->found.empty());
+    app->refresh();
+    settle();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled()) << "an empty list lets the search page go";
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_MANUAL_NOTHING_FOUND);
+    EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    picture("page12");
 }
 
 }  // namespace
