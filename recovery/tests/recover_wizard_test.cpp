@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaApp.h"
@@ -195,6 +196,33 @@ protected:
         }
         app->refresh();
         settle();
+    }
+
+    // Runs the queued restores of one find from page 5 as a model that asks
+    // for a restart would, answering the finish dialog with OK and the halt
+    // question with the button given; answers the titles of the windows
+    // shown after the run.
+    std::vector<std::u16string> runAskingForRestart(FXuint haltAnswer) {
+        start({lost_image(dir, "lost.img", 131072, fat16_at(cylinder, 16 * cylinder))});
+        next();
+        next();
+        next();
+        next();
+        EXPECT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+        da_computer* computer = find_computer_by_number(std::uint32_t(da_get(api_computer)));
+        EXPECT_NE(computer, nullptr);
+        if (computer) computer->need_reboot_after = true;
+        std::vector<std::u16string> texts;
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            texts.push_back(viewText(box));
+            if (dynamic_cast<FXQFinishDialog*>(box))
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            else
+                press(box, haltAnswer);
+        });
+        next();
+        EXPECT_EQ(texts, (std::vector<std::u16string>{u"M434", u"M901"}));
+        return answers.titles;
     }
 
     static FXint highlighted(const std::vector<FXQWizardPartitionView*>& views) {
@@ -571,6 +599,17 @@ TEST_F(RecoverWizard, ManualRoadFindingNothingEndsOnItsOwnPage) {
     EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
     EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
     picture("page12");
+}
+
+TEST_F(RecoverWizard, AskedForARestartYesHaltsTheComputer) {
+    const std::vector<std::u16string> titles = runAskingForRestart(MBOX_BUTTON_0004);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"M1039M1368M368", u"M1039M1368M368"}));
+    EXPECT_EQ(env->screen().log().halts, 1);
+}
+
+TEST_F(RecoverWizard, AskedForARestartNoLeavesTheComputerRunning) {
+    runAskingForRestart(MBOX_BUTTON_0008);
+    EXPECT_EQ(env->screen().log().halts, 0);
 }
 
 }  // namespace
