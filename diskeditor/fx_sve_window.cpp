@@ -267,6 +267,7 @@ void fx_sve_window::create() {
     toolBar1Shell->create();
     toolBar2Shell->create();
     setFocus();
+    if (restoredGeometry) return;
     if (sve_char_width > 0) setWidth(72 * sve_char_width + 2 + switcher->viewScrollbarWidth());
     // A window opened without a size shows a screenful of lines, not the
     // few that the bars leave of its smallest height.

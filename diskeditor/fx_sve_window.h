@@ -48,6 +48,10 @@ public:
     // Whether the area names a disk and sectors that exist.
     bool opensArea() const;
     bool editCondition() const { return editing; }
+    // A window reopened with its saved geometry keeps it rather than
+    // taking the width of its lines.
+    void setRestoredGeometry(bool restored) { restoredGeometry = restored; }
+    bool hasRestoredGeometry() const { return restoredGeometry; }
     sve_switcher* getSwitcher() const { return switcher; }
     FXMenuPane* getEditMenu() const { return editMenu; }
     FXMenuPane* getViewMenu() const { return viewMenu; }
@@ -82,6 +86,7 @@ private:
     bool editing = false;
     bool built = false;
     bool givenHeight = false;
+    bool restoredGeometry = false;
     sve_switcher* switcher = nullptr;
     FXMenuPane* fileMenu = nullptr;
     FXMenuPane* editMenu = nullptr;

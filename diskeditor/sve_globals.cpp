@@ -2,6 +2,7 @@
 
 #include "diskeditor/codepages.h"
 #include "diskeditor/sve_dialog_hooks.h"
+#include "diskeditor/sve_open_dlg.h"
 #include "diskeditor/sve_search_dlg.h"
 #include "diskeditor/sve_ui.h"
 #include "diskmodel/disks/disk.h"
@@ -42,6 +43,7 @@ void sve_init(FXApp* app, sve_specimen* permissions) {
     sve_time_format = icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium);
     sve_current_ui().collator();
     sve_search_dialog = run_search_dlg;
+    sve_open_new_dialog = [] { sve_show_open_dialog(); };
 }
 
 void sve_exit() {

@@ -3,7 +3,10 @@
 // holders, and each holder answers the display columns from what it read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/tests/framework_test_messages.h"
+#include "files/text/formatting.h"
 #include "framework/tests/scripted_model.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -185,6 +189,146 @@ TEST_F(DiskItemsOverImages, HoldersAnswerTheirColumns) {
         EXPECT_TRUE(h->getText(4, t));
         EXPECT_EQ(t.length(), 1);
     }
+}
+
+// What the outside tools say of an image: sfdisk's partitions, blkid's
+// fields at an offset, and the free bytes mtools finds in a FAT.
+struct listed_partition {
+    std::uint64_t start, size;
+    unsigned type;
+};
+
+std::vector<listed_partition> sfdisk_partitions(const std::string& image) {
+    auto r = testsupport::run_command({"sfdisk", "-J", image});
+    EXPECT_EQ(r.status, 0);
+    static const std::regex entry(R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-fA-F]+)")re");
+    std::vector<listed_partition> out;
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), entry), end; m != end; ++m)
+        out.push_back({std::stoull((*m)[1]), std::stoull((*m)[2]), unsigned(std::stoul((*m)[3], nullptr, 16))});
+    return out;
+}
+
+std::map<std::string, std::string> blkid_fields(const std::string& image, std::uint64_t offset) {
+    auto r = testsupport::run_command({"blkid", "-p", "-O", std::to_string(offset), "-o", "export", image});
+    std::map<std::string, std::string> out;
+    static const std::regex line(R"re(([A-Z_]+)=(.*))re");
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), line), end; m != end; ++m) out[(*m)[1]] = (*m)[2];
+    return out;
+}
+
+// -1 when mtools reads no FAT there.
+double fat_free_bytes(const std::string& image, std::uint64_t offset) {
+    auto r = testsupport::run_command(
+        {"sh", "-c", "MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "@@" + std::to_string(offset) + "' ::"});
+    std::smatch m;
+    static const std::regex free_line(R"re(([0-9 ]+) bytes free)re");
+    if (r.status != 0 || !std::regex_search(r.out, m, free_line)) return -1;
+    std::string digits;
+    for (char c : m[1].str())
+        if (c != ' ') digits += c;
+    return double(std::stoull(digits));
+}
+
+std::string size_text(double bytes, double unit_of) {
+    const int unit = size_unit_for_value(unit_of, 0);
+    icu::UnicodeString out;
+    format_size(out, bytes, unit, size_fraction_digits(unit_of, unit, 1000));
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+}
+
+std::string percent_text(double part, double whole) {
+    const auto p = std::uint64_t(part * 100 / whole);
+    return p == 0 ? "<1" : std::to_string(p);
+}
+
+// Each partition sfdisk lists (but the extended one) has a holder whose
+// columns agree with sfdisk, blkid and mtools: first and last sector, type,
+// size, label, file system, and free and used space where a FAT is read.
+void expect_columns_agree(const std::string& image, const std::vector<std::unique_ptr<FXQDaBrowserItem>>& items) {
+    const std::map<std::string, std::uint32_t> kinds = {
+        {"FAT16", 488}, {"FAT32", 489}, {"ext2", 485}, {"swap", 492}};
+    int checked = 0;
+    for (const listed_partition& p : sfdisk_partitions(image)) {
+        if (p.type == 0x05) continue;
+        SCOPED_TRACE(p.start);
+        const FXQDaHolder* item = nullptr;
+        for (const auto& i : items)
+            if (auto h = dynamic_cast<const FXQDaHolder*>(i.get()); h && h->kind >= DA_PRIMARY && h->start == p.start)
+                item = h;
+        ASSERT_NE(item, nullptr);
+        std::unique_ptr<FXQDaHolder> h(static_cast<FXQDaHolder*>(item->clone()));
+        h->load();
+        ++checked;
+        FXWString t;
+        EXPECT_TRUE(h->getText(14, t));
+        EXPECT_EQ(str(t), std::to_string(p.start));
+        EXPECT_TRUE(h->getText(15, t));
+        EXPECT_EQ(str(t), std::to_string(p.start + p.size - 1));
+        char type[8];
+        std::snprintf(type, sizeof type, "%Xh", p.type);
+        EXPECT_TRUE(h->getText(5, t));
+        EXPECT_EQ(str(t), (type[0] >= 'A' ? "0" : "") + std::string(type));
+        const double bytes = double(p.size) * 512;
+        EXPECT_TRUE(h->getText(8, t));
+        EXPECT_EQ(str(t), size_text(bytes, bytes));
+
+        auto fields = blkid_fields(image, p.start * 512);
+        if (fields.count("TYPE")) {
+            const std::string kind = fields["TYPE"] == "vfat" ? fields["VERSION"] : fields["TYPE"];
+            ASSERT_TRUE(kinds.count(kind)) << kind;
+            // A swap area's label has no length the model reads: none shown.
+            EXPECT_TRUE(h->getText(3, t));
+            EXPECT_EQ(str(t), fields.count("LABEL") && kind != "swap" ? fields["LABEL"] : "");
+            EXPECT_TRUE(h->getText(6, t));
+            EXPECT_EQ(str(t), "M" + std::to_string(kinds.at(kind)));
+        }
+        if (fields["TYPE"] != "vfat") continue;
+        const double free = fat_free_bytes(image, p.start * 512);
+        ASSERT_GE(free, 0);
+        const std::string want[] = {size_text(free, bytes), percent_text(free, bytes), size_text(bytes - free, bytes),
+                                    percent_text(bytes - free, bytes)};
+        for (FXint column = 9; column <= 12; ++column) {
+            EXPECT_TRUE(h->getText(column, t)) << column;
+            EXPECT_EQ(str(t), want[column - 9]) << column;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(DiskItemsOverImages, ColumnsAgreeWithSfdiskBlkidAndMtools) {
+    auto ds = disks();
+    expect_columns_agree(a, children(ds[0].get()));
+    expect_columns_agree(b, children(ds[1].get()));
+}
+
+// BIG: the sector numbers past 2^31 read unsigned, as sfdisk lists them.
+TEST(DiskItemsOverBig, ColumnsAgreeWithSfdiskBlkidAndMtools) {
+    testsupport::temp_dir dir;
+    const std::string big = dir.file("big.img");
+    make_disk_big(big);
+    test_message_table messages;
+    model_on_images model({big});
+    FXQDaComputer top(nullptr);
+    FXQDaBrowserIterator disks(nullptr, &top);
+    ASSERT_TRUE(disks.isValid());
+    std::unique_ptr<FXQDaDisk> disk(static_cast<FXQDaDisk*>(disks.current()->clone()));
+    disk->load();
+    EXPECT_EQ(disk->sectors, std::uint64_t(1600) << 21);
+    std::vector<std::unique_ptr<FXQDaBrowserItem>> items;
+    for (FXQDaBrowserIterator it(nullptr, disk.get()); it.isValid(); it.next())
+        items.emplace_back(static_cast<FXQDaBrowserItem*>(it.current()->clone()));
+    expect_columns_agree(big, items);
+    for (const auto& i : items)
+        if (auto h = dynamic_cast<FXQDaHolder*>(i.get()); h && h->start == big_fat_begin) {
+            h->load();
+            FXWString t;
+            h->getText(14, t);
+            EXPECT_EQ(str(t), "2400002048");
+            h->getText(15, t);
+            EXPECT_EQ(str(t), "2400411647");
+        }
 }
 
 TEST_F(DiskItemsOverImages, ItemsCompareByTheObjectTheyDenote) {

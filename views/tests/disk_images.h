@@ -52,16 +52,34 @@ inline void make_disk_a(const std::string& path) {
                     " conv=notrunc status=none; rm -f \"$SW\"\n");
 }
 
-// Disk B, 64 MiB: a type 0xA5 and a type 0x0C partition.
+// Disk B, 64 MiB: a type 0xA5 partition and a type 0x0C partition holding
+// a FAT32 file system.
+constexpr std::uint32_t fat32_begin = 34816, fat32_size = 65536;
+
 inline void make_disk_b(const std::string& path) {
     testsupport::image_disk::create(path, 131072);
-    shell(path, "printf 'label: dos\\nstart=2048,size=32768,type=a5\\nstart=34816,size=65536,type=c\\n'" + sfdisk);
+    const auto n = [](std::uint64_t v) { return std::to_string(v); };
+    shell(path, "printf 'label: dos\\nstart=2048,size=32768,type=a5\\nstart=" + n(fat32_begin) + ",size=" +
+                    n(fat32_size) + ",type=c\\n'" + sfdisk + "mkfs.fat -F 32 --offset " + n(fat32_begin) +
+                    " \"$IMG\" " + n(fat32_size / 2) + " >/dev/null 2>&1\n");
 }
 
 // Disk C, 16 MiB: one type 0x54 partition, which the model does not support.
 inline void make_disk_c(const std::string& path) {
     testsupport::image_disk::create(path, 32768);
     shell(path, "printf 'label: dos\\nstart=2048,size=16384,type=54\\n'" + sfdisk);
+}
+
+// BIG, a sparse file of 1600 GiB: a type 0x83 partition of 2,400,000,000
+// sectors from 2048, then a FAT16 partition of 409,600 sectors.
+constexpr std::uint32_t big_size = 2400000000u, big_fat_begin = 2400002048u, big_fat_size = 409600;
+
+inline void make_disk_big(const std::string& path) {
+    testsupport::image_disk::create(path, std::uint64_t(1600) << 21);
+    const auto n = [](std::uint64_t v) { return std::to_string(v); };
+    shell(path, "printf 'label: dos\\nstart=2048,size=" + n(big_size) + ",type=83\\nstart=" + n(big_fat_begin) +
+                    ",size=" + n(big_fat_size) + ",type=6\\n'" + sfdisk + "mkfs.vfat -F 16 --offset " +
+                    n(big_fat_begin) + " \"$IMG\" " + n(big_fat_size / 2) + " >/dev/null 2>&1\n");
 }
 
 class model_on_images {

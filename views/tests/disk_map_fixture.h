@@ -23,20 +23,6 @@ namespace disk_map {
 
 using disk_images::str;
 
-// BIG, about 1.1 TiB sparse: a partition of 2,400,000,000 sectors and a
-// FAT16 partition after it.
-constexpr std::uint32_t big_size = 2400000000u, big_fat_begin = 2400002048u, big_fat_size = 65536;
-
-inline void make_disk_big(const std::string& path) {
-    testsupport::image_disk::create(path, std::uint64_t(big_fat_begin) + big_fat_size + 2048);
-    disk_images::shell(path, "printf 'label: dos\\nstart=2048,size=" + std::to_string(big_size) +
-                                 ",type=83\\nstart=" + std::to_string(big_fat_begin) + ",size=" +
-                                 std::to_string(big_fat_size) + ",type=6\\n'" + disk_images::sfdisk +
-                                 "mkfs.vfat -F 16 --offset " + std::to_string(big_fat_begin) + " \"$IMG\" " +
-                                 std::to_string(big_fat_size / 2) + " >/dev/null 2>&1\n");
-}
-
-
 // Collects the strings sent to it as (SEL_COMMAND, 20).
 class tip_catcher : public FXObject {
 public:

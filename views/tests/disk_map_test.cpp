@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "graphics/input/gpm_mouse.h"
+#include "graphics/input/mouse_testing.h"
 #include "toolkit/FXColorWell.h"
 #include "toolkit/FXFont.h"
 #include "toolkit/FXImage.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/fox/FXVerticalFrame.h"
 #include "toolkit/fxkeysyms.h"
+#include "tools/testsupport/fake_archive.h"
 #include "views/FXQDaColorControl.h"
 #include "views/graph_map_manifest.h"
 #include "views/tests/disk_map_fixture.h"
@@ -295,6 +297,73 @@ TEST_F(DiskMapTips, TipsOfBoxesFreeAreasAndDisks) {
     // A key press disarms it.
     EXPECT_EQ(key(v, 'q'), 0);
     EXPECT_EQ(tip(), "(none)");
+
+    // The pointer put over each cell in turn: the tip follows it, a box
+    // "<label>\n<name> <size>" (no label line when there is none), a free
+    // area "<name> <size>", a disk three lines at most.
+    gr_mouse_set_position_for_tests(0, 0);
+    v->setPosition(0, 0);
+    v->position(0, 0, 800, 200);
+    w.pump();
+    int visited = 0;
+    for (FXQDaGraphViewLine* l : lines(v))
+        for (FXQDaGraphViewItem* c : cells(l)) {
+            const FXQPoint p = screen_of(v, c);
+            gr_mouse_set_position_for_tests(p.x + c->width / 2, p.y + c->height / 2);
+            EXPECT_EQ(v->handle(v, FXSEL(SEL_MOTION, 0), &motion), 1);
+            std::string want;
+            if (c->item->getKind() == DA_DISK) {
+                const int n = l == lines(v)[0] ? 1 : 2;
+                want = "Disk " + std::to_string(n) + "\nM300 " + text(c->item, 1) + model(c->item);
+            } else {
+                auto* h = holder_of(c);
+                std::string label = str(h->label);
+                if (h->letter) {
+                    const std::string drive = std::string(1, char(h->letter)) + ":";
+                    label = label.empty() ? drive : label + " (" + drive + ")";
+                }
+                want = (label.empty() ? "" : label + "\n") + text(c->item, 0) + " " + text(c->item, 8);
+            }
+            EXPECT_EQ(tip(), want) << "cell at " << p.x << "," << p.y;
+            ++visited;
+        }
+    EXPECT_GE(visited, 10);
+}
+
+// A disk of an image computer: its cell shows no number, its tip all three
+// lines, the model text the archive gave.
+TEST_F(DiskMapTips, ADiskOfAnImageComputerHasNoNumberButAFullTip) {
+    world w({a, b});
+    testsupport::fake_item disk;
+    disk.disk = true;
+    disk.image = a;
+    disk.disk_info.position = 1;
+    disk.disk_info.last_sector = 524287;
+    disk.disk_info.sectors_per_track = 63;
+    disk.disk_info.last_head = 15;
+    disk.disk_info.last_cylinder = 519;
+    disk.disk_info.sector_size = 512;
+    disk.disk_info.model = "Archived disk";
+    testsupport::fake_item fat;
+    fat.begin = fat_begin;
+    fat.size = fat_size;
+    fat.info.type = 0x06;
+    auto log = std::make_shared<testsupport::fake_archive_log>();
+    da_set(api_open_archive, std::uint64_t(std::uintptr_t(testsupport::fake_archive::create({disk, fat}, log))));
+    ASSERT_EQ(da_get(api_error), 0u);
+    ASSERT_NE(da_get(api_computer_archive), 0u);
+
+    // A browser made now shows the image computer.
+    FXQDaGraphView* v = w.view(0, 0, 800, 200, 0, 1);
+    auto ls = lines(v);
+    ASSERT_EQ(ls.size(), 1u);
+    auto* cell = static_cast<FXQDaGraphDiskItem*>(cells(ls[0])[0]);
+    EXPECT_EQ(str(cell->numberText), "");
+    FXWString size, model;
+    static_cast<FXQDaBrowserItem*>(cell->item)->getText(1, size);
+    static_cast<FXQDaBrowserItem*>(cell->item)->getText(4, model);
+    EXPECT_EQ(str(model), "Archived disk");
+    EXPECT_EQ(str(cell->getTipText()), "Disk 1\nM300 " + str(size) + "\nArchived disk");
 }
 
 struct DiskMapKeys : DiskMap {};
