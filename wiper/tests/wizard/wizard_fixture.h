@@ -55,6 +55,12 @@ inline std::map<std::uint32_t, std::u16string> wizard_texts() {
     return texts;
 }
 
+inline std::string widget_text(const FXWString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
 class WiperWizardTest : public testing::Test {
 protected:
     testsupport::temp_dir dir;
