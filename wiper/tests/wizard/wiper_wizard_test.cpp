@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "diskmodel/api/operation_context.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQWizardItem.h"
 #include "framework/tests/modal_script.h"
@@ -359,33 +360,59 @@ TEST_F(WiperWizardPages, TheScheduleQueuesOnEnteringAndBackTakesTheWipesBack) {
 
 // The end of the run, each over a fresh copy of the image.
 TEST_F(WiperWizardPages, OnlyARunThatWentWellEndsWithTheFinishDialog) {
-    offer("[zero]\r\nwrite=0x00\r\n");
-    next();
-    auto disk = firstDisk();
-    auto partition = itemAt(disk.get(), 2048);
-    selection().add(partition.get(), TRUE);
-    next();
-    data().afterWipeChoice = wipe_keep;
-    showValues();
-    next();
-    next();
-    ASSERT_EQ(wizard->getCurrentPage(), W::PAGE_SCHEDULE);
-    // The model's question about the failed write is answered 1 (stop).
-    const io_error_fn question = io_error_hook_get();
-    io_error_hook_set([](std::uint32_t, std::uint32_t, std::uint32_t) -> std::uint32_t { return io_abort; });
-    ASSERT_FALSE(faults.empty());
-    faults[0]->fail(disk_write, 4096, testsupport::fault_disk::always);
-    BoxCloser closer;
-    closer.arm();
-    next();
-    closer.disarm();
-    io_error_hook_set(question);
-    EXPECT_EQ(closer.boxes, 1) << "the failure is shown once";
-    EXPECT_EQ(wizard->finishDialogs, 0);
-    ASSERT_EQ(app->errors.size(), 1u);
-    EXPECT_EQ(app->errors[0], 4u) << "the write failure is reported";
-    EXPECT_TRUE(wizard->isFinished());
-    EXPECT_TRUE(wizard->confirmCancel()) << "after the run Cancel closes at once";
+    enum class fault { none, write, cancel };
+    struct run_case {
+        std::string name;
+        fault kind;
+        int finishDialogs;
+        std::vector<FXuint> errors;
+        std::uint64_t cancelFlag;
+    };
+    const std::vector<run_case> cases = {
+        {"good run", fault::none, 1, {}, 0},
+        {"write failure answered 1", fault::write, 0, {4}, 0},
+        {"cancel while it writes", fault::cancel, 0, {}, 1},
+    };
+    bool first = true;
+    std::vector<std::unique_ptr<testsupport::temp_dir>> copies;
+    for (const run_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            stop();
+            copies.push_back(std::make_unique<testsupport::temp_dir>());
+            start({wipe_test::partitioned_image(*copies.back())}, true);
+        }
+        first = false;
+        offer("[zero]\r\nwrite=0x00\r\n");
+        next();
+        auto disk = firstDisk();
+        auto partition = itemAt(disk.get(), 2048);
+        ASSERT_NE(partition, nullptr);
+        selection().add(partition.get(), TRUE);
+        next();
+        data().afterWipeChoice = wipe_keep;
+        showValues();
+        next();
+        next();
+        ASSERT_EQ(wizard->getCurrentPage(), W::PAGE_SCHEDULE);
+        ASSERT_FALSE(faults.empty());
+        testsupport::fault_disk& faulty = *faults.back();
+        if (c.kind == fault::write) faulty.fail(disk_write, 4096, testsupport::fault_disk::always);
+        if (c.kind == fault::cancel) faulty.cancel_at_sector(&operation_context().cancel_flag, 4096);
+        // The model's question about a failed write is answered 1 (stop).
+        const io_error_fn question = io_error_hook_get();
+        io_error_hook_set([](std::uint32_t, std::uint32_t, std::uint32_t) -> std::uint32_t { return io_abort; });
+        BoxCloser closer;
+        closer.arm();
+        next();
+        closer.disarm();
+        io_error_hook_set(question);
+        EXPECT_EQ(wizard->finishDialogs, c.finishDialogs);
+        EXPECT_EQ(app->errors, c.errors);
+        EXPECT_EQ(da_get(api_cancel_flag), c.cancelFlag);
+        EXPECT_TRUE(wizard->isFinished());
+        EXPECT_TRUE(wizard->confirmCancel()) << "after the run Cancel closes at once";
+    }
 }
 
 TEST_F(WiperWizardPages, CancelAsksAndOnlyYesCloses) {

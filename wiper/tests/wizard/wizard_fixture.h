@@ -81,6 +81,8 @@ protected:
     // The application over the disks, then the wizard on its first page.
     void start(const std::vector<std::string>& disks, bool through_faults = false) {
         tktest::use_shipped_font();
+        env.reset();
+        messages.reset();
         messages = std::make_unique<test_message_table>(scourwell_messages, wizard_texts());
         env = std::make_unique<fwtest::app_env>("32", 800, 600);
         bios_map_testing::reset();
