@@ -42,6 +42,8 @@ constexpr FXuint kStaticIcon = 0x28c00;
 constexpr FXuint kRadio = 0x108000;
 constexpr FXuint kDescription = 0x3c03;
 constexpr FXuint kSpinner = 0x1011000;
+// Lists take the room their page has: their item fills the page's column.
+constexpr FXuint kStretched = 0x3c03;
 
 const FXWString kSettingsSection(u"SETTINGS");
 const FXWString kWorkDirectoryKey(u"WorkDirectory");
@@ -203,9 +205,10 @@ void FXWiperWizard::buildPages() {
 
     // 8: the passes.
     auto* q0 = new FXQWizardVerticalItem(nullptr, nullptr, text(list_item));
+    q0->setLayoutHints(kStretched);
     d.passList = new WizardAlgorithmList(&d.currentAlgorithm, 0x2300c00);
     q0->addItem(d.passList);
-    titledPage(page, PAGE_PASS_LIST, list_title, list_description, 0xc, q0);
+    titledPage(page, PAGE_PASS_LIST, list_title, list_description, 0xc | WIZARDPAGE_VERTICAL, q0);
     addPage(page);
 
     // 9: the pass editor; every item is bound to the pass kind.
@@ -292,10 +295,11 @@ void FXWiperWizard::buildPages() {
 
     // 14: the queued wipes.
     auto* t0 = new FXQWizardVerticalItem(nullptr, nullptr, text(schedule_title));
+    t0->setLayoutHints(kStretched);
     t0->addItem(new FXQWizardDASchedule(listFont, 0x3c00, 0));
     auto* t1 = new FXQWizardHorizontalItem(t0, nullptr, FXWString());
     t1->addItem(new FXQWizardTextView(text(schedule_text), kText));
-    startPage(page, PAGE_SCHEDULE, WIZARDPAGE_BANNER, t0);
+    startPage(page, PAGE_SCHEDULE, WIZARDPAGE_BANNER | WIZARDPAGE_VERTICAL, t0);
     addPage(page);
 
     // 1: the end page, which no transition leads to.

@@ -15,6 +15,7 @@
 #include "diskmodel/api/operation_context.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQWizardItem.h"
+#include "framework/about_box.h"
 #include "framework/tests/modal_script.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXRegistry.h"
@@ -429,6 +430,27 @@ TEST_F(WiperWizardPages, CancelAsksAndOnlyYesCloses) {
         EXPECT_EQ(text, u"M1174");
         EXPECT_EQ(answer, button == 0x4u);
     }
+}
+
+// The box that is open asks for another about box, which does not come.
+FXWiperWizard* aboutWizard = nullptr;
+int aboutBoxes = 0;
+FXuint countAboutBox(FXQMessageBox*, FXuint) {
+    ++aboutBoxes;
+    if (aboutBoxes == 1) aboutWizard->showAbout();
+    return 0;
+}
+
+TEST_F(WiperWizardPages, ASecondAboutRequestWhileTheBoxIsOpenDoesNothing) {
+    const FXQAboutBoxRun run = aboutBoxRun;
+    aboutBoxRun = countAboutBox;
+    aboutWizard = wizard;
+    aboutBoxes = 0;
+    wizard->showAbout();
+    EXPECT_EQ(aboutBoxes, 1);
+    wizard->showAbout();
+    EXPECT_EQ(aboutBoxes, 2) << "once closed, the box comes again";
+    aboutBoxRun = run;
 }
 
 TEST_F(WiperWizardPages, TheWorkDirectoryAndTheFileHistoryAreKept) {
