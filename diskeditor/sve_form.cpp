@@ -25,6 +25,9 @@ const uint8_t* sve_form::sectorData() {
 }
 
 void sve_form::focused(uint32_t cursor_offset) {
+    // The focus a new window hands its first field before the form was
+    // ever laid out says nothing about where the user is.
+    if (!view->positioned) return;
     if (fx_form_view::followFocus) {
         sve_position place(*view->cursor);
         place.offset = cursor_offset;

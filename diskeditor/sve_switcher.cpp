@@ -5,8 +5,11 @@
 #include <unicode/fmtable.h>
 #include <unicode/msgfmt.h>
 
+#include "diskeditor/boot_sector_forms.h"
 #include "diskeditor/codepages.h"
+#include "diskeditor/fx_sve_dir.h"
 #include "diskeditor/fx_sve_hex.h"
+#include "diskeditor/fx_sve_mbr.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_history.h"
@@ -168,13 +171,20 @@ void sve_switcher::releaseShared() {
 }
 
 sve_control* sve_switcher::makeView(int32_t index) {
-    // Each index gets its own view class once the structure views exist;
-    // until then the hex view shows every sector.
-    if (index == view_fat_directory) {
-        sve_sector* s = cache_sector_for(cursor);
-        if (s) s->classifyEntries();
+    switch (index) {
+        case view_partition_table: return new fx_sve_mbr(this, this);
+        case view_fat16_boot: return new fx_sve_fat16(this, this);
+        case view_fat32_boot: return new fx_sve_fat32(this, this);
+        case view_fat32_info: return new fx_sve_fs32(this, this);
+        case view_ntfs_boot: return new fx_sve_ntfs(this, this);
+        case view_fat_directory: {
+            // The rows show the kinds of the sector's entries.
+            sve_sector* s = cache_sector_for(cursor);
+            if (s) s->classifyEntries();
+            return new fx_sve_dir(this, this);
+        }
+        default: return new fx_sve_hex(this, this);
     }
-    return new fx_sve_hex(this, this);
 }
 
 void sve_switcher::setView(int32_t index) {
@@ -204,7 +214,13 @@ void sve_switcher::showView(int32_t index, sve_control* made) {
     viewIndex = index;
     view = made ? made : makeView(index);
     if (sve_views) sve_views->append(view);
-    if (id()) view->window()->create();
+    if (id()) {
+        // The list boxes of a form make their drop-down panes as they are
+        // made; the window that had the focus keeps it.
+        FXWindow* had = getApp()->getFocusWindow();
+        view->window()->create();
+        if (had && getApp()->getFocusWindow() != had) had->setFocus();
+    }
     setTarget(view->window());
     updateViewLabel();
 }

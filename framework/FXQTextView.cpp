@@ -308,16 +308,23 @@ void FXQTextView::layout() {
         wrapWidth = width - marginLeft - marginRight;
         FXScrollArea::layout();
     } else {
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool hShown = horizontal->shown(), vShown = vertical->shown();
-            FXint avail = width - marginLeft - marginRight;
-            if (vertical->shown()) avail -= vertical->getDefaultWidth();
+        // The text is first wrapped to the whole width, whatever the bar
+        // showed before: a text that fits its view never wraps beside a
+        // bar that only the earlier state put there. When it then needs the
+        // vertical bar, it wraps again beside it.
+        const FXint full = width - marginLeft - marginRight;
+        if (full != wrapWidth) {
+            wrapWidth = full;
+            rewrap();
+        }
+        FXScrollArea::layout();
+        if (vertical->shown()) {
+            const FXint avail = full - vertical->getDefaultWidth();
             if (avail != wrapWidth) {
                 wrapWidth = avail;
                 rewrap();
+                FXScrollArea::layout();
             }
-            FXScrollArea::layout();
-            if (hShown == horizontal->shown() && vShown == vertical->shown()) break;
         }
     }
     if (font) vertical->setLine(font->getFontHeight());

@@ -11,14 +11,14 @@ namespace {
 
 constexpr FXuint stretchSort = COLUMN_STRETCH | COLUMN_SORTABLE;
 
-struct ColumnSpec {
+struct ColumnEntry {
     FXint id;
     std::uint32_t caption;
     FXuint flags;
 };
 
 // In the order the columns are added.
-const ColumnSpec columns[] = {
+const ColumnEntry columns[] = {
     {FXQDaDiskList::COL_NAME, 328, stretchSort | COLUMN_ALWAYS_SHOWN},
     {FXQDaDiskList::COL_SIZE, 1062, stretchSort | COLUMN_TEXT_RIGHT},
     {FXQDaDiskList::COL_MODEL, 327, stretchSort},
@@ -77,16 +77,16 @@ FXbool FXQDaDiskList::setShownItem(const FXQBrowserItem* item) {
 }
 
 FXbool FXQDaDiskList::defineColumn(FXQColumnDescription& column) {
-    for (const ColumnSpec& spec : columns) {
-        if (spec.id != column.id) continue;
+    for (const ColumnEntry& entry : columns) {
+        if (entry.id != column.id) continue;
         column.icon = nullptr;
-        column.caption = displayString(spec.caption);
-        column.flags = spec.flags;
+        column.caption = displayString(entry.caption);
+        column.flags = entry.flags;
         return TRUE;
     }
     return FXQDaListView::defineColumn(column);
 }
 
 void FXQDaDiskList::addColumns() {
-    for (const ColumnSpec& spec : columns) addColumn(spec.id);
+    for (const ColumnEntry& entry : columns) addColumn(entry.id);
 }

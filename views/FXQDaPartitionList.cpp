@@ -32,7 +32,7 @@ enum : FXint {
 constexpr FXuint stretchSort = COLUMN_STRETCH | COLUMN_SORTABLE;
 constexpr FXuint offMenu = FXuint(COLUMN_HIDDEN) | FXuint(FXQIconList::COLUMN_NOT_IN_SORT_MENU);
 
-struct ColumnSpec {
+struct ColumnEntry {
     FXint id;
     std::uint32_t caption;
     FXuint flags;
@@ -41,7 +41,7 @@ struct ColumnSpec {
 
 // In the order the columns are added; a row fills them in the order of
 // refreshOrder.
-const ColumnSpec columns[List::COLUMN_COUNT] = {
+const ColumnEntry columns[List::COLUMN_COUNT] = {
     {List::COL_NAME, 1061, stretchSort | COLUMN_ALWAYS_SHOWN, -1},
     {List::COL_ATTRIBUTES, 1055, stretchSort | COLUMN_TEXT_CENTER, TEXT_ATTRIBUTES},
     {List::COL_LETTER, 1059, stretchSort | COLUMN_HIDDEN, TEXT_LETTER},
@@ -58,7 +58,7 @@ const ColumnSpec columns[List::COLUMN_COUNT] = {
     {List::COL_LAST_SECTOR, 1054, stretchSort | COLUMN_HIDDEN, TEXT_LAST_SECTOR},
 };
 
-// The letter column comes last: it is the one the list is sorted by first.
+// The order in which a row fills its columns.
 const FXint refreshOrder[] = {List::COL_ATTRIBUTES, List::COL_LABEL,        List::COL_SIZE,
                               List::COL_FREE,       List::COL_FREE_PERCENT, List::COL_USED,
                               List::COL_USED_PERCENT, List::COL_KIND,     List::COL_TYPE,
@@ -150,15 +150,15 @@ FXint FXQDaPartitionList::compareItems(FXQBrowserViewItem* a, FXQBrowserViewItem
 
 FXbool FXQDaPartitionList::defineColumn(FXQColumnDescription& column) {
     if (column.id < 0 || column.id >= COLUMN_COUNT) return FXQDaListView::defineColumn(column);
-    const ColumnSpec& spec = columns[column.id];
+    const ColumnEntry& entry = columns[column.id];
     column.icon = nullptr;
-    column.caption = displayString(spec.caption);
-    column.flags = spec.flags;
+    column.caption = displayString(entry.caption);
+    column.flags = entry.flags;
     return TRUE;
 }
 
 void FXQDaPartitionList::addColumns() {
-    for (const ColumnSpec& spec : columns) addColumn(spec.id);
+    for (const ColumnEntry& entry : columns) addColumn(entry.id);
     // Saved settings, read after this, may choose another column. A list
     // kept in the model's order shows no column as sorted.
     if (isSorted()) sortByColumnId(COL_LETTER);

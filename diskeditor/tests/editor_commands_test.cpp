@@ -60,11 +60,7 @@ void set_value(FXDialogBox* box, const char16_t* text) {
 }
 
 // Whether the switcher enables a probe entry for the command.
-bool enabled(window_rig& r, FXSelector id) {
-    FXMenuCommand probe(r.w->getEditMenu(), u"probe");
-    r.s->handle(&probe, FXSEL(SEL_UPDATE, id), nullptr);
-    return probe.isEnabled() != 0;
-}
+bool enabled(window_rig& r, FXSelector id) { return r.enabled(id); }
 
 size_t records(const sve_list& list) {
     size_t n = 0;

@@ -16,6 +16,8 @@
 #include "diskeditor/tests/editor_test_support.h"
 #include "diskeditor/tests/hex_window.h"
 #include "toolkit/FXDialogBox.h"
+#include "toolkit/FXMenuCommand.h"
+#include "toolkit/FXMenuPane.h"
 #include "toolkit/tests/dialog_script.h"
 
 namespace editor_test {
@@ -60,10 +62,13 @@ struct window_rig {
         bool wiper = false;
         bool standalone = false;
         uint32_t sector = 3;
+        // The headless screen's size.
+        uint32_t screen_width = 900;
+        uint32_t screen_height = 700;
         // Writes the disks' first contents before the model reads them.
         std::function<void(model_disks&)> prepare;
     };
-    explicit window_rig(const options& o) : e(o.sizes, 900, 700, o.prepare) {
+    explicit window_rig(const options& o) : e(o.sizes, o.screen_width, o.screen_height, o.prepare) {
         e.specimen.edit = o.edit;
         e.specimen.standalone = o.standalone;
         w = open(o.sector, o.wiper);
@@ -123,6 +128,12 @@ struct window_rig {
         s->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
         e.idle();
         return came;
+    }
+    // Whether the switcher enables the command, as a menu entry asks.
+    bool enabled(FXSelector id) {
+        FXMenuCommand probe(w->getEditMenu(), u"probe");
+        s->handle(&probe, FXSEL(SEL_UPDATE, id), nullptr);
+        return probe.isEnabled() != 0;
     }
     // The message boxes asked so far, by text.
     std::vector<std::string> boxes() const {

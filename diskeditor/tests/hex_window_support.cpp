@@ -93,9 +93,11 @@ sve_switcher* editor_screen::open(uint32_t first, uint32_t count, uint32_t secto
 
 void editor_screen::resize(sve_switcher* s, FXint columns, FXint lines) {
     FXShell* shell = static_cast<FXShell*>(s->getParent());
+    // A window may open in a structure form, whose bar is the view's own.
     fx_sve_hex* view = hex(s);
+    const FXint bar = view ? view->verticalScrollbar()->getDefaultWidth() : s->viewScrollbarWidth();
     const FXint border = 2 * s->getBorderWidth();
-    const FXint w = columns * sve_char_width + view->verticalScrollbar()->getDefaultWidth() + border;
+    const FXint w = columns * sve_char_width + bar + border;
     const FXint ht = lines * sve_line_height + border;
     shell->resize(w, ht);
     s->position(0, 0, w, ht);

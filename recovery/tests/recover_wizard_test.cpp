@@ -3,19 +3,26 @@
 // a picture, and what the pages leave in the model.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaApp.h"
+#include "framework/FXQDaPendingDialog.h"
+#include "framework/FXQFinishDialog.h"
+#include "framework/FXQMessageBox.h"
+#include "toolkit/fox/FXHorizontalFrame.h"
 #include "framework/FXQList.h"
 #include "framework/FXQTextView.h"
 #include "framework/FXQWizardLayoutItems.h"
 #include "framework/FXQWizardTextSubitems.h"
 #include "framework/tests/framework_test_messages.h"
+#include "framework/tests/modal_script.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "recovery/FXQDeletedPartitionList.h"
@@ -28,6 +35,8 @@
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/fox/FXList.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/file_bytes.h"
 
 namespace {
 
@@ -36,6 +45,66 @@ using namespace recovery_test;
 constexpr uint32_t cylinder = 1008;  // 16 heads of 63 sectors
 
 std::u16string str(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
+
+// The text of the first text view inside a window, depth first.
+std::u16string viewText(FXWindow* w) {
+    if (auto* view = dynamic_cast<FXQTextView*>(w)) return str(view->getText());
+    for (FXWindow* c = w->getFirst(); c; c = c->getNext()) {
+        std::u16string t = viewText(c);
+        if (!t.empty()) return t;
+    }
+    return std::u16string();
+}
+
+// The command identifiers of a message box's buttons, in their order.
+std::vector<FXuint> buttonIds(FXWindow* box) {
+    std::vector<FXuint> ids;
+    if (auto* b = dynamic_cast<FXQMessageBox*>(box))
+        for (FXWindow* c = b->getButtonRow()->getFirst(); c; c = c->getNext()) ids.push_back(c->getSelector());
+    return ids;
+}
+
+// Answers the modal windows that come up while it is armed, one call per
+// window, leaving the run's own dialog to finish; each seen window's title
+// is kept in order.
+class ModalAnswers : public FXObject {
+    FXDECLARE(ModalAnswers)
+public:
+    std::function<void(FXWindow*)> answer;
+    FXApp* app = nullptr;
+    std::vector<std::u16string> titles;
+    std::u16string runTitle;
+
+    ModalAnswers() = default;
+    ModalAnswers(FXApp* a, std::function<void(FXWindow*)> f) : answer(std::move(f)), app(a) {
+        timer = app->addTimeout(5, this, 1);
+    }
+    ~ModalAnswers() override {
+        if (timer) app->removeTimeout(timer);
+    }
+    FXint onTimeout(FXObject*, FXSelector, void*) {
+        timer = nullptr;
+        FXWindow* box = app->getModalWindow();
+        if (auto* run = dynamic_cast<FXQDaPendingDialog*>(box)) {
+            runTitle = str(run->getTitle());
+        } else if (auto* top = dynamic_cast<FXTopWindow*>(box)) {
+            titles.push_back(str(top->getTitle()));
+            answer(box);
+        }
+        timer = app->addTimeout(5, this, 1);
+        return 1;
+    }
+
+private:
+    FXTimer* timer = nullptr;
+};
+
+FXDEFMAP(ModalAnswers) ModalAnswersMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, ModalAnswers::onTimeout)};
+FXIMPLEMENT(ModalAnswers, FXObject, ModalAnswersMap, ARRAYNUMBER(ModalAnswersMap))
+
+void press(FXWindow* box, FXuint button) {
+    box->handle(box, FXSEL(SEL_COMMAND, FXQMessageBox::BUTTON_ID_BASE + button), nullptr);
+}
 
 // The model over the images as the local computer, not opened until the
 // welcome page is left, and the wizard on a stand-in screen.
@@ -101,6 +170,59 @@ protected:
         for (da_set(api_next_disk, 0); da_get(api_holder); da_set(api_next_disk, 0))
             n += da_get(api_is_partition) ? 1 : 0;
         return n;
+    }
+
+    // The cells of the views that may be chosen, and of those the chosen.
+    static std::vector<FXQPartitionViewItem*> cells(const std::vector<FXQWizardPartitionView*>& views,
+                                                    bool chosenOnly) {
+        std::vector<FXQPartitionViewItem*> out;
+        for (FXQWizardPartitionView* item : views) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            if (!view) continue;
+            for (FXint i = 0; i < view->count; i++)
+                if (view->isSelectable(view->items[i]) && (!chosenOnly || view->items[i]->isSelected()))
+                    out.push_back(view->items[i]);
+        }
+        return out;
+    }
+
+    // Chooses every area page 10 offers, as clicks on the cells would.
+    void chooseAllAreas() {
+        for (FXQWizardPartitionView* item : wizard->areaViews) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            if (!view) continue;
+            for (FXint i = 0; i < view->count; i++)
+                if (view->isSelectable(view->items[i])) view->selectItem(i, TRUE);
+        }
+        app->refresh();
+        settle();
+    }
+
+    // Runs the queued restores of one find from page 5 as a model that asks
+    // for a restart would, answering the finish dialog with OK and the halt
+    // question with the button given; answers the titles of the windows
+    // shown after the run.
+    std::vector<std::u16string> runAskingForRestart(FXuint haltAnswer) {
+        start({lost_image(dir, "lost.img", 131072, fat16_at(cylinder, 16 * cylinder))});
+        next();
+        next();
+        next();
+        next();
+        EXPECT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+        da_computer* computer = find_computer_by_number(std::uint32_t(da_get(api_computer)));
+        EXPECT_NE(computer, nullptr);
+        if (computer) computer->need_reboot_after = true;
+        std::vector<std::u16string> texts;
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            texts.push_back(viewText(box));
+            if (dynamic_cast<FXQFinishDialog*>(box))
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            else
+                press(box, haltAnswer);
+        });
+        next();
+        EXPECT_EQ(texts, (std::vector<std::u16string>{u"M434", u"M901"}));
+        return answers.titles;
     }
 
     static FXint highlighted(const std::vector<FXQWizardPartitionView*>& views) {
@@ -292,6 +414,202 @@ TEST_F(RecoverWizard, ADiskWithoutFreeSpaceEndsOnTheFirstFinalPage) {
     EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
     EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
     picture("page1");
+}
+
+TEST_F(RecoverWizard, CancelAsksAndOnlyYesEndsWithTheDisksUntouched) {
+    const std::string image = lost_image(dir, "lost.img", 131072, fat16_at(40 * cylinder, 16 * cylinder));
+    const std::string before = testsupport::file_bytes(image);
+    start({image});
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESTORE_MODE);
+    const struct {
+        FXuint answer;
+        bool ends;
+    } rows[] = {{MBOX_BUTTON_0008, false}, {MBOX_BUTTON_0004, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.answer);
+        std::u16string text;
+        std::vector<FXuint> ids;
+        std::vector<std::u16string> titles;
+        {
+            ModalAnswers answers(app.get(), [&](FXWindow* box) {
+                text = viewText(box);
+                ids = buttonIds(box);
+                press(box, r.answer);
+            });
+            wizard->handle(wizard, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            titles = answers.titles;
+        }
+        EXPECT_EQ(titles, std::vector<std::u16string>{u"M1116"});
+        EXPECT_EQ(text, u"M1115");
+        const std::vector<FXuint> yesNo{FXQMessageBox::BUTTON_ID_BASE + MBOX_BUTTON_0004,
+                                        FXQMessageBox::BUTTON_ID_BASE + MBOX_BUTTON_0008};
+        EXPECT_EQ(ids, yesNo);
+        EXPECT_EQ(da_get(api_cancel_flag), r.ends ? 1u : 0u);
+        EXPECT_EQ(bool(wizard->shown()), !r.ends);
+        if (!r.ends) {
+            EXPECT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESTORE_MODE);
+        }
+    }
+    EXPECT_TRUE(testsupport::file_bytes(image) == before) << "the disk is as it was";
+}
+
+TEST_F(RecoverWizard, TheAboutBoxIgnoresASecondRequestWhileOpen) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    int boxes = 0;
+    std::vector<std::u16string> titles;
+    {
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            ++boxes;
+            wizard->showAbout();
+            press(box, MBOX_BUTTON_0001);
+        });
+        wizard->showAbout();
+        titles = answers.titles;
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"M183"}) << "the about title names the product";
+    EXPECT_FALSE(wizard->busy);
+    // Once closed, the box opens again.
+    {
+        ModalAnswers answers(app.get(), [&](FXWindow* box) { press(box, MBOX_BUTTON_0001); });
+        wizard->showAbout();
+        EXPECT_EQ(answers.titles.size(), 1u);
+    }
+}
+
+TEST_F(RecoverWizard, TheRunPutsTheFindsOnTheDiskAndShowsTheFinishDialog) {
+    const std::string image = lost_image(dir, "lost.img", 131072,
+                                         fat16_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder));
+    start({image});
+    next();
+    next();
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+    const int halts = env->screen().log().halts;
+    std::vector<std::u16string> titles, texts;
+    {
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            texts.push_back(viewText(box));
+            if (dynamic_cast<FXQFinishDialog*>(box))
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            else
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        next();
+        titles = answers.titles;
+    }
+    // The finish dialog alone: the run succeeded, and Linux never asks for a
+    // restart, so there is no halt question and no halt.
+    EXPECT_EQ(titles, std::vector<std::u16string>{u"M1039M1368M368"});
+    EXPECT_EQ(texts, std::vector<std::u16string>{u"M434"});
+    EXPECT_EQ(env->screen().log().halts, halts);
+    EXPECT_EQ(wizard->getX(), -100) << "the wizard steps aside for the run";
+    EXPECT_EQ(wizard->getY(), -100);
+
+    auto dump = testsupport::run_command({"sfdisk", "-d", image}, "", true);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_NE(dump.out.find("start=        1008, size=       16128, type=4"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("start=       40320, size=       16128, type=83"), std::string::npos) << dump.out;
+}
+
+TEST_F(RecoverWizard, ThePendingDialogCarriesTheProgramsTitle) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    FXQDaPendingDialog* dialog = app->createPendingDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(str(dialog->getTitle()), u"M1278");
+    delete dialog;
+}
+
+TEST_F(RecoverWizard, ManualRoadSearchesTheChosenAreasAndRestoresTheTicked) {
+    start({lost_image(dir, "lost.img", 131072,
+                      fat16_at(cylinder, 16 * cylinder) + ext2_at(40 * cylinder, 16 * cylinder))});
+    next();
+    wizard->restoreMode = recover_wizard::MODE_MANUAL;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    ASSERT_FALSE(cells(wizard->areaViews, false).empty()) << "the disk's free area is offered";
+    app->refresh();
+    settle();
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "no area is chosen yet";
+    picture("page10");
+    chooseAllAreas();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    const size_t chosen = cells(wizard->areaViews, true).size();
+    ASSERT_GT(chosen, 0u);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH_METHOD);
+    EXPECT_EQ(wizard->mode, undelete_class::fast) << "the fast search is offered first";
+    EXPECT_EQ(wizard->areas.size(), chosen);
+    picture("page11");
+
+    // Back to page 10 shows the chosen areas chosen again.
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    EXPECT_EQ(cells(wizard->areaViews, true).size(), chosen);
+    app->refresh();
+    settle();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH_METHOD);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    ASSERT_EQ(wizard->found.size(), 2u);
+    FXQDeletedPartitionList* list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(partitions(), 0u) << "nothing is restored before a tick";
+    list->selectItem(1, TRUE);
+    settle();
+    EXPECT_EQ(wizard->found[1].state, found_partition::restored);
+    EXPECT_EQ(wizard->found[0].state, found_partition::found);
+    EXPECT_EQ(partitions(), 1u);
+
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESULT);
+    EXPECT_EQ(highlighted(wizard->resultViews), 1) << "only the ticked find";
+    back();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    list = wizard->foundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->getList()->isItemSelected(0));
+    EXPECT_TRUE(list->getList()->isItemSelected(1));
+    EXPECT_EQ(partitions(), 1u);
+}
+
+TEST_F(RecoverWizard, ManualRoadFindingNothingEndsOnItsOwnPage) {
+    start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
+    next();
+    wizard->restoreMode = recover_wizard::MODE_MANUAL;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    chooseAllAreas();
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    EXPECT_TRUE(wizard->found.empty());
+    app->refresh();
+    settle();
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled()) << "an empty list lets the search page go";
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_MANUAL_NOTHING_FOUND);
+    EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    picture("page12");
+}
+
+TEST_F(RecoverWizard, AskedForARestartYesHaltsTheComputer) {
+    const std::vector<std::u16string> titles = runAskingForRestart(MBOX_BUTTON_0004);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"M1039M1368M368", u"M1039M1368M368"}));
+    EXPECT_EQ(env->screen().log().halts, 1);
+}
+
+TEST_F(RecoverWizard, AskedForARestartNoLeavesTheComputerRunning) {
+    runAskingForRestart(MBOX_BUTTON_0008);
+    EXPECT_EQ(env->screen().log().halts, 0);
 }
 
 }  // namespace

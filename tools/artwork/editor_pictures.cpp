@@ -1,4 +1,5 @@
 #include "tools/artwork/editor_pictures.h"
+#include "tools/artwork/picture_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,64 +18,11 @@ constexpr rgba brown{170, 120, 60, 255};
 constexpr rgba grey{150, 150, 150, 255};
 constexpr rgba glass{200, 225, 245, 255};
 
-// A square picture drawn on a grid of 16 units whatever its pixel size.
-class canvas {
-public:
-    explicit canvas(int size) : s(size, size, 1, true), scale(double(size) / 16.0) {}
-    canvas(int w, int h) : s(w, h, 1, true), scale(double(h) / 16.0) {}
-
-    // Fills the units [x0, x1) x [y0, y1).
-    void box(double x0, double y0, double x1, double y1, rgba c) {
-        for (int y = px(y0); y < px(y1); ++y)
-            for (int x = px(x0); x < px(x1); ++x) put(x, y, c);
-    }
-    // A box with a one-pixel border of another colour.
-    void framed(double x0, double y0, double x1, double y1, rgba fill, rgba border) {
-        box(x0, y0, x1, y1, border);
-        const double one = 1.0 / scale;
-        box(x0 + one, y0 + one, x1 - one, y1 - one, fill);
-    }
-    // A line of the given width in units.
-    void line(double x0, double y0, double x1, double y1, double width, rgba c) {
-        const double r = width * scale / 2.0;
-        const double ax = x0 * scale, ay = y0 * scale, bx = x1 * scale, by = y1 * scale;
-        const double dx = bx - ax, dy = by - ay, len2 = std::max(dx * dx + dy * dy, 1e-9);
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) {
-                const double cx = x + 0.5, cy = y + 0.5;
-                const double t = std::clamp(((cx - ax) * dx + (cy - ay) * dy) / len2, 0.0, 1.0);
-                const double ex = ax + t * dx - cx, ey = ay + t * dy - cy;
-                if (ex * ex + ey * ey <= r * r) put(x, y, c);
-            }
-    }
-    // A ring (or a disc when inner is 0) around a centre, radii in units.
-    void ring(double cx, double cy, double outer, double inner, rgba c) {
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) {
-                const double dx = (x + 0.5) / scale - cx, dy = (y + 0.5) / scale - cy;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                if (d <= outer && d >= inner) put(x, y, c);
-            }
-    }
-    // An arrow head pointing left (dir -1) or right (dir 1) with its tip at x, y.
-    void head(double x, double y, int dir, double size, rgba c) {
-        for (double i = 0; i <= size; i += 0.25) line(x - dir * i, y - i, x - dir * i, y + i, 0.5, c);
-    }
-    // A sheet of paper with a folded corner and lines of text.
-    void page(double x0, double y0, double x1, double y1) {
-        framed(x0, y0, x1, y1, paper, ink);
-        for (double y = y0 + 3; y < y1 - 1.5; y += 2) line(x0 + 2, y, x1 - 2, y, 0.7, grey);
-    }
-
-    sheet s;
-
-private:
-    int px(double units) const { return std::clamp(int(std::lround(units * scale)), 0, std::max(s.width, s.height)); }
-    void put(int x, int y, rgba c) {
-        if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.at(x, y) = c;
-    }
-    double scale;
-};
+// A sheet of paper with lines of text.
+void page(canvas& c, double x0, double y0, double x1, double y1) {
+    c.framed(x0, y0, x1, y1, paper, ink);
+    for (double y = y0 + 3; y < y1 - 1.5; y += 2) c.line(x0 + 2, y, x1 - 2, y, 0.7, grey);
+}
 
 sheet save(int n) {
     canvas c(n);
@@ -114,8 +62,8 @@ sheet undo_all(int n) {
 
 sheet copy(int n) {
     canvas c(n);
-    c.page(1, 1, 10, 12);
-    c.page(6, 4, 15, 15);
+    page(c, 1, 1, 10, 12);
+    page(c, 6, 4, 15, 15);
     return c.s;
 }
 
@@ -123,14 +71,14 @@ sheet paste(int n) {
     canvas c(n);
     c.framed(1, 2, 12, 15, brown, ink);
     c.framed(4, 1, 9, 4, grey, ink);
-    c.page(7, 6, 15, 15);
+    page(c, 7, 6, 15, 15);
     return c.s;
 }
 
 // A page with an arrow: into it (writing to a file) or out of it.
 sheet file_arrow(int n, bool into) {
     canvas c(n);
-    c.page(6, 1, 15, 15);
+    page(c, 6, 1, 15, 15);
     const rgba colour = into ? green : blue;
     c.line(1, 8, 8.5, 8, 2, colour);
     if (into)

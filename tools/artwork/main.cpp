@@ -39,6 +39,10 @@
 // writes into DIR the sector editor's pictures under their resource names
 // (the window icon "main16.png", the command icons, the logo button's
 // "quenmar_link_old.png" and the about box's "about_sve.png").
+//   artwork --recovery-pictures DIR
+// writes into DIR the recovery program's pictures under their resource
+// names ("main16.png", "smallico.png", "aboutico.png", "welcome.png",
+// "attention.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture and the lock
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
@@ -62,6 +66,7 @@
 #include "tools/artwork/mdi_icons.h"
 #include "tools/artwork/partition_cell_pictures.h"
 #include "tools/artwork/partition_icons.h"
+#include "tools/artwork/recovery_pictures.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/status_skin.h"
 #include "tools/artwork/test_pictures.h"
@@ -536,8 +541,8 @@ bool write_check_boxes(const std::string& sourcePath, const std::string& dir) {
     return bool(out);
 }
 
-bool write_editor_pictures(const std::string& dir) {
-    for (const named_sheet& p : editor_pictures())
+bool write_named_sheets(const std::string& dir, const std::vector<named_sheet>& pictures) {
+    for (const named_sheet& p : pictures)
         if (!write_file(dir + "/" + p.name, sheet_png(p.picture))) return false;
     return true;
 }
@@ -545,7 +550,10 @@ bool write_editor_pictures(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--editor-pictures") return write_editor_pictures(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--editor-pictures")
+        return write_named_sheets(argv[2], editor_pictures()) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--recovery-pictures")
+        return write_named_sheets(argv[2], recovery_pictures()) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;
