@@ -1,15 +1,32 @@
 // The disk browser's operations over the model of disk images: each change
 // is begun on an object, applied as one undo step named for the user, and
 // committed to the images, which outside tools then judge.
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "toolkit/FXShell.h"
+#include "views/FXQDaGraphView.h"
+#include "views/FXQDaPartitionList.h"
+#include "views/tests/counted_view.h"
 #include "views/tests/disk_operations_fixture.h"
 
 namespace {
 
 using namespace disk_operations;
+
+// First sector and size of every partition or free area a view shows.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> shown_regions(FXQBrowserView* view) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+    for (FXQViewPosition p = view->first(); !p.atEnd; p = view->next(p)) {
+        const auto* item = static_cast<FXQBrowserViewItem*>(p.viewItem())->item;
+        if (const auto* h = dynamic_cast<const FXQDaHolder*>(item)) out.emplace_back(h->start, h->size);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 TEST_F(DiskBrowserOperations, CreateOnTheLastFreeAreaIsCommittedAsPlanned) {
     auto free_area = last_free_area();
@@ -59,6 +76,55 @@ TEST_F(DiskBrowserOperations, CreateOnTheLastFreeAreaIsCommittedAsPlanned) {
         const std::string report = run({"e2fsck", "-fn", part}, &status);
         EXPECT_EQ(status, 0) << report;
     }
+}
+
+TEST_F(DiskBrowserOperations, EveryAttachedViewIsRebuiltOnceAfterAnApplyAndItsUndo) {
+    FXShell shell(app.get(), 0, 0, 0, 320, 240);
+    auto* map = new Counted<FXQDaGraphView>(&shell, browser.get(), 0);
+    auto* list = new Counted<FXQDaPartitionList>(&shell, browser.get(), PARTITIONLIST_ALL_LEVELS);
+    shell.create();
+    shell.show();
+    // Notices reach a view as pending change bits, handled on its next update.
+    const auto deliver = [&] {
+        app->runWhileEvents();
+        app->forceRefresh();
+    };
+    auto free_area = last_free_area();
+    ASSERT_NE(free_area, nullptr);
+    browser->setCurrentItem(free_area.get(), TRUE);
+    deliver();
+    const auto map_before = shown_regions(map), list_before = shown_regions(list);
+    ASSERT_FALSE(map_before.empty());
+    ASSERT_FALSE(list_before.empty());
+
+    ASSERT_TRUE(browser->prepareCreate());
+    int map_count = map->populated, list_count = list->populated;
+    ASSERT_EQ(browser->applyCreate(), 0);
+    deliver();
+    EXPECT_EQ(map->populated, map_count + 1);
+    EXPECT_EQ(list->populated, list_count + 1);
+    // The new partition is current and both views show it with its figures.
+    const auto* current = dynamic_cast<const FXQDaHolder*>(browser->getCurrentItem());
+    ASSERT_NE(current, nullptr);
+    const std::pair<std::uint64_t, std::uint64_t> created{current->start, current->size};
+    for (FXQBrowserView* view : {static_cast<FXQBrowserView*>(map), static_cast<FXQBrowserView*>(list)}) {
+        const auto shown = shown_regions(view);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), created), shown.end()) << created.first << "+" << created.second;
+    }
+    const FXQViewPosition cursor = list->findItem(current);
+    ASSERT_FALSE(cursor.atEnd);
+    const auto* row = static_cast<const FXQDaHolder*>(static_cast<FXQBrowserViewItem*>(cursor.viewItem())->item);
+    EXPECT_EQ(std::make_pair(std::uint64_t(row->start), std::uint64_t(row->size)), created);
+
+    map_count = map->populated;
+    list_count = list->populated;
+    browser->handle(nullptr, FXSEL(SEL_COMMAND, FXQDaBrowser::ID_UNDO), nullptr);
+    deliver();
+    EXPECT_EQ(map->populated, map_count + 1);
+    EXPECT_EQ(list->populated, list_count + 1);
+    EXPECT_EQ(shown_regions(map), map_before);
+    EXPECT_EQ(shown_regions(list), list_before);
+    shell.destroy();
 }
 
 TEST_F(DiskBrowserOperations, CreateProposalWithoutAcceptedKinds) {

@@ -20,6 +20,7 @@
 #include "views/FXQDaDiskList.h"
 #include "views/FXQDaPartitionList.h"
 #include "views/FXQIconGroup.h"
+#include "views/tests/counted_view.h"
 #include "views/tests/disk_map_fixture.h"
 
 #include <cstdlib>
@@ -51,18 +52,6 @@ std::vector<TableEntry> sfdisk_entries(const std::string& image) {
         out.push_back({std::stoull((*it)[1]), std::stoull((*it)[2]), (*it)[3]});
     return out;
 }
-
-// Counts how often the list was filled.
-template <class List>
-class Counted : public List {
-public:
-    using List::List;
-    int populated = 0;
-    void populate(const FXQBrowserItem* parent, FXbool recursive) override {
-        if (parent == this->getShownItem()) ++populated;
-        List::populate(parent, recursive);
-    }
-};
 
 std::vector<FXQDaListViewItem*> rows(FXQBrowserView* v) {
     std::vector<FXQDaListViewItem*> out;
