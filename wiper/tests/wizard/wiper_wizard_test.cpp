@@ -323,6 +323,20 @@ TEST_F(WiperWizardPages, AlgorithmFilesAreProposedSavedAndLoadedBack) {
     EXPECT_EQ(data().currentAlgorithm, nullptr);
     back();
     EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_LOAD);
+
+    // A file that cannot be opened is named in a box; the page stays.
+    FXQFileBrowserItem missing(data().fileBrowser->getCurrentDirectory(FALSE), FXWString(u"gone.alg"));
+    data().fileBrowser->setCurrentItem(&missing, FALSE);
+    std::u16string text;
+    ModalScript script(app.get(), [&](FXWindow* box) {
+        text = fwtest::view_text(box);
+        fwtest::press_box_button(box, 0x1);
+    });
+    script.arm();
+    next();
+    script.disarm();
+    EXPECT_EQ(text, u"M439 gone.alg");
+    EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_LOAD);
 }
 
 TEST_F(WiperWizardPages, TheScheduleQueuesOnEnteringAndBackTakesTheWipesBack) {
