@@ -184,7 +184,7 @@ void FXWiperWizard::buildPages() {
     d.methodBox = new WiperAlgorithmBox(&d);
     c0->addItem(d.methodBox);
     c0->addItem(new WiperAlgorithmDesc(&d, d.methodBox));
-    titledPage(page, PAGE_METHOD, method_title, method_description, WIZARDPAGE_VERTICAL, c0);
+    titledPage(page, PAGE_METHOD, method_title, method_description, 0, c0);
     addPage(page);
 
     // 13: what becomes of a wiped partition.
