@@ -49,6 +49,9 @@ set(test_own_process
   WipeSelection
   # The recovery wizard over the model started by its application.
   RecoverWizard
+  # The wiper's wizard over the model started by its application.
+  WiperWizardRoad
+  WiperWizardPages
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont
