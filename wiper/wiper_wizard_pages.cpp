@@ -123,9 +123,8 @@ FXWiperWizard::~FXWiperWizard() {
     delete wizardData.diskBrowser;
     delete wizardData.fileBrowser;
     delete listFont;
-    delete welcomeIcon;
-    delete stopIcon;
-    delete attentionIcon;
+    // The icons belong to the application's picture cache, which deletes
+    // them when it goes.
 }
 
 void FXWiperWizard::create() {
