@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "diskeditor/fx_sve_window.h"
+#include "diskeditor/sve_switcher.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/tests/da_app_fixture.h"
 #include "graphics/testsupport/screenshot.h"
@@ -21,6 +23,12 @@
 #include "tools/testsupport/event_wait.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/tool_path.h"
+#include "views/FXQDaBrowserItem.h"
+#include "views/FXQDaBrowserIterator.h"
+#include "views/FXQBrowserView.h"
+#include "views/FXQDaBrowser.h"
+#include "wiper/Congratulation.h"
+#include "wiper/DAViewer.h"
 #include "wiper/tests/model_over_images.h"
 #include "wiper/tests/program/program_fixture.h"
 
@@ -272,6 +280,83 @@ TEST(ScourwellProgram, StartsAloneWithItsArchiveOnTheWelcomePage) {
     EXPECT_LT(banner.right, 800 / 2);
     EXPECT_GE(banner.top, (600 - 440) / 2);
     EXPECT_LT(banner.bottom, (600 + 440) / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The road a person takes on a 64 MiB loop device full of 0x33: the disk
+// chosen on the map, "Zeros, verified", Next to the schedule, Finish. The
+// device then equals /dev/zero; the finish dialog's View shows the map, and
+// a click on the disk opens the viewer on its first sector, in Hex.
+TEST_F(ScourwellMain, ZerosVerifiedOnALoopDeviceThenTheViewerShowsThem) {
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string image = dir.file("disk.img");
+    ASSERT_EQ(shell("perl -e 'print \"\\x33\" x (64*1024*1024)' > " + quote(image)).status, 0);
+    testsupport::loop_device loop(image);
+    start({loop.path()});
+    FXWiperWizard* wizard = app->getWizard();
+    wizard->show(PLACEMENT_SCREEN);
+    settle();
+    auto next = [&] {
+        wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_NEXT), nullptr);
+        settle();
+    };
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_TARGETS);
+    FXQDaComputer computer(nullptr);
+    std::unique_ptr<FXQDaBrowserItem> disk;
+    for (FXQDaBrowserIterator it(nullptr, &computer); it.isValid(); it.next())
+        if (!disk) disk.reset(static_cast<FXQDaBrowserItem*>(it.current()->clone()));
+    ASSERT_NE(disk, nullptr);
+    const_cast<FXQBrowserItemSet&>(wizard->data().diskBrowser->getSelection()).add(disk.get(), TRUE);
+    settle();
+    EXPECT_FALSE(picture("targets").empty());
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_METHOD);
+    ASSERT_EQ(std::string(wizard->data().fileAlgorithms.algorithmAt(1)->name()), "Zeros, verified");
+    wizard->data().methodIndex = 1;
+    EXPECT_FALSE(picture("method").empty());
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_SCHEDULE);
+    EXPECT_FALSE(picture("schedule").empty());
+
+    int finishes = 0, editors = 0;
+    std::unique_ptr<program_test::when_modal_timer> onFinish, onMap, onEditor, onMapAgain;
+    onFinish = when_modal<Congratulation>(app.get(), [&](Congratulation* finish) {
+        ++finishes;
+        // The wipe is over by now: the device holds zeros only.
+        auto cmp = shell("cmp -n " + std::to_string(64ull << 20) + " " + loop.path() + " /dev/zero");
+        EXPECT_EQ(cmp.status, 0) << cmp.out;
+        settle();
+        EXPECT_FALSE(picture("finish").empty());
+        onMap = when_modal<DAViewer>(app.get(), [&](DAViewer* map) {
+            settle();
+            onEditor = when_modal<fx_sve_window>(app.get(), [&](fx_sve_window* editor) {
+                ++editors;
+                EXPECT_EQ(editor->getSwitcher()->currentViewIndex(), 0) << "Hex";
+                settle();
+                EXPECT_FALSE(picture("zeros").empty());
+                onMapAgain = when_modal<DAViewer>(app.get(), [](DAViewer* again) {
+                    again->handle(again, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+                });
+                editor->handle(nullptr, FXSEL(SEL_COMMAND, fx_sve_window::ID_CLOSE_WINDOW), nullptr);
+            });
+            FXQBrowserViewItem shown(nullptr, disk->clone());
+            map->handle(nullptr, FXSEL(SEL_CLICKED, DAViewer::ID_MAP), &shown);
+        });
+        finish->handle(finish, FXSEL(SEL_COMMAND, Congratulation::ID_VIEW), nullptr);
+    });
+    // Finish.
+    next();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(wizard->isFinished());
+    EXPECT_EQ(wizard->data().operationError.load(), 0);
+    stop();
+    auto cmp = shell("cmp " + quote(image) + " /dev/zero");
+    EXPECT_NE(cmp.out.find("EOF on " + image), std::string::npos) << "equal up to the image's end: " << cmp.out;
 }
 
 }  // namespace
