@@ -245,6 +245,7 @@ TEST_F(WiperWizardPages, ALockTheQuestionRefusesKeepsTheTargetsAndTheLocksBefore
     int questions = 0;
     ModalScript script(app.get(), [&](FXWindow* dialog) {
         questions += dynamic_cast<FXQDaLockDialog*>(dialog) != nullptr;
+        picture("lock-question");
         dialog->handle(dialog, FXSEL(SEL_CLOSE, 0), nullptr);
     });
     script.arm();
