@@ -122,9 +122,9 @@ FXWiperWizard::~FXWiperWizard() {
     showPage(-1);
     delete wizardData.diskBrowser;
     delete wizardData.fileBrowser;
+    // The pictures stay: they belong to the application's cache of named
+    // pictures, which the next wizard takes them from again.
     delete listFont;
-    // The icons belong to the application's picture cache, which deletes
-    // them when it goes.
 }
 
 void FXWiperWizard::create() {
