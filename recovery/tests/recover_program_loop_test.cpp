@@ -274,6 +274,9 @@ TEST(RecoverProgramRun, AutomaticRoadPutsTheFiveVolumesBackByKeysAndMouse) {
         run.type(kReturn);
         // The run, then the finish dialog on its own.
         ASSERT_TRUE(run.wait_page("finish", finish_shown));
+        // No corner of the wizard is left on the desktop.
+        for (uint32_t y = 0; y < 60; y += 4)
+            for (uint32_t x = 0; x < 60; x += 4) ASSERT_EQ(run.page().at(x, y), run.page().at(60, 300)) << x << "," << y;
         run.type(kReturn);
         status = run.wait_exit();
         EXPECT_EQ(status, 0) << run.errors();

@@ -514,6 +514,7 @@ TEST_F(RecoverWizard, TheRunPutsTheFindsOnTheDiskAndShowsTheFinishDialog) {
     EXPECT_EQ(env->screen().log().halts, halts);
     EXPECT_EQ(wizard->getX(), -100) << "the wizard steps aside for the run";
     EXPECT_EQ(wizard->getY(), -100);
+    EXPECT_FALSE(wizard->shown()) << "and leaves no corner of its frame on the screen";
 
     auto dump = testsupport::run_command({"sfdisk", "-d", image}, "", true);
     ASSERT_EQ(dump.status, 0) << dump.err;
