@@ -3,8 +3,8 @@
 // daemon, over a loop device found through a devfs tree and reporting 255
 // heads of 63 sectors. Each page it shows is photographed; the disk it
 // leaves is judged by sfdisk and the volumes' own checkers.
+#include "graphics/testsupport/fake_mouse.h"
 #include "graphics/testsupport/screenshot.h"
-#include "platform/gpm/fake_gpmd.h"
 #include "recovery/tests/lost_disk.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/devfs_tree.h"
@@ -64,8 +64,7 @@ bool next_enabled(const grtest::png_picture& pic) { return dark_pixels(pic, kNex
 // started over the devfs tree at devroot.
 class program_run {
 public:
-    program_run(const testsupport::temp_dir& dir, const std::string& devroot) : dir_(dir), mouse_(dir.path()) {
-        EXPECT_TRUE(mouse_.ok()) << mouse_.error();
+    program_run(const testsupport::temp_dir& dir, const std::string& devroot) : dir_(dir) {
         std::filesystem::copy_file(RECOVER_PROGRAM, dir.file("recover"));
         std::filesystem::permissions(dir.file("recover"), std::filesystem::perms::owner_all);
         std::filesystem::copy_file(RECOVER_ARCHIVE, dir.file("recover.dat"));
@@ -81,8 +80,8 @@ public:
         // program's open and never ends while the test runs.
         keys_ = open(keys.c_str(), O_RDWR | O_CLOEXEC);
         EXPECT_GE(keys_, 0);
-        const std::string headless = "GR_HEADLESS=fb=" + fb_ + ",kbd=" + keys + ",gpmctl=" + mouse_.control_path() +
-                                     ",gpmdata=" + mouse_.data_path();
+        const std::string headless = "GR_HEADLESS=fb=" + fb_ + ",kbd=" + keys + ",gpmctl=" + mouse_.daemon.control_path() +
+                                     ",gpmdata=" + mouse_.daemon.data_path();
         const std::string devices = "DA_DEVICES=devroot=" + devroot + ",geometry=255/63";
         const std::string home = "HOME=" + dir.path();
         const std::string err = dir.file("err");
@@ -100,7 +99,7 @@ public:
         EXPECT_GT(pid_, 0);
         // The pointer waits in the bottom left corner, off the wizard.
         std::string error;
-        EXPECT_TRUE(mouse_.script(std::vector<std::string>(8, "move -127 -127"), error)) << error;
+        EXPECT_TRUE(mouse_.daemon.script(std::vector<std::string>(8, "move -127 -127"), error)) << error;
     }
 
     ~program_run() {
@@ -136,7 +135,7 @@ public:
         script.push_back("press left");
         script.push_back("release left");
         std::string error;
-        EXPECT_TRUE(mouse_.script(script, error)) << error;
+        EXPECT_TRUE(mouse_.daemon.script(script, error)) << error;
     }
 
     // Waits until the screen holds still, differs from the last page waited
@@ -207,7 +206,7 @@ private:
     }
 
     const testsupport::temp_dir& dir_;
-    fake_gpmd mouse_;
+    grtest::fake_mouse mouse_;  // the stand-in daemon in a directory of its own
     std::string fb_;
     int keys_ = -1;
     pid_t pid_ = -1;
