@@ -149,20 +149,10 @@ TEST(ScourwellAlgorithms, EveryMethodIsValidDescribedAndSavesBackByteForByte) {
         EXPECT_TRUE(names.insert(a->name()).second) << "one name each";
     }
     EXPECT_EQ(wiper_test::algorithm_picture(*container.algorithmAt(0)).substr(0, 9), "1 [Zeros]");
-    // Saved again, the file is the same but for the blank the reader joins
-    // to every description line, the last one included.
-    std::string joined;
-    for (std::size_t at = 0; at < shipped.size();) {
-        std::size_t end = shipped.find("\r\n", at);
-        if (end == std::string::npos) end = shipped.size();
-        joined += shipped.substr(at, end - at);
-        if (shipped[at] == ';') joined += ' ';
-        joined += shipped.substr(end, 2);
-        at = end + 2;
-    }
+    // Saved again, the file is the same, byte for byte.
     string_out_file out;
     ASSERT_TRUE(container.save(out));
-    EXPECT_EQ(out.bytes, joined);
+    EXPECT_EQ(out.bytes, shipped);
 }
 
 TEST(ScourwellArchive, HoldsTheMessagesMethodsFontKeyboardAndEveryPicture) {
