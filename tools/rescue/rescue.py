@@ -639,14 +639,183 @@ def close_all(m, at):
             at = m.serial.count()
 
 
+def partition_image(ctx):
+    """48 MiB: an MBR, FAT16 at 2048 of 16 MiB with files, ext2 after it,
+    seeded random bytes in sectors 1-2047 and in the free tail."""
+    image = os.path.join(ctx.workdir, "disk.img")
+    with open(image, "wb") as f:
+        f.truncate(48 * MiB)
+    fat = (2048, 16 * MiB // SECTOR)
+    ext = (fat[0] + fat[1], 16 * MiB // SECTOR)
+    tail = ext[0] + ext[1]
+    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=6\nstart=%d, size=%d, type=83\n"
+             % (fat[0], fat[1], ext[0], ext[1]))
+    run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", image], input=table)
+    region = os.path.join(ctx.workdir, "region.img")
+    with open(region, "wb") as f:
+        f.truncate(fat[1] * SECTOR)
+    run(["mkfs.fat", "-F", "16", "-h", str(fat[0]), "-n", "WIPEME", region])
+    for i in range(3):
+        path = os.path.join(ctx.workdir, "file%d.txt" % i)
+        with open(path, "wb") as f:
+            f.write(seeded_bytes(10 + i, 100000))
+        run(["mcopy", "-i", region, path, "::/"])
+    put(image, fat[0], region)
+    with open(region, "wb") as f:
+        f.truncate(ext[1] * SECTOR)
+    run(["mke2fs", "-q", "-F", "-t", "ext2", region])
+    put(image, ext[0], region)
+    os.unlink(region)
+    with open(image, "r+b") as f:
+        f.seek(SECTOR)
+        f.write(seeded_bytes(2, (fat[0] - 1) * SECTOR))
+        f.seek(tail * SECTOR)
+        f.write(seeded_bytes(3, 48 * MiB - tail * SECTOR))
+    return image, fat, ext
+
+
+def same_bytes(a, b, start, count):
+    """Whether sectors [start, start + count) of the two files agree."""
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        fa.seek(start * SECTOR)
+        fb.seek(start * SECTOR)
+        return fa.read(count * SECTOR) == fb.read(count * SECTOR)
+
+
 def scenario_wipe_partition(ctx):
     needs_wiper(ctx)
-    raise Skipped("the one-partition wipe is written for scourwell's pages, which are not on this branch")
+    image, fat, ext = partition_image(ctx)
+    original = os.path.join(ctx.workdir, "original.img")
+    shutil.copyfile(image, original)
+    table_before = run(["sfdisk", "-d", image]).replace(image, "IMG")
+    m = wiper_start(ctx, "wipe-partition", image)
+    try:
+        at, wins, _ = m.shown(r"^PAGE 0$", 0)
+        check_screen(m.shot("welcome"), WIZARD_SIZE, WIPER_SIDE)
+        m.next(wins)
+        at, wins, items = m.shown(r"^PAGE 2$", at)
+        part = [i for i in items if i[0] != "disk" and i[2] == fat[0]]
+        if not part:
+            raise ScenarioFailed("page 2 lists no item at sector %d" % fat[0])
+        _, _, _, x, y, w, h = part[0]
+        m.click(x + w // 2, y + h // 2)
+        m.wait(r"^IDLE$", at)
+        m.shot("target")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 13$", at)
+        m.shot("after-wipe")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 3$", at)
+        m.press(wins, "Define new")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 7$", at)
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 9$", at)
+        fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+        if not fields:
+            raise ScenarioFailed("page 9 has no text field")
+        cls, x, y, w, h, _ = fields[-1]
+        m.click(x + w // 2, y + h // 2)
+        for key in ("end", "backspace", "backspace", "5", "5", "a", "a"):
+            m.key(key)
+        m.wait(r"^IDLE$", at)
+        m.shot("pattern")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 10$", at)
+        m.press(wins, "No")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 14$", at)
+        m.next(wins)
+        done, result = m.wait(r"^RUN (\d+)$", at, 180)
+        if result.group(1) != "0":
+            raise ScenarioFailed("the run ended with %s" % result.group(1))
+        at, wins, _ = m.shown(r"^(PAGE|SHOWN) ", done)
+        m.press(wins, "OK", "Finish")
+        m.wait(r"^APP-EXIT rc=0$", at, 60)
+    except BaseException:
+        m.kill()
+        raise
+    m.stop()
+    judge_partition_wipe(ctx, image, original, table_before, fat)
+
+
+def judge_partition_wipe(ctx, image, original, table_before, fat):
+    size = os.path.getsize(original) // SECTOR
+    for start, count in ((0, fat[0]), (fat[0] + fat[1], size - fat[0] - fat[1])):
+        if not same_bytes(image, original, start, count):
+            raise ScenarioFailed("sectors %d-%d changed outside the partition" % (start, start + count - 1))
+    if run(["sfdisk", "-d", image]).replace(image, "IMG") != table_before:
+        raise ScenarioFailed("the partition table changed")
+    cutout = cut(image, fat[0], fat[1], os.path.join(ctx.workdir, "fat.img"))
+    status, said = run_status(["fsck.fat", "-n", cutout])
+    if status != 0:
+        raise ScenarioFailed("fsck.fat: " + said)
+    listing = run(["mdir", "-i", cutout, "-b", "::/"]).strip()
+    if listing:
+        raise ScenarioFailed("the volume is not empty: " + listing)
+    with open(cutout, "rb") as f:
+        f.seek(fat[1] * SECTOR - MiB)
+        last = f.read(MiB)
+    if last != b"\x55\xaa" * (MiB // 2):
+        raise ScenarioFailed("the partition's last MiB holds more than 55 AA")
 
 
 def scenario_cancel_16bpp(ctx):
     needs_wiper(ctx)
-    raise Skipped("the cancelled wipe is written for scourwell's pages, which are not on this branch")
+    size = 256 * MiB
+    image = os.path.join(ctx.workdir, "disk.img")
+    with open(image, "wb") as f:
+        for i in range(size // (16 * MiB)):
+            f.write(seeded_bytes(100 + i, 16 * MiB))
+    with open(image, "rb") as f:
+        f.seek(size - MiB)
+        last_before = f.read(MiB)
+    m = wiper_start(ctx, "cancel", image, kernel=ctx.bzimage, append="vga=0x317 rd.skip=bochs")
+    try:
+        at, wins, _ = m.shown(r"^PAGE 0$", 0)
+        check_screen(m.shot("welcome"), (1024, 768), WIPER_SIDE, tolerance=8)
+        m.next(wins)
+        at, wins, items = m.shown(r"^PAGE 2$", at)
+        disk = [i for i in items if i[0] == "disk"]
+        if not disk:
+            raise ScenarioFailed("page 2 lists no disk item")
+        _, _, _, x, y, w, h = disk[0]
+        m.click(x + w // 2, y + h // 2)
+        m.wait(r"^IDLE$", at)
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 3$", at)
+        choose_method(m, wins, "Three passes")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 14$", at)
+        m.next(wins)
+        at, wins, _ = m.shown(r"^SHOWN FXQDaPendingDialog$", at)
+        first, _ = m.wait(r"^PROGRESS \d+ \d+$", at, 120)
+        m.press(wins, "Cancel")
+        at, wins, _ = m.shown(r"^SHOWN ", first)
+        m.shot("cancel-question")
+        m.press(wins, "Yes", "OK")
+        done, result = m.wait(r"^RUN (\d+)$", at, 180)
+        if result.group(1) == "0":
+            raise ScenarioFailed("the cancelled run reports success")
+        m.shot("after-cancel")
+        close_all(m, done)
+        exit_at, rc = m.wait(r"^APP-EXIT rc=(\d+)$", done, 60)
+        if any("Congratulation" in line for line in m.serial.lines[done:exit_at]):
+            raise ScenarioFailed("a cancelled wipe was congratulated")
+        if rc.group(1) != "0":
+            raise ScenarioFailed("the program ended with %s" % rc.group(1))
+    except BaseException:
+        m.kill()
+        raise
+    m.stop()
+    with open(image, "rb") as f:
+        first_mib = f.read(MiB)
+        f.seek(size - MiB)
+        last_after = f.read(MiB)
+    if first_mib != bytes(MiB):
+        raise ScenarioFailed("the first MiB is not zero")
+    if last_after != last_before:
+        raise ScenarioFailed("the last MiB changed: the cancel came too late")
 
 
 SCENARIOS = [
