@@ -587,8 +587,8 @@ def scenario_wipe_disk(ctx):
         done, result = m.wait(r"^RUN (\d+)$", at, 180)
         if result.group(1) != "0":
             raise ScenarioFailed("the run ended with %s" % result.group(1))
-        at, _ = m.wait(r"Congratulation", done)
-        at, wins, _ = m.shown(r"^(PAGE|SHOWN) ", at)
+        # The finish dialog is the one with the congratulation picture.
+        at, wins, _ = m.shown(r"^SHOWN FXQFinishDialog$", done)
         m.shot("finish")
         m.press(wins, "View")
         at, wins, items = m.shown(r"^SHOWN ", at)
@@ -800,7 +800,7 @@ def scenario_cancel_16bpp(ctx):
         m.shot("after-cancel")
         close_all(m, done)
         exit_at, rc = m.wait(r"^APP-EXIT rc=(\d+)$", done, 60)
-        if any("Congratulation" in line for line in m.serial.lines[done:exit_at]):
+        if any(line == "SHOWN FXQFinishDialog" for line in m.serial.lines[done:exit_at]):
             raise ScenarioFailed("a cancelled wipe was congratulated")
         if rc.group(1) != "0":
             raise ScenarioFailed("the program ended with %s" % rc.group(1))
