@@ -19,7 +19,10 @@ NATIVE_BUILD ?= build-native
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
                graphics_mouse_threads_test framework_threads_tests framework_tests
 
-.PHONY: all setup build demo test test-tsan test-long clean bench fuzz native
+RESCUE_BUILD ?= build-rescue
+RESCUE_PROGRAMS = recover scourwell
+
+.PHONY: all setup build demo test test-tsan test-long clean bench fuzz native rescue rescue-test
 
 all: build
 
@@ -47,6 +50,25 @@ native: setup
 	      -DCMAKE_BUILD_TYPE=MinSizeRel $(LAUNCHER)
 	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target bootstep
 	tools/bootstep/check-native-image $(NATIVE_BUILD)/bootstep.exe
+
+# make rescue: the two programs, statically linked production builds (no
+# device fence: they run only inside the image), with their ".dat" archives,
+# packed into $(RESCUE_BUILD)/rescue/rescue.cpio.gz with Debian's kernel,
+# busybox and gpm; beside it the kernel as `vmlinux` for a PVH boot.
+# A program whose sources are not in the tree yet is left out.
+rescue:
+	@tools/setup rescue
+	cmake -S . -B $(RESCUE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=OFF -DSANITIZE=OFF \
+	      -DBUILD_TESTING=OFF -DSTATIC_PROGRAMS=ON $(LAUNCHER)
+	targets=$$(for t in $(RESCUE_PROGRAMS); do \
+	             ninja -C $(RESCUE_BUILD) -t targets all | grep -q "^$$t:" && echo $$t; done); \
+	  cmake --build $(RESCUE_BUILD) -j $(JOBS) --target $$targets
+	tools/rescue/build-initramfs $(RESCUE_BUILD)
+
+# make rescue-test: boots the rescue image under QEMU (TCG) once per scenario
+# and judges on the host what each program did to its disk image.
+rescue-test: rescue
+	tools/rescue/rescue.py --build $(RESCUE_BUILD) --out $(RESCUE_BUILD)/rescue/test-output
 
 # Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
 # only covers a test that the sizes do not reach.
@@ -85,4 +107,4 @@ bench:
 	@BUILD=build-bench bench/run
 
 clean:
-	rm -rf $(BUILD) $(DEMO_BUILD) $(TSAN_BUILD) build-bench $(FUZZ_BUILD) $(NATIVE_BUILD)
+	rm -rf $(BUILD) $(DEMO_BUILD) $(RESCUE_BUILD) $(TSAN_BUILD) build-bench $(FUZZ_BUILD) $(NATIVE_BUILD)

@@ -15,6 +15,7 @@
 #include "framework/operation_list.h"
 #include "framework/text_markup.h"
 #include "toolkit/FXRootWindow.h"
+#include "toolkit/FXTrace.h"
 
 #include <cstdint>
 
@@ -102,6 +103,7 @@ FXuint FXQDaApp::runPendingOperations(FXbool backup) {
     dialog->destroy();
     delete dialog;
     pendingDialog = nullptr;
+    fxTrace("RUN %u", result);
     return result;
 }
 

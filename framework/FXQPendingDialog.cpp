@@ -13,6 +13,7 @@
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/fox/FXHorizontalFrame.h"
 #include "toolkit/fox/FXVerticalFrame.h"
+#include "toolkit/FXTrace.h"
 
 #include <cstdint>
 #include <ctime>
@@ -261,6 +262,7 @@ FXint FXQPendingDialog::onCmdSelectPanel(FXObject*, FXSelector, void* ptr) {
 FXint FXQPendingDialog::onCmdSetOverallProgress(FXObject*, FXSelector, void* ptr) {
     const FXuint value = dataValue(ptr);
     const FXuint total = overallBar->getTotal();
+    fxTraceProgress(value, total);
     if (value != 0 && value < total) {
         const FXlong now = clockSeconds();
         const FXdouble estimate = FXdouble(now - startTime) * FXdouble(total - value) / FXdouble(value);

@@ -19,6 +19,7 @@
 #include "toolkit/fox/FXMenuSeparator.h"
 #include "toolkit/fox/FXVerticalFrame.h"
 #include "toolkit/fxmessages.h"
+#include "toolkit/FXTrace.h"
 
 #include <algorithm>
 
@@ -275,6 +276,7 @@ void FXQWizardDialog::showPage(FXint id) {
         rec->container->recalc();
     }
     currentPage = id;
+    if (rec) fxTracePage(this, id);
 }
 
 FXObject* FXQWizardDialog::createPageObject(FXQWizardPageRecord* rec) {

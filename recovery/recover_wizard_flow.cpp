@@ -22,6 +22,7 @@
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXProgressBar.h"
 #include "toolkit/FXSwitcher.h"
+#include "toolkit/FXTrace.h"
 #include "toolkit/fox/FXList.h"
 
 using namespace recover_text;
@@ -109,6 +110,7 @@ void recover_wizard::onPartitionFound(const found_partition& record) {
 // Only the panel changes here: the search step is still running, and the
 // event loop repaints once it has returned.
 void recover_wizard::onSearchFinished() {
+    fxTrace("SEARCH-END %zu", found.size());
     if (currentPage != PAGE_SEARCH || !resultSwitcher || !resultSwitcher->container) return;
     const std::intptr_t panel = found.empty() ? 2 : 1;
     resultSwitcher->container->handle(this, FXSEL(SEL_COMMAND, ID_SETVALUE), reinterpret_cast<void*>(panel));

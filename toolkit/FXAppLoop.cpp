@@ -1,6 +1,7 @@
 // The event loop: timers, chores, signals, one pass, the nested loops and
 // the modal filter.
 #include "graphics/events/event_wait.h"
+#include "toolkit/FXTrace.h"
 #include "graphics/events/gr_event.h"
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXApp.h"
@@ -180,7 +181,10 @@ FXbool FXApp::getNextEvent(GrEvent& ev, FXbool blocking) {
     if (runGUIUpdateStep()) return FALSE;
 
     timeval zero{};
-    if (fxLoopWait(ev, &zero)) return TRUE;
+    if (fxLoopWait(ev, &zero)) {
+        fxTraceActivity();
+        return TRUE;
+    }
 
     if (chores) {
         FXChore* c = chores;
@@ -195,6 +199,7 @@ FXbool FXApp::getNextEvent(GrEvent& ev, FXbool blocking) {
     // would hold it until the next input came.
     if (!blocking || (invocation && invocation->done)) return FALSE;
 
+    fxTraceIdle(root);
     if (timers) {
         FXlong wait = timers->due - fxLoopClock();
         if (wait < 0) wait = 0;

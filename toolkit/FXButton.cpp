@@ -10,6 +10,7 @@
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/fxskin.h"
 #include "toolkit/fxskinart.h"
+#include "toolkit/FXTrace.h"
 
 #include <cstdint>
 
@@ -353,6 +354,10 @@ FXint FXButton::onLeftBtnRelease(FXObject*, FXSelector, void* ptr) {
     ungrab();
     if (target && target->handle(this, FXSEL(SEL_LEFTBUTTONRELEASE, message), ptr)) return 1;
     release();
+    if (wasDown && ptr) {
+        const FXEvent* event = static_cast<const FXEvent*>(ptr);
+        fxTraceClick(this, event->root_x, event->root_y);
+    }
     if (wasDown && target) target->handle(this, FXSEL(SEL_COMMAND, message), reinterpret_cast<void*>(1));
     return 1;
 }

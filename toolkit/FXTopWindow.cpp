@@ -12,6 +12,7 @@
 #include "toolkit/fox/FXStream.h"
 
 #include "graphics/windows/gr_window.h"
+#include "toolkit/FXTrace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -289,6 +290,7 @@ void FXTopWindow::show(FXuint placement) {
     if (!shown()) {
         if (frame) frame->show();
         setFocus();
+        fxTraceShown(this);
     }
     if (!shown() && pendingState.state != WINDOWSTATE_NONE) {
         setWindowState(pendingState, TRUE);

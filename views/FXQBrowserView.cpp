@@ -3,6 +3,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXEvent.h"
 #include "toolkit/FXMenuPane.h"
+#include "views/disk_item_trace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,7 @@ FXQBrowserView::~FXQBrowserView() {
 
 void FXQBrowserView::create() {
     FXQContainerWindow::create();
+    registerDiskItemTrace();
     if (browser && !attached) {
         browser->handle(this, FXSEL(SEL_CREATE, 0), nullptr);
         attached = TRUE;

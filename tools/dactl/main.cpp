@@ -9,10 +9,12 @@
 //     dactl-nt  --root DIR                 the disks of DIR/machine.ini, as
 //                                          the boot-time executor reaches
 //                                          them through the snapshot driver
-//   --dump                     prints a "disk" line per disk (ending in
-//                              gpt=1 for a GUID-partitioned disk, which
-//                              the model never changes) and a "free" or
-//                              "part" line per holder, after the script
+//   --dump                     prints a "disk" line per disk (with gpt=1
+//                              for a GUID-partitioned disk, which the
+//                              model never changes, and the interface and
+//                              address of a disk found through devfs) and
+//                              a "free" or "part" line per holder, after
+//                              the script
 //   --plan                     prints an "op" line per pending operation,
 //                              before `commit` (or after the script)
 //   --option N                 the model's start option word
@@ -114,9 +116,14 @@ void dump() {
                 protective = true;
         const bool gpt = protective && !da_get(api_disk_is_read_write);
         da_set(api_id, 0);
-        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u%s\n", n,
+        std::printf("disk %u sectors=%llu sector_size=%u heads=%u spt=%u%s", n,
                     static_cast<unsigned long long>(get32(api_disk_size1)) + 1, get32(api_sector_size),
                     get32(api_max_head) + 1, get32(api_max_sect), gpt ? " gpt=1" : "");
+        // The address of a disk found through devfs, when it has one.
+        if (const uint32_t kind = get32(api_disk_iface_type); kind != 0)
+            std::printf(" iface=%s host=%u bus=%u target=%u", kind == 1 ? "scsi" : kind == 3 ? "ide" : "other",
+                        get32(api_disk_iface_host), get32(api_disk_iface_bus), get32(api_disk_iface_target));
+        std::printf("\n");
         for (;;) {
             da_set(api_next_disk, 0);
             if (!da_get(api_holder)) break;
