@@ -55,8 +55,13 @@ struct LoggedCopy {
             if (src.used.Test(b)) used_before.push_back(b);
         dst.Init(disk.get(), 0, dst_begin, dst_size, nullptr, nullptr, nullptr);
         dst.Plan(params, &src);
+        kept_by_check.assign(src.blocks, false);
+        for (std::uint32_t b : used_before)
+            kept_by_check[b] = src.kept_nodes.Find(b, src.sectors_written) != nullptr;
         disk->clear_log();
     }
+    // Source blocks whose bytes the check kept for the copy.
+    std::vector<bool> kept_by_check;
     void Copy() { dst.Copy(src); }
 
     std::vector<testsupport::fault_disk::call> Calls(std::uint32_t op) const {
@@ -92,11 +97,12 @@ struct LoggedCopy {
         }
         return n;
     }
-    // Every used source block is read before anything is written over it.
+    // Every used source block is read before anything is written over it
+    // (or its bytes were kept from the check that read it).
     void ExpectReadBeforeOverwritten() const {
         const auto reads = FirstTouch(2), writes = FirstTouch(3);
         for (std::uint32_t b : used_before)
-            if (writes[b] >= 0) {
+            if (writes[b] >= 0 && !kept_by_check[b]) {
                 ASSERT_TRUE(reads[b] >= 0 && reads[b] < writes[b]) << "block " << b << " overwritten unread";
             }
     }
