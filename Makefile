@@ -1,6 +1,7 @@
 # make demo: installs what is missing, builds the tools the demo runs (Release), runs it.
 # make test: the sanitizer build of everything, then every test through CTest.
-# make test-tsan: the tests labelled `threads`, built with ThreadSanitizer in
+# make test-tsan: the tests labelled `threads` and the runs of pending
+# operations on the worker thread (PendingRun), built with ThreadSanitizer in
 # a build directory of their own.
 # make fuzz: the mutation campaign and the readers' fuzz targets (below).
 # make native: BOOTSTEP's native image, cross-built with mingw-w64 into
@@ -16,7 +17,7 @@ TSAN_BUILD ?= build-tsan
 NATIVE_BUILD ?= build-native
 # The test programs whose tests carry the label `threads`.
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
-               graphics_mouse_threads_test framework_threads_tests
+               graphics_mouse_threads_test framework_threads_tests framework_tests
 
 .PHONY: all setup build demo test test-tsan test-long clean bench fuzz native
 
@@ -56,6 +57,7 @@ test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DDEVICE_FENCE=ON $(LAUNCHER)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads --timeout 600
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^PendingRun\.' --timeout 600
 
 # Every row of the long matrices, which `make test` runs one row of each:
 # DISKTOOLS_LONG_TESTS=1 (tools/testsupport/long_tests.h, long-run-only).

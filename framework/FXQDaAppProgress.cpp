@@ -37,7 +37,9 @@ void FXQDaApp::holderProgress(std::uint32_t pattern, FXuint holder, FXuint done,
     UErrorCode status = U_ZERO_ERROR;
     format_message(displayString(pattern), &name, 1, formatted, status);
     const FXWString text(formatted);
-    if (pendingDialog && pendingDialog->shown()) {
+    // The dialog's state belongs to the GUI thread: a report from the
+    // worker reads it under the GUI lock.
+    if (pendingDialog && lockedStep([&] { return pendingDialog->shown(); })) {
         pendingDialog->setOperation(text);
         pendingDialog->setStepTotal(total);
         pendingDialog->setStepProgress(done);

@@ -144,7 +144,7 @@ void FXQDaApp::operationProgress(FXuint done, FXuint total) {
 
 void FXQDaApp::beginUncancellablePhase() {
     FXQPendingDialog* dialog = pendingDialog;
-    if (!dialog || !dialog->shown()) return;
+    if (!dialog || !lockedStep([&] { return dialog->shown(); })) return;
     dialog->showProgressPanel();
     // On the GUI thread the cancel comes from the dialog itself; reading
     // the model there would disturb the commit running on the worker.
