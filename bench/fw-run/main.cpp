@@ -22,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/fat-common/fat_volume.h"
@@ -148,8 +149,10 @@ struct texts_by_number {
     std::vector<const char16_t*> table;
     texts_by_number() {
         for (std::uint32_t n = 0; n < scourwell_messages.count; ++n) {
-            const std::string text = "M" + std::to_string(n);
-            texts.emplace_back(text.begin(), text.end());
+            const std::string number = std::to_string(n);
+            std::u16string text(1, u'M');
+            text.append(number.begin(), number.end());
+            texts.push_back(std::move(text));
         }
         for (const std::u16string& t : texts) table.push_back(t.c_str());
         message_table = table.data();
