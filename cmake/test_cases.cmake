@@ -52,6 +52,11 @@ set(test_own_process
   # The wiper's wizard over the model started by its application.
   WiperWizardRoad
   WiperWizardPages
+  # The wiper program's application, its methods and its dialogs after a
+  # wipe, each over a model and a current directory of its own.
+  ScourwellMain
+  Methods/ScourwellMethods
+  Viewer
   # The font container, the keyboard, the mouse thread, the console switch
   # and the screen opened once per process.
   GrFont

@@ -61,6 +61,7 @@ set(test_sizes_medium
   NtfsLabel\\.FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound
   NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
   RawEngine\\.MovesBothWaysKeepTheData
+  RecoverProgramRun\\.AutomaticRoadPutsTheFiveVolumesBackByKeysAndMouse
   Reiser/EntryTest\\.AnalysisThroughTheEntry/detected
   Reiser/EntryTest\\.AnalysisThroughTheEntry/jr_magic_detected
   Reiser/EntryTest\\.AnalysisThroughTheEntry/jr_magic_recorded

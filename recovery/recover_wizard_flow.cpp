@@ -193,8 +193,12 @@ FXint recover_wizard::nextPage(FXint current) {
 
 FXint recover_wizard::finishRun() {
     auto* app = static_cast<FXQDaApp*>(getApp());
+    // The wizard steps aside for the run. Its frame keeps the title bar's
+    // least size, which would leave a corner of it on the screen, so it is
+    // hidden as well.
     resize(0, 0);
     move(-100, -100);
+    hide();
     if (app->runPendingOperations(FALSE) != 0) return -1;
     auto* finish = new FXQFinishDialog(this, buildTitleText(), recoveryText(finish_text));
     finish->setPanelColor(kPanelColor);

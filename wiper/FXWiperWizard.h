@@ -48,6 +48,7 @@ public:
 
 protected:
     FXFont* listFont = nullptr;
+    // Pictures of the application's cache, which owns them.
     FXIcon* welcomeIcon = nullptr;
     FXIcon* stopIcon = nullptr;
     FXIcon* attentionIcon = nullptr;

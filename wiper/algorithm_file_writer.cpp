@@ -20,7 +20,11 @@ std::size_t piece_length(const std::string& d, std::size_t p) {
     return n;
 }
 
-void write_description(o_file& file, const std::string& d) {
+// A description read from a file ends with the blank the reader joins to
+// its last line; that blank is not written, so that reading and saving a
+// file again gives the same bytes instead of one more blank each time.
+void write_description(o_file& file, const std::string& whole) {
+    const std::string d = !whole.empty() && whole.back() == ' ' ? whole.substr(0, whole.size() - 1) : whole;
     for (std::size_t p = 0; p < d.size();) {
         std::size_t n = piece_length(d, p);
         std::string line = ";";

@@ -2,7 +2,6 @@
 // Back, the run of the queued wipes, Cancel and the about box.
 #include "diskmodel/diskmodel.h"
 #include "framework/FXQDaApp.h"
-#include "framework/FXQFinishDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQWizardItem.h"
 #include "framework/about_box.h"
@@ -15,6 +14,7 @@
 #include "views/FXQDaBrowser.h"
 #include "views/FXQFileBrowser.h"
 #include "wiper/FXWiperWizard.h"
+#include "wiper/Congratulation.h"
 #include "wiper/algorithm_list.h"
 #include "wiper/wiper_file_preview.h"
 #include "wiper/wiper_wizard_texts.h"
@@ -198,7 +198,7 @@ FXuint FXWiperWizard::runOperations() {
 }
 
 void FXWiperWizard::showFinishDialog() {
-    FXQFinishDialog finish(getApp()->getRootWindow(), displayString(finish_title), displayString(finish_text));
+    Congratulation finish(getApp()->getRootWindow());
     finish.execute(kPlacementScreen);
 }
 
@@ -234,6 +234,5 @@ void FXWiperWizard::showAbout() {
     aboutBoxOpen = TRUE;
     FXIcon* icon = getApp()->createIcon("aboutico.png", 12, 0x18, 0, TRUE);
     showAboutBox(this, displayString(product_name), kAboutFlags, 6, 0, 372, icon, FXWString());
-    delete icon;
     aboutBoxOpen = FALSE;
 }

@@ -122,10 +122,9 @@ FXWiperWizard::~FXWiperWizard() {
     showPage(-1);
     delete wizardData.diskBrowser;
     delete wizardData.fileBrowser;
+    // The pictures stay: they belong to the application's cache of named
+    // pictures, which the next wizard takes them from again.
     delete listFont;
-    delete welcomeIcon;
-    delete stopIcon;
-    delete attentionIcon;
 }
 
 void FXWiperWizard::create() {

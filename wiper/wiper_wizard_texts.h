@@ -74,5 +74,14 @@ inline constexpr std::uint32_t product_name = 1103;
 inline constexpr std::uint32_t run_button = 1498;
 inline constexpr std::uint32_t finish_title = 185;
 inline constexpr std::uint32_t finish_text = 183;
+inline constexpr std::uint32_t view_button = 86;
+inline constexpr std::uint32_t viewer_title = 321;
+inline constexpr std::uint32_t viewer_text = 320;
+inline constexpr std::uint32_t viewer_close = 91;
+inline constexpr std::uint32_t program_name = 1104;
+inline constexpr std::uint32_t vendor_name = 45;
+inline constexpr std::uint32_t pending_title = 1358;
+inline constexpr std::uint32_t run_failed = 156;
+inline constexpr std::uint32_t run_failed_title = 157;
 
 }  // namespace wiper_text

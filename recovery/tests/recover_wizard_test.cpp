@@ -3,6 +3,7 @@
 // a picture, and what the pages leave in the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,12 +117,18 @@ protected:
     std::unique_ptr<recover_app> app;
     recover_wizard* wizard = nullptr;
 
-    void start(const std::vector<std::string>& images) {
+    // The images inside fault disks, which must outlive the model's disks,
+    // and the fault disks themselves, when start was asked for them.
+    std::vector<std::unique_ptr<testsupport::image_disk>> faultImages;
+    std::vector<testsupport::fault_disk*> faultDisks;
+
+    void start(const std::vector<std::string>& images, bool withFaults = false) {
         tktest::use_shipped_font();
         messages = std::make_unique<test_message_table>(recover_messages);
         env = std::make_unique<fwtest::app_env>("32", 640, 480);
         bios_map_testing::reset();
-        set_device_discovery(local_fixture::image_setting(images));
+        set_device_discovery(withFaults ? local_fixture::fault_setting(images, faultImages, faultDisks)
+                                        : local_fixture::image_setting(images));
         da_init();
         app = env->start<recover_app>();
         wizard = new recover_wizard(app.get());
@@ -507,6 +514,7 @@ TEST_F(RecoverWizard, TheRunPutsTheFindsOnTheDiskAndShowsTheFinishDialog) {
     EXPECT_EQ(env->screen().log().halts, halts);
     EXPECT_EQ(wizard->getX(), -100) << "the wizard steps aside for the run";
     EXPECT_EQ(wizard->getY(), -100);
+    EXPECT_FALSE(wizard->shown()) << "and leaves no corner of its frame on the screen";
 
     auto dump = testsupport::run_command({"sfdisk", "-d", image}, "", true);
     ASSERT_EQ(dump.status, 0) << dump.err;
@@ -610,6 +618,54 @@ TEST_F(RecoverWizard, AskedForARestartYesHaltsTheComputer) {
 TEST_F(RecoverWizard, AskedForARestartNoLeavesTheComputerRunning) {
     runAskingForRestart(MBOX_BUTTON_0008);
     EXPECT_EQ(env->screen().log().halts, 0);
+}
+
+// The disk refuses the table's write and the question that follows is
+// answered with abort: the run failed, so neither the finish dialog nor the
+// restart question may appear, even where the model would ask for one.
+TEST_F(RecoverWizard, AFailedRunShowsNeitherTheFinishDialogNorTheRestartQuestion) {
+    const std::string image = lost_image(dir, "lost.img", 131072, fat16_at(cylinder, 16 * cylinder));
+    start({image}, true);
+    next();
+    next();
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+    ASSERT_EQ(faultDisks.size(), 1u);
+    da_computer* computer = find_computer_by_number(std::uint32_t(da_get(api_computer)));
+    ASSERT_NE(computer, nullptr);
+    computer->need_reboot_after = true;
+    faultDisks[0]->fail(disk_write, 0, testsupport::fault_disk::always);
+    const int halts = env->screen().log().halts;
+    std::vector<std::u16string> texts;
+    int finishDialogs = 0;
+    {
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            texts.push_back(viewText(box));
+            if (dynamic_cast<FXQFinishDialog*>(box)) {
+                ++finishDialogs;
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+                return;
+            }
+            // Abort where the box offers it (the disk error), else its
+            // first button (the report of the failed run).
+            const std::vector<FXuint> ids = buttonIds(box);
+            const FXuint abort = FXQMessageBox::BUTTON_ID_BASE + MBOX_BUTTON_0002;
+            const bool canAbort = std::find(ids.begin(), ids.end(), abort) != ids.end();
+            if (canAbort || !ids.empty())
+                box->handle(box, FXSEL(SEL_COMMAND, canAbort ? abort : ids.front()), nullptr);
+        });
+        next();
+    }
+    EXPECT_FALSE(texts.empty()) << "the failed write is put to the user";
+    EXPECT_EQ(finishDialogs, 0);
+    for (const std::u16string& t : texts) {
+        EXPECT_NE(t, u"M434") << "no finish text";
+        EXPECT_NE(t, u"M901") << "no restart question";
+    }
+    EXPECT_EQ(env->screen().log().halts, halts);
+    auto dump = testsupport::run_command({"sfdisk", "-d", image}, "", true);
+    EXPECT_EQ(dump.out.find("type=4"), std::string::npos) << "the table was not written: " << dump.out;
 }
 
 }  // namespace

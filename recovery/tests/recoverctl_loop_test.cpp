@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "recovery/tests/lost_table.h"
-#include "recovery/tests/lost_volumes.h"
+#include "recovery/tests/lost_disk.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/devfs_tree.h"
 #include "tools/testsupport/loop_device.h"
@@ -26,18 +25,7 @@ struct lost_table : ::testing::Test {
 
     void SetUp() override {
         if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
-        image = lost_image(dir, "lost.img", 1048576, volumes);
-        auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image}, layout);
-        ASSERT_EQ(w.status, 0) << w.out;
-        auto d = testsupport::run_command({"sfdisk", "-d", image});
-        ASSERT_EQ(d.status, 0);
-        kept = d.out;
-        // The table goes, and with it the extended partition's chain.
-        shell(image,
-              "sfdisk -q --delete \"$IMG\" >/dev/null 2>&1\n"
-              "for s in 128520 192780 224910; do "
-              "dd if=/dev/zero of=\"$IMG\" bs=512 seek=$s count=1 conv=notrunc status=none; done\n");
-        ASSERT_TRUE(table(testsupport::run_command({"sfdisk", "-d", image}).out, true).empty());
+        image = make_lost_disk(dir, kept);
     }
 
     // Runs recoverctl on the image behind a loop device in a devfs tree.
@@ -49,14 +37,6 @@ struct lost_table : ::testing::Test {
                                          "--geometry", "255/63"};
         argv.insert(argv.end(), args.begin(), args.end());
         return testsupport::run_command(argv);
-    }
-
-    // A region of the image copied out, for a checker.
-    std::string region(uint32_t start, uint32_t size) {
-        std::string out = dir.file("region" + std::to_string(start) + ".img");
-        shell(image, "dd if=\"$IMG\" of='" + out + "' bs=512 skip=" + std::to_string(start) +
-                         " count=" + std::to_string(size) + " conv=sparse status=none");
-        return out;
     }
 
     int runs = 0;
@@ -77,33 +57,7 @@ TEST_F(lost_table, RestoredTableIsTheKeptOneAndEveryVolumeChecksClean) {
     ASSERT_EQ(r.status, 0) << r.out;
     for (const find_line& f : finds(r.out)) EXPECT_EQ(f.state, 1u) << f;
 
-    auto d = testsupport::run_command({"sfdisk", "-d", image});
-    std::map<uint32_t, uint32_t> restored = table(d.out), want = table(kept);
-    want.erase(524288);
-    EXPECT_EQ(restored, want) << d.out;
-    // The logical ones sit inside an extended partition.
-    std::map<uint32_t, uint32_t> all = table(d.out, true);
-    EXPECT_EQ(all.size(), restored.size() + 1) << d.out;
-    EXPECT_NE(d.out.find("type=5"), std::string::npos) << d.out;
-    auto v = testsupport::run_command({"sfdisk", "-V", image});
-    EXPECT_EQ(v.status, 0) << v.out;
-
-    struct checker {
-        uint32_t start;
-        std::string command;  // $0 is the region
-    } checkers[] = {
-        {63, "fsck.fat -n \"$0\""},
-        {64260, "e2fsck -fn \"$0\""},
-        {128583, "ntfsfix -n \"$0\""},
-        {192843, "blkid -p \"$0\" | grep -q 'TYPE=\"swap\"'"},
-        {224973, "reiserfsck --check -y -q \"$0\""},
-    };
-    for (const checker& c : checkers) {
-        ASSERT_TRUE(restored.count(c.start)) << c.start;
-        std::string file = region(c.start, restored[c.start]);
-        auto k = testsupport::run_command({"sh", "-c", c.command + " 2>&1", file});
-        EXPECT_EQ(k.status, 0) << c.command << "\n" << k.out;
-    }
+    expect_restored_and_clean(dir, image, kept);
 }
 
 TEST_F(lost_table, CompleteModeFindsAVolumeOffTheTracks) {

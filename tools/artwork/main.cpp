@@ -43,6 +43,10 @@
 // writes into DIR the recovery program's pictures under their resource
 // names ("main16.png", "smallico.png", "aboutico.png", "welcome.png",
 // "attention.png").
+//   artwork --wiper-pictures DIR
+// writes into DIR the wiper program's pictures under their resource names
+// ("main16.png", "smallico.png", "aboutico.png", "welcome.png",
+// "attention.png", "stop.png", "icon_file_algorithm_16.png").
 //   artwork --dialog-pictures SOURCE DIR
 // writes SOURCE, a C++ file with the password dialog's picture and the lock
 // dialog's button icons, and into DIR that picture ("password-picture.png"),
@@ -67,6 +71,7 @@
 #include "tools/artwork/partition_cell_pictures.h"
 #include "tools/artwork/partition_icons.h"
 #include "tools/artwork/recovery_pictures.h"
+#include "tools/artwork/wiper_pictures.h"
 #include "tools/artwork/skin_pictures.h"
 #include "tools/artwork/status_skin.h"
 #include "tools/artwork/test_pictures.h"
@@ -554,6 +559,8 @@ int main(int argc, char** argv) {
         return write_named_sheets(argv[2], editor_pictures()) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "--recovery-pictures")
         return write_named_sheets(argv[2], recovery_pictures()) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--wiper-pictures")
+        return write_named_sheets(argv[2], wiper_pictures()) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--check-boxes") return write_check_boxes(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--partition-icons")
         return write_partition_icons(argv[2], argv[3]) ? 0 : 1;

@@ -55,7 +55,7 @@ TEST(AlgorithmFileRoundTrip, PassesSurviveAndOnlyTheKnownDifferencesShow) {
         {"the complement of another pattern", "[a]\r\nq=0x0F\r\nw=1\r\nw=!q\r\n",
          "cp= | 1 [a] {q=0F 01 !F0} W1>1 W1>2", "cp= | 1 [a] {01 !FE} W1>0 W1>1", false},
         {"a description", "[a]\r\n;one\r\n;two\r\nw=1\r\n", "cp= | 1 [a] \"one two \" {01} W1>0",
-         "cp= | 1 [a] \"one two  \" {01} W1>0"},
+         "cp= | 1 [a] \"one two \" {01} W1>0"},
         {"counts", "[a]\r\nw=1,0\r\nw=2,255\r\nw=3,-1\r\n", "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2",
          "cp= | 1 [a] {01 02 03} W1>0 W255>1 W1>2"},
         {"code page and numbers", "[common]\r\ncp=ibm-850\r\n[x]\r\nw=1\r\n[y]\r\nv=1\r\n",

@@ -1,6 +1,7 @@
-// The wiper's wizard over a loop device of the test: the road a person
-// takes from the welcome page to the run, with each page written as a
-// picture, and the bytes the run leaves on the device.
+// The wiper's wizard over a loop device of the test, found behind a devfs
+// tree as a test build of the program finds it: the road a person takes
+// from the welcome page to the run, with each page written as a picture,
+// and the bytes the run leaves on the device.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "diskmodel/linux/device_fence.h"
 #include "framework/FXQWizardItem.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/fox/FXVerticalFrame.h"
@@ -39,6 +41,7 @@ protected:
 
 TEST_F(WiperWizardRoad, ARandomPassDefinedOnThePagesWipesThePartitionWithTheGeneratorsBytes) {
     if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (!device_fence_on()) GTEST_SKIP() << "a build without the device fence opens no devices for tests";
     const std::string image = wipe_test::partitioned_image(dir);
     const std::string seedPath = dir.file("seed");
     std::string seedBytes;
@@ -56,7 +59,9 @@ TEST_F(WiperWizardRoad, ARandomPassDefinedOnThePagesWipesThePartitionWithTheGene
     {
         testsupport::loop_device loop(image);
         seedFile = seedPath;
-        start({loop.path()});
+        startOverDevices({loop.path()});
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_EQ(da_get(api_disks), 1u);
         ASSERT_EQ(wizard->getCurrentPage(), W::PAGE_WELCOME);
         EXPECT_EQ(wizard->getBannerColumn()->getBackColor(), kBanner);
         EXPECT_EQ(wizard->offeredCount(), 0) << "without the program's algorithm file only two entries";

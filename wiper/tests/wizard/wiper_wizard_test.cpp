@@ -1,24 +1,30 @@
 // The wiper's wizard over an image disk seen through a fault disk: which
 // page follows which, the coupling of a disk's selection with its areas,
-// the custom algorithm edited pass by pass, algorithm files, the schedule
-// and Back, the end of a run that failed or was cancelled, Cancel, and the
-// settings the wizard keeps.
+// a lock the person refuses, the custom algorithm edited pass by pass,
+// algorithm files, the schedule and Back, the end of a run that failed or
+// was cancelled, Cancel, and the settings the wizard keeps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/holder.h"
+#include "framework/FXQDaLockDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQWizardItem.h"
 #include "framework/about_box.h"
 #include "framework/tests/modal_script.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXRegistry.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/fake_handler.h"
 #include "views/FXQFileBrowser.h"
 #include "wiper/algorithm_list.h"
 #include "wiper/tests/model_over_images.h"
@@ -200,6 +206,68 @@ TEST_F(WiperWizardPages, ADiskIsChosenExactlyWhenAllItsAreasAreAndLeavingLocksIt
     EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "nothing chosen";
 }
 
+// The partition of the item gets a volume handler whose locks answer from
+// the script.
+testsupport::fake_handler* attachHandler(const FXQDaBrowserItem& item, std::initializer_list<bool> locks) {
+    item.makeCurrent();
+    holder* h = operation_context().selection.current_holder;
+    EXPECT_NE(h, nullptr);
+    if (!h) return nullptr;
+    auto* handler = new testsupport::fake_handler;
+    handler->script_locks(locks);
+    h->attach_volume_handler(handler);
+    return handler;
+}
+
+TEST_F(WiperWizardPages, ALockTheQuestionRefusesKeepsTheTargetsAndTheLocksBeforeIt) {
+    const std::string before = dir.file("before.img");
+    std::filesystem::copy_file(image, before);
+    offer("[zero]\r\nwrite=0x00\r\n");
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), W::PAGE_TARGETS);
+    auto disk = firstDisk();
+    auto first = itemAt(disk.get(), 2048), second = itemAt(disk.get(), 10240);
+    ASSERT_TRUE(first && second);
+    testsupport::fake_handler* idle = attachHandler(*first, {true});
+    testsupport::fake_handler* busy = attachHandler(*second, {false});
+    ASSERT_TRUE(idle && busy);
+    selection().add(first.get(), TRUE);
+    selection().add(second.get(), TRUE);
+    // The wipes queued before the redo position.
+    auto wipes = [] {
+        int n = 0;
+        for (HistoryRecord* r = history_head(); r && r != history_redo_position(); r = r->next)
+            n += r->code == api_user_property;
+        return n;
+    };
+
+    // The person closes the lock question, which refuses the lock.
+    int questions = 0;
+    ModalScript script(app.get(), [&](FXWindow* dialog) {
+        questions += dynamic_cast<FXQDaLockDialog*>(dialog) != nullptr;
+        picture("lock-question");
+        dialog->handle(dialog, FXSEL(SEL_CLOSE, 0), nullptr);
+    });
+    script.arm();
+    next();
+    script.disarm();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_TARGETS) << "the targets stay";
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    EXPECT_NE(idle->state, 0u) << "the lock taken before the refusal stays";
+    EXPECT_EQ(busy->state, 0u);
+    EXPECT_EQ(wipes(), 0) << "nothing queued";
+
+    // Once the volume is free, Next goes on.
+    busy->script_locks({true});
+    next();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_AFTER_WIPE);
+    EXPECT_NE(busy->state, 0u);
+    stop();
+    EXPECT_EQ(testsupport::run_command({"cmp", before, image}).status, 0) << "nothing was written";
+}
+
 TEST_F(WiperWizardPages, TheCustomAlgorithmIsEditedPassByPass) {
     toPassList(3);
     WAlgorithm* algorithm = data().currentAlgorithm;
@@ -320,6 +388,7 @@ TEST_F(WiperWizardPages, AlgorithmFilesAreProposedSavedAndLoadedBack) {
     next();
     EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_LOAD_ERROR);
     EXPECT_FALSE(wizard->getNextButton()->isEnabled());
+    picture("page5");
     EXPECT_EQ(data().currentAlgorithm, nullptr);
     back();
     EXPECT_EQ(wizard->getCurrentPage(), W::PAGE_LOAD);

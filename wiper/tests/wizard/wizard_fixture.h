@@ -2,10 +2,13 @@
 // The wiper's wizard on the stand-in screen under a disk application whose
 // model sees the test's disks (loop devices or image files, the latter
 // through fault disks), with the file pages rooted in the test's temp
-// directory. Texts read "M<n>" but for the file names ("wipe", "alg").
+// directory and the pictures the pages name beside the application. Texts
+// read "M<n>" but for the file names ("wipe", "alg").
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/devfs_tree.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -78,16 +82,37 @@ protected:
     std::string seedFile;
     std::unique_ptr<wiper_test::seed_scope> seed;
 
-    // The application over the disks, then the wizard on its first page.
+    // The devfs tree the loop devices stand in, while the model runs.
+    std::unique_ptr<devfs_test::devfs_tree> devfs;
+
+    // The application over the image files, then the wizard on its first
+    // page.
     void start(const std::vector<std::string>& disks, bool through_faults = false) {
+        startWith(through_faults ? local_fixture::fault_setting(disks, inner, faults)
+                                 : local_fixture::image_setting(disks));
+    }
+
+    // The same over block devices the test made, as a test build of a
+    // disk program finds them: behind a devfs tree named by DA_DEVICES.
+    void startOverDevices(const std::vector<std::string>& devices) {
+        devfs = std::make_unique<devfs_test::devfs_tree>(dir.file("devfs"));
+        for (unsigned i = 0; i < devices.size(); ++i)
+            devfs->add({"disc" + std::to_string(i), devfs_test::link_kind::ide, 0, 0, i, 0, devices[i]});
+        setenv("DA_DEVICES", ("devroot=" + devfs->root()).c_str(), 1);
+        startWith(std::nullopt);
+        unsetenv("DA_DEVICES");
+    }
+
+    void startWith(std::optional<device_discovery> discovery) {
         tktest::use_shipped_font();
         env.reset();
         messages.reset();
         messages = std::make_unique<test_message_table>(scourwell_messages, wizard_texts());
         env = std::make_unique<fwtest::app_env>("32", 800, 600);
+        for (const char* name : {"welcome.png", "attention.png", "smallico.png", "stop.png", "banner.png", "quenmar.png"})
+            std::filesystem::copy_file(std::string(WIZARD_PICTURES) + "/" + name, env->file(name));
         bios_map_testing::reset();
-        set_device_discovery(through_faults ? local_fixture::fault_setting(disks, inner, faults)
-                                            : local_fixture::image_setting(disks));
+        set_device_discovery(std::move(discovery));
         da_init();
         app = std::make_unique<WizardApp>(u"prog");
         app->options = start_record;
@@ -123,6 +148,7 @@ protected:
         da_stop();
         deleteAllUserOperations();
         set_device_discovery(std::nullopt);
+        devfs.reset();
     }
 
     void TearDown() override {
