@@ -261,11 +261,26 @@ void Ext2fsProcessor::WriteGroup(uint32_t g, std::vector<uint8_t>& buffer, uint3
     for (uint32_t j = keep; j < InodesPerGroup; ++j) ClearBit(buffer.data(), j);
     WriteSectors(desc.inode_bitmap.get() * block, block, buffer.data());
 
-    // The inode table: zeros but for root, journal and lost+found.
+    // The inode table: zeros but for root, journal and lost+found. The table
+    // blocks that hold none of them are zeroed by the drive in one run each;
+    // the others are written in chunks.
     const uint32_t chunk_blocks = uint32_t(buffer.size() / block_size);
     const uint32_t now = GetTimestamp();
-    for (uint32_t at = 0; at < InodeTableBlocks; at += chunk_blocks) {
-        const uint32_t count = std::min(chunk_blocks, InodeTableBlocks - at);
+    auto holds_new_inode = [&](uint32_t table_block) {
+        const uint64_t first_index = group_first_inode + uint64_t(table_block) * InodesPerBlock;
+        auto in = [&](uint32_t index) { return index >= first_index && index < first_index + InodesPerBlock; };
+        return in(kRootIndex) || (JournalBlocks != 0 && in(kJournalIndex)) || in(ReservedInodes);
+    };
+    for (uint32_t at = 0; at < InodeTableBlocks;) {
+        if (!holds_new_inode(at)) {
+            uint32_t run = 1;
+            while (at + run < InodeTableBlocks && !holds_new_inode(at + run)) ++run;
+            ZeroSectors((desc.inode_table.get() + at) * block, run * block);
+            at += run;
+            continue;
+        }
+        uint32_t count = 1;
+        while (count < chunk_blocks && at + count < InodeTableBlocks && holds_new_inode(at + count)) ++count;
         std::memset(buffer.data(), 0, size_t(count) * block_size);
         const uint64_t chunk_first = group_first_inode + uint64_t(at) * InodesPerBlock;
         auto slot = [&](uint32_t index) -> uint8_t* {
@@ -283,6 +298,7 @@ void Ext2fsProcessor::WriteGroup(uint32_t g, std::vector<uint8_t>& buffer, uint3
             MinBlocks = std::max(MinBlocks, desc.inode_table.get() + InodeTableBlocks);
         }
         WriteSectors((desc.inode_table.get() + at) * block, count * block, buffer.data());
+        at += count;
     }
 }
 
@@ -329,12 +345,12 @@ void Ext2fsProcessor::WriteJournalAndSuperblocks() {
         store(buffer.data(), jsb);
         WriteSectors(data[0] * block, block, buffer.data());
 
-        const uint32_t run_limit = kWriteBuffer / block_size;
-        std::vector<uint8_t> zeros(size_t(run_limit) * block_size, 0);
+        // The rest of the journal is zeroed by the drive, one run of
+        // consecutive blocks at a time.
         for (uint32_t i = 1; i < JournalBlocks;) {
             uint32_t run = 1;
-            while (i + run < JournalBlocks && run < run_limit && data[i + run] == data[i] + run) ++run;
-            WriteSectors(data[i] * block, run * block, zeros.data());
+            while (i + run < JournalBlocks && data[i + run] == data[i] + run) ++run;
+            ZeroSectors(data[i] * block, run * block);
             ProgressNow();
             i += run;
         }

@@ -48,6 +48,7 @@ void ReiserFSProcessor::ReadBytes(std::uint64_t offset, std::uint32_t count, std
 }
 
 void ReiserFSProcessor::Open() {
+    kept_nodes.Forget();
     const std::uint64_t bytes = std::uint64_t{fs_size} * sector_size;
     std::uint8_t raw[sizeof(Superblock)];
     if (kSuperblockOffset % sector_size == 0 && bytes >= kSuperblockOffset + sizeof raw) {

@@ -5,6 +5,7 @@
 
 #include "resizer/generic/fs.h"
 #include "resizer/library/bitmap.h"
+#include "resizer/reiserfs/reiserfs_kept_nodes.h"
 
 namespace resizer {
 
@@ -73,6 +74,8 @@ public:
     std::uint8_t old_format = 0;
     // The byte budget of one batch; tests lower it to make walks span batches.
     std::uint32_t batch_bytes = GetCopyBufferSize();
+    // The nodes the last full check read, for the copy's rewrite in place.
+    KeptNodes kept_nodes;
 
     // Checks one tree node held in `node` (a whole block), claims the blocks
     // it points to and counts its stat data. True when it holds at least one

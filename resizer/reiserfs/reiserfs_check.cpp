@@ -18,6 +18,7 @@ constexpr std::uint32_t kModeTypeMask = 0xF000;
 void ReiserFSProcessor::Check(bool quick, bool, const PartitionDescriptor* previous) {
     if (quick) return;
     if (previous) {
+        kept_nodes.Forget();
         blocks_free = previous->blocks_free;
         files = previous->files;
         dirs = previous->dirs;
@@ -66,6 +67,7 @@ void ReiserFSProcessor::FullCheck() {
     const std::uint32_t bs = BlockBytes();
     const std::uint32_t per_bitmap = BitsPerBitmap();
     scanned = 0;
+    kept_nodes.Start(bs);
     used.Resize(blocks);
     files = dirs = 0;
     useful = 0;
@@ -122,8 +124,13 @@ void ReiserFSProcessor::FullCheck() {
         if (count == 0) Throw(msg::ReiserNoBlocksToProcess);
         TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count,
                           static_cast<void*>(buf.data()));
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (!CheckNode(buf.data() + std::size_t{i} * bs)) nodes.Clear(RankOf(batch[i]));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint8_t* node = buf.data() + std::size_t{i} * bs;
+            if (CheckNode(node))
+                kept_nodes.Keep(batch[i], node);
+            else
+                nodes.Clear(RankOf(batch[i]));
+        }
     }
 
     // Every used block must have been reached from the root.
@@ -133,6 +140,7 @@ void ReiserFSProcessor::FullCheck() {
         Throw(msg::BlockBitmapCorrupted);
     }
     reached.Resize(0);
+    kept_nodes.Finish(sectors_written);
     scanned = 1;
 }
 

@@ -194,10 +194,27 @@ void ReiserFSProcessor::Repack() {
             if (BlockIsCopied(b)) add(b);
         });
         flush();
+        // The nodes the check kept are rewritten from memory, the others
+        // are read again.
+        auto stays_node = [&](std::uint32_t b) { return nodes.Test(RankOf(b)) && !BlockIsCopied(b); };
         ForEachSet(used, zone_start, zone_end, [&](std::uint32_t b) {
-            if (nodes.Test(RankOf(b)) && !BlockIsCopied(b)) add(b);
+            const std::uint8_t* kept = stays_node(b) ? kept_nodes.Find(b, sectors_written) : nullptr;
+            if (!kept) return;
+            std::memcpy(buf.data() + std::size_t{filled} * bs, kept, bs);
+            list[filled++] = b;
+            if (filled == slots) {
+                WriteBlockBatch(list.data(), filled, buf.data());
+                filled = 0;
+            }
+        });
+        if (filled) WriteBlockBatch(list.data(), filled, buf.data());
+        filled = 0;
+        ForEachSet(used, zone_start, zone_end, [&](std::uint32_t b) {
+            if (stays_node(b) && !kept_nodes.Find(b, sectors_written)) add(b);
         });
         flush();
+        // The volume has been written over: what the check read is history.
+        kept_nodes.Forget();
     } else {
         dst.ReportProgress(0, dst.progress_total);
         auto src_sector = [&](std::uint32_t b) { return std::uint64_t{b} * block + start; };

@@ -259,7 +259,7 @@ TEST(Ext2Format, CountsEverySectorItWritesAndWritesSuperblocksLast) {
             p.Format();
             EXPECT_EQ(p.sectors_written, p.progress_total);
             uint64_t logged = 0;
-            for (const auto& c : disk.log()) logged += c.op == disk_write ? c.count : 0;
+            for (const auto& c : disk.log()) logged += c.op == disk_write || c.op == disk_zero ? c.count : 0;
             EXPECT_EQ(logged, p.progress_total);
             // The primary superblock is written after every other block.
             ASSERT_FALSE(disk.log().empty());
@@ -280,7 +280,10 @@ TEST(Ext2Format, CountsEverySectorItWritesAndWritesSuperblocksLast) {
         shell("rm -f " + quote(image) + " && truncate -s 30M " + quote(image));
         auto inner2 = testsupport::image_disk::open(image, 512, false);
         testsupport::fault_disk failing(*inner2);
-        failing.fail(disk_write, 2 * 200, testsupport::fault_disk::always);  // inside group 0's inode table
+        // Inside group 0's inode table, which the drive zeroes; a drive that
+        // cannot has the zeros written.
+        failing.fail(disk_zero, 2 * 200, testsupport::fault_disk::always);
+        failing.fail(disk_write, 2 * 200, testsupport::fault_disk::always);
         PartitionDescriptor out;
         out.drive = &failing;
         out.sector_size = 512;
@@ -293,6 +296,53 @@ TEST(Ext2Format, CountsEverySectorItWritesAndWritesSuperblocksLast) {
         EXPECT_EQ(m->code, 4);
         EXPECT_EQ(read_file(image, 1024, 1024), std::string(1024, '\0')) << "a superblock was written";
     }
+}
+
+// Inode tables and the journal start as zeros. The drive zeroes them itself
+// (only the table blocks that hold root, the journal and lost+found are sent
+// as writes); a drive that refuses gets the zeros written, and both volumes
+// are the same byte for byte, over old bytes that are not zero.
+TEST(Ext2Format, ZeroedAreasAreLeftToTheDrive) {
+    testsupport::temp_dir dir;
+    const TimestampClock clock = SetTimestampClock([]() -> uint32_t { return 1700000000; });
+    const SerialSource serial = SetSerialSource([](void* to, size_t n) { std::memset(to, 0x5A, n); });
+    for (FileSystemKind kind : {kKindExt2, kKindExt3}) {
+        std::string volumes[2];
+        for (bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(kind == kKindExt3 ? "ext3, " : "ext2, ") +
+                         (refused ? "the drive refuses to zero" : "the drive zeroes"));
+            const std::string image = dir.file(refused ? "refused.img" : "zeroed.img");
+            ASSERT_EQ(shell("head -c 40M /dev/zero | tr '\\0' '\\245' > " + quote(image)).status, 0);
+            auto inner = testsupport::image_disk::open(image, 512, false);
+            testsupport::fault_disk disk(*inner);
+            if (refused)
+                for (uint32_t s = 0; s < 40 * 2048; ++s) disk.fail(disk_zero, s, testsupport::fault_disk::always);
+            Ext2fsProcessor p2;
+            Ext3fsProcessor p3;
+            Ext2fsProcessor& p = kind == kKindExt3 ? p3 : p2;
+            p.Init(&disk, 512, 0, 40 * 2048, nullptr, nullptr, nullptr);
+            p.Plan(FormatParameters{}, nullptr);
+            p.Format();
+            ASSERT_EQ(kind == kKindExt3, p.JournalBlocks != 0);
+            uint64_t zeroed = 0, written = 0;
+            for (const auto& c : disk.log()) {
+                zeroed += c.op == disk_zero ? c.count : 0;
+                written += c.op == disk_write ? c.count : 0;
+            }
+            // All of the tables and the journal but four blocks at most
+            // (root, journal and lost+found's table blocks, the journal's
+            // own superblock).
+            const uint64_t zero_area = (uint64_t(p.GroupCount) * p.InodeTableBlocks + p.JournalBlocks) * p.block;
+            EXPECT_GE(zeroed, zero_area - 4 * p.block);
+            EXPECT_LE(zeroed, zero_area);
+            EXPECT_EQ(written, refused ? p.progress_total : p.progress_total - zeroed);
+            expect_judged_clean(image);
+            volumes[refused] = read_file(image, 0, 40 * kMiB);
+        }
+        EXPECT_TRUE(volumes[0] == volumes[1]);
+    }
+    SetTimestampClock(clock);
+    SetSerialSource(serial);
 }
 
 TEST(Ext2Format, MountedVolumeTakesATreeAndStaysClean) {

@@ -41,19 +41,27 @@ struct LoggedCopy {
     ReiserFSProcessor src, dst;
     std::vector<std::uint32_t> used_before;  // the source's used blocks
 
+    // `node_budget`: the bytes of tree nodes the check may keep for the copy.
     LoggedCopy(const std::string& image, std::uint32_t src_begin, std::uint32_t src_size,
-               std::uint32_t dst_begin, std::uint32_t dst_size, const FormatParameters& params) {
+               std::uint32_t dst_begin, std::uint32_t dst_size, const FormatParameters& params,
+               std::size_t node_budget = KeptNodes{}.byte_limit) {
         inner = testsupport::image_disk::open(image);
         disk = std::make_unique<testsupport::fault_disk>(*inner);
         src.Init(disk.get(), 0, src_begin, src_size, nullptr, nullptr, nullptr);
         src.Open();
+        src.kept_nodes.byte_limit = node_budget;
         src.Check(false, false, nullptr);
         for (std::uint32_t b = 0; b < src.blocks; ++b)
             if (src.used.Test(b)) used_before.push_back(b);
         dst.Init(disk.get(), 0, dst_begin, dst_size, nullptr, nullptr, nullptr);
         dst.Plan(params, &src);
+        kept_by_check.assign(src.blocks, false);
+        for (std::uint32_t b : used_before)
+            kept_by_check[b] = src.kept_nodes.Find(b, src.sectors_written) != nullptr;
         disk->clear_log();
     }
+    // Source blocks whose bytes the check kept for the copy.
+    std::vector<bool> kept_by_check;
     void Copy() { dst.Copy(src); }
 
     std::vector<testsupport::fault_disk::call> Calls(std::uint32_t op) const {
@@ -77,11 +85,24 @@ struct LoggedCopy {
         }
         return first;
     }
-    // Every used source block is read before anything is written over it.
+    // For every source block, how many reads touched one of its sectors.
+    std::vector<std::uint32_t> Reads() const {
+        std::vector<std::uint32_t> n(src.blocks, 0);
+        const std::uint64_t begin = src.start, end = begin + std::uint64_t{src.blocks} * 8;
+        for (const auto& c : disk->log()) {
+            const std::uint64_t lo = std::max<std::uint64_t>(c.lba, begin);
+            const std::uint64_t hi = std::min<std::uint64_t>(std::uint64_t{c.lba} + c.count, end);
+            if ((c.op != disk_read && c.op != disk_read_quiet) || lo >= hi) continue;
+            for (std::uint64_t b = (lo - begin) / 8; b <= (hi - 1 - begin) / 8; ++b) ++n[b];
+        }
+        return n;
+    }
+    // Every used source block is read before anything is written over it
+    // (or its bytes were kept from the check that read it).
     void ExpectReadBeforeOverwritten() const {
         const auto reads = FirstTouch(2), writes = FirstTouch(3);
         for (std::uint32_t b : used_before)
-            if (writes[b] >= 0) {
+            if (writes[b] >= 0 && !kept_by_check[b]) {
                 ASSERT_TRUE(reads[b] >= 0 && reads[b] < writes[b]) << "block " << b << " overwritten unread";
             }
     }
@@ -198,6 +219,66 @@ INSTANTIATE_TEST_SUITE_P(Reiser, ReiserZoneMove,
                                            ZoneCase{"right_by_three_sectors", kPart, kPart + 3, 1.0, true},
                                            ZoneCase{"shrink_below_the_used_end", kPart, kPart, 0.55, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tree nodes that keep their place in the zone are rewritten from the
+// bytes the check read: the copy reads none of them again, or, when the
+// check's budget for nodes ran out, only those past it, each once. The
+// volume written is the same whatever was kept, and the checker passes it.
+TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
+    RegisterReiserKinds();
+    // Reads name exactly the blocks asked for.
+    struct NoReadThrough {
+        std::uint32_t was = SetReadThroughGap(0);
+        ~NoReadThrough() { SetReadThroughGap(was); }
+    } no_read_through;
+    testsupport::temp_dir dir;
+    const Placed placed = Place(dir, kPart, kHalfFull);
+    const std::string pristine = dir.file("pristine.img");
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", placed.disk, pristine}).status, 0);
+    struct Row {
+        const char* name;
+        std::size_t budget;
+    };
+    std::string results[3];
+    int row_index = 0;
+    for (const Row row : {Row{"every node kept", KeptNodes{}.byte_limit}, Row{"ten nodes kept", 10 * 4096},
+                          Row{"none kept", 0}}) {
+        // The row with both kinds of node stands for all in `make test`.
+        if (!testsupport::row_runs(row.name, "ten nodes kept")) continue;
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", pristine, placed.disk}).status, 0);
+        LoggedCopy run(placed.disk, kPart, placed.sectors, kPart + 3,
+                       static_cast<std::uint32_t>(placed.sectors * 0.9), Params(), row.budget);
+        ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
+        // The nodes that stay, and which of them the check kept.
+        std::vector<std::uint32_t> staying;
+        std::uint32_t kept = 0;
+        for (std::uint32_t b : run.used_before)
+            if (b >= run.src.zone_start && b < run.src.zone_end && run.src.nodes.Test(run.src.used_rank->rank(b)) &&
+                (b - run.src.zone_start + run.dst.zone_start) % kBitmapSpan != 0) {
+                staying.push_back(b);
+                kept += run.src.kept_nodes.Find(b, run.src.sectors_written) != nullptr;
+            }
+        ASSERT_GT(staying.size(), 10u);
+        EXPECT_EQ(kept, std::min<std::size_t>(staying.size(), row.budget / 4096));
+        run.Copy();
+        const auto reads = run.Reads();
+        std::uint32_t read_again = 0;
+        for (std::uint32_t b : staying) {
+            EXPECT_LE(reads[b], 1u) << "node " << b;
+            read_again += reads[b];
+        }
+        EXPECT_EQ(read_again, staying.size() - kept);
+        EXPECT_EQ(run.src.kept_nodes.Count(), 0u) << "nothing kept past the copy";
+        EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
+        results[row_index++] = Digest(placed.disk);
+        ExpectResult(dir, placed, run.dst);
+    }
+    if (row_index == 3) {
+        EXPECT_EQ(results[0], results[2]);
+        EXPECT_EQ(results[1], results[2]);
+    }
+}
 
 // Without a zone an overlapping copy orders its writes so that nothing is
 // overwritten before it is read: upwards it copies from the top down.
