@@ -26,6 +26,7 @@
 #include "wiper/algorithm_list.h"
 #include "wiper/algorithm_pattern_field.h"
 #include "wiper/wiper_algorithm_box.h"
+#include "wiper/wiper_disk_browser.h"
 #include "wiper/wiper_file_preview.h"
 #include "wiper/wiper_wizard_texts.h"
 
@@ -99,7 +100,7 @@ FXWiperWizard::FXWiperWizard(FXQDaApp* a, i_dir* root)
     listFont = new FXFont(a, FXWString(u"courier"), 8, 400);
     setTitle(wizardData.title);
 
-    wizardData.diskBrowser = new FXQDaBrowser(a, this, ID_DISK_BROWSER);
+    wizardData.diskBrowser = new WiperDiskBrowser(a, this, ID_DISK_BROWSER);
     wizardData.diskBrowser->setSelectionMode(BROWSER_MARKSELECT);
     FXQFileBrowser* files = FXQFileBrowser::make(root ? root : mounter_root(), a, this, ID_FILE_BROWSER);
     wizardData.fileBrowser = files;

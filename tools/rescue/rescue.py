@@ -239,7 +239,16 @@ class Machine:
             left -= moved
         return steps
 
-    def move_to(self, x, y):
+    @staticmethod
+    def _fine_steps(distance):
+        steps, left = [], abs(distance)
+        while left > 0:
+            s = min(5, left)
+            steps.append(s if distance > 0 else -s)
+            left -= s
+        return steps
+
+    def move_to(self, x, y, fine=False):
         if self.pointer is None:
             # Into the top-left corner first: the program keeps the pointer
             # on the screen.
@@ -247,13 +256,18 @@ class Machine:
                 self._move(-100, -100)
             self.pointer = (0, 0)
         px, py = self.pointer
-        sx, sy = self._steps(x - px), self._steps(y - py)
+        if fine:
+            # Steps the program never accelerates: exact also while a popup
+            # holds the pointer.
+            sx, sy = self._fine_steps(x - px), self._fine_steps(y - py)
+        else:
+            sx, sy = self._steps(x - px), self._steps(y - py)
         for i in range(max(len(sx), len(sy))):
             self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
         self.pointer = (x, y)
 
-    def click(self, x, y):
-        self.move_to(x, y)
+    def click(self, x, y, fine=False):
+        self.move_to(x, y, fine)
         time.sleep(0.1)
         self.monitor.command("mouse_button 1")
         time.sleep(0.1)
@@ -439,6 +453,11 @@ class Context:
 WIZARD_SIZE = (1280, 800)
 RECOVER_SIDE = (0x66, 0x00, 0x66)
 WIPER_SIDE = (0x33, 0x66, 0xCC)
+# Rows of the method box: the methods of algoritm.ini in file order, then
+# "Define a new method..." and "Load a method from a file...".
+METHOD_ZEROS_VERIFIED = 1
+METHOD_THREE_PASSES = 4
+METHOD_DEFINE_NEW = 7
 
 CYLINDER = 255 * 63
 
@@ -578,7 +597,7 @@ def scenario_wipe_disk(ctx):
         m.shot("target")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 3$", at)
-        choose_method(m, wins, "zeros, verified")
+        choose_method(m, wins, METHOD_ZEROS_VERIFIED)
         m.shot("method")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 14$", at)
@@ -588,7 +607,7 @@ def scenario_wipe_disk(ctx):
         if result.group(1) != "0":
             raise ScenarioFailed("the run ended with %s" % result.group(1))
         # The finish dialog is the one with the congratulation picture.
-        at, wins, _ = m.shown(r"^SHOWN FXQFinishDialog$", done)
+        at, wins, _ = m.shown(r"^SHOWN Congratulation$", done)
         m.shot("finish")
         m.press(wins, "View")
         at, wins, items = m.shown(r"^SHOWN ", at)
@@ -612,12 +631,45 @@ def scenario_wipe_disk(ctx):
         raise ScenarioFailed("the disk is not all zero: " + said)
 
 
-def choose_method(m, wins, text):
-    for cls, x, y, w, h, label in wins:
-        if label == text:
-            m.click(x + w // 2, y + h // 2)
-            return
-    raise ScenarioFailed("no method %r" % text)
+def choose_method(m, wins, index):
+    """Opens the method box (its text field opens the list) and clicks row
+    `index` of the list; the rows are measured on the screen from the
+    highlighted row of the current method, which is the first row."""
+    fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+    if not fields:
+        raise ScenarioFailed("page 3 has no method box")
+    _, x, y, w, h, _ = fields[0]
+    m.move_to(x + w // 2, y + h // 2)
+    before = field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48)
+    at = m.serial.count()
+    m.click(x + w // 2, y + h // 2)
+    m.wait(r"^IDLE$", at)
+    width, height, pixels = m.screen()
+    column = x + 12
+    run_start, run = None, 0
+    for row in range(y + h, min(height, y + h + 80)):
+        r, g, b = pixels[(row * width + column) * 3:(row * width + column) * 3 + 3]
+        highlighted = b > 100 and b > r + 60
+        if highlighted and run_start is None:
+            run_start = row
+        if highlighted:
+            run += 1
+        elif run_start is not None:
+            break
+    if run_start is None or run < 8:
+        raise ScenarioFailed("the method list did not open")
+    m.shot("method-list")
+    m.click(x + w // 2, run_start + index * run + run // 2, fine=True)
+    m.wait(r"^IDLE$", m.serial.count())
+    if index != 0 and field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48) == before:
+        # The description under the box names the method (its right third,
+        # away from the pointer, which stays in the middle).
+        raise ScenarioFailed("the method box kept its first row (row %d was clicked)" % index)
+
+
+def field_pixels(screen, x, y, w, h):
+    width, _, pixels = screen
+    return b"".join(pixels[((y + r) * width + x) * 3:((y + r) * width + x + w) * 3] for r in range(h))
 
 
 def close_all(m, at):
@@ -706,7 +758,7 @@ def scenario_wipe_partition(ctx):
         m.shot("after-wipe")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 3$", at)
-        m.press(wins, "Define new")
+        choose_method(m, wins, METHOD_DEFINE_NEW)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 7$", at)
         m.next(wins)

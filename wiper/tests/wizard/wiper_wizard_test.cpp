@@ -206,6 +206,40 @@ TEST_F(WiperWizardPages, ADiskIsChosenExactlyWhenAllItsAreasAreAndLeavingLocksIt
     EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "nothing chosen";
 }
 
+// A click on the map (or Space on it) marks the item and then activates
+// it, as the graph view does; the ticks are the targets, and activation
+// keeps them.
+TEST_F(WiperWizardPages, ClicksOnTheMapTickTheTargetsAndFollowNext) {
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), W::PAGE_TARGETS);
+    auto disk = firstDisk();
+    auto items = children(disk.get());
+    ASSERT_GE(items.size(), 2u);
+    auto click = [&](const FXQBrowserItem* item) {
+        EXPECT_TRUE(browser()->toggleItemMark(item, 0, TRUE));
+        EXPECT_TRUE(browser()->activateItem(item, 0, TRUE));
+    };
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled());
+    click(disk.get());
+    EXPECT_TRUE(selection().contains(disk.get()));
+    EXPECT_TRUE(browser()->isItemMarked(disk.get()));
+    for (auto& item : items) {
+        EXPECT_TRUE(selection().contains(item.get()));
+        EXPECT_TRUE(browser()->isItemMarked(item.get())) << "every area of the disk shows its tick";
+    }
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled()) << "a clicked disk is a target";
+    click(items[0].get());
+    EXPECT_FALSE(browser()->isItemMarked(items[0].get()));
+    EXPECT_FALSE(selection().contains(disk.get())) << "one area unticked unchooses the disk";
+    EXPECT_TRUE(selection().contains(items[1].get()));
+    EXPECT_TRUE(wizard->getNextButton()->isEnabled());
+    click(items[0].get());
+    EXPECT_TRUE(selection().contains(disk.get())) << "the last area ticked chooses the disk again";
+    click(disk.get());
+    EXPECT_EQ(selection().size(), 0u);
+    EXPECT_FALSE(wizard->getNextButton()->isEnabled()) << "nothing ticked";
+}
+
 // The partition of the item gets a volume handler whose locks answer from
 // the script.
 testsupport::fake_handler* attachHandler(const FXQDaBrowserItem& item, std::initializer_list<bool> locks) {
