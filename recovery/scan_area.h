@@ -15,6 +15,7 @@ struct found_partition {
     uint32_t disk = 0;
     uint32_t start = 0;
     uint32_t size = 0;  // what the model gave the trial partition for that file system
+    uint32_t fs_size = 0;  // the file system's own size, which the size rounds up to a cylinder end
     bool primary = false;
     bool can_primary = true;
     bool can_logical = true;

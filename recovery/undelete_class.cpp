@@ -1,5 +1,7 @@
 #include "recovery/undelete_class.h"
 
+#include <algorithm>
+
 #include "diskmodel/diskmodel.h"
 
 undelete_class::undelete_class(step_scheduler& scheduler, model_port& model)
@@ -134,9 +136,23 @@ void undelete_class::testCandidate(uint32_t candidate) {
     model_.set(api_begin, candidate);
     if (get32(api_error) != 0 || get32(api_fs) == 0) return;
     const uint32_t size = get32(api_size);
+    const uint32_t fs_size = get32(api_fs_size);
     const uint32_t disk = get32(api_cur_disk);
     found_partition record;
     makeFoundRecord(record, walk_.position(walk_.producer(candidate)), disk, candidate, size);
+    record.fs_size = fs_size;
+    // A volume found inside an earlier find's rounded-up extent but past its
+    // file system's own end: the earlier find ends at the track end of its
+    // file system instead (never past this volume's start), so that the two
+    // never overlap.
+    for (found_partition& earlier : found) {
+        if (earlier.disk != disk || earlier.fs_size == 0 || earlier.start >= candidate) continue;
+        uint64_t own_end = uint64_t(earlier.start) + earlier.fs_size;
+        if (own_end > candidate || uint64_t(earlier.start) + earlier.size <= candidate) continue;
+        const uint32_t track = std::max<uint32_t>(get32(api_max_sect) & 0xFF, 1);
+        own_end = std::min<uint64_t>((own_end + track - 1) / track * track, candidate);
+        earlier.size = uint32_t(own_end - earlier.start);
+    }
     found.push_back(record);
     onPartitionFound(found.back());
 }

@@ -134,8 +134,8 @@ TEST(SearchFinds, AFindIsReadWhileTheTrialStandsAtIt) {
             since_hit.assign(m.log.begin() + long(i) + 1, m.log.begin() + long(log_at_find));
     EXPECT_EQ(since_hit, (std::vector<std::string>{
                              "get " + std::to_string(api_error), "get " + std::to_string(api_fs),
-                             "get " + std::to_string(api_size), "get " + std::to_string(api_cur_disk),
-                             "set " + std::to_string(api_undelete) + " 2",
+                             "get " + std::to_string(api_size), "get " + std::to_string(api_fs_size),
+                             "get " + std::to_string(api_cur_disk), "set " + std::to_string(api_undelete) + " 2",
                              "get " + std::to_string(api_is_primary_locked),
                              "set " + std::to_string(api_undelete) + " 1"}));
 }
