@@ -155,7 +155,9 @@ TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string cut = dir.file("cut.img");
         ASSERT_EQ(
-            run_command({"dd", "if=" + a, "of=" + cut, "bs=512", "skip=4096", "count=80000", "status=none"})
+            run_command({"dd", "if=" + a, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+                         "skip=" + std::to_string(4096 * 512), "count=" + std::to_string(80000 * 512),
+                         "status=none"})
                 .status,
             0);
         auto moved = Bytes(cut);
