@@ -783,7 +783,10 @@ def partition_image(ctx):
     fat = (2048, 16 * MiB // SECTOR)
     ext = (fat[0] + fat[1], 16 * MiB // SECTOR)
     tail = ext[0] + ext[1]
-    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=6\nstart=%d, size=%d, type=83\n"
+    # The table as the partition model writes one: a FAT16 volume under
+    # 32 MiB has type 4, and a table always has an active entry (the first
+    # FAT one), so re-formatting the volume leaves the table as it was.
+    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=4, bootable\nstart=%d, size=%d, type=83\n"
              % (fat[0], fat[1], ext[0], ext[1]))
     run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", image], input=table)
     region = os.path.join(ctx.workdir, "region.img")
@@ -850,7 +853,8 @@ def changed_sectors(a, b, start, count):
             x, y = fa.read(SECTOR), fb.read(SECTOR)
             if x != y:
                 offsets = [i for i in range(SECTOR) if x[i] != y[i]]
-                found.append("sector %d bytes %s" % (start + n, offsets[:8]))
+                found.append("sector %d: %s" % (start + n, ", ".join(
+                    "byte %d %02x, was %02x" % (i, x[i], y[i]) for i in offsets[:8])))
                 if len(found) == 4:
                     break
     return "; ".join(found)
@@ -898,16 +902,16 @@ def scenario_wipe_partition(ctx):
         m.shot("pass-list")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 9$", at)
-        fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+        fields = [wnd for wnd in wins if wnd[0] == "AlgorithmPatternField"]
         if not fields:
-            raise ScenarioFailed("page 9 has no text field")
-        # The fixed pattern's field (the random length's comes after it).
+            raise ScenarioFailed("page 9 has no pattern field")
+        # The field is 512 columns wide, far wider than the page that shows
+        # its start: a click near its left end.
         cls, x, y, w, h, _ = fields[0]
-        m.click(x + w // 2, y + h // 2)
+        m.click(x + min(w, 200) // 2, y + h // 2)
         for key in ("end", "backspace", "backspace", "5", "5", "a", "a"):
-            typed = m.serial.count()
             m.key(key)
-            m.wait(r"^IDLE$", typed)
+            time.sleep(0.2)
         m.shot("pattern")
         m.next(wins)
         # Back on the pass list: nothing ticked leads on to the save question.
