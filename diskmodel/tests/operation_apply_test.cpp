@@ -482,9 +482,10 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
     uint32_t p1 = get(api_id);
     auto check = [&](const holder* h, uint32_t hidden_expected) {
         std::string volume = r.dir.file("volume.img");
-        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=512",
-                                              "skip=" + std::to_string(h->start),
-                                              "count=" + std::to_string(h->size), "status=none"});
+        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=64K",
+                                              "iflag=skip_bytes,count_bytes",
+                                              "skip=" + std::to_string(h->start * 512ull),
+                                              "count=" + std::to_string(h->size * 512ull), "status=none"});
         EXPECT_EQ(copy.status, 0);
         auto fsck = testsupport::run_command({"fsck.fat", "-n", volume});
         EXPECT_EQ(fsck.status, 0) << fsck.out;

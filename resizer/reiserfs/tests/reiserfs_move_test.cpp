@@ -233,8 +233,14 @@ TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
     } no_read_through;
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, kPart, kHalfFull);
+    // The rows' results are compared when every row runs (`make test-long`);
+    // each then starts from the same disk. The one row of `make test` (the
+    // one with both kinds of node) needs neither the copy nor the digest.
+    const bool every_row = testsupport::long_tests_enabled();
     const std::string pristine = dir.file("pristine.img");
-    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", placed.disk, pristine}).status, 0);
+    if (every_row) {
+        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", placed.disk, pristine}).status, 0);
+    }
     struct Row {
         const char* name;
         std::size_t budget;
@@ -243,10 +249,11 @@ TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
     int row_index = 0;
     for (const Row row : {Row{"every node kept", KeptNodes{}.byte_limit}, Row{"ten nodes kept", 10 * 4096},
                           Row{"none kept", 0}}) {
-        // The row with both kinds of node stands for all in `make test`.
         if (!testsupport::row_runs(row.name, "ten nodes kept")) continue;
         SCOPED_TRACE(row.name);
-        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", pristine, placed.disk}).status, 0);
+        if (every_row) {
+            ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", pristine, placed.disk}).status, 0);
+        }
         LoggedCopy run(placed.disk, kPart, placed.sectors, kPart + 3,
                        static_cast<std::uint32_t>(placed.sectors * 0.9), Params(), row.budget);
         ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
@@ -271,10 +278,12 @@ TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
         EXPECT_EQ(read_again, staying.size() - kept);
         EXPECT_EQ(run.src.kept_nodes.Count(), 0u) << "nothing kept past the copy";
         EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
-        results[row_index++] = Digest(placed.disk);
+        if (every_row) results[row_index] = Digest(placed.disk);
+        ++row_index;
         ExpectResult(dir, placed, run.dst);
     }
-    if (row_index == 3) {
+    if (every_row) {
+        ASSERT_EQ(row_index, 3);
         EXPECT_EQ(results[0], results[2]);
         EXPECT_EQ(results[1], results[2]);
     }
