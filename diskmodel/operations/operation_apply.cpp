@@ -127,7 +127,25 @@ void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_
     }
 }
 
+// The holder a failure is reported for: the source of a copy, else the
+// partition being changed.
+uint32_t reported_holder_id(const OperationContext& c) {
+    holder* reported = c.op.source ? c.op.source : c.context_holder;
+    return reported ? reported->holder_id() : 0;
+}
+
 }  // namespace
+
+void operation_apply_unplaced(OperationContext& c) {
+    // The recompute's own check failure names itself; any other refusal is
+    // a place or size that does not fit the target disk.
+    const resizer::EngineMessage* m = c.last_error == api_check_failed && c.last_message
+                                          ? c.last_message
+                                          : &resizer::msg::InvalidPartitionSize;
+    error_report(0, reported_holder_id(c), c.op.kind, m->code, m->text, 0);
+    c.last_message = m;
+    c.last_error = api_engine_failed;
+}
 
 void operation_apply_execute(OperationContext& c) {
     ContextOperation& o = c.op;
@@ -136,11 +154,10 @@ void operation_apply_execute(OperationContext& c) {
     // a failed one they may be stale, and writing there could destroy data
     // the model does not see as free. The operation fails instead.
     if (!o.filled || !o.target_disk) {
-        c.last_error = api_engine_failed;
+        operation_apply_unplaced(c);
         return;
     }
-    holder* reported = o.source ? o.source : c.context_holder;
-    uint32_t reported_id = reported ? reported->holder_id() : 0;
+    uint32_t reported_id = reported_holder_id(c);
     stddisk* old_disk = c.context_holder ? c.context_holder->disk : nullptr;
 
     auto run = std::make_unique<AnalysisRecord>();

@@ -9,3 +9,8 @@ struct OperationContext;
 // sector and the boot manager's pointer follow a moved partition. Failures
 // and cancels leave error 8 (the commit stops there).
 void operation_apply_execute(OperationContext& c);
+
+// An operation whose place could not be computed during the commit: nothing
+// is written; it is reported like a failed engine run (error 8, with the
+// reason as the last engine message), so the commit stops there.
+void operation_apply_unplaced(OperationContext& c);
