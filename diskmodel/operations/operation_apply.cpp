@@ -134,18 +134,22 @@ uint32_t reported_holder_id(const OperationContext& c) {
     return reported ? reported->holder_id() : 0;
 }
 
-}  // namespace
-
-void operation_apply_unplaced(OperationContext& c) {
-    // The recompute's own check failure names itself; any other refusal is
-    // a place or size that does not fit the target disk.
-    const resizer::EngineMessage* m = c.last_error == api_check_failed && c.last_message
-                                          ? c.last_message
-                                          : &resizer::msg::InvalidPartitionSize;
+// An operation whose place could not be computed: nothing is written; it
+// is reported like a failed engine run, with the reason as the last engine
+// message, and the commit stops there.
+void fail_unplaced(OperationContext& c) {
+    // A failed check or plan names itself; a place or size that does not fit
+    // the target disk is an invalid size.
+    const bool engine_said = c.last_error == api_check_failed || c.last_error == api_cannot_plan ||
+                             c.last_error == api_cannot_place;
+    const resizer::EngineMessage* m =
+        engine_said && c.last_message ? c.last_message : &resizer::msg::InvalidPartitionSize;
     error_report(0, reported_holder_id(c), c.op.kind, m->code, m->text, 0);
     c.last_message = m;
     c.last_error = api_engine_failed;
 }
+
+}  // namespace
 
 void operation_apply_execute(OperationContext& c) {
     ContextOperation& o = c.op;
@@ -154,7 +158,7 @@ void operation_apply_execute(OperationContext& c) {
     // a failed one they may be stale, and writing there could destroy data
     // the model does not see as free. The operation fails instead.
     if (!o.filled || !o.target_disk) {
-        operation_apply_unplaced(c);
+        fail_unplaced(c);
         return;
     }
     uint32_t reported_id = reported_holder_id(c);

@@ -7,10 +7,6 @@ struct OperationContext;
 // restore from an image item. The run's result becomes the partition's
 // analysis, the planned partition is written into the tables, and the trace
 // sector and the boot manager's pointer follow a moved partition. Failures
-// and cancels leave error 8 (the commit stops there).
+// and cancels leave error 8 (the commit stops there), as does an operation
+// whose place the last recompute could not compute: it writes nothing.
 void operation_apply_execute(OperationContext& c);
-
-// An operation whose place could not be computed during the commit: nothing
-// is written; it is reported like a failed engine run (error 8, with the
-// reason as the last engine message), so the commit stops there.
-void operation_apply_unplaced(OperationContext& c);
