@@ -527,7 +527,7 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
 }
 
 // An operation whose last recompute failed has no placement to write to:
-// its flush runs no engine and stops the commit.
+// its flush runs no engine and stops the commit, and the report says why.
 TEST(OperationApply, UnplacedOperationWritesNothing) {
     api_test::rig r({layout});
     exec_model m;
@@ -541,7 +541,11 @@ TEST(OperationApply, UnplacedOperationWritesNothing) {
     EXPECT_EQ(get(api_error), 8u);
     EXPECT_EQ(m.count("Copy"), 0u);
     EXPECT_TRUE(m.work.runs.empty());
-    EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
+    auto reports = hooks.calls_of("error_report");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, 7, resizer::msg::InvalidPartitionSize.code, 0}));
+    EXPECT_EQ(reports[0].text, resizer::msg::InvalidPartitionSize.text);
+    EXPECT_EQ(m.context().last_message, &resizer::msg::InvalidPartitionSize);
 }
 
 // A clone onto another disk takes the disk's own pointer into the source
