@@ -12,6 +12,7 @@
 
 #include "toolkit/FXButton.h"
 #include "toolkit/FXCheckButton.h"
+#include "toolkit/FXMenuCaption.h"
 #include "toolkit/FXRadioButton.h"
 #include "toolkit/FXTextField.h"
 #include "toolkit/FXWindow.h"
@@ -62,6 +63,9 @@ void listWindow(const FXWindow* w) {
     else if (w->isMemberOf(&FXTextField::metaClass))
         fxTrace("WIN %s %d %d %d %d %s", cls, x, y, w->getWidth(), w->getHeight(),
                 quoted(static_cast<const FXTextField*>(w)->getText()).c_str());
+    else if (w->isMemberOf(&FXMenuCaption::metaClass))
+        fxTrace("WIN %s %d %d %d %d %s", cls, x, y, w->getWidth(), w->getHeight(),
+                quoted(static_cast<const FXMenuCaption*>(w)->getText()).c_str());
     for (const auto& [metaclass, lister] : state().listers)
         if (w->isMemberOf(metaclass)) lister(w);
 }

@@ -16,17 +16,18 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+# The shared driver is imported from the source tree, which stays clean.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
+
+from gui_driver import (METHOD_DEFINE_NEW, METHOD_THREE_PASSES, Driver, ScenarioFailed,  # noqa: E402
+                        TraceLines, choose_method, close_all, parse_ppm, read_file, wipe_disk_and_view)
 
 MiB = 1024 * 1024
 SECTOR = 512
 BOOT_TIMEOUT = 120
-STEP_TIMEOUT = 60
-
-
-class ScenarioFailed(Exception):
-    pass
 
 
 class Skipped(Exception):
@@ -36,14 +37,10 @@ class Skipped(Exception):
 # --- the machine --------------------------------------------------------------
 
 
-class Serial:
-    """Drains the serial line on a thread; lines are kept in order."""
+class Serial(TraceLines):
+    """The serial line's lines, drained on a thread."""
 
     def __init__(self, path, log_path):
-        self.lines = []
-        self.cond = threading.Condition()
-        self.closed = False
-        self.log = open(log_path, "w", encoding="utf-8", errors="replace")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         deadline = time.monotonic() + 30
         while True:
@@ -54,63 +51,14 @@ class Serial:
                 if time.monotonic() > deadline:
                     raise ScenarioFailed("the serial socket never appeared")
                 time.sleep(0.05)
-        self.thread = threading.Thread(target=self._drain, daemon=True)
-        self.thread.start()
-
-    def _drain(self):
-        pending = b""
-        while True:
-            try:
-                data = self.sock.recv(65536)
-            except OSError:
-                data = b""
-            if not data:
-                break
-            pending += data
-            *complete, pending = pending.split(b"\n")
-            with self.cond:
-                for raw in complete:
-                    line = raw.decode("utf-8", "replace").rstrip("\r")
-                    self.lines.append(line)
-                    self.log.write(line + "\n")
-                self.log.flush()
-                self.cond.notify_all()
-        with self.cond:
-            self.closed = True
-            self.cond.notify_all()
-
-    def wait(self, pattern, start, timeout):
-        """The index and match of the first line from `start` on that matches."""
-        regex = re.compile(pattern)
-        deadline = time.monotonic() + timeout
-        with self.cond:
-            at = start
-            while True:
-                while at < len(self.lines):
-                    m = regex.search(self.lines[at])
-                    if m:
-                        return at, m
-                    at += 1
-                left = deadline - time.monotonic()
-                if left <= 0 or self.closed:
-                    raise ScenarioFailed("no line matching %r" % pattern)
-                self.cond.wait(left)
-
-    def count(self):
-        with self.cond:
-            return len(self.lines)
-
-    def tail(self, n=30):
-        with self.cond:
-            return self.lines[-n:]
+        super().__init__(lambda: self.sock.recv(65536), log_path)
 
     def close(self):
         try:
             self.sock.close()
         except OSError:
             pass
-        self.thread.join(5)
-        self.log.close()
+        super().close()
 
 
 class Monitor:
@@ -149,7 +97,7 @@ class Monitor:
             pass
 
 
-class Machine:
+class Machine(Driver):
     def __init__(self, workdir, out, name, kernel, initrd, append, image, extra=()):
         self.workdir, self.out, self.name = workdir, out, name
         for f in os.listdir(out):
@@ -168,7 +116,6 @@ class Machine:
         self.serial_log = os.path.join(out, name + "-serial.log")
         self.serial = Serial(serial_path, self.serial_log)
         self.monitor = Monitor(monitor_path)
-        self.pointer = None
         self.shots = 0
         self.last_shot = None
 
@@ -222,52 +169,7 @@ class Machine:
         # drops motion.
         time.sleep(0.04)
 
-    @staticmethod
-    def _steps(distance):
-        """Steps of at most 100 that move the pointer by `distance` pixels:
-        the program doubles every step of more than 5."""
-        steps, left = [], abs(distance)
-        while left > 0:
-            if left <= 5:
-                s, moved = left, left
-            elif left < 12:
-                s, moved = 5, 5
-            else:
-                s = min(100, left // 2)
-                moved = 2 * s
-            steps.append(s if distance > 0 else -s)
-            left -= moved
-        return steps
-
-    @staticmethod
-    def _fine_steps(distance):
-        steps, left = [], abs(distance)
-        while left > 0:
-            s = min(5, left)
-            steps.append(s if distance > 0 else -s)
-            left -= s
-        return steps
-
-    def move_to(self, x, y, fine=False):
-        if self.pointer is None:
-            # Into the top-left corner first: the program keeps the pointer
-            # on the screen.
-            for _ in range(10):
-                self._move(-100, -100)
-            self.pointer = (0, 0)
-        px, py = self.pointer
-        if fine:
-            # Steps the program never accelerates: exact also while a popup
-            # holds the pointer.
-            sx, sy = self._fine_steps(x - px), self._fine_steps(y - py)
-        else:
-            sx, sy = self._steps(x - px), self._steps(y - py)
-        for i in range(max(len(sx), len(sy))):
-            self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
-        self.pointer = (x, y)
-
-    def click(self, x, y, fine=False):
-        self.move_to(x, y, fine)
+    def _press_left(self):
         time.sleep(0.1)
         self.monitor.command("mouse_button 1")
         time.sleep(0.1)
@@ -275,51 +177,6 @@ class Machine:
 
     def key(self, name):
         self.monitor.command("sendkey %s" % name)
-
-    # trace
-
-    def wait(self, pattern, start=0, timeout=STEP_TIMEOUT):
-        return self.serial.wait(pattern, start, timeout)
-
-    def windows(self, start, end):
-        """WIN lines in [start, end): (class, x, y, w, h, text)."""
-        found = []
-        for line in self.serial.lines[start:end]:
-            m = re.match(r'^WIN (\S+) (-?\d+) (-?\d+) (\d+) (\d+) "(.*)"$', line)
-            if m:
-                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
-                              int(m.group(5)), m.group(6)))
-        return found
-
-    def items(self, start, end):
-        found = []
-        for line in self.serial.lines[start:end]:
-            m = re.match(r"^ITEM (\S+) (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+) (\d+)$", line)
-            if m:
-                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
-                              int(m.group(5)), int(m.group(6)), int(m.group(7))))
-        return found
-
-    def shown(self, pattern, start):
-        """Waits for `pattern` (a PAGE or SHOWN line) and the IDLE after it;
-        returns (index after IDLE, windows listed between)."""
-        at, _ = self.wait(pattern, start)
-        self.matched = at
-        idle, _ = self.wait(r"^IDLE$", at + 1)
-        return idle + 1, self.windows(at + 1, idle), self.items(at + 1, idle)
-
-    def press(self, windows, *texts):
-        """Clicks the middle of the first button named by one of `texts`."""
-        for text in texts:
-            for cls, x, y, w, h, label in windows:
-                if label == text:
-                    self.click(x + w // 2, y + h // 2)
-                    return
-        raise ScenarioFailed("no button %r among %s" % (texts, [wnd[5] for wnd in windows]))
-
-    def next(self, windows):
-        """The wizard's Next, which reads Finish on the last page."""
-        self.press(windows, "Next >", "Finish")
 
     def stop(self):
         """Lets QEMU end (power-off), else quits it, else terminates it."""
@@ -357,31 +214,6 @@ class Machine:
 
 
 # --- pictures -------------------------------------------------------------------
-
-
-def read_file(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def parse_ppm(data):
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at) + 1
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ScenarioFailed("screendump is no 8-bit PPM")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
 def colour_count(pixels, rgb, tolerance):
@@ -453,11 +285,6 @@ class Context:
 WIZARD_SIZE = (1280, 800)
 RECOVER_SIDE = (0x66, 0x00, 0x66)
 WIPER_SIDE = (0x33, 0x66, 0xCC)
-# Rows of the method box: the methods of algoritm.ini in file order, then
-# "Define a new method..." and "Load a method from a file...".
-METHOD_ZEROS_VERIFIED = 1
-METHOD_THREE_PASSES = 4
-METHOD_DEFINE_NEW = 7
 
 CYLINDER = 255 * 63
 
@@ -584,44 +411,7 @@ def scenario_wipe_disk(ctx):
         f.write(seeded_bytes(1, size))
     m = wiper_start(ctx, "wipe-disk", image)
     try:
-        at, wins, _ = m.shown(r"^PAGE 0$", 0)
-        check_screen(m.shot("welcome"), WIZARD_SIZE, WIPER_SIDE)
-        m.next(wins)
-        at, wins, items = m.shown(r"^PAGE 2$", at)
-        disk = [i for i in items if i[0] == "disk"]
-        if not disk:
-            raise ScenarioFailed("page 2 lists no disk item")
-        _, _, _, x, y, w, h = disk[0]
-        m.click(x + w // 2, y + h // 2)
-        m.wait(r"^IDLE$", at)
-        m.shot("target")
-        m.next(wins)
-        at, wins, _ = m.shown(r"^PAGE 3$", at)
-        choose_method(m, wins, METHOD_ZEROS_VERIFIED)
-        m.shot("method")
-        m.next(wins)
-        at, wins, _ = m.shown(r"^PAGE 14$", at)
-        m.shot("schedule")
-        m.next(wins)
-        done, result = m.wait(r"^RUN (\d+)$", at, 180)
-        if result.group(1) != "0":
-            raise ScenarioFailed("the run ended with %s" % result.group(1))
-        # The finish dialog is the one with the congratulation picture.
-        at, wins, _ = m.shown(r"^SHOWN Congratulation$", done)
-        m.shot("finish")
-        m.press(wins, "View")
-        at, wins, items = m.shown(r"^SHOWN ", at)
-        disk = [i for i in items if i[0] == "disk"]
-        if not disk:
-            raise ScenarioFailed("the viewer lists no disk item")
-        _, _, _, x, y, w, h = disk[0]
-        m.click(x + w // 2, y + h // 2)
-        at, editor_wins, _ = m.shown(r"^SHOWN ", at)
-        m.shot("hex")
-        close_all(m, at)
-        _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
-        if rc.group(1) != "0":
-            raise ScenarioFailed("the program ended with %s" % rc.group(1))
+        wipe_disk_and_view(m, lambda screen: check_screen(screen, WIZARD_SIZE, WIPER_SIDE))
     except BaseException:
         m.kill()
         raise
@@ -629,66 +419,6 @@ def scenario_wipe_disk(ctx):
     status, said = run_status(["cmp", "-n", str(size), image, "/dev/zero"])
     if status != 0:
         raise ScenarioFailed("the disk is not all zero: " + said)
-
-
-def choose_method(m, wins, index):
-    """Opens the method box (its text field opens the list) and clicks row
-    `index` of the list; the rows are measured on the screen from the
-    highlighted row of the current method, which is the first row."""
-    fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
-    if not fields:
-        raise ScenarioFailed("page 3 has no method box")
-    _, x, y, w, h, _ = fields[0]
-    m.move_to(x + w // 2, y + h // 2)
-    before = field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48)
-    at = m.serial.count()
-    m.click(x + w // 2, y + h // 2)
-    m.wait(r"^IDLE$", at)
-    width, height, pixels = m.screen()
-    column = x + 12
-    run_start, run = None, 0
-    for row in range(y + h, min(height, y + h + 80)):
-        r, g, b = pixels[(row * width + column) * 3:(row * width + column) * 3 + 3]
-        highlighted = b > 100 and b > r + 60
-        if highlighted and run_start is None:
-            run_start = row
-        if highlighted:
-            run += 1
-        elif run_start is not None:
-            break
-    if run_start is None or run < 8:
-        raise ScenarioFailed("the method list did not open")
-    m.shot("method-list")
-    m.click(x + w // 2, run_start + index * run + run // 2, fine=True)
-    m.wait(r"^IDLE$", m.serial.count())
-    if index != 0 and field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48) == before:
-        # The description under the box names the method (its right third,
-        # away from the pointer, which stays in the middle).
-        raise ScenarioFailed("the method box kept its first row (row %d was clicked)" % index)
-
-
-def field_pixels(screen, x, y, w, h):
-    width, _, pixels = screen
-    return b"".join(pixels[((y + r) * width + x) * 3:((y + r) * width + x + w) * 3] for r in range(h))
-
-
-def close_all(m, at):
-    """Closes the windows shown, the newest first, with their Close/OK/Finish."""
-    for _ in range(5):
-        windows = m.windows(at, m.serial.count())
-        for name in ("Close", "OK", "Finish"):
-            hits = [w for w in windows if w[5] == name]
-            if hits:
-                cls, x, y, w, h, _ = hits[-1]
-                m.click(x + w // 2, y + h // 2)
-                break
-        else:
-            return
-        try:
-            m.wait(r"^APP-EXIT", at, 5)
-            return
-        except ScenarioFailed:
-            at = m.serial.count()
 
 
 def partition_image(ctx):
@@ -774,7 +504,7 @@ def scenario_wipe_partition(ctx):
         m.shot("pattern")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 10$", at)
-        m.press(wins, "No")
+        m.press(wins, "Do not save")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 14$", at)
         m.next(wins)
@@ -836,7 +566,7 @@ def scenario_cancel_16bpp(ctx):
         m.wait(r"^IDLE$", at)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 3$", at)
-        choose_method(m, wins, "Three passes")
+        choose_method(m, wins, METHOD_THREE_PASSES)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 14$", at)
         m.next(wins)
