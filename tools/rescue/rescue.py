@@ -23,7 +23,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
 
 from gui_driver import (METHOD_DEFINE_NEW, METHOD_THREE_PASSES, Driver, ScenarioFailed,  # noqa: E402
-                        TraceLines, choose_method, close_all, parse_ppm, read_file, wipe_disk_and_view)
+                        TraceLines, choose_method, close_all, ended_with_zero, finished_run, parse_ppm,
+                        read_file, wipe_disk_and_view)
 
 MiB = 1024 * 1024
 SECTOR = 512
@@ -350,15 +351,9 @@ def scenario_recover(ctx):
         at, wins, _ = m.shown(r"^PAGE 5$", at)
         m.shot("schedule")
         m.next(wins)
-        done, result = m.wait(r"^RUN (\d+)$", at, 180)
-        if result.group(1) != "0":
-            raise ScenarioFailed("the run ended with %s" % result.group(1))
-        at, wins, _ = m.shown(r"^SHOWN ", done)
-        m.shot("finish")
+        at, wins = finished_run(m, at, r"^SHOWN ")
         m.press(wins, "OK")
-        _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
-        if rc.group(1) != "0":
-            raise ScenarioFailed("the program ended with %s" % rc.group(1))
+        ended_with_zero(m, at)
     except BaseException:
         m.kill()
         raise

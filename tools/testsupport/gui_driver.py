@@ -372,12 +372,7 @@ def wipe_disk_and_view(m, check_welcome=None):
     at, wins, _ = m.shown(r"^PAGE 14$", at)
     m.shot("schedule")
     m.next(wins)
-    done, result = m.wait(r"^RUN (\d+)$", at, RUN_TIMEOUT)
-    if result.group(1) != "0":
-        raise ScenarioFailed("the run ended with %s" % result.group(1))
-    # The finish dialog is the one with the congratulation picture.
-    at, wins, _ = m.shown(r"^SHOWN Congratulation$", done)
-    m.shot("finish")
+    at, wins = finished_run(m, at)
     m.press(wins, "View")
     at, wins, items = m.shown(r"^SHOWN ", at)
     m.shot("viewer")
@@ -391,6 +386,23 @@ def wipe_disk_and_view(m, check_welcome=None):
     m.press(wins, "Close")
     at, wins, _ = m.shown(r"^SHOWN DAViewer$", at)
     m.press(wins, "OK")
+    ended_with_zero(m, at)
+
+
+def finished_run(m, at, finish=r"^SHOWN Congratulation$"):
+    """Waits for the run's report (RUN 0, else a failure) and the finish
+    dialog after it, which is photographed: (index after its IDLE, its
+    windows)."""
+    done, result = m.wait(r"^RUN (\d+)$", at, RUN_TIMEOUT)
+    if result.group(1) != "0":
+        raise ScenarioFailed("the run ended with %s" % result.group(1))
+    at, wins, _ = m.shown(finish, done)
+    m.shot("finish")
+    return at, wins
+
+
+def ended_with_zero(m, at):
+    """Waits for the program's end, which must come with status 0."""
     _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
     if rc.group(1) != "0":
         raise ScenarioFailed("the program ended with %s" % rc.group(1))
@@ -417,10 +429,10 @@ def new_method_when_none_offered(m):
     """With no "algoritm.ini" anywhere the method box offers its two fixed
     rows alone; the first, "Define a new method...", leads through the pass
     count (page 7), the pass list (8), the pass editor (9) and the question
-    whether to save it (10, "Do not save") to the schedule (14), each taken as it
-    comes; the run wipes the whole first
-    disk with the new method's one pass as it comes, and the finish
-    dialog's OK ends the program with status 0."""
+    whether to save it (10, "Do not save") to the schedule (14), each page
+    taken as it comes. The run wipes the whole first disk with the new
+    method's one pass as it comes, and the finish dialog's OK ends the
+    program with status 0."""
     at, wins = first_disk_to_method_page(m)
     offered = choose_method(m, wins, 0)
     if offered != 2:
@@ -437,15 +449,9 @@ def new_method_when_none_offered(m):
         if page == 10:
             m.press(wins, "Do not save")
         m.next(wins)
-    done, result = m.wait(r"^RUN (\d+)$", at, RUN_TIMEOUT)
-    if result.group(1) != "0":
-        raise ScenarioFailed("the run ended with %s" % result.group(1))
-    at, wins, _ = m.shown(r"^SHOWN Congratulation$", done)
-    m.shot("finish")
+    at, wins = finished_run(m, at)
     m.press(wins, "OK")
-    _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
-    if rc.group(1) != "0":
-        raise ScenarioFailed("the program ended with %s" % rc.group(1))
+    ended_with_zero(m, at)
 
 
 # --- this machine's headless screen -------------------------------------------------

@@ -82,6 +82,13 @@ void record_step(const char* step, WiperApplication* app) {
 
 class ScourwellMain : public WiperProgramTest {};
 
+int run_main(scourwell_trace trace) {
+    int argc = 1;
+    char name[] = "prog";
+    char* argv[] = {name, nullptr};
+    return scourwell_main(argc, argv, trace);
+}
+
 TEST_F(ScourwellMain, RunsItsStepsInOrderAndEndsWithZeroAfterACancel) {
     tktest::use_shipped_font();
     messages = std::make_unique<program_test::shipped_messages>();
@@ -91,10 +98,7 @@ TEST_F(ScourwellMain, RunsItsStepsInOrderAndEndsWithZeroAfterACancel) {
     set_device_discovery(local_fixture::image_setting({image_of(dir)}));
     main_trace t;
     trace = &t;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(scourwell_main(argc, argv, record_step), 0);
+    EXPECT_EQ(run_main(record_step), 0);
     trace = nullptr;
     da_stop();
     deleteAllUserOperations();
@@ -192,10 +196,7 @@ TEST_P(ScourwellMainRuns, EndsWithZeroAfterTheRun) {
         });
     };
     step_script = &script;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(scourwell_main(argc, argv, scripted_step), 0);
+    EXPECT_EQ(run_main(scripted_step), 0);
     step_script = nullptr;
     io_error_hook_set(question);
     da_stop();
