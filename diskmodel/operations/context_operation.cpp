@@ -1,6 +1,7 @@
 #include "diskmodel/operations/context_operation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -212,7 +213,13 @@ void apply_to_model(OperationContext& c) {
     PartitionHandover handover;
     holder* old = c.context_holder;
     bool was_current = c.selection.current_holder == old;
+    // The table written between the removal and the creation lacks the
+    // entry and may make another one active: the flags are put back after.
+    const table_holder* old_table = nullptr;
+    std::array<uint8_t, 4> old_boot{};
     if (old && old->is_partition() && holder_descriptor(old)) {
+        old_table = old->parent;
+        old_boot = boot_flags(*old);
         old->record_ref()->release();
         stddisk* disk = old->disk;
         if (c.locked_holder == old) c.locked_holder = nullptr;
@@ -235,7 +242,10 @@ void apply_to_model(OperationContext& c) {
         return;
     }
     c.context_holder = p;
-    if (o.active) p->set_active(c.execute);
+    if (o.active)
+        p->set_active(c.execute);
+    else if (old_table && p->parent == old_table)
+        restore_boot_flags(*p, old_boot, 0, c.execute);
     set_hidden_state(*p, o.hidden, c.execute);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);

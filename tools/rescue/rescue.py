@@ -16,19 +16,17 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
-
-# The shared driver is imported from the source tree, which stays clean.
-sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
-
-from gui_driver import (METHOD_DEFINE_NEW, METHOD_THREE_PASSES, Driver, ScenarioFailed,  # noqa: E402
-                        TraceLines, choose_method, close_all, ended_with_zero, finished_run, parse_ppm,
-                        read_file, wipe_disk_and_view)
 
 MiB = 1024 * 1024
 SECTOR = 512
 BOOT_TIMEOUT = 120
+STEP_TIMEOUT = 60
+
+
+class ScenarioFailed(Exception):
+    pass
 
 
 class Skipped(Exception):
@@ -38,10 +36,14 @@ class Skipped(Exception):
 # --- the machine --------------------------------------------------------------
 
 
-class Serial(TraceLines):
-    """The serial line's lines, drained on a thread."""
+class Serial:
+    """Drains the serial line on a thread; lines are kept in order."""
 
     def __init__(self, path, log_path):
+        self.lines = []
+        self.cond = threading.Condition()
+        self.closed = False
+        self.log = open(log_path, "w", encoding="utf-8", errors="replace")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         deadline = time.monotonic() + 30
         while True:
@@ -52,14 +54,63 @@ class Serial(TraceLines):
                 if time.monotonic() > deadline:
                     raise ScenarioFailed("the serial socket never appeared")
                 time.sleep(0.05)
-        super().__init__(lambda: self.sock.recv(65536), log_path)
+        self.thread = threading.Thread(target=self._drain, daemon=True)
+        self.thread.start()
+
+    def _drain(self):
+        pending = b""
+        while True:
+            try:
+                data = self.sock.recv(65536)
+            except OSError:
+                data = b""
+            if not data:
+                break
+            pending += data
+            *complete, pending = pending.split(b"\n")
+            with self.cond:
+                for raw in complete:
+                    line = raw.decode("utf-8", "replace").rstrip("\r")
+                    self.lines.append(line)
+                    self.log.write(line + "\n")
+                self.log.flush()
+                self.cond.notify_all()
+        with self.cond:
+            self.closed = True
+            self.cond.notify_all()
+
+    def wait(self, pattern, start, timeout):
+        """The index and match of the first line from `start` on that matches."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            at = start
+            while True:
+                while at < len(self.lines):
+                    m = regex.search(self.lines[at])
+                    if m:
+                        return at, m
+                    at += 1
+                left = deadline - time.monotonic()
+                if left <= 0 or self.closed:
+                    raise ScenarioFailed("no line matching %r" % pattern)
+                self.cond.wait(left)
+
+    def count(self):
+        with self.cond:
+            return len(self.lines)
+
+    def tail(self, n=30):
+        with self.cond:
+            return self.lines[-n:]
 
     def close(self):
         try:
             self.sock.close()
         except OSError:
             pass
-        super().close()
+        self.thread.join(5)
+        self.log.close()
 
 
 class Monitor:
@@ -98,7 +149,7 @@ class Monitor:
             pass
 
 
-class Machine(Driver):
+class Machine:
     def __init__(self, workdir, out, name, kernel, initrd, append, image, extra=()):
         self.workdir, self.out, self.name = workdir, out, name
         for f in os.listdir(out):
@@ -117,6 +168,7 @@ class Machine(Driver):
         self.serial_log = os.path.join(out, name + "-serial.log")
         self.serial = Serial(serial_path, self.serial_log)
         self.monitor = Monitor(monitor_path)
+        self.pointer = None
         self.shots = 0
         self.last_shot = None
 
@@ -170,7 +222,79 @@ class Machine(Driver):
         # drops motion.
         time.sleep(0.04)
 
-    def _press_left(self):
+    @staticmethod
+    def _steps(distance):
+        """Steps of at most 100 that move the pointer by `distance` pixels:
+        the program doubles every step of more than 5."""
+        steps, left = [], abs(distance)
+        while left > 0:
+            if left <= 5:
+                s, moved = left, left
+            elif left < 12:
+                s, moved = 5, 5
+            else:
+                s = min(100, left // 2)
+                moved = 2 * s
+            steps.append(s if distance > 0 else -s)
+            left -= moved
+        return steps
+
+    @staticmethod
+    def _fine_steps(distance):
+        steps, left = [], abs(distance)
+        while left > 0:
+            s = min(5, left)
+            steps.append(s if distance > 0 else -s)
+            left -= s
+        return steps
+
+    def move_to(self, x, y, fine=False):
+        if self.pointer is None:
+            # Into the top-left corner first: the program keeps the pointer
+            # on the screen.
+            for _ in range(10):
+                self._move(-100, -100)
+            self.pointer = (0, 0)
+        self._steer(x, y, fine)
+        # Motion gets lost on its way into a busy guest now and then: the
+        # pointer is looked for on the screen and the rest of the way is
+        # made in steps the program never accelerates.
+        for _ in range(6):
+            found = self.locate_pointer((x, y))
+            if found is None or found == (x, y):
+                break
+            print("rescue-test: %s: the pointer stopped at %s on its way to %s" % (self.name, found, (x, y)),
+                  flush=True)
+            self.pointer = found
+            self._steer(x, y, True)
+        self.pointer = (x, y)
+
+    def _steer(self, x, y, fine):
+        px, py = self.pointer
+        if fine:
+            sx, sy = self._fine_steps(x - px), self._fine_steps(y - py)
+        else:
+            sx, sy = self._steps(x - px), self._steps(y - py)
+        for i in range(max(len(sx), len(sy))):
+            self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
+            if fine:
+                time.sleep(0.1)
+        self.pointer = (x, y)
+
+    def locate_pointer(self, near):
+        """The pointer's hot spot on the screen, looked for near `near`
+        first; None when the arrow is nowhere to be seen."""
+        width, height, pixels = self.screen()
+        nx, ny = near
+        for radius in (120, max(width, height)):
+            hit = find_arrow(width, height, pixels, max(0, nx - radius), max(0, ny - radius),
+                             min(width, nx + radius + 1), min(height, ny + radius + 1))
+            if hit is not None:
+                return hit
+        return None
+
+    def click(self, x, y, fine=False):
+        self.move_to(x, y, fine)
         time.sleep(0.1)
         self.monitor.command("mouse_button 1")
         time.sleep(0.1)
@@ -178,6 +302,51 @@ class Machine(Driver):
 
     def key(self, name):
         self.monitor.command("sendkey %s" % name)
+
+    # trace
+
+    def wait(self, pattern, start=0, timeout=STEP_TIMEOUT):
+        return self.serial.wait(pattern, start, timeout)
+
+    def windows(self, start, end):
+        """WIN lines in [start, end): (class, x, y, w, h, text)."""
+        found = []
+        for line in self.serial.lines[start:end]:
+            m = re.match(r'^WIN (\S+) (-?\d+) (-?\d+) (\d+) (\d+) "(.*)"$', line)
+            if m:
+                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
+                              int(m.group(5)), m.group(6)))
+        return found
+
+    def items(self, start, end):
+        found = []
+        for line in self.serial.lines[start:end]:
+            m = re.match(r"^ITEM (\S+) (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+) (\d+)$", line)
+            if m:
+                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
+                              int(m.group(5)), int(m.group(6)), int(m.group(7))))
+        return found
+
+    def shown(self, pattern, start):
+        """Waits for `pattern` (a PAGE or SHOWN line) and the IDLE after it;
+        returns (index after IDLE, windows listed between)."""
+        at, _ = self.wait(pattern, start)
+        self.matched = at
+        idle, _ = self.wait(r"^IDLE$", at + 1)
+        return idle + 1, self.windows(at + 1, idle), self.items(at + 1, idle)
+
+    def press(self, windows, *texts):
+        """Clicks the middle of the first button named by one of `texts`."""
+        for text in texts:
+            for cls, x, y, w, h, label in windows:
+                if label == text:
+                    self.click(x + w // 2, y + h // 2)
+                    return
+        raise ScenarioFailed("no button %r among %s" % (texts, [wnd[5] for wnd in windows]))
+
+    def next(self, windows):
+        """The wizard's Next, which reads Finish on the last page."""
+        self.press(windows, "Next >", "Finish")
 
     def stop(self):
         """Lets QEMU end (power-off), else quits it, else terminates it."""
@@ -215,6 +384,66 @@ class Machine(Driver):
 
 
 # --- pictures -------------------------------------------------------------------
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def parse_ppm(data):
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ScenarioFailed("screendump is no 8-bit PPM")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:at + 1 + width * height * 3]
+
+
+# The black outline of the program's arrow pointer, as (dx, dy) from its hot
+# spot (the tip).
+ARROW_OUTLINE = [(0, dy) for dy in range(15)] + [
+    (1, 1), (2, 2), (3, 3), (4, 4), (5, 5), (6, 6), (7, 7), (8, 8), (8, 9), (7, 10), (8, 10), (9, 10),
+    (6, 11), (2, 12), (6, 12), (1, 13), (3, 13), (7, 13), (4, 14), (7, 14), (4, 15), (7, 15), (5, 16),
+    (8, 16), (5, 17), (7, 17), (8, 17), (5, 18), (6, 18)]
+
+
+def find_arrow(width, height, pixels, x0, y0, x1, y1):
+    """The tip of the pointer's arrow inside [x0, x1) x [y0, y1), or None."""
+    black = b"\0\0\0"
+
+    def is_black(x, y):
+        if x >= width or y >= height:
+            return False
+        at = (y * width + x) * 3
+        return pixels[at:at + 3] == black
+
+    for y in range(y0, y1):
+        row = y * width * 3
+        x = x0
+        while x < x1:
+            at = pixels.find(black, row + x * 3, row + x1 * 3)
+            if at < 0:
+                break
+            if (at - row) % 3:
+                x = (at - row) // 3 + 1
+                continue
+            x = (at - row) // 3
+            if all(is_black(x + dx, y + dy) for dx, dy in ARROW_OUTLINE):
+                return (x, y)
+            x += 1
+    return None
 
 
 def colour_count(pixels, rgb, tolerance):
@@ -286,6 +515,11 @@ class Context:
 WIZARD_SIZE = (1280, 800)
 RECOVER_SIDE = (0x66, 0x00, 0x66)
 WIPER_SIDE = (0x33, 0x66, 0xCC)
+# Rows of the method box: the methods of algoritm.ini in file order, then
+# "Define a new method..." and "Load a method from a file...".
+METHOD_ZEROS_VERIFIED = 1
+METHOD_THREE_PASSES = 4
+METHOD_DEFINE_NEW = 7
 
 CYLINDER = 255 * 63
 
@@ -311,7 +545,7 @@ def recover_image(ctx):
         os.unlink(region)
 
     make(fat, size, ["mkfs.fat", "-F", "16", "-h", str(fat), "-S", "512", "-n", "LOSTFAT"])
-    make(ext, size, ["mke2fs", "-q", "-F", "-t", "ext2", "-L", "lostext"])
+    make(ext, size, ["mke2fs", "-q", "-F", "-t", "ext2", "-I", "128", "-O", "^resize_inode,^dir_index", "-L", "lostext"])
     make(swap, swap_size, ["mkswap", "-L", "lostswap"])
     table = ("label: dos\nunit: sectors\n"
              "start=%d, size=%d, type=6\n"
@@ -351,9 +585,15 @@ def scenario_recover(ctx):
         at, wins, _ = m.shown(r"^PAGE 5$", at)
         m.shot("schedule")
         m.next(wins)
-        at, wins = finished_run(m, at, r"^SHOWN ")
+        done, result = m.wait(r"^RUN (\d+)$", at, 180)
+        if result.group(1) != "0":
+            raise ScenarioFailed("the run ended with %s" % result.group(1))
+        at, wins, _ = m.shown(r"^SHOWN ", done)
+        m.shot("finish")
         m.press(wins, "OK")
-        ended_with_zero(m, at)
+        _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
+        if rc.group(1) != "0":
+            raise ScenarioFailed("the program ended with %s" % rc.group(1))
     except BaseException:
         m.kill()
         raise
@@ -406,7 +646,52 @@ def scenario_wipe_disk(ctx):
         f.write(seeded_bytes(1, size))
     m = wiper_start(ctx, "wipe-disk", image)
     try:
-        wipe_disk_and_view(m, lambda screen: check_screen(screen, WIZARD_SIZE, WIPER_SIDE))
+        at, wins, _ = m.shown(r"^PAGE 0$", 0)
+        check_screen(m.shot("welcome"), WIZARD_SIZE, WIPER_SIDE)
+        m.next(wins)
+        at, wins, items = m.shown(r"^PAGE 2$", at)
+        disk = [i for i in items if i[0] == "disk"]
+        if not disk:
+            raise ScenarioFailed("page 2 lists no disk item")
+        _, _, _, x, y, w, h = disk[0]
+        m.click(x + w // 2, y + h // 2)
+        m.wait(r"^IDLE$", at)
+        m.shot("target")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 3$", at)
+        choose_method(m, wins, METHOD_ZEROS_VERIFIED)
+        m.shot("method")
+        m.next(wins)
+        at, wins, _ = m.shown(r"^PAGE 14$", at)
+        m.shot("schedule")
+        m.next(wins)
+        done, result = m.wait(r"^RUN (\d+)$", at, 180)
+        if result.group(1) != "0":
+            raise ScenarioFailed("the run ended with %s" % result.group(1))
+        # The finish dialog is the one with the congratulation picture.
+        at, finish_wins, _ = m.shown(r"^SHOWN Congratulation$", done)
+        m.shot("finish")
+        m.press(finish_wins, "View")
+        at, viewer_wins, items = m.shown(r"^SHOWN ", at)
+        disk = [i for i in items if i[0] == "disk"]
+        if not disk:
+            raise ScenarioFailed("the viewer lists no disk item")
+        _, _, _, x, y, w, h = disk[0]
+        m.click(x + w // 2, y + h // 2)
+        at, editor_wins, _ = m.shown(r"^SHOWN ", at)
+        m.shot("hex")
+        # The sector viewer has no button of its own to close it: its
+        # frame's close box; then the disk viewer and the finish dialog.
+        # The disk viewer's OK may end the program with the finish dialog.
+        for window in (editor_wins, viewer_wins, finish_wins):
+            try:
+                m.wait(r"^APP-EXIT", at, 2)
+                break
+            except ScenarioFailed:
+                close_window(m, window)
+        _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
+        if rc.group(1) != "0":
+            raise ScenarioFailed("the program ended with %s" % rc.group(1))
     except BaseException:
         m.kill()
         raise
@@ -414,6 +699,79 @@ def scenario_wipe_disk(ctx):
     status, said = run_status(["cmp", "-n", str(size), image, "/dev/zero"])
     if status != 0:
         raise ScenarioFailed("the disk is not all zero: " + said)
+
+
+def choose_method(m, wins, index):
+    """Opens the method box (its text field opens the list) and clicks row
+    `index` of the list; the rows are measured on the screen from the
+    highlighted row of the current method, which is the first row."""
+    fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+    if not fields:
+        raise ScenarioFailed("page 3 has no method box")
+    _, x, y, w, h, _ = fields[0]
+    m.move_to(x + w // 2, y + h // 2)
+    before = field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48)
+    at = m.serial.count()
+    m.click(x + w // 2, y + h // 2)
+    m.wait(r"^IDLE$", at)
+    width, height, pixels = m.screen()
+    # Right of the row's text and of the pointer; the dotted focus frame
+    # breaks the highlight for single rows.
+    column = x + 3 * w // 4
+    run_start, run_end = None, None
+    for row in range(y + h, min(height, y + h + 80)):
+        r, g, b = pixels[(row * width + column) * 3:(row * width + column) * 3 + 3]
+        if b > 100 and b > r + 60:
+            if run_start is None:
+                run_start = row
+            run_end = row
+        elif run_start is not None and row - run_end > 1:
+            break
+    run = run_end - run_start + 1 if run_start is not None else 0
+    if run_start is None or run < 8:
+        raise ScenarioFailed("the method list did not open")
+    m.shot("method-list")
+    m.click(x + w // 2, run_start + index * run + run // 2)
+    m.wait(r"^IDLE$", m.serial.count())
+    if index != 0 and field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48) == before:
+        # The description under the box names the method (its right third,
+        # away from the pointer, which stays in the middle).
+        raise ScenarioFailed("the method box kept its first row (row %d was clicked)" % index)
+
+
+def field_pixels(screen, x, y, w, h):
+    width, _, pixels = screen
+    return b"".join(pixels[((y + r) * width + x) * 3:((y + r) * width + x + w) * 3] for r in range(h))
+
+
+CLOSERS = ("OK", "Finish", "Close")
+
+
+def close_window(m, windows):
+    """Closes a window by its OK, Finish or Close button, else by its frame's
+    close box; returns once the program has gone idle again."""
+    hits = [w for name in CLOSERS for w in windows if w[5] == name and w[0] != "FXMDIDeleteButton"]
+    hits = hits or [w for w in windows if w[0] == "FXMDIDeleteButton"]
+    if not hits:
+        raise ScenarioFailed("nothing closes the window: %s" % [w[5] for w in windows])
+    at = m.serial.count()
+    _, x, y, w, h, _ = hits[0]
+    m.click(x + w // 2, y + h // 2)
+    m.wait(r"^(IDLE|APP-EXIT.*)$", at)
+
+
+def close_all(m, at):
+    """Closes the windows shown since `at`, the newest first."""
+    for _ in range(5):
+        windows = m.windows(at, m.serial.count())
+        if not windows:
+            return
+        try:
+            close_window(m, windows)
+            m.wait(r"^APP-EXIT", at, 5)
+            return
+        except ScenarioFailed:
+            at = m.serial.count()
 
 
 def partition_image(ctx):
@@ -425,7 +783,10 @@ def partition_image(ctx):
     fat = (2048, 16 * MiB // SECTOR)
     ext = (fat[0] + fat[1], 16 * MiB // SECTOR)
     tail = ext[0] + ext[1]
-    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=6\nstart=%d, size=%d, type=83\n"
+    # The table as the partition model writes one: a FAT16 volume under
+    # 32 MiB has type 4, and a table always has an active entry (the first
+    # FAT one), so re-formatting the volume leaves the table as it was.
+    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=4, bootable\nstart=%d, size=%d, type=83\n"
              % (fat[0], fat[1], ext[0], ext[1]))
     run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", image], input=table)
     region = os.path.join(ctx.workdir, "region.img")
@@ -449,6 +810,54 @@ def partition_image(ctx):
         f.seek(tail * SECTOR)
         f.write(seeded_bytes(3, 48 * MiB - tail * SECTOR))
     return image, fat, ext
+
+
+def pass_row(wins):
+    rows = [wnd for wnd in wins if wnd[0] == "FXQList"]
+    if not rows:
+        raise ScenarioFailed("the pass list shows no row")
+    return rows[0]
+
+
+def row_ticked(m, row):
+    """Whether the row shows the selection's colour (right of its texts)."""
+    _, x, y, w, h, _ = row
+    width, _, pixels = m.screen()
+    at = ((y + h // 2) * width + x + w - 8) * 3
+    r, g, b = pixels[at:at + 3]
+    return b > 100 and b > r + 60
+
+
+def set_row(m, row, ticked):
+    """Clicks a row of a list where each click toggles, until it is (not)
+    selected."""
+    _, x, y, w, h, _ = row
+    for _ in range(3):
+        if row_ticked(m, row) == ticked:
+            return
+        at = m.serial.count()
+        m.click(x + w // 2, y + h // 2)
+        m.wait(r"^IDLE$", at)
+    if row_ticked(m, row) != ticked:
+        raise ScenarioFailed("the pass row would not %s" % ("tick" if ticked else "untick"))
+
+
+def changed_sectors(a, b, start, count):
+    """The first few sectors of [start, start + count) that differ, with the
+    offsets of their first changed bytes."""
+    found = []
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        fa.seek(start * SECTOR)
+        fb.seek(start * SECTOR)
+        for n in range(count):
+            x, y = fa.read(SECTOR), fb.read(SECTOR)
+            if x != y:
+                offsets = [i for i in range(SECTOR) if x[i] != y[i]]
+                found.append("sector %d: %s" % (start + n, ", ".join(
+                    "byte %d %02x, was %02x" % (i, x[i], y[i]) for i in offsets[:8])))
+                if len(found) == 4:
+                    break
+    return "; ".join(found)
 
 
 def same_bytes(a, b, start, count):
@@ -487,16 +896,27 @@ def scenario_wipe_partition(ctx):
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 7$", at)
         m.next(wins)
+        # The pass list: tick the one pass to edit it.
+        at, wins, _ = m.shown(r"^PAGE 8$", at)
+        set_row(m, pass_row(wins), True)
+        m.shot("pass-list")
+        m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 9$", at)
-        fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+        fields = [wnd for wnd in wins if wnd[0] == "AlgorithmPatternField"]
         if not fields:
-            raise ScenarioFailed("page 9 has no text field")
-        cls, x, y, w, h, _ = fields[-1]
-        m.click(x + w // 2, y + h // 2)
+            raise ScenarioFailed("page 9 has no pattern field")
+        # The field is 512 columns wide, far wider than the page that shows
+        # its start: a click near its left end.
+        cls, x, y, w, h, _ = fields[0]
+        m.click(x + min(w, 200) // 2, y + h // 2)
         for key in ("end", "backspace", "backspace", "5", "5", "a", "a"):
             m.key(key)
-        m.wait(r"^IDLE$", at)
+            time.sleep(0.2)
         m.shot("pattern")
+        m.next(wins)
+        # Back on the pass list: nothing ticked leads on to the save question.
+        at, wins, _ = m.shown(r"^PAGE 8$", at)
+        set_row(m, pass_row(wins), False)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 10$", at)
         m.press(wins, "Do not save")
@@ -520,7 +940,8 @@ def judge_partition_wipe(ctx, image, original, table_before, fat):
     size = os.path.getsize(original) // SECTOR
     for start, count in ((0, fat[0]), (fat[0] + fat[1], size - fat[0] - fat[1])):
         if not same_bytes(image, original, start, count):
-            raise ScenarioFailed("sectors %d-%d changed outside the partition" % (start, start + count - 1))
+            raise ScenarioFailed("sectors %d-%d changed outside the partition (%s)"
+                                 % (start, start + count - 1, changed_sectors(image, original, start, count)))
     if run(["sfdisk", "-d", image]).replace(image, "IMG") != table_before:
         raise ScenarioFailed("the partition table changed")
     cutout = cut(image, fat[0], fat[1], os.path.join(ctx.workdir, "fat.img"))
@@ -574,8 +995,12 @@ def scenario_cancel_16bpp(ctx):
         done, result = m.wait(r"^RUN (\d+)$", at, 180)
         if result.group(1) == "0":
             raise ScenarioFailed("the cancelled run reports success")
-        m.shot("after-cancel")
-        close_all(m, done)
+        try:
+            # The program may end by itself once the cancelled run is over.
+            m.wait(r"^APP-EXIT", done, 3)
+        except ScenarioFailed:
+            m.shot("after-cancel")
+            close_all(m, done)
         exit_at, rc = m.wait(r"^APP-EXIT rc=(\d+)$", done, 60)
         if any(line == "SHOWN FXQFinishDialog" for line in m.serial.lines[done:exit_at]):
             raise ScenarioFailed("a cancelled wipe was congratulated")
