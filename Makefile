@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
 # ccache, when the machine has it, makes rebuilds cheap.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-DEMO_TARGETS = dactl fsctl diskdemo tabledemo bootstep-sim
+DEMO_TARGETS = dactl fsctl diskdemo tabledemo bootstep-sim scourwell fake-gpmd fbshot
 TSAN_BUILD ?= build-tsan
 NATIVE_BUILD ?= build-native
 # The test programs whose tests carry the label `threads`.

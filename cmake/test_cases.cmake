@@ -55,6 +55,7 @@ set(test_own_process
   # The wiper program's application, its methods and its dialogs after a
   # wipe, each over a model and a current directory of its own.
   ScourwellMain
+  Runs/ScourwellMainRuns
   Methods/ScourwellMethods
   Viewer
   # The font container, the keyboard, the mouse thread, the console switch

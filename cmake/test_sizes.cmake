@@ -75,6 +75,8 @@ set(test_sizes_medium
   Reiser/ReiserOverlapOrder\\.ReadsEveryBlockBeforeItsSectorIsWritten/down_three_sectors_nofit
   ReiserLabel\\.OldFormatAndNoLabelWriteNothing
   ReiserLabel\\.WritesOnlyTheLabelField
+  Roads/ScourwellRoad\\.DrivenByItsWindowTraceOverALoopDevice/new_method
+  Roads/ScourwellRoad\\.DrivenByItsWindowTraceOverALoopDevice/view
   SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
   WipectlLoop\\.TwoBytePatternInWritesOfSixtyFourKiB
 )

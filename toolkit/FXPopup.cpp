@@ -4,6 +4,7 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXEvent.h"
+#include "toolkit/FXTrace.h"
 #include "toolkit/fxkeysyms.h"
 
 #include <algorithm>
@@ -259,6 +260,7 @@ void FXPopup::popup(FXWindow* grabto, FXint x, FXint y, FXint w, FXint h) {
     position(x, y, w, h);
     show();
     raise();
+    fxTraceShown(this);
     if (!grabowner) {
         grab();
         grabKeyboard();

@@ -12,6 +12,7 @@
 
 #include "toolkit/FXButton.h"
 #include "toolkit/FXCheckButton.h"
+#include "toolkit/FXMenuCaption.h"
 #include "toolkit/FXRadioButton.h"
 #include "toolkit/FXTextField.h"
 #include "toolkit/FXTopWindow.h"
@@ -80,6 +81,9 @@ void listWindow(const FXWindow* w) {
     else if (w->isMemberOf(&FXTextField::metaClass))
         fxTrace("WIN %s %d %d %d %d %s", cls, x, y, w->getWidth(), w->getHeight(),
                 quoted(static_cast<const FXTextField*>(w)->getText()).c_str());
+    else if (w->isMemberOf(&FXMenuCaption::metaClass))
+        fxTrace("WIN %s %d %d %d %d %s", cls, x, y, w->getWidth(), w->getHeight(),
+                quoted(static_cast<const FXMenuCaption*>(w)->getText()).c_str());
     else if (w->isMemberOf(&FXList::metaClass))
         listRows(static_cast<const FXList*>(w), x, y);
     for (const auto& [metaclass, lister] : state().listers)

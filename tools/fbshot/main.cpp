@@ -1,6 +1,8 @@
 // fbshot: the frame-buffer file a headless screen draws on, from outside.
 //
 //   fbshot FILE OUT.png               what FILE's screen shows, as a PNG
+//   fbshot FILE OUT.ppm               the same as a binary 8-bit PPM (P6),
+//                                     quick to read for a driving script
 //   fbshot --new FILE WxH FORMAT      a blank file; FORMAT is 4, 8, 15, 16,
 //                                     24, 32, or 32a (32 with 8 bits of
 //                                     transparency)
@@ -21,12 +23,13 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: fbshot FILE OUT.png\n"
+                 "usage: fbshot FILE OUT.png|OUT.ppm\n"
                  "       fbshot --new FILE WxH FORMAT   (FORMAT: 4, 8, 15, 16, 24, 32, 32a)\n"
                  "       fbshot --info FILE\n");
     return 2;
@@ -49,13 +52,38 @@ bool map_file(const std::string& path, fb_file_map& file, std::string& error) {
     return ok;
 }
 
-int shoot(const std::string& path, const std::string& png) {
+std::string write_ppm(const fb_decoder& screen, const std::string& path) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return path + ": " + std::strerror(errno);
+    const uint32_t w = screen.width(), h = screen.height();
+    std::fprintf(out, "P6\n%u %u\n255\n", w, h);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t c = screen.pixel(x, y);
+            row[3 * x] = static_cast<unsigned char>(c);
+            row[3 * x + 1] = static_cast<unsigned char>(c >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(c >> 16);
+        }
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    const bool written = !std::ferror(out);
+    if (std::fclose(out) != 0 || !written) return path + ": " + std::strerror(errno);
+    return {};
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+int shoot(const std::string& path, const std::string& picture) {
     fb_file_map file;
     std::string error;
     if (!map_file(path, file, error)) return fail(path, error);
     error = fb_file_check_decodable(*file.header());
     if (!error.empty()) return fail(path, error);
-    error = fb_write_png(fb_decoder(*file.header(), file.memory()), png);
+    const fb_decoder screen(*file.header(), file.memory());
+    error = ends_with(picture, ".ppm") ? write_ppm(screen, picture) : fb_write_png(screen, picture);
     if (!error.empty()) return fail(path, error);
     return 0;
 }

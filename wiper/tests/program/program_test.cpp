@@ -9,18 +9,22 @@
 #include <ostream>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "diskeditor/fx_sve_window.h"
+#include "diskmodel/api/hooks.h"
 #include "diskeditor/sve_switcher.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/tests/da_app_fixture.h"
 #include "graphics/testsupport/screenshot.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/event_wait.h"
+#include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/tool_path.h"
 #include "views/FXQDaBrowserItem.h"
@@ -78,6 +82,13 @@ void record_step(const char* step, WiperApplication* app) {
 
 class ScourwellMain : public WiperProgramTest {};
 
+int run_main(scourwell_trace trace) {
+    int argc = 1;
+    char name[] = "prog";
+    char* argv[] = {name, nullptr};
+    return scourwell_main(argc, argv, trace);
+}
+
 TEST_F(ScourwellMain, RunsItsStepsInOrderAndEndsWithZeroAfterACancel) {
     tktest::use_shipped_font();
     messages = std::make_unique<program_test::shipped_messages>();
@@ -87,10 +98,7 @@ TEST_F(ScourwellMain, RunsItsStepsInOrderAndEndsWithZeroAfterACancel) {
     set_device_discovery(local_fixture::image_setting({image_of(dir)}));
     main_trace t;
     trace = &t;
-    int argc = 1;
-    char name[] = "prog";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(scourwell_main(argc, argv, record_step), 0);
+    EXPECT_EQ(run_main(record_step), 0);
     trace = nullptr;
     da_stop();
     deleteAllUserOperations();
@@ -105,6 +113,115 @@ TEST_F(ScourwellMain, RunsItsStepsInOrderAndEndsWithZeroAfterACancel) {
     EXPECT_TRUE(t.cancel->ran);
     EXPECT_TRUE(t.answer && t.answer->ran) << "the cancel question was asked";
 }
+
+// A whole run through main: the disk chosen, "Zeros", Next to the schedule,
+// Finish. A run that goes well shows the finish dialog; one whose writes
+// fail (the model's question answered "stop") shows the run's report and
+// the wiper's box of the failed run (title 157), and no finish dialog.
+// main ends with 0 after either.
+struct run_row {
+    const char* situation;
+    bool writesFail;
+};
+
+const run_row run_rows[] = {{"finished", false}, {"failed", true}};
+
+void PrintTo(const run_row& r, std::ostream* out) { *out << r.situation; }
+
+std::function<void(const char*, WiperApplication*)>* step_script = nullptr;
+void scripted_step(const char* step, WiperApplication* app) { (*step_script)(step, app); }
+
+class ScourwellMainRuns : public WiperProgramTest, public testing::WithParamInterface<run_row> {};
+
+TEST_P(ScourwellMainRuns, EndsWithZeroAfterTheRun) {
+    const run_row& r = GetParam();
+    const std::string image = dir.file("disk.img");
+    ASSERT_EQ(shell("perl -e 'print \"\\x33\" x (4*1024*1024)' > " + quote(image)).status, 0);
+    tktest::use_shipped_font();
+    messages = std::make_unique<program_test::shipped_messages>();
+    env = std::make_unique<fwtest::app_env>("32", 800, 600);
+    close_resource_archive();
+    bios_map_testing::reset();
+    std::vector<std::unique_ptr<testsupport::image_disk>> inner;
+    std::vector<testsupport::fault_disk*> faults;
+    set_device_discovery(local_fixture::fault_setting({image}, inner, faults));
+
+    int finishes = 0;
+    std::vector<std::u16string> titles;
+    std::vector<std::string> steps;
+    std::unique_ptr<program_test::when_modal_timer> onWizard, onFinish;
+    std::vector<std::unique_ptr<program_test::when_modal_timer>> onBoxes;
+    std::function<void()> armBox;
+    const io_error_fn question = io_error_hook_get();
+    std::function<void(const char*, WiperApplication*)> script = [&](const char* step, WiperApplication* app) {
+        steps.push_back(step);
+        if (std::string(step) != "show") return;
+        onWizard = when_modal<FXWiperWizard>(app, [&, app](FXWiperWizard* wizard) {
+            auto next = [&] {
+                wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_NEXT), nullptr);
+                for (int pass = 0; pass < 100000 && app->peekEvent(); ++pass) app->runOneEvent();
+            };
+            next();
+            ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_TARGETS);
+            FXQDaComputer computer(nullptr);
+            FXQDaBrowserIterator it(nullptr, &computer);
+            ASSERT_TRUE(it.isValid());
+            std::unique_ptr<FXQDaBrowserItem> disk(static_cast<FXQDaBrowserItem*>(it.current()->clone()));
+            const_cast<FXQBrowserItemSet&>(wizard->data().diskBrowser->getSelection()).add(disk.get(), TRUE);
+            next();
+            ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_METHOD);
+            wizard->data().methodIndex = 0;
+            next();
+            ASSERT_EQ(wizard->getCurrentPage(), FXWiperWizard::PAGE_SCHEDULE);
+            ASSERT_EQ(faults.size(), 1u);
+            if (r.writesFail) {
+                faults[0]->fail(disk_write, 4096, testsupport::fault_disk::always);
+                io_error_hook_set([](std::uint32_t, std::uint32_t, std::uint32_t) -> std::uint32_t { return io_abort; });
+            }
+            onFinish = when_modal<Congratulation>(app, [&](Congratulation* finish) {
+                ++finishes;
+                finish->handle(finish, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            });
+            armBox = [&, app] {
+                onBoxes.push_back(when_modal<FXQMessageBox>(app, [&](FXQMessageBox* box) {
+                    titles.emplace_back(box->getTitle().getBuffer(), std::size_t(box->getTitle().length()));
+                    for (int pass = 0; pass < 100000 && app->peekEvent(); ++pass) app->runOneEvent();
+                    EXPECT_FALSE(picture("box" + std::to_string(titles.size())).empty());
+                    fwtest::press_box_button(box, MBOX_BUTTON_0001);
+                    if (titles.size() < 5) armBox();
+                }));
+            };
+            armBox();
+            next();  // Finish: the run
+        });
+    };
+    step_script = &script;
+    EXPECT_EQ(run_main(scripted_step), 0);
+    step_script = nullptr;
+    io_error_hook_set(question);
+    da_stop();
+    deleteAllUserOperations();
+    set_device_discovery(std::nullopt);
+    ASSERT_TRUE(onWizard && onWizard->ran);
+    EXPECT_EQ(steps, (std::vector<std::string>{"construct", "da_init", "sve_init", "tooltip", "init", "create",
+                                                "show", "run", "destroy", "destruct"}));
+    EXPECT_EQ(finishes, r.writesFail ? 0 : 1);
+    if (r.writesFail) {
+        // The run's own report, then the wiper's box with the code.
+        ASSERT_EQ(titles.size(), 2u);
+        EXPECT_EQ(titles[1], messages->text(157));
+    } else {
+        EXPECT_TRUE(titles.empty());
+    }
+    // Zeros before the failing sector in either case; after it only when
+    // the run went through.
+    const std::string bytes = program_test::file_text(image);
+    ASSERT_EQ(bytes.size(), 4u << 20);
+    EXPECT_EQ(bytes.find_first_not_of('\0'), r.writesFail ? 4096u * 512 : std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScourwellMainRuns, testing::ValuesIn(run_rows),
+                         [](const testing::TestParamInfo<run_row>& info) { return std::string(info.param.situation); });
 
 // The method box offers the methods of "algoritm.ini" before its own two
 // entries: the current directory's file before the archive's; a file
@@ -358,5 +475,56 @@ TEST_F(ScourwellMain, ZerosVerifiedOnALoopDeviceThenTheViewerShowsThem) {
     auto cmp = shell("cmp " + quote(image) + " /dev/zero");
     EXPECT_NE(cmp.out.find("EOF on " + image), std::string::npos) << "equal up to the image's end: " << cmp.out;
 }
+
+}  // namespace
+
+namespace {
+
+// The built program driven from outside as a person drives it, by the
+// script that `make demo` runs (tools/scourwell-road): its window trace
+// says where the buttons and disk items are, the stand-in mouse daemon
+// clicks them, and cmp judges the loop device afterwards. "view": "Zeros,
+// verified", then the finish dialog's View and the disk's Hex view;
+// "new-method": with no "algoritm.ini" anywhere the method box offers its
+// two own rows, and a method defined on the spot does the wipe.
+struct road_row {
+    const char* road;
+    const char* mebibytes;
+    const char* lastPicture;
+};
+
+const road_row road_rows[] = {
+    {"view", "16", "scourwell-08-hex.png"},
+    {"new-method", "8", "scourwell-09-finish.png"},
+};
+
+void PrintTo(const road_row& r, std::ostream* out) { *out << r.road; }
+
+class ScourwellRoad : public testing::TestWithParam<road_row> {};
+
+TEST_P(ScourwellRoad, DrivenByItsWindowTraceOverALoopDevice) {
+    const road_row& r = GetParam();
+    if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    testsupport::temp_dir dir;
+    const char* outdir = std::getenv("TEST_OUTPUT_DIR");
+    const std::string out = (outdir ? std::string(outdir) : dir.path()) + "/ScourwellRoad." + r.road;
+    const std::string tools = std::filesystem::absolute(tool_path("fbshot")).parent_path().string();
+    auto run = testsupport::run_command({"python3", std::string(SOURCE_DIR) + "/tools/scourwell-road", "--road", r.road,
+                                         "--size", r.mebibytes, "--program", SCOURWELL_PROGRAM, "--archive",
+                                         SCOURWELL_ARCHIVE, "--tools", tools, "--out", out},
+                                        "", true);
+    if (run.status == 77) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(std::string("cmp: the ") + r.mebibytes + " MiB of /dev/loop"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(out + "/" + r.lastPicture), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ScourwellRoad, testing::ValuesIn(road_rows),
+                         [](const testing::TestParamInfo<road_row>& info) {
+                             std::string name = info.param.road;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 }  // namespace
