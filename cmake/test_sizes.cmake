@@ -35,6 +35,7 @@ set(test_sizes_medium
   Ext2Plan\\.ResizePlansFromCheckedVolumes
   Ext2Raw\\.BackupOfUsedBlocksThenFixupGivesTheSameVolume
   Ext2RelocateIo\\.ConversionsOfTheJournal
+  Ext2RelocateIo\\.DirectoryAndIndirectBlocksComeFromTheCheck
   Ext2RelocateIo\\.NewGroupsTablesZeroedByTheDrive
   Ext2RelocateIo\\.TableBlocksExchangedWhenFreePositionsAreFew
   FatEngine\\.InfoThroughFsctl
@@ -75,6 +76,7 @@ set(test_sizes_medium
   Reiser/ReiserOverlapOrder\\.ReadsEveryBlockBeforeItsSectorIsWritten/down_three_sectors_nofit
   ReiserLabel\\.OldFormatAndNoLabelWriteNothing
   ReiserLabel\\.WritesOnlyTheLabelField
+  ReiserZoneNodes\\.RewrittenFromWhatTheCheckReadNotReadAgain
   SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
   WipectlLoop\\.TwoBytePatternInWritesOfSixtyFourKiB
 )
@@ -134,6 +136,7 @@ set(test_sizes_long
   NtfsCopy\\.EveryOperationKeepsTheTree
   NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
+  ReiserZoneNodes\\.RewrittenFromWhatTheCheckReadNotReadAgain
 )
 
 # test_case_size(NAME OUT_VAR): small, medium or large, from the lists above.
