@@ -30,7 +30,7 @@ setup:
 	@tools/setup
 
 build: setup
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Quiet: the build's output goes to $(DEMO_BUILD)/build.log and is shown only

@@ -14,7 +14,9 @@
 #include "toolkit/FXCheckButton.h"
 #include "toolkit/FXRadioButton.h"
 #include "toolkit/FXTextField.h"
+#include "toolkit/FXTopWindow.h"
 #include "toolkit/FXWindow.h"
+#include "toolkit/fox/FXList.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ std::string quoted(const FXWString& text) {
     return out + "\"";
 }
 
+// The rows of a list that lie in its viewport, at the list's screen
+// position (x, y).
+void listRows(const FXList* list, FXint x, FXint y) {
+    auto* area = const_cast<FXList*>(list);
+    const FXint width = area->getViewportWidth();
+    const FXint height = area->getViewportHeight();
+    long long top = (long long)list->getYPosition();
+    for (FXint i = 0; i < list->getNumItems(); ++i) {
+        const FXint h = list->getItemHeight(i);
+        if (top + h > 0 && top < height)
+            fxTrace("WIN %s %d %lld %d %d %s", list->getClassName(), x, y + top, width, h,
+                    quoted(list->getItemText(i)).c_str());
+        top += h;
+    }
+}
+
 void listWindow(const FXWindow* w) {
     const FXWindow* root = w;
     while (root->getParent()) root = root->getParent();
@@ -62,6 +80,8 @@ void listWindow(const FXWindow* w) {
     else if (w->isMemberOf(&FXTextField::metaClass))
         fxTrace("WIN %s %d %d %d %d %s", cls, x, y, w->getWidth(), w->getHeight(),
                 quoted(static_cast<const FXTextField*>(w)->getText()).c_str());
+    else if (w->isMemberOf(&FXList::metaClass))
+        listRows(static_cast<const FXList*>(w), x, y);
     for (const auto& [metaclass, lister] : state().listers)
         if (w->isMemberOf(metaclass)) lister(w);
 }
@@ -113,6 +133,11 @@ void fxTraceShown(const FXWindow* window) {
     if (!fxTraceOn()) return;
     fxTrace("SHOWN %s", window->getClassName());
     state().toList.push_back(window);
+    // The frame's title buttons too: a window without a close button of its
+    // own is closed by its frame's.
+    if (window->isMemberOf(&FXTopWindow::metaClass))
+        if (const FXWindow* frame = static_cast<const FXTopWindow*>(window)->getFrame())
+            state().toList.push_back(frame);
     state().active = true;
 }
 

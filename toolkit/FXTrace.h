@@ -4,9 +4,10 @@
 // does, so that a driver outside it can follow and click by rectangles:
 //   PAGE id                      a wizard page was shown
 //   SHOWN class                  a dialog or top window was shown
-//   WIN class x y w h "text"     a button, radio, check box or text field of
-//                                the wizard or window (listed at the next
-//                                IDLE, once the layout is done)
+//   WIN class x y w h "text"     a button, radio, check box, text field or
+//                                visible list row of the wizard or window,
+//                                its frame's title buttons included (listed
+//                                at the next IDLE, once the layout is done)
 //   ITEM kind disk begin x y w h an item of a disk view (by its listers)
 //   CLICK x y class              a button was pressed
 //   IDLE                         the loop dispatched everything and repainted

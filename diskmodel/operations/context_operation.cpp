@@ -1,6 +1,7 @@
 #include "diskmodel/operations/context_operation.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -212,7 +213,13 @@ void apply_to_model(OperationContext& c) {
     PartitionHandover handover;
     holder* old = c.context_holder;
     bool was_current = c.selection.current_holder == old;
+    // The table written between the removal and the creation lacks the
+    // entry and may make another one active: the flags are put back after.
+    const table_holder* old_table = nullptr;
+    std::array<uint8_t, 4> old_boot{};
     if (old && old->is_partition() && holder_descriptor(old)) {
+        old_table = old->parent;
+        old_boot = boot_flags(*old);
         old->record_ref()->release();
         stddisk* disk = old->disk;
         if (c.locked_holder == old) c.locked_holder = nullptr;
@@ -235,7 +242,10 @@ void apply_to_model(OperationContext& c) {
         return;
     }
     c.context_holder = p;
-    if (o.active) p->set_active(c.execute);
+    if (o.active)
+        p->set_active(c.execute);
+    else if (old_table && p->parent == old_table)
+        restore_boot_flags(*p, old_boot, 0, c.execute);
     set_hidden_state(*p, o.hidden, c.execute);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);
@@ -644,6 +654,35 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     if (!c.tmp && !c.execute) apply_to_model(c);
 }
 
+// Whether the operation has a place to go: the figures of its last
+// recompute. A recompute that failed, or that an earlier failure in the same
+// call skipped, left none; the placement is computed once more from what was
+// asked, so that the reason of a refusal is the recompute's own error. An
+// undelete finishes inside its own recompute and is not computed again.
+bool context_placed(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (o.filled && o.target_disk) return true;
+    if (!c.last_error && !o.undelete) context_recompute(c);
+    if (o.filled && o.target_disk) return true;
+    if (!c.last_error) c.last_error = api_no_room;
+    return false;
+}
+
+// A partition the operation made in the model while its earlier figures
+// held goes again: it will neither be queued nor written.
+void take_back_new_partition(OperationContext& c) {
+    holder* h = c.context_holder;
+    if (c.execute || c.op.kind == context_kind_context || !h || !h->is_partition()) return;
+    stddisk* disk = h->disk;
+    if (holder_descriptor(h) == c.op.record) h->record_ref()->release();
+    if (c.selection.current_holder == h) c.selection.current_holder = nullptr;
+    if (c.locked_holder == h) c.locked_holder = nullptr;
+    h->remove(false, false, nullptr);
+    c.context_holder = nullptr;
+    if (disk) reapply_lba_types(c, disk);
+    context_release_letter(c);
+}
+
 }  // namespace
 
 void context_apply(OperationContext& c) {
@@ -662,6 +701,14 @@ void context_apply(OperationContext& c) {
         return;
     }
     if (o.undelete) o.kind = context_kind_undelete;
+    // An operation without a place is not queued; the commit's run of it
+    // writes nothing and fails.
+    if (!c.tmp && !c.execute && !context_placed(c)) {
+        o.before.reset();
+        take_back_new_partition(c);
+        return;
+    }
+    if (c.execute) context_placed(c);
     if (c.replay_mode) {
         std::unique_ptr<HolderSnapshot> after;
         if (c.context_holder) {

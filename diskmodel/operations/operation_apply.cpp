@@ -127,6 +127,28 @@ void carry_boot_pointer(OperationContext& c, const AnalysisRecord& run, pointer_
     }
 }
 
+// The holder a failure is reported for: the source of a copy, else the
+// partition being changed.
+uint32_t reported_holder_id(const OperationContext& c) {
+    holder* reported = c.op.source ? c.op.source : c.context_holder;
+    return reported ? reported->holder_id() : 0;
+}
+
+// An operation whose place could not be computed: nothing is written; it
+// is reported like a failed engine run, with the reason as the last engine
+// message, and the commit stops there.
+void fail_unplaced(OperationContext& c) {
+    // A failed check or plan names itself; a place or size that does not fit
+    // the target disk is an invalid size.
+    const bool engine_said = c.last_error == api_check_failed || c.last_error == api_cannot_plan ||
+                             c.last_error == api_cannot_place;
+    const resizer::EngineMessage* m =
+        engine_said && c.last_message ? c.last_message : &resizer::msg::InvalidPartitionSize;
+    error_report(0, reported_holder_id(c), c.op.kind, m->code, m->text, 0);
+    c.last_message = m;
+    c.last_error = api_engine_failed;
+}
+
 }  // namespace
 
 void operation_apply_execute(OperationContext& c) {
@@ -136,11 +158,10 @@ void operation_apply_execute(OperationContext& c) {
     // a failed one they may be stale, and writing there could destroy data
     // the model does not see as free. The operation fails instead.
     if (!o.filled || !o.target_disk) {
-        c.last_error = api_engine_failed;
+        fail_unplaced(c);
         return;
     }
-    holder* reported = o.source ? o.source : c.context_holder;
-    uint32_t reported_id = reported ? reported->holder_id() : 0;
+    uint32_t reported_id = reported_holder_id(c);
     stddisk* old_disk = c.context_holder ? c.context_holder->disk : nullptr;
 
     auto run = std::make_unique<AnalysisRecord>();

@@ -26,6 +26,27 @@ void partition_holder::set_active(bool write) {
     resync(*this, write);
 }
 
+std::array<uint8_t, 4> boot_flags(const holder& h) {
+    std::array<uint8_t, 4> flags{};
+    if (h.parent && h.parent->is_mbr())
+        for (uint8_t i = 0; i < 4; ++i) flags[i] = h.parent->entries[i].boot();
+    return flags;
+}
+
+void restore_boot_flags(holder& h, const std::array<uint8_t, 4>& flags, uint8_t own, bool write) {
+    if (!h.parent || !h.parent->is_mbr()) return;
+    bool changed = false;
+    for (uint8_t i = 0; i < 4; ++i) {
+        const uint8_t want = i == h.index ? own : flags[i];
+        if (h.parent->entries[i].boot() == want) continue;
+        h.parent->entries[i].set_boot(want);
+        changed = true;
+    }
+    if (!changed) return;
+    if (write) h.parent->changed = true;
+    resync(h, write);
+}
+
 void partition_holder::set_removed(bool flag) {
     if (!parent) return;
     removed = flag ? 2 : 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 class da_computer;
@@ -21,3 +22,10 @@ void set_all_hidden_states(da_computer* computer, stddisk* disk, uint32_t state,
 // Moves the holder's entry to another index of its table, opening the gap
 // with make_entry_free.
 void set_index(holder& h, uint8_t index, bool write);
+// The boot flags of the holder's primary table (none for another table).
+std::array<uint8_t, 4> boot_flags(const holder& h);
+// Puts back the boot flags a primary table had before one of its entries
+// was removed and re-created as the holder: the table written in between
+// lacked the entry, and a table written without an active entry makes
+// another one active. The holder's own entry takes `own`.
+void restore_boot_flags(holder& h, const std::array<uint8_t, 4>& flags, uint8_t own, bool write);

@@ -482,9 +482,10 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
     uint32_t p1 = get(api_id);
     auto check = [&](const holder* h, uint32_t hidden_expected) {
         std::string volume = r.dir.file("volume.img");
-        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=512",
-                                              "skip=" + std::to_string(h->start),
-                                              "count=" + std::to_string(h->size), "status=none"});
+        auto copy = testsupport::run_command({"dd", "if=" + r.images[0], "of=" + volume, "bs=64K",
+                                              "iflag=skip_bytes,count_bytes",
+                                              "skip=" + std::to_string(h->start * 512ull),
+                                              "count=" + std::to_string(h->size * 512ull), "status=none"});
         EXPECT_EQ(copy.status, 0);
         auto fsck = testsupport::run_command({"fsck.fat", "-n", volume});
         EXPECT_EQ(fsck.status, 0) << fsck.out;
@@ -526,7 +527,7 @@ TEST(OperationApply, RealEngineFormatsAndMovesAVolumeTheCheckerAccepts) {
 }
 
 // An operation whose last recompute failed has no placement to write to:
-// its flush runs no engine and stops the commit.
+// its flush runs no engine and stops the commit, and the report says why.
 TEST(OperationApply, UnplacedOperationWritesNothing) {
     api_test::rig r({layout});
     exec_model m;
@@ -540,7 +541,11 @@ TEST(OperationApply, UnplacedOperationWritesNothing) {
     EXPECT_EQ(get(api_error), 8u);
     EXPECT_EQ(m.count("Copy"), 0u);
     EXPECT_TRUE(m.work.runs.empty());
-    EXPECT_TRUE(hooks.calls_of("error_report").empty());  // no engine run failed
+    auto reports = hooks.calls_of("error_report");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, 7, resizer::msg::InvalidPartitionSize.code, 0}));
+    EXPECT_EQ(reports[0].text, resizer::msg::InvalidPartitionSize.text);
+    EXPECT_EQ(m.context().last_message, &resizer::msg::InvalidPartitionSize);
 }
 
 // A clone onto another disk takes the disk's own pointer into the source

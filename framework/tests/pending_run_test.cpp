@@ -272,8 +272,9 @@ TEST_F(PendingRun, ACreatedFat16PartitionIsWrittenAndEveryStepShown) {
     const unsigned long size = std::stoul(dump.substr(dump.find("size=", at) + 5));
     EXPECT_GE(size, 40960u);
     const std::string volume = rig.dir.file("volume.img");
-    testsupport::run_command({"dd", "if=" + rig.images[0], "of=" + volume, "bs=512", "skip=" + std::to_string(start),
-                              "count=" + std::to_string(size), "status=none"});
+    testsupport::run_command({"dd", "if=" + rig.images[0], "of=" + volume, "bs=64K", "iflag=skip_bytes,count_bytes",
+                              "skip=" + std::to_string(start * 512ull), "count=" + std::to_string(size * 512ull),
+                              "status=none"});
     const auto check = testsupport::run_command({"fsck.fat", "-n", volume});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }

@@ -352,7 +352,8 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
 
         const std::string cut = dir.file("cut.img");
         auto dd = testsupport::run_command(
-            {"dd", "if=" + image->path(), "of=" + cut, "bs=512", "skip=8192", "count=80000", "status=none"});
+            {"dd", "if=" + image->path(), "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+             "skip=" + std::to_string(8192 * 512), "count=" + std::to_string(80000 * 512), "status=none"});
         ASSERT_EQ(dd.status, 0);
         auto fsck = testsupport::run_command({"fsck.fat", "-vn", cut});
         EXPECT_EQ(fsck.status, 0) << fsck.out;
@@ -415,8 +416,9 @@ TEST_F(RawEngine, InPlaceTakeOverPatchesTheBootSectorCopy) {
             continue;
         }
         const std::string cut = dir.file("cut.img");
-        ASSERT_EQ(testsupport::run_command({"dd", "if=" + image->path(), "of=" + cut, "bs=512",
-                                            "skip=" + std::to_string(start), "status=none"})
+        ASSERT_EQ(testsupport::run_command({"dd", "if=" + image->path(), "of=" + cut, "bs=64K",
+                                            "iflag=skip_bytes", "skip=" + std::to_string(start * 512ull),
+                                            "status=none"})
                       .status,
                   0);
         auto check = testsupport::run_command(

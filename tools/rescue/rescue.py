@@ -255,16 +255,43 @@ class Machine:
             for _ in range(10):
                 self._move(-100, -100)
             self.pointer = (0, 0)
+        self._steer(x, y, fine)
+        # Motion gets lost on its way into a busy guest now and then: the
+        # pointer is looked for on the screen and the rest of the way is
+        # made in steps the program never accelerates.
+        for _ in range(6):
+            found = self.locate_pointer((x, y))
+            if found is None or found == (x, y):
+                break
+            print("rescue-test: %s: the pointer stopped at %s on its way to %s" % (self.name, found, (x, y)),
+                  flush=True)
+            self.pointer = found
+            self._steer(x, y, True)
+        self.pointer = (x, y)
+
+    def _steer(self, x, y, fine):
         px, py = self.pointer
         if fine:
-            # Steps the program never accelerates: exact also while a popup
-            # holds the pointer.
             sx, sy = self._fine_steps(x - px), self._fine_steps(y - py)
         else:
             sx, sy = self._steps(x - px), self._steps(y - py)
         for i in range(max(len(sx), len(sy))):
             self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
+            if fine:
+                time.sleep(0.1)
         self.pointer = (x, y)
+
+    def locate_pointer(self, near):
+        """The pointer's hot spot on the screen, looked for near `near`
+        first; None when the arrow is nowhere to be seen."""
+        width, height, pixels = self.screen()
+        nx, ny = near
+        for radius in (120, max(width, height)):
+            hit = find_arrow(width, height, pixels, max(0, nx - radius), max(0, ny - radius),
+                             min(width, nx + radius + 1), min(height, ny + radius + 1))
+            if hit is not None:
+                return hit
+        return None
 
     def click(self, x, y, fine=False):
         self.move_to(x, y, fine)
@@ -384,6 +411,41 @@ def parse_ppm(data):
     return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
+# The black outline of the program's arrow pointer, as (dx, dy) from its hot
+# spot (the tip).
+ARROW_OUTLINE = [(0, dy) for dy in range(15)] + [
+    (1, 1), (2, 2), (3, 3), (4, 4), (5, 5), (6, 6), (7, 7), (8, 8), (8, 9), (7, 10), (8, 10), (9, 10),
+    (6, 11), (2, 12), (6, 12), (1, 13), (3, 13), (7, 13), (4, 14), (7, 14), (4, 15), (7, 15), (5, 16),
+    (8, 16), (5, 17), (7, 17), (8, 17), (5, 18), (6, 18)]
+
+
+def find_arrow(width, height, pixels, x0, y0, x1, y1):
+    """The tip of the pointer's arrow inside [x0, x1) x [y0, y1), or None."""
+    black = b"\0\0\0"
+
+    def is_black(x, y):
+        if x >= width or y >= height:
+            return False
+        at = (y * width + x) * 3
+        return pixels[at:at + 3] == black
+
+    for y in range(y0, y1):
+        row = y * width * 3
+        x = x0
+        while x < x1:
+            at = pixels.find(black, row + x * 3, row + x1 * 3)
+            if at < 0:
+                break
+            if (at - row) % 3:
+                x = (at - row) // 3 + 1
+                continue
+            x = (at - row) // 3
+            if all(is_black(x + dx, y + dy) for dx, dy in ARROW_OUTLINE):
+                return (x, y)
+            x += 1
+    return None
+
+
 def colour_count(pixels, rgb, tolerance):
     r, g, b = rgb
     n = 0
@@ -483,7 +545,7 @@ def recover_image(ctx):
         os.unlink(region)
 
     make(fat, size, ["mkfs.fat", "-F", "16", "-h", str(fat), "-S", "512", "-n", "LOSTFAT"])
-    make(ext, size, ["mke2fs", "-q", "-F", "-t", "ext2", "-L", "lostext"])
+    make(ext, size, ["mke2fs", "-q", "-F", "-t", "ext2", "-I", "128", "-O", "^resize_inode,^dir_index", "-L", "lostext"])
     make(swap, swap_size, ["mkswap", "-L", "lostswap"])
     table = ("label: dos\nunit: sectors\n"
              "start=%d, size=%d, type=6\n"
@@ -607,10 +669,10 @@ def scenario_wipe_disk(ctx):
         if result.group(1) != "0":
             raise ScenarioFailed("the run ended with %s" % result.group(1))
         # The finish dialog is the one with the congratulation picture.
-        at, wins, _ = m.shown(r"^SHOWN Congratulation$", done)
+        at, finish_wins, _ = m.shown(r"^SHOWN Congratulation$", done)
         m.shot("finish")
-        m.press(wins, "View")
-        at, wins, items = m.shown(r"^SHOWN ", at)
+        m.press(finish_wins, "View")
+        at, viewer_wins, items = m.shown(r"^SHOWN ", at)
         disk = [i for i in items if i[0] == "disk"]
         if not disk:
             raise ScenarioFailed("the viewer lists no disk item")
@@ -618,7 +680,15 @@ def scenario_wipe_disk(ctx):
         m.click(x + w // 2, y + h // 2)
         at, editor_wins, _ = m.shown(r"^SHOWN ", at)
         m.shot("hex")
-        close_all(m, at)
+        # The sector viewer has no button of its own to close it: its
+        # frame's close box; then the disk viewer and the finish dialog.
+        # The disk viewer's OK may end the program with the finish dialog.
+        for window in (editor_wins, viewer_wins, finish_wins):
+            try:
+                m.wait(r"^APP-EXIT", at, 2)
+                break
+            except ScenarioFailed:
+                close_window(m, window)
         _, rc = m.wait(r"^APP-EXIT rc=(\d+)$", at, 60)
         if rc.group(1) != "0":
             raise ScenarioFailed("the program ended with %s" % rc.group(1))
@@ -645,21 +715,23 @@ def choose_method(m, wins, index):
     m.click(x + w // 2, y + h // 2)
     m.wait(r"^IDLE$", at)
     width, height, pixels = m.screen()
-    column = x + 12
-    run_start, run = None, 0
+    # Right of the row's text and of the pointer; the dotted focus frame
+    # breaks the highlight for single rows.
+    column = x + 3 * w // 4
+    run_start, run_end = None, None
     for row in range(y + h, min(height, y + h + 80)):
         r, g, b = pixels[(row * width + column) * 3:(row * width + column) * 3 + 3]
-        highlighted = b > 100 and b > r + 60
-        if highlighted and run_start is None:
-            run_start = row
-        if highlighted:
-            run += 1
-        elif run_start is not None:
+        if b > 100 and b > r + 60:
+            if run_start is None:
+                run_start = row
+            run_end = row
+        elif run_start is not None and row - run_end > 1:
             break
+    run = run_end - run_start + 1 if run_start is not None else 0
     if run_start is None or run < 8:
         raise ScenarioFailed("the method list did not open")
     m.shot("method-list")
-    m.click(x + w // 2, run_start + index * run + run // 2, fine=True)
+    m.click(x + w // 2, run_start + index * run + run // 2)
     m.wait(r"^IDLE$", m.serial.count())
     if index != 0 and field_pixels(m.screen(), x + 2 * w // 3, y + h, w // 3, 48) == before:
         # The description under the box names the method (its right third,
@@ -672,19 +744,30 @@ def field_pixels(screen, x, y, w, h):
     return b"".join(pixels[((y + r) * width + x) * 3:((y + r) * width + x + w) * 3] for r in range(h))
 
 
+CLOSERS = ("OK", "Finish", "Close")
+
+
+def close_window(m, windows):
+    """Closes a window by its OK, Finish or Close button, else by its frame's
+    close box; returns once the program has gone idle again."""
+    hits = [w for name in CLOSERS for w in windows if w[5] == name and w[0] != "FXMDIDeleteButton"]
+    hits = hits or [w for w in windows if w[0] == "FXMDIDeleteButton"]
+    if not hits:
+        raise ScenarioFailed("nothing closes the window: %s" % [w[5] for w in windows])
+    at = m.serial.count()
+    _, x, y, w, h, _ = hits[0]
+    m.click(x + w // 2, y + h // 2)
+    m.wait(r"^(IDLE|APP-EXIT.*)$", at)
+
+
 def close_all(m, at):
-    """Closes the windows shown, the newest first, with their Close/OK/Finish."""
+    """Closes the windows shown since `at`, the newest first."""
     for _ in range(5):
         windows = m.windows(at, m.serial.count())
-        for name in ("Close", "OK", "Finish"):
-            hits = [w for w in windows if w[5] == name]
-            if hits:
-                cls, x, y, w, h, _ = hits[-1]
-                m.click(x + w // 2, y + h // 2)
-                break
-        else:
+        if not windows:
             return
         try:
+            close_window(m, windows)
             m.wait(r"^APP-EXIT", at, 5)
             return
         except ScenarioFailed:
@@ -700,7 +783,10 @@ def partition_image(ctx):
     fat = (2048, 16 * MiB // SECTOR)
     ext = (fat[0] + fat[1], 16 * MiB // SECTOR)
     tail = ext[0] + ext[1]
-    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=6\nstart=%d, size=%d, type=83\n"
+    # The table as the partition model writes one: a FAT16 volume under
+    # 32 MiB has type 4, and a table always has an active entry (the first
+    # FAT one), so re-formatting the volume leaves the table as it was.
+    table = ("label: dos\nunit: sectors\nstart=%d, size=%d, type=4, bootable\nstart=%d, size=%d, type=83\n"
              % (fat[0], fat[1], ext[0], ext[1]))
     run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", image], input=table)
     region = os.path.join(ctx.workdir, "region.img")
@@ -724,6 +810,54 @@ def partition_image(ctx):
         f.seek(tail * SECTOR)
         f.write(seeded_bytes(3, 48 * MiB - tail * SECTOR))
     return image, fat, ext
+
+
+def pass_row(wins):
+    rows = [wnd for wnd in wins if wnd[0] == "FXQList"]
+    if not rows:
+        raise ScenarioFailed("the pass list shows no row")
+    return rows[0]
+
+
+def row_ticked(m, row):
+    """Whether the row shows the selection's colour (right of its texts)."""
+    _, x, y, w, h, _ = row
+    width, _, pixels = m.screen()
+    at = ((y + h // 2) * width + x + w - 8) * 3
+    r, g, b = pixels[at:at + 3]
+    return b > 100 and b > r + 60
+
+
+def set_row(m, row, ticked):
+    """Clicks a row of a list where each click toggles, until it is (not)
+    selected."""
+    _, x, y, w, h, _ = row
+    for _ in range(3):
+        if row_ticked(m, row) == ticked:
+            return
+        at = m.serial.count()
+        m.click(x + w // 2, y + h // 2)
+        m.wait(r"^IDLE$", at)
+    if row_ticked(m, row) != ticked:
+        raise ScenarioFailed("the pass row would not %s" % ("tick" if ticked else "untick"))
+
+
+def changed_sectors(a, b, start, count):
+    """The first few sectors of [start, start + count) that differ, with the
+    offsets of their first changed bytes."""
+    found = []
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        fa.seek(start * SECTOR)
+        fb.seek(start * SECTOR)
+        for n in range(count):
+            x, y = fa.read(SECTOR), fb.read(SECTOR)
+            if x != y:
+                offsets = [i for i in range(SECTOR) if x[i] != y[i]]
+                found.append("sector %d: %s" % (start + n, ", ".join(
+                    "byte %d %02x, was %02x" % (i, x[i], y[i]) for i in offsets[:8])))
+                if len(found) == 4:
+                    break
+    return "; ".join(found)
 
 
 def same_bytes(a, b, start, count):
@@ -762,19 +896,30 @@ def scenario_wipe_partition(ctx):
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 7$", at)
         m.next(wins)
+        # The pass list: tick the one pass to edit it.
+        at, wins, _ = m.shown(r"^PAGE 8$", at)
+        set_row(m, pass_row(wins), True)
+        m.shot("pass-list")
+        m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 9$", at)
-        fields = [wnd for wnd in wins if wnd[0] == "FXTextField"]
+        fields = [wnd for wnd in wins if wnd[0] == "AlgorithmPatternField"]
         if not fields:
-            raise ScenarioFailed("page 9 has no text field")
-        cls, x, y, w, h, _ = fields[-1]
-        m.click(x + w // 2, y + h // 2)
+            raise ScenarioFailed("page 9 has no pattern field")
+        # The field is 512 columns wide, far wider than the page that shows
+        # its start: a click near its left end.
+        cls, x, y, w, h, _ = fields[0]
+        m.click(x + min(w, 200) // 2, y + h // 2)
         for key in ("end", "backspace", "backspace", "5", "5", "a", "a"):
             m.key(key)
-        m.wait(r"^IDLE$", at)
+            time.sleep(0.2)
         m.shot("pattern")
         m.next(wins)
+        # Back on the pass list: nothing ticked leads on to the save question.
+        at, wins, _ = m.shown(r"^PAGE 8$", at)
+        set_row(m, pass_row(wins), False)
+        m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 10$", at)
-        m.press(wins, "No")
+        m.press(wins, "Do not save")
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 14$", at)
         m.next(wins)
@@ -795,7 +940,8 @@ def judge_partition_wipe(ctx, image, original, table_before, fat):
     size = os.path.getsize(original) // SECTOR
     for start, count in ((0, fat[0]), (fat[0] + fat[1], size - fat[0] - fat[1])):
         if not same_bytes(image, original, start, count):
-            raise ScenarioFailed("sectors %d-%d changed outside the partition" % (start, start + count - 1))
+            raise ScenarioFailed("sectors %d-%d changed outside the partition (%s)"
+                                 % (start, start + count - 1, changed_sectors(image, original, start, count)))
     if run(["sfdisk", "-d", image]).replace(image, "IMG") != table_before:
         raise ScenarioFailed("the partition table changed")
     cutout = cut(image, fat[0], fat[1], os.path.join(ctx.workdir, "fat.img"))
@@ -836,7 +982,7 @@ def scenario_cancel_16bpp(ctx):
         m.wait(r"^IDLE$", at)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 3$", at)
-        choose_method(m, wins, "Three passes")
+        choose_method(m, wins, METHOD_THREE_PASSES)
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 14$", at)
         m.next(wins)
@@ -849,8 +995,12 @@ def scenario_cancel_16bpp(ctx):
         done, result = m.wait(r"^RUN (\d+)$", at, 180)
         if result.group(1) == "0":
             raise ScenarioFailed("the cancelled run reports success")
-        m.shot("after-cancel")
-        close_all(m, done)
+        try:
+            # The program may end by itself once the cancelled run is over.
+            m.wait(r"^APP-EXIT", done, 3)
+        except ScenarioFailed:
+            m.shot("after-cancel")
+            close_all(m, done)
         exit_at, rc = m.wait(r"^APP-EXIT rc=(\d+)$", done, 60)
         if any(line == "SHOWN FXQFinishDialog" for line in m.serial.lines[done:exit_at]):
             raise ScenarioFailed("a cancelled wipe was congratulated")

@@ -213,8 +213,8 @@ struct DiskBrowserOperations : testing::Test {
     std::string copy_out(std::uint64_t begin, std::uint64_t size, const std::string& image = "") {
         const std::string part = dir.file("part-" + std::to_string(begin) + ".img");
         int status = 0;
-        run({"dd", "if=" + (image.empty() ? a : image), "of=" + part, "bs=512", "skip=" + std::to_string(begin), "count=" + std::to_string(size),
-             "status=none"},
+        run({"dd", "if=" + (image.empty() ? a : image), "of=" + part, "bs=64K", "iflag=skip_bytes,count_bytes",
+             "skip=" + std::to_string(begin * 512), "count=" + std::to_string(size * 512), "status=none"},
             &status);
         EXPECT_EQ(status, 0);
         return part;

@@ -220,6 +220,14 @@ TEST(WipeOperationLoop, CommitDeletesOrReformatsAfterTheWipe) {
             EXPECT_TRUE(std::all_of(now.begin() + 2048 * 512, now.begin() + 10240 * 512, [](char b) { return b == 0; }));
         } else {
             EXPECT_NE(table.find("start=        2048"), std::string::npos) << table;
+            // The re-format leaves the other partition's boot flag alone (the
+            // table had no active entry: the re-formatted FAT one gets it).
+            auto line_at = [&table](const std::string& start) {
+                const size_t at = table.find("start=" + start);
+                return at == std::string::npos ? std::string() : table.substr(at, table.find('\n', at) - at);
+            };
+            EXPECT_NE(line_at("        2048").find("bootable"), std::string::npos) << table;
+            EXPECT_EQ(line_at("       10240").find("bootable"), std::string::npos) << table;
             auto fsck = shell("dd if='" + image + "' of='" + part + "' bs=512 skip=2048 count=8192 status=none && " +
                               "fsck.fat -n '" + part + "' && mdir -b -i '" + part + "' ::");
             EXPECT_EQ(fsck.status, 0) << fsck.out;

@@ -11,6 +11,7 @@
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "tools/testsupport/file_bytes.h"
 
 namespace loader_test {
 
@@ -42,15 +43,7 @@ inline std::string partition_line(uint32_t id, const holder* h, uint32_t require
            std::to_string(check) + "\n";
 }
 
-inline std::string read_file(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    std::string out;
-    if (!f) return out;
-    char b[65536];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-    std::fclose(f);
-    return out;
-}
+// The whole image file; empty when it cannot be read.
+inline std::string read_file(const std::string& path) { return testsupport::file_bytes(path); }
 
 }  // namespace loader_test

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,9 +26,17 @@ namespace fs = std::filesystem;
 // short name; the test's names occur nowhere else.
 std::vector<uint64_t> FindEntries(const std::string& image, const char* name11) {
     std::vector<uint64_t> found;
-    const std::vector<uint8_t> bytes = ReadAt(image, 0, fs::file_size(image));
-    for (uint64_t at = 0; at + 32 <= bytes.size(); at += 32)
-        if (std::memcmp(bytes.data() + at, name11, 11) == 0) found.push_back(at);
+    // A MiB at a time: the image is searched many times per test, and a
+    // buffer of its whole size, cleared and filled each time, costs more
+    // than the search.
+    std::ifstream f(image, std::ios::binary);
+    std::vector<uint8_t> chunk(1u << 20);
+    for (uint64_t base = 0; f; base += chunk.size()) {
+        f.read(reinterpret_cast<char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+        const uint64_t n = static_cast<uint64_t>(f.gcount());
+        for (uint64_t at = 0; at + 32 <= n; at += 32)
+            if (std::memcmp(chunk.data() + at, name11, 11) == 0) found.push_back(base + at);
+    }
     return found;
 }
 

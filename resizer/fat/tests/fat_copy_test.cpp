@@ -113,8 +113,9 @@ struct PopulatedDisk {
     // The volume in [begin, begin + sectors) of the disk, cut out.
     std::string Cut(uint32_t begin, uint32_t sectors) const {
         const std::string cut = dir.file("cut.img");
-        RunOk({"dd", "if=" + disk, "of=" + cut, "bs=512", "skip=" + std::to_string(begin),
-               "count=" + std::to_string(sectors), "status=none"});
+        RunOk({"dd", "if=" + disk, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+               "skip=" + std::to_string(begin * 512ull), "count=" + std::to_string(sectors * 512ull),
+               "status=none"});
         return cut;
     }
 };

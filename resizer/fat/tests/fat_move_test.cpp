@@ -52,8 +52,9 @@ struct Placed {
     // fsck.fat -n of [at, at + sectors) cut out, and the tree equal.
     void ExpectClean(uint32_t at, uint32_t sectors) const {
         const std::string cut = dir.file("cut.img");
-        RunOk({"dd", "if=" + image, "of=" + cut, "bs=512", "skip=" + std::to_string(at),
-               "count=" + std::to_string(sectors), "status=none"});
+        RunOk({"dd", "if=" + image, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+               "skip=" + std::to_string(at * 512ull), "count=" + std::to_string(sectors * 512ull),
+               "status=none"});
         testsupport::command_result r = RunCommand({"fsck.fat", "-n", cut});
         EXPECT_EQ(r.status, 0) << r.out;
         const std::string out = dir.file("out");
@@ -273,8 +274,9 @@ TEST(FatMove, BootCopiesFollowTheirClusters) {
         ASSERT_EQ(Text(CopyPartition(&out, &src, &params, nullptr)), "none");
         image.reset();
         const std::string cut = p.dir.file("cut.img");
-        RunOk({"dd", "if=" + p.image, "of=" + cut, "bs=512", "skip=" + std::to_string(to),
-               "count=" + std::to_string(size), "status=none"});
+        RunOk({"dd", "if=" + p.image, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+               "skip=" + std::to_string(to * 512ull), "count=" + std::to_string(size * 512ull),
+               "status=none"});
         EXPECT_EQ(RunCommand({"fsck.fat", "-n", cut}).status, 0);
         // The trace sector is the start of TRACE.BIN's new cluster.
         ASSERT_NE(out.boot_copies[1], 0u);
@@ -334,8 +336,9 @@ TEST(FatMove, BadClustersAndRefusals) {
         EXPECT_EQ(out.blocks_bad, 1u);
         image.reset();
         const std::string cut = p.dir.file("cut.img");
-        RunOk({"dd", "if=" + p.image, "of=" + cut, "bs=512", "skip=" + std::to_string(p.begin + 4000),
-               "count=" + std::to_string(size), "status=none"});
+        RunOk({"dd", "if=" + p.image, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+               "skip=" + std::to_string((p.begin + 4000) * 512ull), "count=" + std::to_string(size * 512ull),
+               "status=none"});
         EXPECT_EQ(RunCommand({"fsck.fat", "-n", cut}).status, 0);
         EXPECT_EQ(Mdir(cut).bytes_free, uint64_t{out.blocks_free} * out.block * 512);
         // The destination cluster over the bad one is marked bad.

@@ -193,8 +193,9 @@ TEST_F(NtfsVolumeCopies, FixupWritesGeometryHiddenSectorsAndTheBackupBootSector)
     WriteImage(disk_image, (2048ull + sectors - 1) * 512, zeros.data(), 512);
     fixup(false, 0);
     const std::string region = dir.file("region.img");
-    ASSERT_EQ(run_command({"dd", "if=" + disk_image, "of=" + region, "bs=512", "skip=2048",
-                           "count=" + std::to_string(sectors), "status=none"})
+    ASSERT_EQ(run_command({"dd", "if=" + disk_image, "of=" + region, "bs=64K", "iflag=skip_bytes,count_bytes",
+                           "skip=" + std::to_string(2048 * 512), "count=" + std::to_string(sectors * 512ull),
+                           "status=none"})
                   .status,
               0);
     const std::string described = run_command({"file", "-s", region}).out;

@@ -20,6 +20,7 @@
 #include "resizer/ntfs/tests/ntfs_volume_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
@@ -229,8 +230,8 @@ protected:
     }
 
     std::vector<uint8_t> Bytes(const std::string& path) {
-        const auto r = run_command({"cat", path});
-        return std::vector<uint8_t>(r.out.begin(), r.out.end());
+        const std::string bytes = testsupport::file_bytes(path);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 
     testsupport::temp_dir dir;
@@ -389,7 +390,8 @@ TEST_F(NtfsCopyEngine, CancelStopsACopyButNotAMove) {
         EXPECT_EQ(m, nullptr) << int(m->code) << " " << m->text;
         EXPECT_EQ(cancel.load(), 1);
     }
-    run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=16384 count=131072 status=none", "-",
+    run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=64K iflag=skip_bytes,count_bytes skip=$((16384 * 512)) "
+                 "count=$((131072 * 512)) status=none", "-",
                  image, moved});
     EXPECT_EQ(run_command({"ntfsfix", "-n", moved}).status, 0);
 }
@@ -443,7 +445,8 @@ TEST_F(NtfsCopyEngine, OverlappingMovesReadEveryClusterBeforeOverwritingIt) {
         }
         EXPECT_EQ(violations, 0u);
         const std::string moved = dir.file("moved.img");
-        run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=512 skip=\"$3\" count=131072 status=none", "-",
+        run_command({"bash", "-c", "dd if=\"$1\" of=\"$2\" bs=64K iflag=skip_bytes,count_bytes skip=$(($3 * 512)) "
+                     "count=$((131072 * 512)) status=none", "-",
                      image, moved, std::to_string(out.begin)});
         EXPECT_EQ(run_command({"ntfsfix", "-n", moved}).status, 0);
         begin = out.begin;

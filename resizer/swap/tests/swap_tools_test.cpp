@@ -121,12 +121,23 @@ void WidenByDifferences(const std::uint8_t* a, const std::uint8_t* b, std::size_
 constexpr std::pair<std::uint64_t, std::uint64_t> kNoChange{UINT64_MAX, 0};
 
 // Where the first `extent` bytes of the image no longer hold the filler.
+// Read a MiB at a time into one buffer: images of hundreds of MiB are
+// compared many times per test.
 std::pair<std::uint64_t, std::uint64_t> ChangedRange(const std::string& path, std::uint64_t extent) {
     auto range = kNoChange;
+    const int fd = open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0) << path;
+    if (fd < 0) return range;
+    std::vector<std::uint8_t> chunk(kMiB);
     for (std::uint64_t at = 0; at < extent; at += kMiB) {
-        const std::vector<std::uint8_t> chunk = ReadBytes(path, at, std::min(kMiB, extent - at));
-        WidenByDifferences(chunk.data(), Filler().data(), chunk.size(), at, range);
+        const std::size_t n = static_cast<std::size_t>(std::min(kMiB, extent - at));
+        const ssize_t got = pread(fd, chunk.data(), n, static_cast<off_t>(at));
+        EXPECT_EQ(got, static_cast<ssize_t>(n)) << path;
+        // What could not be read counts as zeros, which the filler never is.
+        std::fill(chunk.begin() + std::max<ssize_t>(got, 0), chunk.begin() + static_cast<std::ptrdiff_t>(n), 0);
+        WidenByDifferences(chunk.data(), Filler().data(), n, at, range);
     }
+    close(fd);
     return range;
 }
 

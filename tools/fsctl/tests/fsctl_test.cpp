@@ -2,8 +2,10 @@
 // file systems' own tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -155,14 +157,21 @@ TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string cut = dir.file("cut.img");
         ASSERT_EQ(
-            run_command({"dd", "if=" + a, "of=" + cut, "bs=512", "skip=4096", "count=80000", "status=none"})
+            run_command({"dd", "if=" + a, "of=" + cut, "bs=64K", "iflag=skip_bytes,count_bytes",
+                         "skip=" + std::to_string(4096 * 512), "count=" + std::to_string(80000 * 512),
+                         "status=none"})
                 .status,
             0);
         auto moved = Bytes(cut);
         ASSERT_EQ(moved.size(), original.size());
+        // Compared a page at a time, byte by byte only where a page differs.
         std::vector<std::size_t> differing;
-        for (std::size_t i = 0; i < moved.size(); ++i)
-            if (moved[i] != original[i]) differing.push_back(i);
+        for (std::size_t page = 0; page < moved.size(); page += 4096) {
+            const std::size_t n = std::min<std::size_t>(4096, moved.size() - page);
+            if (std::memcmp(moved.data() + page, original.data() + page, n) == 0) continue;
+            for (std::size_t i = page; i < page + n; ++i)
+                if (moved[i] != original[i]) differing.push_back(i);
+        }
         for (std::size_t i : differing) EXPECT_TRUE(i >= 24 && i < 32) << "byte " << i;
         auto fsck = run_command({"fsck.fat", "-vn", cut});
         if (!row.hidden) {
