@@ -35,6 +35,7 @@ set(test_sizes_medium
   Ext2Plan\\.ResizePlansFromCheckedVolumes
   Ext2Raw\\.BackupOfUsedBlocksThenFixupGivesTheSameVolume
   Ext2RelocateIo\\.ConversionsOfTheJournal
+  Ext2RelocateIo\\.DirectoryAndIndirectBlocksComeFromTheCheck
   Ext2RelocateIo\\.NewGroupsTablesZeroedByTheDrive
   Ext2RelocateIo\\.TableBlocksExchangedWhenFreePositionsAreFew
   FatEngine\\.InfoThroughFsctl
@@ -77,6 +78,7 @@ set(test_sizes_medium
   ReiserLabel\\.WritesOnlyTheLabelField
   Roads/ScourwellRoad\\.DrivenByItsWindowTraceOverALoopDevice/new_method
   Roads/ScourwellRoad\\.DrivenByItsWindowTraceOverALoopDevice/view
+  ReiserZoneNodes\\.RewrittenFromWhatTheCheckReadNotReadAgain
   SwapTools\\.MoveInsideOneImageWritesOnlyTheNewHeader
   WipectlLoop\\.TwoBytePatternInWritesOfSixtyFourKiB
 )
@@ -136,6 +138,7 @@ set(test_sizes_long
   NtfsCopy\\.EveryOperationKeepsTheTree
   NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
+  ReiserZoneNodes\\.RewrittenFromWhatTheCheckReadNotReadAgain
 )
 
 # test_case_size(NAME OUT_VAR): small, medium or large, from the lists above.

@@ -30,6 +30,12 @@ std::vector<uint32_t> PointersOf(const uint8_t* data, uint32_t count) {
 void Ext2fsProcessor::Check(bool quick, bool /*fast*/, const PartitionDescriptor* previous) {
     // What an earlier check noted of the tables must not outlive a new one.
     TableDirs.clear();
+    // Directory and indirect blocks are worth their memory only to a copy
+    // that follows a full check.
+    if (copy_follows && !quick && !previous)
+        kept_blocks.Start(BlockSize());
+    else
+        kept_blocks.Forget();
     CheckLayout();
     if (quick) {
         ReadJournalSize();
@@ -40,6 +46,7 @@ void Ext2fsProcessor::Check(bool quick, bool /*fast*/, const PartitionDescriptor
     CheckLinkBalances();
     ComputeSafeShrink();
     CompareBlockBitmaps();
+    kept_blocks.Finish(sectors_written);
 }
 
 void Ext2fsProcessor::CheckLayout() {
@@ -357,6 +364,7 @@ void Ext2fsProcessor::CheckBlockRefs(uint32_t level, const uint32_t* pointers, u
             BlockBitmap2.Set(p);
             std::vector<uint8_t> data(BlockSize());
             ReadBlocks(p, 1, data.data());
+            kept_blocks.Keep(p, data.data());
             const std::vector<uint32_t> inner = PointersOf(data.data(), PointersPerBlock);
             CheckBlockRefs(level - 1, inner.data(), PointersPerBlock, walk);
             continue;
@@ -371,6 +379,7 @@ void Ext2fsProcessor::CheckBlockRefs(uint32_t level, const uint32_t* pointers, u
             if (!walk.quick) {
                 std::vector<uint8_t> data(BlockSize());
                 ReadBlocks(p, 1, data.data());
+                kept_blocks.Keep(p, data.data());
                 ParseDirectoryBlock(data.data(), walk.position == 0);
             }
         } else if (walk.type == kWalkSymlink && walk.position == 0 && !walk.quick &&

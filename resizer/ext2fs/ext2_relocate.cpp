@@ -339,7 +339,8 @@ void Ext2fsProcessor::CopyBlocks(const uint32_t* list, uint32_t count, uint8_t* 
     Relocation& r = *Reloc;
     Ext2fsProcessor& dst = *r.dst;
     const uint32_t block_size = BlockSize();
-    TransferBlockList(*this, &FSProcessor::ReadSectors, list, count, static_cast<void*>(buffer));
+    // Directory and indirect blocks the check kept come from memory.
+    kept_blocks.Read(*this, list, count, buffer);
     std::vector<uint32_t> to(count);
     std::vector<bool> unchanged(count, false);
     std::vector<uint8_t> before;
@@ -680,6 +681,16 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     PrepareRelocation(dst);
     Relocation& r = *Reloc;
     const uint32_t block_size = BlockSize();
+    // When every block and every inode keeps its number on the same sectors
+    // and the entries keep their type bytes, nothing moves and the rewrite of
+    // the directories and indirect blocks would give each block its own bytes
+    // back: they are neither read nor written, and what the check kept of
+    // them is of no use.
+    bool numbers_stay = SamePlace(*this, 0, dst, 0) && r.DI.Size() == 0 && r.DU.Size() == 0 &&
+                        r.moved_from.empty() && !r.types_on && !r.types_off;
+    for (uint32_t n = ReservedInodeBlocks; numbers_stay && n < r.int_to_src_ord.size(); ++n)
+        numbers_stay = n < r.int_to_dst_ord.size() && r.int_to_dst_ord[n] == r.int_to_src_ord[n];
+    if (numbers_stay) kept_blocks.Forget();
     uint32_t stay_rewritten = 0;  // X
     for (uint32_t b = 0; b < blocks; ++b)
         if (BlockBitmap2.Test(b) && r.DD.Has(b + r.src_shift)) ++stay_rewritten;
@@ -765,14 +776,8 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     }
     flush(false);
 
-    // 10. Pass D: directories and indirect blocks that stay are rewritten.
-    // When every block and every inode keeps its number on the same sectors
-    // and the entries keep their type bytes, the rewrite would give each
-    // block its own bytes back: they are neither read nor written.
-    bool numbers_stay = SamePlace(*this, 0, dst, 0) && r.DI.Size() == 0 && r.DU.Size() == 0 &&
-                        r.moved_from.empty() && !r.types_on && !r.types_off;
-    for (uint32_t n = ReservedInodeBlocks; numbers_stay && n < r.int_to_src_ord.size(); ++n)
-        numbers_stay = n < r.int_to_dst_ord.size() && r.int_to_dst_ord[n] == r.int_to_src_ord[n];
+    // 10. Pass D: directories and indirect blocks that stay are rewritten
+    // (unless every number stays, see above).
     if (numbers_stay) {
         dst.sectors_written += stay_rewritten * dst.block;
         dst.ReportProgress(dst.sectors_written, dst.progress_total);
@@ -787,6 +792,8 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
         if (found != stay_rewritten) Throw(msg::BlockBitmap2FindFailed);
         flush(false);
     }
+    // The volume is being written over: what the check read is history.
+    kept_blocks.Forget();
 
     // 11. Reserved inodes.
     if (buffer_bytes < 4 * ReservedInodeBlocks) Throw(msg::NotEnoughMemory);

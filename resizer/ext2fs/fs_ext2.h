@@ -9,6 +9,7 @@
 #include "resizer/ext2fs/ext2_records.h"
 #include "resizer/library/rank_index.h"
 #include "resizer/generic/fs.h"
+#include "resizer/generic/kept_blocks.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
 
@@ -153,6 +154,9 @@ public:
     Ext2fsProcessor* Peer = nullptr;
     Bitmap BlockBitmap;
     Bitmap BlockBitmap2;
+    // The directory and indirect blocks the last full check read, for the
+    // relocation that follows it.
+    KeptBlocks kept_blocks;
     ext2::AnyUsedView AnyUsed;
     Bitmap AttrBlocks;
     uint32_t Options = 0;

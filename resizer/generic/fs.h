@@ -99,6 +99,10 @@ public:
     std::uint32_t warnings = 0;
     std::uint32_t progress_total = 0;
     std::uint32_t sectors_written = 0;  // tells whether a failed step already wrote
+    // Set before the check when this volume is copied next in the same run:
+    // a processor may then keep what its check read for the copy. Without it
+    // nothing the check read outlives the check.
+    bool copy_follows = false;
     std::uint8_t label[64] = {};
     std::uint8_t serial[16] = {};
     std::uint32_t files = 0;

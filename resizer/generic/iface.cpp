@@ -105,6 +105,7 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
                 src->Fill(*out);
             }
         }
+        src->copy_follows = (flags & kCopy) != 0;
         if (flags & kCheck)
             src->Check(!(flags & kFullCheck), (flags & kFastCheck) != 0,
                        kind_matches && source.check ? &source : nullptr);

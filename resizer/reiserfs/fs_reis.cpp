@@ -176,7 +176,15 @@ void ReiserFSProcessor::Plan(const FormatParameters& params, FSProcessor* source
         auto* reiser =
             source->GetKind() == kKindReiserFS ? dynamic_cast<ReiserFSProcessor*>(source) : nullptr;
         if (!reiser) Throw(msg::ResizeImpossible);
-        PlanCopy(params, *reiser);
+        try {
+            PlanCopy(params, *reiser);
+        } catch (...) {
+            reiser->kept_nodes.Forget();
+            throw;
+        }
+        // Only a zone copy uses the nodes its check kept: any other plan
+        // gives their memory back now.
+        if (reiser->zone_end == 0) reiser->kept_nodes.Forget();
         return;
     }
     const std::uint32_t block_size = kNewBlockSize;

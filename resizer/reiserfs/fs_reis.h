@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "resizer/generic/fs.h"
+#include "resizer/generic/kept_blocks.h"
 #include "resizer/library/bitmap.h"
-#include "resizer/reiserfs/reiserfs_kept_nodes.h"
 
 namespace resizer {
 
@@ -75,7 +75,7 @@ public:
     // The byte budget of one batch; tests lower it to make walks span batches.
     std::uint32_t batch_bytes = GetCopyBufferSize();
     // The nodes the last full check read, for the copy's rewrite in place.
-    KeptNodes kept_nodes;
+    KeptBlocks kept_nodes;
 
     // Checks one tree node held in `node` (a whole block), claims the blocks
     // it points to and counts its stat data. True when it holds at least one

@@ -67,7 +67,11 @@ void ReiserFSProcessor::FullCheck() {
     const std::uint32_t bs = BlockBytes();
     const std::uint32_t per_bitmap = BitsPerBitmap();
     scanned = 0;
-    kept_nodes.Start(bs);
+    // The nodes are worth their memory only to a copy that follows.
+    if (copy_follows)
+        kept_nodes.Start(bs);
+    else
+        kept_nodes.Forget();
     used.Resize(blocks);
     files = dirs = 0;
     useful = 0;

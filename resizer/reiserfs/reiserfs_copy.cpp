@@ -110,7 +110,8 @@ void ReiserFSProcessor::ResizeInPlace() {
 }
 
 void ReiserFSProcessor::CopyBlockBatch(std::uint32_t* list, std::uint32_t n, std::uint8_t* buffer) {
-    TransferBlockList(*this, &FSProcessor::ReadSectors, list, n, static_cast<void*>(buffer));
+    // Tree nodes the check kept come from memory.
+    kept_nodes.Read(*this, list, n, buffer);
     WriteBlockBatch(list, n, buffer);
 }
 

@@ -150,8 +150,9 @@ TEST_F(Engine, ProcessStepsPerFlagSet) {
         if (r.flags & kCheck) {
             const FakeEvent* check = fakes.Find(3, "Check");
             ASSERT_NE(check, nullptr);
-            EXPECT_EQ(check->detail,
-                      std::string("quick=") + ((r.flags & kFullCheck) ? "0" : "1") + " fast=0 previous=1");
+            EXPECT_EQ(check->detail, std::string("quick=") + ((r.flags & kFullCheck) ? "0" : "1") +
+                                         " fast=0 previous=1 copy_follows=" + ((r.flags & kCopy) ? "1" : "0"))
+                << "the check learns whether a copy follows it";
         }
     }
 }

@@ -84,8 +84,8 @@ void FakeProcessor::Open() {
 }
 
 void FakeProcessor::Check(bool quick, bool fast, const PartitionDescriptor* previous) {
-    Record("Check",
-           Flag("quick", quick) + " " + Flag("fast", fast) + " " + Flag("previous", previous != nullptr));
+    Record("Check", Flag("quick", quick) + " " + Flag("fast", fast) + " " +
+                        Flag("previous", previous != nullptr) + " " + Flag("copy_follows", copy_follows));
     Run("Check");
 }
 

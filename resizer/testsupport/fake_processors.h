@@ -19,7 +19,7 @@ struct FakeEvent {
     FileSystemKind kind;
     unsigned instance;   // which fake of the run (1, 2, ...)
     std::string op;      // "new", the operation's name, or "delete"
-    std::string detail;  // arguments worth checking, e.g. "quick=1 fast=0 previous=0"
+    std::string detail;  // arguments worth checking, e.g. "quick=1 fast=0 previous=0 copy_follows=0"
     simpledisk* drive;
     std::uint32_t sector_size, start, partition_size, fs_size;
     CancelFlag* cancel_given;

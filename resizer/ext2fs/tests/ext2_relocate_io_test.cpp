@@ -601,3 +601,92 @@ TEST(Ext2RelocateIo, NewGroupsTablesZeroedByTheDrive) {
             for (size_t o : {44, 45, 46, 47, 48, 49, 50, 51, 64, 65, 66, 67}) a[at + o] = b[at + o] = 0;
     EXPECT_TRUE(a == b);
 }
+
+// A relocation takes the directory and indirect blocks from the bytes its
+// check read: with every one kept it reads none of them again, with a budget
+// for ten only the rest, each once, and with none kept each once. The volume
+// written is the same whatever was kept, and e2fsck passes it.
+TEST(Ext2RelocateIo, DirectoryAndIndirectBlocksComeFromTheCheck) {
+    if (const std::string why = loop_mount::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
+    if (shell("command -v setfattr").status != 0) GTEST_SKIP() << "needs setfattr (Debian package attr)";
+    register_ext2_kinds();
+    // Reads name exactly the blocks asked for; the clock and serials are fixed.
+    struct Seams {
+        uint32_t gap = SetReadThroughGap(0);
+        TimestampClock clock = SetTimestampClock(+[]() -> uint32_t { return 1700000000; });
+        ~Seams() {
+            SetReadThroughGap(gap);
+            SetTimestampClock(clock);
+        }
+    } seams;
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("disk.img"), image = dir.file("work.img");
+    make_partitioned_volume(dir.path(), original, 256 * kMiB, 64 * kMiB, "-t ext3 " + plain_options(1024),
+                            1024);
+    struct Shape {
+        const char* what;
+        uint32_t begin, size;
+    };
+    struct Row {
+        const char* what;
+        size_t budget;
+    };
+    for (const Shape shape :
+         {Shape{"shrink", 2048, 60000}, Shape{"right by half a group", 2048 + 8192, 131072}}) {
+        SCOPED_TRACE(shape.what);
+        std::vector<std::string> results;
+        for (const Row row : {Row{"every block kept", KeptBlocks{}.byte_limit},
+                              Row{"ten blocks kept", 10 * 1024}, Row{"none kept", 0}}) {
+            SCOPED_TRACE(row.what);
+            shell("cp --sparse=always " + quote(original) + " " + quote(image));
+            auto inner = testsupport::image_disk::open(image, 512, false);
+            testsupport::fault_disk disk(*inner);
+            Ext3fsProcessor src;
+            src.Init(&disk, 512, kPartitionBegin, 131072, nullptr, nullptr, nullptr);
+            src.Open();
+            src.kept_blocks.byte_limit = row.budget;
+            src.copy_follows = true;
+            src.Check(false, false, nullptr);
+            // The directory and indirect blocks, and which of them were kept.
+            std::vector<uint32_t> named;
+            uint32_t kept = 0;
+            for (uint32_t b = 0; b < src.blocks; ++b)
+                if (src.BlockBitmap2.Test(b)) {
+                    named.push_back(b);
+                    kept += src.kept_blocks.Find(b, src.sectors_written) != nullptr;
+                }
+            ASSERT_GT(named.size(), 10u);
+            EXPECT_EQ(kept, std::min<size_t>(named.size(), row.budget / 1024));
+
+            Ext3fsProcessor dst;
+            dst.Init(&disk, 512, shape.begin, shape.size, nullptr, nullptr, nullptr);
+            FormatParameters params;
+            params.kind = kKindExt3;
+            dst.Plan(params, &src);
+            disk.clear_log();
+            dst.Copy(src);
+            std::map<uint32_t, uint32_t> reads;  // source block: reads that touched it
+            for (const auto& c : disk.log()) {
+                if (c.op != disk_read && c.op != disk_read_quiet) continue;
+                const uint64_t lo = std::max<uint64_t>(c.lba, src.start);
+                const uint64_t hi =
+                    std::min<uint64_t>(uint64_t(c.lba) + c.count, uint64_t(src.start) + src.fs_size);
+                for (uint64_t s = lo; s < hi; s += src.block) ++reads[uint32_t((s - src.start) / src.block)];
+            }
+            uint32_t read_again = 0;
+            for (uint32_t b : named) {
+                EXPECT_LE(reads[b], 1u) << "block " << b;
+                read_again += reads[b];
+            }
+            EXPECT_EQ(read_again, named.size() - kept);
+            EXPECT_EQ(src.kept_blocks.Count(), 0u) << "nothing kept past the copy";
+            const std::string result = extract(image, uint64_t(dst.start) * 512, uint64_t(dst.fs_size) * 512,
+                                               dir.file("result.img"));
+            EXPECT_EQ(e2fsck_verdict(result), "");
+            results.push_back(shell("sha256sum < " + quote(image)).out);
+        }
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_EQ(results[0], results[2]);
+        EXPECT_EQ(results[1], results[2]);
+    }
+}

@@ -44,12 +44,13 @@ struct LoggedCopy {
     // `node_budget`: the bytes of tree nodes the check may keep for the copy.
     LoggedCopy(const std::string& image, std::uint32_t src_begin, std::uint32_t src_size,
                std::uint32_t dst_begin, std::uint32_t dst_size, const FormatParameters& params,
-               std::size_t node_budget = KeptNodes{}.byte_limit) {
+               std::size_t node_budget = KeptBlocks{}.byte_limit) {
         inner = testsupport::image_disk::open(image);
         disk = std::make_unique<testsupport::fault_disk>(*inner);
         src.Init(disk.get(), 0, src_begin, src_size, nullptr, nullptr, nullptr);
         src.Open();
         src.kept_nodes.byte_limit = node_budget;
+        src.copy_follows = true;
         src.Check(false, false, nullptr);
         for (std::uint32_t b = 0; b < src.blocks; ++b)
             if (src.used.Test(b)) used_before.push_back(b);
@@ -220,10 +221,11 @@ INSTANTIATE_TEST_SUITE_P(Reiser, ReiserZoneMove,
                                            ZoneCase{"shrink_below_the_used_end", kPart, kPart, 0.55, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tree nodes that keep their place in the zone are rewritten from the
-// bytes the check read: the copy reads none of them again, or, when the
-// check's budget for nodes ran out, only those past it, each once. The
-// volume written is the same whatever was kept, and the checker passes it.
+// The tree nodes of a zone copy, those that keep their place in the zone and
+// those that move, are written from the bytes the check read: the copy reads
+// none of them again, or, when the check's budget for nodes ran out, only
+// those past it, each once. The volume written is the same whatever was
+// kept, and the checker passes it.
 TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
     RegisterReiserKinds();
     // Reads name exactly the blocks asked for.
@@ -233,59 +235,122 @@ TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
     } no_read_through;
     testsupport::temp_dir dir;
     const Placed placed = Place(dir, kPart, kHalfFull);
-    // The rows' results are compared when every row runs (`make test-long`);
-    // each then starts from the same disk. The one row of `make test` (the
-    // one with both kinds of node) needs neither the copy nor the digest.
-    const bool every_row = testsupport::long_tests_enabled();
     const std::string pristine = dir.file("pristine.img");
-    if (every_row) {
-        ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", placed.disk, pristine}).status, 0);
+    ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", placed.disk, pristine}).status, 0);
+    // The middle one of the source's tree nodes, in block order.
+    std::uint32_t middle_node = 0;
+    {
+        auto disk = testsupport::image_disk::open(placed.disk);
+        ReiserFSProcessor probe;
+        probe.Init(disk.get(), 0, kPart, placed.sectors, nullptr, nullptr, nullptr);
+        probe.Open();
+        probe.Check(false, false, nullptr);
+        std::vector<std::uint32_t> nodes;
+        for (std::uint32_t b = 0; b < probe.blocks; ++b)
+            if (probe.used.Test(b) && probe.nodes.Test(probe.used_rank->rank(b))) nodes.push_back(b);
+        ASSERT_GT(nodes.size(), 20u);
+        middle_node = nodes[nodes.size() / 2];
     }
+    // Moved right by three sectors: shrunk so that every node stays, and
+    // shrunk so that the zone ends among the nodes and half of them move.
+    struct Shape {
+        const char* name;
+        std::uint32_t dst_size;
+        bool nodes_move;
+    };
     struct Row {
         const char* name;
         std::size_t budget;
     };
-    std::string results[3];
-    int row_index = 0;
-    for (const Row row : {Row{"every node kept", KeptNodes{}.byte_limit}, Row{"ten nodes kept", 10 * 4096},
-                          Row{"none kept", 0}}) {
-        if (!testsupport::row_runs(row.name, "ten nodes kept")) continue;
-        SCOPED_TRACE(row.name);
-        if (every_row) {
+    for (const Shape shape : {Shape{"nodes stay", static_cast<std::uint32_t>(placed.sectors * 0.9), false},
+                              Shape{"zone ends among the nodes", middle_node * 8, true}}) {
+        SCOPED_TRACE(shape.name);
+        std::string results[3];
+        int row_index = 0;
+        for (const Row row : {Row{"every node kept", KeptBlocks{}.byte_limit},
+                              Row{"ten nodes kept", 10 * 4096}, Row{"none kept", 0}}) {
+            // The row with both kinds of node stands for all in `make test`.
+            if (!testsupport::row_runs(row.name, "ten nodes kept")) continue;
+            SCOPED_TRACE(row.name);
             ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", pristine, placed.disk}).status, 0);
-        }
-        LoggedCopy run(placed.disk, kPart, placed.sectors, kPart + 3,
-                       static_cast<std::uint32_t>(placed.sectors * 0.9), Params(), row.budget);
-        ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
-        // The nodes that stay, and which of them the check kept.
-        std::vector<std::uint32_t> staying;
-        std::uint32_t kept = 0;
-        for (std::uint32_t b : run.used_before)
-            if (b >= run.src.zone_start && b < run.src.zone_end && run.src.nodes.Test(run.src.used_rank->rank(b)) &&
-                (b - run.src.zone_start + run.dst.zone_start) % kBitmapSpan != 0) {
-                staying.push_back(b);
-                kept += run.src.kept_nodes.Find(b, run.src.sectors_written) != nullptr;
+            LoggedCopy run(placed.disk, kPart, placed.sectors, kPart + 3, shape.dst_size, Params(),
+                           row.budget);
+            ASSERT_NE(run.dst.zone_end, 0u) << "a zone is kept";
+            // The nodes that stay and those that move, and which of them
+            // the check kept.
+            std::vector<std::uint32_t> staying, moving;
+            std::uint32_t staying_kept = 0, moving_kept = 0;
+            for (std::uint32_t b : run.used_before) {
+                if (!run.src.nodes.Test(run.src.used_rank->rank(b))) continue;
+                const bool was_kept = run.src.kept_nodes.Find(b, run.src.sectors_written) != nullptr;
+                const bool stays = b >= run.src.zone_start && b < run.src.zone_end &&
+                                   (b - run.src.zone_start + run.dst.zone_start) % kBitmapSpan != 0;
+                (stays ? staying : moving).push_back(b);
+                (stays ? staying_kept : moving_kept) += was_kept;
             }
-        ASSERT_GT(staying.size(), 10u);
-        EXPECT_EQ(kept, std::min<std::size_t>(staying.size(), row.budget / 4096));
-        run.Copy();
-        const auto reads = run.Reads();
-        std::uint32_t read_again = 0;
-        for (std::uint32_t b : staying) {
-            EXPECT_LE(reads[b], 1u) << "node " << b;
-            read_again += reads[b];
+            ASSERT_GT(staying.size(), 10u);
+            ASSERT_EQ(!moving.empty(), shape.nodes_move);
+            EXPECT_EQ(staying_kept + moving_kept,
+                      std::min<std::size_t>(staying.size() + moving.size(), row.budget / 4096));
+            run.Copy();
+            const auto reads = run.Reads();
+            std::uint32_t staying_read = 0, moving_read = 0;
+            for (const auto* list : {&staying, &moving})
+                for (std::uint32_t b : *list) {
+                    EXPECT_LE(reads[b], 1u) << "node " << b;
+                    (list == &staying ? staying_read : moving_read) += reads[b];
+                }
+            EXPECT_EQ(staying_read, staying.size() - staying_kept) << "nodes that stay read again";
+            EXPECT_EQ(moving_read, moving.size() - moving_kept) << "nodes that move read again";
+            EXPECT_EQ(run.src.kept_nodes.Count(), 0u) << "nothing kept past the copy";
+            EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
+            results[row_index++] = Digest(placed.disk);
+            ExpectResult(dir, placed, run.dst);
         }
-        EXPECT_EQ(read_again, staying.size() - kept);
-        EXPECT_EQ(run.src.kept_nodes.Count(), 0u) << "nothing kept past the copy";
-        EXPECT_EQ(run.dst.sectors_written, run.dst.progress_total);
-        if (every_row) results[row_index] = Digest(placed.disk);
-        ++row_index;
-        ExpectResult(dir, placed, run.dst);
+        if (row_index == 3) {
+            EXPECT_EQ(results[0], results[2]);
+            EXPECT_EQ(results[1], results[2]);
+        }
     }
-    if (every_row) {
-        ASSERT_EQ(row_index, 3);
-        EXPECT_EQ(results[0], results[2]);
-        EXPECT_EQ(results[1], results[2]);
+}
+
+// The check keeps tree nodes only for a zone copy: a check alone keeps none,
+// and a plan that is no zone copy gives back what its check kept.
+TEST(ReiserZoneNodes, KeptOnlyForAZoneCopy) {
+    RegisterReiserKinds();
+    testsupport::temp_dir dir;
+    const Placed placed = Place(dir, kPart, kHalfFull);
+    auto disk = testsupport::image_disk::open(placed.disk);
+    auto opened = [&] {
+        auto p = std::make_unique<ReiserFSProcessor>();
+        p->Init(disk.get(), 0, kPart, placed.sectors, nullptr, nullptr, nullptr);
+        p->Open();
+        return p;
+    };
+    {
+        SCOPED_TRACE("check alone");
+        auto src = opened();
+        src->Check(false, false, nullptr);
+        EXPECT_EQ(src->kept_nodes.Count(), 0u);
+    }
+    struct Row {
+        const char* name;
+        std::uint32_t dst_begin, dst_size;
+        bool zone;
+    };
+    for (const Row row : {Row{"zone copy", kPart + 3, placed.sectors / 10 * 9, true},
+                          Row{"grow in place", kPart, placed.sectors / 10 * 19, false},
+                          Row{"copy elsewhere", kPart + placed.sectors + 8000, placed.sectors, false}}) {
+        SCOPED_TRACE(row.name);
+        auto src = opened();
+        src->copy_follows = true;
+        src->Check(false, false, nullptr);
+        EXPECT_GT(src->kept_nodes.Count(), 0u) << "kept until the plan";
+        ReiserFSProcessor dst;
+        dst.Init(disk.get(), 0, row.dst_begin, row.dst_size, nullptr, nullptr, nullptr);
+        dst.Plan(Params(), src.get());
+        EXPECT_EQ(dst.zone_end != 0, row.zone);
+        EXPECT_EQ(src->kept_nodes.Count() != 0, row.zone);
     }
 }
 
