@@ -71,20 +71,23 @@ rescue-test: rescue
 	tools/rescue/rescue.py --build $(RESCUE_BUILD) --out $(RESCUE_BUILD)/rescue/test-output
 
 # Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
-# only covers a test that the sizes do not reach.
+# only covers a test that the sizes do not reach. tools/run-tests sets the
+# environment of the run (a short disk speed measurement, images in memory
+# when there is room).
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	tools/run-tests $(BUILD) $(JOBS) --timeout 600
 
 test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DDEVICE_FENCE=ON $(LAUNCHER)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L threads --timeout 600
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -R '^PendingRun\.' --timeout 600
+	tools/run-tests $(TSAN_BUILD) $(JOBS) -L threads --timeout 600
+	tools/run-tests $(TSAN_BUILD) $(JOBS) -R '^PendingRun\.' --timeout 600
 
 # Every row of the long matrices, which `make test` runs one row of each:
 # DISKTOOLS_LONG_TESTS=1 (tools/testsupport/long_tests.h, long-run-only).
+# Their images are larger than memory should hold: they stay in TMPDIR.
 test-long: build
-	cd $(BUILD) && DISKTOOLS_LONG_TESTS=1 ctest --output-on-failure -j $(JOBS) --timeout 3600
+	DISKTOOLS_LONG_TESTS=1 TEST_TMPDIR=$${TMPDIR:-/tmp} tools/run-tests $(BUILD) $(JOBS) --timeout 3600
 
 # The mutation campaign over every kind (tools/fuzz/campaign.py) for
 # FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the

@@ -60,6 +60,7 @@ set(test_sizes_medium
   NtfsFormat\\.EveryClusterSizeTakesWrites
   NtfsFormat\\.VolumesOfEverySizeHoldATreeAndPassTheTools
   NtfsLabel\\.FsctlLabelsAreReadByTheToolsAndKeepTheVolumeSound
+  NtfsRelocateIo\\.MovedAndRewrittenRecordsComeFromTheZoneSearch
   NtfsSnapshot\\.TheDriveIsToldTheMetadataUnitsFirst
   RawEngine\\.MovesBothWaysKeepTheData
   RecoverProgramRun\\.AutomaticRoadPutsTheFiveVolumesBackByKeysAndMouse
@@ -136,6 +137,7 @@ set(test_sizes_long
   FatCopy\\.Fat16Operations
   FatCopy\\.Fat32Operations
   NtfsCopy\\.EveryOperationKeepsTheTree
+  NtfsRelocateIo\\.MovedAndRewrittenRecordsComeFromTheZoneSearch
   NtfsSnapshot\\.EveryOrderPrintsWhatTheFullCheckPrints
   Reiser/ReiserOperations\\.KeepEveryFileAndPassTheChecker/.*
   ReiserZoneNodes\\.RewrittenFromWhatTheCheckReadNotReadAgain

@@ -1,6 +1,7 @@
 #include "diskmodel/disks/disk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -239,6 +240,20 @@ bool plain_disk::fit_size_to_geometry() {
     return true;
 }
 
+uint32_t speed_measurement_floor_ms() {
+    constexpr uint32_t floor = 550;
+#if defined(DEVICE_FENCE) && !defined(_WIN32)
+    // Test builds start thousands of short-lived models, each of which would
+    // read at random for half a second per disk; their test runs shorten it.
+    if (const char* text = std::getenv("DA_SPEED_TEST_MS")) {
+        char* end = nullptr;
+        const unsigned long ms = std::strtoul(text, &end, 10);
+        if (end != text && *end == '\0' && ms >= 1 && ms < floor) return uint32_t(ms);
+    }
+#endif
+    return floor;
+}
+
 void start_speed_timer(stddisk& disk) {
     disk.timer_start = now_milliseconds();
     disk.read_since_timer = 0;
@@ -248,7 +263,7 @@ bool update_speed(stddisk& disk, bool stop) {
     if (disk.timer_start == 0) return true;
     uint32_t elapsed = now_milliseconds() - disk.timer_start;
     if (stop) disk.timer_start = 0;
-    if (elapsed < 550) return false;
+    if (elapsed < speed_measurement_floor_ms()) return false;
     if (disk.written_sectors != 0) return true;
     if (disk.read_since_timer < 100) return false;
     disk.measured_ms += elapsed;

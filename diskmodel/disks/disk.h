@@ -286,6 +286,11 @@ extern uint32_t transfer_scratch;
 void rebind_disk_number(stddisk& disk, uint32_t number);
 
 // The speed measurement of a disk: start the timer, then call update_speed
-// after each read until it answers true.
+// after each read until it answers true, which it does once the floor below
+// has passed (and enough was read).
+// The floor: 550 ms. Test builds (DEVICE_FENCE) on Linux take a shorter one
+// from the environment variable DA_SPEED_TEST_MS (1 to 549), which
+// `make test` sets; the native NT program has no environment to read.
+uint32_t speed_measurement_floor_ms();
 void start_speed_timer(stddisk& disk);
 bool update_speed(stddisk& disk, bool stop);

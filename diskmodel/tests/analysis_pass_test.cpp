@@ -14,6 +14,7 @@
 #include "tools/testsupport/fake_clock.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
+#include "tools/testsupport/scoped_env.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ uint32_t next_random() {
 }
 
 TEST(AnalysisPass, SpeedTest) {
+    // The measurement as built for use: at least 550 ms.
+    testsupport::scoped_env floor("DA_SPEED_TEST_MS", nullptr);
     struct Row {
         const char* name;
         uint32_t sector_size;

@@ -5,6 +5,7 @@
 #include "tools/testsupport/null_disk.h"
 #include "base/little_endian.h"
 #include "tools/testsupport/fake_clock.h"
+#include "tools/testsupport/scoped_env.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ TEST(DiskFields, SetModelCollapsesBlanksAndControls) {
 }
 
 TEST(DiskFields, SpeedMeasurement) {
+    // The measurement as built for use: at least 550 ms.
+    testsupport::scoped_env floor("DA_SPEED_TEST_MS", nullptr);
     testsupport::fake_clock clock(5000);
     testsupport::null_disk d;
     d.io_result = true;
@@ -137,4 +140,33 @@ TEST(DiskFields, SpeedMeasurement) {
     clock.advance(1);
     EXPECT_TRUE(update_speed(d, false));
     EXPECT_EQ(d.speed, speed);
+}
+
+// Test runs shorten the measurement through DA_SPEED_TEST_MS; anything but a
+// whole number from 1 to 549 leaves it at 550 ms.
+TEST(DiskFields, SpeedMeasurementFloorFromTheEnvironment) {
+    const struct {
+        const char* value;
+        uint32_t floor;
+    } rows[] = {{nullptr, 550}, {"20", 20}, {"1", 1},      {"549", 549}, {"550", 550}, {"9000", 550},
+                {"0", 550},     {"", 550},  {"20ms", 550}, {"-5", 550},  {"abc", 550}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value ? r.value : "(unset)");
+        testsupport::scoped_env floor("DA_SPEED_TEST_MS", r.value);
+        EXPECT_EQ(speed_measurement_floor_ms(), r.floor);
+
+        // update_speed keeps to it.
+        testsupport::fake_clock clock(5000);
+        testsupport::null_disk d;
+        d.io_result = true;
+        std::vector<uint8_t> buf(200 * 512);
+        uint32_t done = 0;
+        start_speed_timer(d);
+        d.transfer(disk_read, 0, buf.data(), 200, done);
+        clock.advance(r.floor - 1);
+        EXPECT_FALSE(update_speed(d, false));
+        clock.advance(1);
+        EXPECT_TRUE(update_speed(d, true));
+        EXPECT_EQ(d.speed, 200u * 512 * 1000 / r.floor);
+    }
 }

@@ -13,7 +13,7 @@ void KeptBlocks::Start(std::uint32_t block_bytes) {
 }
 
 void KeptBlocks::Keep(std::uint32_t block, const std::uint8_t* bytes) {
-    if (block_bytes_ == 0 || (blocks_.size() + 1) * std::size_t{block_bytes_} > byte_limit) return;
+    if (!HasRoom()) return;
     auto copy = std::make_unique<std::uint8_t[]>(block_bytes_);
     std::memcpy(copy.get(), bytes, block_bytes_);
     index_.emplace_back(block, static_cast<std::uint32_t>(blocks_.size()));

@@ -31,6 +31,11 @@ public:
     // anything was written since.
     const std::uint8_t* Find(std::uint32_t block, std::uint32_t written_sectors) const;
     std::size_t Count() const { return kept_ ? index_.size() : 0; }
+    // Whether one more block would be kept: a check that reads more than it
+    // needs only to keep it stops doing so once the budget is spent.
+    bool HasRoom() const {
+        return block_bytes_ != 0 && (blocks_.size() + 1) * std::size_t{block_bytes_} <= byte_limit;
+    }
 
     // The listed blocks of `fs` into `buffer`, one after the other, as a
     // block-list read gives them: the kept ones from memory, the others read

@@ -5,6 +5,7 @@
 
 #include "resizer/library/error.h"
 #include "resizer/generic/fs.h"
+#include "resizer/generic/kept_blocks.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/ntfs_layout.h"
@@ -147,6 +148,9 @@ public:
     uint8_t middle_backup = 0;     // backup boot sector in the middle cluster
     Bitmap bitmap_free;            // during a snapshot scan: clusters $Bitmap marks free
     uint32_t bitmap_clusters = 0;  // $Bitmap of a new volume
+    // MFT clusters the zone search read, kept for the copy that moves or
+    // rewrites them, so that it need not read them again.
+    KeptBlocks kept_clusters;
 
 private:
     struct LiveScanRuns;
@@ -163,6 +167,15 @@ private:
     // so that the record stays valid as it is; false when only reading it
     // can tell.
     bool WalkedRecordStays(uint32_t record);
+    // The zone search's pass over the records: clears those that stay valid
+    // as they are and answers how many remain; keeps the MFT clusters it read
+    // that the copy moves or rewrites.
+    uint32_t DropStayingRecords(uint32_t used_records);
+    // The MFT cluster holding the VCN, checked against the volume.
+    uint32_t MftCluster(uint32_t vcn) const;
+    // A record as the zone search read it into out; false when its clusters
+    // were not kept, or anything was written since.
+    bool KeptRecord(uint32_t record, uint8_t* out) const;
     void WriteCopiedBootSectors();
     void UpdateMarkedRecords();
     void WriteCopiedMirror();

@@ -121,24 +121,9 @@ uint32_t NTFSProcessor::TryZone(NTFSProcessor& target, uint32_t used_records) {
     try {
         CheckRunContiguous(mft_start, first_run_records);
         CheckRunContiguous(mirror_start, mirror_record_count);
-        // Records whose clusters all keep their place stay valid as they are.
-        // The runs the check met tell most of them without a second read.
-        const bool walked = walked_runs_.Kept(record_count, sectors_written);
-        FileRecord record(*this);
-        for (uint32_t r = 0; r < record_count; ++r) {
-            if (!record_map.Test(r)) continue;
-            if (walked && WalkedRecordStays(r)) {
-                record_map.Clear(r);
-                --used_records;
-                continue;
-            }
-            record.Read(r);
-            if (!UpdateRecord(record)) {
-                record_map.Clear(r);
-                --used_records;
-            }
-        }
+        used_records = DropStayingRecords(used_records);
     } catch (const FullCopyingRequired&) {
+        kept_clusters.Forget();
         zone_start = zone_end = used_before_zone = free_in_zone = 0;
         target.zone_start = target.zone_end = 0;
         target.start = saved_start;
@@ -167,6 +152,11 @@ bool NTFSProcessor::WalkedRecordStays(uint32_t record) {
 }
 
 void NTFSProcessor::Relocate(NTFSProcessor& target) {
+    // What the zone search kept serves this copy alone.
+    struct ForgetKept {
+        KeptBlocks& kept;
+        ~ForgetKept() { kept.Forget(); }
+    } forget_kept{kept_clusters};
     destination = &target;
     rank_index = std::make_unique<RankIndex>(cluster_map);
     uint32_t used_records = SetBits(record_map);
@@ -187,6 +177,7 @@ void NTFSProcessor::Relocate(NTFSProcessor& target) {
     copying = 1;
     WriteCopiedBootSectors();
     UpdateMarkedRecords();
+    kept_clusters.Forget();
     WriteCopiedMirror();
     WriteNewLogAndBitmap();
     if (target.sectors_written != target.progress_total) Throw(msg::NtfsCopiedSectorsDiffer);
@@ -270,7 +261,7 @@ void NTFSProcessor::CopyClusters() {
 
 void NTFSProcessor::CopyClusterBatch(uint32_t* clusters, uint32_t count, uint8_t* buffer) {
     NTFSProcessor& target = *destination;
-    TransferBlockList(*this, &FSProcessor::ReadSectors, clusters, count, static_cast<void*>(buffer));
+    kept_clusters.Read(*this, clusters, count, buffer);
     UpdateRecordsInBatch(clusters, count, buffer);
     for (uint32_t i = 0; i < count; ++i) clusters[i] = RemapBlock(clusters[i]);
     TransferBlockList(target, &FSProcessor::WriteSectors, clusters, count, static_cast<const void*>(buffer));
@@ -323,7 +314,8 @@ void NTFSProcessor::UpdateRecordBatch(const uint32_t* records, uint32_t count, u
     NTFSProcessor& target = *destination;
     const uint32_t record_bytes = RecordBytes();
     for (uint32_t i = 0; i < count; ++i)
-        TransferFileRecord(false, buffer + size_t{i} * record_bytes, records[i]);
+        if (!KeptRecord(records[i], buffer + size_t{i} * record_bytes))
+            TransferFileRecord(false, buffer + size_t{i} * record_bytes, records[i]);
     std::vector<uint32_t> changed;
     FileRecord record(*this);
     for (uint32_t i = 0; i < count; ++i) {

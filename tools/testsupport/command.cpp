@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,21 +41,29 @@ command_result run_command(const std::vector<std::string>& argv, const std::stri
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        if (capture_err) dup2(err[1], 2);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    // posix_spawn, not fork: a sanitizer-built test program maps terabytes of
+    // shadow memory, and copying its page tables for every command it runs
+    // costs more than many of the commands.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (capture_err) posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     if (capture_err) close(err[1]);
-    if (pid < 0) {
+    if (spawned != 0) {
         close(in[1]);
         close(out[0]);
         if (capture_err) close(err[0]);
+        // A program that cannot be run ends as a shell says of it; a
+        // process that could not be made did not run at all.
+        const bool not_run =
+            spawned == ENOENT || spawned == EACCES || spawned == ENOEXEC || spawned == ENOTDIR;
+        r.status = not_run ? 127 : -1;
         return r;
     }
     // The input is small (scripts); a child that does not read it gets EPIPE.

@@ -58,7 +58,7 @@ protected:
         for (const char* d : {"sub", "big"}) ::mkdir(t.file(d).c_str(), 0755);
         for (const char* f : {"algoritm.ini", "old.ini", "notes.txt", "sub/a.ini"}) touch(t.file(f), f);
         for (int i = 0; i < 1000; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "big/e%03d.ini", i);
             touch(t.file(name));
         }

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "resizer/generic/fs.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/ntfs_layout.h"
 #include "resizer/ntfs/ntfs_processor.h"
@@ -67,12 +69,15 @@ protected:
 
     // A disk image of that many bytes holding the source volume at begin.
     std::string Fresh(const std::string& name, uint64_t bytes, uint32_t begin) {
+        return FreshOf(source, name, bytes, begin);
+    }
+    std::string FreshOf(const std::string& volume, const std::string& name, uint64_t bytes, uint32_t begin) {
         const std::string image = dir.file(name);
         const auto r = testsupport::run_command(
             {"bash", "-c",
              "rm -f \"$1\" && truncate -s \"$3\" \"$1\" && dd if=\"$2\" of=\"$1\" bs=1M seek=$(( $4 * 512 )) "
              "oflag=seek_bytes conv=notrunc,sparse status=none",
-             "-", image, source, std::to_string(bytes), std::to_string(begin)});
+             "-", image, volume, std::to_string(bytes), std::to_string(begin)});
         EXPECT_EQ(r.status, 0) << r.out;
         return image;
     }
@@ -180,6 +185,136 @@ TEST_F(NtfsRelocateIo, ZoneSearchAgreesWithAndWithoutTheWalk) {
         }
         const auto same = testsupport::run_command({"cmp", images[0], images[1]});
         EXPECT_EQ(same.status, 0) << same.out;
+    }
+}
+
+// The volume at begin of an image, copied out for the tools.
+std::string Extract(const std::string& image, uint32_t begin, uint32_t sectors, const std::string& out) {
+    const auto r = testsupport::run_command(
+        {"bash", "-c",
+         "rm -f \"$2\" && dd if=\"$1\" of=\"$2\" bs=512 skip=\"$3\" count=\"$4\" conv=sparse status=none",
+         "-", image, out, std::to_string(begin), std::to_string(sectors)});
+    EXPECT_EQ(r.status, 0) << r.out;
+    return out;
+}
+
+// The tree as ntfs-3g lists it: every name with its type and size, and the
+// contents of the files but the sparse one.
+std::string TreeListing(const std::string& volume, const std::string& mount_dir) {
+    const auto r = InReadOnlyMount(volume, mount_dir,
+                                   "find . -printf '%y %s %n %p\\n' | LC_ALL=C sort; "
+                                   "find . -path ./sparse -prune -o -type f -print0 | xargs -0 md5sum | "
+                                   "LC_ALL=C sort");
+    EXPECT_EQ(r.status, 0) << r.out;
+    return r.out;
+}
+
+// A zone copy rewrites the records whose clusters move: in place where the
+// MFT keeps its clusters (a shrink), at the MFT's new place where it moves
+// (a move to the right). The zone search reads each MFT cluster it needs
+// once, and the copy takes from it those it moves or rewrites: with every
+// one kept, no user's record is read again; with room for the system
+// records and ten clusters more, only the others; with none kept, each once
+// more, as when nothing was kept at all. The volume written is the same
+// whatever was kept, and the tools find it sound and holding the source's
+// tree. Records share 4 KiB clusters; in the long
+// run also records of two 512-byte clusters each.
+TEST_F(NtfsRelocateIo, MovedAndRewrittenRecordsComeFromTheZoneSearch) {
+    // Reads name exactly the clusters asked for.
+    struct Seams {
+        uint32_t gap = SetReadThroughGap(0);
+        ~Seams() { SetReadThroughGap(gap); }
+    } seams;
+    struct Shape {
+        const char* name;
+        uint32_t from, to, size;
+        uint64_t image_bytes;
+    };
+    struct Budget {
+        const char* name;
+        uint32_t clusters;
+    };
+    const uint32_t s = kVolumeSectors;
+    const size_t system_bytes = size_t{ntfs::kFirstUserRecord} * 1024;
+    const std::string source_tree = TreeListing(source, dir.file("mnt"));
+    ASSERT_NE(source_tree.find("zwanzig"), std::string::npos) << source_tree;
+    std::vector<std::pair<uint32_t, std::string>> volumes = {{kClusterBytes, source}};
+    if (testsupport::long_tests_enabled()) {
+        const std::string small = dir.file("small.img");
+        ASSERT_TRUE(MakeNtfsTree(small, dir.file("mnt"), 512, kVolumeBytes));
+        volumes.push_back({512, small});
+    }
+    for (const auto& [cluster_bytes, volume] : volumes) {
+        SCOPED_TRACE("clusters of " + std::to_string(cluster_bytes));
+        const std::string tree =
+            cluster_bytes == kClusterBytes ? source_tree : TreeListing(volume, dir.file("mnt"));
+        for (const Shape shape :
+             {Shape{"shrink in place", 0, 0, s * 7 / 10 / 8 * 8, kVolumeBytes},
+              Shape{"move right by a quarter", 2048, 2048 + s / 4, s, kVolumeBytes * 2}}) {
+            SCOPED_TRACE(shape.name);
+            std::vector<std::string> results;
+            std::vector<uint32_t> read_again_per_budget;
+            for (const Budget budget : {Budget{"every cluster kept", ~0u},
+                                        Budget{"system and ten clusters kept", 10}, Budget{"none kept", 0}}) {
+                SCOPED_TRACE(budget.name);
+                const std::string image = FreshOf(volume, "work.img", shape.image_bytes, shape.from);
+                const std::vector<uint64_t> records = RecordSectors(image, shape.from);
+                auto inner = testsupport::image_disk::open(image, 512, false);
+                testsupport::fault_disk disk(*inner);
+                NTFSProcessor src;
+                src.Init(&disk, 512, shape.from, s, nullptr, nullptr, nullptr);
+                src.Open();
+                src.copy_follows = true;
+                src.Check(false, false, nullptr);
+                // The clusters of the system records come first.
+                if (budget.clusters != ~0u)
+                    src.kept_clusters.byte_limit =
+                        size_t{budget.clusters} * cluster_bytes + (budget.clusters ? system_bytes : 0);
+                NTFSProcessor dst;
+                dst.Init(&disk, 512, shape.to, shape.size, nullptr, nullptr, nullptr);
+                FormatParameters params;
+                params.kind = kKindNTFS;
+                dst.Plan(params, &src);
+                disk.clear_log();
+                dst.Copy(src);
+                EXPECT_EQ(src.kept_clusters.Count(), 0u) << "nothing kept past the copy";
+
+                // Reads of each user's record over the whole copy, the zone
+                // search included: twice for a record read again.
+                std::vector<uint32_t> reads(records.size(), 0);
+                for (const auto& c : disk.log()) {
+                    if (c.op != disk_read && c.op != disk_read_quiet) continue;
+                    for (size_t r = ntfs::kFirstUserRecord; r < records.size(); ++r)
+                        reads[r] += records[r] >= c.lba && records[r] < uint64_t{c.lba} + c.count;
+                }
+                uint32_t read = 0, read_again = 0;
+                for (size_t r = ntfs::kFirstUserRecord; r < records.size(); ++r) {
+                    EXPECT_LE(reads[r], 2u) << "record " << r;
+                    read += reads[r] != 0;
+                    read_again += reads[r] == 2;
+                }
+                EXPECT_GT(read, 40u);
+                read_again_per_budget.push_back(read_again);
+
+                const std::string result = Extract(image, shape.to, dst.fs_size, dir.file("result.img"));
+                const auto fix = testsupport::run_command({"ntfsfix", "-n", result});
+                EXPECT_EQ(fix.status, 0) << fix.out;
+                if (results.empty()) {
+                    EXPECT_EQ(TreeListing(result, dir.file("mnt")), tree);
+                }
+                results.push_back(
+                    testsupport::run_command({"bash", "-c", "sha256sum < \"$1\"", "-", image}).out);
+            }
+            ASSERT_EQ(read_again_per_budget.size(), 3u);
+            EXPECT_EQ(read_again_per_budget[0], 0u) << "every cluster kept";
+            // A budget saves at most the records it holds.
+            const uint32_t saved_at_most = static_cast<uint32_t>((10 * cluster_bytes + system_bytes) / 1024);
+            EXPECT_GT(read_again_per_budget[2], saved_at_most) << "none kept";
+            EXPECT_LT(read_again_per_budget[1], read_again_per_budget[2]);
+            EXPECT_GE(read_again_per_budget[1] + saved_at_most, read_again_per_budget[2]);
+            EXPECT_EQ(results[0], results[2]);
+            EXPECT_EQ(results[1], results[2]);
+        }
     }
 }
 
