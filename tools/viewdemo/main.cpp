@@ -80,7 +80,8 @@ struct numbered_texts {
     std::vector<const char16_t*> entries;
     numbered_texts() : texts(scourwell_messages.count), entries(scourwell_messages.count) {
         for (std::uint32_t n = 0; n < scourwell_messages.count; ++n) {
-            for (char c : "M" + std::to_string(n)) texts[n].push_back(char16_t(c));
+            texts[n].push_back(u'M');
+            for (char c : std::to_string(n)) texts[n].push_back(char16_t(c));
             entries[n] = texts[n].c_str();
         }
         message_table = entries.data();
