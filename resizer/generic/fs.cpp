@@ -179,7 +179,6 @@ void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks
     const std::uint64_t gap = !quiet || block_bytes == 0 ? 0 : g_read_through_gap / block_bytes;
     const std::uint64_t span_limit =
         std::max<std::uint64_t>(1, GetCopyBufferSize() / std::max<std::size_t>(block_bytes, 1));
-    std::vector<std::uint8_t> span_buffer;
     std::uint32_t i = 0;
     while (i < count) {
         // The exact run of consecutive blocks from i, whatever its length.
@@ -207,9 +206,9 @@ void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks
             i += run;
             continue;
         }
-        span_buffer.resize(static_cast<std::size_t>(span) * block_bytes);
+        std::uint8_t* const span_buffer = SpanBuffer(static_cast<std::size_t>(span) * block_bytes);
         if (!object.ReadSectorsQuietly(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors),
-                                       span_buffer.data())) {
+                                       span_buffer)) {
             // The failing sector may lie in a gap nobody needs: the listed
             // blocks alone are read again, and only a failure among them is
             // put to the user.
@@ -223,9 +222,17 @@ void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks
         }
         for (std::uint32_t k = i; k < j; ++k)
             std::memcpy(buffer + std::size_t{k} * block_bytes,
-                        span_buffer.data() + std::size_t{blocks[k] - blocks[i]} * block_bytes, block_bytes);
+                        span_buffer + std::size_t{blocks[k] - blocks[i]} * block_bytes, block_bytes);
         i = j;
     }
+}
+
+std::uint8_t* FSProcessor::SpanBuffer(std::size_t bytes) {
+    if (bytes > span_capacity_) {
+        span_buffer_.reset(new std::uint8_t[bytes]);
+        span_capacity_ = bytes;
+    }
+    return span_buffer_.get();
 }
 
 std::uint32_t FSProcessor::GetTimestamp() {

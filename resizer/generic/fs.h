@@ -79,6 +79,13 @@ public:
     void TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
                            const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
 
+    // Reads a block list in its exact runs, never through a gap: for
+    // metadata scattered among data, where the bytes of a gap are mostly
+    // ones nobody needs.
+    void ReadBlockRuns(const std::uint32_t* blocks, std::uint32_t count, void* buffer) {
+        TransferRuns(*this, &FSProcessor::ReadSectors, blocks, count, buffer);
+    }
+
     // Pass-throughs to a snapshot source drive (see snapshot_source.h).
     void StartSnapshotMap(std::uint32_t first_unit, std::uint32_t sectors_per_unit, const Bitmap& units);
     void StartSnapshotRange(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
@@ -115,10 +122,17 @@ public:
     ProgressFn progress;
 
 private:
+    // The transfer of a block list in its exact runs.
+    template <class Object, class Member, class Buffer>
+    void TransferRuns(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
+                      const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer);
     // The read of a block list through small gaps, into buffer as the
     // exact runs would have put it.
     void ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
                        std::uint8_t* buffer);
+    // Room for a span of that many bytes, kept from one block-list read to
+    // the next; its bytes are not cleared (the span's read fills them).
+    std::uint8_t* SpanBuffer(std::size_t bytes);
     // A read that takes sectors nobody asked for along: false, with no
     // question to the user, when a sector of it failed.
     bool ReadSectorsQuietly(std::uint32_t first, std::uint32_t count, void* buffer);
@@ -126,12 +140,14 @@ private:
     // The run lies inside the file system and is addressable on the drive.
     bool RunInBounds(std::uint32_t first, std::uint32_t count) const;
     SnapshotSource& RequireSnapshotSource() const;
+
+    std::unique_ptr<std::uint8_t[]> span_buffer_;
+    std::size_t span_capacity_ = 0;
 };
 
 template <class Object, class Member, class Buffer>
 void FSProcessor::TransferBlockList(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
                                     const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer) {
-    using Byte = std::conditional_t<std::is_const_v<Buffer>, const std::uint8_t, std::uint8_t>;
     // Only a plain read may take sectors nobody asked for: other operations
     // see the exact runs.
     if constexpr (!std::is_const_v<Buffer> && std::is_same_v<Member, FSProcessor> &&
@@ -141,6 +157,13 @@ void FSProcessor::TransferBlockList(Object& object, void (Member::*op)(std::uint
             return;
         }
     }
+    TransferRuns(object, op, blocks, count, buffer);
+}
+
+template <class Object, class Member, class Buffer>
+void FSProcessor::TransferRuns(Object& object, void (Member::*op)(std::uint32_t, std::uint32_t, Buffer*),
+                               const std::uint32_t* blocks, std::uint32_t count, Buffer* buffer) {
+    using Byte = std::conditional_t<std::is_const_v<Buffer>, const std::uint8_t, std::uint8_t>;
     const std::size_t block_bytes = std::size_t{block} * sector_size;
     std::uint32_t i = 0;
     while (i < count) {

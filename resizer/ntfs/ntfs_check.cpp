@@ -1,8 +1,10 @@
 // The check of an NTFS volume: the cluster map from $Bitmap and, in full,
 // a walk over every MFT record that counts files and finds clusters
 // claimed twice or used but marked free.
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "resizer/library/bitmap.h"
 #include "resizer/ntfs/attribute_enumerator.h"
@@ -21,6 +23,10 @@ namespace {
 
 // Warning bit: clusters marked used that no file uses were found.
 constexpr uint32_t kWarningLostClusters = 0x8;
+
+// The walk reads the MFT in spans of records that lie one after another on
+// the disk, of up to this many bytes: one request per span, not per record.
+constexpr uint32_t kWalkSpanBytes = 1u << 20;
 
 uint32_t CountSetBits(const Bitmap& bitmap) {
     uint32_t set = 0;
@@ -77,7 +83,20 @@ void NTFSProcessor::WalkRecords() {
     walked_runs_.Start(record_count);
 
     FileRecord record(*this);
+    const uint32_t span_bytes = std::max(kWalkSpanBytes, RecordBytes());
+    const std::unique_ptr<uint8_t[]> span(new uint8_t[span_bytes]);
+    // Reads of records in the span, extension records included, are served
+    // from it until the walk ends.
+    struct EndSpan {
+        RecordSpan& span;
+        ~EndSpan() { span = {}; }
+    } end_span{walk_span_};
     for (uint32_t n = 0; n < record_count; ++n) {
+        if (n >= walk_span_.end) {
+            walk_span_ = {};
+            const uint32_t count = ReadRecordSpan(n, span.get(), span_bytes);
+            if (count != 0) walk_span_ = {span.get(), n, n + count};
+        }
         try {
             record.Read(n);
         } catch (const NoFileRecordMagic&) {
@@ -143,6 +162,29 @@ void NTFSProcessor::WalkRecords() {
     }
     CompareClusterMaps(referenced);
     walked_runs_.Finish(sectors_written);
+}
+
+uint32_t NTFSProcessor::ReadRecordSpan(uint32_t first, uint8_t* span, uint32_t span_bytes) {
+    const uint32_t record_bytes = RecordBytes();
+    const uint32_t cluster_bytes = block * kSectorBytes;
+    const uint64_t offset = uint64_t{first} * record_bytes;  // in the MFT's data
+    if (offset / cluster_bytes >= kNoCluster) return 0;
+    const uint32_t vcn = static_cast<uint32_t>(offset / cluster_bytes);
+    const uint32_t lcn = mft_runlist.VcnToLcn(vcn);
+    if (lcn >= blocks) return 0;  // the record's own read reports it
+    // Clusters that follow the first on the disk, up to the span's size.
+    const uint64_t limit = offset % cluster_bytes + span_bytes;
+    uint32_t clusters = 1;
+    while (uint64_t{clusters + 1} * cluster_bytes <= limit && uint64_t{vcn} + clusters < kNoCluster &&
+           uint64_t{lcn} + clusters < blocks && mft_runlist.VcnToLcn(vcn + clusters) == lcn + clusters)
+        ++clusters;
+    const uint64_t bytes = uint64_t{clusters} * cluster_bytes - offset % cluster_bytes;
+    const uint32_t count =
+        static_cast<uint32_t>(std::min<uint64_t>(bytes / record_bytes, record_count - first));
+    if (count == 0) return 0;  // a record split between runs is read on its own
+    ReadSectors(lcn * block + static_cast<uint32_t>(offset % cluster_bytes / kSectorBytes),
+                count * sectors_per_record, span);
+    return count;
 }
 
 void NTFSProcessor::CompareClusterMaps(const Bitmap& referenced) {

@@ -156,6 +156,13 @@ private:
     struct LiveScanRuns;
     LiveScanRuns* live_runs_ = nullptr;  // while a snapshot scan runs
     WalkedRuns walked_runs_;             // of the last full check's walk
+    // While the full check walks the MFT: the records it read last, in one
+    // span; reads of those records take them from there.
+    struct RecordSpan {
+        const uint8_t* bytes = nullptr;
+        uint32_t first = 0;
+        uint32_t end = 0;
+    } walk_span_;
     void ScanBitmapCluster(uint32_t type, uint32_t index);
     uint32_t UnitOfSector(uint32_t sector) const;
 
@@ -196,6 +203,10 @@ private:
     ntfs::AttributeHeader* AddAttribute(FileRecord& record, ntfs::AttributeHeader*& cursor, uint32_t type,
                                         uint32_t length);
     void WalkRecords();
+    // Reads the records from first on that lie one after another on the
+    // disk into span, as many as its bytes hold; answers how many (0: the
+    // first record is read on its own).
+    uint32_t ReadRecordSpan(uint32_t first, uint8_t* span, uint32_t span_bytes);
     void CompareClusterMaps(const Bitmap& referenced);
     void TakePreviousCounters(const PartitionDescriptor& previous);
     void StoreRecordWithMirror(FileRecord& record);

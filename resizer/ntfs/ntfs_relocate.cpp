@@ -200,9 +200,11 @@ void NTFSProcessor::CopyClusters() {
     const uint32_t cluster_bytes = block * kSectorBytes;
     const uint32_t batch = std::max<uint32_t>(64, GetCopyBufferSize() / (cluster_bytes + 4));
     std::vector<uint32_t> list(batch);
-    std::vector<uint8_t> buffer(size_t{batch} * cluster_bytes);
+    // Every batch is read in full before it is written: the buffer's pages
+    // are touched only when clusters move.
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t{batch} * cluster_bytes]);
     auto flush = [&](uint32_t* first, uint32_t count) {
-        if (count != 0) CopyClusterBatch(first, count, buffer.data());
+        if (count != 0) CopyClusterBatch(first, count, buffer.get());
     };
 
     if (!RangesOverlap(*this, target)) {
@@ -335,16 +337,16 @@ void NTFSProcessor::UpdateRecordBatch(const uint32_t* records, uint32_t count, u
 void NTFSProcessor::UpdateMarkedRecords() {
     const uint32_t batch = std::max<uint32_t>(1, GetCopyBufferSize() / (RecordBytes() + 4));
     std::vector<uint32_t> list;
-    std::vector<uint8_t> buffer(size_t{batch} * RecordBytes());
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t{batch} * RecordBytes()]);
     for (uint32_t r = 0; r < record_count; ++r) {
         if (!record_map.Test(r)) continue;
         list.push_back(r);
         if (list.size() == batch) {
-            UpdateRecordBatch(list.data(), batch, buffer.data());
+            UpdateRecordBatch(list.data(), batch, buffer.get());
             list.clear();
         }
     }
-    if (!list.empty()) UpdateRecordBatch(list.data(), static_cast<uint32_t>(list.size()), buffer.data());
+    if (!list.empty()) UpdateRecordBatch(list.data(), static_cast<uint32_t>(list.size()), buffer.get());
 }
 
 void NTFSProcessor::WriteCopiedBootSectors() {
@@ -390,18 +392,25 @@ void NTFSProcessor::WriteNewLogAndBitmap() {
     const uint64_t bits_per_cluster = uint64_t{cluster_bytes} * 8;
     const uint32_t batch = std::min(total, std::max<uint32_t>(1, GetCopyBufferSize() / (cluster_bytes + 4)));
     std::vector<uint32_t> list(batch);
-    std::vector<uint8_t> buffer(size_t{batch} * cluster_bytes);
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t{batch} * cluster_bytes]);
+    // The buffer's first clusters that hold 0xFF throughout: a batch of log
+    // clusters leaves them so, a bitmap cluster does not.
+    uint32_t filled = 0;
 
     for (uint32_t done = 0; done < total;) {
         const uint32_t n = std::min(batch, total - done);
-        std::memset(buffer.data(), 0xFF, size_t{n} * cluster_bytes);
+        if (filled < n)
+            std::memset(buffer.get() + size_t{filled} * cluster_bytes, 0xFF,
+                        size_t{n - filled} * cluster_bytes);
+        filled = n;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t j = done + i;
             list[i] = PlaceAfterZone(first_position + j);
             if (j < log) continue;
+            filled = std::min(filled, i);
             // Free clusters behind the last system cluster; zone clusters
             // that keep used data stay marked.
-            uint8_t* bits = buffer.data() + size_t{i} * cluster_bytes;
+            uint8_t* bits = buffer.get() + size_t{i} * cluster_bytes;
             const uint64_t base = (j - log) * bits_per_cluster;
             const uint64_t from = std::max<uint64_t>(uint64_t{last} + 1, base);
             const uint64_t to = std::min<uint64_t>(target.blocks, base + bits_per_cluster);
@@ -413,7 +422,7 @@ void NTFSProcessor::WriteNewLogAndBitmap() {
             }
         }
         TransferBlockList(target, &FSProcessor::WriteSectors, list.data(), n,
-                          static_cast<const void*>(buffer.data()));
+                          static_cast<const void*>(buffer.get()));
         target.ReportProgress(target.sectors_written, target.progress_total);
         done += n;
     }

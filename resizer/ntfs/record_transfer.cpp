@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "resizer/library/error.h"
@@ -24,6 +25,11 @@ void MoveSectors(FSProcessor& target, bool write, uint64_t first, uint32_t count
 void NTFSProcessor::TransferFileRecord(bool write, uint8_t* buffer, uint32_t record) {
     if (record >= record_count) Throw(msg::InvalidFileReference);
     const bool copy_mode = copying != 0;
+    if (!write && !copy_mode && record >= walk_span_.first && record < walk_span_.end) {
+        std::memcpy(buffer, walk_span_.bytes + size_t{record - walk_span_.first} * RecordBytes(),
+                    RecordBytes());
+        return;
+    }
     FSProcessor& target = copy_mode ? static_cast<FSProcessor&>(*destination) : *this;
 
     // Record 0 is read before the MFT's runlist is known: it sits at the

@@ -126,8 +126,14 @@ void ReiserFSProcessor::FullCheck() {
             }
         }
         if (count == 0) Throw(msg::ReiserNoBlocksToProcess);
-        TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count,
-                          static_cast<void*>(buf.data()));
+        // Nodes lie scattered among file data: a gap between them is data
+        // the check does not need. Only when a copy follows, which reads
+        // that data anyway, do fewer, larger requests pay.
+        if (copy_follows)
+            TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count,
+                              static_cast<void*>(buf.data()));
+        else
+            ReadBlockRuns(batch.data(), count, buf.data());
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint8_t* node = buf.data() + std::size_t{i} * bs;
             if (CheckNode(node))

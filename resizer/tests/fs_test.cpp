@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -426,6 +427,13 @@ TEST(FSProcessorBlocks, BlockListReadsThroughSmallGaps) {
     p.TransferBlockList(p, &FSProcessor::ReadSectors, blocks, 3, static_cast<void*>(buf.data()));
     SetReadThroughGap(old);
     EXPECT_EQ(logged.log(), (std::vector<Call>{{disk_read, 0, 16}, {disk_read, 24, 8}}));
+    // A read of the exact runs asked for, with the gap allowed.
+    logged.clear_log();
+    std::fill(buf.begin(), buf.end(), 0xEE);
+    p.ReadBlockRuns(blocks, 3, buf.data());
+    EXPECT_EQ(logged.log(), (std::vector<Call>{{disk_read, 0, 16}, {disk_read, 24, 8}}));
+    EXPECT_EQ(0, std::memcmp(buf.data(), pattern.data(), 2 * 4096));
+    EXPECT_EQ(0, std::memcmp(buf.data() + 2 * 4096, pattern.data() + 3 * 4096, 4096));
 
     testing::FakeSnapshotSource source(*image);
     MinimalProcessor q;

@@ -102,6 +102,15 @@ std::vector<uint32_t> ReadsPerRecord(const testsupport::fault_disk& disk,
     return reads;
 }
 
+// Grows the volume at the disk's start in place to out; the failure, or null.
+const EngineMessage* GrowInPlace(testsupport::fault_disk& disk, PartitionDescriptor& out) {
+    PartitionDescriptor source_range = NtfsRange(&disk, 0, kVolumeSectors);
+    FormatParameters params;
+    params.kind = kKindNTFS;
+    uint8_t changed = 0;
+    return CopyPartition(&out, &source_range, &params, &changed);
+}
+
 // A grow in place keeps every cluster: the zone search learns that from the
 // runs the check met, so the grow reads a user's record no more often than
 // the full check alone does.
@@ -121,12 +130,8 @@ TEST_F(NtfsRelocateIo, GrowReadsUserRecordsOnlyInTheCheck) {
     const std::string image = Fresh("grow.img", kVolumeBytes * 3 / 2, 0);
     auto inner = testsupport::image_disk::open(image, 512, false);
     testsupport::fault_disk disk(*inner);
-    PartitionDescriptor source_range = NtfsRange(&disk, 0, kVolumeSectors);
     PartitionDescriptor out = NtfsRange(&disk, 0, kVolumeSectors * 3 / 2);
-    FormatParameters params;
-    params.kind = kKindNTFS;
-    uint8_t changed = 0;
-    const EngineMessage* m = CopyPartition(&out, &source_range, &params, &changed);
+    const EngineMessage* m = GrowInPlace(disk, out);
     ASSERT_EQ(m, nullptr) << m->text;
     const std::vector<uint32_t> grow_reads = ReadsPerRecord(disk, records);
 
@@ -134,6 +139,50 @@ TEST_F(NtfsRelocateIo, GrowReadsUserRecordsOnlyInTheCheck) {
         ASSERT_GE(check_reads[r], 1u) << "record " << r;
         ASSERT_EQ(grow_reads[r], check_reads[r]) << "record " << r;
     }
+    const auto fix = testsupport::run_command({"ntfsfix", "-n", image});
+    EXPECT_EQ(fix.status, 0) << fix.out;
+}
+
+// The full check walks the MFT in spans of records that follow each other
+// on the disk: every record is read once, in far fewer requests than there
+// are records, and a grow in place reads none of them again.
+TEST_F(NtfsRelocateIo, CheckReadsTheMftInSpans) {
+    const std::string image = Fresh("walk.img", kVolumeBytes * 3 / 2, 0);
+    const std::vector<uint64_t> records = RecordSectors(image, 0);
+    ASSERT_GT(records.size(), 1000u);
+    auto inner = testsupport::image_disk::open(image, 512, false);
+    testsupport::fault_disk disk(*inner);
+    // Reads that take at least one record along.
+    auto mft_requests = [&] {
+        size_t n = 0;
+        for (const auto& c : disk.log()) {
+            if (c.op != disk_read) continue;
+            for (uint64_t first : records)
+                if (first >= c.lba && first < uint64_t{c.lba} + c.count) {
+                    ++n;
+                    break;
+                }
+        }
+        return n;
+    };
+    PartitionDescriptor d = NtfsRange(&disk, 0, kVolumeSectors);
+    ASSERT_EQ(RepairPartition(&d), nullptr);
+    const std::vector<uint32_t> check_reads = ReadsPerRecord(disk, records);
+    for (size_t r = ntfs::kFirstUserRecord; r < records.size(); ++r)
+        ASSERT_EQ(check_reads[r], 1u) << "record " << r;
+    // A record at a time would be one request per record.
+    EXPECT_LT(mft_requests(), records.size() / 16);
+
+    disk.clear_log();
+    PartitionDescriptor out = NtfsRange(&disk, 0, kVolumeSectors * 3 / 2);
+    const EngineMessage* m = GrowInPlace(disk, out);
+    ASSERT_EQ(m, nullptr) << m->text;
+    const std::vector<uint32_t> grow_reads = ReadsPerRecord(disk, records);
+    for (size_t r = ntfs::kFirstUserRecord; r < records.size(); ++r)
+        ASSERT_EQ(grow_reads[r], 1u) << "record " << r;
+    EXPECT_LT(mft_requests(), records.size() / 16);
+    EXPECT_EQ(out.files, d.files);
+    EXPECT_EQ(out.dirs, d.dirs);
     const auto fix = testsupport::run_command({"ntfsfix", "-n", image});
     EXPECT_EQ(fix.status, 0) << fix.out;
 }

@@ -34,6 +34,20 @@ Placed Place(const testsupport::temp_dir& dir, std::uint32_t at, const FixtureSp
 
 const FixtureSpec kHalfFull{"half_full", "3.6", 300, "3", "half", "600", "600000", "31", ""};
 
+// For every block of the volume, how many reads of the log touched one of
+// its sectors.
+std::vector<std::uint32_t> ReadsPerBlock(const testsupport::fault_disk& disk, const ReiserFSProcessor& fs) {
+    std::vector<std::uint32_t> n(fs.blocks, 0);
+    const std::uint64_t begin = fs.start, end = begin + std::uint64_t{fs.blocks} * 8;
+    for (const auto& c : disk.log()) {
+        const std::uint64_t lo = std::max<std::uint64_t>(c.lba, begin);
+        const std::uint64_t hi = std::min<std::uint64_t>(std::uint64_t{c.lba} + c.count, end);
+        if ((c.op != disk_read && c.op != disk_read_quiet) || lo >= hi) continue;
+        for (std::uint64_t b = (lo - begin) / 8; b <= (hi - 1 - begin) / 8; ++b) ++n[b];
+    }
+    return n;
+}
+
 // Processors over one logged disk: the source checked, the destination planned.
 struct LoggedCopy {
     std::unique_ptr<testsupport::image_disk> inner;
@@ -87,17 +101,7 @@ struct LoggedCopy {
         return first;
     }
     // For every source block, how many reads touched one of its sectors.
-    std::vector<std::uint32_t> Reads() const {
-        std::vector<std::uint32_t> n(src.blocks, 0);
-        const std::uint64_t begin = src.start, end = begin + std::uint64_t{src.blocks} * 8;
-        for (const auto& c : disk->log()) {
-            const std::uint64_t lo = std::max<std::uint64_t>(c.lba, begin);
-            const std::uint64_t hi = std::min<std::uint64_t>(std::uint64_t{c.lba} + c.count, end);
-            if ((c.op != disk_read && c.op != disk_read_quiet) || lo >= hi) continue;
-            for (std::uint64_t b = (lo - begin) / 8; b <= (hi - 1 - begin) / 8; ++b) ++n[b];
-        }
-        return n;
-    }
+    std::vector<std::uint32_t> Reads() const { return ReadsPerBlock(*disk, src); }
     // Every used source block is read before anything is written over it
     // (or its bytes were kept from the check that read it).
     void ExpectReadBeforeOverwritten() const {
@@ -352,6 +356,51 @@ TEST(ReiserZoneNodes, KeptOnlyForAZoneCopy) {
         EXPECT_EQ(dst.zone_end != 0, row.zone);
         EXPECT_EQ(src->kept_nodes.Count() != 0, row.zone);
     }
+}
+
+// File data lies between the tree's nodes, so the check reads the nodes in
+// their exact runs and takes no block of a gap along; the copy that follows
+// still reads its blocks through small gaps, in few requests.
+TEST(ReiserZoneNodes, CheckReadsNodesAloneCopyReadsThroughGaps) {
+    RegisterReiserKinds();
+    testsupport::temp_dir dir;
+    const Placed placed = Place(dir, kPart, kHalfFull);
+    auto inner = testsupport::image_disk::open(placed.disk);
+    testsupport::fault_disk disk(*inner);
+    ReiserFSProcessor src;
+    src.Init(&disk, 0, kPart, placed.sectors, nullptr, nullptr, nullptr);
+    src.Open();
+    disk.clear_log();
+    src.Check(false, false, nullptr);
+    const std::vector<std::uint32_t> reads = ReadsPerBlock(disk, src);
+    std::vector<std::uint32_t> nodes;
+    for (std::uint32_t b = 0; b < src.blocks; ++b)
+        if (src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) nodes.push_back(b);
+    ASSERT_GT(nodes.size(), 20u);
+    // Nodes close enough for a read through the gap, with data between them.
+    std::uint32_t close_pairs = 0;
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        close_pairs += nodes[i] - nodes[i - 1] > 1 && nodes[i] - nodes[i - 1] <= 16;
+    ASSERT_GT(close_pairs, 10u);
+    for (std::uint32_t b : nodes) EXPECT_EQ(reads[b], 1u) << "node " << b;
+    std::uint32_t data_read = 0;
+    for (std::uint32_t b = nodes.front(); b < nodes.back(); ++b)
+        data_read += reads[b] != 0 && !(src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) &&
+                     b % kBitmapSpan != 0;
+    EXPECT_EQ(data_read, 0u) << "blocks between nodes read by the check";
+
+    // A copy elsewhere on the disk reads every used block, through gaps.
+    ReiserFSProcessor dst;
+    dst.Init(&disk, 0, kPart + placed.sectors + 8000, placed.sectors, nullptr, nullptr, nullptr);
+    dst.Plan(Params(), &src);
+    disk.clear_log();
+    dst.Copy(src);
+    std::uint32_t runs = 0, requests = 0;
+    for (std::uint32_t b = 0; b < src.blocks; ++b)
+        runs += src.used.Test(b) && (b == 0 || !src.used.Test(b - 1));
+    for (const auto& c : disk.log()) requests += c.op == disk_read || c.op == disk_read_quiet;
+    EXPECT_LT(requests * 4, runs) << "used blocks read run by run";
+    ExpectResult(dir, placed, dst);
 }
 
 // Without a zone an overlapping copy orders its writes so that nothing is
