@@ -2,6 +2,7 @@
 // it with an engine message. On the way it builds the block and inode maps, the
 // counts and the safe shrink size that planning and relocation rely on.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "resizer/ext2fs/ext2_layout.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr uint32_t kTableBatchBytes = 0xF000;
 // A link-count balance settles here when references and link count agree.
 constexpr uint32_t kBalanced = kMaxLinks;
-
-std::vector<uint32_t> PointersOf(const uint8_t* data, uint32_t count) {
-    std::vector<uint32_t> out(count);
-    for (uint32_t i = 0; i < count; ++i) out[i] = load<U32le>(data + 4 * i).get();
-    return out;
-}
 }  // namespace
 
 void Ext2fsProcessor::Check(bool quick, bool /*fast*/, const PartitionDescriptor* previous) {
@@ -100,8 +95,10 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     for (uint32_t g = 0; g < GroupCount; ++g) {
         ReadBlocks(GroupDescriptor(g).inode_bitmap.get(), 1, data.data());
         const uint32_t base = g * InodesPerGroup;
-        for (uint32_t i = 0; i < InodesPerGroup; ++i)
-            if (data[i / 8] >> (i % 8) & 1) InodeBitmap.Set(base + i);
+        for (uint32_t i = 0; i < InodesPerGroup; i += 8)
+            for (uint32_t bits = data[i / 8]; bits != 0; bits &= bits - 1)
+                if (const uint32_t j = i + uint32_t(std::countr_zero(bits)); j < InodesPerGroup)
+                    InodeBitmap.Set(base + j);
     }
 
     // 5.-8.
@@ -121,6 +118,7 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     }
     if (Options & kOptExtAttr) AttrBlocks.Resize(blocks);
     dirs = 0;
+    walk_blocks.assign(size_t(4) * (block_size / 4), 0);
 
     // 9. The inode tables, in batches of consecutive ordinals. With an earlier
     // check only the blocks that hold used inodes are read.
@@ -162,6 +160,8 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
                 TableDirs[ordinals[j]] = TableBlockDirs(first, table);
         }
     }
+
+    walk_blocks = {};
 
     // 10.
     if ((Options & kOptExtAttr) && !previous) CheckAttributeBlocks();
@@ -359,14 +359,16 @@ void Ext2fsProcessor::CheckBlockRefs(uint32_t level, const uint32_t* pointers, u
         ++UsedDataBlocks;
         MinBlocks = std::max(MinBlocks, p);
 
-        // 4. An indirect block.
+        // 4. An indirect block. Its pointers take the place of its bytes;
+        // the walk one level down uses a block of its own.
         if (level > 0) {
             BlockBitmap2.Set(p);
-            std::vector<uint8_t> data(BlockSize());
-            ReadBlocks(p, 1, data.data());
-            kept_blocks.Keep(p, data.data());
-            const std::vector<uint32_t> inner = PointersOf(data.data(), PointersPerBlock);
-            CheckBlockRefs(level - 1, inner.data(), PointersPerBlock, walk);
+            uint8_t* data = WalkBlock(level);
+            ReadBlocks(p, 1, data);
+            kept_blocks.Keep(p, data);
+            uint32_t* inner = WalkPointers(level);
+            for (uint32_t j = 0; j < PointersPerBlock; ++j) inner[j] = load<U32le>(data + 4 * j).get();
+            CheckBlockRefs(level - 1, inner, PointersPerBlock, walk);
             continue;
         }
 
@@ -377,17 +379,17 @@ void Ext2fsProcessor::CheckBlockRefs(uint32_t level, const uint32_t* pointers, u
             BlockBitmap2.Set(p);
             if (walk.end != walk.position) Throw(msg::DirectoryCorrupted);
             if (!walk.quick) {
-                std::vector<uint8_t> data(BlockSize());
-                ReadBlocks(p, 1, data.data());
-                kept_blocks.Keep(p, data.data());
-                ParseDirectoryBlock(data.data(), walk.position == 0);
+                uint8_t* data = WalkBlock(0);
+                ReadBlocks(p, 1, data);
+                kept_blocks.Keep(p, data);
+                ParseDirectoryBlock(data, walk.position == 0);
             }
         } else if (walk.type == kWalkSymlink && walk.position == 0 && !walk.quick &&
                    !(warnings & kWarnOddSymlink)) {
-            std::vector<uint8_t> data(BlockSize());
-            ReadBlocks(p, 1, data.data());
+            uint8_t* data = WalkBlock(0);
+            ReadBlocks(p, 1, data);
             const uint32_t available = std::min(walk.link_size + 1, BlockSize());
-            if (!SymlinkTargetOk(data.data(), available, walk.link_size)) warnings |= kWarnOddSymlink;
+            if (!SymlinkTargetOk(data, available, walk.link_size)) warnings |= kWarnOddSymlink;
         }
         // 6.
         ++walk.position;
@@ -490,10 +492,15 @@ void Ext2fsProcessor::ComputeSafeShrink() {
 void Ext2fsProcessor::CompareBlockBitmaps() {
     std::vector<uint8_t> data(BlockSize());
     blocks_free = 0;
+    // Both maps cover the volume's blocks: a block is used when either has it.
+    const uint32_t* map = BlockBitmap.data();
+    const uint32_t* map2 = BlockBitmap2.data();
+    const uint32_t words = BlockBitmap.words(), words2 = BlockBitmap2.words();
+    auto used_word = [&](uint32_t w) { return (w < words ? map[w] : 0u) | (w < words2 ? map2[w] : 0u); };
     for (uint32_t g = 0; g < GroupCount; ++g) {
         ReadBlocks(GroupDescriptor(g).block_bitmap.get(), 1, data.data());
         const uint64_t s = GroupFirstBlock(g);
-        for (uint32_t j = 0; j < BlocksPerGroup; ++j) {
+        auto compare_one = [&](uint32_t j) {
             const bool set = data[j / 8] >> (j % 8) & 1;
             const uint64_t b = s + j;
             if (b >= blocks) {
@@ -505,7 +512,24 @@ void Ext2fsProcessor::CompareBlockBitmaps() {
                 if (set) warnings |= kWarnUnreferencedBlock;
                 ++blocks_free;
             }
+        };
+        uint32_t j = 0;
+        // 32 blocks at a time while they all lie on the volume; a word with
+        // a used block the group's bitmap lacks goes block by block.
+        for (; j + 32 <= BlocksPerGroup && s + j + 32 <= blocks; j += 32) {
+            const uint64_t b = s + j;
+            const uint32_t w = uint32_t(b / 32), shift = uint32_t(b % 32);
+            const uint64_t pair = uint64_t(used_word(w)) | uint64_t(used_word(w + 1)) << 32;
+            const uint32_t used = uint32_t(pair >> shift);
+            const uint32_t set = load<U32le>(data.data() + j / 8).get();
+            if (used & ~set) {
+                for (uint32_t k = j; k < j + 32; ++k) compare_one(k);
+                continue;
+            }
+            if (set & ~used) warnings |= kWarnUnreferencedBlock;
+            blocks_free += uint32_t(std::popcount(~used));
         }
+        for (; j < BlocksPerGroup; ++j) compare_one(j);
     }
 }
 

@@ -5,7 +5,10 @@
 // blocks. The passes read every position before anything overwrites it.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "resizer/ext2fs/ext2_messages.h"
 #include "resizer/ext2fs/ext2_relocation.h"
@@ -23,6 +26,14 @@ constexpr uint32_t kFlagsDroppedWithJournal = 0x10 | 0x40;
 
 RelocationFigures g_figures;
 uint32_t g_buffer_limit = 0;
+
+// A zeroed buffer from calloc: memory the system hands out zeroed is not
+// filled again, so pages a relocation never uses are never touched.
+std::unique_ptr<uint8_t, decltype(&std::free)> ZeroedBuffer(size_t bytes) {
+    auto* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (!p) throw std::bad_alloc();
+    return {p, &std::free};
+}
 
 uint32_t RelocationBuffer() {
     uint32_t bytes = GetCopyBufferSize();
@@ -507,7 +518,7 @@ void Ext2fsProcessor::FillTypeTable() {
     }
 }
 
-void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
+void Ext2fsProcessor::WriteDestinationGroups(uint8_t* buffer) {
     Relocation& r = *Reloc;
     Ext2fsProcessor& dst = *r.dst;
     const uint32_t block_size = BlockSize();
@@ -522,7 +533,7 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
     for (uint32_t g = 0; g < dst.GroupCount; ++g) {
         GroupDesc d = dst.GroupDescriptor(g);
         uint32_t free_blocks = 0, free_inodes = 0;
-        dst.BlockBitmapTemplate(g, buffer.data());
+        dst.BlockBitmapTemplate(g, buffer);
         const uint32_t first = dst.GroupFirstBlock(g);
         for (uint32_t j = 0; j < dst.BlocksPerGroup && uint64_t(first) + j < dst.blocks; ++j) {
             if (buffer[j / 8] >> (j % 8) & 1) continue;
@@ -531,15 +542,15 @@ void Ext2fsProcessor::WriteDestinationGroups(std::vector<uint8_t>& buffer) {
             else
                 ++free_blocks;
         }
-        dst.WriteSectors(d.block_bitmap.get() * dst.block, dst.block, buffer.data());
+        dst.WriteSectors(d.block_bitmap.get() * dst.block, dst.block, buffer);
 
-        std::memset(buffer.data(), 0xFF, block_size);
+        std::memset(buffer, 0xFF, block_size);
         for (uint32_t j = 0; j < dst.InodesPerGroup; ++j)
             if (!DestInodeIsUsed(g * dst.InodesPerGroup + j)) {
                 buffer[j / 8] &= uint8_t(~(1u << (j % 8)));
                 ++free_inodes;
             }
-        dst.WriteSectors(d.inode_bitmap.get() * dst.block, dst.block, buffer.data());
+        dst.WriteSectors(d.inode_bitmap.get() * dst.block, dst.block, buffer);
 
         for (uint32_t k = 0; k < dst.InodeTableBlocks; ++k) {
             const uint32_t ordinal = g * dst.InodeTableBlocks + k;
@@ -697,7 +708,8 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
 
     // 6. Buffer and progress.
     const uint32_t buffer_bytes = RelocationBuffer();
-    std::vector<uint8_t> buffer(buffer_bytes);
+    const auto zeroed = ZeroedBuffer(buffer_bytes);
+    uint8_t* const buffer = zeroed.get();
     const uint32_t batch = std::max(1u, buffer_bytes / (block_size + 4));
     dst.progress_total = uint32_t((uint64_t(dst.MetadataBlocks()) + 2ull * r.DI.Size() - r.m + r.DU.Size() +
                                    PeerJournalBlocks + stay_rewritten) *
@@ -709,7 +721,7 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     auto flush = [&](bool sort) {
         if (list.empty()) return;
         if (sort) std::sort(list.begin(), list.end());
-        CopyBlocks(list.data(), uint32_t(list.size()), buffer.data());
+        CopyBlocks(list.data(), uint32_t(list.size()), buffer);
         list.clear();
     };
 
@@ -762,9 +774,9 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
             // inodes would lose the others.
             if ((n + 1) % InodesPerBlock != 0) continue;
             while (inodes.size() > size_t(capacity - 1) * InodesPerBlock)
-                WriteInodeTables(inodes, buffer.data(), capacity);
+                WriteInodeTables(inodes, buffer, capacity);
         }
-        while (!inodes.empty()) WriteInodeTables(inodes, buffer.data(), capacity);
+        while (!inodes.empty()) WriteInodeTables(inodes, buffer, capacity);
     }
 
     // 9. Pass C: blocks on other metadata or beyond the destination.

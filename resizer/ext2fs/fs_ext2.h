@@ -177,6 +177,13 @@ public:
 
 private:
     bool IsExt3() const { return GetKind() == kKindExt3; }
+    // One block per level of the check's walk of block pointers (0: a data
+    // block, 1-3: indirect blocks), read and parsed in place.
+    uint8_t* WalkBlock(uint32_t level) {
+        return reinterpret_cast<uint8_t*>(walk_blocks.data()) + level * BlockSize();
+    }
+    uint32_t* WalkPointers(uint32_t level) { return walk_blocks.data() + level * (BlockSize() / 4); }
+    std::vector<uint32_t> walk_blocks;
 
     void CheckLayout();
     void ReadJournalSize();
@@ -207,7 +214,7 @@ private:
     void FillTypeTable();
     void RewriteBlock(uint32_t source_block, uint8_t* data) const;
     void RewriteInode(uint32_t source_index, uint32_t dest_index, ext2::Inode& inode);
-    void WriteDestinationGroups(std::vector<uint8_t>& buffer);
+    void WriteDestinationGroups(uint8_t* buffer);
     void RemoveFixedMetadata();
     uint32_t SourceTableReadBlock(uint32_t ordinal, bool& through_destination) const;
     // A table block (by internal number) that the relocation would give back

@@ -7,17 +7,31 @@
 
 namespace resizer {
 
+namespace {
+// Bytes of one slab of kept blocks (at least one block).
+constexpr std::size_t kSlabBytes = std::size_t{1} << 20;
+}  // namespace
+
 void KeptBlocks::Start(std::uint32_t block_bytes) {
     Forget();
     block_bytes_ = block_bytes;
+    slab_blocks_ =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, kSlabBytes / std::max(block_bytes, 1u)));
+}
+
+std::uint8_t* KeptBlocks::Slot(std::uint32_t slot) const {
+    return slabs_[slot / slab_blocks_].get() + std::size_t{slot % slab_blocks_} * block_bytes_;
 }
 
 void KeptBlocks::Keep(std::uint32_t block, const std::uint8_t* bytes) {
     if (!HasRoom()) return;
-    auto copy = std::make_unique<std::uint8_t[]>(block_bytes_);
-    std::memcpy(copy.get(), bytes, block_bytes_);
-    index_.emplace_back(block, static_cast<std::uint32_t>(blocks_.size()));
-    blocks_.push_back(std::move(copy));
+    const auto slot = static_cast<std::uint32_t>(index_.size());
+    // A slab's pages are taken only as blocks are copied into them.
+    if (slot / slab_blocks_ == slabs_.size())
+        slabs_.push_back(
+            std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{slab_blocks_} * block_bytes_));
+    std::memcpy(Slot(slot), bytes, block_bytes_);
+    index_.emplace_back(block, slot);
 }
 
 void KeptBlocks::Finish(std::uint32_t written_sectors) {
@@ -29,9 +43,10 @@ void KeptBlocks::Finish(std::uint32_t written_sectors) {
 void KeptBlocks::Forget() {
     index_.clear();
     index_.shrink_to_fit();
-    blocks_.clear();
-    blocks_.shrink_to_fit();
+    slabs_.clear();
+    slabs_.shrink_to_fit();
     block_bytes_ = 0;
+    slab_blocks_ = 0;
     kept_ = false;
 }
 
@@ -39,7 +54,7 @@ const std::uint8_t* KeptBlocks::Find(std::uint32_t block, std::uint32_t written_
     if (!kept_ || written_sectors != written_) return nullptr;
     const auto at = std::lower_bound(index_.begin(), index_.end(), std::make_pair(block, std::uint32_t{0}));
     if (at == index_.end() || at->first != block) return nullptr;
-    return blocks_[at->second].get();
+    return Slot(at->second);
 }
 
 // The blocks not kept are read into the front of the buffer, then spread to

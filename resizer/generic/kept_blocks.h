@@ -34,7 +34,7 @@ public:
     // Whether one more block would be kept: a check that reads more than it
     // needs only to keep it stops doing so once the budget is spent.
     bool HasRoom() const {
-        return block_bytes_ != 0 && (blocks_.size() + 1) * std::size_t{block_bytes_} <= byte_limit;
+        return block_bytes_ != 0 && (index_.size() + 1) * std::size_t{block_bytes_} <= byte_limit;
     }
 
     // The listed blocks of `fs` into `buffer`, one after the other, as a
@@ -46,8 +46,13 @@ public:
     std::size_t byte_limit = std::size_t{64} << 20;
 
 private:
+    std::uint8_t* Slot(std::uint32_t slot) const;
+
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index_;  // block, slot; sorted once finished
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    // The kept bytes, in slabs of slab_blocks_ slots each: one allocation
+    // for many blocks, not one per block.
+    std::vector<std::unique_ptr<std::uint8_t[]>> slabs_;
+    std::uint32_t slab_blocks_ = 0;
     std::uint32_t block_bytes_ = 0;
     std::uint32_t written_ = 0;
     bool kept_ = false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "resizer/library/error.h"
 
@@ -22,11 +24,16 @@ void Bitmap::Resize(std::uint32_t n) {
     if (n != count_ || !data_) {
         data_.reset();
         count_ = 0;
-        data_.reset(new std::uint32_t[words]);
+        auto* fresh = static_cast<std::uint32_t*>(std::calloc(words, sizeof(std::uint32_t)));
+        if (!fresh) throw std::bad_alloc();
+        data_.reset(fresh);
         count_ = n;
+        return;
     }
     std::fill_n(data_.get(), words, 0u);
 }
+
+void Bitmap::Free::operator()(std::uint32_t* p) const { std::free(p); }
 
 void Bitmap::Check(std::uint32_t i) const {
     if (i >= count_) Throw(msg::BitmapIndex);

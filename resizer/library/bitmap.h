@@ -27,8 +27,13 @@ public:
 private:
     void Check(std::uint32_t i) const;
 
+    // Storage from calloc: the zeros of a new bitmap cost no pass over it,
+    // and its pages are taken only as bits are set.
+    struct Free {
+        void operator()(std::uint32_t* p) const;
+    };
     std::uint32_t count_ = 0;
-    std::unique_ptr<std::uint32_t[]> data_;
+    std::unique_ptr<std::uint32_t[], Free> data_;
 };
 
 }  // namespace resizer

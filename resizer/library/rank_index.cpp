@@ -9,6 +9,15 @@ namespace resizer {
 
 namespace {
 
+// The set bits of a word, in a few inline operations: without a population
+// count instruction in the target, std::popcount is a library call.
+uint32_t ones(uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
 // Bits [lo, hi) of a 32-bit word, 0 <= lo < hi <= 32.
 uint32_t word_span(uint32_t word, uint32_t lo, uint32_t hi) {
     uint32_t high_mask = hi == 32 ? 0xFFFFFFFFu : (1u << hi) - 1;
@@ -37,7 +46,7 @@ uint32_t select_in(const uint32_t* words, uint32_t from, uint32_t to, uint32_t& 
     if (from >= to) return RankIndex::kNone;
     uint32_t found = RankIndex::kNone;
     scan_words(words, from, to, clear, [&](uint32_t bits, uint32_t w) {
-        uint32_t n = static_cast<uint32_t>(std::popcount(bits));
+        uint32_t n = ones(bits);
         if (k < n) {
             found = w * 32 + nth_set_bit(bits, k);
             return true;
@@ -54,7 +63,7 @@ uint32_t count_bits(const uint32_t* words, uint32_t from, uint32_t to) {
     if (from >= to) return 0;
     uint32_t n = 0;
     scan_words(words, from, to, false, [&](uint32_t bits, uint32_t) {
-        n += static_cast<uint32_t>(std::popcount(bits));
+        n += ones(bits);
         return false;
     });
     return n;
