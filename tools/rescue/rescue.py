@@ -16,17 +16,15 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testsupport"))
+from gui_driver import (METHOD_DEFINE_NEW, METHOD_THREE_PASSES, METHOD_ZEROS_VERIFIED,  # noqa: E402
+                        Driver, ScenarioFailed, TraceLines, parse_ppm, read_file)
 
 MiB = 1024 * 1024
 SECTOR = 512
 BOOT_TIMEOUT = 120
-STEP_TIMEOUT = 60
-
-
-class ScenarioFailed(Exception):
-    pass
 
 
 class Skipped(Exception):
@@ -36,95 +34,23 @@ class Skipped(Exception):
 # --- the machine --------------------------------------------------------------
 
 
-class Serial:
-    """Drains the serial line on a thread; lines are kept in order."""
-
-    def __init__(self, path, log_path):
-        self.lines = []
-        self.cond = threading.Condition()
-        self.closed = False
-        self.log = open(log_path, "w", encoding="utf-8", errors="replace")
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                self.sock.connect(path)
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise ScenarioFailed("the serial socket never appeared")
-                time.sleep(0.05)
-        self.thread = threading.Thread(target=self._drain, daemon=True)
-        self.thread.start()
-
-    def _drain(self):
-        pending = b""
-        while True:
-            try:
-                data = self.sock.recv(65536)
-            except OSError:
-                data = b""
-            if not data:
-                break
-            pending += data
-            *complete, pending = pending.split(b"\n")
-            with self.cond:
-                for raw in complete:
-                    line = raw.decode("utf-8", "replace").rstrip("\r")
-                    self.lines.append(line)
-                    self.log.write(line + "\n")
-                self.log.flush()
-                self.cond.notify_all()
-        with self.cond:
-            self.closed = True
-            self.cond.notify_all()
-
-    def wait(self, pattern, start, timeout):
-        """The index and match of the first line from `start` on that matches."""
-        regex = re.compile(pattern)
-        deadline = time.monotonic() + timeout
-        with self.cond:
-            at = start
-            while True:
-                while at < len(self.lines):
-                    m = regex.search(self.lines[at])
-                    if m:
-                        return at, m
-                    at += 1
-                left = deadline - time.monotonic()
-                if left <= 0 or self.closed:
-                    raise ScenarioFailed("no line matching %r" % pattern)
-                self.cond.wait(left)
-
-    def count(self):
-        with self.cond:
-            return len(self.lines)
-
-    def tail(self, n=30):
-        with self.cond:
-            return self.lines[-n:]
-
-    def close(self):
+def connect_unix(path, what):
+    """A stream socket connected to `path` once QEMU has made it."""
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    deadline = time.monotonic() + 30
+    while True:
         try:
-            self.sock.close()
+            sock.connect(path)
+            return sock
         except OSError:
-            pass
-        self.thread.join(5)
-        self.log.close()
+            if time.monotonic() > deadline:
+                raise ScenarioFailed("the %s socket never appeared" % what)
+            time.sleep(0.05)
 
 
 class Monitor:
     def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                self.sock.connect(path)
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise ScenarioFailed("the monitor socket never appeared")
-                time.sleep(0.05)
+        self.sock = connect_unix(path, "monitor")
         self._prompt()
 
     def _prompt(self):
@@ -149,7 +75,10 @@ class Monitor:
             pass
 
 
-class Machine:
+class Machine(Driver):
+    """The rescue image under QEMU: the serial line carries the trace, the
+    monitor takes the keyboard, the mouse and the screendumps."""
+
     def __init__(self, workdir, out, name, kernel, initrd, append, image, extra=()):
         self.workdir, self.out, self.name = workdir, out, name
         for f in os.listdir(out):
@@ -166,9 +95,10 @@ class Machine:
         self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=self.qemu_log,
                                      stderr=subprocess.STDOUT)
         self.serial_log = os.path.join(out, name + "-serial.log")
-        self.serial = Serial(serial_path, self.serial_log)
+        self.serial_sock = connect_unix(serial_path, "serial")
+        self.serial = TraceLines(lambda: self.serial_sock.recv(65536), self.serial_log)
         self.monitor = Monitor(monitor_path)
-        self.pointer = None
+        self.fine_step_pause = 0.1
         self.shots = 0
         self.last_shot = None
 
@@ -222,40 +152,8 @@ class Machine:
         # drops motion.
         time.sleep(0.04)
 
-    @staticmethod
-    def _steps(distance):
-        """Steps of at most 100 that move the pointer by `distance` pixels:
-        the program doubles every step of more than 5."""
-        steps, left = [], abs(distance)
-        while left > 0:
-            if left <= 5:
-                s, moved = left, left
-            elif left < 12:
-                s, moved = 5, 5
-            else:
-                s = min(100, left // 2)
-                moved = 2 * s
-            steps.append(s if distance > 0 else -s)
-            left -= moved
-        return steps
-
-    @staticmethod
-    def _fine_steps(distance):
-        steps, left = [], abs(distance)
-        while left > 0:
-            s = min(5, left)
-            steps.append(s if distance > 0 else -s)
-            left -= s
-        return steps
-
     def move_to(self, x, y, fine=False):
-        if self.pointer is None:
-            # Into the top-left corner first: the program keeps the pointer
-            # on the screen.
-            for _ in range(10):
-                self._move(-100, -100)
-            self.pointer = (0, 0)
-        self._steer(x, y, fine)
+        super().move_to(x, y, fine)
         # Motion gets lost on its way into a busy guest now and then: the
         # pointer is looked for on the screen and the rest of the way is
         # made in steps the program never accelerates.
@@ -267,18 +165,6 @@ class Machine:
                   flush=True)
             self.pointer = found
             self._steer(x, y, True)
-        self.pointer = (x, y)
-
-    def _steer(self, x, y, fine):
-        px, py = self.pointer
-        if fine:
-            sx, sy = self._fine_steps(x - px), self._fine_steps(y - py)
-        else:
-            sx, sy = self._steps(x - px), self._steps(y - py)
-        for i in range(max(len(sx), len(sy))):
-            self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
-            if fine:
-                time.sleep(0.1)
         self.pointer = (x, y)
 
     def locate_pointer(self, near):
@@ -293,8 +179,7 @@ class Machine:
                 return hit
         return None
 
-    def click(self, x, y, fine=False):
-        self.move_to(x, y, fine)
+    def _press_left(self):
         time.sleep(0.1)
         self.monitor.command("mouse_button 1")
         time.sleep(0.1)
@@ -302,51 +187,6 @@ class Machine:
 
     def key(self, name):
         self.monitor.command("sendkey %s" % name)
-
-    # trace
-
-    def wait(self, pattern, start=0, timeout=STEP_TIMEOUT):
-        return self.serial.wait(pattern, start, timeout)
-
-    def windows(self, start, end):
-        """WIN lines in [start, end): (class, x, y, w, h, text)."""
-        found = []
-        for line in self.serial.lines[start:end]:
-            m = re.match(r'^WIN (\S+) (-?\d+) (-?\d+) (\d+) (\d+) "(.*)"$', line)
-            if m:
-                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
-                              int(m.group(5)), m.group(6)))
-        return found
-
-    def items(self, start, end):
-        found = []
-        for line in self.serial.lines[start:end]:
-            m = re.match(r"^ITEM (\S+) (-?\d+) (-?\d+) (-?\d+) (-?\d+) (\d+) (\d+)$", line)
-            if m:
-                found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)),
-                              int(m.group(5)), int(m.group(6)), int(m.group(7))))
-        return found
-
-    def shown(self, pattern, start):
-        """Waits for `pattern` (a PAGE or SHOWN line) and the IDLE after it;
-        returns (index after IDLE, windows listed between)."""
-        at, _ = self.wait(pattern, start)
-        self.matched = at
-        idle, _ = self.wait(r"^IDLE$", at + 1)
-        return idle + 1, self.windows(at + 1, idle), self.items(at + 1, idle)
-
-    def press(self, windows, *texts):
-        """Clicks the middle of the first button named by one of `texts`."""
-        for text in texts:
-            for cls, x, y, w, h, label in windows:
-                if label == text:
-                    self.click(x + w // 2, y + h // 2)
-                    return
-        raise ScenarioFailed("no button %r among %s" % (texts, [wnd[5] for wnd in windows]))
-
-    def next(self, windows):
-        """The wizard's Next, which reads Finish on the last page."""
-        self.press(windows, "Next >", "Finish")
 
     def stop(self):
         """Lets QEMU end (power-off), else quits it, else terminates it."""
@@ -379,36 +219,16 @@ class Machine:
 
     def close(self):
         self.monitor.close()
+        try:
+            self.serial_sock.shutdown(socket.SHUT_RDWR)
+            self.serial_sock.close()
+        except OSError:
+            pass
         self.serial.close()
         self.qemu_log.close()
 
 
 # --- pictures -------------------------------------------------------------------
-
-
-def read_file(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def parse_ppm(data):
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at) + 1
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ScenarioFailed("screendump is no 8-bit PPM")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
 # The black outline of the program's arrow pointer, as (dx, dy) from its hot
@@ -515,12 +335,6 @@ class Context:
 WIZARD_SIZE = (1280, 800)
 RECOVER_SIDE = (0x66, 0x00, 0x66)
 WIPER_SIDE = (0x33, 0x66, 0xCC)
-# Rows of the method box: the methods of algoritm.ini in file order, then
-# "Define a new method..." and "Load a method from a file...".
-METHOD_ZEROS_VERIFIED = 1
-METHOD_THREE_PASSES = 4
-METHOD_DEFINE_NEW = 7
-
 CYLINDER = 255 * 63
 
 

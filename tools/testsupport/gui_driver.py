@@ -112,6 +112,9 @@ class Driver:
 
     pointer = None
     matched = 0
+    # Seconds between the steps of a fine move, for a machine whose input
+    # queue drops what comes too fast.
+    fine_step_pause = 0
 
     @staticmethod
     def _steps(distance):
@@ -146,6 +149,9 @@ class Driver:
             for _ in range(10):
                 self._move(-100, -100)
             self.pointer = (0, 0)
+        self._steer(x, y, fine)
+
+    def _steer(self, x, y, fine):
         px, py = self.pointer
         if fine:
             # Steps the program never accelerates: exact also while a popup
@@ -155,6 +161,8 @@ class Driver:
             sx, sy = self._steps(x - px), self._steps(y - py)
         for i in range(max(len(sx), len(sy))):
             self._move(sx[i] if i < len(sx) else 0, sy[i] if i < len(sy) else 0)
+            if fine and self.fine_step_pause:
+                time.sleep(self.fine_step_pause)
         self.pointer = (x, y)
 
     def click(self, x, y, fine=False):

@@ -2,7 +2,9 @@
 // holds links to two loop devices made here: the discs are numbered in SCSI
 // address order whatever their kernel names, each disc link reaches its
 // device, and the model finds both disks through the tree with their
-// addresses.
+// addresses. Where the file system lists a directory in the order its
+// entries were made, or in the reverse of it (a RAM file system), the
+// listing, and so the model's order, is address order too.
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
@@ -21,6 +23,18 @@ namespace fs = std::filesystem;
 using testsupport::run_command;
 
 namespace {
+
+// Whether DIR lists entries in the order they were made or newest first (and
+// not in an order of its own, such as a hash of the names).
+bool lists_in_making_order(const std::string& dir) {
+    fs::create_directories(dir);
+    const std::vector<std::string> made = {"m", "a", "z", "k"};
+    for (const std::string& name : made) std::ofstream(dir + "/" + name).close();
+    std::vector<std::string> listed;
+    for (const auto& e : fs::directory_iterator(dir)) listed.push_back(e.path().filename());
+    fs::remove_all(dir);
+    return listed == made || listed == std::vector<std::string>(made.rbegin(), made.rend());
+}
 
 void make_image(const std::string& path, std::uintmax_t bytes) {
     std::ofstream(path, std::ios::binary).close();
@@ -82,6 +96,10 @@ TEST(DevfsLayout, NumbersTheDiscsInAddressOrderAndTheModelFindsThem) {
         std::vector<std::string> discs;
         for (const auto& e : fs::directory_iterator(devfs + "/discs")) discs.push_back(e.path().filename());
         EXPECT_EQ(discs.size(), c.discs.size());
+        const bool ordered = lists_in_making_order(root + "/order");
+        if (ordered) {
+            EXPECT_EQ(discs, (std::vector<std::string>{"disc0", "disc1"}));
+        }
         for (size_t i = 0; i < c.discs.size(); ++i) {
             const std::string disc = devfs + "/discs/disc" + std::to_string(i);
             EXPECT_EQ(fs::read_symlink(disc).string(), "../scsi/" + c.discs[i].first);
@@ -90,14 +108,23 @@ TEST(DevfsLayout, NumbersTheDiscsInAddressOrderAndTheModelFindsThem) {
 
         r = run_command({testsupport::tool_path("dactl"), "--devroot", devfs, "--dump", "-"}, "", true);
         ASSERT_EQ(r.status, 0) << r.err;
-        // The model takes the discs in directory order, which is the file
-        // system's: each disk's line names its size and its address.
+        // The model takes the discs in directory order: each disk's line
+        // names its size and its address.
+        std::vector<std::string> disk_lines;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("disk ", 0) == 0) disk_lines.push_back(line);
+        ASSERT_EQ(disk_lines.size() * 2, c.listed.size()) << r.out;
         for (size_t i = 0; i + 1 < c.listed.size(); i += 2) {
             bool found = false;
-            std::istringstream lines(r.out);
-            for (std::string line; std::getline(lines, line);)
-                found = found || (line.rfind("disk ", 0) == 0 && line.find(c.listed[i]) != std::string::npos &&
-                                  line.find(c.listed[i + 1]) != std::string::npos);
+            for (size_t k = 0; k < disk_lines.size(); ++k) {
+                const bool match = disk_lines[k].find(c.listed[i]) != std::string::npos &&
+                                   disk_lines[k].find(c.listed[i + 1]) != std::string::npos;
+                if (match && ordered) {
+                    EXPECT_EQ(k, i / 2) << r.out;
+                }
+                found = found || match;
+            }
             EXPECT_TRUE(found) << c.listed[i] << c.listed[i + 1] << " in\n" << r.out;
         }
     }
