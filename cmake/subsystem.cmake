@@ -72,3 +72,18 @@ add_test_cases(\"$<TARGET_FILE:${exe}>\" \"${list_file}\" ${exe}_TESTS${quoted})
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${tests}")
 endfunction()
+
+# program_paths(PROGRAM NAME path...)
+# Each NAME becomes a string definition of PROGRAM's sources: the path
+# relative to the directory the program is built in, which
+# testsupport::beside_program turns back into the whole path when the
+# program runs. The compile lines then hold no path of the tree or of the
+# build, and a compiler cache serves every copy of the tree.
+function(program_paths target)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${target} PRIVATE
+      ${name}="$<PATH:RELATIVE_PATH,${path},$<TARGET_FILE_DIR:${target}>>")
+  endwhile()
+endfunction()

@@ -9,6 +9,7 @@
 #include "diskeditor/sve_pictures.h"
 #include "diskeditor/tests/editor_window_support.h"
 #include "toolkit/fox/FXPNGIcon.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST(EditorPictures, EveryPictureExistsInItsSize) {
     tktest::headless_app h;
     for (int32_t i = 0; i < sve_picture_count; ++i) {
         const std::string name = sve_picture_name(i);
-        const std::vector<char> bytes = editor_test::file_bytes(std::string(EDITOR_PICTURES) + "/" + name);
+        const std::vector<char> bytes =
+            editor_test::file_bytes(testsupport::beside_program(EDITOR_PICTURES) + "/" + name);
         const png_size size = size_of(bytes);
         const uint32_t side = name.rfind("24-", 0) == 0 || i == picture_logo ? 24 : 16;
         const uint32_t width = i == picture_logo ? 40 : side;
@@ -47,6 +49,7 @@ TEST(EditorPictures, EveryPictureExistsInItsSize) {
         EXPECT_EQ(icon.getWidth(), FXint(width)) << name;
         EXPECT_EQ(icon.getHeight(), FXint(side)) << name;
     }
-    const png_size about = size_of(editor_test::file_bytes(std::string(EDITOR_PICTURES) + "/about_sve.png"));
+    const png_size about =
+        size_of(editor_test::file_bytes(testsupport::beside_program(EDITOR_PICTURES) + "/about_sve.png"));
     EXPECT_GT(about.width, 24u);
 }

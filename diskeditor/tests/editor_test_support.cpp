@@ -21,6 +21,7 @@
 #include "files/posix/posix_dir.h"
 #include "files/tests/memory_file.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace editor_test {
 
@@ -36,12 +37,13 @@ namespace {
 // as a program's start-up loads its own.
 struct test_messages {
     test_messages() {
-        std::ifstream in(EDITOR_TEST_MESSAGES, std::ios::binary);
+        const std::string path = testsupport::beside_program(EDITOR_TEST_MESSAGES);
+        std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         memory_file file(bytes);
         std::string fault;
         if (!load_message_file(file, scourwell_messages.count, texts, fault)) {
-            std::fprintf(stderr, "%s: %s\n", EDITOR_TEST_MESSAGES, fault.c_str());
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
             std::abort();
         }
         message_table = texts.entries.data();

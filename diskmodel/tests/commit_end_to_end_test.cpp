@@ -6,6 +6,7 @@
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ TEST(CommitEndToEnd, PlanOnAnImageFile) {
     EXPECT_EQ(after.parts, commit_test::expected());
     EXPECT_EQ(after.label_id, label_id);
     EXPECT_TRUE(tables_test::sfdisk_clean(img));
-    auto same = testsupport::run_command({"env", "DACTL=" + commit_test::tool("dactl"),
-                                          std::string(SOURCE_DIR) + "/tools/dactl/compare-sfdisk", img});
+    auto same = testsupport::run_command(
+        {"env", "DACTL=" + commit_test::tool("dactl"),
+         testsupport::beside_program(SOURCE_DIR) + "/tools/dactl/compare-sfdisk", img});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, "");
     commit_test::expect_only_script_changes(

@@ -3,6 +3,7 @@
 #include "files/posix/current_dir.h"
 #include "files/tests/file_test_support.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ TEST(ProgramPath, ExactBytesOfTheProgramFile) {
     const std::string dir = t.file("bin\xE9 dir");
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     const std::string copy = dir + "/probe";
-    ASSERT_EQ(std::system(("cp '" PROGRAM_PATH_PROBE "' '" + copy + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("cp '" + testsupport::beside_program(PROGRAM_PATH_PROBE) + "' '" + copy + "'").c_str()),
+        0);
     EXPECT_EQ(file_test::run("'" + copy + "'"), copy);
 }

@@ -3,6 +3,7 @@
 #include "files/tests/file_test_support.h"
 #include "base/little_endian.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ public:
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
     bool sh(const std::string& command) const { return file_test::sh(dir_, command); }
-    void install(const char* probe) const { sh(std::string("cp '") + probe + "' probe"); }
+    void install(const char* probe) const { sh("cp '" + testsupport::beside_program(probe) + "' probe"); }
     void messages(const std::string& program, const std::string& list = "0 hello\n7 seven\n") const {
         write_file(file("list.txt"), list);
         sh(file_test::qmsgc() + " --program " + program + " list.txt " + program + ".msg && rm list.txt");

@@ -9,6 +9,7 @@
 #include "toolkit/FXImage.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/FXWindow.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,12 @@
 namespace {
 
 std::vector<FXuchar> picture(const std::string& name) {
-    std::ifstream in(std::string(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
+    std::ifstream in(testsupport::beside_program(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
     return std::vector<FXuchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void copy_picture(const std::string& name, const std::string& to) {
-    std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/" + name + ".png", to);
+    std::filesystem::copy_file(testsupport::beside_program(ARTWORK_DIR) + "/" + name + ".png", to);
 }
 
 TEST(AppCaches, EachRequestAnswersItsCachedObject) {

@@ -13,6 +13,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/test_computer.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ TEST_F(DaAppScreenshot, LockDialogWithFiveAnswers) {
 }
 
 TEST_F(DaAppScreenshot, SplashOverItsPicture) {
-    std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/splash.png", env.file("splash.png"));
+    std::filesystem::copy_file(testsupport::beside_program(ARTWORK_DIR) + "/splash.png",
+                               env.file("splash.png"));
     scripted_model model;
     model.current[api_letter] = 'C';
     app->phaseProgress(2, 0, 2, 5);

@@ -11,6 +11,7 @@
 #include "toolkit/FXImage.h"
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXProgressBar.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ class Splash : public DaAppTest {
 protected:
     scripted_model model;
     void with_picture() {
-        std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/splash.png", env.file("splash.png"));
+        std::filesystem::copy_file(testsupport::beside_program(ARTWORK_DIR) + "/splash.png",
+                                   env.file("splash.png"));
     }
     std::u16string message() const { return fwtest::text_of(app->getSplash()->getLabel()->getText()); }
     FXuint percent() const { return app->getSplash()->getProgressBar()->getProgress(); }
@@ -93,7 +95,8 @@ TEST_F(Splash, APaintCopiesOnlyTheDamagedPartOfThePicture) {
         splash->paint(dc, damaged);
     }
     const uint32_t magenta = grtest::screen_pixel(env.screen(), uint32_t(x + 5), uint32_t(y + 5));
-    const grtest::png_picture picture = grtest::read_png(std::string(ARTWORK_DIR) + "/splash.png");
+    const grtest::png_picture picture =
+        grtest::read_png(testsupport::beside_program(ARTWORK_DIR) + "/splash.png");
     ASSERT_TRUE(picture.error.empty()) << picture.error;
     ASSERT_NE(magenta, picture.at(5, 5)) << "the fill shows";
     for (auto [px, py] : {std::pair{30, 40}, {39, 49}, {35, 45}})

@@ -12,6 +12,7 @@
 #include "toolkit/fox/FXHorizontalFrame.h"
 #include "toolkit/fox/FXVerticalFrame.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 using fwtest::text_of;
 
 void copy_picture(const std::string& name, const std::string& to) {
-    std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/" + name, to);
+    std::filesystem::copy_file(testsupport::beside_program(ARTWORK_DIR) + "/" + name, to);
 }
 
 FXIcon* icon_of(FXWindow* label) { return static_cast<FXLabel*>(label)->getIcon(); }

@@ -11,6 +11,7 @@
 #include "toolkit/FXLabel.h"
 #include "toolkit/FXRootWindow.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using fwtest::PendingProbe;
 using fwtest::PictureCountingApp;
 
 void copy_picture(const std::string& name, const std::string& to) {
-    std::filesystem::copy_file(std::string(ARTWORK_DIR) + "/" + name, to);
+    std::filesystem::copy_file(testsupport::beside_program(ARTWORK_DIR) + "/" + name, to);
 }
 
 TEST(PendingDialogPictures, TheBannerSetsTheSidePanelAndTheSize) {
@@ -120,7 +121,8 @@ TEST(PendingDialogPictures, ARunAsAPersonSeesIt) {
     EXPECT_EQ(fwtest::text_of(d->remaining()->getText()), u"1 min 25 s");
 
     // The banner shows in the side panel, a picture drawn whole.
-    const grtest::png_picture picture = grtest::read_png(std::string(ARTWORK_DIR) + "/banner.png");
+    const grtest::png_picture picture =
+        grtest::read_png(testsupport::beside_program(ARTWORK_DIR) + "/banner.png");
     ASSERT_TRUE(picture.error.empty()) << picture.error;
     auto* bannerLabel = static_cast<FXLabel*>(d->side()->getFirst());
     const FXRectangle at = bannerLabel->getIconRectangle();

@@ -20,7 +20,7 @@ std::string compile_layouts(const std::string& table, const std::string& out_pat
     return r.err.empty() ? "qkbdc failed" : r.err;
 }
 
-std::string shipped_layouts() { return KEYBOARD_LAYOUTS; }
+std::string shipped_layouts() { return testsupport::tool_path(KEYBOARD_LAYOUTS); }
 
 keyboard_dir::keyboard_dir() {
     std::filesystem::copy_file(shipped_layouts(), dir.file("keyboard.kbd"));

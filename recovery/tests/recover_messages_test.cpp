@@ -7,6 +7,7 @@
 #include "files/tests/memory_file.h"
 #include "framework/FXQMessages.h"
 #include "framework/display_messages.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 #include <unicode/msgfmt.h>
@@ -39,7 +40,8 @@ void collect(const std::string& text, const std::regex& pattern, std::set<std::u
 // headers, the message constants of its sources (k...Message = N) and the
 // partition list's column table (title and menu text of each column).
 std::set<std::uint32_t> recovery_numbers() {
-    const std::filesystem::path dir = std::filesystem::path(SOURCE_DIR) / "recovery";
+    const std::filesystem::path dir =
+        std::filesystem::path(testsupport::beside_program(SOURCE_DIR)) / "recovery";
     std::set<std::uint32_t> numbers;
     const std::regex constant(R"(constexpr std::uint32_t \w+ = (\d+);)");
     for (const char* header : {"recover_wizard_texts.h", "recovery_texts.h"})
@@ -58,7 +60,7 @@ std::set<std::uint32_t> recovery_numbers() {
 class RecoverMessages : public testing::Test {
 protected:
     void SetUp() override {
-        memory_file file(file_text(RECOVER_MESSAGES));
+        memory_file file(file_text(testsupport::beside_program(RECOVER_MESSAGES)));
         std::string fault;
         ASSERT_TRUE(load_message_file(file, recover_messages.count, texts, fault)) << fault;
         saved_table = message_table;

@@ -65,9 +65,9 @@ bool next_enabled(const grtest::png_picture& pic) { return dark_pixels(pic, kNex
 class program_run {
 public:
     program_run(const testsupport::temp_dir& dir, const std::string& devroot) : dir_(dir) {
-        std::filesystem::copy_file(RECOVER_PROGRAM, dir.file("recover"));
+        std::filesystem::copy_file(testsupport::beside_program(RECOVER_PROGRAM), dir.file("recover"));
         std::filesystem::permissions(dir.file("recover"), std::filesystem::perms::owner_all);
-        std::filesystem::copy_file(RECOVER_ARCHIVE, dir.file("recover.dat"));
+        std::filesystem::copy_file(testsupport::beside_program(RECOVER_ARCHIVE), dir.file("recover.dat"));
         fb_ = dir.file("fb");
         auto made = testsupport::run_command(
             {tool_path("fbshot"), "--new", fb_, std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight),

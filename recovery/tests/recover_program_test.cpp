@@ -73,9 +73,9 @@ std::string output_png(const std::string& fallback_dir, const std::string& name)
 
 TEST(RecoverProgram, StartsAloneWithItsArchiveOnTheWelcomePage) {
     testsupport::temp_dir dir;
-    std::filesystem::copy_file(RECOVER_PROGRAM, dir.file("recover"));
+    std::filesystem::copy_file(testsupport::beside_program(RECOVER_PROGRAM), dir.file("recover"));
     std::filesystem::permissions(dir.file("recover"), std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(RECOVER_ARCHIVE, dir.file("recover.dat"));
+    std::filesystem::copy_file(testsupport::beside_program(RECOVER_ARCHIVE), dir.file("recover.dat"));
     const std::string fb = dir.file("fb");
     auto made = testsupport::run_command(
         {tool_path("fbshot"), "--new", fb, std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight), "16"},
@@ -123,7 +123,7 @@ TEST(RecoverProgram, StartsAloneWithItsArchiveOnTheWelcomePage) {
 
 TEST(RecoverProgram, StopsWithOneLineWithoutItsMessageFile) {
     testsupport::temp_dir dir;
-    std::filesystem::copy_file(RECOVER_PROGRAM, dir.file("recover"));
+    std::filesystem::copy_file(testsupport::beside_program(RECOVER_PROGRAM), dir.file("recover"));
     std::filesystem::permissions(dir.file("recover"), std::filesystem::perms::owner_all);
     auto run = testsupport::run_command({"sh", "-c", "cd '" + dir.path() + "' && GR_HEADLESS=kbd=none ./recover"}, "",
                                         true);

@@ -11,6 +11,7 @@
 #include "toolkit/fox/FXTooltip.h"
 #include "toolkit/testsupport/headless_app.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ using tktest::headless_app;
 namespace {
 
 std::vector<FXuchar> artwork(const std::string& name) {
-    std::ifstream in(std::string(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
+    std::ifstream in(testsupport::beside_program(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
     return std::vector<FXuchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -9,6 +9,7 @@
 #include "tools/testsupport/byte_mutation.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 namespace {
 
 std::vector<FXuchar> picture_bytes(const std::string& name) {
-    std::ifstream in(std::string(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
+    std::ifstream in(testsupport::beside_program(ARTWORK_DIR) + "/" + name + ".png", std::ios::binary);
     return std::vector<FXuchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/fonts/gr_font.h"
 #include "graphics/fonts/gr_font_testing.h"
 #include "graphics/fonts/qmf_container.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@
 namespace tktest {
 
 inline void use_shipped_font() {
-    std::ifstream in(QUENCODE_FONT, std::ios::binary);
-    ASSERT_TRUE(in) << QUENCODE_FONT << " cannot be read";
+    const std::string font = testsupport::beside_program(QUENCODE_FONT);
+    std::ifstream in(font, std::ios::binary);
+    ASSERT_TRUE(in) << font << " cannot be read";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     gr_font_reset_for_tests();
     gr_font_container_create();

@@ -13,6 +13,7 @@
 #include "tools/testsupport/command.h"
 
 #include "skin_manifest.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@
 namespace {
 
 std::vector<FXuchar> artwork_bytes(const std::string& name) {
-    std::ifstream in(std::string(ARTWORK_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(testsupport::beside_program(ARTWORK_DIR) + "/" + name, std::ios::binary);
     return std::vector<FXuchar>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -117,7 +118,8 @@ TEST(SkinTable, EverySkinHasItsSizeAndOptionsAndAPNGThatCheckersAccept) {
         if (i == SKIN_LOGO) continue;
         EXPECT_EQ(skin->getWidth(), skin_rows[i].width);
         EXPECT_EQ(skin->getHeight(), skin_rows[i].height);
-        const std::string path = std::string(ARTWORK_DIR) + "/skin-" + std::to_string(i) + ".png";
+        const std::string path =
+            testsupport::beside_program(ARTWORK_DIR) + "/skin-" + std::to_string(i) + ".png";
         testsupport::command_result fix = testsupport::run_command({"pngfix", path}, "", true);
         EXPECT_EQ(fix.status, 0) << fix.out << fix.err;
         testsupport::command_result kind = testsupport::run_command({"file", "-b", path});

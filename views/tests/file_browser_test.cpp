@@ -14,6 +14,7 @@
 #include "views/tests/counting_dir.h"
 #include "views/tests/place_dir.h"
 #include "views/tests/text_helpers.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -508,7 +509,7 @@ public:
 };
 
 TEST(BrowserIcons, MadeByTheFirstBrowserAndReleasedByTheLast) {
-    std::ifstream in(std::string(ARTWORK_DIR) + "/cursor_0.png", std::ios::binary);
+    std::ifstream in(testsupport::beside_program(ARTWORK_DIR) + "/cursor_0.png", std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(png.empty());
     std::vector<std::string> pictures(13, png);

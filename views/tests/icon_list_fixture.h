@@ -19,6 +19,7 @@
 #include "views/FXQIconItem.h"
 #include "views/FXQIconList.h"
 #include "views/tests/toy_browser.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,8 @@ protected:
         tktest::bring_up(shell);
         const char* names[] = {"small", "large", "medium"};
         for (int s = 0; s < 3; ++s) {
-            bytes[s] = fileBytes(std::string(ARTWORK_DIR) + "/list-icon-" + names[s] + ".png");
+            bytes[s] =
+                fileBytes(testsupport::beside_program(ARTWORK_DIR) + "/list-icon-" + names[s] + ".png");
             icons[s] = new FXPNGIcon(&h.app(), bytes[s].data(), FXuint(bytes[s].size()), 0, 0);
             icons[s]->create();
         }

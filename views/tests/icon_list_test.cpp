@@ -3,6 +3,7 @@
 // list's cell sizes, header and scrolling, columns measured once, the
 // check-box column, the saved view settings, and what a person sees.
 #include "views/tests/icon_list_fixture.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,8 @@ TEST_F(ItemLayout, SizesAndCellsMadeOnlyByWhatTouchesAColumn) {
 class Painting : public ListFixture {
 protected:
     Painting() : ListFixture(false, 400, 300) {}
-    grtest::png_picture strip = grtest::read_png(std::string(ARTWORK_DIR) + "/check-strip.png");
+    grtest::png_picture strip =
+        grtest::read_png(testsupport::beside_program(ARTWORK_DIR) + "/check-strip.png");
 
     // The inside of a check-box state of the strip against the screen's
     // 16 x 16 block at (x, y); the strip's corners are transparent.

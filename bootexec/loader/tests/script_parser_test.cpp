@@ -9,6 +9,7 @@
 #include "diskmodel/api/hooks.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST(ScriptParser, FailedCheckStopsWhenAsked) {
         std::ofstream out(volume, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
-    auto fsctl = testsupport::run_command({std::string(BIN_DIR) + "/fsctl", "check", volume}, "", true);
+    auto fsctl = testsupport::run_command({testsupport::tool_path("fsctl"), "check", volume}, "", true);
     ASSERT_EQ(fsctl.status, 1);
     {
         std::fstream disk(rig.images[0], std::ios::in | std::ios::out | std::ios::binary);

@@ -20,6 +20,7 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/screen_emulator.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ void notice_and_keep_page(std::uint32_t code) {
 }
 
 std::string golden(const std::string& name) {
-    std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(testsupport::beside_program(GOLDEN_DIR) + "/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -222,7 +223,8 @@ TEST(TextModeCommit, FourOperationsAsTheBootScreenShowsThem) {
     ASSERT_GE(last.size(), full.size());
     EXPECT_EQ(last.substr(last.size() - full.size()), full) << last;
     if (std::getenv("UPDATE_GOLDEN")) {
-        std::ofstream(std::string(GOLDEN_DIR) + "/commit4.txt", std::ios::binary) << transcript;
+        std::ofstream(testsupport::beside_program(GOLDEN_DIR) + "/commit4.txt", std::ios::binary)
+            << transcript;
     }
     EXPECT_EQ(transcript, golden("commit4.txt"));
 }

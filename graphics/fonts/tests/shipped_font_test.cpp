@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string shipped = QUENCODE_FONT;
+const std::string shipped = testsupport::beside_program(QUENCODE_FONT);
 const std::string font_dir = std::filesystem::path(shipped).parent_path().string();
 // The BDF fonts that pcf2bdf made from the package's files during the build.
 const std::string medium_bdf = font_dir + "/ter-u14n.bdf";

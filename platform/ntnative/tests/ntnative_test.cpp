@@ -2,6 +2,7 @@
 
 #include "platform/ntnative/names.h"
 #include "platform/ntnative/testsupport/test_root.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,9 @@ bool contains_line(const std::string& text, const std::string& line) {
 
 // Runs the probe program on the root; its exit code.
 int run_probe(const test_root& root, const std::string& command_line) {
-    return run_program(NTNATIVE_PROBE, {"--root", root.path(""), "--cmdline", command_line, "--screen",
-                                        root.path("screen.txt")});
+    return run_program(
+        testsupport::beside_program(NTNATIVE_PROBE),
+        {"--root", root.path(""), "--cmdline", command_line, "--screen", root.path("screen.txt")});
 }
 
 struct row {

@@ -2,6 +2,7 @@
 // headers, and how the process ends.
 
 #include "platform/ntnative/testsupport/test_root.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 int run_probe(const test_root& root, std::vector<std::string> args) {
     args.insert(args.begin(), {"--root", root.path(""), "--screen", root.path("screen.txt")});
-    return run_program(NTNATIVE_PROBE, args);
+    return run_program(testsupport::beside_program(NTNATIVE_PROBE), args);
 }
 
 int count_lines_starting(const std::string& text, const std::string& start) {

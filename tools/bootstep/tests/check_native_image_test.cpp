@@ -5,6 +5,7 @@
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using testsupport::run_command;
 namespace {
 
 const std::string kCompiler = "i686-w64-mingw32-g++";
-const std::string kChecker = std::string(BOOTSTEP_TOOLS) + "/check-native-image";
+const std::string kChecker = testsupport::beside_program(BOOTSTEP_TOOLS) + "/check-native-image";
 
 bool cross_compiler_present() { return run_command({"sh", "-c", "command -v " + kCompiler}).status == 0; }
 

@@ -19,7 +19,7 @@ namespace bootstep_test {
 
 using testsupport::run_command;
 
-inline const std::string tools_dir = BOOTSTEP_TOOLS;
+inline const std::string tools_dir = testsupport::beside_program(BOOTSTEP_TOOLS);
 
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

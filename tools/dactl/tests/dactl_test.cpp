@@ -211,7 +211,7 @@ TEST(Dactl, DumpAgreesWithSfdisk) {
     std::string img = fixture_image(dir, api_test::fixture);
     std::string copy = dir.file("copy.img");
     ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", img, copy}).status, 0);
-    std::string script = std::string(SOURCE_DIR) + "/tools/dactl/compare-sfdisk";
+    std::string script = testsupport::beside_program(SOURCE_DIR) + "/tools/dactl/compare-sfdisk";
     auto r = testsupport::run_command({"env", "DACTL=" + dactl(), script, img});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");

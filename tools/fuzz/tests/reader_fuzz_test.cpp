@@ -33,8 +33,8 @@ std::string seed_of(const testsupport::temp_dir& dir, const std::string& kind) {
     const std::string seeds = dir.file("seeds");
     const std::string tools = testsupport::tool_path("dactl");
     testsupport::command_result r =
-        testsupport::run_command({"python3", CAMPAIGN_SCRIPT, "--tools", tools.substr(0, tools.rfind('/')),
-                                  "--kinds", kind, "--make-seeds", seeds});
+        testsupport::run_command({"python3", testsupport::beside_program(CAMPAIGN_SCRIPT), "--tools",
+                                  tools.substr(0, tools.rfind('/')), "--kinds", kind, "--make-seeds", seeds});
     EXPECT_EQ(r.status, 0) << r.out;
     return read_file(seeds + "/" + kind + ".img");
 }

@@ -25,7 +25,9 @@ std::string read_all(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string shipped_table() { return std::string(SOURCE_DIR) + "/graphics/data/keyboard.txt"; }
+std::string shipped_table() {
+    return testsupport::beside_program(SOURCE_DIR) + "/graphics/data/keyboard.txt";
+}
 
 TEST(Qkbdc, CompilesTheShippedTableAndDumpsItBackUnchanged) {
     testsupport::temp_dir dir;
@@ -41,7 +43,7 @@ TEST(Qkbdc, CompilesTheShippedTableAndDumpsItBackUnchanged) {
     ASSERT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(dumped.out, read_all(shipped_table()));
     // The build's own copy is the same file.
-    EXPECT_EQ(read_all(KEYBOARD_LAYOUTS), file);
+    EXPECT_EQ(read_all(testsupport::beside_program(KEYBOARD_LAYOUTS)), file);
 }
 
 TEST(Qkbdc, ReadsEveryKeysymSpellingAndWritesTheCanonicalOne) {

@@ -88,8 +88,8 @@ TEST(DevfsLayout, NumbersTheDiscsInAddressOrderAndTheModelFindsThem) {
             fs::create_directories(sys + "/block/" + c.blocks[i].name + "/device/scsi_device/" + c.blocks[i].address);
             fs::create_symlink(device_of[i], dev + "/" + c.blocks[i].name);
         }
-        auto r = run_command({"sh", "-c", ". \"$0\" && devfs_layout \"$1\" \"$2\" \"$3\"", DEVFS_LAYOUT_SCRIPT, sys,
-                              dev, devfs},
+        auto r = run_command({"sh", "-c", ". \"$0\" && devfs_layout \"$1\" \"$2\" \"$3\"",
+                              testsupport::beside_program(DEVFS_LAYOUT_SCRIPT), sys, dev, devfs},
                              "", true);
         ASSERT_EQ(r.status, 0) << r.err;
 

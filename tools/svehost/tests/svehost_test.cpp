@@ -33,7 +33,8 @@ std::vector<char> file_bytes(const std::string& path) {
 // 2048-sector image whose sector 3 holds a recognisable run of bytes.
 struct host_dir {
     host_dir() {
-        for (const auto& entry : std::filesystem::directory_iterator(SVEHOST_RESOURCES))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(testsupport::beside_program(SVEHOST_RESOURCES)))
             std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
         image = dir.file("raw.img");
         std::vector<char> bytes(2048 * 512, 0);

@@ -60,7 +60,7 @@ void shoot(const testsupport::temp_dir& dir, const std::string& fb, const std::s
 
 TEST(TkDemo, DrawsFramesLabelsAndContainersAtEveryDepth) {
     testsupport::temp_dir dir;
-    std::filesystem::copy_file(FONT_FILE, dir.file("quencode.qmf"));
+    std::filesystem::copy_file(testsupport::beside_program(FONT_FILE), dir.file("quencode.qmf"));
     const char* outdir = std::getenv("TEST_OUTPUT_DIR");
     const std::string keep = outdir ? outdir : dir.path();
     for (const char* depth : {"16", "8", "4"}) {
@@ -136,7 +136,7 @@ int run_dialog(const testsupport::temp_dir& dir, const std::string& fb, const st
 
 TEST(TkDemo, ADialogOnTheDesktopAnswersReturnAndEscape) {
     testsupport::temp_dir dir;
-    std::filesystem::copy_file(FONT_FILE, dir.file("quencode.qmf"));
+    std::filesystem::copy_file(testsupport::beside_program(FONT_FILE), dir.file("quencode.qmf"));
     std::filesystem::copy_file(grtest::shipped_layouts(), dir.file("keyboard.kbd"));
     const char* outdir = std::getenv("TEST_OUTPUT_DIR");
     const std::string keep = outdir ? outdir : dir.path();

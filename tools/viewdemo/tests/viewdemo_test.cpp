@@ -40,7 +40,7 @@ run view_images(const testsupport::temp_dir& dir, const std::vector<std::string>
     run r;
     const std::string out = dir.file("out");
     std::filesystem::create_directory(out);
-    std::filesystem::copy_file(QUENCODE_FONT, dir.file("quencode.qmf"),
+    std::filesystem::copy_file(testsupport::beside_program(QUENCODE_FONT), dir.file("quencode.qmf"),
                                std::filesystem::copy_options::overwrite_existing);
     std::string command = "cd '" + dir.path() + "' && exec '" + testsupport::tool_path("viewdemo") + "' --out '" +
                           out + "' --depth " + depth;

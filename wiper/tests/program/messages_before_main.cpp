@@ -11,18 +11,20 @@
 #include "files/messages/message_profiles.h"
 #include "files/tests/memory_file.h"
 #include "files/text/name_conversion.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 struct messages_before_main {
     messages_before_main() {
         set_name_converter_name(scourwell_messages.name_code_page);
-        std::ifstream in(SCOURWELL_MESSAGES, std::ios::binary);
+        const std::string path = testsupport::beside_program(SCOURWELL_MESSAGES);
+        std::ifstream in(path, std::ios::binary);
         memory_file file(std::string(std::istreambuf_iterator<char>(in), {}));
         std::string fault;
         static message_texts texts;
         if (!load_message_file(file, scourwell_messages.count, texts, fault)) {
-            std::fprintf(stderr, "%s: %s\n", SCOURWELL_MESSAGES, fault.c_str());
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
             return;
         }
         message_table = texts.entries.data();

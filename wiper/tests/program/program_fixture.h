@@ -29,6 +29,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "tools/testsupport/temp_dir.h"
 #include "wiper/WiperApplication.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace program_test {
 
@@ -43,7 +44,7 @@ public:
     shipped_messages() {
         saved_table = message_table;
         saved_profile = program_message_profile;
-        memory_file file(file_text(SCOURWELL_MESSAGES));
+        memory_file file(file_text(testsupport::beside_program(SCOURWELL_MESSAGES)));
         std::string fault;
         loaded = load_message_file(file, scourwell_messages.count, texts, fault);
         EXPECT_TRUE(loaded) << fault;

@@ -336,9 +336,9 @@ bounds blue_bounds(const grtest::png_picture& pic) {
 TEST(ScourwellProgram, StartsAloneWithItsArchiveOnTheWelcomePage) {
     if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
     testsupport::temp_dir dir;
-    std::filesystem::copy_file(SCOURWELL_PROGRAM, dir.file("scourwell"));
+    std::filesystem::copy_file(testsupport::beside_program(SCOURWELL_PROGRAM), dir.file("scourwell"));
     std::filesystem::permissions(dir.file("scourwell"), std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(SCOURWELL_ARCHIVE, dir.file("scourwell.dat"));
+    std::filesystem::copy_file(testsupport::beside_program(SCOURWELL_ARCHIVE), dir.file("scourwell.dat"));
     const std::string image = dir.file("disk.img");
     ASSERT_EQ(shell("truncate -s 64M " + quote(image)).status, 0);
     testsupport::loop_device loop(image);
@@ -509,10 +509,11 @@ TEST_P(ScourwellRoad, DrivenByItsWindowTraceOverALoopDevice) {
     const char* outdir = std::getenv("TEST_OUTPUT_DIR");
     const std::string out = (outdir ? std::string(outdir) : dir.path()) + "/ScourwellRoad." + r.road;
     const std::string tools = std::filesystem::absolute(tool_path("fbshot")).parent_path().string();
-    auto run = testsupport::run_command({"python3", std::string(SOURCE_DIR) + "/tools/scourwell-road", "--road", r.road,
-                                         "--size", r.mebibytes, "--program", SCOURWELL_PROGRAM, "--archive",
-                                         SCOURWELL_ARCHIVE, "--tools", tools, "--out", out},
-                                        "", true);
+    auto run = testsupport::run_command(
+        {"python3", testsupport::beside_program(SOURCE_DIR) + "/tools/scourwell-road", "--road", r.road,
+         "--size", r.mebibytes, "--program", testsupport::beside_program(SCOURWELL_PROGRAM), "--archive",
+         testsupport::beside_program(SCOURWELL_ARCHIVE), "--tools", tools, "--out", out},
+        "", true);
     if (run.status == 77) GTEST_SKIP() << run.err;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(std::string("cmp: the ") + r.mebibytes + " MiB of /dev/loop"), std::string::npos) << run.out;

@@ -21,6 +21,7 @@
 #include "wiper/tests/program/program_fixture.h"
 #include "wiper/tests/string_out_file.h"
 #include "wiper/tests/wiper_test_support.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ void collect(const std::string& text, const std::regex& pattern, std::set<std::u
 // and in its sources the constants and enumerators named msg_..., text_...
 // or ..._message.
 std::set<std::uint32_t> wiper_numbers() {
-    const std::filesystem::path dir = std::filesystem::path(SOURCE_DIR) / "wiper";
+    const std::filesystem::path dir =
+        std::filesystem::path(testsupport::beside_program(SOURCE_DIR)) / "wiper";
     std::set<std::uint32_t> numbers;
     collect(file_text(dir / "wiper_wizard_texts.h"), std::regex(R"(constexpr std::uint32_t \w+ = (\d+);)"), numbers);
     const std::regex named(R"(\b(?:msg|text)_\w+ = (\d+)[,;]|\b\w+_message = (\d+);)");
@@ -133,7 +135,7 @@ TEST(ScourwellMessages, FileTextsHaveTheFormTheirReadersTake) {
 
 TEST(ScourwellAlgorithms, EveryMethodIsValidDescribedAndSavesBackByteForByte) {
     shipped_messages m;
-    const std::string shipped = file_text(SCOURWELL_ALGORITHMS);
+    const std::string shipped = file_text(testsupport::beside_program(SCOURWELL_ALGORITHMS));
     WContainer container;
     wiper_test::counting_random random;
     memory_file in(shipped);
@@ -156,7 +158,8 @@ TEST(ScourwellAlgorithms, EveryMethodIsValidDescribedAndSavesBackByteForByte) {
 }
 
 TEST(ScourwellArchive, HoldsTheMessagesMethodsFontKeyboardAndEveryPicture) {
-    auto listing = testsupport::run_command({"unzip", "-l", SCOURWELL_ARCHIVE}, "", true);
+    auto listing =
+        testsupport::run_command({"unzip", "-l", testsupport::beside_program(SCOURWELL_ARCHIVE)}, "", true);
     ASSERT_EQ(listing.status, 0) << listing.err;
     for (const char* name :
          {"scourwell.msg", "algoritm.ini", "quencode.qmf", "keyboard.kbd", "banner.png", "quenmar.png", "smallico.png",

@@ -30,6 +30,7 @@
 #include "views/FXQDaBrowserIterator.h"
 #include "wiper/FXWiperWizard.h"
 #include "wiper/tests/wiper_test_support.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace wizard_test {
 
@@ -110,7 +111,8 @@ protected:
         messages = std::make_unique<test_message_table>(scourwell_messages, wizard_texts());
         env = std::make_unique<fwtest::app_env>("32", 800, 600);
         for (const char* name : {"welcome.png", "attention.png", "smallico.png", "stop.png", "banner.png", "quenmar.png"})
-            std::filesystem::copy_file(std::string(WIZARD_PICTURES) + "/" + name, env->file(name));
+            std::filesystem::copy_file(testsupport::beside_program(WIZARD_PICTURES) + "/" + name,
+                                       env->file(name));
         bios_map_testing::reset();
         set_device_discovery(std::move(discovery));
         da_init();

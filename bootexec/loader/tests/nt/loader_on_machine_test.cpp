@@ -15,6 +15,7 @@
 #include "platform/kortvel/testsupport/sim_machine.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -391,7 +392,7 @@ TEST(LoaderOnTheMachine, AFailedSnapshotCheckStopsTheScriptWhenAsked) {
                     .status,
                 0);
             auto fsctl = testsupport::run_command(
-                {std::string(BIN_DIR) + "/fsctl", "check", n.m.path("v.img")}, "", true);
+                {testsupport::tool_path("fsctl"), "check", n.m.path("v.img")}, "", true);
             EXPECT_NE(fsctl.status, 0);
             EXPECT_NE(fsctl.err.find(std::string("fsctl: ") + detail->text), std::string::npos) << fsctl.err;
             EXPECT_EQ(volumes_changed_hook_get(), nullptr);
