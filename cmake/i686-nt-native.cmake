@@ -28,3 +28,7 @@ set(CMAKE_C_FLAGS_INIT "-ffreestanding")
 set(CMAKE_CXX_FLAGS_INIT "-ffreestanding")
 
 set(BOOTSTEP_NATIVE ON)
+
+# The unwind tables' markers must be the first and the last objects the image
+# links: every source is compiled alone, in the order the targets name them.
+set(CMAKE_UNITY_BUILD OFF)

@@ -196,8 +196,8 @@ FXint FXScrollAreaBase<Bar>::onVScrollerDragged(FXObject* sender, FXSelector sel
 template <class Bar>
 FXint FXScrollAreaBase<Bar>::onAutoScroll(FXObject*, FXSelector sel, void*) {
     scrollTimer = NULL;
-    FXint x, y;
-    FXuint buttons;
+    FXint x = 0, y = 0;
+    FXuint buttons = 0;
     getCursorPosition(x, y, buttons);
     const FXbool inside = x >= 0 && y >= 0 && x < viewport_w && y < viewport_h;
     if ((flags & FLAG_SCROLLINSIDE_ONLY) && !inside) return 0;
