@@ -17,10 +17,11 @@ using namespace ext2;
 
 namespace {
 // Inode tables are read in runs of at most this many bytes (a full check
-// reads them whole; one with an earlier check only the blocks with used
-// inodes), and hinted to the drive this far ahead of the read, so that the
-// drive fetches the next tables while the check works on the last ones.
-constexpr uint32_t kTableBatchBytes = 1u << 20;
+// reads them whole, in runs that still fit the processor's cache while the
+// check goes over them twice; one with an earlier check only the blocks with
+// used inodes), and hinted to the drive this far ahead of the read, so that
+// the drive fetches the next tables while the check works on the last ones.
+constexpr uint32_t kTableBatchBytes = 256u << 10;
 constexpr uint32_t kSparseTableBatchBytes = 0xF000;
 constexpr uint32_t kTablesAheadBytes = 4u << 20;
 // Groups whose bitmap blocks are hinted ahead of their read.
