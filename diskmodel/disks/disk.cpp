@@ -98,7 +98,7 @@ uint32_t stddisk::msdos_size1() const {
 uint32_t stddisk::disk_num() const { return computer ? disk_position(*computer, this) : 0; }
 
 bool stddisk::transfer(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_t& done) {
-    if (op == disk_drop_cache) {
+    if (op == disk_drop_cache || op == disk_prefetch) {
         // Nothing moves and nothing can be retried sector by sector.
         done = 0;
         return io(op, lba, buffer, count, done);

@@ -40,6 +40,11 @@ enum disk_op : uint32_t {
     // refuses, transfer writes zeros, with the retries and questions of a
     // write. Counted as written.
     disk_zero = 9,
+    // A hint that the run is read soon: the disk may start reading it into
+    // its cache now, while the caller works on what it has. Nothing moves
+    // and nothing is counted; false from a disk that takes no hint, never
+    // put to the I/O-error question.
+    disk_prefetch = 10,
 };
 
 // The root interface of every disk: what the file-system engine needs of a

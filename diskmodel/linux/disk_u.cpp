@@ -157,6 +157,11 @@ bool disk_u::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
         done = uint32_t(size_t(n) / sector_size);
         return size_t(n) == length;
     }
+    if (op == disk_prefetch) {
+        if (fd_ < 0 || uint64_t(lba) + count > uint64_t(last_sector) + 1) return false;
+        return posix_fadvise(fd_, off_t(uint64_t(lba) * sector_size), off_t(uint64_t(count) * sector_size),
+                             POSIX_FADV_WILLNEED) == 0;
+    }
     if (op == disk_zero) {
         if (fd_ < 0 || uint64_t(lba) + count > uint64_t(last_sector) + 1) return false;
         return zero_out_range(fd_, true, uint64_t(lba) * sector_size, uint64_t(count) * sector_size);

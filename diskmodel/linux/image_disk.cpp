@@ -90,6 +90,11 @@ bool image_disk::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uin
     }
     if (op == disk_drop_cache) return drop_cache(lba, count);
     if (op == disk_sync) return sync();
+    if (op == disk_prefetch) {
+        if (uint64_t(lba) + count > sectors_) return false;
+        return posix_fadvise(fd_, off_t(uint64_t(lba) * sector_size), off_t(uint64_t(count) * sector_size),
+                             POSIX_FADV_WILLNEED) == 0;
+    }
     if (op == disk_zero) {
         // Only whole runs inside the image: the write path reports a run
         // that reaches past the end.

@@ -110,6 +110,35 @@ TEST(Transfer, FailingSectorsAreAskedAboutAndAnswered) {
     }
 }
 
+// A prefetch hint reaches the image inside it and is refused past its end;
+// either way nothing is read, written or counted.
+TEST(Transfer, PrefetchIsAHintThatMovesAndCountsNothing) {
+    struct Row {
+        const char* name;
+        uint32_t lba, count;
+        bool result;
+    } rows[] = {
+        {"inside", 8, 16, true},
+        {"to the end", sectors - 4, 4, true},
+        {"past the end", sectors - 4, 5, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::temp_dir dir;
+        auto img = patterned_image(dir.file("img"));
+        fault_disk disk(*img);
+        uint32_t done = 99;
+        EXPECT_EQ(disk.transfer(disk_prefetch, row.lba, nullptr, row.count, done), row.result);
+        EXPECT_EQ(done, 0u);
+        EXPECT_EQ(disk.read_counter, 0u);
+        EXPECT_EQ(disk.write_counter, 0u);
+        EXPECT_FALSE(disk.modified);
+        std::vector<uint8_t> buf(512);
+        ASSERT_TRUE(img->io(disk_read, row.lba + 1, buf.data(), 1, done));
+        EXPECT_TRUE(sector_is(buf, 0, pattern(row.lba + 1)));
+    }
+}
+
 TEST(Transfer, IgnoreAllIsPerDisk) {
     testsupport::temp_dir dir;
     auto img_a = patterned_image(dir.file("a"));

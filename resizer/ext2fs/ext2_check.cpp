@@ -16,8 +16,16 @@ namespace resizer {
 using namespace ext2;
 
 namespace {
-// Inode tables are read in runs of at most this many bytes.
-constexpr uint32_t kTableBatchBytes = 0xF000;
+// Inode tables are read in runs of at most this many bytes (a full check
+// reads them whole, in runs that still fit the processor's cache while the
+// check goes over them twice; one with an earlier check only the blocks with
+// used inodes), and hinted to the drive this far ahead of the read, so that
+// the drive fetches the next tables while the check works on the last ones.
+constexpr uint32_t kTableBatchBytes = 256u << 10;
+constexpr uint32_t kSparseTableBatchBytes = 0xF000;
+constexpr uint32_t kTablesAheadBytes = 4u << 20;
+// Groups whose bitmap blocks are hinted ahead of their read.
+constexpr uint32_t kBitmapsAhead = 64;
 // A link-count balance settles here when references and link count agree.
 constexpr uint32_t kBalanced = kMaxLinks;
 }  // namespace
@@ -93,6 +101,7 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     UsedDataBlocks = 0;
     InodeBitmap.Resize(InodeCount);
     for (uint32_t g = 0; g < GroupCount; ++g) {
+        PrefetchBitmaps(g, true);
         ReadBlocks(GroupDescriptor(g).inode_bitmap.get(), 1, data.data());
         const uint32_t base = g * InodesPerGroup;
         for (uint32_t i = 0; i < InodesPerGroup; i += 8)
@@ -123,12 +132,24 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     // 9. The inode tables, in batches of consecutive ordinals. With an earlier
     // check only the blocks that hold used inodes are read.
     const uint32_t total_ordinals = GroupCount * InodeTableBlocks;
-    const uint32_t batch_blocks = std::max<uint32_t>(1, kTableBatchBytes / block_size);
+    const uint32_t batch_blocks =
+        std::max<uint32_t>(1, (previous ? kSparseTableBatchBytes : kTableBatchBytes) / block_size);
     std::vector<uint8_t> batch(size_t(batch_blocks) * block_size);
     std::vector<uint32_t> ordinals, table_blocks;
     TableDirs.assign(total_ordinals, kTableRewrite);
+    // A full check reads every table block: they are hinted ahead, in runs
+    // that end with their group's table.
+    const uint32_t tables_ahead = std::max<uint32_t>(1, kTablesAheadBytes / block_size);
+    uint32_t hinted = 0;
     uint32_t k = 0;
     while (k < total_ordinals) {
+        const uint32_t hint_end = uint32_t(std::min<uint64_t>(total_ordinals, uint64_t(k) + tables_ahead));
+        while (!previous && hinted < hint_end) {
+            const uint32_t n =
+                std::min(hint_end, (hinted / InodeTableBlocks + 1) * InodeTableBlocks) - hinted;
+            PrefetchBlocks(InodeTableBlock(hinted), n);
+            hinted += n;
+        }
         ordinals.clear();
         table_blocks.clear();
         while (ordinals.size() < batch_blocks && k < total_ordinals) {
@@ -147,6 +168,9 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
         if (ordinals.empty()) break;
         TransferBlockList(*static_cast<FSProcessor*>(this), &FSProcessor::ReadSectors, table_blocks.data(),
                           uint32_t(table_blocks.size()), static_cast<void*>(batch.data()));
+        if (!previous)
+            for (size_t j = 0; j < ordinals.size(); ++j)
+                PrefetchWalks(ordinals[j] * InodesPerBlock, batch.data() + j * block_size, InodesPerBlock);
         for (size_t j = 0; j < ordinals.size(); ++j) {
             const uint8_t* table = batch.data() + j * block_size;
             const uint32_t first = ordinals[j] * InodesPerBlock;
@@ -166,6 +190,42 @@ void Ext2fsProcessor::ScanInodes(const PartitionDescriptor* previous) {
     // 10.
     if ((Options & kOptExtAttr) && !previous) CheckAttributeBlocks();
     AttrBlocks.Resize(0);
+}
+
+void Ext2fsProcessor::PrefetchBitmaps(uint32_t group, bool inode_bitmaps) {
+    // Group 0 hints a window of groups; every later group the one that
+    // enters it.
+    for (uint32_t h = group == 0 ? 0 : group + kBitmapsAhead - 1;
+         h < std::min(GroupCount, group + kBitmapsAhead); ++h) {
+        const GroupDesc gd = GroupDescriptor(h);
+        PrefetchBlocks(inode_bitmaps ? gd.inode_bitmap.get() : gd.block_bitmap.get(), 1);
+    }
+}
+
+void Ext2fsProcessor::PrefetchWalks(uint32_t first, const uint8_t* table, uint32_t inodes) {
+    // The check reads attribute blocks, a directory's blocks, a slow link's
+    // first block and the indirect blocks of both and of files; the blocks
+    // below an indirect block are hinted as the walk reads it. What a
+    // damaged inode names is only a wasted hint: the check proper judges it.
+    for (uint32_t i = 0; i < inodes; ++i) {
+        if (first + i >= InodeCount || !InodeBitmap.Test(first + i)) continue;
+        const Inode inode = load<Inode>(table + i * kInodeSize);
+        const uint32_t attr = inode.attr_block.get();
+        if (Options & kOptExtAttr) PrefetchBlockList(&attr, 1);
+        uint32_t pointers[kBlockPointers];
+        for (uint32_t p = 0; p < kBlockPointers; ++p) pointers[p] = inode.block[p].get();
+        const uint32_t attr_share = attr != 0 ? BlockSize() / 512 : 0;
+        switch (inode.type()) {
+        case kTypeDir: PrefetchBlockList(pointers, kBlockPointers); break;
+        case kTypeRegular:
+            PrefetchBlockList(pointers + kDirectPointers, kBlockPointers - kDirectPointers);
+            break;
+        case kTypeSymlink:
+            if (inode.sectors.get() > attr_share) PrefetchBlockList(pointers, 1);
+            break;
+        default: break;
+        }
+    }
 }
 
 uint16_t Ext2fsProcessor::TableBlockDirs(uint32_t first, const uint8_t* table) const {
@@ -368,6 +428,10 @@ void Ext2fsProcessor::CheckBlockRefs(uint32_t level, const uint32_t* pointers, u
             kept_blocks.Keep(p, data);
             uint32_t* inner = WalkPointers(level);
             for (uint32_t j = 0; j < PointersPerBlock; ++j) inner[j] = load<U32le>(data + 4 * j).get();
+            // The walk below reads the blocks this one names when they are
+            // indirect blocks or a directory's.
+            if (level >= 2 || (walk.type == kWalkDirectory && !walk.quick))
+                PrefetchBlockList(inner, PointersPerBlock);
             CheckBlockRefs(level - 1, inner, PointersPerBlock, walk);
             continue;
         }
@@ -498,6 +562,7 @@ void Ext2fsProcessor::CompareBlockBitmaps() {
     const uint32_t words = BlockBitmap.words(), words2 = BlockBitmap2.words();
     auto used_word = [&](uint32_t w) { return (w < words ? map[w] : 0u) | (w < words2 ? map2[w] : 0u); };
     for (uint32_t g = 0; g < GroupCount; ++g) {
+        PrefetchBitmaps(g, false);
         ReadBlocks(GroupDescriptor(g).block_bitmap.get(), 1, data.data());
         const uint64_t s = GroupFirstBlock(g);
         auto compare_one = [&](uint32_t j) {

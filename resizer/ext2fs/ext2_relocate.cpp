@@ -181,6 +181,14 @@ void Ext2fsProcessor::BuildRelocationSets(Ext2fsProcessor& dst) {
     }
     for (BlockSet* s : {&r.DI, &r.DU, &r.TT, &r.TD, &r.TO, &r.FD, &r.FT}) s->Seal();
     r.m = std::min(r.DI.Size(), r.FD.Size());
+    // The blocks that move take the free data positions in order, then the
+    // data positions of used table blocks: those before the first position
+    // left over are taken.
+    const uint64_t moving = uint64_t(r.DI.Size()) + r.DU.Size() + PeerJournalBlocks;
+    r.fd_taken_end = moving >= r.FD.Size() ? BlockSet::kNone : r.FD.Select(uint32_t(moving));
+    r.td_taken_end = moving <= r.FD.Size()
+                         ? 0
+                         : r.TD.Select(uint32_t(std::min<uint64_t>(moving - r.FD.Size(), BlockSet::kNone)));
     g_figures = {r.SU.Size(), r.DI.Size(), r.DU.Size(), r.TD.Size(), r.FD.Size(), r.FT.Size(), r.m};
 }
 
@@ -310,14 +318,8 @@ bool Ext2fsProcessor::DestBlockIsUsed(uint32_t d) const {
     const uint32_t p = d + r.dst_shift;
     if (!r.DD.Has(p)) Throw(msg::NotDestDataBlock);
     if (r.SU.Has(p)) return true;
-    uint32_t k;
-    if (r.FD.Has(p))
-        k = r.FD.Rank(p);
-    else if (r.TD.Has(p))
-        k = r.FD.Size() + r.TD.Rank(p);
-    else
-        return false;
-    return uint64_t(k) < uint64_t(r.DI.Size()) + r.DU.Size() + PeerJournalBlocks;
+    if (r.FD.Has(p)) return p < r.fd_taken_end;
+    return r.TD.Has(p) && p < r.td_taken_end;
 }
 
 void Ext2fsProcessor::RewriteBlock(uint32_t b, uint8_t* data) const {

@@ -44,6 +44,9 @@ struct Relocation {
     BlockSet FD;     // destination data positions that hold neither a file nor a used table block
     BlockSet FT;     // destination table positions that hold neither
     uint32_t m = 0;  // min(|DI|, |FD|)
+    // The positions of FD and of TD before these take a block that moves
+    // (kNone: all of them).
+    uint32_t fd_taken_end = 0, td_taken_end = 0;
 
     // Internal blocks: source table ordinals in internal order (reserved blocks,
     // then TT, TD, TO), and back.

@@ -75,6 +75,23 @@ void Ext2fsProcessor::ReadBlocks(uint32_t first, uint32_t count, uint8_t* buffer
     ReadSectors(first * block, count * block, buffer);
 }
 
+void Ext2fsProcessor::PrefetchBlocks(uint32_t first, uint32_t count) {
+    const uint64_t sector = uint64_t(first) * block, sectors = uint64_t(count) * block;
+    if (sector + sectors <= 0xFFFFFFFFu) PrefetchSectors(uint32_t(sector), uint32_t(sectors));
+}
+
+void Ext2fsProcessor::PrefetchBlockList(const uint32_t* list, uint32_t count) {
+    for (uint32_t i = 0; i < count;) {
+        const uint32_t b = list[i];
+        uint32_t run = 1;
+        if (b != 0 && b < blocks) {
+            while (i + run < count && list[i + run] == b + run && b + run < blocks) ++run;
+            PrefetchBlocks(b, run);
+        }
+        i += run;
+    }
+}
+
 void Ext2fsProcessor::Open() {
     // 1. The superblock.
     const SuperblockPlace place = PlaceOfSuperblock(sector_size);

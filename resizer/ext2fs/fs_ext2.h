@@ -118,6 +118,11 @@ public:
     uint32_t GroupEnd(uint32_t group) const;
     ext2::GroupDesc GroupDescriptor(uint32_t group) const;
     void ReadBlocks(uint32_t first, uint32_t count, uint8_t* buffer);
+    // Hints that the blocks are read soon (see PrefetchSectors); the list
+    // form hints consecutive numbers as one run and passes over holes and
+    // numbers past the volume.
+    void PrefetchBlocks(uint32_t first, uint32_t count);
+    void PrefetchBlockList(const uint32_t* list, uint32_t count);
     // Block number of an inode-table block by its ordinal over all groups.
     uint32_t InodeTableBlock(uint32_t ordinal) const;
 
@@ -192,6 +197,10 @@ private:
     void CheckLinkBalances();
     void ComputeSafeShrink();
     void CompareBlockBitmaps();
+    // Hints the inode or block bitmaps of the groups read after this one.
+    void PrefetchBitmaps(uint32_t group, bool inode_bitmaps);
+    // Hints the blocks the walk of the batch's used inodes reads first.
+    void PrefetchWalks(uint32_t first, const uint8_t* table, uint32_t inodes);
     void CheckInode(uint32_t index, const ext2::Inode& inode, bool counts_known);
     // The TableDirs entry of a checked table block whose first inode is first.
     uint16_t TableBlockDirs(uint32_t first, const uint8_t* table) const;

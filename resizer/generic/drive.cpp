@@ -36,6 +36,13 @@ bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
     return true;
 }
 
+void DrivePrefetch(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
+    std::uint32_t done = 0;
+    // Only the model's disks know the code; another drive might take it
+    // for something else.
+    if (dynamic_cast<stddisk*>(&drive)) drive.transfer(disk_prefetch, lba, nullptr, count, done);
+}
+
 std::uint32_t DriveSectorSize(const simpledisk& drive) { return drive.sector_size; }
 
 std::uint32_t DriveLastSector(const simpledisk& drive) { return drive.last_sector; }

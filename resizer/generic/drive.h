@@ -22,6 +22,8 @@ bool DriveReadsQuietly(simpledisk& drive);
 // (without the zeros crossing to it), else zeros are written. False as a
 // failed write is.
 bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count);
+// A hint that the run is read soon; drives that take no hint ignore it.
+void DrivePrefetch(simpledisk& drive, std::uint32_t lba, std::uint32_t count);
 std::uint32_t DriveSectorSize(const simpledisk& drive);
 std::uint32_t DriveLastSector(const simpledisk& drive);
 // Heads (last head + 1, so up to 256) and sectors per track.

@@ -171,6 +171,10 @@ void FSProcessor::ZeroSectors(std::uint32_t first, std::uint32_t count) {
     if (CancelRequested(*cancel)) Throw(msg::Canceled);
 }
 
+void FSProcessor::PrefetchSectors(std::uint32_t first, std::uint32_t count) {
+    if (count != 0 && RunInBounds(first, count)) DrivePrefetch(*drive, start + first, count);
+}
+
 void FSProcessor::ReadBlockList(FSProcessor& object, const std::uint32_t* blocks, std::uint32_t count,
                                 std::uint8_t* buffer) {
     const std::size_t block_bytes = std::size_t{block} * sector_size;

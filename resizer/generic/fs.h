@@ -59,6 +59,10 @@ public:
     // Makes the sectors read as zeros, counted as written; the drive zeroes
     // them itself where it can, so a long run costs no transfer of zeros.
     void ZeroSectors(std::uint32_t first, std::uint32_t count);
+    // A hint that the sectors are read soon: the drive may fetch them while
+    // the caller works. Nothing is read or counted; a run outside the file
+    // system is ignored.
+    void PrefetchSectors(std::uint32_t first, std::uint32_t count);
 
     // Seconds since 1970, taken on the first call and kept.
     std::uint32_t GetTimestamp();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
+#include "tools/testsupport/fault_disk.h"
 
 using namespace ext2test;
 using resizer::Ext2fsProcessor;
@@ -187,6 +189,58 @@ TEST(Ext2Check, BadBlockListIsCountedAndKeptUsed) {
     EXPECT_EQ(c.d.blocks_bad, 3u);
     EXPECT_EQ(c.d.blocks_free, number(ref, "Free blocks"));
     EXPECT_GT(c.min_blocks, 30000u);
+}
+
+// After the superblock and the group descriptors, a full check hints every
+// sector to the drive before it reads it (bitmaps, inode tables, directory,
+// indirect, link and attribute blocks), so that a cold drive fetches them
+// while the check works. The hints stay on the volume and change no figure.
+TEST(Ext2Check, FullCheckHintsEverySectorBeforeItReadsIt) {
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("base.img");
+    make_fault_base(dir, image);
+    const Checked plain = check(image);
+    ASSERT_EQ(plain.outcome.code, 0) << plain.outcome.text;
+
+    auto inner = testsupport::image_disk::open(image, 512, true);
+    testsupport::fault_disk disk(*inner);
+    Ext2fsProcessor fs;
+    fs.Init(&disk, 512, 0, uint32_t(inner->sectors()), nullptr, nullptr, nullptr);
+    const Outcome hinted = outcome_of([&] {
+        fs.Open();
+        fs.Check(false, false, nullptr);
+    });
+    ASSERT_EQ(hinted.code, 0) << hinted.text;
+    PartitionDescriptor d;
+    fs.Fill(d);
+    EXPECT_EQ(d.blocks_free, plain.d.blocks_free);
+    EXPECT_EQ(d.inodes_free, plain.d.inodes_free);
+    EXPECT_EQ(d.files, plain.d.files);
+    EXPECT_EQ(d.dirs, plain.d.dirs);
+    EXPECT_EQ(d.safe_shrink_size, plain.d.safe_shrink_size);
+
+    std::vector<testsupport::fault_disk::call> hints;
+    size_t reads = 0;
+    uint64_t read_sectors = 0;
+    for (const auto& c : disk.log()) {
+        if (c.op == disk_read) read_sectors += c.count;
+        if (c.op == disk_prefetch) {
+            EXPECT_LE(uint64_t(c.lba) + c.count, inner->sectors());
+            hints.push_back(c);
+        } else if (c.op == disk_read && !hints.empty()) {
+            ++reads;
+            for (uint64_t s = c.lba; s < uint64_t(c.lba) + c.count; ++s)
+                EXPECT_TRUE(
+                    std::any_of(hints.begin(), hints.end(),
+                                [&](const auto& h) { return s >= h.lba && s < uint64_t(h.lba) + h.count; }))
+                    << "sector " << s << " was read without a hint";
+        }
+    }
+    // Bitmaps of eight groups, tables, the directories, indirect, link and
+    // attribute blocks.
+    EXPECT_GE(reads, 16u + 6u);
+    // A hint is not a read.
+    EXPECT_EQ(disk.read_counter, read_sectors);
 }
 
 TEST(Ext2Check, QuickCheckLearnsTheLayoutAndTheJournalOnly) {
