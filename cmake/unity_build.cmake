@@ -233,7 +233,8 @@ endmacro()
 # serves them all (the batches CMake would write name their sources by their
 # whole path). A source stays alone when it is named in unity_apart, is made
 # by the build (its rule must run before it is compiled), or has compile
-# settings of its own.
+# settings of its own. A source compiled alone keeps its place before the
+# sources its target names after it.
 function(unity_batches dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
