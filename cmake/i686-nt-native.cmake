@@ -30,5 +30,7 @@ set(CMAKE_CXX_FLAGS_INIT "-ffreestanding")
 set(BOOTSTEP_NATIVE ON)
 
 # The unwind tables' markers must be the first and the last objects the image
-# links: every source is compiled alone, in the order the targets name them.
-set(CMAKE_UNITY_BUILD OFF)
+# links. The start marker has compile options of its own, so the unity build
+# compiles it alone and keeps it before the program's other sources
+# (cmake/unity_build.cmake); the terminator is a library of its own, last on
+# the link line (bootexec/native/CMakeLists.txt).

@@ -206,27 +206,90 @@ set(unity_apart
   wiper/tests/wipe_operation_loop_test.cpp
 )
 
-# unity_apart_sources(DIR): marks the sources in unity_apart of every target
-# defined in DIR and below it.
-function(unity_apart_sources dir)
+# Ends the batch being filled (a macro of unity_batches): a batch of one
+# source is that source compiled alone.
+macro(unity_write_batch)
+  list(LENGTH batch count)
+  if(count EQUAL 1)
+    list(APPEND kept "${batch}")
+  elseif(count GREATER 1)
+    set(content "/* One translation unit for the sources below (cmake/unity_build.cmake). */\n")
+    foreach(member IN LISTS batch)
+      cmake_path(RELATIVE_PATH member BASE_DIRECTORY "${batch_dir}" OUTPUT_VARIABLE included)
+      string(APPEND content "#include \"${included}\"\n")
+    endforeach()
+    # Written only when it changed, so that a new configure recompiles nothing.
+    file(CONFIGURE OUTPUT "${batch_dir}/batch_${batches}.cpp" CONTENT "${content}" @ONLY)
+    list(APPEND kept "${batch_dir}/batch_${batches}.cpp")
+    math(EXPR batches "${batches} + 1")
+  endif()
+  set(batch "")
+endmacro()
+
+# unity_batches(DIR): puts the sources of every target defined in DIR and
+# below it into batches. A batch is a file of the build tree that includes
+# its sources by their path relative to itself, so the compile line and the
+# batch read the same in every clone of the tree, and one compiler cache
+# serves them all (the batches CMake would write name their sources by their
+# whole path). A source stays alone when it is named in unity_apart, is made
+# by the build (its rule must run before it is compiled), or has compile
+# settings of its own. A source compiled alone keeps its place before the
+# sources its target names after it.
+function(unity_batches dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(type ${target} TYPE)
+    if(NOT unity OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
     if(NOT sources)
       continue()
     endif()
+    if(NOT batch_size)
+      set(batch_size 16)
+    endif()
+    set(batch_dir "${binary_dir}/unity/${target}")
+    set(kept "")
+    set(batch "")
+    set(batches 0)
     foreach(source IN LISTS sources)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
-      cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
-      if(relative IN_LIST unity_apart)
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${target}
-                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      set(joins OFF)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE path)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+        set(joins ON)
+        if(relative IN_LIST unity_apart)
+          set(joins OFF)
+        endif()
+        foreach(property GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+                         OBJECT_DEPENDS SKIP_UNITY_BUILD_INCLUSION)
+          get_source_file_property(value "${path}" TARGET_DIRECTORY ${target} ${property})
+          if(value)
+            set(joins OFF)
+          endif()
+        endforeach()
+      endif()
+      if(NOT joins)
+        list(APPEND kept "${source}")
+        continue()
+      endif()
+      list(APPEND batch "${path}")
+      list(LENGTH batch count)
+      if(count EQUAL batch_size)
+        unity_write_batch()
       endif()
     endforeach()
+    unity_write_batch()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+    set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
   endforeach()
   get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    unity_apart_sources("${subdir}")
+    unity_batches("${subdir}")
   endforeach()
 endfunction()
