@@ -14,6 +14,7 @@
 #include "diskeditor/fx_sve_window.h"
 #include "diskeditor/sve_control.h"
 #include "diskeditor/tests/editor_test_support.h"
+#include "tools/testsupport/file_bytes.h"
 #include "diskeditor/tests/hex_window.h"
 #include "toolkit/FXDialogBox.h"
 #include "toolkit/FXMenuCommand.h"
@@ -23,8 +24,8 @@
 namespace editor_test {
 
 inline std::vector<char> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testsupport::file_bytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline FXint type(editor_screen& e, sve_switcher* s, char16_t c) {

@@ -20,6 +20,7 @@
 #include "framework/FXQUserDAOperation.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -49,8 +50,8 @@ inline std::string partitioned_image(const testsupport::temp_dir& dir) {
 }
 
 inline std::vector<char> read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = testsupport::file_bytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 inline bool apply_hook(uint32_t, uint32_t, uint32_t* value) { return value && applyUserOperation(*value); }

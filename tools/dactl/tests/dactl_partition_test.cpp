@@ -11,16 +11,14 @@
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace {
 
 std::string dactl() { return testsupport::tool_path("dactl"); }
 
-std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string bytes_of(const std::string& path) { return testsupport::file_bytes(path); }
 
 // The dump's partition lines by identifier, each as field -> value.
 using part_fields = std::map<std::string, std::string>;
