@@ -10,11 +10,12 @@ BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
-# ccache, when the machine has it, makes rebuilds cheap. The compile lines
+# ccache (tools/setup installs it) makes rebuilds cheap; looked for when a
+# recipe runs, after setup, so the first build fills the cache. The compile lines
 # name the tree by relative paths under CCACHE_BASEDIR, and none holds a path
 # of the tree in a definition, so one cache serves every clone (the working
 # directory is left out of the hash for the same reason).
-LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 DEMO_TARGETS = dactl fsctl diskdemo tabledemo bootstep-sim scourwell fake-gpmd fbshot
