@@ -114,6 +114,10 @@ public:
     // a processor may then keep what its check read for the copy. Without it
     // nothing the check read outlives the check.
     bool copy_follows = false;
+    // Set with copy_follows when that copy writes where this volume lies (a
+    // resize in place): it reads only the blocks that move, so the check
+    // gains nothing by reading the data between the blocks it needs.
+    bool copy_in_place = false;
     std::uint8_t label[64] = {};
     std::uint8_t serial[16] = {};
     std::uint32_t files = 0;

@@ -127,9 +127,10 @@ void ReiserFSProcessor::FullCheck() {
         }
         if (count == 0) Throw(msg::ReiserNoBlocksToProcess);
         // Nodes lie scattered among file data: a gap between them is data
-        // the check does not need. Only when a copy follows, which reads
-        // that data anyway, do fewer, larger requests pay.
-        if (copy_follows)
+        // the check does not need. Only when a copy to another place
+        // follows, which reads that data anyway, do fewer, larger requests
+        // pay.
+        if (copy_follows && !copy_in_place)
             TransferBlockList(*this, &FSProcessor::ReadSectors, batch.data(), count,
                               static_cast<void*>(buf.data()));
         else

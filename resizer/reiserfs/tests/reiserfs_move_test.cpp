@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "resizer/library/rank_index.h"
 #include "resizer/reiserfs/tests/reiserfs_relocation.h"
@@ -358,36 +359,61 @@ TEST(ReiserZoneNodes, KeptOnlyForAZoneCopy) {
     }
 }
 
-// File data lies between the tree's nodes, so the check reads the nodes in
-// their exact runs and takes no block of a gap along; the copy that follows
-// still reads its blocks through small gaps, in few requests.
-TEST(ReiserZoneNodes, CheckReadsNodesAloneCopyReadsThroughGaps) {
-    RegisterReiserKinds();
+// The half-full volume in its disk image, opened through a logging disk.
+struct LoggedHalfFull {
+    bool registered = (RegisterReiserKinds(), true);
     testsupport::temp_dir dir;
-    const Placed placed = Place(dir, kPart, kHalfFull);
-    auto inner = testsupport::image_disk::open(placed.disk);
-    testsupport::fault_disk disk(*inner);
-    ReiserFSProcessor src;
-    src.Init(&disk, 0, kPart, placed.sectors, nullptr, nullptr, nullptr);
-    src.Open();
-    disk.clear_log();
-    src.Check(false, false, nullptr);
-    const std::vector<std::uint32_t> reads = ReadsPerBlock(disk, src);
-    std::vector<std::uint32_t> nodes;
-    for (std::uint32_t b = 0; b < src.blocks; ++b)
-        if (src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) nodes.push_back(b);
-    ASSERT_GT(nodes.size(), 20u);
-    // Nodes close enough for a read through the gap, with data between them.
-    std::uint32_t close_pairs = 0;
-    for (std::size_t i = 1; i < nodes.size(); ++i)
-        close_pairs += nodes[i] - nodes[i - 1] > 1 && nodes[i] - nodes[i - 1] <= 16;
-    ASSERT_GT(close_pairs, 10u);
-    for (std::uint32_t b : nodes) EXPECT_EQ(reads[b], 1u) << "node " << b;
-    std::uint32_t data_read = 0;
-    for (std::uint32_t b = nodes.front(); b < nodes.back(); ++b)
-        data_read += reads[b] != 0 && !(src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) &&
-                     b % kBitmapSpan != 0;
-    EXPECT_EQ(data_read, 0u) << "blocks between nodes read by the check";
+    Placed placed = Place(dir, kPart, kHalfFull);
+    std::unique_ptr<testsupport::image_disk> inner = testsupport::image_disk::open(placed.disk);
+    testsupport::fault_disk disk{*inner};
+    ReiserFSProcessor fs;
+    LoggedHalfFull() {
+        fs.Init(&disk, 0, kPart, placed.sectors, nullptr, nullptr, nullptr);
+        fs.Open();
+    }
+    std::tuple<testsupport::temp_dir&, Placed&, testsupport::fault_disk&, ReiserFSProcessor&> parts() {
+        return {dir, placed, disk, fs};
+    }
+};
+
+// File data lies between the tree's nodes, so the check reads the nodes in
+// their exact runs and takes no block of a gap along, unless a copy to
+// another place follows, which reads that data anyway; the copy still reads
+// its blocks through small gaps, in few requests.
+TEST(ReiserZoneNodes, CheckReadsNodesAloneCopyReadsThroughGaps) {
+    LoggedHalfFull v;
+    auto [dir, placed, disk, src] = v.parts();
+    struct Row {
+        const char* name;
+        bool copy_follows, in_place, reads_gaps;
+    };
+    for (const Row row : {Row{"check alone", false, false, false}, Row{"resize in place", true, true, false},
+                          Row{"copy elsewhere", true, false, true}}) {
+        SCOPED_TRACE(row.name);
+        src.copy_follows = row.copy_follows;
+        src.copy_in_place = row.in_place;
+        disk.clear_log();
+        src.Check(false, false, nullptr);
+        const std::vector<std::uint32_t> reads = ReadsPerBlock(disk, src);
+        std::vector<std::uint32_t> nodes;
+        for (std::uint32_t b = 0; b < src.blocks; ++b)
+            if (src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) nodes.push_back(b);
+        ASSERT_GT(nodes.size(), 20u);
+        // Nodes close enough for a read through the gap, with data between them.
+        std::uint32_t close_pairs = 0;
+        for (std::size_t i = 1; i < nodes.size(); ++i)
+            close_pairs += nodes[i] - nodes[i - 1] > 1 && nodes[i] - nodes[i - 1] <= 16;
+        ASSERT_GT(close_pairs, 10u);
+        for (std::uint32_t b : nodes) EXPECT_EQ(reads[b], 1u) << "node " << b;
+        std::uint32_t data_read = 0;
+        for (std::uint32_t b = nodes.front(); b < nodes.back(); ++b)
+            data_read += reads[b] != 0 && !(src.used.Test(b) && src.nodes.Test(src.used_rank->rank(b))) &&
+                         b % kBitmapSpan != 0;
+        if (row.reads_gaps)
+            EXPECT_GT(data_read, 0u) << "the gaps between nodes read in the same requests";
+        else
+            EXPECT_EQ(data_read, 0u) << "blocks between nodes read by the check";
+    }
 
     // A copy elsewhere on the disk reads every used block, through gaps.
     ReiserFSProcessor dst;
@@ -401,6 +427,43 @@ TEST(ReiserZoneNodes, CheckReadsNodesAloneCopyReadsThroughGaps) {
     for (const auto& c : disk.log()) requests += c.op == disk_read || c.op == disk_read_quiet;
     EXPECT_LT(requests * 4, runs) << "used blocks read run by run";
     ExpectResult(dir, placed, dst);
+}
+
+// Through the engine's entry, a grow in place reads no block that a check
+// alone would not read: the copy that follows moves nothing, so the check has
+// no reason to read the file data between the tree's nodes.
+TEST(ReiserZoneNodes, GrowInPlaceThroughTheEntryReadsNoMoreThanTheCheck) {
+    LoggedHalfFull v;
+    auto [dir, placed, disk, tree] = v.parts();
+    disk.clear_log();
+    tree.Check(false, false, nullptr);
+    const std::vector<std::uint32_t> by_check = ReadsPerBlock(disk, tree);
+    std::uint32_t unread = 0;
+    for (std::uint32_t b = 0; b < tree.blocks; ++b) unread += tree.used.Test(b) && by_check[b] == 0;
+    ASSERT_GT(unread, 10000u) << "used blocks the check leaves unread";
+
+    PartitionDescriptor source;
+    source.drive = &disk;
+    source.sector_size = 512;
+    source.begin = kPart;
+    source.size = placed.sectors;
+    source.fs = kKindReiserFS;
+    PartitionDescriptor out = source;
+    out.size = placed.sectors / 10 * 19;
+    const FormatParameters params = Params();
+    disk.clear_log();
+    std::uint8_t changed = 0;
+    const EngineMessage* m = CopyPartition(&out, &source, &params, &changed);
+    ASSERT_EQ(m, nullptr) << m->text;
+
+    const std::vector<std::uint32_t> by_grow = ReadsPerBlock(disk, tree);
+    // The superblock, journal and first bitmap below the data are read by
+    // every open.
+    std::vector<std::uint32_t> extra;
+    for (std::uint32_t b = tree.first_data_block; b < tree.blocks; ++b)
+        if (by_grow[b] != 0 && by_check[b] == 0) extra.push_back(b);
+    EXPECT_EQ(extra, std::vector<std::uint32_t>{}) << "blocks read by the grow and not by a check";
+    ExpectSameVolume(dir, placed.src, placed.disk, out);
 }
 
 // Without a zone an overlapping copy orders its writes so that nothing is
