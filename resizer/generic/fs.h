@@ -118,6 +118,9 @@ public:
     // resize in place): it reads only the blocks that move, so the check
     // gains nothing by reading the data between the blocks it needs.
     bool copy_in_place = false;
+    // Set with copy_in_place when the copy is no smaller than this volume:
+    // no block has to move.
+    bool copy_grows_in_place = false;
     std::uint8_t label[64] = {};
     std::uint8_t serial[16] = {};
     std::uint32_t files = 0;

@@ -108,6 +108,7 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
         src->copy_follows = (flags & kCopy) != 0;
         src->copy_in_place =
             src->copy_follows && out && out->drive == source.drive && out->begin == source.begin;
+        src->copy_grows_in_place = src->copy_in_place && out->size >= source.size;
         if (flags & kCheck)
             src->Check(!(flags & kFullCheck), (flags & kFastCheck) != 0,
                        kind_matches && source.check ? &source : nullptr);

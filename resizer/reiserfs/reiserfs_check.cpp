@@ -67,8 +67,9 @@ void ReiserFSProcessor::FullCheck() {
     const std::uint32_t bs = BlockBytes();
     const std::uint32_t per_bitmap = BitsPerBitmap();
     scanned = 0;
-    // The nodes are worth their memory only to a copy that follows.
-    if (copy_follows)
+    // The nodes are worth their memory only to a copy that follows and may
+    // move blocks.
+    if (copy_follows && !copy_grows_in_place)
         kept_nodes.Start(bs);
     else
         kept_nodes.Forget();

@@ -319,8 +319,9 @@ TEST(ReiserZoneNodes, RewrittenFromWhatTheCheckReadNotReadAgain) {
     }
 }
 
-// The check keeps tree nodes only for a zone copy: a check alone keeps none,
-// and a plan that is no zone copy gives back what its check kept.
+// The check keeps tree nodes only for a zone copy: a check alone or one
+// before a grow in place keeps none, and a plan that is no zone copy gives
+// back what its check kept.
 TEST(ReiserZoneNodes, KeptOnlyForAZoneCopy) {
     RegisterReiserKinds();
     testsupport::temp_dir dir;
@@ -349,8 +350,11 @@ TEST(ReiserZoneNodes, KeptOnlyForAZoneCopy) {
         SCOPED_TRACE(row.name);
         auto src = opened();
         src->copy_follows = true;
+        src->copy_in_place = row.dst_begin == kPart;
+        src->copy_grows_in_place = src->copy_in_place && row.dst_size >= placed.sectors;
         src->Check(false, false, nullptr);
-        EXPECT_GT(src->kept_nodes.Count(), 0u) << "kept until the plan";
+        // A grow in place moves no block: its check keeps nothing.
+        EXPECT_EQ(src->kept_nodes.Count() != 0, !src->copy_grows_in_place) << "kept until the plan";
         ReiserFSProcessor dst;
         dst.Init(disk.get(), 0, row.dst_begin, row.dst_size, nullptr, nullptr, nullptr);
         dst.Plan(Params(), src.get());
