@@ -247,14 +247,10 @@ FXint fx_sve_hex::onReadChore(FXObject*, FXSelector, void*) {
     // Copies of sectors that left the visible lines go, failed ones too.
     for (auto it = shown.begin(); it != shown.end();)
         it = it->first < low || it->first > high ? shown.erase(it) : std::next(it);
-    bool read = false;
     for (uint64_t n = low; n <= high; ++n) {
         const uint32_t sector = uint32_t(n);
         if (sve_sector* s = cache_find_sector(disk, sector)) {
-            if (!s->changed && !s->unchanged) {
-                s->data();
-                read = true;
-            }
+            if (!s->changed && !s->unchanged) s->data();
             continue;
         }
         if (shown.count(sector)) continue;
@@ -263,9 +259,10 @@ FXint fx_sve_hex::onReadChore(FXObject*, FXSelector, void*) {
         uint32_t done = 0;
         copy.readable = disk && disk->transfer(disk_read, sector, copy.bytes.get(), 1, done);
         shown.emplace(sector, std::move(copy));
-        read = true;
     }
-    if (read) update();
+    // The chore follows a paint that lacked some sector's bytes. Read here
+    // or meanwhile through the cache by another view, they are there now.
+    update();
     return 1;
 }
 

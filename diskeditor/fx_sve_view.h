@@ -6,7 +6,7 @@
 // first layout. The concrete view draws and knows the line geometry.
 #include <cstdint>
 
-#include "diskeditor/FXScrollAreaLong.h"
+#include "toolkit/FXScrollAreaLong.h"
 #include "diskeditor/sve_control.h"
 
 struct FXEvent;

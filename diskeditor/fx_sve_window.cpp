@@ -125,7 +125,6 @@ FXDEFMAP(fx_sve_window) fx_sve_window_map[] = {
 };
 
 FXIMPLEMENT(fx_sve_window, FXTopWindow, fx_sve_window_map, ARRAYNUMBER(fx_sve_window_map))
-FXIMPLEMENT(wiper_sve_window, fx_sve_window, nullptr, 0)
 
 fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
                              uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)

@@ -101,14 +101,3 @@ private:
     FXStatusbar* statusBar = nullptr;
     int32_t laidOut = 0;
 };
-
-// The wiper's viewer of a disk area: always opens in the hex view.
-class wiper_sve_window : public fx_sve_window {
-    FXDECLARE(wiper_sve_window)
-protected:
-    wiper_sve_window() {}
-
-public:
-    using fx_sve_window::fx_sve_window;
-    bool startsInHexView() const override { return true; }
-};

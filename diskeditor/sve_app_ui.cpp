@@ -59,6 +59,10 @@ public:
         owner = owner_or_root(owner);
         return sector ? askSaveSector(owner, sector) : askSaveAll(owner);
     }
+    FXint askSaveList(FXWindow* owner, const std::vector<sve_sector*>& sectors) override {
+        if (!gui()) return save_answer_cancel;
+        return askSaveSectors(owner_or_root(owner), sectors);
+    }
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override {
         return sve_app ? sve_app->addTimeout(ms, target, selector) : nullptr;
     }

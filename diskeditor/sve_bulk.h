@@ -1,6 +1,7 @@
 #pragma once
 // What the operations on runs that span sectors share: their progress
-// dialog with its cancel flag, and the one way they write a sector.
+// dialog with its cancel flag, and the one way the editor writes a sector
+// (a cached sector's save goes through it too).
 #include <cstdint>
 
 #include "toolkit/FXWString.h"

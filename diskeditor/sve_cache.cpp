@@ -44,6 +44,15 @@ void cache_release(const sve_position& place, bool drop_reference) {
     if (sve_cache->remove(s)) delete s;
 }
 
+std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk) {
+    std::vector<sve_sector*> out;
+    for (sve_list::node* n = sve_cache ? sve_cache->head() : nullptr; n; n = n->next) {
+        auto* s = static_cast<sve_sector*>(n->element);
+        if (s->hasChanges() && (!disk || s->disk == disk)) out.push_back(s);
+    }
+    return out;
+}
+
 bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
     if (!disk || !buffer) return count == 0;
     const uint32_t size = disk->sector_size;

@@ -3,6 +3,7 @@
 // (sve_cache). Entries match by disk object and sector number, never by
 // disk number.
 #include <cstdint>
+#include <vector>
 
 #include "diskeditor/sve_sector.h"
 
@@ -22,6 +23,9 @@ sve_sector* cache_sector_for(const sve_position& place);
 // Drops the place's cached sector: at once without drop_reference, else
 // when its last reference goes (a sector without references goes at once).
 void cache_release(const sve_position& place, bool drop_reference);
+// The cached sectors with changes, of that disk or (null) of every disk,
+// in the order they came into the cache.
+std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk);
 // Reads count sectors from first into buffer, taking the current data of
 // every cached sector of the disk instead of the disk's contents. On a
 // failed transfer or an unreadable cached sector it shows the read-error

@@ -104,10 +104,9 @@ bool sve_control::otherViewOn(const stddisk* on, uint32_t sector_number) const {
 }
 
 void sve_control::cursorMoved(sve_form* hint) {
-    bool change_sector = true;
     if (!isSectorReadable()) {
+        // Nothing to select here; the sector left is still asked about.
         clearSelection();
-        change_sector = false;
     } else if (!shift) {
         if (extending && !dragging) {
             clearSelection();
@@ -129,7 +128,7 @@ void sve_control::cursorMoved(sve_form* hint) {
         return;
     }
 
-    if (change_sector && !inCursorUpdate && cursor->sector != cursor->prevSector &&
+    if (!inCursorUpdate && cursor->sector != cursor->prevSector &&
         (!hint || switcher->currentViewIndex() != sve_fat_directory_view)) {
         if (!changeSector()) return;
         if (hasSelection()) refresh();
@@ -165,23 +164,34 @@ bool sve_control::changeSector() {
     return true;
 }
 
-int32_t sve_control::askSave(sve_sector* sector) {
+int32_t sve_control::askSave(sve_sector* sector) { return askSave(std::vector<sve_sector*>{sector}); }
+
+int32_t sve_control::askSave(const std::vector<sve_sector*>& sectors) {
+    if (sectors.empty()) return answer_discard;
     if (asking) return answer_keep;
     asking = true;
     releaseGrab();
     stopRepeat();
     dragging = false;
-    sector->asked = true;
-    int32_t answer = sve_current_ui().askSave(window(), sector);
+    for (sve_sector* s : sectors) s->asked = true;
+    const int32_t answer = sectors.size() == 1 ? sve_current_ui().askSave(window(), sectors.front())
+                                               : sve_current_ui().askSaveList(window(), sectors);
     asking = false;
-    if (answer == answer_save) {
-        // A sector that could not be written keeps its changes, and the
-        // cursor stays with them.
-        if (!sector->save()) return answer_keep;
-    } else if (answer == answer_discard) {
-        sector->dropChanges();
+    // A sector that could not be written keeps its changes, and the cursor
+    // or the window stays with them.
+    return sve_carry_out_answer(sectors, answer) ? answer : answer_keep;
+}
+
+bool sve_carry_out_answer(const std::vector<sve_sector*>& sectors, int32_t answer) {
+    bool written = true;
+    for (sve_sector* s : sectors) {
+        if (!s->hasChanges()) continue;
+        if (answer == answer_save)
+            written = s->save() && written;
+        else if (answer == answer_discard)
+            s->dropChanges();
     }
-    return answer;
+    return written;
 }
 
 void sve_control::refreshAll() {

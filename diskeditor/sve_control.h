@@ -4,6 +4,7 @@
 // moves (asking whether to save a changed sector the cursor leaves) and runs
 // the auto-repeat of a held mouse button. The concrete views draw.
 #include <cstdint>
+#include <vector>
 
 #include "diskeditor/sve_list.h"
 #include "diskeditor/sve_position.h"
@@ -81,6 +82,9 @@ public:
     // Save (0), discard (1) or keep (2) the changes of the sector. A save
     // that fails keeps the changes and answers 2.
     int32_t askSave(sve_sector* sector);
+    // The same about several sectors, in one question that lists them (the
+    // one-sector question for one; none asked for none, answering 1).
+    int32_t askSave(const std::vector<sve_sector*>& sectors);
 
     static void refreshAll();
     static void clearAllSelections();
@@ -108,3 +112,7 @@ public:
     bool inCursorUpdate = false;
     bool asking = false;
 };
+
+// Carries out a save question's answer (0 save, 1 discard, 2 keep) over the
+// sectors; false when a save failed, which keeps that sector's changes.
+bool sve_carry_out_answer(const std::vector<sve_sector*>& sectors, int32_t answer);

@@ -31,12 +31,23 @@ constexpr uint32_t msg_cancel = 1494;
 constexpr FXuint dialog_options = DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER;
 constexpr FXint cancel_index = 2;
 
-FXint ask(FXWindow* owner, sve_sector* sector) {
-    auto* dialog = new sve_save_dlg(owner, sector);
+template <typename... Arguments>
+FXint ask(FXWindow* owner, const Arguments&... arguments) {
+    auto* dialog = new sve_save_dlg(owner, arguments...);
     dialog->execute(PLACEMENT_SCREEN);
     const FXint answer = dialog->getAnswer();
     delete dialog;
     return answer;
+}
+
+std::vector<sve_sector*> changed_in_cache() {
+    std::vector<sve_sector*> out;
+    if (sve_cache)
+        for (sve_list_iterator it(*sve_cache); it.valid(); it.advance()) {
+            auto* cached = static_cast<sve_sector*>(it.current());
+            if (cached->hasChanges()) out.push_back(cached);
+        }
+    return out;
 }
 
 }  // namespace
@@ -44,20 +55,31 @@ FXint ask(FXWindow* owner, sve_sector* sector) {
 sve_save_dlg::sve_save_dlg(FXWindow* owner, sve_sector* sector)
     : FXDialogBox(owner, FXWString(sve_text(msg_title)), dialog_options, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4) {
     if (!sector) {
-        make_label(this, sve_text(msg_list_intro), NULL, 0, JUSTIFY_LEFT);
-        if (sve_cache)
-            for (sve_list_iterator it(*sve_cache); it.valid(); it.advance()) {
-                auto* cached = static_cast<sve_sector*>(it.current());
-                if (!cached->hasChanges()) continue;
-                const icu::Formattable place[2] = {int64_t{cached->disk->disk_num()}, int64_t{cached->number}};
-                make_label(this, FXWString(sve_format(msg_list_line, place, 2)));
-            }
-        make_label(this, sve_text(msg_list_question), NULL, 0, JUSTIFY_LEFT);
+        listSectors(changed_in_cache());
     } else {
         const icu::Formattable number(int64_t{sector->number});
         const FXWString question(sve_format(msg_one_sector, &number, 1));
         make_label(this, question.text(), NULL, 0, ICON_BEFORE_TEXT | JUSTIFY_LEFT);
     }
+    addButtons();
+}
+
+sve_save_dlg::sve_save_dlg(FXWindow* owner, const std::vector<sve_sector*>& sectors)
+    : FXDialogBox(owner, FXWString(sve_text(msg_title)), dialog_options, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4) {
+    listSectors(sectors);
+    addButtons();
+}
+
+void sve_save_dlg::listSectors(const std::vector<sve_sector*>& sectors) {
+    make_label(this, sve_text(msg_list_intro), NULL, 0, JUSTIFY_LEFT);
+    for (const sve_sector* s : sectors) {
+        const icu::Formattable place[2] = {int64_t{s->disk->disk_num()}, int64_t{s->number}};
+        make_label(this, FXWString(sve_format(msg_list_line, place, 2)));
+    }
+    make_label(this, sve_text(msg_list_question), NULL, 0, JUSTIFY_LEFT);
+}
+
+void sve_save_dlg::addButtons() {
     // Cancel is the default and first-focused button: Return keeps every
     // change, so nothing is written or thrown away by a key pressed without
     // looking. The order of the buttons stays save, discard, cancel.
@@ -89,6 +111,8 @@ FXint sve_save_dlg::onCmdCancel(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-FXint askSaveAll(FXWindow* owner) { return ask(owner, NULL); }
+FXint askSaveAll(FXWindow* owner) { return ask(owner, static_cast<sve_sector*>(nullptr)); }
 
 FXint askSaveSector(FXWindow* owner, sve_sector* sector) { return ask(owner, sector); }
+
+FXint askSaveSectors(FXWindow* owner, const std::vector<sve_sector*>& sectors) { return ask(owner, sectors); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "diskeditor/sve_bulk.h"
 #include "diskeditor/sve_position.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskeditor/sve_undo.h"
@@ -144,8 +145,9 @@ uint32_t sve_sector::undoCount() const {
 bool sve_sector::save() {
     if (changed) {
         if (!sve_edit_allowed(disk)) return false;
-        uint32_t done = 0;
-        if (!disk->transfer(disk_write, number, changed.get(), 1, done)) return false;
+        // The one road of a sector write: the views drop what they showed
+        // of the sector before, so every window shows the written bytes.
+        if (!write_sector(disk, number, changed.get())) return false;
     }
     release();
     return true;

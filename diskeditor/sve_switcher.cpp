@@ -1,6 +1,7 @@
 #include "diskeditor/sve_switcher.h"
 
 #include <memory>
+#include <vector>
 
 #include <unicode/fmtable.h>
 #include <unicode/msgfmt.h>
@@ -11,6 +12,7 @@
 #include "diskeditor/fx_sve_hex.h"
 #include "diskeditor/fx_sve_mbr.h"
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_control.h"
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_history.h"
 #include "diskeditor/sve_messages.h"
@@ -236,9 +238,12 @@ void sve_switcher::pushHistory() { history.append(new sve_history(cursor, viewIn
 bool sve_switcher::prepareClose() {
     if (!view) return true;
     view->applyEdits();
-    sve_sector* s = cache_find(cursor);
-    if (s && s->hasChanges() && !view->otherViewOn(cursor.disk, cursor.sector) && view->askSave(s) == 2)
-        return false;
+    // Every changed sector of the window's disk that no other view stands
+    // on: once the window is gone, nobody would ask about it (a selection
+    // drawn across sectors leaves the sector it started in behind).
+    std::vector<sve_sector*> changed = cache_changed_sectors(disk);
+    std::erase_if(changed, [&](const sve_sector* s) { return view->otherViewOn(s->disk, s->number); });
+    if (view->askSave(changed) == 2) return false;
     if (sve_views) sve_views->remove(view);
     sve_control::refreshAll();
     return true;

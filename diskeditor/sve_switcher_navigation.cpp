@@ -2,6 +2,7 @@
 // windows: search and find next, the links of a partition table, open,
 // close all, about and disk properties.
 #include <memory>
+#include <vector>
 
 #include "diskeditor/disk_prop_dlg.h"
 #include "diskeditor/sve_cache.h"
@@ -165,26 +166,16 @@ FXint sve_switcher::onCmdCloseAll(FXObject*, FXSelector, void*) {
     // Only an editor of its own closes its windows itself.
     if (!sve_permissions || !sve_permissions->isStandalone() || !sve_views) return 1;
     sve_open_dialogs = 0;
-    bool changed = false;
     for (sve_list::node* n = sve_views->head(); n; n = n->next) static_cast<sve_control*>(n->element)->applyEdits();
-    for (sve_list::node* n = sve_cache ? sve_cache->head() : nullptr; n; n = n->next)
-        changed = changed || static_cast<sve_sector*>(n->element)->hasChanges();
-    if (changed) {
+    const std::vector<sve_sector*> changed = cache_changed_sectors(nullptr);
+    if (!changed.empty()) {
         for (sve_list::node* n = sve_cache->head(); n; n = n->next) static_cast<sve_sector*>(n->element)->asked = true;
         const FXint answer = sve_current_ui().askSave(viewWindow() ? viewWindow() : this, nullptr);
         if (answer != 0 && answer != 1) return 1;
-        bool kept = false;
-        for (sve_list::node* n = sve_cache->head(); n; n = n->next) {
-            auto* s = static_cast<sve_sector*>(n->element);
-            if (!s->hasChanges()) continue;
-            if (answer == 0)
-                kept = !s->save() || kept;
-            else
-                s->dropChanges();
-        }
+        const bool written = sve_carry_out_answer(changed, answer);
         sve_control::refreshAll();
         // A sector that could not be written keeps every window open.
-        if (kept) return 1;
+        if (!written) return 1;
     }
     while (sve_views && !sve_views->empty()) {
         auto* first = static_cast<sve_control*>(sve_views->head()->element);

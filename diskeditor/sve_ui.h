@@ -3,6 +3,8 @@
 // in one seam: message boxes, the progress dialog of long operations, the
 // save question, timers and chores, and the collator. The application's own
 // services stand behind the default; tests put a scripted one in its place.
+#include <vector>
+
 #include "toolkit/FXWString.h"
 #include "toolkit/fxdefs.h"
 
@@ -35,6 +37,8 @@ public:
     // about one cached sector, or about every changed one when sector is
     // null.
     virtual FXint askSave(FXWindow* owner, sve_sector* sector) = 0;
+    // The same about the changed sectors listed.
+    virtual FXint askSaveList(FXWindow* owner, const std::vector<sve_sector*>& sectors) = 0;
 
     virtual FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) = 0;
     // Answers null, to be stored over the caller's handle.

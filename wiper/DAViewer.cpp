@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diskeditor/fx_sve_window.h"
 #include "diskmodel/diskmodel.h"
 #include "framework/FXQDaApp.h"
 #include "framework/FXQTextView.h"
@@ -17,6 +16,7 @@
 #include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaGraphView.h"
+#include "wiper/wiper_sve_window.h"
 #include "wiper/wiper_wizard_texts.h"
 
 FXDEFMAP(DAViewer) DAViewerMap[] = {

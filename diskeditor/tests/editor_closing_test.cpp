@@ -1,8 +1,9 @@
 // Closing editor windows: the loop that runs the editor ends with the last
-// one, a changed sector is asked about first, and close all asks once for
-// every changed sector of every window.
+// one, every changed sector of a window is asked about first, and close all
+// asks once for every changed sector of every window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
+#include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
+#include "tools/testsupport/hook_recorder.h"
 
 namespace {
 
@@ -25,6 +28,32 @@ void close_window(window_rig& r, fx_sve_window* w) {
 
 // A digit typed at the cursor of a window: its sector is changed.
 void change(window_rig& r, fx_sve_window* w) { editor_test::type(r.e, w->getSwitcher(), u'4'); }
+
+// The save question's answers, and what becomes of the changes under each;
+// a failed write is answered Save.
+struct answer_row {
+    const char* name;
+    int64_t answer;
+    bool fail_write;
+    bool kept;     // the changes stay, with the cursor or the window
+    bool written;  // they reached the disk
+};
+const answer_row answer_rows[] = {
+    {"cancel keeps", 2, false, true, false},
+    {"discard drops", 1, false, false, false},
+    {"save writes", 0, false, false, true},
+    {"a failed save keeps", 0, true, true, false},
+};
+
+bool sector_differs(const std::vector<char>& a, const std::vector<char>& b, uint32_t sector) {
+    const auto at = ptrdiff_t(sector) * 512;
+    return !std::equal(a.begin() + at, a.begin() + at + 512, b.begin() + at);
+}
+
+bool has_changes(window_rig& r, uint32_t sector) {
+    const sve_sector* s = cache_find_sector(r.s->disk, sector);
+    return s && s->hasChanges();
+}
 
 }  // namespace
 
@@ -136,11 +165,72 @@ TEST(EditorClosing, CloseAllOfAHostedEditorDoesNothing) {
     EXPECT_EQ(fx_sve_window::openWindows(), 2);
 }
 
+// A sector left behind by a selection drawn on to another sector is asked
+// about with the cursor's when the window closes, in one question, and
+// a sector that another window stands on is that window's to ask about.
+TEST(EditorClosing, EveryChangedSectorOfTheWindowIsAskedAbout) {
+    constexpr FXint key_end = 0xFF57;
+    for (const answer_row& x : answer_rows) {
+        SCOPED_TRACE(x.name);
+        window_rig r;
+        fx_sve_window* other = r.open(9);
+        change(r, other);
+        const std::vector<char> before = r.image();
+        change(r, r.w);
+        r.e.key(r.s, key_end, SHIFTMASK | CONTROLMASK);
+        ASSERT_EQ(r.s->cursor.sector, 2047u);
+        change(r, r.w);
+        if (x.fail_write) r.e.disks.faults[0]->fail(disk_write, 3, testsupport::fault_disk::always);
+        r.ui.clear();
+        r.ui.script("askSave", {x.answer});
+        close_window(r, r.w);
+        const auto asked = r.ui.calls_of("askSave");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].numbers, (std::vector<int64_t>{0, 3, 2047})) << "the list of the window's sectors";
+        EXPECT_EQ(fx_sve_window::openWindows(), x.kept ? 2 : 1);
+        EXPECT_EQ(has_changes(r, 3), x.kept);
+        const std::vector<char> after = r.image();
+        EXPECT_EQ(sector_differs(after, before, 3), x.written);
+        EXPECT_EQ(sector_differs(after, before, 2047), x.answer == 0) << "written even when sector 3 fails";
+        EXPECT_TRUE(has_changes(r, 9)) << "the other window's sector is not asked about";
+        EXPECT_FALSE(sector_differs(after, before, 9));
+        for (fx_sve_window* w : r.windows)
+            if (w->shown()) editor_test::command(r.e, w->getSwitcher(), S::ID_DISCARD);
+    }
+}
+
+// The cursor moving from a changed sector onto one that cannot be read asks
+// about the changes first; cancel keeps the cursor with them.
+TEST(EditorClosing, MovingOntoAnUnreadableSectorAsksFirst) {
+    for (const answer_row& x : answer_rows) {
+        SCOPED_TRACE(x.name);
+        window_rig r;
+        testsupport::hook_recorder hooks;
+        hooks.script("io_error_hook", std::vector<uint32_t>(100, 1));
+        r.e.disks.faults[0]->fail(disk_read, 4, testsupport::fault_disk::always);
+        const std::vector<char> before = r.image();
+        change(r, r.w);
+        if (x.fail_write) r.e.disks.faults[0]->fail(disk_write, 3, testsupport::fault_disk::always);
+        r.ui.script("askSave", {x.answer});
+        r.at(4, 0);
+        const auto asked = r.ui.calls_of("askSave");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].numbers, std::vector<int64_t>{1}) << "about sector 3";
+        EXPECT_EQ(r.s->cursor.sector, x.kept ? 3u : 4u);
+        EXPECT_EQ(has_changes(r, 3), x.kept);
+        EXPECT_EQ(sector_differs(r.image(), before, 3), x.written);
+        if (x.kept) r.run(S::ID_DISCARD);
+    }
+}
+
 // The check every editor test runs at its end: changes still cached when the
-// last window has closed, which no question named, are counted.
+// last window has closed, which no question named, are counted. A sector of
+// a disk that no window shows is not a window's to ask about.
 TEST(EditorClosing, ChangesLeftUnaskedAtTheLastCloseAreCounted) {
-    window_rig r;
-    const sve_position nine(r.s->disk, 9, 0);
+    window_rig::options o;
+    o.sizes = {2048, 2048};
+    window_rig r(o);
+    const sve_position nine(find_disk_by_number(editor_test::model_disks::number(2)), 9, 0);
     sve_sector* other = cache_sector_for(nine);
     other->setByte(nine, 0, 0x41);
     ASSERT_TRUE(other->hasChanges());

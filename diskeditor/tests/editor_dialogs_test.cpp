@@ -135,6 +135,20 @@ TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
         },
         [&] { askSaveAll(root()); });
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"M1271", u"M330 0 9", u"M330 0 2", u"M330 0 7", u"M1264"}));
+
+    // The list form of a window's close names the sectors it is given.
+    std::vector<sve_sector*> given = {cache_find(sve_position(rig.disk.get(), 7, 0)),
+                                      cache_find(sve_position(rig.disk.get(), 9, 0))};
+    FXint answer = -1;
+    with_modal(
+        [&](FXWindow* dialog) {
+            lines = label_texts(dialog);
+            FXButton* discard = row_buttons(dialog).at(1);
+            discard->getTarget()->handle(discard, FXSEL(SEL_COMMAND, discard->getSelector()), nullptr);
+        },
+        [&] { answer = sve_current_ui().askSaveList(root(), given); });
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"M1271", u"M330 0 7", u"M330 0 9", u"M1264"}));
+    EXPECT_EQ(answer, 1);
 }
 
 TEST_F(EditorSaveQuestion, ButtonsKeysAndCloseBoxAnswer) {

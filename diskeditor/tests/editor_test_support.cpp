@@ -15,6 +15,7 @@
 
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_list.h"
+#include "diskeditor/sve_sector.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
 #include "files/posix/current_dir.h"
@@ -156,6 +157,13 @@ void scripted_ui::progressEnd() {
 
 FXint scripted_ui::askSave(FXWindow*, sve_sector* sector) {
     calls_.push_back({"askSave", "", {sector ? 1 : 0}});
+    return FXint(answer("askSave", 2));
+}
+
+FXint scripted_ui::askSaveList(FXWindow*, const std::vector<sve_sector*>& sectors) {
+    call c{"askSave", "", {0}};
+    for (const sve_sector* s : sectors) c.numbers.push_back(s->number);
+    calls_.push_back(c);
     return FXint(answer("askSave", 2));
 }
 

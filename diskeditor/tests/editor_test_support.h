@@ -70,6 +70,8 @@ public:
     void progressMessage(FXlong count) override;
     void progressEnd() override;
     FXint askSave(FXWindow* owner, sve_sector* sector) override;
+    // Recorded as askSave of the list form: 0, then the sectors' numbers.
+    FXint askSaveList(FXWindow* owner, const std::vector<sve_sector*>& sectors) override;
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override;
     FXTimer* removeTimeout(FXTimer* timer) override;
     FXChore* addChore(FXObject* target, FXSelector selector) override;

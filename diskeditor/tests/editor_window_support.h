@@ -54,8 +54,16 @@ private:
     FXApp& app_;
 };
 
-// An editor window (or the wiper's viewer) on disk 1 of the model, opened
-// on the whole disk with the cursor at sector:0.
+// A window that always opens in the hex view, as a host's viewer of a disk
+// area does.
+class hex_first_window : public fx_sve_window {
+public:
+    using fx_sve_window::fx_sve_window;
+    bool startsInHexView() const override { return true; }
+};
+
+// An editor window (or a viewer that opens in the hex view) on disk 1 of
+// the model, opened on the whole disk with the cursor at sector:0.
 struct window_rig {
     struct options {
         std::vector<uint64_t> sizes{2048};
@@ -89,7 +97,7 @@ struct window_rig {
     fx_sve_window* open(uint32_t sector, bool wiper = false) {
         const int32_t disk = int32_t(model_disks::number(1));
         const uint64_t count = uint64_t(1) << 40;
-        fx_sve_window* win = wiper ? new wiper_sve_window(&e.h.app(), disk, 0, count, sector, 0)
+        fx_sve_window* win = wiper ? new hex_first_window(&e.h.app(), disk, 0, count, sector, 0)
                                    : new fx_sve_window(&e.h.app(), disk, 0, count, sector, 0);
         windows.push_back(win);
         win->create();

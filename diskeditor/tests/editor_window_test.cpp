@@ -53,7 +53,7 @@ std::vector<char> image_bytes(const std::string& path) { return editor_test::fil
 TEST(EditorWindow, ReadOnlyViewerBuildsNoEditEntriesAndChangesNothing) {
     editor_screen e({image_size});
     e.specimen.edit = false;
-    auto* w = new wiper_sve_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 3, 0);
+    auto* w = new editor_test::hex_first_window(&e.h.app(), int32_t(model_disks::number(1)), 0, 2048, 3, 0);
     w->create();
     w->show(PLACEMENT_SCREEN);
     e.idle();

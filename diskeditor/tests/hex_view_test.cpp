@@ -10,6 +10,7 @@
 #include "diskeditor/sve_bulk.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_sector.h"
+#include "diskeditor/tests/editor_window_support.h"
 #include "diskeditor/tests/hex_window.h"
 #include "graphics/testsupport/screenshot.h"
 #include "toolkit/FXApp.h"
@@ -407,6 +408,72 @@ TEST(HexViewPaint, AFailingSectorIsAskedAboutOnce) {
     e.idle();
     EXPECT_EQ(hooks.calls_of("io_error_hook").size(), 2u);
     EXPECT_FALSE(has_colour(e, v, 7 * cw(), (3 * 17 + 1) * lh(), 2 * cw(), lh(), red));
+}
+
+// The pixels of a box of the window, row by row.
+std::vector<uint32_t> box_pixels(editor_screen& e, FXWindow* w, FXint x, FXint y, FXint width, FXint height) {
+    std::vector<uint32_t> out;
+    for (FXint j = 0; j < height; ++j)
+        for (FXint i = 0; i < width; ++i) out.push_back(e.pixel(w, x + i, y + j));
+    return out;
+}
+
+// A sector that was on screen before the cursor reached it is changed and
+// written: the painted line shows what the disk holds, in the window that
+// wrote it and in another window that shows the sector too.
+TEST(HexViewPaint, AWrittenSectorShowsTheDisksBytesInEveryWindow) {
+    struct row {
+        const char* name;
+        bool leave;  // saved by the question when the cursor leaves, else by Write sector
+    };
+    for (const row& x : {row{"write sector", false}, row{"save when leaving", true}}) {
+        SCOPED_TRACE(x.name);
+        // Byte 5 of sector 1 holds 0x41 from the start: the cells a line
+        // of the disk's 0x41 paints.
+        editor_screen e({2048}, 1300, 1000, [](editor_test::model_disks& d) { d.poke(0, 512 + 5, {0x41}); });
+        editor_test::window_ui ui(e.h.app());
+        sve_switcher* s = e.open(0, 2048, 0, 0, 72, 70);
+        sve_switcher* other = e.open(0, 2048, 0, 0, 72, 70);
+        other->getParent()->move(650, 0);
+        e.idle();
+        fx_sve_hex* v = e.hex(s);
+        ASSERT_EQ(v->linesPerSector(), 33u);
+        // Sector 1 is on screen, read before the cursor comes.
+        s->cursor.moveTo(sve_position(s->disk, 1, 0));
+        v->cursorMoved(nullptr);
+        e.idle();
+        editor_test::type(e, s, u'4');
+        editor_test::type(e, s, u'1');
+        ASSERT_EQ(s->cursor.offset, 1u);
+        if (x.leave) {
+            ui.script("askSave", {0});
+            s->cursor.moveTo(sve_position(s->disk, 2, 0));
+            v->cursorMoved(nullptr);
+            ASSERT_EQ(ui.calls_of("askSave").size(), 1u);
+        } else {
+            editor_test::command(e, s, sve_switcher::ID_WRITE_SECTOR);
+        }
+        e.idle();
+        ASSERT_EQ(editor_test::file_bytes(e.disks.images[0])[512], 0x41) << "written";
+        ASSERT_EQ(cache_find_sector(s->disk, 1) == nullptr, x.leave);
+
+        const uint32_t fore = e.h.app().getForeColor() & 0xFFFFFF;
+        for (sve_switcher* shown : {s, other}) {
+            fx_sve_hex* view = e.hex(shown);
+            const FXint y = FXint(34 * lh() + view->getYPosition());
+            const FXint text_pane = 3 * 16 + 8;
+            for (FXint col : {7, text_pane}) {
+                const FXint width = col == 7 ? 2 : 1;
+                const FXint step = col == 7 ? 3 : 1;
+                EXPECT_TRUE(has_colour(e, view, col * cw(), y, width * cw(), lh(), fore)) << "painted, not blank";
+                EXPECT_TRUE(box_pixels(e, view, col * cw(), y, width * cw(), lh()) ==
+                            box_pixels(e, view, (col + 5 * step) * cw(), y, width * cw(), lh()))
+                    << (shown == s ? "the writing window" : "the other window") << ", cell " << col
+                    << ": byte 0 paints as byte 5";
+            }
+        }
+        grtest::save_screenshot(e.h.screen(), x.leave ? "left" : "written");
+    }
 }
 
 TEST(HexViewPaint, ADeepPlaceShowsAtTheFirstLayout) {

@@ -46,7 +46,7 @@ FXDEFMAP(hex_field_host) hex_field_hostMap[] = {
 };
 FXIMPLEMENT(hex_field_host, FXDialogBox, hex_field_hostMap, ARRAYNUMBER(hex_field_hostMap))
 
-namespace {
+namespace search_dialog_test {
 
 using editor_test::dialog_test;
 using editor_test::press_key;
@@ -411,4 +411,4 @@ TEST(EditorSearch, FindFromTheWindowSelectsAMatchAcrossSectors) {
     EXPECT_FALSE(r.s->view->hasSelection());
 }
 
-}  // namespace
+}  // namespace search_dialog_test

@@ -33,6 +33,7 @@
 #include "diskeditor/sve_specimen.h"
 #include "diskmodel/diskmodel.h"
 #include "toolkit/FXApp.h"
+#include "wiper/wiper_sve_window.h"
 
 namespace {
 

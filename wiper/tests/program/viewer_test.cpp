@@ -27,6 +27,7 @@
 #include "wiper/DAViewer.h"
 #include "wiper/tests/model_over_images.h"
 #include "wiper/tests/program/program_fixture.h"
+#include "wiper/wiper_sve_window.h"
 
 namespace {
 

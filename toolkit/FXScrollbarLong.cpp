@@ -1,3 +1,3 @@
-#include "diskeditor/FXScrollbarLong.h"
+#include "toolkit/FXScrollbarLong.h"
 
 FXIMPLEMENT(FXScrollbarLong, FXWindow, FXScrollbarLong::messageMap, ARRAYNUMBER(FXScrollbarLong::messageMap))

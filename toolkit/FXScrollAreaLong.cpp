@@ -1,4 +1,4 @@
-#include "diskeditor/FXScrollAreaLong.h"
+#include "toolkit/FXScrollAreaLong.h"
 
 #include "toolkit/fox/FXScrollAreaBody.h"
 

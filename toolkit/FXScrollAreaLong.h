@@ -2,7 +2,7 @@
 // A scroll area whose content may be taller than a 32-bit pixel count: the
 // content height and the vertical offset are 64-bit, with two 64-bit scroll
 // bars. The editor's byte views derive from it.
-#include "diskeditor/FXScrollbarLong.h"
+#include "toolkit/FXScrollbarLong.h"
 #include "toolkit/fox/FXScrollAreaBase.h"
 
 class FXScrollAreaLong : public FXScrollAreaBase<FXScrollbarLong> {

@@ -1,7 +1,7 @@
 // The 64-bit scroll area: which bars the layout shows, offsets past 32
 // bits, the bars and the wheel moving the content, and auto-scroll near the
 // edges.
-#include "diskeditor/FXScrollAreaLong.h"
+#include "toolkit/FXScrollAreaLong.h"
 #include "graphics/input/mouse_testing.h"
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXAppQueues.h"
@@ -17,7 +17,7 @@
 
 using tktest::headless_app;
 
-namespace {
+namespace scroll_area_long_test {
 
 constexpr FXlong k2to32 = FXlong(1) << 32;
 constexpr FXlong k2to33 = FXlong(1) << 33;
@@ -189,4 +189,4 @@ TEST_F(ScrollAreaLongTest, AutoScrollNearAnEdgeStepsAndStops) {
     EXPECT_FALSE(a->startAutoScroll(50, 3, FALSE)) << "nothing above the top";
 }
 
-}  // namespace
+}  // namespace scroll_area_long_test

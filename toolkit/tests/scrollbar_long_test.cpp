@@ -1,7 +1,7 @@
 // The 64-bit scroll bar: thumb placement over ranges past 32 bits, setters,
 // presses and their repeat timers, drags, the wheel's glide, the stream
 // form, the theme's say in size and painting, and the classic look.
-#include "diskeditor/FXScrollbarLong.h"
+#include "toolkit/FXScrollbarLong.h"
 #include "graphics/windows/gr_window.h"
 #include "toolkit/FXAppQueues.h"
 #include "toolkit/FXEvent.h"
@@ -17,7 +17,7 @@
 
 using tktest::headless_app;
 
-namespace {
+namespace scrollbar_long_test {
 
 constexpr FXlong kTera = 1000000000000LL;
 
@@ -477,4 +477,4 @@ TEST(ScrollbarLongScreenshot, VerticalBarWithItsDownArrowPressed) {
     EXPECT_EQ(bar->getPosition(), 457);
 }
 
-}  // namespace
+}  // namespace scrollbar_long_test

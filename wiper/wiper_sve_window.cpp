@@ -1,0 +1,3 @@
+#include "wiper/wiper_sve_window.h"
+
+FXIMPLEMENT(wiper_sve_window, fx_sve_window, nullptr, 0)
