@@ -38,13 +38,7 @@ TEST(RecoverEnd, ReleasesEveryMountAndItsMountPoint) {
     std::unique_ptr<recover_app> app = env.start<recover_app>();
 
     // A drive mounted during the run.
-    drive_record c;
-    c.device = "/dev/part1";
-    c.fs_kind = 6;
-    c.drive_kind = drive_partition;
-    drive_table()['C'] = c;
-    // Its mount point, as the scan makes it.
-    std::filesystem::create_directory(mount_point_of('C'));
+    mounter_test::add_partition_drive_c();
     ASSERT_EQ(mount_drive(u"/mnt/C:/", false), 0u);
     ASSERT_TRUE(std::filesystem::is_directory("/mnt/C:"));
 

@@ -31,16 +31,9 @@ end_trace* ending = nullptr;
 // confirms.
 void browse_then_cancel(const char* step, WiperApplication* app) {
     if (std::string(step) == "create") {
-        // The machine's drives as the mounter found them: C:, a FAT32
-        // partition it mounts on demand.
+        // The machine's drives as the mounter found them: C: alone.
         scan_drives();
-        drive_record c;
-        c.device = "/dev/part1";
-        c.fs_kind = 6;
-        c.drive_kind = drive_partition;
-        drive_table()['C'] = c;
-        // Its mount point, as the scan makes it.
-        std::filesystem::create_directory(mount_point_of('C'));
+        mounter_test::add_partition_drive_c();
     }
     if (std::string(step) != "show") return;
     FXQFileBrowser* browser = app->getWizard()->data().fileBrowser;
