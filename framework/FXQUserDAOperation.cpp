@@ -35,6 +35,8 @@ void FXQUserDAOperation::describe(FXWString&) {}
 
 bool FXQUserDAOperation::execute() { return true; }
 
+void FXQUserDAOperation::aimAt(const FXQUserDATarget& sectors) { aimedAt = sectors; }
+
 FXQUserDAOperationList& userOperations() { return registry().operations; }
 
 FXuint registerUserOperation(FXQUserDAOperation* operation) {

@@ -22,6 +22,15 @@
 #include "toolkit/FXWString.h"
 #include "toolkit/fxdefs.h"
 
+// Sectors of one disk: what a step of the disk browser hands the user
+// operation it queues (a partition, a free area or a whole disk).
+struct FXQUserDATarget {
+    FXuint disk = 0;  // the model's disk number
+    FXulong first = 0;
+    FXulong count = 0;
+    bool operator==(const FXQUserDATarget&) const = default;
+};
+
 class FXQUserDAOperation {
 public:
     // Registers the object under the lowest free id from 1.
@@ -42,7 +51,11 @@ public:
     // the model's progress hook and stopping when the model's cancel flag is
     // set. False fails the commit.
     virtual bool execute();
+    // Aims the operation at the sectors of the step that queues it; it then
+    // works on exactly these. The base keeps them in aimedAt.
+    virtual void aimAt(const FXQUserDATarget& sectors);
 
+    FXQUserDATarget aimedAt;  // nothing until aimAt
     FXuint id;             // registry id, from 1
     FXuint historySerial;  // serial of the history record that queued it; 0 until stored
 };

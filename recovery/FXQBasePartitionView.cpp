@@ -20,13 +20,29 @@ bool nextSorted() {
     return modelGet(api_holder) != 0;
 }
 
+// The views that exist, so that a colour picked in the settings reaches
+// every one on the screen. GUI thread only.
+std::vector<FXQBasePartitionView*>& liveViews() {
+    static std::vector<FXQBasePartitionView*> views;
+    return views;
+}
+
 }  // namespace
 
 FXQBasePartitionView::FXQBasePartitionView()
     : items(nullptr), disk(0), count(0), capacity(0), current(-1),
-      colors{partitionDefaultColor(0), partitionDefaultColor(1), partitionDefaultColor(2)} {}
+      colors{partitionDefaultColor(0), partitionDefaultColor(1), partitionDefaultColor(2)} {
+    liveViews().push_back(this);
+}
 
-FXQBasePartitionView::~FXQBasePartitionView() { clearItems(); }
+FXQBasePartitionView::~FXQBasePartitionView() {
+    std::erase(liveViews(), this);
+    clearItems();
+}
+
+void FXQBasePartitionView::readColorsEverywhere() {
+    for (FXQBasePartitionView* view : liveViews()) view->readColors();
+}
 
 void FXQBasePartitionView::clearItems() {
     for (FXint i = 0; i < count; ++i) delete items[i];
@@ -134,6 +150,7 @@ std::vector<FXint> FXQBasePartitionView::recolorItems() {
         const FXColor c = colors[partitionColorKind(*item)];
         if (c == item->color) continue;
         item->setColor(c);
+        updateItem(i);
         changed.push_back(i);
     }
     return changed;

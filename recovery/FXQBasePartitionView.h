@@ -42,13 +42,19 @@ public:
     virtual void appendItem(FXQPartitionViewItem* item);
     virtual FXbool isSelectable(FXuint options, const FXQPartitionViewItem* item) const;
 
+    // Repaints a cell; nothing without a window.
+    virtual void updateItem(FXint) {}
+
     void clearItems();
     FXint findItemIndex(const FXQPartitionItemId& id) const;
     FXint nextSelectedItem(FXint index) const;
     // The colours of section "SETTINGS" of the application's settings.
     void readColors();
     void setPartitionColor(FXint which, FXColor color);
-    // Each cell takes the colour of its kind; returns the indexes of the
-    // cells whose colour changed.
+    // Each cell takes the colour of its kind, and a cell whose colour
+    // changed is repainted; returns the indexes of those cells.
     std::vector<FXint> recolorItems();
+
+    // Every view there is reads the colours again: the settings changed.
+    static void readColorsEverywhere();
 };

@@ -47,7 +47,7 @@ public:
     virtual FXbool isSelectable(const FXQPartitionViewItem* item) const {
         return FXQBasePartitionView::isSelectable(options, item);
     }
-    virtual void updateItem(FXint index);
+    void updateItem(FXint index) override;
     void appendItem(FXQPartitionViewItem* item) override;
     // The shown cell at a point of the content, or -1.
     FXint itemAt(FXint x, FXint y) const;

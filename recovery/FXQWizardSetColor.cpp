@@ -1,5 +1,7 @@
 #include "recovery/FXQWizardSetColor.h"
 
+#include "recovery/FXQBasePartitionView.h"
+
 #include "toolkit/FXApp.h"
 #include "toolkit/FXColorWell.h"
 #include "toolkit/FXLabel.h"
@@ -52,5 +54,7 @@ FXbool FXQWizardSetColor::readValue(void*) {
     // The settings take no entry without a key.
     if (now == storedColor() || key.isEmpty()) return FALSE;
     FXApp::instance()->reg().writeIntEntry(section(), key, FXint(now));
+    // The partition views on the screen show the new colour at once.
+    FXQBasePartitionView::readColorsEverywhere();
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "recovery/recover_app.h"
 
 #include "diskmodel/diskmodel.h"
+#include "files/mounter/drive_mounter.h"
 #include "framework/FXQDaPendingDialog.h"
 #include "recovery/recover_wizard.h"
 #include "recovery/recovery_texts.h"
@@ -25,6 +26,13 @@ FXQDaPendingDialog* recover_app::createPendingDialog() {
 }
 
 FXuint recover_app::modelOptions() { return MODEL_NO_LOCAL; }
+
+void recover_app::destroy() {
+    // Every drive and share mounted during the run is released, its mount
+    // point removed and its credentials wiped.
+    release_all_mounts();
+    FXQDaApp::destroy();
+}
 
 int recover_main(int argc, char** argv) {
     da_init();

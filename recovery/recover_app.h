@@ -12,6 +12,9 @@ public:
 
     FXQDaPendingDialog* createPendingDialog() override;
     FXuint modelOptions() override;
+    // Releases what the drive mounter mounted, then ends as a disk
+    // application does.
+    void destroy() override;
 };
 
 // The whole program: the model, the application on the command line, the

@@ -238,7 +238,8 @@ void recover_wizard::buildDiskRowsPage(FXQWizardPageDescription& page, FXbool ar
         colors->addItem(new FXQWizardSetColor(nullptr, u"COLOR_PRIMARY", 0xFF00FFFF, text(color_primary), 0x8102));
         colors->addItem(new FXQWizardSetColor(nullptr, u"COLOR_LOGICAL", 0xFFFFAAAA, text(color_logical), 0x8102));
         colors->addItem(new FXQWizardSetColor(nullptr, u"COLOR_UNALLOC", 0xFF00FF00, text(color_unalloc), 0x8102));
-        for (FXQWizardBaseSubitem* s = colors->firstSubitem; s; s = s->next) s->id = 0;
+        // Each well keeps an id of its own, given as the page builds it:
+        // with one id for the three, every pick would reach the first.
     } else {
         auto* bottom = new FXQWizardVerticalItem(last, nullptr, FXWString());
         bottom->addItem(new FXQWizardTextView(text(press_next), kTextBottom));

@@ -2,6 +2,7 @@
 
 #include "diskmodel/diskmodel.h"
 #include "framework/FXQDaApp.h"
+#include "framework/FXQUserDAOperation.h"
 #include "framework/FXQuenmarApp.h"
 #include "framework/display_messages.h"
 #include "framework/model_access.h"
@@ -68,6 +69,23 @@ private:
     FXApp* app;
 };
 
+// The user operation that a wipe, delete or clear-disk step runs over its
+// target: the one registered under the model's user property. The property
+// is an id, never a number of passes. An id with no operation free to queue
+// (none registered, or already queued by an earlier step) is refused: the
+// user chose a method, and a step that wiped by another one, or not at all,
+// would leave the data behind.
+struct UserWipe {
+    FXQUserDAOperation* operation = nullptr;
+    FXint error = 0;
+};
+UserWipe chosenUserWipe(FXuint id) {
+    if (id == 0) return {};
+    const auto it = findUserOperation(id);
+    if (it == userOperations().end() || (*it)->historySerial != 0) return {nullptr, api_property_refused};
+    return {*it, 0};
+}
+
 }  // namespace
 
 // The commands of one step; keeps the first error the model reports right
@@ -88,6 +106,13 @@ public:
     }
     void setLabel(const FXWString& text) {
         setVolumeLabelText(text);
+        note();
+    }
+    // Queues the user operation over the sectors; the model runs it, in
+    // the step's place in the history, when the step is committed.
+    void runUserOperation(FXQUserDAOperation& operation, const FXQUserDATarget& sectors) {
+        operation.aimAt(sectors);
+        operation.historySerial = FXuint(modelSet(api_user_property, operation.id));
         note();
     }
     void note() {
@@ -283,11 +308,12 @@ FXbool FXQDaBrowser::beginDelete(FXuint id) {
 FXint FXQDaBrowser::applyDelete() {
     Reads r;
     const std::uint32_t begin = r.get(api_begin), size = r.get(api_size);
-    const FXuint wipeBy = r.get(api_user_property);
+    const UserWipe wipe = chosenUserWipe(r.get(api_user_property));
+    const FXuint disk = operationRecord ? operationRecord->disk : 0;
     return applyStep(
-        r.error, msg_step_delete, STEP_RESELECT,
+        r.error ? r.error : wipe.error, msg_step_delete, STEP_RESELECT,
         [&](Step& s) {
-            if (wipeBy) s.send(api_wipe, wipeBy);
+            if (wipe.operation) s.runUserOperation(*wipe.operation, {disk, begin, size});
             s.send(api_delete, 0);
         },
         // The free area now covering the old centre becomes current.
@@ -479,11 +505,14 @@ FXint FXQDaBrowser::applyWipeArea() {
     if (!operationRecord) return -1;
     const DaOperationRecord record = *operationRecord;
     Reads r;
-    const FXuint wipeBy = r.get(api_user_property);
-    return applyStep(r.error, msg_step_wipe_area, STEP_NO_SELECT, [&](Step& s) {
+    const UserWipe wipe = chosenUserWipe(r.get(api_user_property));
+    return applyStep(r.error ? r.error : wipe.error, msg_step_wipe_area, STEP_NO_SELECT, [&](Step& s) {
         s.send(api_cur_disk, record.disk);
         s.send(api_find_interior, record.begin);
-        s.send(api_wipe, wipeBy);
+        if (wipe.operation)
+            s.runUserOperation(*wipe.operation, {record.disk, record.begin, record.size});
+        else
+            s.send(api_wipe, 0);
     });
 }
 
@@ -498,9 +527,12 @@ FXint FXQDaBrowser::applyClearDisk() {
     if (!operationRecord) return -1;
     const DaOperationRecord record = *operationRecord;
     Reads r;
-    const FXuint clearBy = r.get(api_user_property);
-    return applyStep(r.error, msg_step_clear_disk, STEP_NO_SELECT, [&](Step& s) {
+    const UserWipe wipe = chosenUserWipe(r.get(api_user_property));
+    // Every sector of the disk, its last one included.
+    const FXulong sectors = FXulong(r.get(api_disk_size1)) + 1;
+    return applyStep(r.error ? r.error : wipe.error, msg_step_clear_disk, STEP_NO_SELECT, [&](Step& s) {
         s.send(api_cur_disk, record.disk);
-        s.send(api_clear_disk, clearBy);
+        if (wipe.operation) s.runUserOperation(*wipe.operation, {record.disk, 0, sectors});
+        s.send(api_clear_disk, 0);
     });
 }

@@ -5,6 +5,13 @@ namespace {
 bool isContainerKind(FXint kind) { return kind > 6; }
 bool isLinkKind(FXint kind) { return kind == ek_symlink || kind == ek_symlink_alt; }
 
+bool sameNameAnyCase(const FXWString& a, const FXWString& b) {
+    FXWString upperA(a), upperB(b);
+    upperA.toUpper();
+    upperB.toUpper();
+    return upperA == upperB;
+}
+
 std::unique_ptr<i_dir> reopen(i_dir* dir, const char16_t* name) {
     return std::unique_ptr<i_dir>(dir ? dir->open_dir(name) : nullptr);
 }
@@ -220,14 +227,14 @@ FXbool FXQFileBrowserItem::refresh() {
 FXbool FXQFileBrowserItem::equals(const FXQFileBrowserItem& other) const {
     if (ownDirectory && other.ownDirectory && ownDirectory->relation(other.ownDirectory.get()) == 0)
         return TRUE;
-    // Names compare unit for unit: on a case-sensitive file system names that
-    // differ only in letter case are different files.
-    if (!containingDirectory && !other.containingDirectory) return name == other.name;
+    // Without both identifiers, names compare upper-cased, as the drives
+    // the browser names by letter do ("File.TXT" is "FILE.txt").
+    if (!containingDirectory && !other.containingDirectory) return sameNameAnyCase(name, other.name);
     if (containingDirectory && other.containingDirectory &&
         containingDirectory->relation(other.containingDirectory.get()) == 0) {
         if (identifier && other.identifier)
             return containingDirectory->compare(identifier.get(), other.identifier.get()) == 0;
-        return name == other.name;
+        return sameNameAnyCase(name, other.name);
     }
     return FALSE;
 }

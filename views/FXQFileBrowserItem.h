@@ -78,8 +78,9 @@ public:
     FXQFileItemInfo* getInfo() const { return info.get(); }
     void setInfo(std::unique_ptr<FXQFileItemInfo> record) { info = std::move(record); }
 
-    // Same entry: the same own directory, or the same name (unit for unit)
-    // or identity in the same containing directory. Links are not followed.
+    // Same entry: the same own directory, or identity in the same containing
+    // directory, or, where either has no identifier, the same name with
+    // letter case ignored. Links are not followed.
     FXbool equals(const FXQFileBrowserItem& other) const;
     FXbool differs(const FXQFileBrowserItem& other) const { return !equals(other); }
 

@@ -7,6 +7,7 @@
 
 #include "diskeditor/sve_globals.h"
 #include "diskmodel/diskmodel.h"
+#include "files/mounter/drive_mounter.h"
 #include "files/resources/resource_opener.h"
 #include "files/text/formatting.h"
 #include "framework/FXQDaPendingDialog.h"
@@ -64,6 +65,9 @@ void WiperApplication::destroy() {
         wizard = nullptr;
     }
     sve_exit();
+    // The browsers are closed: every drive and share the file pages mounted
+    // is released, its mount point removed and its credentials wiped.
+    release_all_mounts();
     FXQDaApp::destroy();
 }
 

@@ -33,6 +33,7 @@
 #include "recovery/recover_wizard.h"
 #include "recovery/tests/lost_volumes.h"
 #include "toolkit/FXButton.h"
+#include "toolkit/FXColorWell.h"
 #include "toolkit/FXSwitcher.h"
 #include "toolkit/fox/FXList.h"
 #include "toolkit/tests/shipped_font.h"
@@ -586,6 +587,42 @@ TEST_F(RecoverWizard, ManualRoadSearchesTheChosenAreasAndRestoresTheTicked) {
     EXPECT_FALSE(list->getList()->isItemSelected(0));
     EXPECT_TRUE(list->getList()->isItemSelected(1));
     EXPECT_EQ(partitions(), 1u);
+}
+
+// The colour wells below the disks, in the window tree's order.
+void collectWells(FXWindow* window, std::vector<FXColorWell*>& wells) {
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* well = dynamic_cast<FXColorWell*>(child)) wells.push_back(well);
+        collectWells(child, wells);
+    }
+}
+
+// A colour picked in any of the page's three wells shows at once in the
+// cells of its kind on every partition view of the page.
+TEST_F(RecoverWizard, ColoursPickedOnTheAreasPageShowAtOnceOnItsViews) {
+    start({lost_image(dir, "lost.img", 131072, fat16_at(cylinder, 16 * cylinder))});
+    next();
+    wizard->restoreMode = recover_wizard::MODE_MANUAL;
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_AREAS);
+    std::vector<FXColorWell*> wells;
+    collectWells(wizard, wells);
+    ASSERT_EQ(wells.size(), 3u) << "primary, logical, unallocated";
+    ASSERT_FALSE(wizard->areaViews.empty());
+    picture("colours-before");
+    const FXColor picked[3] = {0xff0000ff, 0xff00ff00, 0xffff00ff};
+    for (FXint kind = 0; kind < 3; ++kind) {
+        // As the colour dialog hands the well a colour.
+        wells[size_t(kind)]->setRGBA(picked[kind]);
+        wells[size_t(kind)]->handle(wells[size_t(kind)], FXSEL(SEL_COMMAND, 0), nullptr);
+        settle();
+        for (FXQWizardPartitionView* item : wizard->areaViews) {
+            auto* view = static_cast<FXQPartitionView*>(item->control);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->colors[kind], picked[kind]) << "colour " << kind;
+        }
+    }
+    picture("colours-after");
 }
 
 TEST_F(RecoverWizard, ManualRoadFindingNothingEndsOnItsOwnPage) {

@@ -126,10 +126,55 @@ TEST_F(WizardSetColor, WidgetsBuiltAfterAChangeUseTheNewColour) {
     ASSERT_TRUE(items[2]->readValue(NULL));
     auto* after = new FXQPartitionView(world->shell(), NULL, 0, 0);
     auto* sizerAfter = new FXQPartitionSizer(world->shell());
-    EXPECT_EQ(before->colors[PARTITION_COLOR_UNALLOC], 0xff00ff00u) << "built before: keeps its colour";
-    EXPECT_EQ(sizerBefore->kindColors[PARTITION_COLOR_UNALLOC], 0xff00ff00u);
+    EXPECT_EQ(before->colors[PARTITION_COLOR_UNALLOC], 0xff808080u) << "a view built before follows the change";
+    EXPECT_EQ(sizerBefore->kindColors[PARTITION_COLOR_UNALLOC], 0xff00ff00u) << "a sizer keeps its colour";
     EXPECT_EQ(after->colors[PARTITION_COLOR_UNALLOC], 0xff808080u);
     EXPECT_EQ(sizerAfter->kindColors[PARTITION_COLOR_UNALLOC], 0xff808080u);
+}
+
+// The search page's views and wells together: a colour picked in a well
+// shows at once on every partition view on the screen, and the screen is
+// kept before and after.
+TEST_F(WizardSetColor, APickedColourShowsAtOnceOnEveryViewOnTheScreen) {
+    testsupport::temp_dir dir;
+    const std::string image = dir.file("disk.img");
+    make_fixture_disk(image);
+    model_on_images model({image});
+    build();
+    FXQPartitionView* views[2] = {};
+    for (FXint i = 0; i < 2; ++i) {
+        views[i] = new FXQPartitionView(world->shell(), NULL, 0,
+                                        PARTITIONVIEW_PRIMARY | PARTITIONVIEW_LOGICAL | PARTITIONVIEW_FREE);
+        views[i]->setDisk(disk_at(1));
+        views[i]->position(10, 60 + 110 * i, 600, views[i]->getDefaultHeight(600));
+        world->settle(*views[i]);
+    }
+    world->run_until_idle();
+    // The middle of the free area's colour band, along the cell's top.
+    const auto freePixel = [&](FXQPartitionView* v) {
+        for (FXint i = 0; i < v->count; ++i) {
+            const FXQPartitionViewItem* c = v->items[i];
+            if (!c->isShown() || c->begin != free_begin || !(c->flags & PI_FREE)) continue;
+            FXint sx = 0, sy = 0;
+            v->translateCoordinatesTo(sx, sy, v->getRoot(), c->x + c->width / 2, c->y + 7);
+            return grtest::screen_pixel(world->screen(), std::uint32_t(sx), std::uint32_t(sy)) & 0xffffffu;
+        }
+        ADD_FAILURE() << "no free cell";
+        return 0u;
+    };
+    const std::uint32_t green = 0x00ff00;
+    for (FXQPartitionView* v : views) EXPECT_EQ(freePixel(v), green) << std::hex << freePixel(v);
+    EXPECT_FALSE(grtest::save_screenshot(world->screen(), "-before").empty());
+
+    // The user picks magenta for unallocated space.
+    items[2]->well()->setRGBA(0xffff00ff);
+    ASSERT_TRUE(items[2]->readValue(NULL));
+    world->run_until_idle();
+    for (FXQPartitionView* v : views) {
+        EXPECT_EQ(v->colors[PARTITION_COLOR_UNALLOC], 0xffff00ffu);
+        EXPECT_EQ(freePixel(v), 0xff00ffu) << std::hex << freePixel(v) << ": the cell was not repainted";
+    }
+    EXPECT_FALSE(grtest::save_screenshot(world->screen(), "-after").empty());
 }
 
 TEST_F(WizardSetColor, Screenshot) {

@@ -4,6 +4,7 @@
 //
 // The floors, from the ground up:
 //   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
+//   diskmodel < files/mounter (the drive mounter) < framework
 //   base < files < graphics < toolkit < framework < views < diskeditor < wiper, recovery
 // The engine reaches the model only through the disk interface; kind folders
 // never include each other; code that ships never includes test support.
@@ -58,14 +59,18 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
-    // The drive mounter lends the file layer the machine's drives: it reads
-    // them through the model's face and mounts them through the mount calls.
+    // The drive mounter is a floor of its own above the model, not part of
+    // the file layer below it: it serves the machine's drives as directories
+    // of the file layer, reads them through the model's face, passes every
+    // device through the model's fence and mounts through the mount calls.
+    // (Its rows come before the file layer's, whose prefix holds its folder.)
     {"files/mounter/tests/",
      {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
       "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
     {"files/mounter/",
      {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
       "diskmodel/linux/device_fence.h"}},
+    // The file layer stands on base alone.
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
     {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
@@ -105,9 +110,17 @@ const std::vector<Rule> kRules = {
     {"diskeditor/",
      {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace, kDiskInterface,
       "resizer/generic/"}},
+    // The program's end is tested with the drive mounter's mount calls recorded.
+    {"wiper/tests/program/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskeditor/", "wiper/", kModelFace,
+      kDiskInterface, "resizer/generic/", "platform/mount/"}},
     {"wiper/",
      {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "diskeditor/", kModelFace,
       kDiskInterface, "resizer/generic/"}},
+    // The application's end is tested with the drive mounter's mount calls recorded.
+    {"recovery/tests/",
+     {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", "recovery/", kModelFace,
+      kDiskInterface, "resizer/generic/", "platform/mount/"}},
     {"recovery/",
      {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace, kDiskInterface,
       "resizer/generic/"}},
@@ -161,6 +174,12 @@ std::string Check(const std::string& path, const std::string& target) {
         };
         if (is_kind(from) && is_kind(to) && from != to) return "a kind folder includes another kind folder";
     }
+    // The drive mounter stands above the model: no floor at or below the
+    // model includes it, though "files/" is the prefix of its folder.
+    if (StartsWith(target, "files/mounter/") && !StartsWith(path, "files/mounter/"))
+        for (const char* below : {"base/", "platform/", "files/", "resizer/", "diskmodel/", "graphics/", "toolkit/",
+                                  "bootexec/"})
+            if (StartsWith(path, below)) return "a floor below the drive mounter includes it";
     if (StartsWith(target, OwnFolder(path))) return "";
     if (test && (StartsWith(target, "tools/testsupport/") || StartsWith(target, "resizer/testsupport/")))
         return "";

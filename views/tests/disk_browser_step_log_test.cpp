@@ -1,6 +1,8 @@
 // What the disk browser's operations send to the model, read from the
 // model's entry points, and the steps that carry user operations (wipes and
 // the clearing of a disk) in the model's list of pending operations.
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,18 +112,39 @@ TEST_F(DiskBrowserOperations, LetterIsOneStepAndHideWithoutASettableLetterOnlyHi
     for (const auto& [code, value] : sent) EXPECT_NE(code, std::uint32_t(api_letter)) << value;
 }
 
-// The user property reaches the model as the wipe's value.
+// Which sectors of [first, first + count) of the image hold the user
+// operation's mark in every byte: "all", "none" or "some".
+std::string marked(const std::string& image, std::uint64_t first, std::uint64_t count) {
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(std::streamoff(first * 512));
+    std::vector<char> bytes(count * 512);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (!in) return "unreadable";
+    std::uint64_t full = 0;
+    for (std::uint64_t s = 0; s < count; ++s)
+        if (std::all_of(bytes.begin() + std::ptrdiff_t(s * 512), bytes.begin() + std::ptrdiff_t(s * 512 + 512),
+                        [](char c) { return std::uint8_t(c) == user_mark; }))
+            ++full;
+    return full == count ? "all" : full == 0 ? "none" : "some";
+}
+
+// A registered user operation in the user property is the step's wipe: it
+// is queued by its id, never read as a number of passes, and runs once over
+// exactly the target's sectors; the step stays one undo step.
 TEST_F(DiskBrowserOperations, UserPropertyWipesBeforeTheDeleteOnlyWhileSet) {
+    // Ids above 1, so that an id read as passes would show as a wipe.
+    const std::vector<CountingOperation*> others{new CountingOperation, new CountingOperation};
     auto* wipe = new CountingOperation;
-    ASSERT_EQ(wipe->id, 1u);
+    ASSERT_EQ(wipe->id, 3u);
     auto swap = region(swap_begin, DA_LOGICAL);
     ASSERT_NE(swap, nullptr);
     da_set(api_user_property, wipe->id);
     ASSERT_TRUE(browser->beginDelete(id_of(swap.get())));
     ASSERT_EQ(browser->applyDelete(), 0);
     EXPECT_EQ(mark_text(), "M1419");
+    EXPECT_NE(wipe->historySerial, 0u) << "the model drops it with its history record";
     std::vector<std::uint64_t> codes = pending_codes();
-    EXPECT_EQ(codes, (std::vector<std::uint64_t>{api_wipe, api_delete}));
+    EXPECT_EQ(codes, (std::vector<std::uint64_t>{api_user_property, api_delete}));
     da_undo_redo(false, false, 0);
     EXPECT_TRUE(pending_codes().empty()) << "wipe and delete are one step";
     da_undo_redo(true, false, 0);
@@ -133,16 +156,45 @@ TEST_F(DiskBrowserOperations, UserPropertyWipesBeforeTheDeleteOnlyWhileSet) {
     ASSERT_TRUE(browser->beginDelete(id_of(ext2.get())));
     ASSERT_EQ(browser->applyDelete(), 0);
     codes = pending_codes();
-    EXPECT_EQ(codes, (std::vector<std::uint64_t>{api_wipe, api_delete, api_delete}));
+    EXPECT_EQ(codes, (std::vector<std::uint64_t>{api_user_property, api_delete, api_delete}));
 
     commit();
+    for (const CountingOperation* other : others) EXPECT_EQ(other->runs, 0);
+    EXPECT_EQ(findUserOperation(3), userOperations().end()) << "dropped with its history record";
     const std::string dump = run({"sfdisk", "-d", a});
     EXPECT_EQ(dump.find("type=82"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("type=83"), std::string::npos) << dump;
-    // The wiped swap area no longer holds its signature; the deleted ext2
-    // area still does.
-    EXPECT_EQ(trimmed(blkid(swap_begin, "TYPE")), "");
+    // The swap partition's sectors and no other were overwritten by the
+    // user operation; the deleted ext2 area still holds its file system.
+    EXPECT_EQ(marked(a, swap_begin, swap_size), "all");
+    EXPECT_EQ(marked(a, swap_begin - 1, 1), "none");
+    EXPECT_EQ(marked(a, swap_begin + swap_size, 1), "none");
     EXPECT_EQ(trimmed(blkid(ext2_begin, "TYPE")), "ext2");
+}
+
+// An id that names no operation free to queue is refused, and nothing is
+// recorded: the chosen method would not run.
+TEST_F(DiskBrowserOperations, UserPropertyWithoutItsOperationIsRefused) {
+    auto swap = region(swap_begin, DA_LOGICAL);
+    ASSERT_NE(swap, nullptr);
+    da_set(api_user_property, 37);
+    ASSERT_TRUE(browser->beginDelete(id_of(swap.get())));
+    EXPECT_EQ(browser->applyDelete(), FXint(api_property_refused));
+    EXPECT_TRUE(da_undo_redo_empty(false));
+    EXPECT_TRUE(pending_codes().empty());
+
+    // One operation is one step's wipe: a second step with it is refused.
+    auto* wipe = new CountingOperation;
+    da_set(api_user_property, wipe->id);
+    ASSERT_TRUE(browser->beginDelete(id_of(swap.get())));
+    ASSERT_EQ(browser->applyDelete(), 0);
+    auto area = area_between_logicals();
+    ASSERT_NE(area, nullptr);
+    const auto* h = static_cast<const FXQDaHolder*>(area.get());
+    area->makeCurrent();
+    ASSERT_TRUE(browser->beginWipeArea(FXuint(da_get(api_cur_disk)), h->start));
+    EXPECT_EQ(browser->applyWipeArea(), FXint(api_property_refused));
+    EXPECT_EQ(pending_codes(), (std::vector<std::uint64_t>{api_user_property, api_delete}));
 }
 
 TEST_F(DiskBrowserOperations, WipeOfAFreeArea) {
@@ -151,8 +203,8 @@ TEST_F(DiskBrowserOperations, WipeOfAFreeArea) {
     auto area = area_between_logicals();
     ASSERT_NE(area, nullptr);
     const auto* h = static_cast<const FXQDaHolder*>(area.get());
-    const std::uint32_t marked = h->start + 8;
-    shell(a, "printf 'MARKMARK' | dd of=\"$IMG\" bs=512 seek=" + std::to_string(marked) +
+    const std::uint32_t marked_sector = h->start + 8;
+    shell(a, "printf 'MARKMARK' | dd of=\"$IMG\" bs=512 seek=" + std::to_string(marked_sector) +
                  " conv=notrunc status=none");
     area->makeCurrent();
     const FXuint disk = FXuint(da_get(api_cur_disk));
@@ -171,15 +223,17 @@ TEST_F(DiskBrowserOperations, WipeOfAFreeArea) {
     da_set(api_user_property, wipe->id);
     ASSERT_EQ(browser->applyWipeArea(), 0);
     EXPECT_EQ(mark_text(), "M1426");
-    EXPECT_EQ(pending_codes(), std::vector<std::uint64_t>{api_wipe});
+    EXPECT_EQ(pending_codes(), std::vector<std::uint64_t>{api_user_property});
     EXPECT_EQ(layout(), before) << "a wipe changes no region";
+    EXPECT_EQ(wipe->aimedAt, (FXQUserDATarget{disk, h->start, h->size}));
     da_undo_redo(false, false, 0);
     EXPECT_TRUE(pending_codes().empty()) << "one step";
     da_undo_redo(true, false, 0);
     da_set(api_user_property, 0);
     commit();
-    const std::string bytes = run({"dd", "if=" + a, "bs=512", "skip=" + std::to_string(marked), "count=1", "status=none"});
-    EXPECT_EQ(bytes.find("MARKMARK"), std::string::npos) << "the area was overwritten";
+    EXPECT_EQ(marked(a, h->start, h->size), "all") << "the area was overwritten";
+    EXPECT_EQ(marked(a, h->start - 1, 1), "none");
+    EXPECT_EQ(marked(a, h->start + h->size, 1), "none");
 }
 
 TEST_F(DiskBrowserOperations, ClearingOfDiskB) {
@@ -188,23 +242,28 @@ TEST_F(DiskBrowserOperations, ClearingOfDiskB) {
     ASSERT_FALSE(first.empty());
     first.front()->makeCurrent();
     const FXuint disk = FXuint(da_get(api_cur_disk));
+    const std::uint64_t sectors = da_get(api_disk_size1) + 1;
     ASSERT_TRUE(browser->beginClearDisk(disk));
     ASSERT_NE(browser->getOperationRecord(), nullptr);
     const std::string before = both();
     da_set(api_user_property, clear->id);
     ASSERT_EQ(browser->applyClearDisk(), 0);
     EXPECT_EQ(mark_text(), "M1413");
+    EXPECT_EQ(clear->aimedAt, (FXQUserDATarget{disk, 0, sectors}));
     const std::string cleared = both();
     EXPECT_EQ(cleared, layout(0) + "-\n" + std::to_string(DA_FREE) + " 1 131039\n") << "one free area is left";
     da_undo_redo(false, false, 0);
     EXPECT_EQ(both(), before) << "one step";
     da_undo_redo(true, false, 0);
     EXPECT_EQ(both(), cleared);
+    EXPECT_EQ(pending_codes(), (std::vector<std::uint64_t>{api_user_property, api_clear_disk}));
     da_set(api_user_property, 0);
     commit();
     int status = 0;
     const std::string dump = run({"sfdisk", "-d", b}, &status);
     EXPECT_EQ(dump.find("start="), std::string::npos) << dump;
+    // Every sector after the rewritten master table carries the mark.
+    EXPECT_EQ(marked(b, 1, sectors - 1), "all");
 }
 
 TEST_F(DiskBrowserOperations, RefusedLocksTakeNoRecord) {

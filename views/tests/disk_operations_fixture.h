@@ -4,6 +4,7 @@
 // images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <memory>
@@ -85,11 +86,22 @@ public:
     }
 };
 
-// A user operation that counts its runs and always succeeds.
+// A user operation that counts its runs and fills every sector it is aimed
+// at with the byte mark, through the disk's transfer.
+constexpr std::uint8_t user_mark = 0xa5;
 class CountingOperation : public FXQUserDAOperation {
 public:
     bool execute() override {
         ++runs;
+        stddisk* disk = find_disk_by_number(aimedAt.disk);
+        if (!disk) return false;
+        std::vector<std::uint8_t> marks(512 * 128, user_mark);
+        for (FXulong at = aimedAt.first, end = aimedAt.first + aimedAt.count; at < end;) {
+            const auto count = std::uint32_t(std::min<FXulong>(128, end - at));
+            std::uint32_t done = 0;
+            if (!disk->transfer(disk_write, std::uint32_t(at), marks.data(), count, done)) return false;
+            at += count;
+        }
         return true;
     }
     int runs = 0;

@@ -195,12 +195,12 @@ TEST_F(FileItem, EqualityByOwnDirectoryNameOrIdentity) {
         const FXQFileBrowserItem& b;
         bool equal;
     } cases[] = {
-        {"names differing in case only", *fileTxt, upperByName, false},
+        {"names differing in case only", *fileTxt, upperByName, true},
         {"found and by name", *notes, notesByName, true},
         {"both with identifiers, same entry", *notes, notesById, true},
         {"both with identifiers, other entry", *notes, *server, false},
         {"same name, other directory", notesByName, otherNotes, false},
-        {"no containing directory, case differs", driveUpper, driveLower, false},
+        {"no containing directory, case differs", driveUpper, driveLower, true},
         {"no containing directory, same name", driveUpper, driveAgain, true},
         {"same own directory", subItself, *subListed, true},
     };

@@ -215,19 +215,22 @@ TEST_F(Browser, NoticesReachEveryoneButTheSender) {
     b.handle(&two, FXSEL(SEL_DESTROY, 0), nullptr);
 }
 
-TEST_F(Browser, NamesDifferingInCaseAreDifferentFiles) {
+// Names compare as on a FAT drive: a name typed in other letter case is the
+// file already there, and writing it asks before overwriting that file.
+TEST_F(Browser, NamesDifferingInCaseAreOneFile) {
     FXQFileBrowser b(root.get(), nullptr);
     FXQFileBrowserItem upper = named(u"File.TXT");
     ASSERT_TRUE(upper.exists());
     b.setCurrentItem(&upper, FALSE);
     FXQFileBrowserItem typed = named(u"FILE.txt", true);
     b.setCurrentItem(&typed, FALSE);
-    EXPECT_EQ(bytes(b.getCurrentItem()->ownName()), "FILE.txt");
+    EXPECT_EQ(bytes(b.getCurrentItem()->ownName()), "File.TXT");
 
-    EXPECT_TRUE(b.confirmWrite());
-    EXPECT_TRUE(box_script::shown.empty());
+    EXPECT_FALSE(b.confirmWrite()) << "the user answers no";
+    ASSERT_EQ(box_script::shown.size(), 1u);
+    EXPECT_EQ(box_script::shown[0].first, 3u) << "the overwrite question";
     EXPECT_EQ(contents(t.file("File.TXT")), "File.TXT");
-    EXPECT_NE(::access(t.file("FILE.txt").c_str(), F_OK), 0) << "the probe leaves nothing behind";
+    EXPECT_NE(::access(t.file("FILE.txt").c_str(), F_OK), 0) << "nothing new is made";
 }
 
 TEST_F(Browser, CompareItemsPutsContainersFirst) {

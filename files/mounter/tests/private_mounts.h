@@ -6,6 +6,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
@@ -70,6 +71,17 @@ inline std::string enter_private_mounts() {
     if (mount("mounter-test", "/mnt", "tmpfs", 0, "mode=0755") != 0)
         return std::string("tmpfs on /mnt: ") + std::strerror(errno);
     return "";
+}
+
+// Drive C:, a FAT32 partition on "/dev/part1", as a scan leaves it: in the
+// table with its mount point made, mounted on its first access.
+inline void add_partition_drive_c() {
+    drive_record c;
+    c.device = "/dev/part1";
+    c.fs_kind = 6;
+    c.drive_kind = drive_partition;
+    drive_table()['C'] = c;
+    mkdir(mount_point_of('C').c_str(), 0755);
 }
 
 class private_mounts : public ::testing::Test {
