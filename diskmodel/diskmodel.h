@@ -28,6 +28,18 @@
 // be there when the run ends.
 uint64_t da_peek(uint32_t code);
 
+// The volume of a partition: whether a volume of the system is bound to it,
+// and its drive letter. False for a holder without a volume handler.
+struct holder_volume {
+    bool bound = false;
+    uint8_t letter = 0;
+};
+bool holder_volume_of(const holder& h, holder_volume& out);
+
+// Drops the trace disk and sector (api_trace_disk, api_trace_sector) and
+// leaves the last error and the cancel request as they are.
+void forget_trace_setting();
+
 // Undo by operation marks for front ends that record their own undo units
 // (see da_undo_redo in the command history), and forgetting what was undone
 // so that it cannot be redone.
