@@ -1,6 +1,7 @@
 #include "framework/FXQDaApp.h"
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQPendingDialog.h"
 #include "framework/FXQProgressDialog.h"
@@ -8,7 +9,6 @@
 #include "framework/app_messages.h"
 #include "framework/display_messages.h"
 #include "framework/locked_step.h"
-#include "framework/model_access.h"
 #include "framework/partition_texts.h"
 #include "graphics/events/gui_lock.h"
 #include "toolkit/FXFont.h"
@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <string>
 
-FXDEFMAP(FXQDaApp) FXQDaAppMap[] = {
+FXDEFMAP(FXQDaApp)
+FXQDaAppMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXQDaApp::ID_LOCK_TEXT, FXQDaApp::onLockText),
 };
 FXIMPLEMENT(FXQDaApp, FXQuenmarApp, FXQDaAppMap, ARRAYNUMBER(FXQDaAppMap))
@@ -110,30 +111,19 @@ void FXQDaApp::destroy() {
 
 void FXQDaApp::installHooks() {
     FXQFdiskApp::installHooks();
-    savedPhaseProgressHook = phase_progress_hook_get();
-    phase_progress_hook_set(phaseProgressTrampoline);
-    savedOperationNoticeHook = operation_notice_hook_get();
-    operation_notice_hook_set(operationNoticeTrampoline);
-    savedErrorReportHook = error_report_hook_get();
-    error_report_hook_set(errorReportTrampoline);
-    savedProgressHook = progress_hook_get();
-    progress_hook_set(progressTrampoline);
-    savedApplyHook = user_property_apply_hook_get();
-    user_property_apply_hook_set(applyTrampoline);
-    savedReleaseHook = user_property_release_hook_get();
-    user_property_release_hook_set(releaseTrampoline);
-    savedRecordHook = user_property_record_hook_get();
-    user_property_record_hook_set(recordTrampoline);
+    model_hooks hooks = installed_model_hooks();
+    hooks.phase_progress = phaseProgressTrampoline;
+    hooks.operation_notice = operationNoticeTrampoline;
+    hooks.error_report = errorReportTrampoline;
+    hooks.progress = progressTrampoline;
+    hooks.user_property_apply = applyTrampoline;
+    hooks.user_property_release = releaseTrampoline;
+    hooks.user_property_record = recordTrampoline;
+    savedDaHooks = exchange_model_hooks(hooks);
 }
 
 void FXQDaApp::restoreHooks() {
-    phase_progress_hook_set(savedPhaseProgressHook);
-    operation_notice_hook_set(savedOperationNoticeHook);
-    error_report_hook_set(savedErrorReportHook);
-    progress_hook_set(savedProgressHook);
-    user_property_apply_hook_set(savedApplyHook);
-    user_property_release_hook_set(savedReleaseHook);
-    user_property_record_hook_set(savedRecordHook);
+    exchange_model_hooks(savedDaHooks);
     FXQFdiskApp::restoreHooks();
 }
 
@@ -152,35 +142,35 @@ void FXQDaApp::startModelSteps() {
 }
 
 FXbool FXQDaApp::checkComputer() {
-    if (modelGet(api_computer) == 0) return FALSE;
+    if (model_get(api_computer) == 0) return FALSE;
     FXbool usable = FALSE;
     FXWString text;
-    if (const FXuint state = FXuint(modelGet(api_computer_value))) {
+    if (const FXuint state = FXuint(model_get(api_computer_value))) {
         text = computerStateText(state);
-    } else if (modelGet(api_disks) == 0) {
+    } else if (model_get(api_disks) == 0) {
         text = displayString(app_message::no_disks);
     } else {
         text = displayString(app_message::no_supported_disk);
         // From no disk the walk steps to the first; past the last it comes
         // back to none.
-        modelSet(api_cur_disk, 0);
+        model_set(api_cur_disk, 0);
         for (;;) {
-            modelSet(api_disk_next, 0);
-            if (modelGet(api_cur_disk) == 0) break;
-            if (modelGet(api_disk_unsup) == 0) usable = TRUE;
+            model_set(api_disk_next, 0);
+            if (model_get(api_cur_disk) == 0) break;
+            if (model_get(api_disk_unsup) == 0) usable = TRUE;
         }
     }
     if (!usable) {
-        modelSet(api_close_computer, 0);
+        model_set(api_close_computer, 0);
         messageBox(messageOwner(), MBOX_ERROR, text, FXWString(), 0, FXWString());
     }
     return usable;
 }
 
 FXbool FXQDaApp::openLocalComputer() {
-    modelSet(api_computer_local, 0);
-    if (modelGet(api_computer) != 0) return TRUE;
-    modelSet(api_open_local, 0);
+    model_set(api_computer_local, 0);
+    if (model_get(api_computer) != 0) return TRUE;
+    model_set(api_open_local, 0);
     return checkComputer();
 }
 
@@ -206,7 +196,9 @@ void FXQDaApp::reportError(FXuint, FXuint, FXuint, FXuint code, const char* text
     resultText = text ? text : "";
 }
 
-bool FXQDaApp::applyUserProperty(FXuint, FXuint, FXuint* value) { return value && applyUserOperation(*value); }
+bool FXQDaApp::applyUserProperty(FXuint, FXuint, FXuint* value) {
+    return value && applyUserOperation(*value);
+}
 
 void FXQDaApp::releaseUserProperty(FXuint serial) { releaseUserOperation(serial); }
 
@@ -237,15 +229,15 @@ FXWString FXQDaApp::holderName(FXuint holder, FXbool colon) {
     // sets under the GUI lock: holding the lock, a request made before is
     // seen here and made again after the selection is back.
     gr_lock();
-    const bool cancelling = modelGet(api_cancel_flag) != 0;
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_computer);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_holder);
-    modelSet(api_id, holder);
-    const FXuint letter = FXuint(modelGet(api_letter)) & 0xFFFF;
-    modelSet(api_pop, api_stack_mark);
-    if (cancelling) modelSet(api_cancel_flag, 1);
+    const bool cancelling = model_get(api_cancel_flag) != 0;
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_computer);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_holder);
+    model_set(api_id, holder);
+    const FXuint letter = FXuint(model_get(api_letter)) & 0xFFFF;
+    model_set(api_pop, api_stack_mark);
+    if (cancelling) model_set(api_cancel_flag, 1);
     gr_unlock(false);
     if (letter < 'A' || letter > 'Z') return FXWString();
     char16_t text[3] = {char16_t(letter), colon ? u':' : u'\0', u'\0'};

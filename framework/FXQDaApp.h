@@ -37,7 +37,8 @@ public:
     static constexpr FXuint RESULT_CANCELLED = 34;
     static constexpr FXuint RESULT_FAILED = 35;
 
-    FXQDaApp(const FXWString& name, const FXWString& vendor = FXWString(), const FXWString& key = FXWString());
+    FXQDaApp(const FXWString& name, const FXWString& vendor = FXWString(),
+             const FXWString& key = FXWString());
     ~FXQDaApp() override;
 
     // FXQuenmarApp's create (hooks included), the font, then the model
@@ -65,7 +66,8 @@ public:
     virtual void operationStarted(FXuint code);
     // Closes the splash and keeps the code (resultCode); text is the
     // engine's 8-bit text, or null.
-    virtual void reportError(FXuint disk, FXuint holder, FXuint op, FXuint code, const char* text, FXuint answer);
+    virtual void reportError(FXuint disk, FXuint holder, FXuint op, FXuint code, const char* text,
+                             FXuint answer);
     // The progress of an operation of a run; nothing shows outside a run.
     virtual void operationProgress(FXuint done, FXuint total);
     // The user-operation callbacks: the id is the value the pointer
@@ -140,13 +142,8 @@ public:
 protected:
     FXQPendingDialog* pendingDialog = nullptr;
     FXFont* font = nullptr;
-    phase_progress_fn savedPhaseProgressHook = nullptr;
-    operation_notice_fn savedOperationNoticeHook = nullptr;
-    error_report_fn savedErrorReportHook = nullptr;
-    progress_fn savedProgressHook = nullptr;
-    user_property_apply_fn savedApplyHook = nullptr;
-    user_property_release_fn savedReleaseHook = nullptr;
-    user_property_record_fn savedRecordHook = nullptr;
+    // The model's hooks as FXQFdiskApp left them, put back by restoreHooks.
+    model_hooks savedDaHooks;
     FXuint resultCode = 0;
     std::string resultText;
     FXQProgressDialog* splash = nullptr;

@@ -12,7 +12,6 @@
 #include "framework/app_messages.h"
 #include "framework/display_messages.h"
 #include "framework/locked_step.h"
-#include "framework/model_access.h"
 #include "toolkit/FXImage.h"
 
 namespace {
@@ -31,7 +30,7 @@ void FXQDaApp::lockProgress(FXuint holder, FXuint done, FXuint total) {
 }
 
 void FXQDaApp::holderProgress(std::uint32_t pattern, FXuint holder, FXuint done, FXuint total) {
-    if (modelGet(api_cancel_flag) != 0) return;
+    if (model_get(api_cancel_flag) != 0) return;
     icu::Formattable name(holderName(holder, TRUE));
     icu::UnicodeString formatted;
     UErrorCode status = U_ZERO_ERROR;

@@ -11,7 +11,6 @@
 #include "framework/app_messages.h"
 #include "framework/display_messages.h"
 #include "framework/locked_step.h"
-#include "framework/model_access.h"
 #include "framework/operation_list.h"
 #include "framework/text_markup.h"
 #include "toolkit/FXRootWindow.h"
@@ -150,7 +149,7 @@ void FXQDaApp::beginUncancellablePhase() {
     dialog->showProgressPanel();
     // On the GUI thread the cancel comes from the dialog itself; reading
     // the model there would disturb the commit running on the worker.
-    const bool cancelRequested = onGuiThread() ? dialog->isCancelled() : modelGet(api_cancel_flag) != 0;
+    const bool cancelRequested = onGuiThread() ? dialog->isCancelled() : model_get(api_cancel_flag) != 0;
     if (cancelRequested) dialog->setDescription(displayString(kCancelledText));
     if (const FXuint duration = uncancellableDuration()) {
         dialog->setStepTotal(duration);

@@ -4,7 +4,6 @@
 #include "framework/FXQDaApp.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/display_messages.h"
-#include "framework/model_access.h"
 #include "framework/operation_list.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXButton.h"
@@ -62,7 +61,7 @@ void FXQDaPendingDialog::cancel() {
     // Marked first: the uncancellable phase reads the request from the
     // dialog on this thread, not from the model that the commit is using.
     FXQPendingDialog::cancel();
-    modelSet(api_cancel_flag, 1);
+    model_set(api_cancel_flag, 1);
     if (auto* app = dynamic_cast<FXQDaApp*>(getApp())) app->beginUncancellablePhase();
 }
 

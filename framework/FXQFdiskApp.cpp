@@ -57,18 +57,15 @@ FXQFdiskApp::FXQFdiskApp(const FXWString& name, const FXWString& vendor, const F
 
 void FXQFdiskApp::installHooks() {
     FXQuenmarApp::installHooks();
-    savedIoErrorHook = io_error_hook_get();
-    savedLockQueryHook = lock_query_hook_get();
-    savedLockProgressHook = lock_progress_hook_get();
-    io_error_hook_set(ioErrorTrampoline);
-    lock_query_hook_set(lockQueryTrampoline);
-    lock_progress_hook_set(lockProgressTrampoline);
+    model_hooks hooks = installed_model_hooks();
+    hooks.io_error = ioErrorTrampoline;
+    hooks.lock_query = lockQueryTrampoline;
+    hooks.lock_progress = lockProgressTrampoline;
+    savedModelHooks = exchange_model_hooks(hooks);
 }
 
 void FXQFdiskApp::restoreHooks() {
-    io_error_hook_set(savedIoErrorHook);
-    lock_query_hook_set(savedLockQueryHook);
-    lock_progress_hook_set(savedLockProgressHook);
+    exchange_model_hooks(savedModelHooks);
     FXQuenmarApp::restoreHooks();
 }
 
@@ -90,9 +87,9 @@ FXuint FXQFdiskApp::askDiskError(FXuint disk, FXuint op, FXuint sector) {
         UErrorCode status = U_ZERO_ERROR;
         if (number) format_message(displayString(number), arguments, 2, text, status);
         FXWindow* owner = getMainWindow() ? static_cast<FXWindow*>(getMainWindow()) : getRootWindow();
-        const FXuint button = runMessageBox(owner, MBOX_ERROR, FXWString(text), FXWString(),
-                                            MBOX_BUTTON_0040 | MBOX_BUTTON_0080 | MBOX_BUTTON_0100 | MBOX_BUTTON_0002,
-                                            FXWString());
+        const FXuint button = runMessageBox(
+            owner, MBOX_ERROR, FXWString(text), FXWString(),
+            MBOX_BUTTON_0040 | MBOX_BUTTON_0080 | MBOX_BUTTON_0100 | MBOX_BUTTON_0002, FXWString());
         if (waiting) beginWaitCursor();
         runWhileEvents(NULL);
         return diskErrorAnswer(button);

@@ -11,7 +11,8 @@ protected:
     FXQFdiskApp();
 
 public:
-    FXQFdiskApp(const FXWString& name, const FXWString& vendor = FXWString(), const FXWString& key = FXWString());
+    FXQFdiskApp(const FXWString& name, const FXWString& vendor = FXWString(),
+                const FXWString& key = FXWString());
 
     // FXQuenmarApp's hooks, then the model's I/O-error, lock-question and
     // lock-progress hooks in that order.
@@ -30,7 +31,6 @@ public:
     virtual void lockProgress(FXuint holder, FXuint done, FXuint total);
 
 protected:
-    io_error_fn savedIoErrorHook = nullptr;
-    lock_query_fn savedLockQueryHook = nullptr;
-    lock_progress_fn savedLockProgressHook = nullptr;
+    // The model's hooks as they were before installHooks.
+    model_hooks savedModelHooks;
 };

@@ -10,7 +10,6 @@
 #include "framework/FXQUserDAOperation.h"
 #include "framework/display_messages.h"
 #include "framework/text_markup.h"
-#include "framework/model_access.h"
 #include "framework/partition_texts.h"
 #include "resizer/generic/kinds.h"
 
@@ -31,7 +30,7 @@ struct list_at_exit {
     ~list_at_exit() { clearOperationList(); }
 } emptied_at_exit;
 
-std::uint32_t get32(std::uint32_t code) { return std::uint32_t(modelGet(code)); }
+std::uint32_t get32(std::uint32_t code) { return std::uint32_t(model_get(code)); }
 
 // What an operation shows of one of its two holders.
 struct snapshot {
@@ -70,14 +69,14 @@ std::uint64_t cylinder_of(std::uint64_t sector, const chs_address& geometry) {
 void read_snapshot(snapshot& s, std::uint32_t code, int& unit) {
     if (code != api_user_property) {
         s.disk = get32(api_disk);
-        modelSet(api_cur_disk, s.disk);
+        model_set(api_cur_disk, s.disk);
         s.archive = get32(api_computer_archive) != 0;
         s.kind = std::int32_t(get32(api_fs));
         s.primary = get32(api_primary) != 0;
         chs_address geometry;
         geometry.cylinder = get32(api_max_cyl);
-        geometry.head = std::uint8_t(modelGet(api_max_head));
-        geometry.sector = std::uint8_t(modelGet(api_max_sect));
+        geometry.head = std::uint8_t(model_get(api_max_head));
+        geometry.sector = std::uint8_t(model_get(api_max_sect));
         std::uint64_t sector_size = get32(api_sector_size);
         s.cylinder_bytes = std::uint64_t(head_count(geometry)) * geometry.sector * sector_size;
         std::uint32_t begin = get32(api_begin);
@@ -87,7 +86,7 @@ void read_snapshot(snapshot& s, std::uint32_t code, int& unit) {
             s.end_cylinder = size ? cylinder_of(std::uint64_t(begin) + size - 1, geometry) : s.start_cylinder;
         }
         s.hidden = get32(api_hidden);
-        s.type = std::uint8_t(modelGet(api_type));
+        s.type = std::uint8_t(model_get(api_type));
         s.type_name = partitionTypeName(s.type);
         s.disk_num = get32(api_disk_num);
         std::uint32_t letter = get32(api_letter) & 0xFFFF;
@@ -101,7 +100,7 @@ void read_snapshot(snapshot& s, std::uint32_t code, int& unit) {
         if (const char16_t* k = partitionKindText(s.kind, 16)) s.kind_text = k;
         // The label field is the one value read as a whole 64-bit pointer.
         s.label_text =
-            volumeLabelBytesText(reinterpret_cast<const std::uint8_t*>(uintptr_t(modelGet(api_label))), s.kind);
+            volumeLabelBytesText(reinterpret_cast<const std::uint8_t*>(uintptr_t(model_get(api_label))), s.kind);
         s.bytes = sector_size * size;
         unit = size_unit_for_value(double(s.bytes), unit);
         s.cluster_bytes = std::uint64_t(get32(api_block)) * sector_size;
@@ -373,25 +372,25 @@ void setOperationListPosition(FXuint n) {
 void buildOperationList(FXuint position, bool backup) {
     clearOperationList();
     const std::uint32_t mode = backup ? api_backup_op_mode : api_op_mode;
-    modelSet(mode, 1);
-    modelSet(api_op_next, 0);
+    model_set(mode, 1);
+    model_set(api_op_next, 0);
     operationCount = 0;
     std::vector<pending_entry> entries;
-    while (modelGet(api_op_next)) {
+    while (model_get(api_op_next)) {
         std::uint32_t n = ++operationCount;
         std::uint32_t code = get32(api_op_code);
         snapshot a, b;
         int unit = 0;
-        modelSet(api_op_part, 0);
+        model_set(api_op_part, 0);
         read_snapshot(a, code, unit);
-        modelSet(api_op_part, 1);
+        model_set(api_op_part, 1);
         read_snapshot(b, code, unit);
         if (code != api_user_property) {
             format_size(a.size_text, double(a.bytes), unit, -1);
             format_size(b.size_text, double(b.bytes), unit, -1);
         }
         entries.push_back(describe_operation(n, code, a, b));
-        modelSet(api_op_next, 1);
+        model_set(api_op_next, 1);
     }
 
     // Every weight, a user operation's too, takes part in the divisor, in 64
@@ -412,5 +411,5 @@ void buildOperationList(FXuint position, bool backup) {
         operationWeightTotal += weight;
     }
     setOperationListPosition(position);
-    modelSet(mode, 0);
+    model_set(mode, 0);
 }

@@ -8,7 +8,6 @@
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/display_messages.h"
-#include "framework/model_access.h"
 #include "resizer/generic/kinds.h"
 
 namespace {
@@ -128,8 +127,8 @@ FXWString volumeLabelBytesText(const std::uint8_t* label, std::int32_t kind) {
 }
 
 FXWString volumeLabelText(const std::uint8_t* label, std::int32_t kind) {
-    if (!label) label = reinterpret_cast<const std::uint8_t*>(uintptr_t(modelGet(api_label)));
-    if (kind == 0) kind = std::int32_t(std::uint32_t(modelGet(api_fs)));
+    if (!label) label = reinterpret_cast<const std::uint8_t*>(uintptr_t(model_get(api_label)));
+    if (kind == 0) kind = std::int32_t(std::uint32_t(model_get(api_fs)));
     return volumeLabelBytesText(label, kind);
 }
 
@@ -166,11 +165,11 @@ void encodeVolumeLabel(const icu::UnicodeString& text, std::int32_t kind, std::u
 }
 
 void setVolumeLabelText(const icu::UnicodeString& text) {
-    std::int32_t kind = std::int32_t(std::uint32_t(modelGet(api_fs)));
+    std::int32_t kind = std::int32_t(std::uint32_t(model_get(api_fs)));
     auto* buffer = new std::uint8_t[label_field];
     encodeVolumeLabel(text, kind, buffer);
     // The model owns the buffer from here on.
-    modelSet(api_label, reinterpret_cast<uintptr_t>(buffer));
+    model_set(api_label, reinterpret_cast<uintptr_t>(buffer));
 }
 
 FXWString fileSystemKindText1(std::int32_t kind) {
@@ -182,16 +181,16 @@ FXWString fileSystemKindText2(std::int32_t kind) {
 }
 
 chs_address sectorChs(std::uint32_t sector) {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_cur_disk, std::uint32_t(modelGet(api_disk)));
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_cur_disk, std::uint32_t(model_get(api_disk)));
     chs_address g;
-    g.cylinder = std::uint32_t(modelGet(api_max_cyl));
-    g.head = std::uint8_t(modelGet(api_max_head));
-    g.sector = std::uint8_t(modelGet(api_max_sect));
+    g.cylinder = std::uint32_t(model_get(api_max_cyl));
+    g.head = std::uint8_t(model_get(api_max_head));
+    g.sector = std::uint8_t(model_get(api_max_sect));
     chs_address a;
     if (g.sector) a = lba_to_chs(sector, g);
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
     return a;
 }
 
@@ -199,19 +198,19 @@ FXWString partitionShortName(bool with_numbers) {
     FXWString s;
     if (with_numbers) {
         s.append(u'#');
-        s.append(decimal(std::uint32_t(modelGet(api_disk_num))));
+        s.append(decimal(std::uint32_t(model_get(api_disk_num))));
         s.append(u'-');
-        s.append(decimal(std::uint32_t(modelGet(api_number))));
+        s.append(decimal(std::uint32_t(model_get(api_number))));
         s.append(u' ');
     }
     FXWString name = volumeLabelText();
     if (name.isEmpty()) {
-        const char16_t* k = partitionKindText(std::int32_t(std::uint32_t(modelGet(api_fs))), 16);
+        const char16_t* k = partitionKindText(std::int32_t(std::uint32_t(model_get(api_fs))), 16);
         if (k) name = k;
     }
     if (name.isEmpty()) name = displayString(msg::unknown);
     s.append(name);
-    std::uint32_t letter = std::uint32_t(modelGet(api_letter)) & 0xFFFF;
+    std::uint32_t letter = std::uint32_t(model_get(api_letter)) & 0xFFFF;
     if (is_letter(letter)) {
         s.append(u" (", 2);
         s.append(char16_t(letter));
@@ -226,8 +225,8 @@ FXWString partitionFlagsText() {
         if (!s.isEmpty()) s.append(u',');
         s.append(displayString(n));
     };
-    if (std::uint32_t(modelGet(api_primary))) add(msg::flag_primary);
-    if (std::uint32_t(modelGet(api_active))) add(msg::flag_active);
-    if (std::uint32_t(modelGet(api_hidden))) add(msg::flag_hidden);
+    if (std::uint32_t(model_get(api_primary))) add(msg::flag_primary);
+    if (std::uint32_t(model_get(api_active))) add(msg::flag_active);
+    if (std::uint32_t(model_get(api_hidden))) add(msg::flag_hidden);
     return s;
 }

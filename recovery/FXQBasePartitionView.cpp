@@ -6,7 +6,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
-#include "framework/model_access.h"
 #include "recovery/partition_colors.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXRegistry.h"
@@ -16,8 +15,8 @@ namespace {
 // Walks the sorted list of the current sort disk from its first holder;
 // false after the last.
 bool nextSorted() {
-    modelSet(api_next_sort, 0);
-    return modelGet(api_holder) != 0;
+    model_set(api_next_sort, 0);
+    return model_get(api_holder) != 0;
 }
 
 // The views that exist, so that a colour picked in the settings reaches
@@ -71,26 +70,26 @@ void FXQBasePartitionView::appendItem(FXQPartitionViewItem* item) {
 }
 
 void FXQBasePartitionView::reload() {
-    const std::uint64_t savedDisk = modelGet(api_cur_disk), savedSort = modelGet(api_sort_disk);
+    const std::uint64_t savedDisk = model_get(api_cur_disk), savedSort = model_get(api_sort_disk);
     if (disk) {
-        modelSet(api_cur_disk, disk);
-        modelSet(api_sort_disk, disk);
+        model_set(api_cur_disk, disk);
+        model_set(api_sort_disk, disk);
     }
-    const std::uint64_t savedCurrent = modelGet(api_current), savedHolder = modelGet(api_holder);
-    modelSet(api_holder, 0);
+    const std::uint64_t savedCurrent = model_get(api_current), savedHolder = model_get(api_holder);
+    model_set(api_holder, 0);
     // The unit and digits are those of the largest region, so that the
     // digits of a small region in a smaller unit do not cut the large
     // one's.
     std::uint64_t largest = 0;
     while (nextSorted()) {
-        if (!modelGet(api_is_partition) && !modelGet(api_is_free)) continue;
-        const std::uint64_t bytes = std::uint64_t(std::uint32_t(modelGet(api_sector_size))) *
-                                    std::uint32_t(modelGet(api_size));
+        if (!model_get(api_is_partition) && !model_get(api_is_free)) continue;
+        const std::uint64_t bytes = std::uint64_t(std::uint32_t(model_get(api_sector_size))) *
+                                    std::uint32_t(model_get(api_size));
         largest = std::max(largest, bytes);
     }
     const FXint unit = size_unit_for_value(double(largest), 0);
     const FXint digits = size_fraction_digits(double(largest), unit, 1000);
-    modelSet(api_holder, 0);
+    model_set(api_holder, 0);
     while (nextSorted()) {
         FXQPartitionViewItem* item = createItem();
         item->refresh(FALSE);
@@ -98,10 +97,10 @@ void FXQBasePartitionView::reload() {
         item->sizeDigits = digits;
         appendItem(item);
     }
-    modelSet(api_current, savedCurrent);
-    modelSet(api_holder, savedHolder);
-    modelSet(api_cur_disk, savedDisk);
-    modelSet(api_sort_disk, savedSort);
+    model_set(api_current, savedCurrent);
+    model_set(api_holder, savedHolder);
+    model_set(api_cur_disk, savedDisk);
+    model_set(api_sort_disk, savedSort);
     recolorItems();
 }
 

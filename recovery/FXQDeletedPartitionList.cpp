@@ -4,7 +4,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "framework/FXQList.h"
-#include "framework/model_access.h"
 #include "recovery/recovery_texts.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXFont.h"
@@ -73,19 +72,19 @@ void FXQDeletedPartitionList::updateFoundPartition(const found_partition& record
         if (!row || row->disk != record.disk || row->begin != record.start) continue;
         switch (record.state) {
         case found_partition::restored:
-            modelSet(api_cur_disk, record.disk);
-            modelSet(api_find_interior, record.start);
+            model_set(api_cur_disk, record.disk);
+            model_set(api_find_interior, record.start);
             row->refresh(FALSE);
             row->state = found_partition::restored;
             break;
         case found_partition::found:
-            modelSet(api_create, 0);
-            modelSet(api_undelete, 1);
-            modelSet(api_disk, record.disk);
-            modelSet(api_begin, record.start);
+            model_set(api_create, 0);
+            model_set(api_undelete, 1);
+            model_set(api_disk, record.disk);
+            model_set(api_begin, record.start);
             row->refresh(FALSE);
             row->state = found_partition::found;
-            modelSet(api_flush, 0);
+            model_set(api_flush, 0);
             break;
         case found_partition::conflicting: row->state = found_partition::conflicting; break;
         default: break;

@@ -3,7 +3,6 @@
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
 #include "framework/FXQList.h"
-#include "framework/model_access.h"
 #include "recovery/partition_icons.h"
 #include "recovery/recovery_texts.h"
 #include "toolkit/FXApp.h"
@@ -18,7 +17,7 @@ namespace {
 constexpr FXint NO_DIGIT_LIMIT = -1;  // all bits set: compared unsigned, no limit
 
 std::uint64_t currentCapacity() {
-    return (std::uint64_t(std::uint32_t(modelGet(api_disk_size1))) + 1) * std::uint32_t(modelGet(api_sector_size));
+    return (std::uint64_t(std::uint32_t(model_get(api_disk_size1))) + 1) * std::uint32_t(model_get(api_sector_size));
 }
 
 // Steps through the disks of the current computer in its own order. The
@@ -26,13 +25,13 @@ std::uint64_t currentCapacity() {
 // model's selection.
 template <class Visit>
 void eachDisk(Visit visit) {
-    modelSet(api_cur_disk, 0);
+    model_set(api_cur_disk, 0);
     for (;;) {
-        modelSet(api_disk_next, 0);
-        const std::uint64_t disk = modelGet(api_cur_disk);
+        model_set(api_disk_next, 0);
+        const std::uint64_t disk = model_get(api_cur_disk);
         if (disk == 0) return;
         visit();
-        modelSet(api_cur_disk, disk);
+        model_set(api_cur_disk, disk);
     }
 }
 
@@ -46,17 +45,17 @@ FXQDriveItem::~FXQDriveItem() {}
 void FXQDriveItem::fill() {
     // The current disk is kept as well: giving back a holder of another
     // disk would make that disk current.
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_holder);
-    number = FXint(modelGet(api_disk_num));
-    disk = FXuint(modelGet(api_cur_disk));
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_holder);
+    number = FXint(model_get(api_disk_num));
+    disk = FXuint(model_get(api_cur_disk));
     FXuint mask = 0;
-    modelSet(api_holder, 0);
+    model_set(api_holder, 0);
     for (;;) {
-        modelSet(api_next_disk, 0);
-        if (modelGet(api_holder) == 0) break;
-        const FXuint bit = FXuint(FXuchar(modelGet(api_letter))) - 'A';
+        model_set(api_next_disk, 0);
+        if (model_get(api_holder) == 0) break;
+        const FXuint bit = FXuint(FXuchar(model_get(api_letter))) - 'A';
         if (bit < 26) mask |= 1u << bit;
     }
     FXWString text;
@@ -66,12 +65,12 @@ void FXQDriveItem::fill() {
         text.append(char16_t(u'A' + bit));
         text.append(u':');
     }
-    sectorSize = FXuint(modelGet(api_sector_size));
-    sectors = std::uint64_t(std::uint32_t(modelGet(api_disk_size1))) + 1;
+    sectorSize = FXuint(model_get(api_sector_size));
+    sectors = std::uint64_t(std::uint32_t(model_get(api_disk_size1))) + 1;
     sizeUnit = size_unit_for_value(double(capacity()), 0);
     sizeDigits = size_fraction_digits(double(capacity()), sizeUnit, 1000);
-    diskMark = FXuint(modelGet(api_disk_flag)) & 0xFF;
-    modelSet(api_pop, api_stack_mark);
+    diskMark = FXuint(model_get(api_disk_flag)) & 0xFF;
+    model_set(api_pop, api_stack_mark);
     letters = text;
 }
 
@@ -154,9 +153,9 @@ FXbool FXQDriveList::describeColumn(FXQColumnDescription& desc) {
 }
 
 void FXQDriveList::fillItems() {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_sort_disk);
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_sort_disk);
     FXint unit = 0;
     FXint digits = NO_DIGIT_LIMIT;
     eachDisk([&] {
@@ -178,7 +177,7 @@ void FXQDriveList::fillItems() {
         else
             list->disableItem(index);
     });
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
     recalc();
 }
 
@@ -199,7 +198,7 @@ FXQListViewItemId* FXQDriveList::getItemId(FXint index) {
 FXbool FXQDriveList::selectInModel(FXint index) const {
     const FXQDriveListItem* row = driveItem(index);
     if (!row) return FALSE;
-    modelSet(api_cur_disk, row->disk);
+    model_set(api_cur_disk, row->disk);
     return TRUE;
 }
 

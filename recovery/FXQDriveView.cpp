@@ -5,7 +5,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
-#include "framework/model_access.h"
 #include "recovery/partition_icons.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXDCWindow.h"
@@ -102,12 +101,12 @@ void FXQDriveView::setMarked(FXbool on) {
 }
 
 void FXQDriveView::propagateChanges(FXuint) {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_sort_disk);
-    modelSet(api_cur_disk, std::uint64_t(std::uint32_t(disk)));
-    modelSet(api_sort_disk, modelGet(api_cur_disk));
-    const FXbool imageComputer = modelGet(api_computer_archive) != 0;
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_sort_disk);
+    model_set(api_cur_disk, std::uint64_t(std::uint32_t(disk)));
+    model_set(api_sort_disk, model_get(api_cur_disk));
+    const FXbool imageComputer = model_get(api_computer_archive) != 0;
     icon = imageComputer ? imageDiskIcon : localDiskIcon;
     if (icon && id()) createOnce(icon);
     drive.fill();
@@ -117,7 +116,7 @@ void FXQDriveView::propagateChanges(FXuint) {
     sizeText = FXWString(out);
     update();
     recalc();
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
     flags |= FLAG_RECALC;
 }
 

@@ -2,7 +2,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
-#include "framework/model_access.h"
 #include "framework/partition_texts.h"
 #include "recovery/recovery_texts.h"
 
@@ -10,7 +9,7 @@ namespace msg = recovery_message;
 
 namespace {
 
-FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+FXuint get32(std::uint32_t code) { return FXuint(model_get(code)); }
 
 }  // namespace
 
@@ -22,11 +21,11 @@ FXQPartitionItem::FXQPartitionItem()
 FXQPartitionItem::~FXQPartitionItem() {}
 
 void FXQPartitionItem::refresh(FXbool wholeRange) {
-    holder = modelGet(api_holder);
+    holder = model_get(api_holder);
     disk = get32(api_cur_disk);
     number = get32(api_current);
     id = 0;
-    type = FXuchar(modelGet(api_type));
+    type = FXuchar(model_get(api_type));
     fsKind = FXint(get32(api_fs));
     sectorSize = get32(api_sector_size);
     if (wholeRange) {
@@ -41,29 +40,29 @@ void FXQPartitionItem::refresh(FXbool wholeRange) {
     sizeDigits = size_fraction_digits(bytes, sizeUnit, 1000);
     minimum = get32(api_minimum);
     maximum = get32(api_maximum);
-    const FXwchar l = FXwchar(modelGet(api_letter) & 0xFFFF);
+    const FXwchar l = FXwchar(model_get(api_letter) & 0xFFFF);
     letter = l >= u'A' && l <= u'Z' ? l : 0;
     freeSectors = get32(api_free);
-    marked = FXuchar(modelGet(api_flag)) != 0 || FXuchar(modelGet(api_user_data)) != 0;
+    marked = FXuchar(model_get(api_flag)) != 0 || FXuchar(model_get(api_user_data)) != 0;
 
     flags = 0;
-    if (modelGet(api_is_partition)) flags |= PI_PARTITION;
-    if (modelGet(api_active)) flags |= PI_ACTIVE;
-    if (modelGet(api_primary)) flags |= PI_PRIMARY;
-    if (modelGet(api_hidden)) flags |= PI_HIDDEN;
-    if (holder && modelGet(api_is_free)) flags |= PI_FREE;
-    if (holder && modelGet(api_check)) flags |= PI_CHECK;
-    if (modelGet(api_is_free_known)) flags |= PI_FREE_KNOWN;
-    if (modelGet(api_is_mbr)) flags |= PI_MBR;
-    if (modelGet(api_is_table)) flags |= PI_TABLE;
+    if (model_get(api_is_partition)) flags |= PI_PARTITION;
+    if (model_get(api_active)) flags |= PI_ACTIVE;
+    if (model_get(api_primary)) flags |= PI_PRIMARY;
+    if (model_get(api_hidden)) flags |= PI_HIDDEN;
+    if (holder && model_get(api_is_free)) flags |= PI_FREE;
+    if (holder && model_get(api_check)) flags |= PI_CHECK;
+    if (model_get(api_is_free_known)) flags |= PI_FREE_KNOWN;
+    if (model_get(api_is_mbr)) flags |= PI_MBR;
+    if (model_get(api_is_table)) flags |= PI_TABLE;
 
     if (describesPartition()) {
         label = volumeLabelText();
         id = get32(api_id);
         fsError = get32(api_fs_error);
-        used = FXuint(modelGet(api_fs_size) - modelGet(api_blocks_free) * modelGet(api_block));
+        used = FXuint(model_get(api_fs_size) - model_get(api_blocks_free) * model_get(api_block));
     }
-    unsupportedCode = FXuchar(modelGet(api_disk_unsup));
+    unsupportedCode = FXuchar(model_get(api_disk_unsup));
 }
 
 FXWString FXQPartitionItem::typeText() const {
@@ -85,8 +84,8 @@ FXWString FXQPartitionItem::typeText() const {
 }
 
 FXQPartitionItemId::FXQPartitionItemId(from_model_t)
-    : FXQListViewItemId(0), isPartition(modelGet(api_is_partition) != 0), disk(FXuint(modelGet(api_cur_disk))) {
-    value = FXint(FXuint(modelGet(isPartition ? api_id : api_begin)));
+    : FXQListViewItemId(0), isPartition(model_get(api_is_partition) != 0), disk(FXuint(model_get(api_cur_disk))) {
+    value = FXint(FXuint(model_get(isPartition ? api_id : api_begin)));
 }
 
 FXQPartitionItemId::FXQPartitionItemId(FXbool partition, FXuint key, FXuint d)
@@ -102,15 +101,15 @@ FXbool FXQPartitionItemId::equals(const FXQListViewItemId& other) const {
 
 void FXQPartitionItemId::selectInModel() const {
     if (isPartition) {
-        modelSet(api_id, key());
+        model_set(api_id, key());
         return;
     }
-    modelSet(api_cur_disk, disk);
-    modelSet(api_sort_disk, disk);
-    modelSet(api_holder, 0);
+    model_set(api_cur_disk, disk);
+    model_set(api_sort_disk, disk);
+    model_set(api_holder, 0);
     for (;;) {
-        modelSet(api_next_sort, 0);
-        if (modelGet(api_holder) == 0 || FXuint(modelGet(api_begin)) == key()) return;
+        model_set(api_next_sort, 0);
+        if (model_get(api_holder) == 0 || FXuint(model_get(api_begin)) == key()) return;
     }
 }
 

@@ -8,7 +8,6 @@
 #include "files/text/formatting.h"
 #include "framework/FXQHeader.h"
 #include "framework/FXQList.h"
-#include "framework/model_access.h"
 #include "recovery/partition_icons.h"
 #include "recovery/recovery_texts.h"
 #include "toolkit/FXApp.h"
@@ -232,13 +231,13 @@ FXbool FXQPartitionList::isSelectable(const FXQPartitionItem& item) const {
 }
 
 void FXQPartitionList::fillItems() {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_holder);
-    modelSet(api_holder, 0);
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_holder);
+    model_set(api_holder, 0);
     for (;;) {
-        modelSet(api_next_sort, 0);
-        if (modelGet(api_holder) == 0) break;
+        model_set(api_next_sort, 0);
+        if (model_get(api_holder) == 0) break;
         FXQListViewItem* row = createItem(FXWString(), NULL, NULL);
         auto* item = dynamic_cast<FXQPartitionItem*>(row);
         if (item) item->refresh(FALSE);
@@ -250,7 +249,7 @@ void FXQPartitionList::fillItems() {
             list->disableItem(index);
     }
     recalc();
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
 }
 
 void FXQPartitionList::createColumns() {
@@ -272,7 +271,7 @@ FXint FXQPartitionList::columnForCommand(FXuint id) {
 }
 
 FXint FXQPartitionList::onModelChanged(FXObject*, FXSelector, void*) {
-    const FXuint d = FXuint(modelGet(api_sort_disk));
+    const FXuint d = FXuint(model_get(api_sort_disk));
     if (d != sortDisk) {
         sortDisk = d;
         propagateChanges(~0u);

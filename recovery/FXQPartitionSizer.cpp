@@ -2,7 +2,6 @@
 
 #include "diskmodel/diskmodel.h"
 #include "files/text/formatting.h"
-#include "framework/model_access.h"
 #include "recovery/partition_colors.h"
 #include "toolkit/FXFont.h"
 
@@ -12,9 +11,9 @@ namespace {
 
 constexpr FXint BAR_MIN_WIDTH = 24;
 
-FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+FXuint get32(std::uint32_t code) { return FXuint(model_get(code)); }
 
-FXbool contextFilled() { return modelGet(api_is_context_filled) != 0; }
+FXbool contextFilled() { return model_get(api_is_context_filled) != 0; }
 
 }  // namespace
 
@@ -103,23 +102,23 @@ FXbool FXQPartitionSizer::written() {
 }
 
 FXbool FXQPartitionSizer::setBegin(FXuint v) {
-    modelSet(api_begin, get32(api_free_begin) + v * FXuint(sectorsPerStep));
+    model_set(api_begin, get32(api_free_begin) + v * FXuint(sectorsPerStep));
     return written();
 }
 
 FXbool FXQPartitionSizer::setEnd(FXuint v) {
     const FXuint step = FXuint(sectorsPerStep);
-    modelSet(api_size, v > begin ? (v - begin) * step : step);
+    model_set(api_size, v > begin ? (v - begin) * step : step);
     return written();
 }
 
 void FXQPartitionSizer::setLength(FXuint length) {
-    modelSet(api_size, length * FXuint(sectorsPerStep));
+    model_set(api_size, length * FXuint(sectorsPerStep));
     written();
 }
 
 FXbool FXQPartitionSizer::finishDrag() {
-    modelSet(api_begin, get32(api_free_begin) + begin * FXuint(sectorsPerStep));
+    model_set(api_begin, get32(api_free_begin) + begin * FXuint(sectorsPerStep));
     propagateChanges(~0u);
     return TRUE;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "recovery/area_walk.h"
-#include "recovery/model_port.h"
+#include "diskmodel/diskmodel.h"
 #include "recovery/scan_area.h"
 #include "recovery/step_scheduler.h"
 
@@ -26,7 +26,7 @@ public:
     // mode: fast, or complete (any other value).
     enum : uint32_t { fast = 0, complete = 1 };
 
-    explicit undelete_class(step_scheduler& scheduler, model_port& model = model_port::live());
+    explicit undelete_class(step_scheduler& scheduler, model_port& model = model_port::current());
     // Takes back a step still scheduled, so that none runs for a deleted search.
     virtual ~undelete_class();
     undelete_class(const undelete_class&) = delete;

@@ -6,7 +6,6 @@
 #include "files/text/formatting.h"
 #include "framework/FXQDaApp.h"
 #include "framework/display_messages.h"
-#include "framework/model_access.h"
 #include "resizer/generic/kinds.h"
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXWindow.h"
@@ -209,14 +208,14 @@ FXQDaBrowserItem* FXQDaBrowser::itemFor(FXuint computer, FXuint disk, FXuint hol
     delete top;
     if (!holder) return diskItem;
     FXQDaBrowserItem* item;
-    if (modelGet(api_is_table)) item = new FXQDaExtended(diskItem);
+    if (model_get(api_is_table)) item = new FXQDaExtended(diskItem);
     else item = new FXQDaHolder(diskItem);
     delete diskItem;
     return item;
 }
 
 FXQDaBrowserItem* FXQDaBrowser::itemForCurrentObject() {
-    return itemFor(FXuint(modelGet(api_computer)), FXuint(modelGet(api_cur_disk)), FXuint(modelGet(api_holder)));
+    return itemFor(FXuint(model_get(api_computer)), FXuint(model_get(api_cur_disk)), FXuint(model_get(api_holder)));
 }
 
 void FXQDaBrowser::selectCurrentObject() {
@@ -284,7 +283,7 @@ FXint FXQDaBrowser::onChanged(FXObject*, FXSelector, void* data) {
 }
 
 FXbool FXQDaBrowser::commandEnabled(FXint id) const {
-    if (id == 10029) return modelGet(api_undelete) != 0;
+    if (id == 10029) return model_get(api_undelete) != 0;
     const FXQDaBrowserItem* item = daItem(currentItem);
     if (!item) return FALSE;
     const FXuint f = item->flags;
@@ -363,17 +362,17 @@ FXint FXQDaBrowser::onCmdRefresh(FXObject*, FXSelector, void*) {
 
 void FXQDaBrowser::undoRedo(FXint id, FXuint steps) {
     if (auto* item = daItem(currentItem)) item->makeCurrent();
-    const std::uint64_t disk = modelGet(api_cur_disk);
+    const std::uint64_t disk = model_get(api_cur_disk);
     // The centre in 64 bits: begin and size are sector numbers without sign.
-    const std::uint64_t centre = (modelGet(api_begin) & 0xFFFFFFFFu) + ((modelGet(api_size) & 0xFFFFFFFFu) >> 1);
+    const std::uint64_t centre = (model_get(api_begin) & 0xFFFFFFFFu) + ((model_get(api_size) & 0xFFFFFFFFu) >> 1);
     const bool redo = isRedo(id);
     if (id == ID_UNDO_ALL || id == ID_REDO_ALL) {
         da_undo_redo(redo, true, 0);
     } else {
         for (FXuint i = 0; i < steps; ++i) da_undo_redo(redo, false, 0);
     }
-    modelSet(api_cur_disk, disk);
-    if (centre) modelSet(api_find_interior, centre);
+    model_set(api_cur_disk, disk);
+    if (centre) model_set(api_find_interior, centre);
     selectCurrentObject();
     notifyChanged(CHANGED_ALL);
 }

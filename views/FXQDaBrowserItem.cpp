@@ -8,7 +8,6 @@
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
 #include "files/text/formatting.h"
-#include "framework/model_access.h"
 #include "framework/partition_texts.h"
 
 namespace {
@@ -42,7 +41,7 @@ FXWString messageText(std::uint32_t number) {
     return text ? FXWString(text) : FXWString();
 }
 
-FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+FXuint get32(std::uint32_t code) { return FXuint(model_get(code)); }
 
 FXWString decimal(std::uint64_t value) { return FXWString(icu::UnicodeString::fromUTF8(std::to_string(value))); }
 
@@ -68,13 +67,13 @@ FXbool cleared(FXWString& out) {
 class saved_position {
 public:
     explicit saved_position(bool withHolder) {
-        modelSet(api_push, api_stack_mark);
-        modelSet(api_push, api_computer);
-        modelSet(api_push, api_cur_disk);
-        modelSet(api_push, api_sort_disk);
-        if (withHolder) modelSet(api_push, api_holder);
+        model_set(api_push, api_stack_mark);
+        model_set(api_push, api_computer);
+        model_set(api_push, api_cur_disk);
+        model_set(api_push, api_sort_disk);
+        if (withHolder) model_set(api_push, api_holder);
     }
-    ~saved_position() { modelSet(api_pop, api_stack_mark); }
+    ~saved_position() { model_set(api_pop, api_stack_mark); }
     saved_position(const saved_position&) = delete;
     saved_position& operator=(const saved_position&) = delete;
 };
@@ -124,9 +123,9 @@ FXbool FXQDaComputer::getText(FXint column, FXWString& out) const {
 }
 
 void FXQDaComputer::makeCurrent() const {
-    modelSet(api_computer, computer);
-    modelSet(api_cur_disk, 0);
-    modelSet(api_holder, 0);
+    model_set(api_computer, computer);
+    model_set(api_cur_disk, 0);
+    model_set(api_holder, 0);
 }
 
 // ---- disk ----
@@ -166,9 +165,9 @@ FXQBrowserItem* FXQDaDisk::clone() const {
 }
 
 void FXQDaDisk::makeCurrent() const {
-    modelSet(api_computer, computer);
-    modelSet(api_cur_disk, disk);
-    modelSet(api_holder, 0);
+    model_set(api_computer, computer);
+    model_set(api_cur_disk, disk);
+    model_set(api_holder, 0);
 }
 
 void FXQDaDisk::load() {
@@ -177,10 +176,10 @@ void FXQDaDisk::load() {
     makeCurrent();
     positionInComputer = get32(api_disk_num);
     FXuint mask = 0;
-    modelSet(api_holder, 0);
+    model_set(api_holder, 0);
     for (;;) {
-        modelSet(api_next_disk, 0);
-        if (modelGet(api_holder) == 0) break;
+        model_set(api_next_disk, 0);
+        if (model_get(api_holder) == 0) break;
         const FXuint bit = get32(api_letter) - u'A';
         if (bit < 26) mask |= 1u << bit;
     }
@@ -202,12 +201,12 @@ void FXQDaDisk::load() {
         bus = get32(api_disk_iface_bus);
         target = get32(api_disk_iface_target);
     }
-    flags = modelGet(api_computer_archive) ? FXuint(DAITEM_ARCHIVE) : 0;
-    const auto* name = reinterpret_cast<const wchar_t*>(modelGet(api_disk_sysname));
+    flags = model_get(api_computer_archive) ? FXuint(DAITEM_ARCHIVE) : 0;
+    const auto* name = reinterpret_cast<const wchar_t*>(model_get(api_disk_sysname));
     systemName = name ? FXWString(icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(name),
                                                                  std::int32_t(std::wcslen(name))))
                       : FXWString();
-    const auto* text = reinterpret_cast<const char*>(modelGet(api_disk_model));
+    const auto* text = reinterpret_cast<const char*>(model_get(api_disk_model));
     model = text ? decode_default(text) : FXWString();
     flags |= DAITEM_LOADED;
 }
@@ -238,7 +237,7 @@ FXQDaExtended::FXQDaExtended(const FXQDaBrowserItem* p) : FXQDaBrowserItem(DA_EX
     computer = get32(api_computer);
     disk = get32(api_cur_disk);
     start = get32(api_begin);
-    type = FXuchar(modelGet(api_type));
+    type = FXuchar(model_get(api_type));
 }
 
 FXint FXQDaExtended::equals(const FXQBrowserItem* other) const {
@@ -265,12 +264,12 @@ FXbool FXQDaExtended::getText(FXint column, FXWString& out) const {
 }
 
 void FXQDaExtended::makeCurrent() const {
-    modelSet(api_computer, computer);
-    modelSet(api_cur_disk, disk);
-    modelSet(api_sort_disk, disk);
-    modelSet(api_holder, 0);
-    do modelSet(api_next_disk, 0);
-    while (modelGet(api_holder) != 0 && get32(api_begin) != start);
+    model_set(api_computer, computer);
+    model_set(api_cur_disk, disk);
+    model_set(api_sort_disk, disk);
+    model_set(api_holder, 0);
+    do model_set(api_next_disk, 0);
+    while (model_get(api_holder) != 0 && get32(api_begin) != start);
 }
 
 // ---- holders: partitions, free and unsupported areas ----
@@ -278,11 +277,11 @@ void FXQDaExtended::makeCurrent() const {
 FXQDaHolder::FXQDaHolder(const FXQDaBrowserItem* p) : FXQDaBrowserItem(DA_HOLDER, p) {
     computer = get32(api_computer);
     disk = get32(api_cur_disk);
-    if (modelGet(api_is_partition)) {
+    if (model_get(api_is_partition)) {
         id = get32(api_id);
-        kind = modelGet(api_primary) ? DA_PRIMARY : DA_LOGICAL;
-    } else if (modelGet(api_is_free)) {
-        kind = modelGet(api_disk_unsup) ? DA_UNSUPPORTED : DA_FREE;
+        kind = model_get(api_primary) ? DA_PRIMARY : DA_LOGICAL;
+    } else if (model_get(api_is_free)) {
+        kind = model_get(api_disk_unsup) ? DA_UNSUPPORTED : DA_FREE;
     } else {
         kind = DA_UNSUPPORTED;
     }
@@ -332,22 +331,22 @@ FXQBrowserItem* FXQDaHolder::clone() const {
 
 void FXQDaHolder::makeCurrent() const {
     if (kind >= DA_PRIMARY) {
-        modelSet(api_id, id);
+        model_set(api_id, id);
         return;
     }
-    modelSet(api_computer, computer);
-    modelSet(api_cur_disk, disk);
-    modelSet(api_find_interior, start);
+    model_set(api_computer, computer);
+    model_set(api_cur_disk, disk);
+    model_set(api_find_interior, start);
 }
 
 void FXQDaHolder::load() {
     if (flags & DAITEM_LOADED) return;
     saved_position keep(true);
-    const bool prepared = modelGet(api_context_op) != 0;
+    const bool prepared = model_get(api_context_op) != 0;
     if (!prepared) makeCurrent();
-    const bool withHolder = modelGet(api_holder) != 0;
+    const bool withHolder = model_get(api_holder) != 0;
     number = get32(api_current);
-    type = FXuchar(modelGet(api_type));
+    type = FXuchar(model_get(api_type));
     fileSystem = FXint(get32(api_fs));
     sectorSize = get32(api_sector_size);
     sizeUnit = size_unit_for_value(sizeBytes(), 0);
@@ -359,26 +358,26 @@ void FXQDaHolder::load() {
     free = get32(api_free);
 
     flags &= 0xF;
-    if (modelGet(api_active)) flags |= DAITEM_ACTIVE;
-    if (modelGet(api_hidden)) flags |= DAITEM_HIDDEN;
-    if (withHolder && modelGet(api_check)) flags |= DAITEM_CHECK;
-    if (modelGet(api_is_free_known)) flags |= DAITEM_FREE_KNOWN;
-    if (modelGet(api_is_mbr)) flags |= DAITEM_MBR;
-    if (modelGet(api_flag) || modelGet(api_user_data)) flags |= DAITEM_MARKED;
+    if (model_get(api_active)) flags |= DAITEM_ACTIVE;
+    if (model_get(api_hidden)) flags |= DAITEM_HIDDEN;
+    if (withHolder && model_get(api_check)) flags |= DAITEM_CHECK;
+    if (model_get(api_is_free_known)) flags |= DAITEM_FREE_KNOWN;
+    if (model_get(api_is_mbr)) flags |= DAITEM_MBR;
+    if (model_get(api_flag) || model_get(api_user_data)) flags |= DAITEM_MARKED;
     if (!withHolder) flags |= DAITEM_NO_HOLDER;
-    if (modelGet(api_disk_is_read_write)) flags |= DAITEM_WRITABLE;
-    if (modelGet(api_can_set_letter)) flags |= DAITEM_LETTER_SETTABLE;
+    if (model_get(api_disk_is_read_write)) flags |= DAITEM_WRITABLE;
+    if (model_get(api_can_set_letter)) flags |= DAITEM_LETTER_SETTABLE;
 
     if (kind >= DA_PRIMARY || prepared) {
         if (prepared) {
             start = get32(api_full_begin);
             size = get32(api_full_size);
         }
-        kind = modelGet(api_primary) ? DA_PRIMARY : DA_LOGICAL;
+        kind = model_get(api_primary) ? DA_PRIMARY : DA_LOGICAL;
         label = volumeLabelText();
         fsError = get32(api_fs_error);
     }
-    unsupportedCode = FXuchar(modelGet(api_disk_unsup));
+    unsupportedCode = FXuchar(model_get(api_disk_unsup));
     flags |= DAITEM_LOADED;
 }
 

@@ -4,7 +4,7 @@
 // every other region of a disk). An item keeps only the numbers by which
 // its object is found again, never a pointer into the model, so it stays
 // meaningful while undo, redo and replays rebuild the model. Items read the
-// model only through modelGet and modelSet.
+// model only through model_get and model_set.
 #include <cstdint>
 
 #include "toolkit/FXWString.h"

@@ -1,7 +1,6 @@
 #include "views/FXQDaBrowserIterator.h"
 
 #include "diskmodel/diskmodel.h"
-#include "framework/model_access.h"
 #include "toolkit/FXObject.h"
 #include "views/FXQDaBrowser.h"
 
@@ -28,39 +27,39 @@ void FXQDaBrowserIterator::next() {
 }
 
 void FXQDaBrowserIterator::stepDisks() {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_sort_disk);
-    modelSet(api_cur_disk, handle);
-    modelSet(api_disk_next, 0);
-    handle = modelGet(api_cur_disk);
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_sort_disk);
+    model_set(api_cur_disk, handle);
+    model_set(api_disk_next, 0);
+    handle = model_get(api_cur_disk);
     if (handle) currentChild = new FXQDaDisk(parentItem);
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
 }
 
 void FXQDaBrowserIterator::stepHolders(const FXQDaBrowserItem* previous) {
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_cur_disk);
-    modelSet(api_push, api_sort_disk);
-    modelSet(api_push, api_holder);
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_cur_disk);
+    model_set(api_push, api_sort_disk);
+    model_set(api_push, api_holder);
     if (!previous) {
         const FXuint disk = parentItem->kind == DA_DISK ? static_cast<const FXQDaDisk*>(parentItem)->disk
                                                         : static_cast<const FXQDaExtended*>(parentItem)->disk;
-        modelSet(api_cur_disk, disk);
-        modelSet(api_sort_disk, disk);
-        modelSet(api_holder, 0);
+        model_set(api_cur_disk, disk);
+        model_set(api_sort_disk, disk);
+        model_set(api_holder, 0);
     } else {
         previous->makeCurrent();
-        modelSet(api_sort_disk, modelGet(api_cur_disk));
+        model_set(api_sort_disk, model_get(api_cur_disk));
     }
     for (;;) {
-        modelSet(api_next_disk, 0);
-        if (modelGet(api_holder) == 0) break;
-        if (modelGet(api_is_table) == 0) {
+        model_set(api_next_disk, 0);
+        if (model_get(api_holder) == 0) break;
+        if (model_get(api_is_table) == 0) {
             currentChild = new FXQDaHolder(parentItem);
             break;
         }
     }
-    handle = modelGet(api_holder);
-    modelSet(api_pop, api_stack_mark);
+    handle = model_get(api_holder);
+    model_set(api_pop, api_stack_mark);
 }

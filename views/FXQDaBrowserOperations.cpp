@@ -5,7 +5,6 @@
 #include "framework/FXQUserDAOperation.h"
 #include "framework/FXQuenmarApp.h"
 #include "framework/display_messages.h"
-#include "framework/model_access.h"
 #include "framework/partition_texts.h"
 #include "resizer/generic/kinds.h"
 #include "views/FXQDaBrowser.h"
@@ -33,7 +32,7 @@ enum : std::uint32_t {
 
 constexpr std::uint8_t letter_none = 0x7f;
 
-FXuint get32(std::uint32_t code) { return FXuint(modelGet(code)); }
+FXuint get32(std::uint32_t code) { return FXuint(model_get(code)); }
 
 // The values an apply takes from the context, keeping the first error the
 // model reports for them: a figure the context could not compute reads as 0,
@@ -50,7 +49,7 @@ public:
 
 // Whether the current partition's letter can be set and is a real one.
 bool hasSettableLetter() {
-    return modelGet(api_can_set_letter) != 0 && is_drive_letter(std::uint8_t(modelGet(api_letter)));
+    return model_get(api_can_set_letter) != 0 && is_drive_letter(std::uint8_t(model_get(api_letter)));
 }
 
 // The whole pending work of the wait cursor, ended on every way out.
@@ -93,13 +92,13 @@ UserWipe chosenUserWipe(FXuint id) {
 class FXQDaBrowser::Step {
 public:
     void send(std::uint32_t code, std::uint64_t value) {
-        modelSet(code, value);
+        model_set(code, value);
         note();
     }
     // Places the partition: a begin that the old size does not fit is
     // refused, and is sent again once the size is set.
     void place(FXuint begin, FXuint size) {
-        modelSet(api_begin, begin);
+        model_set(api_begin, begin);
         const bool placed = get32(api_error) == 0;
         send(api_size, size);
         if (!placed) send(api_begin, begin);
@@ -159,13 +158,13 @@ FXbool FXQDaBrowser::isOperationObjectChanged() {
 }
 
 FXbool FXQDaBrowser::lockHolder(FXuint id) {
-    modelSet(api_id, id);
+    model_set(api_id, id);
     WaitCursor wait(getApp());
     // The lock answers whether it succeeded; a refusal sets no error.
-    return modelSet(api_lock, 1) != 0;
+    return model_set(api_lock, 1) != 0;
 }
 
-void FXQDaBrowser::checkCurrent() { modelSet(api_check, 0); }
+void FXQDaBrowser::checkCurrent() { model_set(api_check, 0); }
 
 void FXQDaBrowser::checkInBackground() {
     auto* app = dynamic_cast<FXQuenmarApp*>(getApp());
@@ -188,7 +187,7 @@ FXbool FXQDaBrowser::acceptsKind(FXuint kind) {
 }
 
 void FXQDaBrowser::fileSystemGuard() {
-    if (get32(api_fs_error) != 0 || !acceptsKind(get32(api_fs))) modelSet(api_fs, 0);
+    if (get32(api_fs_error) != 0 || !acceptsKind(get32(api_fs))) model_set(api_fs, 0);
 }
 
 FXint FXQDaBrowser::applyStep(FXint readError, std::uint32_t text, FXuint how, const std::function<void(Step&)>& commands,
@@ -198,14 +197,14 @@ FXint FXQDaBrowser::applyStep(FXint readError, std::uint32_t text, FXuint how, c
     const DaOperationRecord record = *operationRecord;
     Step step;
     if (!(how & STEP_NO_FIRST_FLUSH)) step.send(api_flush, 0);
-    modelSet(api_push, api_stack_mark);
-    modelSet(api_push, api_tmp);
-    modelSet(api_tmp, 0);
+    model_set(api_push, api_stack_mark);
+    model_set(api_push, api_tmp);
+    model_set(api_tmp, 0);
     // The table's own text, which lives until exit: undo and redo show it.
-    modelSet(api_op_mark, reinterpret_cast<std::uintptr_t>(displayText(text)));
+    model_set(api_op_mark, reinterpret_cast<std::uintptr_t>(displayText(text)));
     if (!(how & STEP_NO_SELECT)) step.send(api_id, record.id);
     commands(step);
-    modelSet(api_pop, api_stack_mark);
+    model_set(api_pop, api_stack_mark);
     step.send(api_flush, 0);
     if (after) after(step);
     if (how & STEP_RESELECT) selectCurrentObject();
@@ -219,9 +218,9 @@ FXbool FXQDaBrowser::prepareCreate() {
     WaitCursor wait(getApp());
     const auto* item = dynamic_cast<const FXQDaHolder*>(currentItem);
     if (!item || item->kind < DA_HOLDER) return get32(api_is_context_filled) != 0;
-    modelSet(api_create, 0);
-    modelSet(api_disk, item->disk);
-    modelSet(api_begin, item->start);
+    model_set(api_create, 0);
+    model_set(api_disk, item->disk);
+    model_set(api_begin, item->start);
     const FXint k0 = FXint(get32(api_fs));
     const FXint p = indexOfKind(k0);
     const FXint count = FXint(fileSystemOrder.size());
@@ -230,7 +229,7 @@ FXbool FXQDaBrowser::prepareCreate() {
     const auto scan = [&](FXint from, FXint to) {
         for (FXint i = from; i < to; ++i) {
             if (!acceptsKind(FXuint(fileSystemOrder[std::size_t(i)]))) continue;
-            modelSet(api_fs, FXuint(fileSystemOrder[std::size_t(i)]));
+            model_set(api_fs, FXuint(fileSystemOrder[std::size_t(i)]));
             if (filled()) return;
         }
     };
@@ -240,8 +239,8 @@ FXbool FXQDaBrowser::prepareCreate() {
         if (filled()) break;
         scan(0, p);
         if (triedPrimary) break;
-        modelSet(api_primary, 1);
-        modelSet(api_fs, 5);
+        model_set(api_primary, 1);
+        model_set(api_fs, 5);
         triedPrimary = true;
     }
     recordOperationObject();
@@ -273,9 +272,9 @@ FXbool FXQDaBrowser::beginFormat(FXuint id) {
     FXuint kind = get32(api_fs);
     const FXWString label = volumeLabelText();
     if (kind == 0) kind = FXuint(resizer::KindFromPartitionType(std::uint8_t(get32(api_type))));
-    modelSet(api_user_data, modelGet(api_format));
-    modelSet(api_format, kind);
-    modelSet(api_context, 0);
+    model_set(api_user_data, model_get(api_format));
+    model_set(api_format, kind);
+    model_set(api_context, 0);
     // The label and the kind are settled before the record is taken, so
     // that the record matches the context the caller is handed.
     setVolumeLabelText(label);
@@ -317,13 +316,13 @@ FXint FXQDaBrowser::applyDelete() {
             s.send(api_delete, 0);
         },
         // The free area now covering the old centre becomes current.
-        [&](Step&) { modelSet(api_find_interior, begin + size / 2); });
+        [&](Step&) { model_set(api_find_interior, begin + size / 2); });
 }
 
 // ---- label, letter, type, active flag, hiding, block size ----
 
 FXbool FXQDaBrowser::beginLabel(FXuint id) {
-    modelSet(api_id, id);
+    model_set(api_id, id);
     recordOperationObject();
     return TRUE;
 }
@@ -358,7 +357,7 @@ FXint FXQDaBrowser::applySetType() {
 }
 
 FXbool FXQDaBrowser::beginSetActive(FXuint id) {
-    modelSet(api_id, id);
+    model_set(api_id, id);
     recordOperationObject();
     return TRUE;
 }
@@ -368,7 +367,7 @@ FXint FXQDaBrowser::applySetActive() {
 }
 
 FXbool FXQDaBrowser::beginHide(FXuint id) {
-    modelSet(api_id, id);
+    model_set(api_id, id);
     if (hasSettableLetter() && !lockHolder(id)) return FALSE;
     recordOperationObject();
     return TRUE;
@@ -382,7 +381,7 @@ FXint FXQDaBrowser::applyHide() {
 }
 
 FXbool FXQDaBrowser::beginUnhide(FXuint id) {
-    modelSet(api_id, id);
+    model_set(api_id, id);
     recordOperationObject();
     return TRUE;
 }
@@ -409,7 +408,7 @@ FXint FXQDaBrowser::applyBlockSize() {
 FXbool FXQDaBrowser::beginResize(FXuint id) {
     if (!lockHolder(id)) return FALSE;
     checkInBackground();
-    modelSet(api_context, 0);
+    model_set(api_context, 0);
     // As for a format, the kind is settled before the record is taken.
     fileSystemGuard();
     recordOperationObject();
@@ -455,7 +454,7 @@ FXint FXQDaBrowser::applyMove() { return applyCopy(TRUE); }
 FXbool FXQDaBrowser::beginChecked(FXuint id) {
     if (!lockHolder(id)) return FALSE;
     checkInBackground();
-    modelSet(api_context, 0);
+    model_set(api_context, 0);
     recordOperationObject();
     return TRUE;
 }
@@ -495,8 +494,8 @@ FXint FXQDaBrowser::applyInodeSize() {
 // ---- wipe of a free area, clearing of a disk ----
 
 FXbool FXQDaBrowser::beginWipeArea(FXuint disk, FXuint sector) {
-    modelSet(api_cur_disk, disk);
-    modelSet(api_find_interior, sector);
+    model_set(api_cur_disk, disk);
+    model_set(api_find_interior, sector);
     recordOperationObject();
     return TRUE;
 }
@@ -517,8 +516,8 @@ FXint FXQDaBrowser::applyWipeArea() {
 }
 
 FXbool FXQDaBrowser::beginClearDisk(FXuint disk) {
-    modelSet(api_cur_disk, disk);
-    if (modelSet(api_disk_lock, 1) == 0) return FALSE;
+    model_set(api_cur_disk, disk);
+    if (model_set(api_disk_lock, 1) == 0) return FALSE;
     recordOperationObject();
     return TRUE;
 }

@@ -7,7 +7,6 @@
 #include "framework/FXQDaApp.h"
 #include "framework/FXQTextView.h"
 #include "framework/display_messages.h"
-#include "framework/model_access.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXIcon.h"
 #include "toolkit/FXLabel.h"
@@ -73,8 +72,8 @@ bool DAViewer::areaOf(const FXQDaBrowserItem* item, viewer_area& area) {
     if (!item) return false;
     if (item->kind == DA_DISK) {
         const auto* disk = static_cast<const FXQDaDisk*>(item);
-        modelSet(api_cur_disk, disk->disk);
-        const std::uint64_t sectors = modelGet(api_disk_size1) + 1;
+        model_set(api_cur_disk, disk->disk);
+        const std::uint64_t sectors = model_get(api_disk_size1) + 1;
         area.disk = std::int32_t(disk->disk);
         area.first = 0;
         area.count = std::uint32_t(std::min<std::uint64_t>(sectors, kMostSectors));

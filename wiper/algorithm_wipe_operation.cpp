@@ -7,7 +7,6 @@
 #include <unicode/msgfmt.h>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/disk.h"
 #include "files/text/formatting.h"
 #include "framework/display_messages.h"
 #include "framework/text_markup.h"

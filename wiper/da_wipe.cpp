@@ -1,7 +1,6 @@
 #include "wiper/da_wipe.h"
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/disk.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <unicode/fmtable.h>
 #include <unicode/msgfmt.h>
 
-#include "diskmodel/disks/disk.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/display_messages.h"
 #include "wiper/da_wipe.h"
 

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/disk.h"
 #include "wiper/algorithm.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "base/little_endian.h"
 #include "bench/support/median.h"
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"

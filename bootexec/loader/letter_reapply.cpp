@@ -1,12 +1,6 @@
 #include "bootexec/loader/letter_reapply.h"
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/hooks.h"
-#include "diskmodel/api/operation_context.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/disks/disk.h"
-#include "diskmodel/letters/vol_handler.h"
-#include "diskmodel/tables/holder.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 
@@ -34,14 +28,14 @@ uint8_t recorded_letter(const letter_state_record& record, uint32_t disk_signatu
 
 std::vector<letter_change> queue_letter_changes(const letter_state_record& record) {
     std::vector<selection> passes[2];
-    da_computer* computer = operation_context().selection.computer;
+    da_computer* computer = find_computer_by_number(uint32_t(da_peek(api_computer)));
     for (stddisk* d = computer ? computer->first_disk : nullptr; d; d = d->next) {
         for (holder* h = d->first_holder; h; h = h->next) {
-            vol_handler* v = h->volume_handler();
-            if (!v) continue;
+            holder_volume v;
+            if (!holder_volume_of(*h, v)) continue;
             uint8_t r = recorded_letter(record, d->nt_serial(), h->start);
-            bool bound = v->volume() != nullptr;
-            uint8_t l = v->volume_letter();
+            bool bound = v.bound;
+            uint8_t l = v.letter;
             if (!bound || (l != 0 && l != r)) passes[0].push_back({h, 0});
             if (bound ? r != l : r != 0) passes[1].push_back({h, r});
         }

@@ -3,11 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "diskmodel/api/operation_context.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/disks/disk.h"
-#include "diskmodel/letters/vol_handler.h"
-#include "diskmodel/tables/holder.h"
+#include "diskmodel/diskmodel.h"
 
 void forget_trace_sector();
 
@@ -25,11 +21,13 @@ void put_le32(uint8_t* at, uint32_t v) {
 }
 
 void refuse_trace() {
-    OperationContext& c = operation_context();
-    c.trace_disk = nullptr;
-    c.trace_sector = 0;
+    forget_trace_setting();
     forget_trace_sector();
 }
+
+// The trace setting, read without touching the last error.
+stddisk* trace_disk() { return reinterpret_cast<stddisk*>(uintptr_t(da_peek(api_trace_disk))); }
+uint32_t trace_sector() { return uint32_t(da_peek(api_trace_sector)); }
 
 }  // namespace
 
@@ -40,9 +38,9 @@ letter_state_record build_letter_record(uint8_t state) {
     if (state != letters_reapply) return r;
     for (stddisk* d = next_disk(nullptr); d; d = next_disk(d)) {
         for (holder* h = d->first_holder; h; h = h->next) {
-            vol_handler* v = h->volume_handler();
-            if (!v) continue;
-            uint8_t letter = v->volume_letter();
+            holder_volume v;
+            if (!holder_volume_of(*h, v)) continue;
+            uint8_t letter = v.letter;
             if (letter < 'C' || letter > 'Z') continue;
             letter_entry& e = r.entries[letter - 'C'];
             put_le32(e.signature, d->nt_serial());
@@ -53,9 +51,8 @@ letter_state_record build_letter_record(uint8_t state) {
 }
 
 void take_trace_sector(const uint8_t* expected) {
-    OperationContext& c = operation_context();
-    stddisk* d = c.trace_disk;
-    uint32_t sector = c.trace_sector;
+    stddisk* d = trace_disk();
+    uint32_t sector = trace_sector();
     if (!expected || !d || !sector || !d->present || sector > d->last_sector ||
         d->sector_size < sizeof(letter_state_record)) {
         refuse_trace();
@@ -78,9 +75,8 @@ void forget_trace_sector() {
 }
 
 void write_letter_record(uint8_t state) {
-    OperationContext& c = operation_context();
-    stddisk* d = c.trace_disk;
-    uint32_t sector = c.trace_sector;
+    stddisk* d = trace_disk();
+    uint32_t sector = trace_sector();
     if (!d || !sector) return;
     // Only the sector taken above, on the disk it was read from.
     if (d != g_trace_disk || g_trace_copy.size() != d->sector_size || sector > d->last_sector) return;

@@ -10,8 +10,7 @@
 #include "bootexec/ntfiles/file_system.h"
 #include "bootexec/ntfiles/image_path.h"
 #include "bootexec/support/nt_string.h"
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 

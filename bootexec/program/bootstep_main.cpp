@@ -14,9 +14,7 @@
 #include "bootexec/support/nt_string.h"
 #include "bootexec/support/platform_version.h"
 #include "bootexec/textmode/text_hooks.h"
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/commit_run.h"
+#include "diskmodel/diskmodel.h"
 #include "resizer/library/messages.h"
 
 namespace {

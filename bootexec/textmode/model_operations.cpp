@@ -1,7 +1,6 @@
 #include "bootexec/textmode/model_operations.h"
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 

@@ -5,57 +5,35 @@
 #include "bootexec/screens/prompts.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/textmode/model_operations.h"
-#include "diskmodel/api/hooks.h"
-#include "diskmodel/api/operation_context.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/disks/disk.h"
+#include "diskmodel/diskmodel.h"
 
 namespace {
 
-struct kept_hooks {
-    bool installed = false;
-    io_error_fn io_error = nullptr;
-    lock_query_fn lock_query = nullptr;
-    lock_progress_fn lock_progress = nullptr;
-    phase_progress_fn phase_progress = nullptr;
-    operation_notice_fn operation_notice = nullptr;
-    error_report_fn error_report = nullptr;
-    progress_fn progress = nullptr;
-};
-
-kept_hooks kept;
+// The hooks as they were before install_text_hooks, while installed.
+bool installed = false;
+model_hooks kept;
 
 }  // namespace
 
 void install_text_hooks() {
-    if (kept.installed) return;
-    kept.installed = true;
-    kept.io_error = io_error_hook_get();
-    kept.lock_query = lock_query_hook_get();
-    kept.lock_progress = lock_progress_hook_get();
-    kept.phase_progress = phase_progress_hook_get();
-    kept.operation_notice = operation_notice_hook_get();
-    kept.error_report = error_report_hook_get();
-    kept.progress = progress_hook_get();
-    io_error_hook_set(text_io_error);
-    lock_query_hook_set(text_lock_query);
-    lock_progress_hook_set(text_lock_progress);
-    phase_progress_hook_set(text_phase_progress);
-    operation_notice_hook_set(text_operation_notice);
-    error_report_hook_set(text_error_report);
-    progress_hook_set(text_progress);
+    if (installed) return;
+    installed = true;
+    model_hooks hooks = installed_model_hooks();
+    hooks.io_error = text_io_error;
+    hooks.lock_query = text_lock_query;
+    hooks.lock_progress = text_lock_progress;
+    hooks.phase_progress = text_phase_progress;
+    hooks.operation_notice = text_operation_notice;
+    hooks.error_report = text_error_report;
+    hooks.progress = text_progress;
+    kept = exchange_model_hooks(hooks);
 }
 
 void restore_text_hooks() {
-    if (!kept.installed) return;
-    io_error_hook_set(kept.io_error);
-    lock_query_hook_set(kept.lock_query);
-    lock_progress_hook_set(kept.lock_progress);
-    phase_progress_hook_set(kept.phase_progress);
-    operation_notice_hook_set(kept.operation_notice);
-    error_report_hook_set(kept.error_report);
-    progress_hook_set(kept.progress);
-    kept = kept_hooks{};
+    if (!installed) return;
+    exchange_model_hooks(kept);
+    installed = false;
+    kept = model_hooks{};
 }
 
 void build_operation_screens(bool power_off) {
@@ -84,10 +62,9 @@ void text_phase_progress(std::uint32_t, std::uint8_t phase, std::uint32_t done, 
 }
 
 void text_operation_notice(std::uint32_t code) {
-    // Read without da_get, which clears the last error: the notice comes in
-    // the middle of the commit, and an error of the run must still be there
-    // when the commit ends.
-    operation_notice_display(code, operation_context().no_sync != 0);
+    // The notice comes in the middle of the commit: read without clearing
+    // the last error, which must still be there when the commit ends.
+    operation_notice_display(code, da_peek(api_no_sync) != 0);
 }
 
 std::uint32_t text_error_report(std::uint32_t, std::uint32_t, std::uint32_t code, std::uint8_t,

@@ -3,9 +3,10 @@
 
 // The model has no user interface of its own: whatever it must tell or ask
 // the user goes through these process-wide hooks. A front end installs its
-// handler with the _hook_set function (saving the previous one from
-// _hook_get to put it back later); null uninstalls. An unset hook gives a
-// fixed default answer, so the model runs headless.
+// handlers as one set (model_hooks below, exchanged in one call or for a
+// scope); a single hook can be read and replaced with its _hook_get and
+// _hook_set functions. Null uninstalls. An unset hook gives a fixed default
+// answer, so the model runs headless.
 //
 // The hooks are read and written without locking: install them before the
 // model runs and restore them after it stopped.
@@ -102,6 +103,42 @@ using volumes_changed_fn = void (*)();
 void volumes_changed();
 volumes_changed_fn volumes_changed_hook_get();
 void volumes_changed_hook_set(volumes_changed_fn fn);
+
+// Every hook of the model; a null member is an unset hook.
+struct model_hooks {
+    backup_finish_fn backup_finish = nullptr;
+    phase_progress_fn phase_progress = nullptr;
+    operation_notice_fn operation_notice = nullptr;
+    error_report_fn error_report = nullptr;
+    progress_fn progress = nullptr;
+    unmount_fn unmount = nullptr;
+    user_property_apply_fn user_property_apply = nullptr;
+    user_property_release_fn user_property_release = nullptr;
+    user_property_record_fn user_property_record = nullptr;
+    io_error_fn io_error = nullptr;
+    lock_query_fn lock_query = nullptr;
+    lock_progress_fn lock_progress = nullptr;
+    volumes_changed_fn volumes_changed = nullptr;
+};
+
+// The hooks installed now.
+model_hooks installed_model_hooks();
+// Installs every hook of `hooks` at once; gives back the set it replaced,
+// which a later call puts back.
+model_hooks exchange_model_hooks(const model_hooks& hooks);
+
+// Installs a set of hooks for its lifetime and puts the previous set back
+// when it ends.
+class model_hooks_scope {
+public:
+    explicit model_hooks_scope(const model_hooks& hooks) : previous_(exchange_model_hooks(hooks)) {}
+    ~model_hooks_scope() { exchange_model_hooks(previous_); }
+    model_hooks_scope(const model_hooks_scope&) = delete;
+    model_hooks_scope& operator=(const model_hooks_scope&) = delete;
+
+private:
+    model_hooks previous_;
+};
 
 // The {done, total} pair that the check passes share for their
 // phase_progress reports, and the pair of the lock passes.

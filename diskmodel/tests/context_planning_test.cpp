@@ -11,7 +11,7 @@
 
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
-#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_finders.h"

@@ -5,7 +5,6 @@
 // removable disk or CD-ROM drive on the letters left over.
 #include "files/mounter/drive_mounter.h"
 #include "files/mounter/drive_operations.h"
-#include "files/mounter/model_access.h"
 #include "files/mounter/mounter_places.h"
 #include "files/mounter/mounter_state.h"
 #include "files/mounter/network_shares.h"

@@ -3,8 +3,7 @@
 // cursor and the splash around it, a question asked from a worker; the
 // lock dialog's buttons by option bits, its answers, its width, its text
 // view's command, and the lock question built on it.
-#include "diskmodel/api/hooks.h"
-#include "diskmodel/disks/computer.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQDaLockDialog.h"
 #include "framework/FXQProgressDialog.h"
 #include "framework/tests/da_app_fixture.h"

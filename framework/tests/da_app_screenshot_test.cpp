@@ -1,12 +1,11 @@
 // What a person sees of the disk application's windows on a 16-bit screen:
 // the disk-error question, the lock dialog with all five answers and the
 // splash over its picture.
-#include "diskmodel/disks/computer.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQDaLockDialog.h"
 #include "framework/FXQPendingDialog.h"
 #include "framework/FXQProgressDialog.h"
 #include "framework/operation_list.h"
-#include "diskmodel/api/api_codes.h"
 #include "framework/tests/da_app_fixture.h"
 #include "framework/tests/scripted_model.h"
 #include "graphics/testsupport/screenshot.h"

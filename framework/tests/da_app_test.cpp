@@ -2,10 +2,8 @@
 // put back exactly after, the model started on a worker thread, the check
 // of the computer that came up, the texts of model codes, and the
 // user-operation callbacks.
-#include "diskmodel/api/api.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/linux/device_discovery.h"
-#include "diskmodel/linux/given_disk.h"
+#include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "framework/FXQUserDAOperation.h"
 #include "framework/tests/counting_operation.h"
 #include "framework/tests/da_app_fixture.h"

@@ -12,11 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/hooks.h"
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaPendingDialog.h"

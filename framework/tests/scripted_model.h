@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "diskmodel/api/api_codes.h"
-#include "framework/model_access.h"
+#include "diskmodel/diskmodel.h"
+#include "tools/testsupport/model_calls.h"
 
 class scripted_model {
 public:
@@ -19,18 +19,12 @@ public:
         values second;  // op_part 1
     };
 
-    values current;                   // answers outside list mode
-    std::vector<operation> pending;   // the list that list mode walks
+    values current;                  // answers outside list mode
+    std::vector<operation> pending;  // the list that list mode walks
     std::vector<std::pair<std::uint32_t, std::uint64_t>> changes;
 
-    scripted_model() {
-        active_ = this;
-        model_access_testing::replace(get, set);
-    }
-    ~scripted_model() {
-        model_access_testing::replace(nullptr, nullptr);
-        active_ = nullptr;
-    }
+    scripted_model() { active_ = this; }
+    ~scripted_model() { active_ = nullptr; }
     scripted_model(const scripted_model&) = delete;
     scripted_model& operator=(const scripted_model&) = delete;
 
@@ -71,4 +65,5 @@ private:
     bool list_mode_ = false;
     bool part_ = false;
     std::size_t at_ = 0;
+    testsupport::model_calls port_{get, set};
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diskmodel/api/command_history.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "framework/FXQUserDAOperation.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "framework/model_access.h"
+#include "tools/testsupport/model_calls.h"
 
 namespace list_test {
 
@@ -22,14 +22,8 @@ public:
     std::vector<disk> disks;
     bool imageComputer = false;  // the disks are those of an image computer
 
-    explicit disk_stand_in(std::vector<disk> d) : disks(std::move(d)) {
-        active_ = this;
-        model_access_testing::replace(get, set);
-    }
-    ~disk_stand_in() {
-        model_access_testing::replace(nullptr, nullptr);
-        active_ = nullptr;
-    }
+    explicit disk_stand_in(std::vector<disk> d) : disks(std::move(d)) { active_ = this; }
+    ~disk_stand_in() { active_ = nullptr; }
     std::uint32_t current() const { return cur_; }
 
 private:
@@ -62,7 +56,10 @@ private:
     }
     std::uint64_t write(std::uint32_t code, std::uint64_t value) {
         switch (code) {
-        case api_cur_disk: cur_ = std::uint32_t(value); holder_ = 0; break;
+        case api_cur_disk:
+            cur_ = std::uint32_t(value);
+            holder_ = 0;
+            break;
         case api_holder: holder_ = std::uint32_t(value); break;
         case api_sort_disk: sort_ = std::uint32_t(value); break;
         case api_disk_next: {
@@ -98,6 +95,7 @@ private:
     static inline disk_stand_in* active_ = nullptr;
     std::uint32_t cur_ = 0, holder_ = 0, sort_ = 0;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> stack_;
+    testsupport::model_calls port_{get, set};
 };
 
 }  // namespace list_test

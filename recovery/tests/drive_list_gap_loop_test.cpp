@@ -8,7 +8,7 @@
 #include <string>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "framework/FXQList.h"
 #include "recovery/FXQDriveList.h"
 #include "recovery/tests/list_fixture.h"

@@ -12,7 +12,6 @@
 #include "files/text/formatting.h"
 #include "framework/FXQHeader.h"
 #include "framework/FXQList.h"
-#include "framework/model_access.h"
 #include "recovery/FXQDriveList.h"
 #include "recovery/tests/disk_stand_in.h"
 #include "recovery/tests/list_fixture.h"

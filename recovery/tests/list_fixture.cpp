@@ -1,7 +1,7 @@
 #include "recovery/tests/list_fixture.h"
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "files/messages/message_profiles.h"
 #include "tools/testsupport/command.h"

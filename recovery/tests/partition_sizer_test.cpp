@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "framework/model_access.h"
+#include "tools/testsupport/model_calls.h"
 #include "graphics/testsupport/screenshot.h"
 #include "recovery/FXQPartitionSizer.h"
 #include "recovery/FXQPartitionView.h"
@@ -37,11 +37,8 @@ struct write_log {
         if (code == api_begin || code == api_size) writes.emplace_back(code, value);
         return da_set(code, value);
     }
-    write_log() {
-        writes.clear();
-        model_access_testing::replace(getter, setter);
-    }
-    ~write_log() { model_access_testing::replace(nullptr, nullptr); }
+    write_log() { writes.clear(); }
+    testsupport::model_calls port{getter, setter};
 };
 
 // A scripted model: the codes in `values`, 0 for the rest.
@@ -52,11 +49,8 @@ struct scripted_model {
         return it == values.end() ? 0 : it->second;
     }
     static std::uint64_t setter(std::uint32_t, std::uint64_t) { return 1; }
-    explicit scripted_model(std::map<std::uint32_t, std::uint64_t> v) {
-        values = std::move(v);
-        model_access_testing::replace(getter, setter);
-    }
-    ~scripted_model() { model_access_testing::replace(nullptr, nullptr); }
+    explicit scripted_model(std::map<std::uint32_t, std::uint64_t> v) { values = std::move(v); }
+    testsupport::model_calls port{getter, setter};
 };
 
 struct PartitionSizer : testing::Test {
@@ -85,7 +79,8 @@ struct PartitionSizer : testing::Test {
         ASSERT_EQ(get(api_is_context_filled), 1u);
     }
     FXQPartitionSizer* make(FXint width = 600) {
-        auto* s = new FXQPartitionSizer(world->shell(), NULL, 0, FRAME_NORMAL | FOLLOWBOX_BEGIN | FOLLOWBOX_END);
+        auto* s =
+            new FXQPartitionSizer(world->shell(), NULL, 0, FRAME_NORMAL | FOLLOWBOX_BEGIN | FOLLOWBOX_END);
         world->settle(*s);
         s->position(10, 10, width, s->getDefaultHeight());
         world->run_until_idle();
@@ -157,7 +152,8 @@ TEST_F(PartitionSizer, SettersWriteTheModelAndShowWhatItHolds) {
     const size_t before = log.writes.size();
     EXPECT_TRUE(s->finishDrag());
     ASSERT_EQ(log.writes.size(), before + 1);
-    EXPECT_EQ(log.writes.back(), std::make_pair(std::uint32_t(api_begin), std::uint64_t(freeBegin + s->getBegin())))
+    EXPECT_EQ(log.writes.back(),
+              std::make_pair(std::uint32_t(api_begin), std::uint64_t(freeBegin + s->getBegin())))
         << "the current begin once more";
 }
 
@@ -205,21 +201,28 @@ TEST_F(PartitionSizer, NothingChangesWhileTheContextIsNotFilledAndAnEmptyAreaPla
     EXPECT_FALSE(s->setBegin(5)) << "no context: the setter answers false";
     EXPECT_EQ(s->getBegin(), 10000u);
 
-    scripted_model empty({{api_is_context_filled, 1}, {api_free_begin, 500}, {api_is_free, 1}, {api_holder, 7}});
+    scripted_model empty(
+        {{api_is_context_filled, 1}, {api_free_begin, 500}, {api_is_free, 1}, {api_holder, 7}});
     s->propagateChanges(~0u);
     EXPECT_EQ(s->getRange(), 0u);
     s->update();
     world->run_until_idle();
     // The band of a bar would show the unallocated colour (0x00BBGGRR on
     // screen) near the bar's top left.
-    const std::uint32_t band = grtest::screen_pixel(world->screen(), std::uint32_t(10 + s->getBarX() + 8), 10 + 6);
+    const std::uint32_t band =
+        grtest::screen_pixel(world->screen(), std::uint32_t(10 + s->getBarX() + 8), 10 + 6);
     EXPECT_NE(band, partitionDefaultColor(PARTITION_COLOR_UNALLOC) & 0xffffff) << "no bar over an empty area";
     EXPECT_NE(band, partitionDefaultColor(PARTITION_COLOR_LOGICAL) & 0xffffff);
 }
 
 TEST_F(PartitionSizer, ColoursComeFromTheSettingsWhenBuilt) {
-    scripted_model freePrimary({{api_is_context_filled, 1}, {api_free_size, 1000}, {api_full_size, 100},
-                                {api_is_free, 1}, {api_primary, 1}, {api_holder, 7}, {api_sector_size, 512}});
+    scripted_model freePrimary({{api_is_context_filled, 1},
+                                {api_free_size, 1000},
+                                {api_full_size, 100},
+                                {api_is_free, 1},
+                                {api_primary, 1},
+                                {api_holder, 7},
+                                {api_sector_size, 512}});
     FXRegistry& reg = world->app().reg();
     const FXWString section(icu::UnicodeString(u"SETTINGS"));
     reg.writeIntEntry(section, FXWString(icu::UnicodeString(u"COLOR_UNALLOC")), FXint(0xff123456));

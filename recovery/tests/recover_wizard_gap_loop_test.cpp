@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
-#include "diskmodel/linux/device_discovery.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/linux/disk_u.h"
 #include "framework/FXQWizardDialog.h"
 #include "framework/tests/framework_test_messages.h"

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQDaApp.h"
 #include "framework/FXQDaPendingDialog.h"

@@ -2,8 +2,8 @@
 // report 16 heads and 63 sectors (one cylinder is 1008 sectors).
 #include <gtest/gtest.h>
 
-#include "diskmodel/api/command_history.h"
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "recovery/scan_areas.h"
 #include "recovery/tests/lost_volumes.h"

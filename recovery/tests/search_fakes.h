@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "recovery/model_port.h"
 #include "recovery/step_queue.h"
 #include "recovery/step_scheduler.h"
 #include "recovery/undelete_class.h"
@@ -48,7 +47,7 @@ public:
         default: return answers.count(code) ? answers[code] : 0;
         }
     }
-    uint32_t set(uint32_t code, uint32_t value) override {
+    uint64_t set(uint32_t code, uint64_t value) override {
         log.push_back("set " + std::to_string(code) + " " + std::to_string(value));
         error_ = 0;
         if (code == api_cur_disk || code == api_disk) disk_ = value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "tools/dactl/machine_disks.h"
 
 namespace machine_disks {

@@ -22,8 +22,9 @@ namespace {
 
 // The disk interface: the one header of the model that the engine sees.
 const char* const kDiskInterface = "diskmodel/disks/disk.h";
-// The model's one public face, for front ends.
+// The model's one public face, for front ends, and what only its Linux build adds.
 const char* const kModelFace = "diskmodel/diskmodel.h";
+const char* const kModelLinux = "diskmodel/linux.h";
 
 // Code for tests alone, which may include test support: tests, the test
 // support itself, the benchmarks and the test tools (fsctl checks live
@@ -103,7 +104,8 @@ const std::vector<Rule> kRules = {
     {"toolkit/tests/", {"base/", "files/", "graphics/", "tools/artwork/"}},
     {"toolkit/", {"base/", "files/", "graphics/"}},
     {"framework/",
-     {"base/", "files/", "graphics/", "toolkit/", kModelFace, kDiskInterface, "resizer/generic/"}},
+     {"base/", "files/", "graphics/", "toolkit/", kModelFace, kModelLinux, kDiskInterface,
+      "resizer/generic/"}},
     {"views/",
      {"base/", "files/", "graphics/", "toolkit/", "framework/", kModelFace, kDiskInterface,
       "resizer/generic/"}},
@@ -134,7 +136,10 @@ const std::vector<Rule> kRules = {
     {"bootexec/loader/tests/",
      {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
       "tools/testsupport/"}},
-    {"bootexec/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
+    // The NT build's classes of the model, and the loader, which still works on the model's holders.
+    {"bootexec/ntmodel/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
+    {"bootexec/loader/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
+    {"bootexec/", {"base/", "files/", "resizer/", kModelFace, "platform/ntnative/"}},
     {"tools/",
      {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
       "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},

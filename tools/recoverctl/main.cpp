@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/linux/disk_u.h"
 #include "recovery/scan_areas.h"
 #include "recovery/step_queue.h"

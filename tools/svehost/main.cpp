@@ -32,6 +32,7 @@
 #include "diskeditor/sve_globals.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "toolkit/FXApp.h"
 #include "wiper/wiper_sve_window.h"
 

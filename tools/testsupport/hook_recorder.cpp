@@ -46,56 +46,28 @@ void on_volumes_changed() { rec("volumes_changed", {}); }
 
 }  // namespace
 
-struct hook_recorder::saved {
-    backup_finish_fn backup_finish = backup_finish_hook_get();
-    phase_progress_fn phase_progress = phase_progress_hook_get();
-    operation_notice_fn operation_notice = operation_notice_hook_get();
-    error_report_fn error_report = error_report_hook_get();
-    progress_fn progress = progress_hook_get();
-    unmount_fn unmount = unmount_hook_get();
-    user_property_apply_fn user_property_apply = user_property_apply_hook_get();
-    user_property_release_fn user_property_release = user_property_release_hook_get();
-    user_property_record_fn user_property_record = user_property_record_hook_get();
-    io_error_fn io_error = io_error_hook_get();
-    lock_query_fn lock_query = lock_query_hook_get();
-    lock_progress_fn lock_progress = lock_progress_hook_get();
-    volumes_changed_fn volumes_changed = volumes_changed_hook_get();
-};
-
 hook_recorder::hook_recorder() {
     if (g_current) throw std::logic_error("hook_recorder: one recorder at a time");
-    saved_ = new saved;
     g_current = this;
-    backup_finish_hook_set(on_backup_finish);
-    phase_progress_hook_set(on_phase_progress);
-    operation_notice_hook_set(on_operation_notice);
-    error_report_hook_set(on_error_report);
-    progress_hook_set(on_progress);
-    unmount_hook_set(on_unmount);
-    user_property_apply_hook_set(on_user_property_apply);
-    user_property_release_hook_set(on_user_property_release);
-    user_property_record_hook_set(on_user_property_record);
-    io_error_hook_set(on_io_error);
-    lock_query_hook_set(on_lock_query);
-    lock_progress_hook_set(on_lock_progress);
-    volumes_changed_hook_set(on_volumes_changed);
+    model_hooks hooks;
+    hooks.backup_finish = on_backup_finish;
+    hooks.phase_progress = on_phase_progress;
+    hooks.operation_notice = on_operation_notice;
+    hooks.error_report = on_error_report;
+    hooks.progress = on_progress;
+    hooks.unmount = on_unmount;
+    hooks.user_property_apply = on_user_property_apply;
+    hooks.user_property_release = on_user_property_release;
+    hooks.user_property_record = on_user_property_record;
+    hooks.io_error = on_io_error;
+    hooks.lock_query = on_lock_query;
+    hooks.lock_progress = on_lock_progress;
+    hooks.volumes_changed = on_volumes_changed;
+    saved_ = exchange_model_hooks(hooks);
 }
 
 hook_recorder::~hook_recorder() {
-    backup_finish_hook_set(saved_->backup_finish);
-    phase_progress_hook_set(saved_->phase_progress);
-    operation_notice_hook_set(saved_->operation_notice);
-    error_report_hook_set(saved_->error_report);
-    progress_hook_set(saved_->progress);
-    unmount_hook_set(saved_->unmount);
-    user_property_apply_hook_set(saved_->user_property_apply);
-    user_property_release_hook_set(saved_->user_property_release);
-    user_property_record_hook_set(saved_->user_property_record);
-    io_error_hook_set(saved_->io_error);
-    lock_query_hook_set(saved_->lock_query);
-    lock_progress_hook_set(saved_->lock_progress);
-    volumes_changed_hook_set(saved_->volumes_changed);
-    delete saved_;
+    exchange_model_hooks(saved_);
     g_current = nullptr;
 }
 

@@ -41,8 +41,7 @@ public:
     uint32_t record(const char* hook, std::vector<uint32_t> args, const char* text, uint32_t fallback);
 
 private:
-    struct saved;
-    saved* saved_;
+    model_hooks saved_;  // the hooks installed before
     std::vector<call> calls_;
     std::map<std::string, std::deque<uint32_t>> answers_;
 };

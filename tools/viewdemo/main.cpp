@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/device_discovery.h"
-#include "diskmodel/linux/given_disk.h"
+#include "diskmodel/linux.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
 #include "files/text/formatting.h"

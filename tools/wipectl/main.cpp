@@ -26,6 +26,7 @@
 #include <string>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/disks/disk.h"
 #include "wiper/container.h"
 #include "tools/wipectl/plan.h"

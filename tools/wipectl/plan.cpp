@@ -29,6 +29,7 @@
 #include "diskmodel/api/command_history.h"
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "framework/FXQUserDAOperation.h"
 #include "views/FXQDaBrowserItem.h"
 #include "wiper/wipe_schedule.h"

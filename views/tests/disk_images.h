@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "toolkit/FXWString.h"
 #include "tools/testsupport/command.h"

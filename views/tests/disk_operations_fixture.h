@@ -15,13 +15,13 @@
 #include "framework/FXQDaApp.h"
 #include "framework/FXQUserDAOperation.h"
 #include "framework/FXQuenmarApp.h"
-#include "framework/model_access.h"
+#include "diskmodel/diskmodel.h"
+#include "tools/testsupport/model_calls.h"
 #include "framework/partition_texts.h"
 #include "framework/tests/framework_test_messages.h"
 #include "framework/tests/quenmar_fixture.h"
 #include "graphics/events/gui_lock.h"
 #include "toolkit/tests/test_font.h"
-#include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/table_holder.h"
 #include "tools/testsupport/event_wait.h"
@@ -41,7 +41,9 @@ public:
     using FXQDaApp::FXQDaApp;
     FXuint modelOptions() override { return start_record; }
     bool acceptAll = true;
-    FXbool acceptsFileSystem(FXuint kind) override { return acceptAll ? FXQDaApp::acceptsFileSystem(kind) : FALSE; }
+    FXbool acceptsFileSystem(FXuint kind) override {
+        return acceptAll ? FXQDaApp::acceptsFileSystem(kind) : FALSE;
+    }
     // A refused lock is given up at once; the questions are counted.
     int lockQuestions = 0;
     FXuint askLockFailure(FXuint, FXuint, const char*) override {
@@ -72,11 +74,7 @@ inline std::uint64_t recordSet(std::uint32_t code, std::uint64_t value) {
 }
 class SetLog {
 public:
-    SetLog() {
-        sent.clear();
-        model_access_testing::replace(passGet, recordSet);
-    }
-    ~SetLog() { model_access_testing::replace(nullptr, nullptr); }
+    SetLog() { sent.clear(); }
     SetLog(const SetLog&) = delete;
     SetLog& operator=(const SetLog&) = delete;
     std::vector<std::uint32_t> codes() const {
@@ -84,6 +82,9 @@ public:
         for (const auto& c : sent) out.push_back(c.first);
         return out;
     }
+
+private:
+    testsupport::model_calls port_{passGet, recordSet};
 };
 
 // A user operation that counts its runs and fills every sector it is aimed
@@ -113,10 +114,12 @@ inline std::atomic<bool> timer_fired{false};
 inline void* (*held_start)(void*) = nullptr;
 inline void* held_argument = nullptr;
 inline void* after_timer(void*) {
-    EXPECT_TRUE(testsupport::wait_until([] { return timer_fired.load(); })) << testsupport::missed_event("the timer");
+    EXPECT_TRUE(testsupport::wait_until([] { return timer_fired.load(); }))
+        << testsupport::missed_event("the timer");
     return held_start(held_argument);
 }
-inline int start_after_timer(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument) {
+inline int start_after_timer(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                             void* argument) {
     held_start = start;
     held_argument = argument;
     return pthread_create(thread, attributes, after_timer, nullptr);
@@ -149,8 +152,8 @@ struct DiskBrowserOperations : testing::Test {
         prepare_images();
         tktest::use_test_font();
         env = std::make_unique<fwtest::app_env>("16", 320, 240);
-        messages = std::make_unique<test_message_table>(scourwell_messages,
-                                                        std::map<std::uint32_t, std::u16string>{{319, u"Disk {0}"}});
+        messages = std::make_unique<test_message_table>(
+            scourwell_messages, std::map<std::uint32_t, std::u16string>{{319, u"Disk {0}"}});
         bios_map_testing::reset();
         da_init();
         set_device_discovery(local_fixture::image_setting({a, b}));
@@ -175,7 +178,8 @@ struct DiskBrowserOperations : testing::Test {
         for (; top && top->isValid(); top->next())
             disks.emplace_back(static_cast<FXQDaBrowserItem*>(top->current()->clone()));
         std::unique_ptr<FXQBrowser::iterator> it(browser->createIterator(disks.at(disk_index).get()));
-        for (; it && it->isValid(); it->next()) out.emplace_back(static_cast<FXQDaBrowserItem*>(it->current()->clone()));
+        for (; it && it->isValid(); it->next())
+            out.emplace_back(static_cast<FXQDaBrowserItem*>(it->current()->clone()));
         return out;
     }
     // Kind, first sector and size of every region of disk A: what the
@@ -184,13 +188,15 @@ struct DiskBrowserOperations : testing::Test {
         std::string out;
         for (auto& item : regions(disk_index)) {
             auto* h = static_cast<FXQDaHolder*>(item.get());
-            out += std::to_string(h->kind) + " " + std::to_string(h->start) + " " + std::to_string(h->size) + "\n";
+            out += std::to_string(h->kind) + " " + std::to_string(h->start) + " " + std::to_string(h->size) +
+                   "\n";
         }
         return out;
     }
     std::unique_ptr<FXQDaBrowserItem> region(std::uint32_t begin, FXint kind) {
         for (auto& item : regions())
-            if (static_cast<FXQDaHolder*>(item.get())->start == begin && item->kind == kind) return std::move(item);
+            if (static_cast<FXQDaHolder*>(item.get())->start == begin && item->kind == kind)
+                return std::move(item);
         return nullptr;
     }
     std::unique_ptr<FXQDaBrowserItem> last_free_area(size_t disk_index = 0) {
@@ -225,8 +231,9 @@ struct DiskBrowserOperations : testing::Test {
     std::string copy_out(std::uint64_t begin, std::uint64_t size, const std::string& image = "") {
         const std::string part = dir.file("part-" + std::to_string(begin) + ".img");
         int status = 0;
-        run({"dd", "if=" + (image.empty() ? a : image), "of=" + part, "bs=64K", "iflag=skip_bytes,count_bytes",
-             "skip=" + std::to_string(begin * 512), "count=" + std::to_string(size * 512), "status=none"},
+        run({"dd", "if=" + (image.empty() ? a : image), "of=" + part, "bs=64K",
+             "iflag=skip_bytes,count_bytes", "skip=" + std::to_string(begin * 512),
+             "count=" + std::to_string(size * 512), "status=none"},
             &status);
         EXPECT_EQ(status, 0);
         return part;
@@ -238,8 +245,8 @@ struct DiskBrowserOperations : testing::Test {
     // Gives every partition of the disk a volume handler whose locks answer
     // from the script; the local computer makes none itself. Answers the
     // handlers' shared log.
-    std::shared_ptr<testsupport::fake_handler::shared_state> attach_handlers(size_t disk_index,
-                                                                             std::initializer_list<bool> locks) {
+    std::shared_ptr<testsupport::fake_handler::shared_state> attach_handlers(
+        size_t disk_index, std::initializer_list<bool> locks) {
         auto items = regions(disk_index);
         EXPECT_FALSE(items.empty());
         items.front()->makeCurrent();

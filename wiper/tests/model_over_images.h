@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/disks/computer.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/disks/local_computer.h"
 #include "framework/FXQUserDAOperation.h"
 #include "tools/testsupport/command.h"

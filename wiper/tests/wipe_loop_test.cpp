@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/loop_device.h"

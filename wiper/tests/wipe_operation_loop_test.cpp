@@ -21,7 +21,6 @@
 #include "wiper/container.h"
 #include "wiper/tests/model_over_images.h"
 #include "wiper/wipe_schedule.h"
-#include "diskmodel/api/command_history.h"
 
 namespace {
 

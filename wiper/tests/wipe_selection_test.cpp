@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/api/command_history.h"
 #include "diskmodel/diskmodel.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"

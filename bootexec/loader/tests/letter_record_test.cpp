@@ -4,9 +4,7 @@
 #include "bootexec/loader/letter_reapply.h"
 #include "bootexec/loader/letter_record.h"
 #include "bootexec/loader/tests/loader_rig.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/commit_run.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "tools/testsupport/fake_volume.h"
 

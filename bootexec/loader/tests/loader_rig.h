@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "bootexec/loader/script_parser.h"
-#include "diskmodel/api/api.h"
+#include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/disks/local_computer.h"
-#include "diskmodel/tables/holder.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "tools/testsupport/file_bytes.h"
 

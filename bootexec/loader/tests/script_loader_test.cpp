@@ -8,9 +8,7 @@
 #include "bootexec/loader/script_loader.h"
 #include "bootexec/loader/tests/loader_rig.h"
 #include "bootexec/loader/tests/program_files.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/commit_run.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>

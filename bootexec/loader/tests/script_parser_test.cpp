@@ -4,9 +4,7 @@
 
 #include "bootexec/loader/script_parser.h"
 #include "bootexec/loader/tests/loader_rig.h"
-#include "diskmodel/api/api_codes.h"
-#include "diskmodel/api/commit_run.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "resizer/library/messages.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/tool_path.h"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/letters/path_resolver.h"
 #include "files/mounter/drive_mounter.h"
 #include "files/mounter/mounter_dir.h"

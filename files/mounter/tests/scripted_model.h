@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "diskmodel/api/api_codes.h"
-#include "files/mounter/model_access.h"
+#include "diskmodel/diskmodel.h"
+#include "tools/testsupport/model_calls.h"
 
 namespace mounter_test {
 
@@ -41,14 +42,8 @@ public:
     std::vector<std::pair<uint32_t, selection>> saved;  // code, values at the push
     std::vector<uint32_t> calls;                        // codes of every get and set
 
-    scripted_model() {
-        active = this;
-        set_model_calls(get, set);
-    }
-    ~scripted_model() {
-        set_model_calls(nullptr, nullptr);
-        active = nullptr;
-    }
+    scripted_model() { active = this; }
+    ~scripted_model() { active = nullptr; }
     scripted_model(const scripted_model&) = delete;
     scripted_model& operator=(const scripted_model&) = delete;
 
@@ -126,6 +121,7 @@ private:
         }
         return 0;
     }
+    testsupport::model_calls port_{get, set};
 };
 
 // An NTFS label field holding text.

@@ -15,7 +15,7 @@
 
 #include "diskeditor/sve_globals.h"
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "diskeditor/fx_sve_window.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "diskeditor/sve_switcher.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/tests/da_app_fixture.h"

@@ -12,7 +12,7 @@
 
 #include "diskeditor/fx_sve_window.h"
 #include "diskeditor/sve_switcher.h"
-#include "diskmodel/api/hooks.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQTextView.h"
 #include "framework/tests/da_app_fixture.h"
 #include "toolkit/FXButton.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/tables/holder.h"
+#include "diskmodel/diskmodel.h"
 #include "framework/FXQDaLockDialog.h"
 #include "framework/FXQMessageBox.h"
 #include "framework/FXQWizardItem.h"

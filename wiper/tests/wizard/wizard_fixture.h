@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
-#include "diskmodel/linux/bios_map.h"
+#include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "files/posix/posix_dir.h"
 #include "framework/FXQUserDAOperation.h"
