@@ -111,7 +111,7 @@ public:
     // the step's place in the history, when the step is committed.
     void runUserOperation(FXQUserDAOperation& operation, const FXQUserDATarget& sectors) {
         operation.aimAt(sectors);
-        operation.historySerial = FXuint(modelSet(api_user_property, operation.id));
+        operation.historySerial = FXuint(model_set(api_user_property, operation.id));
         note();
     }
     void note() {
