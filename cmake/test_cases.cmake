@@ -107,7 +107,8 @@ set(test_cases_all_skipped
 # Adds the tests of PROGRAM from LIST_FILE with the given CTest properties,
 # sets each test's timeout, and leaves the names of the tests of one case in
 # TEST_LIST_VAR.
-# Suites (regular expressions over the suite's name) whose cases start a
+# Suites (regular expressions over the suite's name, after the instance
+# name of a parameterised suite) whose cases start a
 # thread: their own, the worker of an application that runs the model or
 # pending operations, a simulator's or a fake daemon's. They carry the label
 # `threads`, which `make test-tsan` runs under ThreadSanitizer. A program
@@ -129,7 +130,7 @@ set(test_thread_suites
   DiskBrowserOperations DiskBrowserFilledFat DiskBrowserLargeFat DiskBrowserColors DiskBrowserOverImages
   RecoverWizard RecoverWizardNumberGap
   WiperWizardPages WiperWizardRoad
-  Viewer Scourwell.*)
+  Viewer ScourwellMain ScourwellMainRuns ScourwellMethods ScourwellProgram ScourwellRoad)
 
 function(add_test_cases program list_file list_var)
   set(properties ${ARGN})
@@ -222,7 +223,7 @@ function(add_test_cases program list_file list_var)
     endforeach()
     set(suite_properties ${properties})
     foreach(pattern IN LISTS test_thread_suites)
-      if(suite MATCHES "^${pattern}$")
+      if(suite MATCHES "^([^/]+/)?${pattern}$")
         list(APPEND suite_properties LABELS threads)
       endif()
     endforeach()
