@@ -1,8 +1,8 @@
 # make demo: installs what is missing, builds the tools the demo runs (Release), runs it.
 # make test: the sanitizer build of everything, then every test through CTest.
-# make test-tsan: the tests labelled `threads` and the runs of pending
-# operations on the worker thread (PendingRun), built with ThreadSanitizer in
-# a build directory of their own.
+# make test-tsan: the tests labelled `threads` (every test that starts a
+# thread, the runs of pending operations on the worker thread among them),
+# built with ThreadSanitizer in a build directory of their own.
 # make fuzz: the mutation campaign and the readers' fuzz targets (below).
 # make native: BOOTSTEP's native image, cross-built with mingw-w64 into
 # $(NATIVE_BUILD)/bootstep.exe and judged by tools/bootstep/check-native-image.
@@ -21,9 +21,12 @@ export CCACHE_NOHASHDIR ?= 1
 DEMO_TARGETS = dactl fsctl diskdemo tabledemo bootstep-sim scourwell fake-gpmd fbshot
 TSAN_BUILD ?= build-tsan
 NATIVE_BUILD ?= build-native
-# The test programs whose tests carry the label `threads`.
+# The test programs whose tests carry the label `threads` (their programs'
+# PROPERTIES, and cmake/test_cases.cmake's test_thread_suites).
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
-               graphics_mouse_threads_test framework_threads_tests framework_tests
+               graphics_mouse_threads_test framework_threads_tests framework_tests bootexec_tests ntnative_tests \
+               kortvel_tests kortvel_loop_tests files_mounter_tests files_mounter_loop_tests platform_gpm_tests \
+               toolkit_tests views_tests recovery_tests recovery_loop_tests wiper_wizard_tests wiper_program_tests
 
 RESCUE_BUILD ?= build-rescue
 RESCUE_PROGRAMS = recover scourwell
@@ -87,7 +90,6 @@ test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DDEVICE_FENCE=ON $(LAUNCHER)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 	tools/run-tests $(TSAN_BUILD) $(JOBS) -L threads --timeout 600
-	tools/run-tests $(TSAN_BUILD) $(JOBS) -R '^PendingRun\.' --timeout 600
 
 # Every row of the long matrices, which `make test` runs one row of each:
 # DISKTOOLS_LONG_TESTS=1 (tools/testsupport/long_tests.h, long-run-only).

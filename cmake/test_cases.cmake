@@ -107,6 +107,31 @@ set(test_cases_all_skipped
 # Adds the tests of PROGRAM from LIST_FILE with the given CTest properties,
 # sets each test's timeout, and leaves the names of the tests of one case in
 # TEST_LIST_VAR.
+# Suites (regular expressions over the suite's name, after the instance
+# name of a parameterised suite) whose cases start a
+# thread: their own, the worker of an application that runs the model or
+# pending operations, a simulator's or a fake daemon's. They carry the label
+# `threads`, which `make test-tsan` runs under ThreadSanitizer. A program
+# whose every case starts threads carries the label on all its tests instead
+# (its PROPERTIES).
+set(test_thread_suites
+  # BOOTSTEP's stand-in: second threads on events, mutants and a pipe.
+  SnapshotClientObjects SupportKeyboard NtNativeSync
+  ChangeLog ChangeLogWaits VslInit VslLoop
+  # The drive table's scan and unmount, and the kernel's mounts.
+  DriveScan KernelMounts
+  FakeGpmd
+  # The toolkit's wake-up from a worker; live objects made on many threads.
+  AppWakeUp LiveObjects
+  # Applications whose start runs the model on the worker thread, and the
+  # runs of pending operations there.
+  DaAppTest DiskError ComputerCheck DaAppHooks DaAppRun ModelStart DaAppScreenshot Splash PendingRun
+  MessageBox
+  DiskBrowserOperations DiskBrowserFilledFat DiskBrowserLargeFat DiskBrowserColors DiskBrowserOverImages
+  RecoverWizard RecoverWizardNumberGap
+  WiperWizardPages WiperWizardRoad
+  Viewer ScourwellMain ScourwellMainRuns ScourwellMethods ScourwellProgram ScourwellRoad)
+
 function(add_test_cases program list_file list_var)
   set(properties ${ARGN})
   if(NOT EXISTS "${list_file}")
@@ -196,6 +221,12 @@ function(add_test_cases program list_file list_var)
         set(may_share FALSE)
       endif()
     endforeach()
+    set(suite_properties ${properties})
+    foreach(pattern IN LISTS test_thread_suites)
+      if(suite MATCHES "^([^/]+/)?${pattern}$")
+        list(APPEND suite_properties LABELS threads)
+      endif()
+    endforeach()
     foreach(test name IN ZIP_LISTS cases_${key} names_${key})
       set(size small)
       if(may_share)
@@ -241,7 +272,7 @@ function(add_test_cases program list_file list_var)
       endif()
       set_tests_properties("${name}" PROPERTIES
         SKIP_REGULAR_EXPRESSION "${test_cases_all_skipped}"
-        ${properties} TIMEOUT ${timeout})
+        ${suite_properties} TIMEOUT ${timeout})
     endif()
     foreach(test name IN ZIP_LISTS own_cases own_names)
       string(REPLACE "${open_sb}" "[" filter "${suite}.${test}")
@@ -252,7 +283,7 @@ function(add_test_cases program list_file list_var)
         set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
       endif()
       set_tests_properties("${name}" PROPERTIES
-        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${properties})
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${suite_properties})
       list(APPEND single_tests "${name}")
     endforeach()
   endforeach()

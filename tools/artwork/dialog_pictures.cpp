@@ -137,7 +137,11 @@ void paint_state(sheet& s, int frame, const std::vector<std::pair<std::function<
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
             rgba& p = s.at(x, frame * 24 + y);
-            for (const auto& [inside, colour] : parts) {
+            for (const auto& part : parts) {
+                // Named, not bound: clang 14 lets no lambda capture a
+                // structured binding.
+                const auto& inside = part.first;
+                const rgba& colour = part.second;
                 const double shift = frame == 2 ? 1.0 : 0.0;
                 const double k = coverage(x, y, [&](double px, double py) { return inside(px - shift, py - shift); });
                 if (k <= 0) continue;
