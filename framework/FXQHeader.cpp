@@ -13,6 +13,14 @@ FXIMPLEMENT(FXQHeaderItem, FXHeaderItem, NULL, 0)
 FXQHeaderItem::FXQHeaderItem(const FXQColumnDescription& desc)
     : FXHeaderItem(desc.caption, desc.icon, desc.width, desc.data), column(desc) {}
 
+void FXQHeaderItem::draw(const FXHeader* header, FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) {
+    const FXint spare = w - getContentWidth(header);
+    FXint shift = 0;
+    if (spare > 0 && (column.flags & COLUMN_TEXT_CENTER)) shift = spare / 2;
+    else if (spare > 0 && (column.flags & COLUMN_TEXT_RIGHT)) shift = spare;
+    FXHeaderItem::draw(header, dc, x + shift, y, w - shift, h);
+}
+
 FXDEFMAP(FXQHeader) FXQHeaderMap[] = {
     FXMAPFUNC(SEL_RIGHTBUTTONPRESS, 0, FXQHeader::onRightBtnPress),
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, 0, FXQHeader::onRightBtnRelease),

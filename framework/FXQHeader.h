@@ -16,6 +16,9 @@ protected:
 
 public:
     explicit FXQHeaderItem(const FXQColumnDescription& desc);
+    // The caption stands in its column as the column's cells stand:
+    // centred or right-aligned when they are and it fits.
+    void draw(const FXHeader* header, FXDCWindow& dc, FXint x, FXint y, FXint w, FXint h) override;
     FXQColumnDescription& getColumn() { return column; }
     const FXQColumnDescription& getColumn() const { return column; }
 };

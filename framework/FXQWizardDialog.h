@@ -151,6 +151,8 @@ public:
     FXint getCurrentPage() const { return currentPage; }
     FXint getReturnPoint() const { return returnPoint; }
     FXint getPageCount() const { return pageCount; }
+    // Every page record, newest first.
+    const std::vector<FXQWizardPageRecord*>& getPages() const { return pages; }
     const std::vector<FXQWizardPageRecord>& getHistory() const { return history; }
     FXButton* getNextButton() const { return nextButton; }
     FXButton* getBackButton() const { return backButton; }

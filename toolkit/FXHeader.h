@@ -52,6 +52,9 @@ public:
     virtual void setText(const FXWString& text);
     virtual void setIcon(FXIcon* ic);
     virtual FXint getWidth(const FXHeader* header) const;
+    // The width the icon, caption and sort arrow take with the bar's pads
+    // and border, whatever the item's size.
+    FXint getContentWidth(const FXHeader* header) const;
     virtual FXint getHeight(const FXHeader* header) const;
     virtual void create();
     virtual void detach();

@@ -115,6 +115,16 @@ FXint FXHeaderItem::getWidth(const FXHeader* header) const {
     return w + header->getPadLeft() + header->getPadRight() + (header->getBorderWidth() << 1);
 }
 
+FXint FXHeaderItem::getContentWidth(const FXHeader* header) const {
+    FXFont* font = header->getFont();
+    FXint w = 0;
+    if (icon) w += icon->getWidth();
+    if (!label.isEmpty()) w += font->getTextWidth(label.text(), FXuint(label.length()));
+    if (icon && !label.isEmpty()) w += kCaptionAfterIcon;
+    if (arrow != HEADER_ARROW_NONE) w += kArrowGap + ((font->getFontHeight() - 3) | 1);
+    return w + header->getPadLeft() + header->getPadRight() + (header->getBorderWidth() << 1);
+}
+
 FXint FXHeaderItem::getHeight(const FXHeader* header) const {
     if (header->getHeaderStyle() & HEADER_VERTICAL) return size;
     FXint h = 0;

@@ -1,6 +1,12 @@
 #include "framework/tests/framework_test_messages.h"
 
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
 #include "files/messages/message_file.h"
+#include "files/tests/memory_file.h"
 #include "files/text/formatting.h"
 
 test_message_table::test_message_table(const message_profile& profile,
@@ -24,6 +30,25 @@ test_message_table::test_message_table(const message_profile& profile,
         byte_texts_.at(n) = bytes + std::string(2, '\0');
         entries_[n] = reinterpret_cast<const char16_t*>(byte_texts_[n].data());
     }
+    install(profile);
+}
+
+test_message_table::test_message_table(const message_profile& profile, const std::string& path,
+                                       const std::map<std::uint32_t, std::u16string>& texts)
+    : texts_(profile.count), entries_(profile.count), saved_locale_(icu::Locale::getDefault()) {
+    std::ifstream in(path, std::ios::binary);
+    memory_file file(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string fault;
+    EXPECT_TRUE(load_message_file(file, profile.count, file_, fault)) << path << ": " << fault;
+    for (std::uint32_t n = 0; n < profile.count && n < file_.entries.size(); ++n) entries_[n] = file_.entries[n];
+    for (const auto& [n, text] : texts) {
+        texts_.at(n) = text;
+        entries_[n] = texts_[n].c_str();
+    }
+    install(profile);
+}
+
+void test_message_table::install(const message_profile& profile) {
     message_table = entries_.data();
     program_message_profile = &profile;
     formatting_testing::forget_label_code_pages();

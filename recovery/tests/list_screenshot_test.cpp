@@ -69,10 +69,11 @@ TEST(ListScreenshot, PartitionsOfTheFixtureAboveTwoDisks) {
     const std::uint32_t crc = grtest::screen_crc(world.screen(), std::uint32_t(hx), std::uint32_t(hy),
                                                  std::uint32_t(hx + header->getWidth()),
                                                  std::uint32_t(hy + header->getHeight()));
-    // The captions M1000 ... M993 of eleven columns over their widths, as a
+    // The captions M1000 ... M993 of eleven columns over their widths, each
+    // standing as its column's cells stand (centred, right-aligned), as a
     // person judged them in the PNG; any change of the header's drawing
     // shows here.
-    EXPECT_EQ(crc, 0xba90413au) << std::hex << crc;
+    EXPECT_EQ(crc, 0xbc93da92u) << std::hex << crc;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The recovery wizard over image disks: the pages a person goes through on
 // the automatic road and when nothing is found, with each page written as
-// a picture, and what the pages leave in the model.
+// a picture with the program's own texts, and what the pages leave in
+// the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/file_bytes.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -46,6 +49,9 @@ using namespace recovery_test;
 constexpr uint32_t cylinder = 1008;  // 16 heads of 63 sectors
 
 std::u16string str(const FXWString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
+
+// Message n of the program's table, as the wizard shows it.
+std::u16string msg(std::uint32_t n) { return message_table[n] ? std::u16string(message_table[n]) : std::u16string(); }
 
 // The text of the first text view inside a window, depth first.
 std::u16string viewText(FXWindow* w) {
@@ -124,7 +130,11 @@ protected:
 
     void start(const std::vector<std::string>& images, bool withFaults = false) {
         tktest::use_shipped_font();
-        messages = std::make_unique<test_message_table>(recover_messages);
+        // The program's own texts; the about title's is kept a number, as
+        // its product name would only be read back.
+        messages = std::make_unique<test_message_table>(
+            recover_messages, testsupport::beside_program(RECOVER_MESSAGES),
+            std::map<std::uint32_t, std::u16string>{{183, u"M183"}});
         env = std::make_unique<fwtest::app_env>("32", 640, 480);
         bios_map_testing::reset();
         set_device_discovery(withFaults ? local_fixture::fault_setting(images, faultImages, faultDisks)
@@ -228,7 +238,7 @@ protected:
                 press(box, haltAnswer);
         });
         next();
-        EXPECT_EQ(texts, (std::vector<std::u16string>{u"M434", u"M901"}));
+        EXPECT_EQ(texts, (std::vector<std::u16string>{msg(434), msg(901)}));
         return answers.titles;
     }
 
@@ -266,7 +276,7 @@ TEST_F(RecoverWizard, AutomaticRoadRestoresEveryFindAndShowsThemOnTheDisk) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getNumItems(), 2);
     EXPECT_EQ(shownPanel(), 1) << "the text of the finds replaces the progress bar";
-    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M21");
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), msg(21));
     EXPECT_TRUE(wizard->getNextButton()->isEnabled());
     picture("page3");
 
@@ -278,7 +288,7 @@ TEST_F(RecoverWizard, AutomaticRoadRestoresEveryFindAndShowsThemOnTheDisk) {
 
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
-    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1420");
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), msg(1420));
     EXPECT_EQ(partitions(), 2u) << "both finds are queued creates";
     picture("page5");
 
@@ -312,7 +322,7 @@ TEST_F(RecoverWizard, ConflictingFindsLeadToTheManualTicks) {
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
     EXPECT_EQ(wizard->restoreMode, recover_wizard::MODE_MANUAL);
     EXPECT_EQ(shownPanel(), 1);
-    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), msg(829));
     FXQDeletedPartitionList* list = wizard->foundList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getNumItems(), 3);
@@ -370,7 +380,7 @@ TEST_F(RecoverWizard, NothingFoundFastOffersTheCompleteSearchAndThenEnds) {
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_NOTHING_FOUND);
     EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
-    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), msg(1417));
     picture("page8");
     next();
     EXPECT_EQ(wizard->getCurrentPage(), -1) << "the final page's Next ends the wizard";
@@ -419,7 +429,7 @@ TEST_F(RecoverWizard, ADiskWithoutFreeSpaceEndsOnTheFirstFinalPage) {
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_NO_FREE_SPACE);
     EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
-    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), msg(1417));
     picture("page1");
 }
 
@@ -447,8 +457,8 @@ TEST_F(RecoverWizard, CancelAsksAndOnlyYesEndsWithTheDisksUntouched) {
             wizard->handle(wizard, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
             titles = answers.titles;
         }
-        EXPECT_EQ(titles, std::vector<std::u16string>{u"M1116"});
-        EXPECT_EQ(text, u"M1115");
+        EXPECT_EQ(titles, std::vector<std::u16string>{msg(1116)});
+        EXPECT_EQ(text, msg(1115));
         const std::vector<FXuint> yesNo{FXQMessageBox::BUTTON_ID_BASE + MBOX_BUTTON_0004,
                                         FXQMessageBox::BUTTON_ID_BASE + MBOX_BUTTON_0008};
         EXPECT_EQ(ids, yesNo);
@@ -509,8 +519,8 @@ TEST_F(RecoverWizard, TheRunPutsTheFindsOnTheDiskAndShowsTheFinishDialog) {
     }
     // The finish dialog alone: the run succeeded, and Linux never asks for a
     // restart, so there is no halt question and no halt.
-    EXPECT_EQ(titles, std::vector<std::u16string>{u"M1039M1368M368"});
-    EXPECT_EQ(texts, std::vector<std::u16string>{u"M434"});
+    EXPECT_EQ(titles, std::vector<std::u16string>{msg(1039) + msg(1368) + msg(368)});
+    EXPECT_EQ(texts, std::vector<std::u16string>{msg(434)});
     EXPECT_EQ(env->screen().log().halts, halts);
     EXPECT_EQ(wizard->getX(), -100) << "the wizard steps aside for the run";
     EXPECT_EQ(wizard->getY(), -100);
@@ -526,7 +536,7 @@ TEST_F(RecoverWizard, ThePendingDialogCarriesTheProgramsTitle) {
     start({lost_image(dir, "blank.img", 6 * cylinder, "true")});
     FXQDaPendingDialog* dialog = app->createPendingDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(str(dialog->getTitle()), u"M1278");
+    EXPECT_EQ(str(dialog->getTitle()), msg(1278));
     delete dialog;
 }
 
@@ -565,7 +575,7 @@ TEST_F(RecoverWizard, ManualRoadSearchesTheChosenAreasAndRestoresTheTicked) {
 
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
-    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), u"M829");
+    EXPECT_EQ(str(static_cast<FXQTextView*>(wizard->modeTextItem->control)->getText()), msg(829));
     ASSERT_EQ(wizard->found.size(), 2u);
     FXQDeletedPartitionList* list = wizard->foundList();
     ASSERT_NE(list, nullptr);
@@ -641,13 +651,14 @@ TEST_F(RecoverWizard, ManualRoadFindingNothingEndsOnItsOwnPage) {
     next();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_MANUAL_NOTHING_FOUND);
     EXPECT_FALSE(wizard->getCancelButton()->isEnabled());
-    EXPECT_EQ(str(wizard->getNextButton()->getText()), u"M1417");
+    EXPECT_EQ(str(wizard->getNextButton()->getText()), msg(1417));
     picture("page12");
 }
 
 TEST_F(RecoverWizard, AskedForARestartYesHaltsTheComputer) {
     const std::vector<std::u16string> titles = runAskingForRestart(MBOX_BUTTON_0004);
-    EXPECT_EQ(titles, (std::vector<std::u16string>{u"M1039M1368M368", u"M1039M1368M368"}));
+    const std::u16string title = msg(1039) + msg(1368) + msg(368);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{title, title}));
     EXPECT_EQ(env->screen().log().halts, 1);
 }
 
@@ -696,8 +707,8 @@ TEST_F(RecoverWizard, AFailedRunShowsNeitherTheFinishDialogNorTheRestartQuestion
     EXPECT_FALSE(texts.empty()) << "the failed write is put to the user";
     EXPECT_EQ(finishDialogs, 0);
     for (const std::u16string& t : texts) {
-        EXPECT_NE(t, u"M434") << "no finish text";
-        EXPECT_NE(t, u"M901") << "no restart question";
+        EXPECT_NE(t, msg(434)) << "no finish text";
+        EXPECT_NE(t, msg(901)) << "no restart question";
     }
     EXPECT_EQ(env->screen().log().halts, halts);
     auto dump = testsupport::run_command({"sfdisk", "-d", image}, "", true);

@@ -55,7 +55,7 @@ void FXMatrix::cellOf(FXint i, FXint& r, FXint& c) const {
     }
 }
 
-void FXMatrix::measure(std::vector<FXint>& colw, std::vector<FXint>& rowh) {
+void FXMatrix::measure(std::vector<FXint>& colw, std::vector<FXint>& rowh, FXint room) {
     colw.assign(size_t(getNumColumns()), 0);
     rowh.assign(size_t(getNumRows()), 0);
     FXint i = 0;
@@ -67,6 +67,7 @@ void FXMatrix::measure(std::vector<FXint>& colw, std::vector<FXint>& rowh) {
         const FXint w = (hints & LAYOUT_FIX_WIDTH) ? ch->getWidth() : ch->getDefaultWidth();
         colw[size_t(c)] = std::max(colw[size_t(c)], w);
     }
+    if (colw.size() == 1 && room > 0) colw[0] = room;
     i = 0;
     for (FXWindow* ch = first; ch; ch = ch->getNext(), ++i) {
         if (!ch->shown()) continue;
@@ -80,7 +81,7 @@ void FXMatrix::measure(std::vector<FXint>& colw, std::vector<FXint>& rowh) {
 
 void FXMatrix::layout() {
     std::vector<FXint> colw, rowh;
-    measure(colw, rowh);
+    measure(colw, rowh, width - padleft - padright - (border << 1));
     std::vector<FXint> colx(colw.size()), rowy(rowh.size());
     FXint pos = border + padleft;
     for (size_t c = 0; c < colw.size(); ++c) {
@@ -147,9 +148,9 @@ FXint FXMatrix::getDefaultWidth() {
     return w + padleft + padright + (border << 1);
 }
 
-FXint FXMatrix::getDefaultHeight(FXint) {
+FXint FXMatrix::getDefaultHeight(FXint w) {
     std::vector<FXint> colw, rowh;
-    measure(colw, rowh);
+    measure(colw, rowh, w > 0 ? w - padleft - padright - (border << 1) : 0);
     FXint h = 0;
     for (FXint v : rowh) h += v;
     if (rowh.size() > 1) h += FXint(rowh.size() - 1) * vspacing;

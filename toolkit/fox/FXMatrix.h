@@ -3,7 +3,10 @@
 // children go down the first column, then the next) or by columns
 // (MATRIX_BY_COLUMNS: along the first row, then the next). Each column is
 // as wide as its widest child and each row as tall as its tallest; spare
-// room stays right and below.
+// room stays right and below. A matrix of one column lays it over its
+// whole room instead, as a vertical frame does: a child that fills across
+// gets the matrix's width, however wide it would like to be, so that it
+// never reaches past the matrix's edge.
 #include <vector>
 
 #include "toolkit/FXPacker.h"
@@ -41,6 +44,9 @@ private:
     // Row and column of the child with index i.
     void cellOf(FXint i, FXint& r, FXint& c) const;
     // Column widths and row heights of the grid as the children ask.
-    void measure(std::vector<FXint>& colw, std::vector<FXint>& rowh);
+    // Column widths and row heights; a single column is `room` wide when
+    // room is above 0, and rows are as tall as their children are at their
+    // columns' widths.
+    void measure(std::vector<FXint>& colw, std::vector<FXint>& rowh, FXint room = 0);
     FXint numChildrenInGrid() const;
 };

@@ -173,6 +173,21 @@ TEST(Matrix, FillsByColumnsOrRowsWithCellsOfTheLargestChild) {
     EXPECT_EQ(m->getNumColumns(), 5);
 }
 
+// One column is laid over the matrix's whole room, as a vertical frame
+// does: children that fill across take the room, however wide they would
+// like to be or however narrow, and the others keep their own widths.
+TEST(Matrix, OneColumnTakesTheWholeRoom) {
+    tktest::use_test_font();
+    headless_app h;
+    FXShell shell(&h.app(), 0, 0, 0, 300, 200);
+    // Pads 3 and 5, border none, spacing 2.
+    auto* m = new FXMatrix(&shell, 1, MATRIX_BY_COLUMNS | LAYOUT_EXPLICIT, 0, 0, 200, 100, 3, 5, 0, 0, 2, 2);
+    auto boxes = fill(m, {{LAYOUT_FILL_X, 4000, 5}, {0, 20, 5}, {LAYOUT_FILL_X, 30, 8}, {LAYOUT_RIGHT, 10, 4}});
+    m->layout();
+    expect_placed(boxes, {{3, 0, 192, 5}, {3, 7, 20, 5}, {3, 14, 192, 8}, {185, 24, 10, 4}});
+    EXPECT_EQ(m->getDefaultWidth(), 4000 + 3 + 5) << "asked, it still wants its widest child";
+}
+
 TEST(GroupBox, TitleFrameChildrenAndRadioExclusion) {
     tktest::use_test_font();
     headless_app h({"32", 320, 240});

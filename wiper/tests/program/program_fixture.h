@@ -120,6 +120,7 @@ protected:
     std::unique_ptr<fwtest::app_env> env;
     std::unique_ptr<TestWiperApp> app;
     wiper_sve_specimen permissions;
+    FXint screenWidth = 800, screenHeight = 600;  // the stand-in screen's size
 
     // The application as main makes it, over the disks given, up to its
     // wizard, with the program's archive beside the test program (the
@@ -128,7 +129,7 @@ protected:
     void start(const std::vector<std::string>& disks, const std::string& local_methods = "") {
         tktest::use_shipped_font();
         messages = std::make_unique<shipped_messages>();
-        env = std::make_unique<fwtest::app_env>("32", 800, 600);
+        env = std::make_unique<fwtest::app_env>("32", screenWidth, screenHeight);
         close_resource_archive();
         if (!local_methods.empty()) std::ofstream(env->file("algoritm.ini"), std::ios::binary) << local_methods;
         bios_map_testing::reset();

@@ -3,7 +3,8 @@
 // model sees the test's disks (loop devices or image files, the latter
 // through fault disks), with the file pages rooted in the test's temp
 // directory and the pictures the pages name beside the application. Texts
-// read "M<n>" but for the file names ("wipe", "alg").
+// are the program's own but for the file names ("wipe", "alg") and the
+// texts whose arguments a test reads back ("M<n> ...").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +58,7 @@ inline std::map<std::uint32_t, std::u16string> wizard_texts() {
     texts[1490] = u"alg";
     texts[1491] = u"Algorithm files (*.alg)";
     texts[439] = u"M439 {0}";
+    texts[1174] = u"M1174";
     return texts;
 }
 
@@ -108,7 +110,8 @@ protected:
         tktest::use_shipped_font();
         env.reset();
         messages.reset();
-        messages = std::make_unique<test_message_table>(scourwell_messages, wizard_texts());
+        messages = std::make_unique<test_message_table>(scourwell_messages, testsupport::beside_program(SCOURWELL_MESSAGES),
+                                                        wizard_texts());
         env = std::make_unique<fwtest::app_env>("32", 800, 600);
         for (const char* name : {"welcome.png", "attention.png", "smallico.png", "stop.png", "banner.png", "quenmar.png"})
             std::filesystem::copy_file(testsupport::beside_program(WIZARD_PICTURES) + "/" + name,
