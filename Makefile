@@ -31,7 +31,7 @@ TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_te
 RESCUE_BUILD ?= build-rescue
 RESCUE_PROGRAMS = recover scourwell
 
-.PHONY: all setup build demo test test-tsan test-long clean bench fuzz native rescue rescue-test
+.PHONY: all setup build demo test test-tsan test-long clean bench fuzz native rescue rescue-test docs-pictures
 
 all: build
 
@@ -78,6 +78,27 @@ rescue:
 # and judges on the host what each program did to its disk image.
 rescue-test: rescue
 	tools/rescue/rescue.py --build $(RESCUE_BUILD) --out $(RESCUE_BUILD)/rescue/test-output
+
+# make docs-pictures: the README's screenshots in docs/, taken from the
+# programs as their tests drive them on the headless screen over loop devices
+# (root): scourwell by tools/scourwell-road (its method page and the sector
+# viewer's Hex view), recover by its program test RecoverProgramRun (the page
+# "Disks after recovery"). Both run the built programs beside their archives,
+# so the pages show the programs' own texts.
+DOCS_PICTURE_TARGETS = scourwell fake-gpmd fbshot recovery_loop_tests
+docs-pictures: setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
+	cmake --build $(BUILD) -j $(JOBS) --target $(DOCS_PICTURE_TARGETS)
+	@set -e; shots=$$(mktemp -d); trap 'rm -rf "$$shots"' EXIT; \
+	  tools/scourwell-road --road view --size 16 --program $(BUILD)/wiper/scourwell \
+	      --archive $(BUILD)/wiper/scourwell.dat --tools $(BUILD)/bin --out $$shots; \
+	  TOOLS_DIR=$$(cd $(BUILD) && pwd)/bin TEST_OUTPUT_DIR=$$shots $(BUILD)/recovery/recovery_loop_tests \
+	      --gtest_filter='RecoverProgramRun.*' >$$shots/recover.log 2>&1 || { tail -30 $$shots/recover.log; exit 1; }; \
+	  mkdir -p docs; \
+	  cp $$shots/scourwell-*-method.png docs/scourwell-method.png; \
+	  cp $$shots/scourwell-*-hex.png docs/sector-viewer.png; \
+	  cp $$shots/RecoverProgramRun.page4.png docs/recover-disks-after-recovery.png; \
+	  ls -l docs/*.png
 
 # Every test has the timeout of its size (cmake/test_sizes.cmake); --timeout
 # only covers a test that the sizes do not reach. tools/run-tests sets the

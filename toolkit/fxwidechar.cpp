@@ -6,11 +6,11 @@
 
 namespace {
 
-size_t text_length(const FXwchar* s) { return s ? std::char_traits<FXwchar>::length(s) : 0; }
+size_t wide_text_length(const FXwchar* s) { return s ? std::char_traits<FXwchar>::length(s) : 0; }
 
 // A new wchar_t copy of a UTF-16 text; null counts as empty.
 std::unique_ptr<wchar_t[]> widened(const FXwchar* s) {
-    size_t n = text_length(s);
+    size_t n = wide_text_length(s);
     auto out = std::make_unique<wchar_t[]>(n + 1);
     for (size_t i = 0; i < n; ++i) out[i] = s[i];
     out[n] = 0;
