@@ -4,6 +4,7 @@
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,17 @@ std::vector<unsigned char> layout_block(const stddisk& disk) {
 }
 
 }  // namespace
+
+bool disk_w::rewrite_tables() {
+    std::vector<table_holder*> tables;
+    collect_tables(root_table(), tables);
+    for (table_holder* t : tables) t->set_table_changed(true);
+    if (!sync_disk_tables(computer, sync_write, this)) return false;
+    // What was written reaches the disk through the driver's flush.
+    if (!nt_success(vsl_disk_flush(handle_))) return false;
+    unsynced = false;
+    return true;
+}
 
 disk_w::disk_w(khandle handle, uint32_t index) : handle_(handle), index_(index) {
     vsl_disk_info_block info;
@@ -136,12 +148,17 @@ bool disk_w::io(uint32_t op, uint32_t lba, void* buffer, uint32_t count, uint32_
         // Only a disk written since its last layout has one to hand over.
         if (!modified) return true;
         // Without the computer's layout-block flag the request goes without a block.
+        const bool as_block = computer && computer->layout_block;
         std::vector<unsigned char> block;
-        if (computer && computer->layout_block) block = layout_block(*this);
+        if (as_block) block = layout_block(*this);
         status = vsl_disk_set_layout(handle_, block.empty() ? nullptr : block.data());
+        // A system that takes the layout as a block writes the tables of it
+        // in its own form, which knows nothing of the boot manager's hidden
+        // entries and extension records: the model's tables go back over them.
+        const bool rewritten = !as_block || rewrite_tables();
         // The layout is in place; the system uses it after a restart.
         if (status == STATUS_REBOOT_REQUIRED && computer) computer->need_reboot_after = true;
-        if (!nt_success(status)) return false;
+        if (!nt_success(status) || !rewritten) return false;
         modified = false;
         return true;
     }

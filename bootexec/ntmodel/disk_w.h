@@ -33,6 +33,10 @@ private:
     // the driver gives them, kept when the model's geometry test passes,
     // which also keeps the BIOS number.
     void take_bios_data(const snapshot::vsl_disk_info_block& info);
+    // Writes every partition table of the disk again, as the model holds
+    // them, and flushes the driver's disk. False when a table could not be
+    // written or the flush failed.
+    bool rewrite_tables();
 
     snapshot::khandle handle_;
     uint32_t index_;

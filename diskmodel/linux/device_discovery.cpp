@@ -14,7 +14,7 @@ std::optional<device_discovery>& setting() {
 
 device_discovery machine_device_discovery() {
     device_discovery d;
-    d.devfs_roots = {"/devfs", "/dev"};
+    d.devfs_roots = {"/dev", "/devfs"};
     d.proc_root = "/proc";
     d.bios_memory = "/dev/mem";
     return d;

@@ -24,7 +24,7 @@ struct device_discovery {
     std::function<stddisk*(const std::string& entry)> open_disk;
 };
 
-// The machine's own places: "/devfs", then "/dev"; "/proc"; "/dev/mem".
+// The machine's own places: "/dev", then "/devfs"; "/proc"; "/dev/mem".
 device_discovery machine_device_discovery();
 
 // The setting in force. Test builds (the device fence on) start without

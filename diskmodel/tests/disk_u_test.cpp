@@ -5,11 +5,16 @@
 #include "diskmodel/linux/disk_u.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <linux/hdreg.h>
 #include <cstring>
 
+#include "diskmodel/linux/device_discovery.h"
 #include "diskmodel/linux/device_enumeration.h"
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/tests/local_fixture.h"
@@ -228,6 +233,45 @@ TEST_F(DiskU, IoOperations) {
     EXPECT_EQ(done, 1u);
     EXPECT_EQ(buf[0], 0xA5);
     delete d;
+}
+
+// The machine's own roots, moved under the test's directory, each with a
+// devfs disc of its own size: "/dev" is looked in first, and "/devfs" only
+// when "/dev" gives no disk.
+TEST_F(DiskU, MachineDisksAreLookedForUnderDevFirst) {
+    namespace fs = std::filesystem;
+    const device_discovery machine = machine_device_discovery();
+    ASSERT_EQ(machine.devfs_roots.size(), 2u);
+    calls().size_512 = [](int fd, unsigned long& units) {
+        struct stat st {};
+        if (fstat(fd, &st) != 0) return false;
+        units = static_cast<unsigned long>(st.st_size / 512);
+        return true;
+    };
+    const std::map<std::string, uint32_t> sectors = {{"/dev", 100}, {"/devfs", 200}};
+    const std::string machine_root = dir.file("machine");
+    device_discovery moved;
+    for (const std::string& root : machine.devfs_roots) {
+        ASSERT_EQ(sectors.count(root), 1u) << root;
+        moved.devfs_roots.push_back(machine_root + root);
+        fs::create_directories(machine_root + root + "/discs");
+        std::ofstream(machine_root + root + "/disk") << std::string(sectors.at(root) * 512, '\0');
+    }
+    auto add_disc = [&](const std::string& root) {
+        fs::create_directories(machine_root + root + "/discs/disc0");
+        fs::create_symlink(machine_root + root + "/disk", machine_root + root + "/discs/disc0/disc");
+    };
+    auto found_last_sector = [&]() -> uint32_t {
+        destroy_local_computer();
+        local_computer* local = local_fixture::open_local(local_fixture::empty_setting());
+        EXPECT_TRUE(enumerate_local_disks(moved));
+        EXPECT_EQ(disk_list_count(*local), 1u);
+        return local->first_disk ? local->first_disk->last_sector : 0;
+    };
+    add_disc("/devfs");
+    EXPECT_EQ(found_last_sector(), 199u) << "with no disc under /dev, /devfs is looked in";
+    add_disc("/dev");
+    EXPECT_EQ(found_last_sector(), 99u) << "/dev comes first";
 }
 
 }  // namespace

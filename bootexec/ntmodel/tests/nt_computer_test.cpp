@@ -245,6 +245,96 @@ TEST(NtComputer, LayoutBlockFollowsTheTables) {
             << dump.out;
 }
 
+// A system that takes the layout as a block (NT 4.0) writes the tables of
+// it in its own form; the model's tables are written over them again once
+// the driver has the layout, and flushed. Other systems write their tables
+// from the disk itself: nothing is written after the layout. The tables on
+// the image are spoilt before the hand-over, as such a system could leave
+// them.
+TEST(NtComputer, TablesAreWrittenAgainAfterALayoutBlock) {
+    resizer::RegisterAllProcessors();
+    struct row {
+        const char* name;
+        const char* system;
+        bool rewritten;
+    } const rows[] = {
+        {"NT 4.0", "major=4\nminor=0\nbuild=1381\n", true},
+        {"NT 5.0", "major=5\nminor=0\nbuild=2195\n", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_machine m;
+        m.image("disk1.img", 256ull * 2048, 512, false);
+        auto made = testsupport::run_command(
+            {"sfdisk", "-q", "--no-reread", "--no-tell-kernel", m.path("disk1.img")},
+            "label: dos\nlabel-id: 0x12345678\n,64MiB,6,*\n,64MiB,83\n,,5\n,48MiB,b\n,,82\n");
+        ASSERT_EQ(made.status, 0);
+        m.ini(std::string("[system]\n") + r.system + "[disk1]\nimage=disk1.img\n");
+        m.start();
+        nt_computer c(0);
+        ASSERT_EQ(c.layout_block, r.rewritten);
+        load_computer_disks(c);
+        auto* disk = dynamic_cast<disk_w*>(c.first_disk);
+        ASSERT_NE(disk, nullptr);
+
+        // The table sectors: the MBR and the two extended boot records.
+        std::vector<std::uint32_t> tables = {0};
+        for (std::uint32_t extended = 0, at = 0;;) {
+            auto s = m.read_at("disk1.img", std::uint64_t(at) * 512, 512);
+            std::uint32_t next = 0;
+            for (int i = 0; i < 4; ++i)
+                if (s[446 + 16 * i + 4] == 5) next = u32_at(s, 446 + 16 * i + 8) + extended;
+            if (!next) break;
+            if (!extended) extended = next;
+            tables.push_back(at = next);
+        }
+        ASSERT_EQ(tables.size(), 3u);
+        // The four entries and the signature of each; the entries spoilt.
+        std::vector<std::vector<unsigned char>> entries;
+        std::vector<unsigned char> spoilt(66, 0);
+        spoilt[64] = 0x55;
+        spoilt[65] = 0xAA;
+        for (std::uint32_t t : tables) {
+            entries.push_back(m.read_at("disk1.img", std::uint64_t(t) * 512 + 446, 66));
+            m.write_at("disk1.img", std::uint64_t(t) * 512 + 446, spoilt.data(), 64);
+        }
+
+        uint32_t done = 0;
+        disk->modified = true;  // as the commit's table writes leave it
+        ASSERT_TRUE(disk->io(5, 0, nullptr, 0, done));
+        EXPECT_FALSE(disk->modified);
+
+        auto requests = m.requests();
+        auto layout = std::find_if(requests.begin(), requests.end(),
+                                   [](const auto& q) { return q.function == request_disk_layout; });
+        ASSERT_NE(layout, requests.end());
+        std::vector<std::uint32_t> written;
+        bool flushed = false;
+        for (auto q = layout + 1; q != requests.end(); ++q) {
+            if (q->function == request_disk_write) {
+                EXPECT_EQ(q->count, 1u);
+                written.push_back(std::uint32_t(q->sector));
+                EXPECT_FALSE(flushed) << "written after the flush";
+            }
+            flushed |= q->function == request_disk_flush;
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, r.rewritten ? tables : std::vector<std::uint32_t>{});
+        EXPECT_EQ(flushed, r.rewritten);
+        // The CHS fields follow the model's geometry rather than sfdisk's.
+        auto without_chs = [](std::vector<unsigned char> e) {
+            for (int i = 0; i < 4; ++i)
+                for (int b : {1, 2, 3, 5, 6, 7}) e[16 * i + b] = 0;
+            return e;
+        };
+        for (size_t i = 0; i < tables.size(); ++i) {
+            SCOPED_TRACE(tables[i]);
+            EXPECT_EQ(without_chs(m.read_at("disk1.img", std::uint64_t(tables[i]) * 512 + 446, 66)),
+                      without_chs(r.rewritten ? entries[i] : spoilt));
+        }
+    }
+}
+
 namespace {
 
 // The id of the first partition of the current disk, selected.
