@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "diskeditor/fx_sve_window.h"
+#include "wiper/wiper_sve_window.h"
 #include "framework/tests/layout_walk.h"
 #include "toolkit/FXRootWindow.h"
 #include "views/FXQDaBrowserItem.h"
