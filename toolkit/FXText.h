@@ -10,8 +10,9 @@ class FXFont;
 class FXDCWindow;
 struct FXTimer;
 
-// How long the bracket flash sleeps, in microseconds; tests replace it.
-extern void (*fxsleep)(unsigned int usec);
+// The sleep of the bracket flash, in microseconds: fxsleep unless a test
+// replaces it.
+extern void (*textFlashSleep)(FXuint usec);
 
 // Text styles.
 enum : FXuint {

@@ -7,6 +7,7 @@
 #include "toolkit/FXFont.h"
 #include "toolkit/FXScrollbar.h"
 #include "toolkit/FXText.h"
+#include "toolkit/fxfilenames.h"
 #include "toolkit/fxmessages.h"
 
 #include <unicode/uchar.h>
@@ -23,11 +24,9 @@ constexpr FXuint STYLE_CONTROL = 0x800;
 const FXwchar kSpace[] = u" ";
 const FXwchar kCaret[] = u"^";
 
-void sleepMicroseconds(unsigned int usec) { usleep(usec); }
-
 }  // namespace
 
-void (*fxsleep)(unsigned int usec) = sleepMicroseconds;
+void (*textFlashSleep)(FXuint usec) = fxsleep;
 
 FXint FXText::paint(FXDCWindow& dc, FXRectangle& rect) {
     dc.setTextFont(font);
@@ -287,7 +286,7 @@ void FXText::flashMatching() {
     getApp()->repaint();
     setCursorPos(m + 1, FALSE);
     getApp()->repaint();
-    fxsleep(matchtime);
+    textFlashSleep(matchtime);
     setCursorPos(old, FALSE);
     getApp()->repaint();
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 #include "bootexec/ntfiles/file_system.h"
 #include "bootexec/support/nt_string.h"
 #include "bootexec/support/registry_values.h"

@@ -5,7 +5,7 @@
 // native program's entry has nowhere to return to.
 
 #include "bootexec/native/runtime_shim.h"
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 #include "bootexec/program/bootstep_main.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "bootexec/native/c_numbers.h"
 #include "bootexec/native/program_heap.h"
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // layer: once it is set, read, write, flush and truncate do nothing and a
 // read reports 0 bytes, until the caller clears it.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 #include "files/layer/file.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include "bootexec/ntmodel/vol_handler_w.h"
 #include "bootexec/snapshot/kobj.h"
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 #include "diskmodel/disks/local_disk.h"
 
 class disk_w : public local_disk, public driver_disk {

@@ -3,10 +3,11 @@
 #include "bootexec/ntmodel/disk_w.h"
 #include "bootexec/ntmodel/snapshot_drive.h"
 #include "bootexec/ntmodel/vol_handler_w.h"
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"
 #include "bootexec/support/platform_version.h"
 #include "diskmodel/api/api.h"
+#include "diskmodel/nt/local_machine.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/table_holder.h"
@@ -143,21 +144,22 @@ void nt_computer::mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const {
     fat32 = !(word & 0x80000000u) && (word & 0xFF) == 5 ? 1 : 0;
 }
 
-// The model built for NT runs on this machine: its local computer is an
-// nt_computer, made with the start options.
-local_computer* local_computer::get_or_create(uint32_t options) {
-    if (local_computer* existing = instance()) return existing;
-    use_nt_machine();
-    local_computer* computer = new nt_computer(options);
-    become_instance(computer);
-    load_computer_disks(*computer);
-    return computer;
-}
+namespace {
 
-void use_nt_machine() {
+// The model's local computer on this machine: an nt_computer, made with the
+// start options.
+local_computer* make_nt_computer(uint32_t options) {
     // Mounted volumes stay in use while the model runs: they are checked
     // through snapshots of them.
     set_volume_check(snapshot_check_volume);
+    return new nt_computer(options);
+}
+
+}  // namespace
+
+void use_nt_machine() {
+    set_volume_check(snapshot_check_volume);
+    set_local_computer_factory(make_nt_computer);
 }
 
 void nt_model_start(uint32_t options) {

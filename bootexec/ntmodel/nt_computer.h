@@ -37,12 +37,11 @@ public:
     void mountable_kinds(uint8_t& fat32, uint8_t& ntfs) const override;
 };
 
-// The model built for NT (the library diskmodel_nt) takes this machine as
-// its local computer: an nt_computer made with the start options, whose
-// mounted volumes are checked through snapshots of them.
-//
-// Installs the snapshot check of mounted volumes; the local computer's
-// creation does it too.
+// Hands the model built for NT (the library diskmodel_nt) this machine: its
+// local computer becomes an nt_computer made with the start options, whose
+// mounted volumes are checked through snapshots of them. Installs the
+// snapshot check of mounted volumes; the local computer's creation does it
+// too.
 void use_nt_machine();
 // Starts the model on this machine. Otherwise as da_start.
 void nt_model_start(uint32_t options);

@@ -1,6 +1,6 @@
 #include "bootexec/ntmodel/snapshot_drive.h"
 
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/iface.h"

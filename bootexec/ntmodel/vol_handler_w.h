@@ -6,7 +6,7 @@
 // nothing.
 
 #include "bootexec/snapshot/kobj.h"
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 #include "diskmodel/letters/vol_handler.h"
 
 #include <memory>

@@ -7,7 +7,8 @@
 
 #include "bootexec/snapshot/kevent.h"
 #include "bootexec/snapshot/kmutant.h"
-#include "bootexec/snapshot/log_tree.h"
+#include "platform/nt/snapshot/log_space.h"
+#include "platform/nt/snapshot/log_tree.h"
 
 namespace snapshot {
 
@@ -39,14 +40,5 @@ private:
     kevent* event_ = nullptr;
     log_view view_;
 };
-
-// Lays out an empty log in a buffer (for both sides).
-void change_log_layout(log_view v, ULONG bytes_per_sector);
-// The fill percentage of a laid-out log.
-UCHAR change_log_fill_percent(log_view v);
-// Frees the region [at, at + size) of a log, joining it with a free block
-// that follows and, when `take_previous`, with a free block before it; the
-// region's own previous-size tag must be right. For both sides.
-void change_log_free(log_view v, ULONG at, ULONG size, bool take_previous);
 
 }  // namespace snapshot

@@ -1,7 +1,7 @@
 #include "bootexec/snapshot/kbuffer.h"
 
-#include "bootexec/snapshot/driver_address.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "bootexec/snapshot/kdevice.h"
 #include "bootexec/snapshot/kmemory.h"
 

@@ -9,7 +9,7 @@
 // without reading memory that may have been freed or reused. The "KOBJ" tag
 // stays in the object and is cleared on destruction as well.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace snapshot {
 

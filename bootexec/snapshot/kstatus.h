@@ -1,7 +1,7 @@
 #pragma once
 // Statuses of the snapshot client's own, beside the system's.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace snapshot {
 

@@ -3,7 +3,7 @@
 #include "bootexec/snapshot/kdevice.h"
 #include "bootexec/snapshot/kevent.h"
 #include "bootexec/snapshot/kmutant.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_requests.h"
 
 namespace snapshot {
 

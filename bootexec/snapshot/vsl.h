@@ -8,7 +8,7 @@
 // STATUS_INVALID_HANDLE.
 
 #include "bootexec/snapshot/kobj.h"
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 
 namespace snapshot {
 

@@ -1,7 +1,7 @@
 // The client object, its start (vsl_init) and end, and the calls that are
 // not about one disk, volume or snapshot.
 
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "bootexec/snapshot/vsl.h"
 #include "bootexec/snapshot/vsl_objects.h"
 #include "bootexec/support/platform_version.h"

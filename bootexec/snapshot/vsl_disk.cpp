@@ -1,6 +1,6 @@
 // The flat functions on disks.
 
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"
 #include "bootexec/snapshot/vsl_objects.h"
 #include "bootexec/snapshot/vsl_transfer.h"

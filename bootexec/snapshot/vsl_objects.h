@@ -5,11 +5,11 @@
 // when it is destroyed.
 
 #include "bootexec/snapshot/change_log.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "bootexec/snapshot/kbuffer.h"
 #include "bootexec/snapshot/kdevice.h"
 #include "bootexec/snapshot/kobj_list.h"
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 
 namespace snapshot {
 

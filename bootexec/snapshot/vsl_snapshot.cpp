@@ -2,7 +2,7 @@
 // with the driver, the start over the watched units, and reads that take
 // the old contents of overwritten sectors from the log.
 
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl.h"
 #include "bootexec/snapshot/vsl_objects.h"
 

@@ -1,6 +1,6 @@
 #include "bootexec/snapshot/vsl_transfer.h"
 
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "bootexec/snapshot/vsl_objects.h"
 
 namespace snapshot {

@@ -2,7 +2,7 @@
 // Sector transfers of disks and volumes, cut into requests of at most
 // max_transfer_sectors sectors.
 
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 
 namespace snapshot {
 

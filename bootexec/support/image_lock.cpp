@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace {
 

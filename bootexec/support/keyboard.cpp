@@ -1,7 +1,7 @@
 #include "bootexec/support/keyboard.h"
 
 #include "bootexec/support/display.h"
-#include "bootexec/support/keyboard_scan_table.h"
+#include "platform/nt/keyboard_scan_table.h"
 #include "bootexec/support/nt_string.h"
 
 namespace {

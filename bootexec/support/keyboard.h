@@ -1,7 +1,7 @@
 #pragma once
 // Key presses from the keyboard class device.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 // Reads one input record. The device is opened on first use and kept for
 // the life of the process.

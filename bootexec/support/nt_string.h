@@ -5,7 +5,7 @@
 // leaves that form empty, so a native call then sees an empty name and
 // fails in turn.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdarg>
 

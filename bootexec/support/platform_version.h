@@ -3,7 +3,7 @@
 // bits 16 to 31 the build number. It is NT 4.0 (4) until the snapshot
 // client learns the real one from its driver.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 ULONG os_version_word();
 void set_os_version_word(ULONG word);

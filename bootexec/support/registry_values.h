@@ -2,7 +2,7 @@
 // Registry values by 8-bit names. The key is root and path joined; keys are
 // opened without regard to case. Every native status is returned as it is.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 // Reads a value of the given type whose data is exactly length bytes into
 // out. A value of another type fails with STATUS_OBJECT_TYPE_MISMATCH, one

@@ -3,7 +3,7 @@
 
 #include "bootexec/support/display.h"
 #include "bootexec/support/keyboard.h"
-#include "bootexec/support/native_time.h"
+#include "platform/nt/native_time.h"
 #include "bootexec/support/new_handler.h"
 #include "bootexec/support/nt_string.h"
 #include "bootexec/support/platform_version.h"

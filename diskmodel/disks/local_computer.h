@@ -26,7 +26,7 @@ public:
     // option word. Each build of the model defines it for its machine: on
     // Linux the disks are the block devices of the device discovery setting
     // (no bit of `options` is read; without a setting the process stops with
-    // a message naming it); on NT they are the disks of the snapshot driver.
+    // a message naming it); on NT the program's factory makes the machine.
     static local_computer* get_or_create(uint32_t options);
 
 protected:

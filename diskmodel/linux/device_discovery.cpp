@@ -1,6 +1,6 @@
 #include "diskmodel/linux/device_discovery.h"
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "diskmodel/linux/disk_u.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "diskmodel/linux/zero_out.h"
 
 namespace {

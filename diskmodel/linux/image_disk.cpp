@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "diskmodel/linux/zero_out.h"
 
 namespace {

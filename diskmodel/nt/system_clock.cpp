@@ -1,6 +1,6 @@
 #include "diskmodel/api/clock.h"
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 uint32_t system_milliseconds() {
     // The system time counts 100 ns units; a failed query reads as 0.

@@ -9,7 +9,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "base/little_endian.h"
 #include "diskmodel/tables/mbr_sector.h"
-#include "diskmodel/tables/mbr_template.h"
+#include "diskio/mbr_template.h"
 #include "base/partition_types.h"
 
 namespace {

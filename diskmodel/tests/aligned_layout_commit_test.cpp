@@ -18,16 +18,14 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
 constexpr uint64_t disk_sectors = 4194304;  // 2 GiB; the dump's geometry is 16 x 63
 constexpr uint32_t disk_last = disk_sectors - 1;
 
-std::string dactl() {
-    const char* tools = std::getenv("TOOLS_DIR");
-    return std::string(tools ? tools : ".") + "/dactl";
-}
+std::string dactl() { return testsupport::tool_path("dactl"); }
 
 std::string text_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -5,7 +5,7 @@
 #include "diskmodel/tables/boot_pointer.h"
 #include "base/little_endian.h"
 #include "diskmodel/tables/mbr_sector.h"
-#include "diskmodel/tables/mbr_template.h"
+#include "diskio/mbr_template.h"
 #include "diskmodel/tests/table_fixture.h"
 
 using namespace tables_test;

@@ -2,7 +2,7 @@
 // tree, or block devices one by one, with an optional geometry; anything
 // else is refused, and a build that has a setting keeps it.
 #include "diskmodel/linux/device_discovery_env.h"
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 #include <gtest/gtest.h>
 

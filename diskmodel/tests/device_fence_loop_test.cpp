@@ -1,4 +1,4 @@
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

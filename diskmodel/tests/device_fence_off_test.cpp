@@ -1,5 +1,5 @@
 // Built with the fence's own unit compiled as in a production build.
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

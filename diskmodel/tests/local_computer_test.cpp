@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "diskmodel/disks/computer_selection.h"
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_sort.h"
 #include "diskmodel/letters/path_resolver.h"

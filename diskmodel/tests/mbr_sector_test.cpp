@@ -5,7 +5,7 @@
 
 #include "base/little_endian.h"
 #include "diskmodel/tables/mbr_sector.h"
-#include "diskmodel/tables/mbr_template.h"
+#include "diskio/mbr_template.h"
 #include "diskmodel/tables/used_sectors.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/hook_recorder.h"

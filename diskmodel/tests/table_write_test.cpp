@@ -5,7 +5,7 @@
 
 #include "diskmodel/tables/holder_edits.h"
 #include "base/little_endian.h"
-#include "diskmodel/tables/mbr_template.h"
+#include "diskio/mbr_template.h"
 #include "diskmodel/tables/table_walker.h"
 #include "diskmodel/tests/table_fixture.h"
 

@@ -181,11 +181,6 @@ i_dir* zip_file::open_parent(const char16_t*&) {
     return nullptr;
 }
 
-i_dir* zip_file::open_spare() {
-    error = fe_unsupported;
-    return nullptr;
-}
-
 i_dir::iterator* zip_file::entries() {
     if (!directory_) {
         error = fe_format;

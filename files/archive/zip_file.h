@@ -24,7 +24,6 @@ public:
     i_dir* open_dir(const char16_t* name) override;
     i_dir* open_dir(iterator* entry) override;
     i_dir* open_parent(const char16_t*& path) override;
-    i_dir* open_spare() override;
     iterator* entries() override;
     iterator* find(const char16_t* name) override;
     iterator* find(const identifier* id) override;

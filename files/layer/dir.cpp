@@ -12,11 +12,6 @@ void i_dir::label(char16_t* buffer, std::uint32_t size) {
     error = fe_unsupported;
 }
 
-rio_file* rio_dir::open_rw_spare(const char16_t*) {
-    error = fe_unsupported;
-    return nullptr;
-}
-
 rio_dir* rio_dir::open_parent_cut_at(const char16_t*& path, bool (*cut)(char16_t)) {
     const char16_t* last = nullptr;
     for (const char16_t* p = path; p && *p; ++p)

@@ -43,7 +43,6 @@ public:
     // cursor to that component; a path without separator opens this
     // directory itself and leaves the cursor alone.
     virtual i_dir* open_parent(const char16_t*& path) = 0;
-    virtual i_dir* open_spare() { return nullptr; }
     virtual i_dir* open_self() { return nullptr; }
     // An iterator on the first entry; its own word is 2 when there is none.
     virtual iterator* entries() = 0;
@@ -55,9 +54,6 @@ public:
     // 0 the same directory, 1 other lies inside this one, 2 otherwise.
     virtual std::uint32_t relation(i_dir* other) = 0;
     virtual std::int32_t compare(const identifier* a, const identifier* b) = 0;
-    virtual std::uint32_t spare_14() { return 0; }
-    virtual std::uint32_t spare_15() { return 0; }
-    virtual std::uint32_t spare_16() { return 0; }
     virtual std::uint32_t kind() { return ek_drive; }
     virtual void space(std::uint64_t& total, std::uint64_t& free, std::uint64_t& available);
     virtual void label(char16_t* buffer, std::uint32_t size);
@@ -96,11 +92,7 @@ public:
     virtual bool is_hidden() { return false; }
     virtual std::uint32_t user() { return 0xFFFFFFFFu; }
     virtual std::uint32_t group() { return 0xFFFFFFFFu; }
-    virtual std::uint32_t spare_16() { return 0; }
-    virtual std::uint32_t spare_17() { return 0; }
     virtual std::uint32_t links() { return 1; }
-    virtual std::uint32_t spare_19() { return 0; }
-    virtual std::uint32_t spare_20() { return 0; }
     virtual bool assume_nonempty() { return false; }
     // For a symbolic link: a new directory holding the final target and a
     // new identifier of the target in it.
@@ -152,15 +144,12 @@ public:
     using i_dir::open_file;
     rio_dir* open_dir(const char16_t* name) override = 0;
     rio_dir* open_parent(const char16_t*& path) override = 0;
-    i_dir* open_spare() override { return nullptr; }
     i_dir* open_self() override { return open_dir(u"."); }
     ~rio_dir() override = default;
 
     virtual ro_file* open_write(iterator* entry) = 0;
     virtual rio_file* open_rw(const char16_t* name) = 0;
     virtual rio_file* open_rw(iterator* entry) = 0;
-    // Holds its place among the operations; nothing implements it.
-    virtual rio_file* open_rw_spare(const char16_t* name);
     ro_file* open_write(const char16_t* name) override = 0;
 
 protected:

@@ -7,7 +7,7 @@
 #include "files/mounter/drive_operations.h"
 #include "files/mounter/network_shares.h"
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "platform/mount/mount_operations.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "files/mounter/drive_operations.h"
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 #include <cerrno>
 #include <climits>

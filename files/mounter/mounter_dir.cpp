@@ -567,24 +567,8 @@ std::uint32_t mounter_dir::iterator::group() {
     return ask<std::uint32_t>(0xFFFFFFFFu, [](i_dir::iterator& i) { return i.group(); });
 }
 
-std::uint32_t mounter_dir::iterator::spare_16() {
-    return ask<std::uint32_t>(0, [](i_dir::iterator& i) { return i.spare_16(); });
-}
-
-std::uint32_t mounter_dir::iterator::spare_17() {
-    return ask<std::uint32_t>(0, [](i_dir::iterator& i) { return i.spare_17(); });
-}
-
 std::uint32_t mounter_dir::iterator::links() {
     return ask<std::uint32_t>(1, [](i_dir::iterator& i) { return i.links(); });
-}
-
-std::uint32_t mounter_dir::iterator::spare_19() {
-    return ask<std::uint32_t>(0, [](i_dir::iterator& i) { return i.spare_19(); });
-}
-
-std::uint32_t mounter_dir::iterator::spare_20() {
-    return ask<std::uint32_t>(0, [](i_dir::iterator& i) { return i.spare_20(); });
 }
 
 bool mounter_dir::iterator::assume_nonempty() {

@@ -123,11 +123,7 @@ public:
     bool is_hidden() override;
     std::uint32_t user() override;
     std::uint32_t group() override;
-    std::uint32_t spare_16() override;
-    std::uint32_t spare_17() override;
     std::uint32_t links() override;
-    std::uint32_t spare_19() override;
-    std::uint32_t spare_20() override;
     bool assume_nonempty() override;
     bool resolve_link(i_dir*&, i_dir::identifier*&) override { return false; }
 

@@ -1,6 +1,6 @@
 #include "files/mounter/mounter_places.h"
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 mounter_places machine_mounter_places() {
     return {"/proc/partitions", "/dev", "/devfs", "floppy/", "cdroms", "/bin/pump", "/bin/qsamba"};

@@ -64,13 +64,11 @@ TEST(FileLayer, DefaultsOfOptionalOperations) {
 
     EXPECT_EQ(d.kind(), 15u);
     EXPECT_EQ(d.path(), nullptr);
-    EXPECT_EQ(d.open_spare(), nullptr);
     EXPECT_EQ(d.open_self(), nullptr);
     EXPECT_TRUE(d.is_separator(u'/'));
     EXPECT_TRUE(d.is_separator(u'\\'));
     EXPECT_FALSE(d.is_separator(u':'));
     EXPECT_EQ(d.separator(), u'\\');
-    EXPECT_EQ(d.spare_14() + d.spare_15() + d.spare_16(), 0u);
 
     // A command on an object that already failed keeps the first code.
     d.error = 7;
@@ -153,6 +151,4 @@ TEST(FileLayer, WritableSideIsTheSameObject) {
     ASSERT_TRUE(self);
     EXPECT_NE(self.get(), &d);
     EXPECT_EQ(d.relation(self.get()), 0u);
-    EXPECT_EQ(d.open_rw_spare(u"x"), nullptr);
-    EXPECT_EQ(d.error, 14u);
 }

@@ -1,6 +1,6 @@
 #include "platform/kortvel/disk_file.h"
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "platform/kortvel/driver_log.h"
 
-#include "bootexec/snapshot/change_log.h"
-#include "bootexec/snapshot/log_tree.h"
+#include "platform/nt/snapshot/log_space.h"
+#include "platform/nt/snapshot/log_tree.h"
 
 #include <cstring>
 

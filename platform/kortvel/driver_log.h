@@ -9,8 +9,8 @@
 // free block fits, the log is marked unusable. Tests drive it from a thread
 // of their own, as the real driver works beside the client.
 
-#include "bootexec/nt/nt_api.h"
-#include "bootexec/snapshot/log_layout.h"
+#include "platform/nt/nt_api.h"
+#include "platform/nt/snapshot/log_layout.h"
 
 #include <functional>
 

@@ -25,7 +25,7 @@
 //
 // Text after ';' or '#' is a comment. Numbers are decimal or 0x hex.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <map>
 #include <optional>

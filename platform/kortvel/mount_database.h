@@ -4,7 +4,7 @@
 // the volume's disk and the volume's first sector. An entry keeps its
 // letter reserved even while no volume matches it.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <string>
 #include <vector>

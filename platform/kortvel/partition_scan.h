@@ -3,7 +3,7 @@
 // from the model's, so that what the driver sees of a disk checks what the
 // model wrote.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <functional>
 #include <vector>

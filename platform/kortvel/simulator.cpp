@@ -1,8 +1,8 @@
 #include "platform/kortvel/simulator.h"
 
-#include "bootexec/snapshot/driver_address.h"
-#include "bootexec/snapshot/driver_requests.h"
-#include "bootexec/snapshot/vsl_blocks.h"
+#include "platform/nt/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/vsl_blocks.h"
 #include "platform/kortvel/disk_file.h"
 #include "platform/kortvel/driver_log.h"
 #include "platform/kortvel/mount_database.h"

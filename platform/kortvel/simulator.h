@@ -21,7 +21,7 @@
 //
 // Start it after the stand-in; it stays registered until the stand-in stops.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 #include "platform/kortvel/machine_config.h"
 
 #include <memory>

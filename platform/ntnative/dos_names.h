@@ -5,7 +5,7 @@
 // hold are refused, and no host symbolic link is followed, so nothing
 // outside the root is reached.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <string>
 #include <vector>

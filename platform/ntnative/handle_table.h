@@ -3,7 +3,7 @@
 // new generation, so a stale handle never reaches the new object. Threads
 // that wait on events and mutants use it at once, so every use is locked.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdint>
 #include <memory>

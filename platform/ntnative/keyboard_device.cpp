@@ -1,6 +1,6 @@
 #include "platform/ntnative/keyboard_device.h"
 
-#include "bootexec/support/keyboard_scan_table.h"
+#include "platform/nt/keyboard_scan_table.h"
 #include "platform/ntnative/state.h"
 
 #include <cerrno>

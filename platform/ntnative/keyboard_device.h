@@ -2,7 +2,7 @@
 // The keyboard class device "\Device\KeyboardClass0": each read answers one
 // input record taken from the configured input.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,7 +1,7 @@
 #pragma once
 // Names as the system compares them, and the host's UTF-8 spelling of them.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The native NT calls of bootexec/nt/nt_api.h, served on Linux under a
+// The native NT calls of platform/nt/nt_api.h, served on Linux under a
 // root directory:
 //   ROOT/dos/<letter>/...   DOS drive <letter> ("\??\C:\..." names)
 //   ROOT/registry.txt       the registry, rewritten after every change
@@ -11,7 +11,7 @@
 // handles and the completions of device requests, which any thread may make
 // while it runs.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdint>
 #include <functional>

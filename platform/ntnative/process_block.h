@@ -4,7 +4,7 @@
 // program's loaded segments as sections, so that code walking its own
 // sections finds the memory it really occupies.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <string>
 

@@ -16,7 +16,7 @@
 // spelling they were created with; a key also exists when a key below it
 // does. Sections and values keep their order.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "diskmodel/disks/disk.h"
+#include "diskio/simpledisk.h"
 #include "resizer/generic/snapshot_source.h"
 
 namespace resizer {
@@ -18,13 +18,11 @@ bool DriveReadQuietly(simpledisk& drive, std::uint32_t lba, void* buffer, std::u
     return drive.transfer(disk_read_quiet, lba, buffer, count, done);
 }
 
-// The model's disks know the quiet read and the zeroing; any other drive
-// would take the operation code for something else.
-bool DriveReadsQuietly(simpledisk& drive) { return dynamic_cast<stddisk*>(&drive) != nullptr; }
+bool DriveReadsQuietly(simpledisk& drive) { return drive.reads_quietly(); }
 
 bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
     std::uint32_t done = 0;
-    if (dynamic_cast<stddisk*>(&drive)) return drive.transfer(disk_zero, lba, nullptr, count, done);
+    if (drive.zeroes_runs()) return drive.transfer(disk_zero, lba, nullptr, count, done);
     // Any other drive is sent the zeros, in requests of up to 1 MiB.
     const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / drive.sector_size);
     std::vector<std::uint8_t> zeros(std::size_t{std::min(chunk, count)} * drive.sector_size, 0);
@@ -38,9 +36,7 @@ bool DriveZero(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
 
 void DrivePrefetch(simpledisk& drive, std::uint32_t lba, std::uint32_t count) {
     std::uint32_t done = 0;
-    // Only the model's disks know the code; another drive might take it
-    // for something else.
-    if (dynamic_cast<stddisk*>(&drive)) drive.transfer(disk_prefetch, lba, nullptr, count, done);
+    if (drive.takes_prefetch()) drive.transfer(disk_prefetch, lba, nullptr, count, done);
 }
 
 std::uint32_t DriveSectorSize(const simpledisk& drive) { return drive.sector_size; }

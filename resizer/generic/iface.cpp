@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "diskmodel/disks/disk.h"
 #include "base/little_endian.h"
+#include "diskio/simpledisk.h"
 #include "resizer/generic/drive.h"
 #include "resizer/generic/memory_guard.h"
 #include "resizer/library/array.h"

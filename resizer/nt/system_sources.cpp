@@ -1,6 +1,6 @@
 #include "resizer/generic/system_sources.h"
 
-#include "bootexec/support/native_time.h"
+#include "platform/nt/native_time.h"
 
 namespace resizer {
 

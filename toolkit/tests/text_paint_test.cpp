@@ -122,8 +122,8 @@ std::vector<unsigned> slept;
 void recordSleep(unsigned usec) { slept.push_back(usec); }
 
 TEST_F(TextPaint, TypingAClosingBracketFlashesItsMatch) {
-    void (*saved)(unsigned) = fxsleep;
-    fxsleep = recordSleep;
+    void (*saved)(FXuint) = textFlashSleep;
+    textFlashSleep = recordSleep;
     slept.clear();
     for (FXuint time : {0u, 200000u}) {
         FXText* t = editor(0, 200, 100, "(ab");
@@ -134,7 +134,7 @@ TEST_F(TextPaint, TypingAClosingBracketFlashesItsMatch) {
         delete t;
     }
     EXPECT_EQ(slept, std::vector<unsigned>{200000});  // only with a match time
-    fxsleep = saved;
+    textFlashSleep = saved;
 }
 
 TEST_F(TextPaint, DragAndDropMovesOrCopiesText) {

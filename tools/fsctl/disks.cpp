@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 
 namespace {
 

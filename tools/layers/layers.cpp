@@ -1,18 +1,45 @@
-// layers ROOT: reads every #include "..." of the source tree under ROOT and
-// checks it against the table of what each folder may include. Prints one
-// line per include that breaks the table and exits 1 when there is any.
+// layers ROOT [LINK_GRAPH]: reads every #include "..." of the source tree
+// under ROOT and checks it against the table of what each folder may
+// include; with LINK_GRAPH (the build's link graph, cmake/link_graph.cmake)
+// it also checks every library and program the build links. Prints one line
+// per include, link or row of the table that breaks the floors and exits 1
+// when there is any.
 //
-// The floors, from the ground up:
-//   base < files < resizer (library < generic < kind folders) < diskmodel < tools, programs
-//   diskmodel < files/mounter (the drive mounter) < framework
-//   base < files < graphics < toolkit < framework < views < diskeditor < wiper, recovery
-// The engine reaches the model only through the disk interface; kind folders
-// never include each other; code that ships never includes test support.
+// The floors, from the ground up (kFloors); a floor includes and links only
+// what stands on its own floor or below it:
+//
+//   tests                  */tests, */testsupport, */fuzz, bench/, the test tools (IsTestCode)
+//   programs               tools/
+//   bootexec/              BOOTSTEP: support, messages, screens, ntfiles, snapshot client
+//                          < ntmodel, textmode, loader < program < native image
+//   wiper/  recovery/      the two programs' windows
+//   diskeditor/            the sector editor
+//   views/                 the views of the model
+//   framework/             the application frame, the model's port
+//   toolkit/               widgets
+//   graphics/              frame buffer, fonts, images, regions
+//   files/mounter/         the drive mounter: the model's drives as directories
+//   diskmodel/             the partition model (api, disks, tables, operations, linux | nt)
+//   resizer/               the file-system engine: library < generic < kind folders, linux | nt
+//   files/                 the file layer
+//   platform/              native calls (nt) and stand-ins (ntnative, kortvel, mount, console, fbdev, gpm)
+//   diskio/                the disk interface, the MBR boot code, the device fence
+//   base/                  on-disk fields and partition types
+//
+// (cmake/ holds the build's scripts and no code.)
+//
+// Within a floor the table of includes (kRules) says which folder sees
+// which. The engine reaches the model only through the disk interface; kind
+// folders never include each other; code that ships never includes test
+// support; no row of the table lets a floor include one above it.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,21 +47,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The disk interface: the one header of the model that the engine sees.
+// The model's disks, for the front ends that edit sectors.
 const char* const kDiskInterface = "diskmodel/disks/disk.h";
 // The model's one public face, for front ends, and what only its Linux build adds.
 const char* const kModelFace = "diskmodel/diskmodel.h";
 const char* const kModelLinux = "diskmodel/linux.h";
 
+struct Floor {
+    const char* name;
+    std::vector<const char*> folders;
+};
+
+// Bottom to top. A path stands on the floor of the longest folder that holds
+// it; test code stands on the top floor.
+const std::vector<Floor> kFloors = {
+    {"the ground", {"base/"}},
+    {"the disk interface", {"diskio/"}},
+    {"the platform", {"platform/"}},
+    {"the file layer", {"files/"}},
+    {"the file-system engine", {"resizer/"}},
+    {"the partition model", {"diskmodel/"}},
+    {"the drive mounter", {"files/mounter/"}},
+    {"graphics", {"graphics/"}},
+    {"the toolkit", {"toolkit/"}},
+    {"the framework", {"framework/"}},
+    {"the views", {"views/"}},
+    {"the sector editor", {"diskeditor/"}},
+    {"the programs' windows", {"wiper/", "recovery/"}},
+    {"BOOTSTEP", {"bootexec/"}},
+    {"the programs", {"tools/"}},
+};
+const int kTestFloor = int(kFloors.size());
+
 // Code for tests alone, which may include test support: tests, the test
-// support itself, the benchmarks and the test tools (fsctl checks live
+// support itself, the fuzz drivers, the benchmarks and the test tools (fsctl checks live
 // volumes through the snapshot stand-in of the engine's tests; the fuzz
 // targets read their inputs as image disks).
 bool IsTestCode(const std::string& path) {
     for (const char* folder :
          {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/", "tools/fuzz/"})
         if (path.rfind(folder, 0) == 0) return true;
-    return path.find("/tests/") != std::string::npos || path.find("testsupport/") != std::string::npos;
+    return path.find("/tests/") != std::string::npos || path.find("/fuzz/") != std::string::npos ||
+           path.find("testsupport/") != std::string::npos;
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -60,41 +114,39 @@ struct Rule {
 // folders: its own kind folder).
 const std::vector<Rule> kRules = {
     {"base/", {}},
+    {"diskio/", {}},
     // The drive mounter is a floor of its own above the model, not part of
     // the file layer below it: it serves the machine's drives as directories
     // of the file layer, reads them through the model's face, passes every
-    // device through the model's fence and mounts through the mount calls.
+    // device through the fence and mounts through the mount calls.
     // (Its rows come before the file layer's, whose prefix holds its folder.)
     {"files/mounter/tests/",
-     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
-      "diskmodel/linux/device_fence.h", "tools/testsupport/"}},
+     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h", "diskio/",
+      "tools/testsupport/"}},
     {"files/mounter/",
-     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h",
-      "diskmodel/linux/device_fence.h"}},
+     {"base/", "files/", "platform/mount/", kModelFace, "diskmodel/letters/path_resolver.h", "diskio/"}},
     // The file layer stands on base alone.
     {"files/", {"base/"}},
     {"resizer/library/", {"base/"}},
-    {"resizer/generic/", {"base/", "files/", "resizer/library/", kDiskInterface}},
+    {"resizer/generic/", {"base/", "diskio/", "files/", "resizer/library/"}},
     {"resizer/processors.", {"base/", "files/", "resizer/"}},
-    {"resizer/testsupport/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
-    {"resizer/tests/", {"base/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
+    {"resizer/testsupport/", {"base/", "diskio/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
+    {"resizer/tests/", {"base/", "diskio/", "files/", "resizer/", "diskmodel/", "tools/testsupport/"}},
     // The NT build of the engine takes time, local time and random bytes from the native calls.
-    {"resizer/nt/",
-     {"base/", "resizer/library/", "resizer/generic/", "bootexec/nt/", "bootexec/support/native_time.h"}},
+    {"resizer/nt/", {"base/", "resizer/library/", "resizer/generic/", "platform/nt/"}},
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
     // The NT build of the model reads the native clock.
-    {"diskmodel/nt/", {"base/", "resizer/library/", "resizer/generic/", "diskmodel/", "bootexec/nt/"}},
+    {"diskmodel/nt/", {"base/", "resizer/library/", "resizer/generic/", "diskmodel/", "platform/nt/"}},
     {"diskmodel/",
-     {"base/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h", "diskmodel/"}},
-    // A stand-in serves the interface the code above it declares: the native calls, and the change
-    // log and requests the snapshot client shares with its driver.
-    {"platform/ntnative/", {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/support/"}},
-    // The simulated snapshot driver opens its disks through the model's device fence, and its tests
-    // drive the client with the OS version word it sets.
-    {"platform/kortvel/",
-     {"base/", "files/", "platform/", "bootexec/nt/", "bootexec/snapshot/",
-      "bootexec/support/platform_version.h", "diskmodel/linux/device_fence.h"}},
-    {"platform/", {"base/", "files/", "platform/"}},
+     {"base/", "diskio/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
+      "diskmodel/"}},
+    // The simulated snapshot driver is tested through BOOTSTEP's snapshot client.
+    {"platform/kortvel/tests/", {"base/", "diskio/", "platform/", "bootexec/", "tools/testsupport/"}},
+    {"platform/kortvel/testsupport/", {"base/", "diskio/", "platform/", "bootexec/", "tools/testsupport/"}},
+    // The native calls (platform/nt, with what the snapshot client shares with its driver) and the
+    // stand-ins that serve them on Linux; the simulated snapshot driver opens its disks through the
+    // device fence.
+    {"platform/", {"base/", "diskio/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
     // The font tests make their font files with qmfc's writer library.
@@ -131,15 +183,13 @@ const std::vector<Rule> kRules = {
     // BOOTSTEP's model classes on the snapshot driver, and its loader on them, are tested over its
     // simulation.
     {"bootexec/ntmodel/tests/",
-     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
-      "tools/testsupport/"}},
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/", "tools/testsupport/"}},
     {"bootexec/loader/tests/",
-     {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/", "platform/kortvel/",
-      "tools/testsupport/"}},
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/", "tools/testsupport/"}},
     // The NT build's classes of the model, and the loader, which still works on the model's holders.
-    {"bootexec/ntmodel/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
-    {"bootexec/loader/", {"base/", "files/", "resizer/", "diskmodel/", "platform/ntnative/"}},
-    {"bootexec/", {"base/", "files/", "resizer/", kModelFace, "platform/ntnative/"}},
+    {"bootexec/ntmodel/", {"base/", "files/", "resizer/", "diskmodel/", "diskio/", "platform/nt/", "platform/ntnative/"}},
+    {"bootexec/loader/", {"base/", "files/", "resizer/", "diskmodel/", "diskio/", "platform/nt/", "platform/ntnative/"}},
+    {"bootexec/", {"base/", "files/", "resizer/", kModelFace, "platform/nt/", "platform/ntnative/"}},
     {"tools/",
      {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
       "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
@@ -163,6 +213,44 @@ std::string OwnFolder(const std::string& path) {
         return kind;
     }
     return Folder(path, 1);
+}
+
+// The floor a path stands on (an index of kFloors, kTestFloor for test
+// code), and the folder of the table that puts it there; -1 for a path on no
+// floor.
+int FloorOf(const std::string& path, std::string* folder = nullptr) {
+    if (IsTestCode(path)) {
+        if (folder) *folder = "tests";
+        return kTestFloor;
+    }
+    int floor = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < kFloors.size(); ++i)
+        for (const char* f : kFloors[i].folders)
+            if (StartsWith(path, f) && std::strlen(f) > longest) {
+                floor = int(i);
+                longest = std::strlen(f);
+                if (folder) *folder = f;
+            }
+    return floor;
+}
+
+std::string FloorName(int floor) { return floor == kTestFloor ? "the tests" : kFloors[size_t(floor)].name; }
+
+// The rows of the table that let a floor include one above it.
+std::vector<std::string> UpwardRows() {
+    std::vector<std::string> upward;
+    for (const Rule& r : kRules) {
+        const int from = FloorOf(r.from);
+        for (const char* may : r.may) {
+            const int to = FloorOf(may);
+            if (from < 0 || to > from)
+                upward.push_back(std::string("the table: ") + r.from + " may include " + may + ", on " +
+                                 (to < 0 ? "no floor" : FloorName(to)) + " above " +
+                                 (from < 0 ? "no floor" : FloorName(from)));
+        }
+    }
+    return upward;
 }
 
 // Why an include breaks the table, or an empty string.
@@ -193,12 +281,81 @@ std::string Check(const std::string& path, const std::string& target) {
     if (!rule) return "";
     for (const char* may : rule->may)
         if (StartsWith(target, may)) return "";
-    if (test && (StartsWith(target, "diskmodel/") || StartsWith(target, "resizer/") ||
-                 StartsWith(target, "files/") || StartsWith(target, "base/")))
+    if (test &&
+        (StartsWith(target, "diskmodel/") || StartsWith(target, "resizer/") ||
+         StartsWith(target, "diskio/") || StartsWith(target, "files/") || StartsWith(target, "base/")))
         return "";
     if (StartsWith(path, "resizer/") && StartsWith(target, "diskmodel/"))
         return "the engine reaches the model other than through the disk interface";
     return std::string("not among what ") + rule->from + " may include";
+}
+
+// The build's link graph: a line per library or program, "NAME TYPE
+// FOLDER LINKED...". Answers every link between floors that the floors do
+// not allow, and every cycle of libraries.
+std::vector<std::string> CheckLinks(std::istream& graph) {
+    struct Target {
+        std::string folder;
+        bool library = false;
+        std::vector<std::string> linked;
+    };
+    std::map<std::string, Target> targets;
+    std::string line;
+    while (std::getline(graph, line)) {
+        std::istringstream fields(line);
+        std::string name, type;
+        Target t;
+        if (!(fields >> name >> type >> t.folder)) continue;
+        t.library = type.find("LIBRARY") != std::string::npos;
+        for (std::string l; fields >> l;) t.linked.push_back(l);
+        targets[name] = t;
+    }
+    std::vector<std::string> broken;
+    for (const auto& [name, t] : targets) {
+        std::string from_folder;
+        const int from = FloorOf(t.folder + "/", &from_folder);
+        if (from < 0) {
+            broken.push_back(name + " (" + t.folder + "): stands on no floor");
+            continue;
+        }
+        for (const std::string& l : t.linked) {
+            auto it = targets.find(l);
+            if (it == targets.end()) continue;
+            std::string to_folder;
+            const int to = FloorOf(it->second.folder + "/", &to_folder);
+            if (to > from || to < 0)
+                broken.push_back(name + " (" + t.folder + ") links " + l + " (" + it->second.folder + "): " +
+                                 (to < 0 ? "on no floor" : FloorName(to) + " above " + FloorName(from)));
+            else if (to == from && from != kTestFloor && to_folder != from_folder)
+                broken.push_back(name + " (" + t.folder + ") links " + l + " (" + it->second.folder +
+                                 "): another folder of its floor");
+        }
+    }
+    // Cycles: a depth-first walk over the libraries; an edge back to a
+    // library on the walk's path closes one.
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::vector<std::string> path;
+    auto walk = [&](auto&& self, const std::string& name) -> void {
+        state[name] = 1;
+        path.push_back(name);
+        for (const std::string& l : targets[name].linked) {
+            auto it = targets.find(l);
+            if (it == targets.end() || !it->second.library) continue;
+            if (state[l] == 1) {
+                std::string cycle;
+                for (auto at = std::find(path.begin(), path.end(), l); at != path.end(); ++at)
+                    cycle += *at + " -> ";
+                broken.push_back("a cycle of libraries: " + cycle + l);
+            } else if (state[l] == 0) {
+                self(self, l);
+            }
+        }
+        path.pop_back();
+        state[name] = 2;
+    };
+    for (const auto& [name, t] : targets)
+        if (t.library && state[name] == 0) walk(walk, name);
+    return broken;
 }
 
 bool Skipped(const fs::path& relative) {
@@ -209,13 +366,13 @@ bool Skipped(const fs::path& relative) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: layers ROOT\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: layers ROOT [LINK_GRAPH]\n");
         return 2;
     }
     const fs::path root = argv[1];
     const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    std::vector<std::string> broken;
+    std::vector<std::string> broken = UpwardRows();
     size_t files = 0, includes = 0;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path relative = fs::relative(it->path(), root);
@@ -227,6 +384,8 @@ int main(int argc, char** argv) {
         if (ext != ".h" && ext != ".cpp") continue;
         const std::string path = relative.generic_string();
         ++files;
+        const int floor = FloorOf(path);
+        if (floor < 0) broken.push_back(path + ": stands on no floor");
         std::ifstream in(it->path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
@@ -235,14 +394,30 @@ int main(int argc, char** argv) {
             const std::string target = m[1];
             if (target.find('/') == std::string::npos) continue;  // a header beside the file
             ++includes;
-            const std::string why = Check(path, target);
+            std::string why = Check(path, target);
+            const int target_floor = FloorOf(target);
+            if (why.empty() && floor >= 0 && target_floor > floor)
+                why = "on " + FloorName(target_floor) + " above " + FloorName(floor);
             if (!why.empty())
                 broken.push_back(path + ":" + std::to_string(number) + ": includes \"" + target +
                                  "\": " + why);
         }
     }
+    size_t links = 0;
+    if (argc == 3) {
+        std::ifstream graph(argv[2]);
+        if (!graph) {
+            std::fprintf(stderr, "layers: cannot read the link graph %s\n", argv[2]);
+            return 2;
+        }
+        for (const std::string& b : CheckLinks(graph)) {
+            broken.push_back(b);
+            ++links;
+        }
+    }
     std::sort(broken.begin(), broken.end());
     for (const std::string& b : broken) std::printf("%s\n", b.c_str());
-    std::printf("%zu files, %zu includes, %zu breaking the layers\n", files, includes, broken.size());
+    std::printf("%zu files, %zu includes, %zu breaking the layers (%zu of them links)\n", files, includes,
+                broken.size(), links);
     return broken.empty() ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // rather than from Linux: the model's clock, the engine's timestamps, serial
 // bytes and local time, and the unit paths of its internal errors.
 
-#include "bootexec/support/native_time.h"
+#include "platform/nt/native_time.h"
 #include "diskmodel/api/clock.h"
 #include "platform/ntnative/testsupport/test_root.h"
 #include "resizer/fat/fs_fat32.h"

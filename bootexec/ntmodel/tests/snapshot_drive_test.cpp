@@ -7,8 +7,8 @@
 #include "resizer/library/error.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/tool_path.h"
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -290,7 +290,7 @@ TEST(SnapshotDrive, ForeignWritesDuringTheCheckDoNotChangeItsFigures) {
         run({"cp", m.path("disk1.img"), m.path("untouched.img")});
         const std::string volume = '@' + std::to_string(volume_start) + "+" + std::to_string(c.sectors);
         const std::string info =
-            run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "info", m.path("untouched.img") + volume});
+            run({testsupport::tool_path("fsctl"), "info", m.path("untouched.img") + volume});
         auto figure = [&](const std::string& key) {
             size_t at = info.find("\n" + key + "=");
             EXPECT_NE(at, std::string::npos) << key;
@@ -354,7 +354,7 @@ TEST(SnapshotDrive, ForeignWritesIntoTheMftDoNotChangeTheFigures) {
     m.mbr("disk1.img", 0x0BADF00D, {{volume_start, sectors, 0x07}});
     run({"cp", m.path("disk1.img"), m.path("untouched.img")});
     const std::string info =
-        run({std::string(getenv("TOOLS_DIR")) + "/fsctl", "check",
+        run({testsupport::tool_path("fsctl"), "check",
              m.path("untouched.img") + "@" + std::to_string(volume_start) + "+" + std::to_string(sectors)});
     auto figure = [&](const std::string& key) {
         size_t at = info.find("\n" + key + "=");

@@ -3,8 +3,8 @@
 // is the stand-in's scripted test device under the driver's name. Threads a
 // test starts are joined before it ends.
 
-#include "bootexec/snapshot/driver_address.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "bootexec/snapshot/kbuffer.h"
 #include "bootexec/snapshot/kdevice.h"
 #include "bootexec/snapshot/kmemory.h"

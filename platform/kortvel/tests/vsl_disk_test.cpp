@@ -2,7 +2,7 @@
 // disk information, transfers cut into requests of 32 sectors, layouts and
 // the smaller disk requests.
 
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/command.h"
 

@@ -3,7 +3,7 @@
 // file, and loop devices are taken only when the disk line allows them and
 // their file lies under the root.
 
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"

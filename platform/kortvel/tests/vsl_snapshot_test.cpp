@@ -2,8 +2,8 @@
 // shared change log, the start over the watched units, and reads that give
 // the volume as it was at the start while foreign writes change it.
 
-#include "bootexec/snapshot/driver_address.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "bootexec/snapshot/kstatus.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 

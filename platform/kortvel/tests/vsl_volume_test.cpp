@@ -2,8 +2,8 @@
 // volumes found in the partition tables, their information and extents,
 // locks, processes, and drive letters kept in the mount database.
 
-#include "bootexec/snapshot/driver_address.h"
-#include "bootexec/snapshot/driver_requests.h"
+#include "platform/nt/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_requests.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 #include "tools/testsupport/command.h"
 

@@ -5,7 +5,7 @@
 //   lock-image                locks every section of its own image
 //   show                      prints its image path and command line
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstdio>
 #include <cstdlib>

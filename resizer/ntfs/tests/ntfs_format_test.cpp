@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/tables/mbr_template.h"
+#include "diskio/mbr_template.h"
 #include "resizer/generic/fs.h"
 #include "resizer/generic/iface.h"
 #include "resizer/ntfs/attribute_enumerator.h"

@@ -56,7 +56,7 @@ TEST(CheckNativeImage, PassesOnlyANativeImageOfDeclaredNtdllCallsWithTheTexts) {
          1,
          {"not for the native subsystem", "imports from kernel32.dll"}},
         {"undeclared", native_source("RtlFreeUnicodeString", both), true, 1,
-         {"imports RtlFreeUnicodeString, which bootexec/nt/nt_api.h does not declare"}},
+         {"imports RtlFreeUnicodeString, which platform/nt/nt_api.h does not declare"}},
         {"textless", native_source("NtDisplayString", "\"Quenmar BOOTSTEP\""), true, 1,
          {"holds no \"Rebooting...\""}},
     };

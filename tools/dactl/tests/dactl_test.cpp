@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "diskmodel/api/keyword_table.h"
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/testsupport/command.h"

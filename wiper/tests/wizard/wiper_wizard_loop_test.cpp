@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "diskmodel/linux/device_fence.h"
+#include "diskio/device_fence.h"
 #include "framework/FXQWizardItem.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/fox/FXVerticalFrame.h"

@@ -4,7 +4,7 @@
 // follow a 32-bit one at offset 4: every field is a little-endian byte array
 // read and written through its accessors, never through a cast pointer.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstddef>
 #include <cstdint>

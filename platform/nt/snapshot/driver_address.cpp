@@ -1,4 +1,4 @@
-#include "bootexec/snapshot/driver_address.h"
+#include "platform/nt/snapshot/driver_address.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // equal. Inserting a node whose key equals an existing node's inserts
 // nothing. The free tree keeps the free total of the header.
 
-#include "bootexec/snapshot/log_layout.h"
+#include "platform/nt/snapshot/log_layout.h"
 
 namespace snapshot {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Time and random numbers from the system clock and the system's generator.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstddef>
 

@@ -5,7 +5,7 @@
 // driver resolves: transient for one request's data block, kept for the
 // lifetime of a registered buffer.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 namespace snapshot {
 

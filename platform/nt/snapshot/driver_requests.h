@@ -2,7 +2,7 @@
 // The blocks the client sends to the snapshot driver. Addresses are the
 // driver's 32-bit addresses (driver_address.h).
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <cstddef>
 

@@ -16,7 +16,7 @@
 // while the block is in use, and each block records the size of the block
 // before it, so that neighbours are found both ways.
 
-#include "bootexec/nt/nt_api.h"
+#include "platform/nt/nt_api.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "bootexec/support/native_time.h"
+#include "platform/nt/native_time.h"
 
 namespace {
 constexpr std::int64_t ticks_per_millisecond = 10000;  // 100 ns units

@@ -8,7 +8,7 @@
 // walks it back up, rotating where a balance would reach two, until a
 // subtree keeps its height.
 
-#include "bootexec/snapshot/log_tree.h"
+#include "platform/nt/snapshot/log_tree.h"
 
 namespace snapshot {
 
