@@ -823,15 +823,14 @@ namespace {
 // What a parameter may change of an operation that has a place, kept so
 // that a refused one leaves the operation as it was, placed where it was:
 // neither its flush nor the commit carries a value the model refused. The
-// figures a front end reads (the free area, the limits and the full range)
-// stay those of the refused recompute, with its engine message and the
-// smallest volume it would have needed, so that the refusal shows and can
-// be explained.
+// free area and the limits the refused recompute found, its engine message
+// and the smallest volume it would have needed stay readable, so that the
+// refusal can be explained.
 struct operation_request {
     explicit operation_request(OperationContext& c)
         : o(c.op), placed(o.filled && o.target_disk), params(c.params), descriptor(o.descriptor),
           geometry(o.geometry), place_begin(o.place_begin), place_size(o.place_size), table_gap(o.table_gap),
-          changed(o.changed), clone(o.clone), active(o.active), index(o.index),
+          full_begin(o.full_begin), full_size(o.full_size), full_valid(o.full_valid), changed(o.changed), clone(o.clone), active(o.active), index(o.index),
           primary(o.primary), bigend(o.bigend), letter(o.letter), letter_pending(o.letter_pending),
           format_requested(o.format_requested), kind(o.kind), undelete(o.undelete), begin(o.begin),
           size(o.size), target_disk(o.target_disk), target(o.target), saved_disk(o.saved_disk),
@@ -848,6 +847,9 @@ struct operation_request {
         o.place_begin = place_begin;
         o.place_size = place_size;
         o.table_gap = table_gap;
+        o.full_begin = full_begin;
+        o.full_size = full_size;
+        o.full_valid = full_valid;
         o.filled = 1;
         o.changed = changed;
         o.clone = clone;
@@ -889,7 +891,8 @@ struct operation_request {
     resizer::FormatParameters params;
     resizer::PartitionDescriptor descriptor;
     chs_address geometry;
-    uint32_t place_begin, place_size, table_gap;
+    uint32_t place_begin, place_size, table_gap, full_begin, full_size;
+    uint8_t full_valid;
     uint8_t changed, clone, active, index, primary, bigend, letter, letter_pending, format_requested;
     uint32_t kind, undelete, begin, size;
     stddisk* target_disk;

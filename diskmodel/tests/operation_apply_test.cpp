@@ -556,8 +556,11 @@ TEST(OperationApply, RefusedTargetLeavesTheCopyAsItWas) {
     uint32_t p1 = (first_disk(), get(api_id));
     run({{api_copy, 0}, {api_primary, 1}});
     ASSERT_EQ(get(api_error), 0u);
+    const uint32_t begin = get(api_full_begin), size = get(api_full_size);
     da_set(api_target, p1);  // its own source: no place
     EXPECT_EQ(get(api_error), 2u);
+    EXPECT_EQ(get(api_full_begin), begin);
+    EXPECT_EQ(get(api_full_size), size);
     da_set(api_flush, 0);
     EXPECT_EQ(get(api_error), 0u);
     EXPECT_EQ(m.count("Copy"), 1u);
