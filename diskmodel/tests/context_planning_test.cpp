@@ -311,9 +311,7 @@ TEST(ContextPlanning, KindsAndErrors) {
          {{api_create, 0}, {api_primary, 1}, {api_size, 40000}},
          16,
          [](plan_rig& r) {
-             // The refused size leaves the operation as large as its area;
-             // the limits and the engine's message are the refused plan's.
-             EXPECT_EQ(get(api_full_size), 241920u);
+             EXPECT_EQ(get(api_full_size), 40320u);
              EXPECT_EQ(get(api_minimum), 5040u);
              EXPECT_EQ(get(api_resizer_error), 7u);  // "Format impossible"
              // A primary: minimum and maximum, the aligned minimum, the placement.

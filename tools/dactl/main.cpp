@@ -239,13 +239,8 @@ bool report(const failure& f) {
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
 // A context operation is judged as a whole: the codes that open or fill
-// one recompute it, so only the state after its last call counts. A
-// parameter the model refuses is no part of the operation, which stays
-// placed as it was before it: the refusal is a failure of its own line.
+// one recompute it, so only the state after its last call counts.
 bool context_call(uint32_t code) { return code_property_of(code).works_on_operation(); }
-bool refused_parameter(const script_command& cmd, uint32_t error) {
-    return error != 0 && code_property_of(cmd.code).operation_parameter() && get32(api_is_context_filled) == 1;
-}
 
 // The error of a command. Selecting a disk that does not exist leaves no
 // disk selected without an error in the model; a script that names one
@@ -289,11 +284,6 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         }
         uint32_t error = error_after(cmd);
         failure now{&cmd, error, error ? explain(error) : std::string()};
-        if (refused_parameter(cmd, error)) {
-            ok = report(now);
-            if (!keep_going) return ok;
-            continue;
-        }
         if (context_call(cmd.code)) {
             open = now;
             continue;
