@@ -6,11 +6,6 @@
 #include "diskeditor/sve_messages.h"
 #include "files/text/icu_setup.h"
 
-// The message table is filled before any initialiser of default priority.
-comma_list codepage_names(sve_byte_text(msg_codepage_names));
-wide_comma_list codepage_titles(sve_text(msg_codepage_titles));
-std::vector<UConverter*> codepage_converters;
-
 namespace {
 
 // Cleared by on_unmappable, set again by every single-byte decode: a mark
@@ -21,35 +16,34 @@ bool printable_ascii(char16_t c) { return c >= 0x20 && c <= 0x7E; }
 
 }  // namespace
 
-void codepages_open() {
-    codepages_close();
+sve_codepages::sve_codepages()
+    : names(sve_byte_text(msg_codepage_names)), titles(sve_text(msg_codepage_titles)) {
     prepare_icu();
-    codepage_converters.assign(size_t(codepage_names.count()), nullptr);
-    for (int32_t i = 0; i < codepage_names.count(); ++i) {
+    converters.assign(size_t(names.count()), nullptr);
+    for (int32_t i = 0; i < names.count(); ++i) {
         UErrorCode status = U_ZERO_ERROR;
-        UConverter* c = ucnv_open(codepage_names.item(i), &status);
+        UConverter* c = ucnv_open(names.item(i), &status);
         if (U_FAILURE(status)) {
             if (c) ucnv_close(c);
             c = nullptr;
         }
-        codepage_converters[size_t(i)] = c;
+        converters[size_t(i)] = c;
     }
 }
 
-void codepages_close() {
-    for (UConverter* c : codepage_converters)
+sve_codepages::~sve_codepages() {
+    for (UConverter* c : converters)
         if (c) ucnv_close(c);
-    codepage_converters.clear();
 }
 
-UConverter* codepage_converter(int32_t i) {
-    return i >= 0 && size_t(i) < codepage_converters.size() ? codepage_converters[size_t(i)] : nullptr;
+UConverter* codepage_converter(const sve_codepages& pages, int32_t i) {
+    return i >= 0 && size_t(i) < pages.converters.size() ? pages.converters[size_t(i)] : nullptr;
 }
 
-int32_t codepage_index_by_name(const char* name) {
+int32_t codepage_index_by_name(const sve_codepages& pages, const char* name) {
     if (!name) return -1;
-    for (int32_t i = 0; codepage_names.item(i) && codepage_titles.item(i); ++i) {
-        const char* a = codepage_names.item(i);
+    for (int32_t i = 0; pages.names.item(i) && pages.titles.item(i); ++i) {
+        const char* a = pages.names.item(i);
         const char* b = name;
         while (*a && *a == *b) ++a, ++b;
         if (*a == *b) return i;
@@ -57,16 +51,16 @@ int32_t codepage_index_by_name(const char* name) {
     return -1;
 }
 
-int32_t codepage_index_by_title(const FXWString& title) {
-    for (int32_t i = 0; codepage_names.item(i) && codepage_titles.item(i); ++i)
-        if (title == icu::UnicodeString(codepage_titles.item(i))) return i;
+int32_t codepage_index_by_title(const sve_codepages& pages, const FXWString& title) {
+    for (int32_t i = 0; pages.names.item(i) && pages.titles.item(i); ++i)
+        if (title == icu::UnicodeString(pages.titles.item(i))) return i;
     return -1;
 }
 
-int32_t codepage_combo_index(int32_t i) {
+int32_t codepage_combo_index(const sve_codepages& pages, int32_t i) {
     int32_t position = 0;
     for (int32_t j = 0; j < i; ++j) {
-        UConverter* c = codepage_converter(j);
+        UConverter* c = codepage_converter(pages, j);
         if (c && ucnv_getMaxCharSize(c) == 1) ++position;
     }
     return position;

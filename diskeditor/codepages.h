@@ -12,26 +12,30 @@
 #include "diskeditor/comma_list.h"
 #include "toolkit/FXWString.h"
 
-extern comma_list codepage_names;
-extern wide_comma_list codepage_titles;
-// One entry per item of codepage_names while the editor runs; null where
-// the converter failed to open.
-extern std::vector<UConverter*> codepage_converters;
+struct sve_codepages {
+    // Reads both lists from the message table and opens one converter per
+    // name; the converters close with the object.
+    sve_codepages();
+    ~sve_codepages();
+    sve_codepages(const sve_codepages&) = delete;
+    sve_codepages& operator=(const sve_codepages&) = delete;
 
-// Opens one converter per name (sve_init) and closes them (sve_exit).
-void codepages_open();
-void codepages_close();
+    comma_list names;
+    wide_comma_list titles;
+    // One entry per item of names; null where the converter failed to open.
+    std::vector<UConverter*> converters;
+};
 
 // The converter of code page i, null when it failed or i is not listed.
-UConverter* codepage_converter(int32_t i);
+UConverter* codepage_converter(const sve_codepages& pages, int32_t i);
 
 // Index of the first code page with exactly this name (byte-wise) or title
 // (UTF-16 units), or -1.
-int32_t codepage_index_by_name(const char* name);
-int32_t codepage_index_by_title(const FXWString& title);
+int32_t codepage_index_by_name(const sve_codepages& pages, const char* name);
+int32_t codepage_index_by_title(const sve_codepages& pages, const FXWString& title);
 // Position of code page i in the window's encoding list, which holds only
 // the open single-byte converters.
-int32_t codepage_combo_index(int32_t i);
+int32_t codepage_combo_index(const sve_codepages& pages, int32_t i);
 
 // A new 0-terminated 8-bit copy (free with delete[]) when every unit is at
 // most 0x7F; null for an empty text or one with a larger unit.

@@ -3,6 +3,8 @@
 #include "diskeditor/fat_datetime_text.h"
 #include "diskeditor/field_values.h"
 #include "diskeditor/fx_form_view.h"
+#include "diskeditor/sve_editor.h"
+#include "diskeditor/sve_view_host.h"
 #include "diskeditor/sve_sector.h"
 #include "diskmodel/diskmodel.h"
 
@@ -75,11 +77,13 @@ uint64_t fx_short_name_crc::readValue() {
 fx_date::fx_date(fx_form_view* view, uint32_t offset, FXComposite* parent, FXuint options)
     : fx_word_field(view, offset, parent, options) {}
 
-FXWString fx_date::formatValue(uint64_t value) { return FXWString(fat_date_text(uint16_t(value))); }
+FXWString fx_date::formatValue(uint64_t value) {
+    return FXWString(fat_date_text(view->switcher->editor().dates, uint16_t(value)));
+}
 
 void fx_date::commit() {
     uint16_t value = 0;
-    if (changed && fat_date_parse(getText(), value)) writeValue(value);
+    if (changed && fat_date_parse(view->switcher->editor().dates, getText(), value)) writeValue(value);
     changed = false;
     committed();
 }
@@ -87,11 +91,13 @@ void fx_date::commit() {
 fx_time::fx_time(fx_form_view* view, uint32_t offset, FXComposite* parent, FXuint options)
     : fx_word_field(view, offset, parent, options) {}
 
-FXWString fx_time::formatValue(uint64_t value) { return FXWString(fat_time_text(uint16_t(value))); }
+FXWString fx_time::formatValue(uint64_t value) {
+    return FXWString(fat_time_text(view->switcher->editor().dates, uint16_t(value)));
+}
 
 void fx_time::commit() {
     uint16_t value = 0;
-    if (changed && fat_time_parse(getText(), value)) writeValue(value);
+    if (changed && fat_time_parse(view->switcher->editor().dates, getText(), value)) writeValue(value);
     changed = false;
     committed();
 }

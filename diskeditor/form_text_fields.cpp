@@ -2,6 +2,8 @@
 
 #include "diskeditor/field_values.h"
 #include "diskeditor/fx_form_view.h"
+#include "diskeditor/sve_editor.h"
+#include "diskeditor/sve_view_host.h"
 #include "diskeditor/sve_sector.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXFont.h"
@@ -78,7 +80,7 @@ FXint fx_text::onChanged(FXObject*, FXSelector, void*) {
 }
 
 FXint fx_text::onSelectionGained(FXObject*, FXSelector, void*) {
-    sve_control::clearAllSelections();
+    sve_control::clearAllSelections(view->switcher->editor());
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "diskeditor/form_choice_fields.h"
 #include "diskeditor/form_text_fields.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/place_text.h"
 #include "diskeditor/sve_number.h"
 #include "diskeditor/sve_switcher.h"
@@ -61,8 +62,8 @@ fx_form_view::fx_form_view(FXComposite* parent, sve_view_host* switcher)
     content->setSelector(ID_LABEL);
     content->enable();
     title = makeLabel(content, FXWString(), title_options, 2);
-    verticalScrollbar()->setLine(3 * sve_line_height);
-    horizontalScrollbar()->setLine(sve_char_width);
+    verticalScrollbar()->setLine(3 * editor().line_height);
+    horizontalScrollbar()->setLine(editor().char_width);
 }
 
 fx_form_view::~fx_form_view() {

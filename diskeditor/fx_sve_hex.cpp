@@ -8,7 +8,7 @@
 #include "diskeditor/codepages.h"
 #include "diskeditor/place_text.h"
 #include "diskeditor/sve_cache.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/sve_switcher.h"
 #include "diskeditor/sve_ui.h"
@@ -59,7 +59,7 @@ FXint fx_sve_hex::columns() {
     FXint w = getViewportWidth();
     if (isVerticalScrollable()) w -= vertical->getDefaultWidth();
     if (w < 0) w = 0;
-    return sve_char_width > 0 ? w / sve_char_width : 0;
+    return editor().char_width > 0 ? w / editor().char_width : 0;
 }
 
 uint32_t fx_sve_hex::bytesPerLine() {
@@ -73,19 +73,19 @@ uint32_t fx_sve_hex::linesPerSector() {
 }
 
 FXint fx_sve_hex::getDefaultWidth() {
-    return 72 * sve_char_width + (vertical->shown() ? vertical->getDefaultWidth() : 0);
+    return 72 * editor().char_width + (vertical->shown() ? vertical->getDefaultWidth() : 0);
 }
 
-FXint fx_sve_hex::getContentWidth() { return FXint(4 * bytesPerLine() + 8) * sve_char_width; }
+FXint fx_sve_hex::getContentWidth() { return FXint(4 * bytesPerLine() + 8) * editor().char_width; }
 
-FXlong fx_sve_hex::getContentHeight() { return FXlong(count) * linesPerSector() * sve_line_height; }
+FXlong fx_sve_hex::getContentHeight() { return FXlong(count) * linesPerSector() * editor().line_height; }
 
 void fx_sve_hex::positionAt(sve_position& place, bool& separator, FXint x, FXlong y) {
-    const FXint cw = sve_char_width;
+    const FXint cw = editor().char_width;
     const FXlong lps = linesPerSector();
     const uint32_t bpl = bytesPerLine();
     const uint32_t size = sectorSize();
-    const FXlong line = y / sve_line_height;
+    const FXlong line = y / editor().line_height;
     const FXlong index = line / lps;
     place.sector = uint32_t(uint64_t(first) + uint64_t(index));
     const FXlong r = line - index * lps;
@@ -136,24 +136,24 @@ void fx_sve_hex::positionAt(sve_position& place, bool& separator, FXint x, FXlon
 void fx_sve_hex::pointOf(FXint& x, FXlong& y, const sve_position& place) {
     const uint32_t bpl = bytesPerLine();
     const FXlong lps = linesPerSector();
-    y = (FXlong(place.sector - first) * lps + 1 + place.offset / bpl) * sve_line_height;
+    y = (FXlong(place.sector - first) * lps + 1 + place.offset / bpl) * editor().line_height;
     const FXint column = FXint(place.offset % bpl);
     const FXint col = place.textPane ? FXint(3 * bpl) + 1 + column : 3 * column + (place.lowNibble ? 1 : 0);
-    x = (hex_start + col) * sve_char_width;
+    x = (hex_start + col) * editor().char_width;
 }
 
 void fx_sve_hex::refreshAt(const sve_position& place) {
     FXint x = 0;
     FXlong y = 0;
     pointOf(x, y, place);
-    FXint w = sve_char_width;
+    FXint w = editor().char_width;
     if (!place.textPane) {
-        w = 2 * sve_char_width;
-        if (place.lowNibble) x -= sve_char_width;
+        w = 2 * editor().char_width;
+        if (place.lowNibble) x -= editor().char_width;
     }
     const FXlong wy = y + pos_y;
-    if (wy + sve_line_height <= 0 || wy >= height) return;
-    update(x + pos_x, FXint(wy), w, sve_line_height);
+    if (wy + editor().line_height <= 0 || wy >= height) return;
+    update(x + pos_x, FXint(wy), w, editor().line_height);
 }
 
 int32_t fx_sve_hex::scrollbarWidth() { return vertical->shown() ? vertical->getDefaultWidth() : 0; }
@@ -167,12 +167,13 @@ void fx_sve_hex::drawCursor(bool current) {
 }
 
 void fx_sve_hex::updateCursor(bool current) {
-    if (!sve_views) return;
+    const sve_list* views = editor().views;
+    if (!views) return;
     sve_position place(*cursor);
     if (!current) place.swap();
     sve_position other(place);
     other.textPane = !other.textPane;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next) {
+    for (sve_list::node* n = views->head(); n; n = n->next) {
         auto* v = static_cast<sve_control*>(n->element);
         if (v == this) {
             drawCursor(current);
@@ -184,7 +185,7 @@ void fx_sve_hex::updateCursor(bool current) {
 }
 
 void fx_sve_hex::ensureCursorVisible(sve_form*) {
-    const FXlong lh = sve_line_height;
+    const FXlong lh = editor().line_height;
     const uint32_t bpl = bytesPerLine();
     const uint32_t size = sectorSize();
     FXlong top = -pos_y;
@@ -236,8 +237,8 @@ void fx_sve_hex::visibleSectors(uint32_t& low, uint32_t& high) {
     const FXlong top = -pos_y;
     const FXlong bottom = std::max<FXlong>(top, top + height - 1);
     const FXlong last_index = FXlong(count) - 1;
-    low = uint32_t(uint64_t(first) + uint64_t(std::min(top / sve_line_height / lps, last_index)));
-    high = uint32_t(uint64_t(first) + uint64_t(std::min(bottom / sve_line_height / lps, last_index)));
+    low = uint32_t(uint64_t(first) + uint64_t(std::min(top / editor().line_height / lps, last_index)));
+    high = uint32_t(uint64_t(first) + uint64_t(std::min(bottom / editor().line_height / lps, last_index)));
 }
 
 FXint fx_sve_hex::onReadChore(FXObject*, FXSelector, void*) {
@@ -271,14 +272,16 @@ void fx_sve_hex::forgetShown(const stddisk* on, uint32_t sector) {
 }
 
 void hex_views_forget(const stddisk* on, uint32_t sector) {
-    if (!sve_views) return;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next)
+    // Reached from the writes below the views, which carry no editor.
+    const sve_editor* editor = sve_running_editor();
+    if (!editor || !editor->views) return;
+    for (sve_list::node* n = editor->views->head(); n; n = n->next)
         if (auto* hex = dynamic_cast<fx_sve_hex*>(static_cast<sve_control*>(n->element)))
             hex->forgetShown(on, sector);
 }
 
 FXint fx_sve_hex::paint(FXDCWindow& dc, FXRectangle& rect) {
-    const FXlong lh = sve_line_height;
+    const FXlong lh = editor().line_height;
     const FXlong first_line = (rect.y - pos_y) / lh;
     const FXlong last_line = (rect.y + rect.h - 1 - pos_y) / lh;
     sve_range selection(disk);
@@ -291,8 +294,8 @@ FXint fx_sve_hex::paint(FXDCWindow& dc, FXRectangle& rect) {
 }
 
 void fx_sve_hex::paintLine(FXDCWindow& dc, FXlong line, FXint right, const sve_range* selection) {
-    const FXint cw = sve_char_width;
-    const FXint lh = sve_line_height;
+    const FXint cw = editor().char_width;
+    const FXint lh = editor().line_height;
     const FXColor back = getApp()->getBackColor();
     const FXColor fore = getApp()->getForeColor();
     const FXint y0 = FXint(line * lh + pos_y);
@@ -330,8 +333,8 @@ void fx_sve_hex::paintLine(FXDCWindow& dc, FXlong line, FXint right, const sve_r
 
     const uint32_t bpl = bytesPerLine();
     const uint32_t size = sectorSize();
-    const FXint ascent = sve_fixed_font->getFontAscent();
-    dc.setTextFont(sve_fixed_font);
+    const FXint ascent = editor().fixed_font->getFontAscent();
+    dc.setTextFont(editor().fixed_font);
     char label[8];
     std::snprintf(label, sizeof label, "%04X:", unsigned(place.offset & 0xFFFF));
     char16_t wide[5];

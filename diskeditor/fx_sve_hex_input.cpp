@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "diskeditor/fx_sve_hex.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskeditor/sve_switcher.h"
@@ -115,9 +115,9 @@ void fx_sve_hex::pageDown() {
     FXint x = 0;
     FXlong y = 0;
     pointOf(x, y, *cursor);
-    FXlong d = FXlong(getViewportHeight()) - sve_line_height;
+    FXlong d = FXlong(getViewportHeight()) - editor().line_height;
     if (horizontal->shown()) d -= horizontal->getDefaultHeight();
-    for (; d > 0; d -= sve_line_height) {
+    for (; d > 0; d -= editor().line_height) {
         sve_position candidate(*cursor);
         bool separator = false;
         positionAt(candidate, separator, x, y + d);
@@ -136,9 +136,9 @@ void fx_sve_hex::pageUp() {
     FXint x = 0;
     FXlong y = 0;
     pointOf(x, y, *cursor);
-    FXlong d = FXlong(getViewportHeight()) - 2 * FXlong(sve_line_height);
+    FXlong d = FXlong(getViewportHeight()) - 2 * FXlong(editor().line_height);
     if (horizontal->shown()) d -= horizontal->getDefaultHeight();
-    for (; d > 0; d -= sve_line_height) {
+    for (; d > 0; d -= editor().line_height) {
         if (y - d < 0) continue;
         sve_position candidate(*cursor);
         bool separator = false;

@@ -1,6 +1,7 @@
 #include "diskeditor/fx_sve_view.h"
 
 #include "diskeditor/codepages.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_switcher.h"
 #include "toolkit/FXEvent.h"
 
@@ -41,7 +42,7 @@ fx_sve_view::fx_sve_view(FXComposite* parent, sve_view_host* switcher)
     : FXScrollAreaLong(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0), sve_control(switcher) {
     enable();
     setFocus();
-    verticalScrollbar()->setLine(sve_line_height);
+    verticalScrollbar()->setLine(editor().line_height);
 }
 
 fx_sve_view::~fx_sve_view() { stopRepeat(); }

@@ -8,7 +8,7 @@
 #include "diskeditor/sve_control.h"
 #include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_factories.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_specimen.h"
@@ -129,6 +129,7 @@ FXIMPLEMENT(fx_sve_window, FXTopWindow, fx_sve_window_map, ARRAYNUMBER(fx_sve_wi
 fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
                              uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
     : FXTopWindow(app, FXWString(), window_icon(app), nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+      editor_(sve_running_editor()),
       windowIcon(getIcon()),
       diskNumber(disk_number),
       firstSector(first),
@@ -138,9 +139,11 @@ fx_sve_window::fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, ui
       known(sectorCount != 0),
       givenHeight(h > 0) {}
 
-fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count, uint32_t at,
-                             uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
-    : FXTopWindow(owner, FXWString(), window_icon(owner->getApp()), nullptr, options, x, y, w, h, 0, 0, 0, 0, 0, 0),
+fx_sve_window::fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count,
+                             uint32_t at, uint32_t place, FXuint options, FXint x, FXint y, FXint w, FXint h)
+    : FXTopWindow(owner, FXWString(), window_icon(owner->getApp()), nullptr, options, x, y, w, h, 0, 0, 0, 0,
+                  0, 0),
+      editor_(sve_running_editor()),
       windowIcon(getIcon()),
       diskNumber(disk_number),
       firstSector(first),
@@ -187,10 +190,11 @@ void fx_sve_window::build() {
     new FXToolbarGrip(toolBar2, toolBar2, FXToolbar::ID_TOOLBARGRIP, TOOLBARGRIP_DOUBLE);
     statusBar = new FXStatusbar(this, 0x20401);
 
-    switcher = new sve_switcher(-1, this, uint32_t(diskNumber), firstSector, sectorCount, sector, offset, this);
+    switcher = new sve_switcher(*editor_, -1, this, uint32_t(diskNumber), firstSector, sectorCount, sector,
+                                offset, this);
     switcher->setStateKey(u"SWITCHER");
 
-    const bool standalone = sve_permissions && sve_permissions->isStandalone();
+    const bool standalone = editor_->permissions && editor_->permissions->isStandalone();
     auto fill = [&](FXMenuPane*& pane, uint32_t title, const auto& entries) {
         pane = new FXMenuPane(this);
         for (const entry& e : entries) {
@@ -228,23 +232,24 @@ void fx_sve_window::build() {
 
 void fx_sve_window::fillEncodings() {
     FXComboBox* box = switcher->encodingBox;
-    for (int32_t i = 0; codepage_names.item(i) && codepage_titles.item(i); ++i) {
-        UConverter* c = i < int32_t(codepage_converters.size()) ? codepage_converters[size_t(i)] : nullptr;
-        if (c && ucnv_getMaxCharSize(c) == 1) box->appendItem(FXWString(codepage_titles.item(i)));
+    const sve_codepages& pages = editor_->codepages;
+    for (int32_t i = 0; pages.names.item(i) && pages.titles.item(i); ++i) {
+        UConverter* c = codepage_converter(pages, i);
+        if (c && ucnv_getMaxCharSize(c) == 1) box->appendItem(FXWString(pages.titles.item(i)));
     }
-    const int32_t i = codepage_index_by_name(default_codepage_name());
-    const FXWString title(i == -1 ? u"" : codepage_titles.item(i));
+    const int32_t i = codepage_index_by_name(pages, default_codepage_name());
+    const FXWString title(i == -1 ? u"" : pages.titles.item(i));
     switcher->handle(box, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING),
                      const_cast<char16_t*>(title.isEmpty() ? nullptr : title.text()));
     // Making an item current also shows its title; a first code page off
     // the list leaves item 0 current under an empty text, so that the box
     // does not name an encoding the view is not using.
-    box->setCurrentItem(i == -1 ? 0 : codepage_combo_index(i));
+    box->setCurrentItem(i == -1 ? 0 : codepage_combo_index(pages, i));
     box->setText(title);
 }
 
 void fx_sve_window::setTitleText() {
-    const icu::UnicodeString base = window_title_base(!editing);
+    const icu::UnicodeString base = window_title_base(*editor_, !editing);
     da_set(api_cur_disk, uint64_t(diskNumber));
     const icu::UnicodeString position = decimal(da_get(api_disk_num));
     icu::UnicodeString out;
@@ -270,10 +275,10 @@ void fx_sve_window::create() {
     toolBar2Shell->create();
     setFocus();
     if (restoredGeometry) return;
-    if (sve_char_width > 0) setWidth(72 * sve_char_width + 2 + switcher->viewScrollbarWidth());
+    if (editor_->char_width > 0) setWidth(72 * editor_->char_width + 2 + switcher->viewScrollbarWidth());
     // A window opened without a size shows a screenful of lines, not the
     // few that the bars leave of its smallest height.
-    if (!givenHeight && sve_line_height > 0) setHeight(getDefaultHeight() + 24 * sve_line_height);
+    if (!givenHeight && editor_->line_height > 0) setHeight(getDefaultHeight() + 24 * editor_->line_height);
 }
 
 FXuint fx_sve_window::execute(FXuint placement) {
@@ -336,9 +341,9 @@ FXint fx_sve_window::onClose(FXObject* sender, FXSelector sel, void* data) {
     const FXint answer = FXTopWindow::onClose(sender, FXSEL(SEL_CLOSE, 0), data);
     // The last window ends the editor, unless an open dialog is shown,
     // from which more windows may come.
-    if (built && open_windows == 1) sve_cache_note_last_close();
-    if (built && --open_windows == 0 && sve_open_dialogs == 0) {
-        if (sve_permissions && sve_permissions->isStandalone())
+    if (built && open_windows == 1) sve_cache_note_last_close(*editor_);
+    if (built && --open_windows == 0 && editor_->open_dialogs == 0) {
+        if (editor_->permissions && editor_->permissions->isStandalone())
             getApp()->exit(0);
         else
             getApp()->stopModal(this, 1);

@@ -29,7 +29,10 @@ public:
 
     // An area of count sectors from first on the disk of that number,
     // opened with the cursor at sector:offset. The count is clipped to the
-    // disk's end and to what the editor's 32-bit places can address.
+    // disk's end and to what the editor's 32-bit places can address. The
+    // window belongs to the running editor: hosts make it through the
+    // toolkit's window signatures (the wiper's viewer derives its own), so
+    // it takes the editor there and hands it to everything it builds.
     fx_sve_window(FXApp* app, int32_t disk_number, uint32_t first, uint64_t count, uint32_t sector, uint32_t offset,
                   FXuint options = DECOR_ALL, FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0);
     fx_sve_window(FXWindow* owner, int32_t disk_number, uint32_t first, uint64_t count, uint32_t sector,
@@ -76,6 +79,7 @@ private:
     void setTitleText();
     FXWindow* barOf(FXSelector id) const;
 
+    sve_editor* editor_ = nullptr;
     FXIcon* windowIcon = nullptr;
     int32_t diskNumber = 0;
     uint32_t firstSector = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_progress.h"
 #include "diskeditor/sve_save_dlg.h"
@@ -36,8 +36,8 @@ public:
         progress_ = new sve_progress(owner_or_root(owner), title, cancel);
         progress_->create();
         progress_->show(PLACEMENT_SCREEN);
-        sve_app->beginModal(progress_);
-        sve_app->repaint();
+        app()->beginModal(progress_);
+        app()->repaint();
     }
     void progressStep(FXint step) override {
         if (progress_) progress_->setProgress(FXuint(step));
@@ -64,17 +64,17 @@ public:
         return askSaveSectors(owner_or_root(owner), sectors);
     }
     FXTimer* addTimeout(FXint ms, FXObject* target, FXSelector selector) override {
-        return sve_app ? sve_app->addTimeout(ms, target, selector) : nullptr;
+        return app() ? app()->addTimeout(ms, target, selector) : nullptr;
     }
-    FXTimer* removeTimeout(FXTimer* timer) override { return sve_app ? sve_app->removeTimeout(timer) : nullptr; }
+    FXTimer* removeTimeout(FXTimer* timer) override { return app() ? app()->removeTimeout(timer) : nullptr; }
     FXChore* addChore(FXObject* target, FXSelector selector) override {
-        return sve_app ? sve_app->addChore(target, selector) : nullptr;
+        return app() ? app()->addChore(target, selector) : nullptr;
     }
-    FXChore* removeChore(FXChore* chore) override { return sve_app ? sve_app->removeChore(chore) : nullptr; }
+    FXChore* removeChore(FXChore* chore) override { return app() ? app()->removeChore(chore) : nullptr; }
     icu::Collator* collator() override {
         // The application's shared collator; one of our own only without
         // an application.
-        if (sve_app) return sve_app->getCollator();
+        if (app()) return app()->getCollator();
         if (!collator_) {
             UErrorCode status = U_ZERO_ERROR;
             collator_.reset(icu::Collator::createInstance(status));
@@ -84,17 +84,22 @@ public:
     }
 
 private:
-    static bool gui() { return sve_app && sve_app->isInitialized(); }
-    static FXWindow* owner_or_root(FXWindow* owner) { return owner ? owner : sve_app->getRootWindow(); }
+    // The seam serves the running editor's application.
+    static FXApp* app() {
+        sve_editor* editor = sve_running_editor();
+        return editor ? editor->app : nullptr;
+    }
+    static bool gui() { return app() && app()->isInitialized(); }
+    static FXWindow* owner_or_root(FXWindow* owner) { return owner ? owner : app()->getRootWindow(); }
     void close_progress() {
         if (!progress_) return;
-        sve_app->endModal(progress_);
+        app()->endModal(progress_);
         progress_->destroy();
         delete progress_;
         progress_ = nullptr;
     }
     void events() {
-        if (sve_app && sve_app->isInitialized()) sve_app->runWhileEvents();
+        if (app() && app()->isInitialized()) app()->runWhileEvents();
     }
     std::unique_ptr<icu::Collator> collator_;
     sve_progress* progress_ = nullptr;

@@ -10,8 +10,6 @@
 #include "diskeditor/sve_specimen.h"
 #include "diskmodel/disks/disk.h"
 
-sve_block sve_clipboard;
-
 namespace {
 
 // Views whose copies go back by their own rule.

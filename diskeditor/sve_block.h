@@ -1,6 +1,6 @@
 #pragma once
-// The editor's clipboard block: a run copied in one view and pasted at a
-// place, in any editor window of the process.
+// The editor's clipboard block (one per editor): a run copied in one view
+// and pasted at a place, in any editor window of the process.
 #include <cstdint>
 #include <memory>
 
@@ -49,6 +49,3 @@ private:
     bool pasteInSector(const sve_position& place);
     bool pasteAcross(const sve_position& place);
 };
-
-// The one block of the process.
-extern sve_block sve_clipboard;

@@ -2,16 +2,27 @@
 
 #include <cstring>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_position.h"
 #include "diskeditor/sve_services.h"
 #include "diskmodel/disks/disk.h"
 
+namespace {
+
+// The running editor's cache, null while no editor window keeps it.
+sve_list* cache_list() {
+    sve_editor* editor = sve_running_editor();
+    return editor ? editor->cache : nullptr;
+}
+
+}  // namespace
+
 sve_sector* cache_find(const sve_position& place) { return cache_find_sector(place.disk, place.sector); }
 
 sve_sector* cache_find_sector(const stddisk* disk, uint32_t number) {
-    if (!sve_cache) return nullptr;
-    for (sve_list::node* n = sve_cache->head(); n; n = n->next) {
+    sve_list* cache = cache_list();
+    if (!cache) return nullptr;
+    for (sve_list::node* n = cache->head(); n; n = n->next) {
         auto* s = static_cast<sve_sector*>(n->element);
         if (s->disk == disk && s->number == number) return s;
     }
@@ -19,10 +30,11 @@ sve_sector* cache_find_sector(const stddisk* disk, uint32_t number) {
 }
 
 sve_sector* cache_create(const sve_position& place, bool add_reference) {
-    if (!sve_cache) return nullptr;
+    sve_list* cache = cache_list();
+    if (!cache) return nullptr;
     auto* s = new sve_sector(place.disk, place.sector);
     if (add_reference) s->refs = 1;
-    sve_cache->append(s);
+    cache->append(s);
     return s;
 }
 
@@ -41,12 +53,13 @@ void cache_release(const sve_position& place, bool drop_reference) {
         return;
     }
     if (drop_reference) s->refs = 0;
-    if (sve_cache->remove(s)) delete s;
+    if (cache_list()->remove(s)) delete s;
 }
 
 std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk) {
     std::vector<sve_sector*> out;
-    for (sve_list::node* n = sve_cache ? sve_cache->head() : nullptr; n; n = n->next) {
+    sve_list* cache = cache_list();
+    for (sve_list::node* n = cache ? cache->head() : nullptr; n; n = n->next) {
         auto* s = static_cast<sve_sector*>(n->element);
         if (s->hasChanges() && (!disk || s->disk == disk)) out.push_back(s);
     }
@@ -56,11 +69,12 @@ std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk) {
 bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
     if (!disk || !buffer) return count == 0;
     const uint32_t size = disk->sector_size;
+    sve_list* cache = cache_list();
     while (count != 0) {
         // The cached sector of this disk with the lowest number in the run.
         sve_sector* cached = nullptr;
-        if (sve_cache)
-            for (sve_list::node* n = sve_cache->head(); n; n = n->next) {
+        if (cache)
+            for (sve_list::node* n = cache->head(); n; n = n->next) {
                 auto* s = static_cast<sve_sector*>(n->element);
                 if (s->disk != disk || s->number < first || uint64_t(s->number) >= uint64_t(first) + count)
                     continue;
@@ -71,7 +85,7 @@ bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) 
             uint32_t done = 0;
             if (!disk->transfer(disk_read, first, buffer, n, done)) {
                 // The sectors before the failed one were transferred.
-                read_error_box(sve_progress_owner, first + (done < n ? done : 0));
+                read_error_box(current_progress_owner(), first + (done < n ? done : 0));
                 return false;
             }
             first += n;
@@ -81,7 +95,7 @@ bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) 
         if (cached) {
             const uint8_t* bytes = cached->data();
             if (!cached->readable) {
-                read_error_box(sve_progress_owner, cached->number);
+                read_error_box(current_progress_owner(), cached->number);
                 return false;
             }
             std::memcpy(buffer, bytes, size);

@@ -1,7 +1,6 @@
 #pragma once
-// The process-wide cache of sectors that the editor's views stand on
-// (sve_cache). Entries match by disk object and sector number, never by
-// disk number.
+// The running editor's cache of the sectors that its views stand on.
+// Entries match by disk object and sector number, never by disk number.
 #include <cstdint>
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "diskeditor/sve_cache.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/sve_ui.h"
 #include "diskeditor/sve_view_host.h"
@@ -53,14 +53,14 @@ void sve_control::clearSelection() {
 }
 
 void sve_control::startExtending() {
-    clearAllSelections();
+    clearAllSelections(editor());
     extending = true;
     marked = false;
     acquireSelection();
 }
 
 void sve_control::startMarked() {
-    clearAllSelections();
+    clearAllSelections(editor());
     marked = true;
     extending = false;
     acquireSelection();
@@ -94,8 +94,9 @@ bool sve_control::canUseSelection() { return switcher->selectionHeld() && !isSel
 bool sve_control::foreignSelection() { return switcher->selectionHeld() && !hasSelection(); }
 
 bool sve_control::otherViewOn(const stddisk* on, uint32_t sector_number) const {
-    if (!sve_views) return false;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next) {
+    const sve_list* views = editor().views;
+    if (!views) return false;
+    for (sve_list::node* n = views->head(); n; n = n->next) {
         auto* view = static_cast<sve_control*>(n->element);
         if (view == this || !view->cursor) continue;
         if (view->cursor->disk == on && view->cursor->sector == sector_number) return true;
@@ -194,20 +195,21 @@ bool sve_carry_out_answer(const std::vector<sve_sector*>& sectors, int32_t answe
     return written;
 }
 
-void sve_control::refreshAll() {
-    if (!sve_views) return;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next)
+void sve_control::refreshAll(sve_editor& editor) {
+    if (!editor.views) return;
+    for (sve_list::node* n = editor.views->head(); n; n = n->next)
         static_cast<sve_control*>(n->element)->refresh();
 }
 
-void sve_control::clearAllSelections() {
-    if (!sve_views) return;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next)
+void sve_control::clearAllSelections(sve_editor& editor) {
+    if (!editor.views) return;
+    for (sve_list::node* n = editor.views->head(); n; n = n->next)
         static_cast<sve_control*>(n->element)->clearSelection();
 }
 
 void sve_control::closeWindow() {
-    if (!sve_permissions || !sve_permissions->isStandalone()) return;
+    sve_specimen* permissions = editor().permissions;
+    if (!permissions || !permissions->isStandalone()) return;
     FXWindow* view = window();
     FXWindow* top = view ? view->getShell() : nullptr;
     if (top) top->handle(view, FXSEL(SEL_CLOSE, 0), nullptr);

@@ -8,13 +8,14 @@
 
 #include "diskeditor/sve_list.h"
 #include "diskeditor/sve_position.h"
+#include "diskeditor/sve_view_host.h"
 #include "toolkit/fxdefs.h"
 
 class FXObject;
 class FXWindow;
+class sve_editor;
 class sve_form;
 class sve_sector;
-class sve_view_host;
 class stddisk;
 struct FXChore;
 struct FXTimer;
@@ -86,8 +87,11 @@ public:
     // one-sector question for one; none asked for none, answering 1).
     int32_t askSave(const std::vector<sve_sector*>& sectors);
 
-    static void refreshAll();
-    static void clearAllSelections();
+    // The editor of the view's window.
+    sve_editor& editor() const { return switcher->editor(); }
+    // Every open view of the editor.
+    static void refreshAll(sve_editor& editor);
+    static void clearAllSelections(sve_editor& editor);
     void closeWindow();
 
     // A held button repeats at most at the timer's pace and only when the

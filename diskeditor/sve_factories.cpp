@@ -1,6 +1,6 @@
 #include "diskeditor/sve_factories.h"
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXDialogBox.h"
@@ -96,8 +96,8 @@ FXMenuCommand* make_menu_command(FXComposite* pane, const char16_t* text, FXIcon
     return new FXMenuCommand(pane, text_or_empty(text), icon, target, id, 0);
 }
 
-FXIcon* make_icon(const void* bytes, FXuint size) {
-    return new FXPNGIcon(sve_app, bytes, size, 0, IMAGE_THREESTATE | IMAGE_ALPHA, 1, 1);
+FXIcon* make_icon(FXApp* app, const void* bytes, FXuint size) {
+    return new FXPNGIcon(app, bytes, size, 0, IMAGE_THREESTATE | IMAGE_ALPHA, 1, 1);
 }
 
 FXButton* make_button_row(FXComposite* parent, FXObject* target, FXint default_index, FXint spacing,

@@ -6,6 +6,7 @@
 #include "toolkit/FXWString.h"
 #include "toolkit/fxdefs.h"
 
+class FXApp;
 class FXButton;
 class FXComposite;
 class FXHorizontalFrame;
@@ -39,7 +40,7 @@ FXMenuTitle* make_menu_title(FXComposite* bar, const char16_t* text, FXPopup* pa
 FXMenuCommand* make_menu_command(FXComposite* pane, const char16_t* text, FXIcon* icon, FXObject* target,
                                  FXSelector id);
 // A PNG icon of the editor's application from the image's bytes.
-FXIcon* make_icon(const void* bytes, FXuint size);
+FXIcon* make_icon(FXApp* app, const void* bytes, FXuint size);
 
 // One button of a row: its identifier and text.
 struct sve_button_spec {

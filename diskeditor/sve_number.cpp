@@ -4,6 +4,8 @@
 
 #include "diskeditor/field_values.h"
 #include "diskeditor/fx_form_view.h"
+#include "diskeditor/sve_editor.h"
+#include "diskeditor/sve_view_host.h"
 #include "diskeditor/sve_sector.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXFont.h"
@@ -109,7 +111,7 @@ FXint sve_number::onChanged(FXObject*, FXSelector, void*) {
 }
 
 FXint sve_number::onSelectionGained(FXObject*, FXSelector, void*) {
-    sve_control::clearAllSelections();
+    sve_control::clearAllSelections(view->switcher->editor());
     return 1;
 }
 

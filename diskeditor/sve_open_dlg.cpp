@@ -5,7 +5,7 @@
 #include "diskeditor/fx_sve_window.h"
 #include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_factories.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_help_dlg.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_pictures.h"
@@ -50,8 +50,8 @@ FXIcon* window_mini_icon(FXApp* app) {
     return new FXPNGIcon(app, sve_picture_bytes(picture_window), sve_picture_length(picture_window), 0, 0x8, 1, 1);
 }
 
-FXWString dialog_title() {
-    const icu::Formattable base[1] = {icu::Formattable(window_title_base(false))};
+FXWString dialog_title(const sve_editor& editor) {
+    const icu::Formattable base[1] = {icu::Formattable(window_title_base(editor, false))};
     icu::UnicodeString out;
     UErrorCode status = U_ZERO_ERROR;
     format_message(icu::UnicodeString(sve_text(msg_title)), base, 1, out, status);
@@ -67,28 +67,31 @@ void show_window(fx_sve_window* window, bool restored) {
 
 }  // namespace
 
-sve_open_dlg::sve_open_dlg(FXApp* app)
-    : FXDialogBox(app, FXWString(), dialog_options | DECOR_RESIZE, 0, 0, dialog_width, 0, 0, 0, 0, 0, 0, 0),
-      miniIcon(window_mini_icon(app)) {
+sve_open_dlg::sve_open_dlg(sve_editor& editor)
+    : FXDialogBox(editor.app, FXWString(), dialog_options | DECOR_RESIZE, 0, 0, dialog_width, 0, 0, 0, 0, 0,
+                  0, 0),
+      editor(&editor),
+      miniIcon(window_mini_icon(editor.app)) {
     setMiniIcon(miniIcon);
     build();
 }
 
-sve_open_dlg::sve_open_dlg(FXWindow* owner)
-    : FXDialogBox(owner, FXWString(), dialog_options, 0, 0, dialog_width, 0, 0, 0, 0, 0, 0, 4) {
+sve_open_dlg::sve_open_dlg(FXWindow* owner, sve_editor& editor)
+    : FXDialogBox(owner, FXWString(), dialog_options, 0, 0, dialog_width, 0, 0, 0, 0, 0, 0, 4),
+      editor(&editor) {
     build();
 }
 
 sve_open_dlg::~sve_open_dlg() {
-    if (counted && sve_open_dialogs > 0) --sve_open_dialogs;
+    if (counted && editor->open_dialogs > 0) --editor->open_dialogs;
     delete browser;
     delete miniIcon;
 }
 
 void sve_open_dlg::build() {
-    ++sve_open_dialogs;
+    ++editor->open_dialogs;
     counted = true;
-    setTitle(dialog_title());
+    setTitle(dialog_title(*editor));
 
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     new FXLabel(frame, FXWString(sve_text(msg_choose)), nullptr, ICON_BEFORE_TEXT | JUSTIFY_LEFT | LAYOUT_FILL_X, 0,
@@ -124,7 +127,7 @@ void sve_open_dlg::hide() {
     // all may have set the count to none while the dialog stood.
     if (counted) {
         counted = false;
-        if (sve_open_dialogs > 0) --sve_open_dialogs;
+        if (editor->open_dialogs > 0) --editor->open_dialogs;
     }
     FXDialogBox::hide();
 }
@@ -170,15 +173,15 @@ FXint sve_open_dlg::onCmdOpen(FXObject*, FXSelector, void*) {
     // to open.
     if (!chosen) return 1;
     hide();
-    show_window(sve_open_editor_window(diskNumber, firstSector, sectorCount, firstSector, 0), false);
+    show_window(sve_open_editor_window(*editor, diskNumber, firstSector, sectorCount, firstSector, 0), false);
     return 1;
 }
 
 FXint sve_open_dlg::onClose(FXObject*, FXSelector, void*) {
     hide();
     destroy();
-    if (sve_open_dialogs == 0 && fx_sve_window::openWindows() == 0) {
-        if (sve_permissions && sve_permissions->isStandalone())
+    if (editor->open_dialogs == 0 && fx_sve_window::openWindows() == 0) {
+        if (editor->permissions && editor->permissions->isStandalone())
             getApp()->exit(0);
         else
             getApp()->stopModal(this, 1);
@@ -191,24 +194,24 @@ FXint sve_open_dlg::onCmdHelp(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-sve_open_dlg* sve_show_open_dialog() {
-    auto* dialog = new sve_open_dlg(sve_app);
+sve_open_dlg* sve_show_open_dialog(sve_editor& editor) {
+    auto* dialog = new sve_open_dlg(editor);
     dialog->create();
     dialog->show(PLACEMENT_SCREEN);
     return dialog;
 }
 
-fx_sve_window* sve_open_editor_window(uint32_t disk_number, uint32_t first, uint64_t count, uint32_t sector,
-                                      uint32_t offset) {
-    auto* window =
-        new fx_sve_window(sve_app, int32_t(disk_number), first, count, sector, offset, DECOR_ALL, 0, 0, 0, editor_height);
+fx_sve_window* sve_open_editor_window(sve_editor& editor, uint32_t disk_number, uint32_t first,
+                                      uint64_t count, uint32_t sector, uint32_t offset) {
+    auto* window = new fx_sve_window(editor.app, int32_t(disk_number), first, count, sector, offset,
+                                     DECOR_ALL, 0, 0, 0, editor_height);
     window->setStateKey(u"MAIN");
     return window;
 }
 
-bool sve_reopen_last() {
-    if (!sve_app || !sve_app->getRegistry()) return false;
-    FXRegistry& reg = sve_app->reg();
+bool sve_reopen_last(sve_editor& editor) {
+    if (!editor.app || !editor.app->getRegistry()) return false;
+    FXRegistry& reg = editor.app->reg();
     constexpr FXuint none = 0xFFFFFFFFu;
     const uint32_t disk = reg.readUnsignedEntry(u"SWITCHER", u"DiskNum", none);
     const uint32_t first = reg.readUnsignedEntry(u"SWITCHER", u"FirstSector", none);
@@ -226,7 +229,8 @@ bool sve_reopen_last() {
     if (first > last || count == 0 || end - 1 > last) return false;
     if (sector < first || sector >= end || pos >= da_get(api_sector_size)) return false;
 
-    fx_sve_window* window = sve_open_editor_window(uint32_t(da_get(api_cur_disk)), first, count, sector, pos);
+    fx_sve_window* window =
+        sve_open_editor_window(editor, uint32_t(da_get(api_cur_disk)), first, count, sector, pos);
     window->setRestoredGeometry(true);
     show_window(window, true);
     return true;

@@ -14,6 +14,7 @@ class FXIcon;
 class FXQDaBrowser;
 class FXQDaGraphView;
 class fx_sve_window;
+class sve_editor;
 
 class sve_open_dlg : public FXDialogBox {
     FXDECLARE(sve_open_dlg)
@@ -27,8 +28,9 @@ public:
         ID_HELP = 63,
     };
 
-    explicit sve_open_dlg(FXApp* app);
-    explicit sve_open_dlg(FXWindow* owner);
+    // A dialog of the editor's application, or one over an owner window.
+    explicit sve_open_dlg(sve_editor& editor);
+    sve_open_dlg(FXWindow* owner, sve_editor& editor);
     ~sve_open_dlg() override;
 
     void create() override;
@@ -53,6 +55,7 @@ public:
 private:
     void build();
 
+    sve_editor* editor = nullptr;
     uint32_t diskNumber = 0;
     uint32_t firstSector = 0;
     // A whole disk of 2^32 sectors counts one more than 32 bits hold.
@@ -66,15 +69,15 @@ private:
 };
 
 // Makes, creates and shows a new open dialog centred on the screen.
-sve_open_dlg* sve_show_open_dialog();
+sve_open_dlg* sve_show_open_dialog(sve_editor& editor);
 
 // A new editor window of the application on count sectors from first of
 // the disk of that number, the cursor at sector:offset; not yet created.
 // Its geometry is kept under the settings key "MAIN".
-fx_sve_window* sve_open_editor_window(uint32_t disk_number, uint32_t first, uint64_t count, uint32_t sector,
-                                      uint32_t offset);
+fx_sve_window* sve_open_editor_window(sve_editor& editor, uint32_t disk_number, uint32_t first,
+                                      uint64_t count, uint32_t sector, uint32_t offset);
 
 // Opens a window on the place the settings section "SWITCHER" holds, with
 // the window's saved geometry; false (and nothing opened) when a value is
 // missing or the place does not fit the disk at the saved position.
-bool sve_reopen_last();
+bool sve_reopen_last(sve_editor& editor);

@@ -21,17 +21,17 @@ void sve_pattern::setLength(uint32_t n) {
     length = n;
 }
 
-const char* sve_pattern::codePageName() const {
-    const char* name = codepage_names.item(codePage);
+const char* sve_pattern::codePageName(const sve_codepages& pages) const {
+    const char* name = pages.names.item(codePage);
     return name ? name : "";
 }
 
-bool sve_pattern::isUtf16() const {
-    const char* name = codePageName();
+bool sve_pattern::isUtf16(const sve_codepages& pages) const {
+    const char* name = codePageName(pages);
     return *name && std::strcmp(name, sve_byte_text(msg_utf16_name)) == 0;
 }
 
-void sve_pattern::prepare(bool utf16, const icu::Collator* collator) {
+void sve_pattern::prepare(const sve_codepages& pages, bool utf16, const icu::Collator* collator) {
     if (table) return;
     const bool wide = wideUnits(utf16);
     const uint32_t size = tableSize(utf16);
@@ -41,7 +41,7 @@ void sve_pattern::prepare(bool utf16, const icu::Collator* collator) {
 
     // Bytes of a code page are compared as its characters only when the
     // code page has a converter; without one they are raw bytes.
-    UConverter* converter = wide || utf16 ? nullptr : codepage_converter(codePage);
+    UConverter* converter = wide || utf16 ? nullptr : codepage_converter(pages, codePage);
     const bool by_character = ignoreCase && collator && (wide || converter);
     std::unique_ptr<icu::Collator> primary;
     if (by_character) {

@@ -13,6 +13,8 @@
 
 #include <unicode/coll.h>
 
+struct sve_codepages;
+
 class sve_pattern {
 public:
     static constexpr uint32_t max_length = 48;
@@ -35,10 +37,11 @@ public:
 
     // n new bytes for the caller to fill; the table stays.
     void setLength(uint32_t n);
-    // The 8-bit converter name of the pattern's code page, "" for none.
-    const char* codePageName() const;
+    // The 8-bit converter name of the pattern's code page among the
+    // editor's, "" for none.
+    const char* codePageName(const sve_codepages& pages) const;
     // Whether the pattern's code page is the UTF-16 one (message 1433).
-    bool isUtf16() const;
+    bool isUtf16(const sve_codepages& pages) const;
     void dropTable() { table.reset(); }
 
     // Whether units are 16-bit: case ignored in UTF-16.
@@ -51,5 +54,5 @@ public:
     // primary-strength copy of the collator (the one given is left as it
     // is). Bytes are compared exactly when no code page (or no converter for
     // it) is chosen, or no collator is given, whatever the ignore-case flag.
-    void prepare(bool utf16, const icu::Collator* collator);
+    void prepare(const sve_codepages& pages, bool utf16, const icu::Collator* collator);
 };

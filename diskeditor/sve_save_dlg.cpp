@@ -1,7 +1,7 @@
 #include "diskeditor/sve_save_dlg.h"
 
 #include "diskeditor/sve_factories.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
 #include "diskmodel/disks/disk.h"
@@ -42,8 +42,10 @@ FXint ask(FXWindow* owner, const Arguments&... arguments) {
 
 std::vector<sve_sector*> changed_in_cache() {
     std::vector<sve_sector*> out;
-    if (sve_cache)
-        for (sve_list_iterator it(*sve_cache); it.valid(); it.advance()) {
+    // The dialog is made behind the services' seam, which carries no editor.
+    sve_editor* editor = sve_running_editor();
+    if (editor && editor->cache)
+        for (sve_list_iterator it(*editor->cache); it.valid(); it.advance()) {
             auto* cached = static_cast<sve_sector*>(it.current());
             if (cached->hasChanges()) out.push_back(cached);
         }

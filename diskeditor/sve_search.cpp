@@ -51,8 +51,8 @@ const uint8_t* scan_buffer(const uint8_t* data, uint64_t data_length, const uint
     return nullptr;
 }
 
-bool search_range(sve_position& result, const sve_position& start, uint32_t last, sve_pattern& pattern, bool utf16,
-                  const icu::Collator* collator) {
+bool search_range(sve_position& result, const sve_position& start, uint32_t last, const sve_codepages& pages,
+                  sve_pattern& pattern, bool utf16, const icu::Collator* collator) {
     result.sector = start.sector;
     result.offset = start.offset;
     stddisk* disk = start.disk;
@@ -63,7 +63,7 @@ bool search_range(sve_position& result, const sve_position& start, uint32_t last
     const uint32_t size = disk->sector_size;
     if (start.sector > last || start.offset >= size || (pattern.atOffset && pattern.offset >= size)) return false;
 
-    pattern.prepare(utf16, collator);
+    pattern.prepare(pages, utf16, collator);
     std::vector<uint8_t> buffer(uint64_t(chunk_sectors) * size);
     uint8_t* const base = buffer.data();
     uint64_t remaining = uint64_t(last) - start.sector + 1;

@@ -25,5 +25,6 @@ const uint8_t* scan_buffer(const uint8_t* data, uint64_t data_length, const uint
 // cancelled. An empty pattern, a 16-bit pattern of odd length or a start
 // outside the area is refused at once: not found, result at the start,
 // nothing read.
-bool search_range(sve_position& result, const sve_position& start, uint32_t last, sve_pattern& pattern, bool utf16,
-                  const icu::Collator* collator);
+// The pattern's code page is one of pages.
+bool search_range(sve_position& result, const sve_position& start, uint32_t last, const sve_codepages& pages,
+                  sve_pattern& pattern, bool utf16, const icu::Collator* collator);

@@ -7,6 +7,7 @@
 
 #include "diskeditor/codepages.h"
 #include "diskeditor/sve_factories.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_help_dlg.h"
 #include "diskeditor/sve_hex_field.h"
 #include "diskeditor/sve_messages.h"
@@ -101,10 +102,12 @@ FXWString decode_bytes(UConverter* converter, const uint8_t* bytes, uint32_t n) 
 
 }  // namespace
 
-sve_search_dlg::sve_search_dlg(FXWindow* owner, FXFont* font, FXint char_width, sve_pattern& pattern_,
-                               uint32_t sector_size)
+sve_search_dlg::sve_search_dlg(FXWindow* owner, FXFont* font, FXint char_width, const sve_codepages& pages_,
+                               sve_pattern& pattern_, uint32_t sector_size)
     : FXDialogBox(owner, FXWString(sve_text(msg_title)), dialog_options, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
-      pattern(&pattern_), sectorSize(sector_size) {
+      pages(&pages_),
+      pattern(&pattern_),
+      sectorSize(sector_size) {
     if (!font) font = getApp()->getNormalFont();
     FXMatrix* matrix = make_matrix(this, 2);
     make_label(matrix, sve_text(msg_text));
@@ -116,9 +119,10 @@ sve_search_dlg::sve_search_dlg(FXWindow* owner, FXFont* font, FXint char_width, 
     make_label(matrix, sve_text(msg_codepage));
     codePageBox = new FXComboBox(matrix, codepage_columns, codepage_visible, this, ID_CODEPAGE,
                                  COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK);
-    for (int32_t i = 0; codepage_names.item(i) && codepage_titles.item(i); ++i)
-        if (codepage_converter(i)) codePageBox->appendItem(FXWString(codepage_titles.item(i)));
-    const char16_t* title = codepage_converter(pattern->codePage) ? codepage_titles.item(pattern->codePage) : nullptr;
+    for (int32_t i = 0; pages->names.item(i) && pages->titles.item(i); ++i)
+        if (codepage_converter(*pages, i)) codePageBox->appendItem(FXWString(pages->titles.item(i)));
+    const char16_t* title =
+        codepage_converter(*pages, pattern->codePage) ? pages->titles.item(pattern->codePage) : nullptr;
     codePageBox->setText(title ? FXWString(title) : FXWString());
     matchCaseButton = new FXCheckButton(this, FXWString(sve_text(msg_match_case)), this, ID_MATCH_CASE);
     matchCaseButton->setCheck(pattern->ignoreCase ? FALSE : TRUE);
@@ -143,7 +147,8 @@ FXint sve_search_dlg::onChangedText(FXObject* sender, FXSelector, void*) {
     const FXWString text = textField->getText();
     uint8_t buffer[sve_pattern::max_length];
     uint32_t count = 0;
-    encode_text(codepage_converter(pattern->codePage), text.text(), int32_t(text.length()), buffer, count);
+    encode_text(codepage_converter(*pages, pattern->codePage), text.text(), int32_t(text.length()), buffer,
+                count);
     pattern->setLength(count);
     if (count) std::memcpy(pattern->bytes.get(), buffer, count);
     hexField->update();
@@ -156,12 +161,13 @@ FXint sve_search_dlg::onVerifyText(FXObject*, FXSelector, void* ptr) {
     const int32_t n = text ? int32_t(std::char_traits<char16_t>::length(text)) : 0;
     uint8_t buffer[sve_pattern::max_length];
     uint32_t count = 0;
-    return encode_text(codepage_converter(pattern->codePage), text, n, buffer, count) ? 0 : 1;
+    return encode_text(codepage_converter(*pages, pattern->codePage), text, n, buffer, count) ? 0 : 1;
 }
 
 FXint sve_search_dlg::onChangedBytes(FXObject* sender, FXSelector, void*) {
     if (pattern->bytes) {
-        textField->setText(decode_bytes(codepage_converter(pattern->codePage), pattern->bytes.get(), pattern->length));
+        textField->setText(decode_bytes(codepage_converter(*pages, pattern->codePage), pattern->bytes.get(),
+                                        pattern->length));
         textField->update();
     }
     if (sender != this) pattern->textIsSource = false;
@@ -169,7 +175,7 @@ FXint sve_search_dlg::onChangedBytes(FXObject* sender, FXSelector, void*) {
 }
 
 FXint sve_search_dlg::onCmdCodePage(FXObject*, FXSelector, void*) {
-    pattern->codePage = codepage_index_by_title(codePageBox->getText());
+    pattern->codePage = codepage_index_by_title(*pages, codePageBox->getText());
     handle(this, FXSEL(SEL_CHANGED, pattern->textIsSource ? ID_TEXT : ID_BYTES), nullptr);
     return 1;
 }
@@ -202,7 +208,7 @@ FXint sve_search_dlg::onChangedOffset(FXObject*, FXSelector, void*) {
 FXint sve_search_dlg::onUpdAccept(FXObject* sender, FXSelector, void*) {
     // Case-blind UTF-16 compares whole 16-bit units: an odd byte would go
     // uncompared.
-    const bool half_unit = pattern->ignoreCase && pattern->isUtf16() && pattern->length % 2 == 1;
+    const bool half_unit = pattern->ignoreCase && pattern->isUtf16(*pages) && pattern->length % 2 == 1;
     const bool acceptable =
         pattern->length != 0 && !half_unit && (!pattern->atOffset || pattern->offset < sectorSize);
     auto* button = static_cast<FXWindow*>(sender);
@@ -218,7 +224,8 @@ FXint sve_search_dlg::onCmdHelp(FXObject*, FXSelector, void*) {
     return 1;
 }
 
-bool run_search_dlg(FXWindow* owner, sve_pattern& pattern, uint32_t sector_size) {
-    sve_search_dlg dialog(owner, sve_fixed_font, sve_char_width, pattern, sector_size);
+bool run_search_dlg(sve_editor& editor, FXWindow* owner, sve_pattern& pattern, uint32_t sector_size) {
+    sve_search_dlg dialog(owner, editor.fixed_font, editor.char_width, editor.codepages, pattern,
+                          sector_size);
     return dialog.execute(PLACEMENT_SCREEN) != 0;
 }

@@ -14,6 +14,8 @@ class FXCheckButton;
 class FXComboBox;
 class FXFont;
 class FXTextField;
+class sve_editor;
+struct sve_codepages;
 class sve_hex_field;
 class sve_pattern;
 
@@ -34,8 +36,10 @@ public:
     };
 
     // The font and character width of the byte field (the editor's fixed
-    // font); the sector size bounds the offset.
-    sve_search_dlg(FXWindow* owner, FXFont* font, FXint char_width, sve_pattern& pattern, uint32_t sector_size);
+    // font); the pattern's code page is one of pages, which the dialog
+    // offers; the sector size bounds the offset.
+    sve_search_dlg(FXWindow* owner, FXFont* font, FXint char_width, const sve_codepages& pages,
+                   sve_pattern& pattern, uint32_t sector_size);
     ~sve_search_dlg() override;
     // Opens with the whole text selected and focused, so typing replaces it.
     void create() override;
@@ -59,6 +63,7 @@ public:
     FXint onCmdHelp(FXObject*, FXSelector, void*);
 
 private:
+    const sve_codepages* pages = nullptr;
     sve_pattern* pattern = nullptr;
     uint32_t sectorSize = 0;
     FXTextField* textField = nullptr;
@@ -71,5 +76,5 @@ private:
 };
 
 // Runs the dialog modally, centred on the screen, over the owner in the
-// editor's fixed font; whether it was accepted.
-bool run_search_dlg(FXWindow* owner, sve_pattern& pattern, uint32_t sector_size);
+// editor's fixed font and with its code pages; whether it was accepted.
+bool run_search_dlg(sve_editor& editor, FXWindow* owner, sve_pattern& pattern, uint32_t sector_size);

@@ -1,9 +1,8 @@
 #include "diskeditor/sve_services.h"
 
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_ui.h"
-
-FXWindow* sve_progress_owner = nullptr;
 
 namespace {
 constexpr FXuint box_information = 0;
@@ -13,10 +12,17 @@ bool dialog_open = false;
 FXint steps = 0;
 }  // namespace
 
-void set_progress_owner(FXWindow* owner) { sve_progress_owner = owner; }
+FXWindow* current_progress_owner() {
+    sve_editor* editor = sve_running_editor();
+    return editor ? editor->progress_owner : nullptr;
+}
+
+void set_progress_owner(FXWindow* owner) {
+    if (sve_editor* editor = sve_running_editor()) editor->progress_owner = owner;
+}
 
 void progress_start(const FXWString& title, FXuchar* cancel) {
-    sve_current_ui().progressStart(sve_progress_owner, title, cancel);
+    sve_current_ui().progressStart(current_progress_owner(), title, cancel);
     dialog_open = true;
     steps = 0;
 }
@@ -41,7 +47,7 @@ void info_box(FXWindow* owner, const FXWString& text) {
     sve_current_ui().messageBox(owner, box_information, text, buttons_ok);
 }
 
-void owner_info_box(const FXWString& text) { info_box(sve_progress_owner, text); }
+void owner_info_box(const FXWString& text) { info_box(current_progress_owner(), text); }
 
 void read_error_box(FXWindow* owner, uint32_t sector) {
     icu::Formattable argument(int64_t{sector});

@@ -9,8 +9,9 @@
 
 class FXWindow;
 
-// Set by the editor window around each long command, null otherwise.
-extern FXWindow* sve_progress_owner;
+// The running editor's progress owner: set by the editor window around each
+// long command, null otherwise.
+FXWindow* current_progress_owner();
 void set_progress_owner(FXWindow* owner);
 
 // Opens the progress dialog over the progress owner with a title and the

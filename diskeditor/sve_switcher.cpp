@@ -13,7 +13,7 @@
 #include "diskeditor/fx_sve_mbr.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_control.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_history.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
@@ -28,12 +28,6 @@
 #include "toolkit/FXRegistry.h"
 #include "toolkit/FXStatusline.h"
 #include "toolkit/fxmemory.h"
-
-FXFont* sve_fixed_font = nullptr;
-FXint sve_char_width = 0;
-FXint sve_line_height = 0;
-FXuint sve_drag_type = 0;
-FXuint sve_clip_types[2] = {0, 0};
 
 const char16_t* const sve_view_names[sve_view_count] = {u"Hex",      u"PartTable", u"Fat16Boot", u"Fat32Boot",
                                                         u"Fs32Info", u"NtfsBoot",  u"FatDir"};
@@ -124,16 +118,18 @@ FXDEFMAP(sve_switcher) sve_switcher_map[] = {
 
 FXIMPLEMENT(sve_switcher, FXVerticalFrame, sve_switcher_map, ARRAYNUMBER(sve_switcher_map))
 
-sve_switcher::sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t disk_number, uint32_t first,
-                           uint32_t count, uint32_t cursor_sector, uint32_t cursor_offset, sve_switcher_owner* owner)
+sve_switcher::sve_switcher(sve_editor& editor, int32_t initial_view, FXComposite* parent,
+                           uint32_t disk_number, uint32_t first, uint32_t count, uint32_t cursor_sector,
+                           uint32_t cursor_offset, sve_switcher_owner* owner)
     : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y | FRAME_SUNKEN, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
       diskNumber(disk_number),
       disk(find_disk_by_number(disk_number)),
       first_sector(first),
       sector_count(count),
       cursor(disk, cursor_sector, cursor_offset) {
+    editor_ = &editor;
     if (live_switchers == 0) createShared();
-    sve_lists_open();
+    sve_lists_open(*editor_);
     ++live_switchers;
     if (owner && owner->startsInHexView()) initial_view = view_hex;
     startsInHex = owner && owner->startsInHexView();
@@ -142,7 +138,7 @@ sve_switcher::sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t d
 
 sve_switcher::~sve_switcher() {
     if (view) {
-        if (sve_views) sve_views->remove(view);
+        if (editor_->views) editor_->views->remove(view);
         view = nullptr;
     }
     setTarget(nullptr);
@@ -150,7 +146,7 @@ sve_switcher::~sve_switcher() {
     // The frame deletes the view's window with its other children; the
     // lists go after them.
     while (FXWindow* child = getFirst()) delete child;
-    sve_lists_close();
+    sve_lists_close(*editor_);
     if (live_switchers == 0) releaseShared();
 }
 
@@ -158,18 +154,20 @@ int32_t sve_switcher::instances() { return live_switchers; }
 
 void sve_switcher::createShared() {
     FXApp* a = getApp();
-    sve_fixed_font = new FXFont(a, u"Courier New", 10, FONTWEIGHT_NORMAL, FONTSLANT_REGULAR, 0, 0, FONTPITCH_FIXED);
-    sve_fixed_font->create();
-    sve_char_width = sve_fixed_font->getTextWidth(FXWString(u"W"));
-    sve_line_height = sve_fixed_font->getFontHeight();
-    sve_drag_type = a->registerDragType(u"SVE_DRAG_TYPE");
-    sve_clip_types[0] = a->registerDragType(FXWindow::textTypeName);
-    sve_clip_types[1] = sve_drag_type;
+    sve_editor& e = *editor_;
+    e.fixed_font =
+        new FXFont(a, u"Courier New", 10, FONTWEIGHT_NORMAL, FONTSLANT_REGULAR, 0, 0, FONTPITCH_FIXED);
+    e.fixed_font->create();
+    e.char_width = e.fixed_font->getTextWidth(FXWString(u"W"));
+    e.line_height = e.fixed_font->getFontHeight();
+    e.drag_type = a->registerDragType(u"SVE_DRAG_TYPE");
+    e.clip_types[0] = a->registerDragType(FXWindow::textTypeName);
+    e.clip_types[1] = e.drag_type;
 }
 
 void sve_switcher::releaseShared() {
-    delete sve_fixed_font;
-    sve_fixed_font = nullptr;
+    delete editor_->fixed_font;
+    editor_->fixed_font = nullptr;
 }
 
 sve_control* sve_switcher::makeView(int32_t index) {
@@ -202,7 +200,7 @@ void sve_switcher::setView(int32_t index) {
 void sve_switcher::showView(int32_t index, sve_control* made) {
     if (view) {
         releaseSelection();
-        if (sve_views) sve_views->remove(view);
+        if (editor_->views) editor_->views->remove(view);
         FXWindow* w = view->window();
         setTarget(nullptr);
         view = nullptr;
@@ -215,7 +213,7 @@ void sve_switcher::showView(int32_t index, sve_control* made) {
     view = nullptr;
     viewIndex = index;
     view = made ? made : makeView(index);
-    if (sve_views) sve_views->append(view);
+    if (editor_->views) editor_->views->append(view);
     if (id()) {
         // The list boxes of a form make their drop-down panes as they are
         // made; the window that had the focus keeps it.
@@ -244,8 +242,8 @@ bool sve_switcher::prepareClose() {
     std::vector<sve_sector*> changed = cache_changed_sectors(disk);
     std::erase_if(changed, [&](const sve_sector* s) { return view->otherViewOn(s->disk, s->number); });
     if (view->askSave(changed) == 2) return false;
-    if (sve_views) sve_views->remove(view);
-    sve_control::refreshAll();
+    if (editor_->views) editor_->views->remove(view);
+    sve_control::refreshAll(*editor_);
     return true;
 }
 
@@ -330,8 +328,9 @@ FXWindow* sve_switcher::viewWindow() { return view ? view->window() : nullptr; }
 
 FXint sve_switcher::onEncoding(FXObject*, FXSelector, void* data) {
     const FXWString title(data ? static_cast<const char16_t*>(data) : u"");
-    const int32_t index = codepage_index_by_title(title);
-    converter = index == -1 ? nullptr : codepage_converter(index);
+    const sve_codepages& pages = editor_->codepages;
+    const int32_t index = codepage_index_by_title(pages, title);
+    converter = index == -1 ? nullptr : codepage_converter(pages, index);
     if (view) view->refresh();
     search.codePage = index;
     focusView();
@@ -339,7 +338,7 @@ FXint sve_switcher::onEncoding(FXObject*, FXSelector, void* data) {
 }
 
 void sve_switcher::acquireSelection() {
-    if (id()) FXWindow::acquireSelection(sve_clip_types, 2);
+    if (id()) FXWindow::acquireSelection(editor_->clip_types, 2);
 }
 
 void sve_switcher::releaseSelection() {
@@ -364,7 +363,7 @@ void sve_switcher::saveState() {
     reg.writeUnsignedEntry(section, u"Pos", cursor.offset);
     if (viewIndex >= 0 && viewIndex < sve_view_count)
         reg.writeStringEntry(section, u"View", FXWString(sve_view_names[viewIndex]));
-    const char* name = search.codePageName();
+    const char* name = search.codePageName(editor_->codepages);
     if (name && *name) reg.writeStringEntry(section, u"Encoding", FXWString(name, ""));
 }
 
@@ -385,12 +384,13 @@ FXint sve_switcher::restoreState() {
     const FXWString encoding = reg.readStringEntry(section, u"Encoding", FXWString());
     if (!encoding.isEmpty()) {
         std::unique_ptr<char[]> name(ascii_copy(encoding));
-        const int32_t index = name ? codepage_index_by_name(name.get()) : -1;
-        if (index != -1 && codepage_titles.item(index)) {
-            const FXWString title(codepage_titles.item(index));
+        const sve_codepages& pages = editor_->codepages;
+        const int32_t index = name ? codepage_index_by_name(pages, name.get()) : -1;
+        if (index != -1 && pages.titles.item(index)) {
+            const FXWString title(pages.titles.item(index));
             if (encodingBox) encodingBox->setText(title);
-            handle(this, FXSEL(SEL_COMMAND, ID_ENCODING), const_cast<char16_t*>(codepage_titles.item(index)));
-            if (encodingBox) encodingBox->setCurrentItem(codepage_combo_index(index));
+            handle(this, FXSEL(SEL_COMMAND, ID_ENCODING), const_cast<char16_t*>(pages.titles.item(index)));
+            if (encodingBox) encodingBox->setCurrentItem(codepage_combo_index(pages, index));
         }
     }
     return 1;

@@ -23,6 +23,7 @@ class FXFont;
 class FXLabel;
 class FXStatusline;
 class sve_control;
+class sve_editor;
 
 // What the switcher asks of the window that holds it.
 class sve_switcher_owner {
@@ -31,14 +32,6 @@ public:
     // Whether the window always opens in the hex view, whatever was saved.
     virtual bool startsInHexView() const = 0;
 };
-
-// The editor's fixed-pitch font and its cell metrics, made with the first
-// switcher and released with the last.
-extern FXFont* sve_fixed_font;
-extern FXint sve_char_width;
-extern FXint sve_line_height;
-extern FXuint sve_drag_type;
-extern FXuint sve_clip_types[2];
 
 // The views in View menu order, with their settings values and titles.
 constexpr int32_t sve_view_count = 7;
@@ -87,8 +80,10 @@ public:
         ID_DISK_PROPERTIES,
     };
 
-    sve_switcher(int32_t initial_view, FXComposite* parent, uint32_t disk_number, uint32_t first_sector,
-                 uint32_t sector_count, uint32_t cursor_sector, uint32_t cursor_offset,
+    // The first switcher makes the editor's fixed font and drag types, the
+    // last one releases the font.
+    sve_switcher(sve_editor& editor, int32_t initial_view, FXComposite* parent, uint32_t disk_number,
+                 uint32_t first_sector, uint32_t sector_count, uint32_t cursor_sector, uint32_t cursor_offset,
                  sve_switcher_owner* owner);
     ~sve_switcher() override;
 
@@ -185,6 +180,7 @@ public:
     bool editable() const;
 
     // sve_view_host
+    sve_editor& editor() override { return *editor_; }
     stddisk* editedDisk() override { return disk; }
     uint32_t firstSector() override { return first_sector; }
     uint32_t sectorCount() override { return sector_count; }
@@ -218,6 +214,7 @@ public:
     static int32_t instances();
 
 private:
+    sve_editor* editor_ = nullptr;
     bool startsInHex = false;
     void createShared();
     void releaseShared();

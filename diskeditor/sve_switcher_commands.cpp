@@ -112,11 +112,11 @@ FXint sve_switcher::onUpdCopy(FXObject* sender, FXSelector, void*) {
 FXint sve_switcher::onUpdPaste(FXObject* sender, FXSelector, void*) {
     bool on = false;
     if (readable()) {
-        if (clipboardOffers(sve_drag_type)) {
+        if (clipboardOffers(editor_->drag_type)) {
             sve_position place(disk);
             view->getCursor(place);
-            on = sve_clipboard.length != 0 && sve_clipboard.compatible(place, viewIndex);
-        } else if (clipboardOffers(sve_clip_types[0])) {
+            on = editor_->clipboard.length != 0 && editor_->clipboard.compatible(place, viewIndex);
+        } else if (clipboardOffers(editor_->clip_types[0])) {
             // A text field of a form view holds the keyboard focus.
             FXWindow* w = view->window();
             on = focus_window(getApp()) != w && w->hasFocus();
@@ -144,7 +144,7 @@ FXint sve_switcher::onCmdUndo(FXObject*, FXSelector, void*) {
     view->applyEdits();
     if (sve_sector* s = view->currentSector()) s->undoLast(cursor);
     view->cursorMoved(nullptr);
-    sve_control::refreshAll();
+    sve_control::refreshAll(*editor_);
     focusView();
     return 1;
 }
@@ -153,7 +153,7 @@ FXint sve_switcher::onCmdDiscard(FXObject*, FXSelector, void*) {
     if (!view || !editable()) return 1;
     view->applyEdits();
     if (sve_sector* s = view->currentSector()) s->dropChanges();
-    sve_control::refreshAll();
+    sve_control::refreshAll(*editor_);
     focusView();
     return 1;
 }
@@ -165,7 +165,7 @@ FXint sve_switcher::onCmdWriteSector(FXObject*, FXSelector, void*) {
     // sector stays changed and is asked about again.
     if (editable())
         if (sve_sector* s = view->currentSector()) s->save();
-    sve_control::refreshAll();
+    sve_control::refreshAll(*editor_);
     focusView();
     return 1;
 }
@@ -190,15 +190,15 @@ FXint sve_switcher::onCmdCopy(FXObject*, FXSelector, void*) {
         if (view->canUseSelection()) {
             sve_range run(disk);
             view->getSelection(run);
-            sve_clipboard.capture(run, viewIndex);
+            editor_->clipboard.capture(run, viewIndex);
             view->markedToExtending();
-            if (id()) acquireClipboard(sve_clip_types, 2);
+            if (id()) acquireClipboard(editor_->clip_types, 2);
         } else if (view->foreignSelection()) {
             // A text field's selection goes through the toolkit's clipboard;
             // the block no longer stands for what was copied last.
             if (FXWindow* owner = getApp()->getSelectionWindow())
                 owner->handle(view->window(), FXSEL(SEL_COMMAND, text_copy), nullptr);
-            sve_clipboard.clearBlock();
+            editor_->clipboard.clearBlock();
         }
     }
     focusView();
@@ -210,11 +210,11 @@ FXint sve_switcher::onCmdPaste(FXObject*, FXSelector, void*) {
     view->applyEdits();
     if (!editable()) return 1;
     if (readable()) {
-        if (clipboardOffers(sve_drag_type)) {
+        if (clipboardOffers(editor_->drag_type)) {
             sve_position place(disk);
             view->getCursor(place);
-            if (sve_clipboard.length != 0 && sve_clipboard.compatible(place, viewIndex)) {
-                if (sve_clipboard.crossesSector(cursor)) {
+            if (editor_->clipboard.length != 0 && editor_->clipboard.compatible(place, viewIndex)) {
+                if (editor_->clipboard.crossesSector(cursor)) {
                     // Only the hex view shows bytes beyond one sector.
                     if (viewIndex != view_hex) {
                         notice(msg_past_area);
@@ -224,18 +224,18 @@ FXint sve_switcher::onCmdPaste(FXObject*, FXSelector, void*) {
                         focusView();
                         return 1;
                     }
-                    if (!reachable(sve_clipboard.lastSectorAt(cursor), lastSector())) {
+                    if (!reachable(editor_->clipboard.lastSectorAt(cursor), lastSector())) {
                         notice(msg_past_area);
                         return 1;
                     }
                 }
                 {
                     progress_over progress(view->window());
-                    sve_clipboard.pasteAt(place);
+                    editor_->clipboard.pasteAt(place);
                 }
-                sve_control::refreshAll();
+                sve_control::refreshAll(*editor_);
             }
-        } else if (clipboardOffers(sve_clip_types[0])) {
+        } else if (clipboardOffers(editor_->clip_types[0])) {
             FXWindow* focus = focus_window(getApp());
             if (focus && focus != view->window())
                 focus->handle(view->window(), FXSEL(SEL_COMMAND, text_paste), nullptr);
@@ -260,7 +260,7 @@ FXint sve_switcher::onCmdFill(FXObject*, FXSelector, void*) {
                     fill_range(run, value);
                 }
                 view->startExtending();
-                sve_control::refreshAll();
+                sve_control::refreshAll(*editor_);
             }
         }
     }
@@ -317,7 +317,7 @@ FXint sve_switcher::onCmdLoadFromFile(FXObject*, FXSelector, void*) {
             }
         }
     }
-    sve_control::refreshAll();
+    sve_control::refreshAll(*editor_);
     focusView();
     return 1;
 }
@@ -335,7 +335,7 @@ FXint sve_switcher::onCmdFixEntry(FXObject*, FXSelector, void*) {
         // An entry that is whole already leaves no undo record.
         if (repair_table_entry(entry, *disk, cursor.sector)) s->paste(entry, sizeof entry, cursor, at);
     }
-    sve_control::refreshAll();
+    sve_control::refreshAll(*editor_);
     return 1;
 }
 

@@ -8,7 +8,7 @@
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_control.h"
 #include "diskeditor/sve_dialog_hooks.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/sve_search.h"
@@ -100,10 +100,10 @@ FXint sve_switcher::onCmdFollowAtCursor(FXObject* sender, FXSelector, void* data
 FXint sve_switcher::onCmdSearch(FXObject*, FXSelector, void*) {
     if (!view) return 1;
     view->applyEdits();
-    if (readable() && sve_search_dialog) {
+    if (readable() && editor_->search_dialog) {
         // The dialog may change the pattern: its table is made again.
         search.dropTable();
-        if (sve_search_dialog(this, search, disk->sector_size)) findNext(false);
+        if (editor_->search_dialog(*editor_, this, search, disk->sector_size)) findNext(false);
     }
     focusView();
     return 1;
@@ -133,7 +133,9 @@ void sve_switcher::findNext(bool from_next) {
     bool found = false;
     {
         set_progress_owner(view->window());
-        found = search_range(result, from, lastSector(), search, search.isUtf16(), sve_current_ui().collator());
+        const sve_codepages& pages = editor_->codepages;
+        found = search_range(result, from, lastSector(), pages, search, search.isUtf16(pages),
+                             sve_current_ui().collator());
         set_progress_owner(nullptr);
     }
     const bool other_sector = result.sector != cursor.sector;
@@ -158,37 +160,39 @@ void sve_switcher::findNext(bool from_next) {
 
 FXint sve_switcher::onCmdOpen(FXObject*, FXSelector, void*) {
     if (view) view->applyEdits();
-    if (sve_open_new_dialog) sve_open_new_dialog();
+    if (editor_->open_new_dialog) editor_->open_new_dialog(*editor_);
     return 1;
 }
 
 FXint sve_switcher::onCmdCloseAll(FXObject*, FXSelector, void*) {
     // Only an editor of its own closes its windows itself.
-    if (!sve_permissions || !sve_permissions->isStandalone() || !sve_views) return 1;
-    sve_open_dialogs = 0;
-    for (sve_list::node* n = sve_views->head(); n; n = n->next) static_cast<sve_control*>(n->element)->applyEdits();
+    if (!editor_->permissions || !editor_->permissions->isStandalone() || !editor_->views) return 1;
+    editor_->open_dialogs = 0;
+    for (sve_list::node* n = editor_->views->head(); n; n = n->next)
+        static_cast<sve_control*>(n->element)->applyEdits();
     const std::vector<sve_sector*> changed = cache_changed_sectors(nullptr);
     if (!changed.empty()) {
-        for (sve_list::node* n = sve_cache->head(); n; n = n->next) static_cast<sve_sector*>(n->element)->asked = true;
+        for (sve_list::node* n = editor_->cache->head(); n; n = n->next)
+            static_cast<sve_sector*>(n->element)->asked = true;
         const FXint answer = sve_current_ui().askSave(viewWindow() ? viewWindow() : this, nullptr);
         if (answer != 0 && answer != 1) return 1;
         const bool written = sve_carry_out_answer(changed, answer);
-        sve_control::refreshAll();
+        sve_control::refreshAll(*editor_);
         // A sector that could not be written keeps every window open.
         if (!written) return 1;
     }
-    while (sve_views && !sve_views->empty()) {
-        auto* first = static_cast<sve_control*>(sve_views->head()->element);
+    while (editor_->views && !editor_->views->empty()) {
+        auto* first = static_cast<sve_control*>(editor_->views->head()->element);
         first->closeWindow();
         // A window that stays (its close refused) ends the loop.
-        if (sve_views && !sve_views->empty() && sve_views->head()->element == first) break;
+        if (editor_->views && !editor_->views->empty() && editor_->views->head()->element == first) break;
     }
     return 1;
 }
 
 FXint sve_switcher::onCmdAbout(FXObject*, FXSelector, void*) {
     static const about_picture picture;
-    const bool edits = sve_permissions && sve_permissions->canEdit();
+    const bool edits = editor_->permissions && editor_->permissions->canEdit();
     FXPNGIcon icon(getApp(), picture.bytes.get(), picture.length, 0, 0x18, 1, 1);
     showAboutBox(viewWindow(), FXWString(sve_text(msg_product)), edits ? 0x3 : 0x13, 6, 0, 350, &icon, FXWString());
     return 1;

@@ -2,7 +2,7 @@
 
 #include <unicode/fmtable.h>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "files/text/formatting.h"
 
@@ -20,9 +20,10 @@ icu::UnicodeString format_two(const icu::UnicodeString& pattern, const icu::Unic
     return out;
 }
 
-icu::UnicodeString window_title_base(bool read_only) {
+icu::UnicodeString window_title_base(const sve_editor& editor, bool read_only) {
     icu::UnicodeString title(sve_text(msg_title));
-    if (read_only || !sve_permissions || !sve_permissions->canEdit()) title.append(u' ').append(sve_text(msg_read_only));
+    if (read_only || !editor.permissions || !editor.permissions->canEdit())
+        title.append(u' ').append(sve_text(msg_read_only));
     return title;
 }
 

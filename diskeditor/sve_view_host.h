@@ -6,12 +6,16 @@
 #include <cstdint>
 
 class FXWindow;
+class sve_editor;
 class stddisk;
 struct sve_position;
 
 class sve_view_host {
 public:
     virtual ~sve_view_host() = default;
+
+    // The editor the window belongs to; outlives the host.
+    virtual sve_editor& editor() = 0;
 
     virtual stddisk* editedDisk() = 0;
     virtual uint32_t firstSector() = 0;

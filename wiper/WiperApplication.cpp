@@ -5,7 +5,7 @@
 #include <unicode/fmtable.h>
 #include <unicode/unistr.h>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskmodel/diskmodel.h"
 #include "files/mounter/drive_mounter.h"
 #include "files/resources/resource_opener.h"

@@ -22,7 +22,7 @@
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_file_copy.h"
 #include "diskeditor/sve_fill.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskmodel/disks/disk.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"
@@ -71,8 +71,8 @@ int run_bench(bool on_loop, bool warm_only) {
     const std::string file = dir.file("run.bin");
 
     bench_permissions permissions;
-    sve_init(nullptr, &permissions);
-    sve_lists_open();
+    sve_editor& editor = sve_init(nullptr, &permissions);
+    sve_lists_open(editor);
 
     // Something to copy in the first quarter.
     std::vector<uint8_t> chunk(1 << 16);
@@ -100,10 +100,10 @@ int run_bench(bool on_loop, bool warm_only) {
           "conv=notrunc", "status=none"}},
         {"paste",
          [&] {
-             sve_clipboard.capture(sve_range(disk.get(), 0, 0, run_sectors - 1, sector_size - 1), 0);
+             editor.clipboard.capture(sve_range(disk.get(), 0, 0, run_sectors - 1, sector_size - 1), 0);
              const sve_position place(disk.get(), 2 * run_sectors, 0);
              cache_sector_for(place);
-             if (!sve_clipboard.pasteAt(place)) throw std::runtime_error("paste failed");
+             if (!editor.clipboard.pasteAt(place)) throw std::runtime_error("paste failed");
              cache_release(place, true);
          },
          {"dd", in, out, "bs=512", count512, seek512, "conv=notrunc", "status=none"},
@@ -152,8 +152,8 @@ int run_bench(bool on_loop, bool warm_only) {
     }
     if (!can_drop && !warm_only) std::printf("(no cold runs: /proc/sys/vm/drop_caches cannot be written)\n");
 
-    sve_clipboard.clearBlock();
-    sve_lists_close();
+    editor.clipboard.clearBlock();
+    sve_lists_close(editor);
     sve_exit();
     return 0;
 }

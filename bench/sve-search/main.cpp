@@ -21,7 +21,7 @@
 #include "bench/support/guarded_main.h"
 #include "bench/support/rate.h"
 #include "diskeditor/codepages.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_pattern.h"
 #include "diskeditor/sve_search.h"
 #include "diskmodel/disks/disk.h"
@@ -93,8 +93,8 @@ int run_bench(bool warm_only) {
     auto disk = testsupport::image_disk::open(image);
 
     bench_permissions permissions;
-    sve_init(nullptr, &permissions);
-    sve_lists_open();
+    sve_editor& editor = sve_init(nullptr, &permissions);
+    sve_lists_open(editor);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(status));
     if (U_FAILURE(status)) throw std::runtime_error("no collator");
@@ -104,11 +104,11 @@ int run_bench(bool warm_only) {
         pattern.setLength(uint32_t(needle.size()));
         std::memcpy(pattern.bytes.get(), needle.data(), needle.size());
         pattern.ignoreCase = ignore_case;
-        pattern.codePage = ignore_case ? codepage_index_by_name("windows-1252") : -1;
+        pattern.codePage = ignore_case ? codepage_index_by_name(editor.codepages, "windows-1252") : -1;
         sve_position result(disk.get());
         const auto t0 = bench::clock_type::now();
-        if (search_range(result, sve_position(disk.get(), 0, 0), disk->last_sector, pattern, false,
-                         collator.get()))
+        if (search_range(result, sve_position(disk.get(), 0, 0), disk->last_sector, editor.codepages, pattern,
+                         false, collator.get()))
             throw std::runtime_error("the search found the needle");
         return bench::mb_per_s(image_bytes, t0);
     };
@@ -128,7 +128,7 @@ int run_bench(bool warm_only) {
     }
     if (!can_drop && !warm_only) std::printf("(no cold runs: /proc/sys/vm/drop_caches cannot be written)\n");
 
-    sve_lists_close();
+    sve_lists_close(editor);
     sve_exit();
     return 0;
 }

@@ -147,10 +147,11 @@ const std::vector<bulk_case>& bulk_cases() {
         {"paste", "M1360", true,
          [](editor_rig& rig, uint32_t n) {
              put(rig.image, uint64_t(kSource) * kSector, std::string(uint64_t(n) * kSector, kValue));
-             sve_clipboard.capture(sve_range(rig.disk.get(), kSource, 0, kSource + n - 1, kSector - 1), 0);
+             sve_running_editor()->clipboard.capture(
+                 sve_range(rig.disk.get(), kSource, 0, kSource + n - 1, kSector - 1), 0);
              const sve_position place(rig.disk.get(), kTarget, 0);
              cache_sector_for(place);
-             return sve_clipboard.pasteAt(place);
+             return sve_running_editor()->clipboard.pasteAt(place);
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
         {"file to disk", "M1177", false,
@@ -373,23 +374,24 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
 TEST(ClipboardBlock, ARunOverTwoSectorsIsReadWhenPasted) {
     editor_rig rig;
     put(rig.image, 7 * kSector, pattern(2 * kSector));
-    sve_clipboard.capture(sve_range(rig.disk.get(), 7, 510, 8, 1), 0);
-    EXPECT_FALSE(sve_clipboard.holdsBytes());
-    EXPECT_EQ(sve_clipboard.length, 4u);
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 7, 510, 8, 1), 0);
+    EXPECT_FALSE(sve_running_editor()->clipboard.holdsBytes());
+    EXPECT_EQ(sve_running_editor()->clipboard.length, 4u);
 
     const sve_position to(rig.disk.get(), 20, 0);
     sve_sector* s = cache_sector_for(to);
     s->data();
     rig.disk->clear_log();
-    EXPECT_TRUE(sve_clipboard.pasteAt(to));
+    EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(rig.disk->log(), (std::vector<call>{{disk_read, 7, 2}}));
     EXPECT_EQ(s->undoCount(), 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data()), 4),
               file_bytes(rig.image).substr(4094, 4));
 
-    EXPECT_FALSE(sve_clipboard.pasteAt(sve_position(rig.disk.get(), 21, 0))) << "the target must be cached";
-    sve_clipboard.clearBlock();
-    EXPECT_FALSE(sve_clipboard.pasteAt(to));
+    EXPECT_FALSE(sve_running_editor()->clipboard.pasteAt(sve_position(rig.disk.get(), 21, 0)))
+        << "the target must be cached";
+    sve_running_editor()->clipboard.clearBlock();
+    EXPECT_FALSE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(s->undoCount(), 1u);
 }
 
@@ -399,17 +401,17 @@ TEST(ClipboardBlock, TheLastCopyIsPasted) {
     put(rig.image, 30 * kSector, "first run!");
     const sve_position at30(rig.disk.get(), 30, 0);
     cache_sector_for(at30);
-    sve_clipboard.capture(sve_range(rig.disk.get(), 30, 0, 30, 9), 0);
-    EXPECT_TRUE(sve_clipboard.holdsBytes());
-    sve_clipboard.capture(sve_range(rig.disk.get(), 7, 510, 8, 1), 0);
-    EXPECT_FALSE(sve_clipboard.holdsBytes());
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 30, 0, 30, 9), 0);
+    EXPECT_TRUE(sve_running_editor()->clipboard.holdsBytes());
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 7, 510, 8, 1), 0);
+    EXPECT_FALSE(sve_running_editor()->clipboard.holdsBytes());
 
     const sve_position to(rig.disk.get(), 20, 100);
     sve_sector* s = cache_sector_for(to);
-    EXPECT_TRUE(sve_clipboard.pasteAt(to));
+    EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data()) + 100, 4),
               file_bytes(rig.image).substr(4094, 4));
-    sve_clipboard.clearBlock();
+    sve_running_editor()->clipboard.clearBlock();
 }
 
 TEST(ClipboardBlock, NothingOfAnUnreadableSectorIsPasted) {
@@ -418,16 +420,16 @@ TEST(ClipboardBlock, NothingOfAnUnreadableSectorIsPasted) {
     hooks.script("io_error_hook", {1, 1});
     rig.disk->fail(disk_read, 40, testsupport::fault_disk::always);
     cache_sector_for(sve_position(rig.disk.get(), 40, 0))->data();
-    sve_clipboard.capture(sve_range(rig.disk.get(), 40, 0, 40, 9), 0);
-    EXPECT_FALSE(sve_clipboard.holdsBytes());
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 40, 0, 40, 9), 0);
+    EXPECT_FALSE(sve_running_editor()->clipboard.holdsBytes());
     const sve_position to(rig.disk.get(), 20, 0);
     sve_sector* s = cache_sector_for(to);
-    EXPECT_FALSE(sve_clipboard.pasteAt(to));
+    EXPECT_FALSE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(s->undoCount(), 0u);
     const auto boxes = rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "M1276 40");
-    sve_clipboard.clearBlock();
+    sve_running_editor()->clipboard.clearBlock();
 }
 
 TEST(ClipboardBlock, CompatiblePlaces) {
@@ -496,16 +498,16 @@ TEST(PasteAcrossSectors, MatchesACopyThroughASeparateBuffer) {
                 .status,
             0);
 
-        sve_clipboard.capture(
+        sve_running_editor()->clipboard.capture(
             sve_range(rig.disk.get(), c.from_sector, c.from_offset, uint32_t((from + c.length - 1) / kSector),
                       uint32_t((from + c.length - 1) % kSector)),
             0);
         const sve_position place(target, c.to_sector, c.to_offset);
         cache_sector_for(place);
-        EXPECT_TRUE(sve_clipboard.pasteAt(place));
+        EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
         auto cmp = run_tool({"cmp", reference, target_path});
         EXPECT_EQ(cmp.status, 0) << cmp.out;
-        sve_clipboard.clearBlock();
+        sve_running_editor()->clipboard.clearBlock();
     }
 }
 
@@ -514,27 +516,27 @@ TEST(PasteAcrossSectors, CopiesUnsavedChangesOfTheSource) {
     const sve_position at11(rig.disk.get(), 11, 5);
     sve_sector* source = cache_sector_for(at11);
     source->setByte(at11, 5, 0x99);
-    sve_clipboard.capture(sve_range(rig.disk.get(), 10, 0, 12, kSector - 1), 0);
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 10, 0, 12, kSector - 1), 0);
     const sve_position place(rig.disk.get(), 100, 0);
     cache_sector_for(place);
-    EXPECT_TRUE(sve_clipboard.pasteAt(place));
+    EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
     EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(101 * kSector + 5), "-l", "1", rig.image}).out,
               "99\n");
     EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(11 * kSector + 5), "-l", "1", rig.image}).out,
               "00\n");
     EXPECT_TRUE(source->hasChanges()) << "the source sector is not written";
-    sve_clipboard.clearBlock();
+    sve_running_editor()->clipboard.clearBlock();
 }
 
 TEST(PasteAcrossSectors, ReadsTheSourceInChunksOfAtMost64KiB) {
     editor_rig rig;
     put(rig.image, 100 * kSector, pattern(400 * kSector, 9));
-    sve_clipboard.capture(sve_range(rig.disk.get(), 100, 0, 499, kSector - 1), 0);
-    ASSERT_EQ(sve_clipboard.length, 200u * 1024);
+    sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 100, 0, 499, kSector - 1), 0);
+    ASSERT_EQ(sve_running_editor()->clipboard.length, 200u * 1024);
     const sve_position place(rig.disk.get(), 600, 0);
     cache_sector_for(place);
     rig.disk->clear_log();
-    EXPECT_TRUE(sve_clipboard.pasteAt(place));
+    EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
     uint64_t read = 0;
     for (const call& c : rig.disk->log()) {
         if (c.op != disk_read) continue;
@@ -544,7 +546,7 @@ TEST(PasteAcrossSectors, ReadsTheSourceInChunksOfAtMost64KiB) {
     EXPECT_EQ(read, 400u);
     EXPECT_EQ(writes_of(*rig.disk).size(), 400u) << "one sector per write";
     EXPECT_EQ(image_run(rig, 600, 400), image_run(rig, 100, 400));
-    sve_clipboard.clearBlock();
+    sve_running_editor()->clipboard.clearBlock();
 }
 
 }  // namespace

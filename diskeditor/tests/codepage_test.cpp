@@ -5,7 +5,7 @@
 #include <unicode/ucnv.h>
 
 #include "diskeditor/codepages.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/tests/editor_test_support.h"
 
 namespace {
@@ -14,49 +14,49 @@ using editor_test::scripted_ui;
 using editor_test::test_specimen;
 
 struct editor_started {
-    editor_started() : specimen("/nonexistent") { sve_init(nullptr, &specimen); }
-    ~editor_started() { sve_exit(); }
+    editor_started() : specimen("/nonexistent"), pages(sve_init(nullptr, &specimen).codepages) {}
+    ~editor_started() { editor_test::stop_editor(); }
     test_specimen specimen;
     scripted_ui ui;
+    sve_codepages& pages;
 };
 
 TEST(CodePages, ListsFromTheMessageTable) {
     editor_started editor;
-    EXPECT_EQ(codepage_index_by_name("windows-1252"), 1);
-    EXPECT_EQ(codepage_index_by_name("WINDOWS-1252"), -1) << "names compare byte-wise";
-    EXPECT_EQ(codepage_index_by_name("UTF-16LE"), 3);
-    EXPECT_EQ(codepage_index_by_title(FXWString(u"Western")), 1);
-    EXPECT_EQ(codepage_index_by_title(FXWString(u"western")), -1);
-    EXPECT_NE(codepage_converter(0), nullptr);
-    EXPECT_EQ(codepage_converter(2), nullptr) << "no-such-cp does not open";
-    EXPECT_EQ(codepage_converter(4), nullptr);
-    EXPECT_EQ(codepage_combo_index(1), 1);
-    EXPECT_EQ(codepage_combo_index(3), 2) << "the failed converter is not listed";
-    EXPECT_EQ(codepage_combo_index(4), 2) << "UTF-16LE has more than one byte per character";
+    const sve_codepages& pages = editor.pages;
+    EXPECT_EQ(codepage_index_by_name(pages, "windows-1252"), 1);
+    EXPECT_EQ(codepage_index_by_name(pages, "WINDOWS-1252"), -1) << "names compare byte-wise";
+    EXPECT_EQ(codepage_index_by_name(pages, "UTF-16LE"), 3);
+    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"Western")), 1);
+    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"western")), -1);
+    EXPECT_NE(codepage_converter(pages, 0), nullptr);
+    EXPECT_EQ(codepage_converter(pages, 2), nullptr) << "no-such-cp does not open";
+    EXPECT_EQ(codepage_converter(pages, 4), nullptr);
+    EXPECT_EQ(codepage_combo_index(pages, 1), 1);
+    EXPECT_EQ(codepage_combo_index(pages, 3), 2) << "the failed converter is not listed";
+    EXPECT_EQ(codepage_combo_index(pages, 4), 2) << "UTF-16LE has more than one byte per character";
     EXPECT_EQ(editor.ui.calls_of("collator").size(), 1u) << "the collator is made at start-up";
 }
 
 TEST(CodePages, LookupsStopAtTheShorterList) {
     editor_started editor;
-    wide_comma_list titles = std::move(codepage_titles);
-    codepage_titles = wide_comma_list(u"OEM US,Western,Broken");
-    EXPECT_EQ(codepage_index_by_name("UTF-16LE"), -1);
-    EXPECT_EQ(codepage_index_by_name("no-such-cp"), 2);
-    EXPECT_EQ(codepage_index_by_title(FXWString(u"Unicode")), -1);
-    codepage_titles = wide_comma_list(u"");
-    EXPECT_EQ(codepage_index_by_name("ibm-437"), -1) << "an empty list offers nothing";
-    codepage_titles = std::move(titles);
+    sve_codepages& pages = editor.pages;
+    pages.titles = wide_comma_list(u"OEM US,Western,Broken");
+    EXPECT_EQ(codepage_index_by_name(pages, "UTF-16LE"), -1);
+    EXPECT_EQ(codepage_index_by_name(pages, "no-such-cp"), 2);
+    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"Unicode")), -1);
+    pages.titles = wide_comma_list(u"");
+    EXPECT_EQ(codepage_index_by_name(pages, "ibm-437"), -1) << "an empty list offers nothing";
 }
 
 TEST(CodePages, ExitClosesTheConverters) {
     {
         editor_started editor;
-        EXPECT_EQ(codepage_converters.size(), 4u);
+        EXPECT_EQ(editor.pages.converters.size(), 4u);
+        ASSERT_NE(sve_running_editor(), nullptr);
+        EXPECT_EQ(&sve_running_editor()->codepages, &editor.pages);
     }
-    EXPECT_TRUE(codepage_converters.empty());
-    EXPECT_EQ(sve_calendar, nullptr);
-    EXPECT_EQ(sve_date_format, nullptr);
-    EXPECT_EQ(sve_time_format, nullptr);
+    EXPECT_EQ(sve_running_editor(), nullptr) << "the converters, calendar and formats went with the editor";
 }
 
 TEST(CodePages, AsciiCopy) {
@@ -137,19 +137,20 @@ TEST(CodePages, WithoutAConverterOnlyPrintableAsciiMaps) {
 TEST(EditorStartUp, CalendarAndFormatsOfTheDefaultLocale) {
     editor_test::use_en_gb_in_utc();
     editor_started editor;
-    ASSERT_NE(sve_calendar, nullptr);
-    ASSERT_NE(sve_date_format, nullptr);
-    ASSERT_NE(sve_time_format, nullptr);
-    EXPECT_FALSE(sve_calendar->isLenient());
-    EXPECT_FALSE(sve_calendar->isSet(UCAL_YEAR)) << "fields cleared";
+    const sve_date_formats& dates = sve_running_editor()->dates;
+    ASSERT_NE(dates.calendar, nullptr);
+    ASSERT_NE(dates.date_format, nullptr);
+    ASSERT_NE(dates.time_format, nullptr);
+    EXPECT_FALSE(dates.calendar->isLenient());
+    EXPECT_FALSE(dates.calendar->isSet(UCAL_YEAR)) << "fields cleared";
     icu::UnicodeString zone;
-    EXPECT_EQ(sve_calendar->getTimeZone().getID(zone), icu::UnicodeString(u"UTC"));
+    EXPECT_EQ(dates.calendar->getTimeZone().getID(zone), icu::UnicodeString(u"UTC"));
 
     // 2026-12-14 03:04:05 UTC.
     const UDate when = 1797217445000.0;
     icu::UnicodeString date, time;
-    sve_date_format->format(when, date);
-    sve_time_format->format(when, time);
+    dates.date_format->format(when, date);
+    dates.time_format->format(when, time);
     EXPECT_EQ(editor_test::utf8(date), "14/12/2026");
     EXPECT_EQ(editor_test::utf8(time), "03:04:05");
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "diskeditor/sve_cache.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_pictures.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
@@ -236,6 +236,6 @@ TEST(EditorClosing, ChangesLeftUnaskedAtTheLastCloseAreCounted) {
     ASSERT_TRUE(other->hasChanges());
     close_window(r, r.w);
     EXPECT_EQ(fx_sve_window::openWindows(), 0);
-    EXPECT_EQ(sve_cache_testing::unasked_changes_freed(), 1u) << "sector 9, which no question named";
-    sve_cache_testing::reset_unasked_changes_freed();
+    EXPECT_EQ(editor_test::unasked_changes_freed(), 1u) << "sector 9, which no question named";
+    editor_test::reset_unasked_changes_freed();
 }

@@ -107,7 +107,7 @@ TEST(EditorCommands, CopyAndPasteOfABlockAcrossSectors) {
     r.select(0, 0, 1, 87);
     EXPECT_TRUE(enabled(r, S::ID_COPY));
     r.run(S::ID_COPY);
-    EXPECT_EQ(sve_clipboard.length, 600u);
+    EXPECT_EQ(sve_running_editor()->clipboard.length, 600u);
     r.at(8, 0);
     EXPECT_TRUE(enabled(r, S::ID_PASTE));
     r.ui.script("messageBox", {yes});
@@ -216,7 +216,7 @@ TEST(EditorCommands, UpdateRulesOfTheEditingCommands) {
         FXSelector id;
         bool on;
     };
-    sve_clipboard.clearBlock();
+    sve_running_editor()->clipboard.clearBlock();
     const row rows[] = {
         {"copy without a selection", [&] { r.at(3, 0); }, S::ID_COPY, false},
         {"fill without a selection", [&] { r.at(3, 0); }, S::ID_FILL, false},
@@ -403,7 +403,7 @@ FXuint record_about(FXQMessageBox* box, FXuint) {
     return 1;
 }
 
-bool accept_with_pattern(FXWindow*, sve_pattern& pattern, uint32_t sector_size) {
+bool accept_with_pattern(sve_editor&, FXWindow*, sve_pattern& pattern, uint32_t sector_size) {
     EXPECT_EQ(sector_size, 512u);
     pattern.setLength(2);
     pattern.bytes[0] = 'Q';
@@ -442,12 +442,12 @@ TEST(EditorCommands, SearchRunsTheDialogAndLooksFromTheCursorItself) {
     };
     window_rig r(o);
     r.at(3, 100);
-    sve_search_dialog = nullptr;
+    sve_running_editor()->search_dialog = nullptr;
     r.run(S::ID_SEARCH);
     EXPECT_EQ(r.s->search.length, 0u) << "no search dialog, nothing asked";
-    sve_search_dialog = accept_with_pattern;
+    sve_running_editor()->search_dialog = accept_with_pattern;
     r.run(S::ID_SEARCH);
-    sve_search_dialog = nullptr;
+    sve_running_editor()->search_dialog = nullptr;
     EXPECT_EQ(r.s->cursor.sector, 3u);
     EXPECT_EQ(r.s->cursor.offset, 100u) << "the match at the cursor";
     EXPECT_TRUE(r.s->view->hasSelection());

@@ -216,7 +216,7 @@ TEST_F(EditorDialogScreenshot, Search) {
     std::copy(std::begin(bytes), std::end(bytes), p.bytes.get());
     FXFont* font = app->getNormalFont();
     const FXint cw = font->getTextWidth(u"0", 1);
-    sve_search_dlg d(root(), font, cw, p, 512);
+    sve_search_dlg d(root(), font, cw, rig.editor->codepages, p, 512);
     shoot(&d, "search");
     probe_field(d.getTextField(), &d);
     probe_button(d.getAcceptButton());

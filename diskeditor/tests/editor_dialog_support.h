@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_ui.h"
 #include "diskeditor/tests/editor_test_support.h"
 #include "files/messages/message_file.h"
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<FXQuenmarApp> app = env.start<FXQuenmarApp>(u"prog");
 
     dialog_test() {
-        sve_app = app.get();
+        rig.editor->app = app.get();
         sve_set_ui(nullptr);
     }
     ~dialog_test() override { app->destroy(); }

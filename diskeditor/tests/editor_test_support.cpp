@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_list.h"
 #include "diskeditor/sve_sector.h"
 #include "files/messages/message_file.h"
@@ -60,12 +60,12 @@ __attribute__((init_priority(200))) test_messages messages;
 // Nor may one end with the editor's cache freed while it held changes that
 // no save question named: those changes were lost unasked.
 class refusal_watch : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { sve_cache_testing::reset_unasked_changes_freed(); }
+    void OnTestStart(const testing::TestInfo&) override { editor_test::reset_unasked_changes_freed(); }
     void OnTestEnd(const testing::TestInfo&) override {
         EXPECT_EQ(sve_list_testing::refused_removals(), 0u) << "a list removal was refused";
-        EXPECT_EQ(sve_cache_testing::unasked_changes_freed(), 0u)
+        EXPECT_EQ(editor_test::unasked_changes_freed(), 0u)
             << "the editor's cache was freed holding changes nobody was asked about";
-        sve_cache_testing::reset_unasked_changes_freed();
+        editor_test::reset_unasked_changes_freed();
     }
 };
 struct watch_installer {
@@ -207,14 +207,14 @@ editor_rig::editor_rig(uint64_t sectors) {
     disk = std::make_unique<testsupport::fault_disk>(*inner);
     specimen = std::make_unique<test_specimen>(dir.path());
     specimen->add_disk(image);
-    sve_init(nullptr, specimen.get());
-    sve_lists_open();
+    editor = &sve_init(nullptr, specimen.get());
+    sve_lists_open(*editor);
     ui.clear();
 }
 
 editor_rig::~editor_rig() {
-    sve_lists_close();
-    sve_exit();
+    sve_lists_close(*editor);
+    stop_editor();
 }
 
 testsupport::image_disk& editor_rig::second_disk() {
@@ -234,6 +234,27 @@ std::string editor_rig::image_bytes() const {
 tool_output run_tool(const std::vector<std::string>& argv) {
     auto r = testsupport::run_command(argv);
     return {r.status, r.out};
+}
+
+namespace {
+// Changes freed unasked by the editors stopped since the test began.
+uint32_t stopped_editors_unasked = 0;
+}  // namespace
+
+void stop_editor() {
+    if (const sve_editor* editor = sve_running_editor())
+        stopped_editors_unasked += editor->unasked_changes_freed;
+    sve_exit();
+}
+
+uint32_t unasked_changes_freed() {
+    const sve_editor* editor = sve_running_editor();
+    return stopped_editors_unasked + (editor ? editor->unasked_changes_freed : 0);
+}
+
+void reset_unasked_changes_freed() {
+    stopped_editors_unasked = 0;
+    if (sve_editor* editor = sve_running_editor()) editor->unasked_changes_freed = 0;
 }
 
 }  // namespace editor_test

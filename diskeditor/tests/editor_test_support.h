@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_ui.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -20,6 +20,14 @@ namespace editor_test {
 // The locale and time zone the date and time texts of the tests are written
 // for: en_GB, UTC. Call before sve_init, which makes the calendar.
 void use_en_gb_in_utc();
+
+// sve_exit for the tests: keeps the count of changes the editor freed
+// unasked, which every test must end with at none.
+void stop_editor();
+// Changes freed unasked since the test began, by stopped editors and the
+// running one.
+uint32_t unasked_changes_freed();
+void reset_unasked_changes_freed();
 
 // Allows editing only while asked to and while every disk the test named is
 // an image under the test's temporary directory or a loop device the test
@@ -118,6 +126,7 @@ struct editor_rig {
     std::unique_ptr<testsupport::image_disk> other;
     std::unique_ptr<test_specimen> specimen;
     scripted_ui ui;
+    sve_editor* editor = nullptr;
 };
 
 // Standard output of a program run in a directory, with its exit status.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diskeditor/sve_cache.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_position.h"
 #include "diskeditor/sve_texts.h"
 #include "diskeditor/sve_ui.h"
@@ -53,18 +53,18 @@ TEST(EditorUi, ScriptedSeamAnswersAndCancels) {
 
 TEST(EditorUi, CacheLivesWhileAnyWindowKeepsIt) {
     editor_test::editor_rig rig;  // one window
-    sve_lists_open();              // a second
+    sve_lists_open(*rig.editor);  // a second
     sve_position place(rig.disk.get(), 4, 0);
     cache_sector_for(place)->setByte(place, 0, 1);
-    sve_lists_close();
-    ASSERT_NE(sve_cache, nullptr);
+    sve_lists_close(*rig.editor);
+    ASSERT_NE(rig.editor->cache, nullptr);
     EXPECT_NE(cache_find(place), nullptr);
-    sve_lists_close();  // the last: the sector and its records go
-    EXPECT_EQ(sve_cache, nullptr);
-    EXPECT_EQ(sve_views, nullptr);
+    sve_lists_close(*rig.editor);  // the last: the sector and its records go
+    EXPECT_EQ(rig.editor->cache, nullptr);
+    EXPECT_EQ(rig.editor->views, nullptr);
     EXPECT_EQ(cache_find(place), nullptr);
     EXPECT_EQ(cache_sector_for(place), nullptr);
-    sve_lists_open();  // for the rig to close
+    sve_lists_open(*rig.editor);  // for the rig to close
 }
 
 TEST(TestSpecimen, AllowsOnlyTheTestsOwnImages) {
@@ -90,7 +90,7 @@ TEST(EditorTexts, TitlePatternAndCodePage) {
     for (const row& r : {row{true, false, u"M308"}, row{true, true, u"M308 M1178"}, row{false, false, u"M308 M1178"}}) {
         SCOPED_TRACE(testing::Message() << r.edit << r.read_only);
         rig.specimen->edit = r.edit;
-        EXPECT_EQ(window_title_base(r.read_only), icu::UnicodeString(r.title));
+        EXPECT_EQ(window_title_base(*rig.editor, r.read_only), icu::UnicodeString(r.title));
     }
     EXPECT_EQ(format_two(u"{1} after {0}", u"a", u"b"), icu::UnicodeString(u"b after a"));
     EXPECT_STREQ(default_codepage_name(), "windows-1252");

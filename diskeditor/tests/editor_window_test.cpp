@@ -86,7 +86,8 @@ TEST(EditorWindow, EditingWindowTitlesWidthAndEncoding) {
     EXPECT_TRUE(w->editCondition());
     EXPECT_EQ(w->getEditMenu()->numChildren(), 14);
     EXPECT_EQ(title_of(*w), "M312 M308|1|0|2047");
-    EXPECT_EQ(w->getWidth(), 72 * sve_char_width + 2 + w->getSwitcher()->viewScrollbarWidth());
+    EXPECT_EQ(w->getWidth(),
+              72 * sve_running_editor()->char_width + 2 + w->getSwitcher()->viewScrollbarWidth());
     // The test texts name windows-1252 as the first code page.
     EXPECT_EQ(editor_test::utf8(w->getSwitcher()->encodingBox->getText()).empty(), false);
     w->destroy();
@@ -315,7 +316,7 @@ TEST(EditorWindow, RestoredGeometryIsKept) {
             w->handle(nullptr, FXSEL(SEL_COMMAND, fx_sve_window::ID_CLOSE_WINDOW), nullptr);
         });
         EXPECT_EQ(w->execute(), 1u);
-        const FXint own = 72 * sve_char_width + 2 + w->getSwitcher()->viewScrollbarWidth();
+        const FXint own = 72 * sve_running_editor()->char_width + 2 + w->getSwitcher()->viewScrollbarWidth();
         if (r.restored) {
             EXPECT_EQ(x, r.x);
             EXPECT_EQ(y, r.y);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "diskeditor/sve_cache.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/form_window.h"
 #include "diskmodel/diskmodel.h"
@@ -230,7 +230,7 @@ TEST(FormView, UntouchedFieldsStoreNothing) {
     f.e.idle();
     EXPECT_EQ(run_tool({"cmp", copy, f.e.disks.images[0]}).status, 0);
     EXPECT_TRUE(ui.calls_of("askSave").empty());
-    for (sve_list::node* n = sve_cache->head(); n; n = n->next)
+    for (sve_list::node* n = sve_running_editor()->cache->head(); n; n = n->next)
         EXPECT_FALSE(static_cast<sve_sector*>(n->element)->hasChanges());
 
     // A time typed in one sector is stored there, and only there.

@@ -129,7 +129,7 @@ en_gb_in_utc::en_gb_in_utc() { use_en_gb_in_utc(); }
 form_screen::form_screen(FXint height, uint32_t sector, uint32_t offset) {
     for (uint64_t n = 4; n < 8; ++n) e.disks.poke(0, n * 512, form_sector());
     shell = new FXShell(&e.h.app(), 0, 0, 0, 600, height);
-    s = new counting_switcher(0, shell, model_disks::number(1), 0, 2048, sector, offset, nullptr);
+    s = new counting_switcher(*e.editor, 0, shell, model_disks::number(1), 0, 2048, sector, offset, nullptr);
     form = new test_form(s);
     s->showView(2, form);
     s->position(0, 0, 600, height);

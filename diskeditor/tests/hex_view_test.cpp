@@ -40,8 +40,8 @@ bool has_colour(editor_screen& e, FXWindow* w, FXint x, FXint y, FXint width, FX
     return false;
 }
 
-FXint cw() { return sve_char_width; }
-FXint lh() { return sve_line_height; }
+FXint cw() { return sve_running_editor()->char_width; }
+FXint lh() { return sve_running_editor()->line_height; }
 
 // The centre of cell `col` of content line `line` of the view, in window
 // coordinates.
@@ -276,7 +276,7 @@ TEST(HexViewTyping, DigitsCharactersAndBackspace) {
     EXPECT_FALSE(c.lowNibble);
 
     // The text pane under windows-1252.
-    const char16_t* western = codepage_titles.item(1);
+    const char16_t* western = sve_running_editor()->codepages.titles.item(1);
     s->handle(s, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING), const_cast<char16_t*>(western));
     ASSERT_NE(s->converter, nullptr);
     e.key(s, key_tab);

@@ -75,6 +75,7 @@ public:
     tktest::manual_clock clock;
     model_disks disks;
     test_specimen specimen;
+    sve_editor* editor = nullptr;
 
 private:
     std::vector<FXShell*> shells_;

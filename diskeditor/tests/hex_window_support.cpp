@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/operation_context.h"
@@ -70,12 +70,12 @@ editor_screen::editor_screen(const std::vector<uint64_t>& sizes, uint32_t width,
                              const std::function<void(model_disks&)>& prepare)
     : h({"32", width, height}), disks(sizes, prepare), specimen(disks.dir.path()) {
     for (const std::string& image : disks.images) specimen.add_disk(image);
-    sve_init(&h.app(), &specimen);
+    editor = &sve_init(&h.app(), &specimen);
 }
 
 editor_screen::~editor_screen() {
     for (FXShell* shell : shells_) delete shell;
-    sve_exit();
+    editor_test::stop_editor();
 }
 
 sve_switcher* editor_screen::open(uint32_t first, uint32_t count, uint32_t sector, uint32_t offset, FXint columns,
@@ -83,7 +83,8 @@ sve_switcher* editor_screen::open(uint32_t first, uint32_t count, uint32_t secto
                                   const char16_t* state_key) {
     auto* shell = new FXShell(&h.app(), 0, 0, 0, 100, 100);
     shells_.push_back(shell);
-    auto* s = new sve_switcher(initial_view, shell, model_disks::number(1), first, count, sector, offset, owner);
+    auto* s = new sve_switcher(*editor, initial_view, shell, model_disks::number(1), first, count, sector,
+                               offset, owner);
     if (state_key) s->setStateKey(state_key);
     resize(s, columns, lines);
     tktest::bring_up(*shell);
@@ -97,8 +98,8 @@ void editor_screen::resize(sve_switcher* s, FXint columns, FXint lines) {
     fx_sve_hex* view = hex(s);
     const FXint bar = view ? view->verticalScrollbar()->getDefaultWidth() : s->viewScrollbarWidth();
     const FXint border = 2 * s->getBorderWidth();
-    const FXint w = columns * sve_char_width + bar + border;
-    const FXint ht = lines * sve_line_height + border;
+    const FXint w = columns * editor->char_width + bar + border;
+    const FXint ht = lines * editor->line_height + border;
     shell->resize(w, ht);
     s->position(0, 0, w, ht);
     shell->layout();

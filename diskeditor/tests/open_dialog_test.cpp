@@ -56,7 +56,7 @@ struct open_rig {
     explicit open_rig(const std::vector<uint64_t>& sizes = {disk1_sectors, 2048}, bool standalone = true)
         : e(sizes, 900, 700, sizes.size() == 2 && sizes[0] == disk1_sectors ? partition_first_disk : nullptr) {
         e.specimen.standalone = standalone;
-        sve_open_dialogs = 0;
+        sve_running_editor()->open_dialogs = 0;
         // The sizes on the map, as the program formats them.
         init_formatting();
     }
@@ -69,14 +69,14 @@ struct open_rig {
             d->destroy();
             delete d;
         }
-        sve_open_dialogs = 0;
+        sve_running_editor()->open_dialogs = 0;
         free_formatting();
     }
     open_rig(const open_rig&) = delete;
     open_rig& operator=(const open_rig&) = delete;
 
     sve_open_dlg* open() {
-        sve_open_dlg* d = sve_show_open_dialog();
+        sve_open_dlg* d = sve_show_open_dialog(*sve_running_editor());
         dialogs.push_back(d);
         e.idle();
         return d;
@@ -150,7 +150,7 @@ TEST(EditorOpenDialog, ChoosingOnTheMapSetsTheArea) {
     open_rig r;
     sve_open_dlg* d = r.open();
     EXPECT_EQ(text(d->getTitle()), "M979 M308");
-    EXPECT_EQ(sve_open_dialogs, 1) << "counted while shown";
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 1) << "counted while shown";
     EXPECT_FALSE(d->getOkButton()->isEnabled()) << "nothing chosen yet";
     EXPECT_LE(d->getHeight(), 350);
     ASSERT_GE(r.line(d, 0).size(), 4u);
@@ -221,7 +221,7 @@ TEST(EditorOpenDialog, OkBeforeAnyAreaOpensNothing) {
     r.command(d, FXDialogBox::ID_ACCEPT);
     EXPECT_TRUE(r.windows().empty());
     EXPECT_TRUE(d->shown()) << "the dialog stays for a choice";
-    EXPECT_EQ(sve_open_dialogs, 1);
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 1);
 }
 
 TEST(EditorOpenDialog, OkAndADoubleClickOpenAWindowOnTheChoice) {
@@ -247,7 +247,7 @@ TEST(EditorOpenDialog, OkAndADoubleClickOpenAWindowOnTheChoice) {
         EXPECT_EQ(opened[0]->getSwitcher()->cursor.sector, logical_begin) << "the cursor on the first sector";
         EXPECT_EQ(opened[0]->getSwitcher()->cursor.offset, 0u);
         EXPECT_FALSE(d->shown());
-        EXPECT_EQ(sve_open_dialogs, 0) << "a hidden dialog counts no more";
+        EXPECT_EQ(sve_running_editor()->open_dialogs, 0) << "a hidden dialog counts no more";
         EXPECT_EQ(fx_sve_window::openWindows(), 1);
     }
 }
@@ -272,7 +272,7 @@ TEST(EditorOpenDialog, CancelEndsTheEditorOnlyWhenNothingElseIsOpen) {
         script.then([&] { r.command(d, FXDialogBox::ID_CANCEL); });
         EXPECT_EQ(r.e.h.app().run(), 0);
         EXPECT_TRUE(script.ran());
-        EXPECT_EQ(sve_open_dialogs, 0);
+        EXPECT_EQ(sve_running_editor()->open_dialogs, 0);
     }
     {
         SCOPED_TRACE("a window open: only the dialog goes; the window's close ends the loop");
@@ -305,13 +305,14 @@ TEST(EditorOpenDialog, CloseAllLeavesTheCountAtNoneForADialogShownLater) {
     open_rig r;
     ASSERT_TRUE(r.open_primary());
     sve_open_dlg* second = r.open();
-    EXPECT_EQ(sve_open_dialogs, 1);
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 1);
     r.windows()[0]->getSwitcher()->handle(nullptr, FXSEL(SEL_COMMAND, sve_switcher::ID_CLOSE_ALL), nullptr);
     r.e.idle();
     EXPECT_EQ(fx_sve_window::openWindows(), 0);
-    EXPECT_EQ(sve_open_dialogs, 0);
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 0);
     r.command(second, FXDialogBox::ID_CANCEL);
-    EXPECT_EQ(sve_open_dialogs, 0) << "not below none, or no last window would end the editor again";
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 0)
+        << "not below none, or no last window would end the editor again";
 }
 
 TEST(EditorOpenDialog, HelpShowsTopicOne) {
@@ -332,8 +333,8 @@ TEST(EditorOpenDialog, HelpShowsTopicOne) {
 
 TEST(EditorOpenDialog, TheFileMenusOpenCommandShowsADialog) {
     open_rig r;
-    ASSERT_NE(sve_open_new_dialog, nullptr);
-    sve_open_new_dialog();
+    ASSERT_NE(sve_running_editor()->open_new_dialog, nullptr);
+    sve_running_editor()->open_new_dialog(*sve_running_editor());
     r.e.idle();
     sve_open_dlg* shown = nullptr;
     for (FXWindow* w = r.e.h.app().getRootWindow()->getFirst(); w; w = w->getNext())
@@ -341,7 +342,7 @@ TEST(EditorOpenDialog, TheFileMenusOpenCommandShowsADialog) {
     ASSERT_NE(shown, nullptr);
     r.dialogs.push_back(shown);
     EXPECT_TRUE(shown->shown());
-    EXPECT_EQ(sve_open_dialogs, 1);
+    EXPECT_EQ(sve_running_editor()->open_dialogs, 1);
 }
 
 TEST(EditorReopenLast, OpensOnlyAPlaceThatFitsTheDisk) {
@@ -383,7 +384,7 @@ TEST(EditorReopenLast, OpensOnlyAPlaceThatFitsTheDisk) {
             reg.writeUnsignedEntry(u"SWITCHER", u"Sector", x.sector);
             reg.writeUnsignedEntry(u"SWITCHER", u"Pos", x.pos);
         }
-        EXPECT_EQ(sve_reopen_last(), x.title != nullptr);
+        EXPECT_EQ(sve_reopen_last(*sve_running_editor()), x.title != nullptr);
         r.e.idle();
         const auto opened = r.windows();
         ASSERT_EQ(opened.size(), x.title ? 1u : 0u);

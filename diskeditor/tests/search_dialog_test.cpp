@@ -199,8 +199,8 @@ protected:
     ~EditorSearchDialog() override { close(); }
     void open(int32_t code_page, uint32_t sector_size = 512) {
         p.codePage = code_page;
-        dialog = new sve_search_dlg(root(), app->getNormalFont(), app->getNormalFont()->getTextWidth(u"0", 1), p,
-                                    sector_size);
+        dialog = new sve_search_dlg(root(), app->getNormalFont(), app->getNormalFont()->getTextWidth(u"0", 1),
+                                    rig.editor->codepages, p, sector_size);
         dialog->create();
     }
     void close() {
@@ -351,7 +351,7 @@ TEST_F(EditorSearchDialog, CancelKeepsTheEditsAndHelpShowsTopicFive) {
             type_into(d->getTextField(), u"keep");
             press_key(d, key_escape);
         },
-        [&] { EXPECT_FALSE(run_search_dlg(root(), p, 512)); });
+        [&] { EXPECT_FALSE(run_search_dlg(*rig.editor, root(), p, 512)); });
     EXPECT_TRUE(ran);
     EXPECT_EQ(bytes_of(p), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 

@@ -55,7 +55,8 @@ struct searching : locale_fixed {
         if (last == 0xFFFFFFFF) last = rig.disk->last_sector;
         const sve_position start(rig.disk.get(), sector, offset);
         result = sve_position(rig.disk.get());
-        return search_range(result, start, last, pattern, pattern.isUtf16(), rig.ui.collator());
+        const sve_codepages& pages = rig.editor->codepages;
+        return search_range(result, start, last, pages, pattern, pattern.isUtf16(pages), rig.ui.collator());
     }
     std::pair<uint32_t, uint32_t> at() const { return {result.sector, result.offset}; }
 
@@ -72,7 +73,7 @@ TEST(SearchPattern, ClassTablePerMode) {
     set_pattern(p, "abca");
     p.ignoreCase = false;
     p.codePage = kWestern;
-    p.prepare(false, s.rig.ui.collator());
+    p.prepare(s.rig.editor->codepages, false, s.rig.ui.collator());
     EXPECT_EQ(entry('a'), 0);
     EXPECT_EQ(entry('b'), 2);
     EXPECT_EQ(entry('c'), 1);
@@ -84,7 +85,7 @@ TEST(SearchPattern, ClassTablePerMode) {
     p.ignoreCase = true;
     icu::Collator* shared = s.rig.ui.collator();
     const auto strength_before = shared->getStrength();
-    p.prepare(false, shared);
+    p.prepare(s.rig.editor->codepages, false, shared);
     EXPECT_EQ(shared->getStrength(), strength_before) << "the shared collator is left as it was";
     EXPECT_EQ(entry('A'), 2);
     EXPECT_EQ(entry('a'), 2);
@@ -104,15 +105,15 @@ TEST(SearchPattern, ClassTablePerMode) {
 
     // A table is built once: a second prepare keeps it even in another mode.
     const uint8_t* built = p.table.get();
-    p.prepare(true, shared);
+    p.prepare(s.rig.editor->codepages, true, shared);
     EXPECT_EQ(p.table.get(), built);
 
     set_pattern(p, std::string("H\0i\0", 4));
     p.codePage = kUtf16;
-    ASSERT_TRUE(p.isUtf16());
+    ASSERT_TRUE(p.isUtf16(s.rig.editor->codepages));
     EXPECT_EQ(p.tableSize(true), 65536u);
     EXPECT_EQ(p.units(true), 2u);
-    p.prepare(true, shared);
+    p.prepare(s.rig.editor->codepages, true, shared);
     EXPECT_EQ(entry('h'), 1);
     EXPECT_EQ(entry('H'), 1);
     EXPECT_EQ(entry('I'), 0);
@@ -126,7 +127,7 @@ TEST(SearchPattern, ScanBuffer) {
     sve_pattern& p = s.pattern;
     p.ignoreCase = false;
     set_pattern(p, "aba");
-    p.prepare(false, nullptr);
+    p.prepare(s.rig.editor->codepages, false, nullptr);
     auto scan = [&](const std::string& data) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
         const uint8_t* m = scan_buffer(bytes, data.size(), p.bytes.get(), p.length, p.table.get(), false);
@@ -150,7 +151,7 @@ TEST(SearchPattern, ScanBuffer) {
     set_pattern(p, std::string("\x41\x00\x42\x00", 4));
     p.codePage = kUtf16;
     p.ignoreCase = true;
-    p.prepare(true, s.rig.ui.collator());
+    p.prepare(s.rig.editor->codepages, true, s.rig.ui.collator());
     auto scan16 = [&](const std::string& data) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
         const uint8_t* m = scan_buffer(bytes, data.size(), p.bytes.get(), p.length, p.table.get(), true);

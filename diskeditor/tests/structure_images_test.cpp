@@ -21,7 +21,7 @@
 #include "diskeditor/dir_entries.h"
 #include "diskeditor/fat_datetime_text.h"
 #include "diskeditor/field_values.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/table_links.h"
 #include "diskeditor/tests/editor_test_support.h"
 #include "diskeditor/tests/tool_output.h"
@@ -48,11 +48,11 @@ class EditorOverImages : public ::testing::Test {
 protected:
     void SetUp() override {
         editor_test::use_en_gb_in_utc();
-        sve_init(nullptr, &specimen);
-        oem = codepage_converter(codepage_index_by_name("ibm-437"));
+        editor = &sve_init(nullptr, &specimen);
+        oem = codepage_converter(editor->codepages, codepage_index_by_name(editor->codepages, "ibm-437"));
         ASSERT_NE(oem, nullptr);
     }
-    void TearDown() override { sve_exit(); }
+    void TearDown() override { editor_test::stop_editor(); }
 
     std::string fat_image(const char* bits, const char* label, uint32_t mib) {
         const std::string image = dir.file(std::string("f") + bits + ".img");
@@ -68,6 +68,7 @@ protected:
     editor_test::test_specimen specimen{"/nonexistent"};
     testsupport::temp_dir dir;
     UConverter* oem = nullptr;
+    sve_editor* editor = nullptr;
 };
 
 TEST_F(EditorOverImages, ViewDetectionFirstRuleThatApplies) {
@@ -342,8 +343,8 @@ TEST_F(EditorOverImages, DirectoryEntriesAsMdirListsThem) {
         sfn_extension(e, entry);
         EXPECT_STREQ(n, f.name);
         EXPECT_STREQ(e, f.ext);
-        EXPECT_EQ(utf8(fat_date_text(uint16_t(le_value(entry + 24, 2)))), f.date);
-        EXPECT_EQ(utf8(fat_time_text(uint16_t(le_value(entry + 22, 2)))), f.time);
+        EXPECT_EQ(utf8(fat_date_text(editor->dates, uint16_t(le_value(entry + 24, 2)))), f.date);
+        EXPECT_EQ(utf8(fat_time_text(editor->dates, uint16_t(le_value(entry + 22, 2)))), f.time);
         EXPECT_NE(mdir.find(f.mdir_line), std::string::npos) << f.mdir_line << "\n" << mdir;
     }
 

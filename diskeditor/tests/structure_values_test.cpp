@@ -17,7 +17,7 @@
 #include "diskeditor/field_values.h"
 #include "diskeditor/goto_checks.h"
 #include "diskeditor/place_text.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/tests/editor_test_support.h"
 
 namespace {
@@ -29,13 +29,16 @@ class EditorValues : public ::testing::Test {
 protected:
     void SetUp() override {
         editor_test::use_en_gb_in_utc();
-        sve_init(nullptr, &specimen);
+        editor = &sve_init(nullptr, &specimen);
     }
-    void TearDown() override { sve_exit(); }
+    void TearDown() override { editor_test::stop_editor(); }
 
-    UConverter* codepage(const char* name) { return codepage_converter(codepage_index_by_name(name)); }
+    UConverter* codepage(const char* name) {
+        return codepage_converter(editor->codepages, codepage_index_by_name(editor->codepages, name));
+    }
 
     editor_test::test_specimen specimen{"/nonexistent"};
+    sve_editor* editor = nullptr;
 };
 
 bool parse(const char16_t* text, uint32_t max, uint64_t& value) { return field_parse(text, 0, max, value); }
@@ -252,23 +255,24 @@ TEST_F(EditorValues, DatesAndTimesInTheLocale) {
         {0x009F, "01/01/1980"},  // 31 April
         {0x00BF, "31/05/1980"},
     };
-    for (const auto& d : dates) EXPECT_EQ(utf8(fat_date_text(d.date)), d.text) << std::hex << d.date;
-    EXPECT_EQ(utf8(fat_time_text(0xBF7D)), "23:59:58");
-    EXPECT_EQ(utf8(fat_time_text(0xC000)), "00:00:00") << "hour 24";
-    EXPECT_EQ(utf8(fat_time_text(0x0780)), "00:00:00") << "minute 60";
+    for (const auto& d : dates)
+        EXPECT_EQ(utf8(fat_date_text(editor->dates, d.date)), d.text) << std::hex << d.date;
+    EXPECT_EQ(utf8(fat_time_text(editor->dates, 0xBF7D)), "23:59:58");
+    EXPECT_EQ(utf8(fat_time_text(editor->dates, 0xC000)), "00:00:00") << "hour 24";
+    EXPECT_EQ(utf8(fat_time_text(editor->dates, 0x0780)), "00:00:00") << "minute 60";
 
     uint16_t v = 0x1234;
-    EXPECT_FALSE(fat_date_parse(u"01/01/2100", v));
-    EXPECT_FALSE(fat_date_parse(u"31/04/2001", v));
-    EXPECT_FALSE(fat_date_parse(u"tomorrow", v));
+    EXPECT_FALSE(fat_date_parse(editor->dates, u"01/01/2100", v));
+    EXPECT_FALSE(fat_date_parse(editor->dates, u"31/04/2001", v));
+    EXPECT_FALSE(fat_date_parse(editor->dates, u"tomorrow", v));
     EXPECT_EQ(v, 0x1234);
-    EXPECT_TRUE(fat_date_parse(u"01/01/1979", v));
+    EXPECT_TRUE(fat_date_parse(editor->dates, u"01/01/1979", v));
     EXPECT_EQ(v, 0x0021);
-    EXPECT_TRUE(fat_date_parse(u"31/12/2099", v));
+    EXPECT_TRUE(fat_date_parse(editor->dates, u"31/12/2099", v));
     EXPECT_EQ(v, fat_date_pack(31, 11, 2099));
-    EXPECT_TRUE(fat_time_parse(u"23:59:59", v));
+    EXPECT_TRUE(fat_time_parse(editor->dates, u"23:59:59", v));
     EXPECT_EQ(v, 0xBF7D);
-    EXPECT_FALSE(fat_time_parse(u"25:00:00", v));
+    EXPECT_FALSE(fat_time_parse(editor->dates, u"25:00:00", v));
     EXPECT_EQ(v, 0xBF7D);
 }
 

@@ -48,7 +48,8 @@ TEST(Switcher, EncodingsByTitle) {
         SCOPED_TRACE(r.index);
         s->handle(s, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING), const_cast<char16_t*>(r.title));
         EXPECT_EQ(s->search.codePage, r.index);
-        EXPECT_EQ(s->converter, r.index == -1 ? nullptr : codepage_converter(r.index));
+        EXPECT_EQ(s->converter,
+                  r.index == -1 ? nullptr : codepage_converter(sve_running_editor()->codepages, r.index));
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_control.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_view_host.h"
 #include "diskeditor/tests/editor_test_support.h"
 #include "tools/testsupport/hook_recorder.h"
@@ -30,6 +30,7 @@ public:
     recording_host(std::string name, stddisk* disk, event_log& log, application_selection& selection)
         : cursor(disk), name_(std::move(name)), disk_(disk), log_(log), selection_(selection) {}
 
+    sve_editor& editor() override { return *sve_running_editor(); }
     stddisk* editedDisk() override { return disk_; }
     uint32_t firstSector() override { return 0; }
     uint32_t sectorCount() override { return 2048; }
@@ -67,9 +68,9 @@ class recording_view : public sve_control {
 public:
     recording_view(std::string name, recording_host& host, event_log& log)
         : sve_control(&host), name_(std::move(name)), log_(log) {
-        sve_views->append(this);
+        editor().views->append(this);
     }
-    ~recording_view() override { sve_views->remove(this); }
+    ~recording_view() override { editor().views->remove(this); }
 
     void refresh() override { note("refresh"); }
     void refreshAt(const sve_position& place) override { note("refreshAt " + std::to_string(place.offset)); }

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "diskeditor/fx_sve_window.h"
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_specimen.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/linux.h"

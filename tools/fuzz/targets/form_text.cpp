@@ -1,7 +1,5 @@
 #include "tools/fuzz/targets/text_readers.h"
 
-#include <unicode/calendar.h>
-#include <unicode/datefmt.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
@@ -11,31 +9,15 @@
 #include "diskeditor/fat_datetime_text.h"
 #include "diskeditor/field_values.h"
 #include "diskeditor/goto_checks.h"
-#include "diskeditor/sve_globals.h"
-#include "files/text/icu_setup.h"
 
 namespace fuzzing {
 
 namespace {
 
 // The editor's calendar and formats, made once as the editor makes them.
-void prepare_calendar() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    prepare_icu();
-    UErrorCode status = U_ZERO_ERROR;
-    sve_calendar = icu::Calendar::createInstance(status);
-    if (U_FAILURE(status)) {
-        delete sve_calendar;
-        sve_calendar = nullptr;
-    }
-    if (sve_calendar) {
-        sve_calendar->clear();
-        sve_calendar->setLenient(false);
-    }
-    sve_date_format = icu::DateFormat::createDateInstance(icu::DateFormat::kShort);
-    sve_time_format = icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium);
+sve_date_formats& date_formats() {
+    static sve_date_formats formats;
+    return formats;
 }
 
 std::string check_goto(const goto_area& area, const goto_result& r) {
@@ -48,7 +30,7 @@ std::string check_goto(const goto_area& area, const goto_result& r) {
 }  // namespace
 
 std::string fuzz_form_text(const std::uint8_t* data, std::size_t size) {
-    prepare_calendar();
+    sve_date_formats& formats = date_formats();
     std::vector<std::u16string> texts(1);
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const char16_t unit = char16_t(data[i] | data[i + 1] << 8);
@@ -82,11 +64,11 @@ std::string fuzz_form_text(const std::uint8_t* data, std::size_t size) {
         }
         const icu::UnicodeString typed(text);
         std::uint16_t date = 0, time = 0;
-        if (fat_date_parse(typed, date)) {
+        if (fat_date_parse(formats, typed, date)) {
             const unsigned day = date & 0x1F, month = (date >> 5) & 0x0F;
             if (day == 0 || month == 0 || month > 12) return "an impossible FAT date was taken";
         }
-        if (fat_time_parse(typed, time)) {
+        if (fat_time_parse(formats, typed, time)) {
             if ((time >> 11) > 23 || ((time >> 5) & 0x3F) > 59 || (time & 0x1F) > 29)
                 return "an impossible FAT time was taken";
         }

@@ -93,9 +93,10 @@ TEST(TextReaderFuzz, LayoutFile) {
 TEST(TextReaderFuzz, FormText) {
     // The editor's own date and time texts are among the seeds.
     fuzzing::fuzz_form_text(nullptr, 0);
+    sve_date_formats formats;
     std::string date, time;
-    fat_date_text(0x2A21).toUTF8String(date);
-    fat_time_text(0x6B5E).toUTF8String(time);
+    fat_date_text(formats, 0x2A21).toUTF8String(date);
+    fat_time_text(formats, 0x6B5E).toUTF8String(time);
     const std::u16string typed = u"12345\0 0x1F \0 10h\0 0FFFFFFFFh\0 4294967296\0 1023\0 254\0 63\0 -1\0 \0"s;
     const std::u16string more = u"0\0 0\0 1\0 Q\u00e9\u263a.TXT\0 a long name text\0"s;
     run(fuzzing::fuzz_form_text,

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "diskeditor/sve_globals.h"
+#include "diskeditor/sve_editor.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/linux.h"
 #include "diskmodel/tests/local_fixture.h"

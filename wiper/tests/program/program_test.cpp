@@ -67,7 +67,10 @@ void record_step(const char* step, WiperApplication* app) {
         trace->name = std::u16string(app->getAppName().getBuffer(), std::size_t(app->getAppName().length()));
         trace->vendor = std::u16string(app->getVendorName().getBuffer(), std::size_t(app->getVendorName().length()));
     }
-    if (s == "sve_init") trace->editorRegistered = sve_app == app && sve_permissions != nullptr;
+    if (s == "sve_init") {
+        const sve_editor* editor = sve_running_editor();
+        trace->editorRegistered = editor && editor->app == app && editor->permissions != nullptr;
+    }
     if (s == "show") {
         trace->pageAtShow = app->getWizard()->getCurrentPage();
         // The user cancels the wizard and confirms.
