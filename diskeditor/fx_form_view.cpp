@@ -33,8 +33,6 @@ constexpr int32_t partition_table_view = 1;
 
 }  // namespace
 
-bool fx_form_view::followFocus = true;
-
 FXDEFMAP(fx_form_view) fx_form_view_map[] = {
     FXMAPFUNC(SEL_KEYPRESS, 0, fx_form_view::onKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, 0, fx_form_view::onKeyRelease),
@@ -184,10 +182,10 @@ bool covers(sve_form* f, uint32_t offset) {
 }  // namespace
 
 void fx_form_view::placeFocus(sve_form* field) {
-    followFocus = false;
+    editor().follow_focus = false;
     field->focusWidget()->setFocus();
     ensureCursorVisible(field);
-    followFocus = true;
+    editor().follow_focus = true;
 }
 
 void fx_form_view::focusFirstField() {

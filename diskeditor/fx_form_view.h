@@ -128,10 +128,6 @@ public:
     FXint onUngrabbed(FXObject*, FXSelector, void*);
     FXint onFocusUpDown(FXObject*, FXSelector, void*);
 
-    // When true a field that takes the focus moves the cursor to its byte;
-    // the form's own focus placing clears it around the focus change.
-    static bool followFocus;
-
     FXVerticalFrame* content = nullptr;
     FXLabel* title = nullptr;
     sve_list fields{true};

@@ -6,6 +6,7 @@
 #include "diskeditor/form_special_fields.h"
 #include "diskeditor/form_text_fields.h"
 #include "diskeditor/sve_position.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_factories.h"
 #include "diskeditor/sve_sector.h"
 #include "toolkit/FXComboBox.h"
@@ -150,7 +151,7 @@ void fx_sve_dir::create() {
     if (!first_name) return;
     first_name->widget()->setFocus();
     // The first entry's name is where the user starts.
-    if (followFocus) {
+    if (editor().follow_focus) {
         sve_position place(*cursor);
         place.offset = first_name->offset();
         cursor->moveTo(place);

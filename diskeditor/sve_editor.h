@@ -55,6 +55,10 @@ public:
     FXuint drag_type = 0;
     FXuint clip_types[2] = {0, 0};
 
+    // When true a form field that takes the focus moves the cursor to its
+    // byte; a form's own focus placing clears it around the focus change.
+    bool follow_focus = true;
+
     // The one block of the process, pasted in any editor window.
     sve_block clipboard;
 

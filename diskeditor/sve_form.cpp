@@ -1,6 +1,7 @@
 #include "diskeditor/sve_form.h"
 
 #include "diskeditor/fx_form_view.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_sector.h"
 #include "toolkit/FXApp.h"
 #include "toolkit/FXWindow.h"
@@ -28,7 +29,7 @@ void sve_form::focused(uint32_t cursor_offset) {
     // The focus a new window hands its first field before the form was
     // ever laid out says nothing about where the user is.
     if (!view->positioned) return;
-    if (fx_form_view::followFocus) {
+    if (view->editor().follow_focus) {
         sve_position place(*view->cursor);
         place.offset = cursor_offset;
         view->cursor->moveTo(place);

@@ -173,7 +173,7 @@ TEST(FormView, FocusAndTheCursor) {
     f.e.idle();
     EXPECT_TRUE(focused(t.bytesPerSector));
     EXPECT_EQ(t.cursor->offset, 300u);
-    EXPECT_TRUE(fx_form_view::followFocus);
+    EXPECT_TRUE(f.e.editor->follow_focus);
 }
 
 TEST(FormView, ReturnAndThePageKeys) {
