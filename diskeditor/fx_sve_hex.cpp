@@ -216,7 +216,7 @@ void fx_sve_hex::getSelection(sve_range& run) {
 
 fx_sve_hex::shown_bytes fx_sve_hex::bytesOf(uint32_t sector) {
     shown_bytes out;
-    if (sve_sector* s = cache_find_sector(disk, sector)) {
+    if (sve_sector* s = cache_find_sector(editor(), disk, sector)) {
         if (s->changed || s->unchanged) {
             out.bytes = s->data();
             out.readable = s->readable;
@@ -250,7 +250,7 @@ FXint fx_sve_hex::onReadChore(FXObject*, FXSelector, void*) {
         it = it->first < low || it->first > high ? shown.erase(it) : std::next(it);
     for (uint64_t n = low; n <= high; ++n) {
         const uint32_t sector = uint32_t(n);
-        if (sve_sector* s = cache_find_sector(disk, sector)) {
+        if (sve_sector* s = cache_find_sector(editor(), disk, sector)) {
             if (!s->changed && !s->unchanged) s->data();
             continue;
         }
@@ -271,11 +271,9 @@ void fx_sve_hex::forgetShown(const stddisk* on, uint32_t sector) {
     if (on == disk && shown.erase(sector)) update();
 }
 
-void hex_views_forget(const stddisk* on, uint32_t sector) {
-    // Reached from the writes below the views, which carry no editor.
-    const sve_editor* editor = sve_running_editor();
-    if (!editor || !editor->views) return;
-    for (sve_list::node* n = editor->views->head(); n; n = n->next)
+void hex_views_forget(const sve_editor& editor, const stddisk* on, uint32_t sector) {
+    if (!editor.views) return;
+    for (sve_list::node* n = editor.views->head(); n; n = n->next)
         if (auto* hex = dynamic_cast<fx_sve_hex*>(static_cast<sve_control*>(n->element)))
             hex->forgetShown(on, sector);
 }

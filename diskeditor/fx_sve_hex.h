@@ -91,4 +91,4 @@ private:
 };
 
 // Every hex view forgets its copy of that sector (after a write).
-void hex_views_forget(const stddisk* on, uint32_t sector);
+void hex_views_forget(const sve_editor& editor, const stddisk* on, uint32_t sector);

@@ -154,7 +154,7 @@ void fx_sve_hex::pageUp() {
 }
 
 void fx_sve_hex::typeByte(uint8_t byte, FXint, FXint) {
-    if (!sve_edit_allowed(disk)) return;
+    if (!sve_edit_allowed(editor(), disk)) return;
     sve_sector* s = currentSector();
     if (!s) return;
     uint8_t value = byte;

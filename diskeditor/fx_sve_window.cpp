@@ -177,7 +177,7 @@ void fx_sve_window::build() {
     ++open_windows;
     built = true;
     const stddisk* disk = find_disk_by_number(uint32_t(diskNumber));
-    editing = sve_edit_allowed(disk);
+    editing = sve_edit_allowed(*editor_, disk);
 
     menuBarShell = new FXToolbarShell(this, FXWString(sve_text(msg_menu_bar)), 0x202000);
     auto* menuBar = new FXMenubar(this, menuBarShell, LAYOUT_SIDE_TOP | LAYOUT_FILL_X);

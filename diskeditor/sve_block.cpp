@@ -31,8 +31,9 @@ bool is_table_entry(uint32_t offset) {
 // the cache so that unsaved changes of cached sectors are copied.
 class source_window {
 public:
-    source_window(stddisk* disk, uint32_t first, uint32_t last, uint32_t destination_sector_size)
-        : disk_(disk), size_(disk->sector_size), first_(first), last_(last) {
+    source_window(sve_editor& editor, stddisk* disk, uint32_t first, uint32_t last,
+                  uint32_t destination_sector_size)
+        : editor_(editor), disk_(disk), size_(disk->sector_size), first_(first), last_(last) {
         // Room for one destination sector's worth however it falls.
         const uint32_t least = destination_sector_size / size_ + 2;
         capacity_ = std::max(paste_chunk_bytes / size_, least);
@@ -54,7 +55,7 @@ public:
                 end = std::min<uint64_t>(last_, start + capacity_ - 1);
             }
             count_ = 0;
-            if (!cache_read(disk_, uint32_t(start), buffer_.data(), uint32_t(end - start + 1)))
+            if (!cache_read(editor_, disk_, uint32_t(start), buffer_.data(), uint32_t(end - start + 1)))
                 return nullptr;
             start_ = uint32_t(start);
             count_ = uint32_t(end - start + 1);
@@ -69,6 +70,7 @@ public:
     }
 
 private:
+    sve_editor& editor_;
     stddisk* disk_;
     uint32_t size_;
     uint32_t first_, last_;
@@ -90,7 +92,7 @@ void sve_block::capture(const sve_range& run, int32_t copied_in_view) {
     view = copied_in_view;
     bytes.reset();
     if (startSector != endSector) return;
-    sve_sector* cached = cache_find_sector(disk, startSector);
+    sve_sector* cached = cache_find_sector(editor_, disk, startSector);
     if (!cached || uint64_t(startOffset) + length > cached->size()) return;
     const uint8_t* data = cached->data();
     // An unreadable sector has no bytes to keep: the paste reads it again
@@ -120,18 +122,18 @@ void sve_block::clearBlock() {
 }
 
 bool sve_block::pasteAt(const sve_position& place) {
-    if (length == 0 || !disk || !place.disk || !cache_find(place)) return false;
+    if (length == 0 || !disk || !place.disk || !cache_find(editor_, place)) return false;
     return crossesSector(place) ? pasteAcross(place) : pasteInSector(place);
 }
 
 bool sve_block::pasteInSector(const sve_position& place) {
-    sve_sector* destination = cache_find(place);
+    sve_sector* destination = cache_find(editor_, place);
     if (!bytes) {
         // The run covers at most two sectors: those are read, no more.
         const sve_position start(disk, startSector, startOffset);
         const uint32_t sectors = uint32_t(start.lastSectorOf(length) - startSector + 1);
         std::vector<uint8_t> buffer(uint64_t(sectors) * disk->sector_size);
-        if (!cache_read(disk, startSector, buffer.data(), sectors)) return false;
+        if (!cache_read(editor_, disk, startSector, buffer.data(), sectors)) return false;
         bytes = std::make_unique<uint8_t[]>(length);
         std::memcpy(bytes.get(), buffer.data() + startOffset, length);
     }
@@ -143,7 +145,8 @@ bool sve_block::pasteInSector(const sve_position& place) {
 bool sve_block::pasteAcross(const sve_position& place) {
     stddisk* target = place.disk;
     const sve_position source_start(disk, startSector, startOffset);
-    if (!sve_edit_allowed(target) || !run_fits_disk(place, length) || !run_fits_disk(source_start, length))
+    if (!sve_edit_allowed(editor_, target) || !run_fits_disk(place, length) ||
+        !run_fits_disk(source_start, length))
         return false;
 
     const uint64_t target_size = target->sector_size;
@@ -156,7 +159,7 @@ bool sve_block::pasteAcross(const sve_position& place) {
     // byte is overwritten before it is read.
     const bool backwards = target == disk && to > from && to <= from + length - 1;
 
-    source_window source(disk, startSector, uint32_t(source_start.lastSectorOf(length)),
+    source_window source(editor_, disk, startSector, uint32_t(source_start.lastSectorOf(length)),
                          uint32_t(target_size));
     std::vector<uint8_t> sector_bytes(target_size);
     bulk_progress progress(msg_paste_title, uint64_t(last_target) - first_target + 1);
@@ -170,12 +173,12 @@ bool sve_block::pasteAcross(const sve_position& place) {
         const uint64_t lo = std::max(to, sector_from);
         const uint64_t hi = std::min(to + length - 1, sector_from + target_size - 1);
         if ((lo != sector_from || hi != sector_from + target_size - 1) &&
-            !cache_read(target, sector, sector_bytes.data(), 1))
+            !cache_read(editor_, target, sector, sector_bytes.data(), 1))
             return false;
         const uint8_t* run = source.bytes(from + (lo - to), from + (hi - to), backwards);
         if (!run) return false;
         std::memcpy(sector_bytes.data() + (lo - sector_from), run, hi - lo + 1);
-        if (!write_sector(target, sector, sector_bytes.data())) return false;
+        if (!write_sector(editor_, target, sector, sector_bytes.data())) return false;
         progress.sectorDone(source.unread(backwards));
     }
     return true;

@@ -7,10 +7,12 @@
 #include "diskeditor/sve_position.h"
 
 class stddisk;
+class sve_editor;
 
 class sve_block {
 public:
-    sve_block() = default;
+    // The block of that editor, pasted through its cache.
+    explicit sve_block(sve_editor& editor) : editor_(editor) {}
     sve_block(const sve_block&) = delete;
     sve_block& operator=(const sve_block&) = delete;
 
@@ -46,6 +48,7 @@ public:
     int32_t view = 0;
 
 private:
+    sve_editor& editor_;
     bool pasteInSector(const sve_position& place);
     bool pasteAcross(const sve_position& place);
 };

@@ -58,12 +58,12 @@ void sector_walk::advance() {
     progress_.sectorDone(--sectors_left_);
 }
 
-bool write_sector(stddisk* disk, uint32_t sector, const uint8_t* buffer) {
+bool write_sector(sve_editor& editor, stddisk* disk, uint32_t sector, const uint8_t* buffer) {
     uint32_t done = 0;
     // The transfer does not change the buffer on a write.
     if (!disk->transfer(disk_write, sector, const_cast<uint8_t*>(buffer), 1, done)) return false;
-    if (sve_sector* cached = cache_find_sector(disk, sector)) cached->release();
-    hex_views_forget(disk, sector);
+    if (sve_sector* cached = cache_find_sector(editor, disk, sector)) cached->release();
+    hex_views_forget(editor, disk, sector);
     return true;
 }
 

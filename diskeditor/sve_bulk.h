@@ -7,6 +7,7 @@
 #include "toolkit/FXWString.h"
 #include "toolkit/fxdefs.h"
 
+class sve_editor;
 class stddisk;
 struct sve_position;
 
@@ -73,7 +74,7 @@ private:
 // Writes one whole sector and, when that worked, frees the copies of the
 // sector in the cache (the entry stays for the views standing on it) so
 // that it is read again. A failed write leaves the cache as it was.
-bool write_sector(stddisk* disk, uint32_t sector, const uint8_t* buffer);
+bool write_sector(sve_editor& editor, stddisk* disk, uint32_t sector, const uint8_t* buffer);
 
 // Whether `count` bytes from the place stay on its disk.
 bool run_fits_disk(const sve_position& start, uint64_t count);

@@ -7,20 +7,12 @@
 #include "diskeditor/sve_services.h"
 #include "diskmodel/disks/disk.h"
 
-namespace {
-
-// The running editor's cache, null while no editor window keeps it.
-sve_list* cache_list() {
-    sve_editor* editor = sve_running_editor();
-    return editor ? editor->cache : nullptr;
+sve_sector* cache_find(sve_editor& editor, const sve_position& place) {
+    return cache_find_sector(editor, place.disk, place.sector);
 }
 
-}  // namespace
-
-sve_sector* cache_find(const sve_position& place) { return cache_find_sector(place.disk, place.sector); }
-
-sve_sector* cache_find_sector(const stddisk* disk, uint32_t number) {
-    sve_list* cache = cache_list();
+sve_sector* cache_find_sector(sve_editor& editor, const stddisk* disk, uint32_t number) {
+    sve_list* cache = editor.cache;
     if (!cache) return nullptr;
     for (sve_list::node* n = cache->head(); n; n = n->next) {
         auto* s = static_cast<sve_sector*>(n->element);
@@ -29,22 +21,22 @@ sve_sector* cache_find_sector(const stddisk* disk, uint32_t number) {
     return nullptr;
 }
 
-sve_sector* cache_create(const sve_position& place, bool add_reference) {
-    sve_list* cache = cache_list();
+sve_sector* cache_create(sve_editor& editor, const sve_position& place, bool add_reference) {
+    sve_list* cache = editor.cache;
     if (!cache) return nullptr;
-    auto* s = new sve_sector(place.disk, place.sector);
+    auto* s = new sve_sector(editor, place.disk, place.sector);
     if (add_reference) s->refs = 1;
     cache->append(s);
     return s;
 }
 
-sve_sector* cache_sector_for(const sve_position& place) {
-    sve_sector* s = cache_find(place);
-    return s ? s : cache_create(place, true);
+sve_sector* cache_sector_for(sve_editor& editor, const sve_position& place) {
+    sve_sector* s = cache_find(editor, place);
+    return s ? s : cache_create(editor, place, true);
 }
 
-void cache_release(const sve_position& place, bool drop_reference) {
-    sve_sector* s = cache_find(place);
+void cache_release(sve_editor& editor, const sve_position& place, bool drop_reference) {
+    sve_sector* s = cache_find(editor, place);
     if (!s) return;
     // A sector made without a reference has none to drop: it goes now
     // rather than wrapping its count.
@@ -53,12 +45,12 @@ void cache_release(const sve_position& place, bool drop_reference) {
         return;
     }
     if (drop_reference) s->refs = 0;
-    if (cache_list()->remove(s)) delete s;
+    if (editor.cache->remove(s)) delete s;
 }
 
-std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk) {
+std::vector<sve_sector*> cache_changed_sectors(sve_editor& editor, const stddisk* disk) {
     std::vector<sve_sector*> out;
-    sve_list* cache = cache_list();
+    sve_list* cache = editor.cache;
     for (sve_list::node* n = cache ? cache->head() : nullptr; n; n = n->next) {
         auto* s = static_cast<sve_sector*>(n->element);
         if (s->hasChanges() && (!disk || s->disk == disk)) out.push_back(s);
@@ -66,10 +58,10 @@ std::vector<sve_sector*> cache_changed_sectors(const stddisk* disk) {
     return out;
 }
 
-bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
+bool cache_read(sve_editor& editor, stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) {
     if (!disk || !buffer) return count == 0;
     const uint32_t size = disk->sector_size;
-    sve_list* cache = cache_list();
+    sve_list* cache = editor.cache;
     while (count != 0) {
         // The cached sector of this disk with the lowest number in the run.
         sve_sector* cached = nullptr;
@@ -85,7 +77,7 @@ bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) 
             uint32_t done = 0;
             if (!disk->transfer(disk_read, first, buffer, n, done)) {
                 // The sectors before the failed one were transferred.
-                read_error_box(current_progress_owner(), first + (done < n ? done : 0));
+                read_error_box(editor.progress_owner, first + (done < n ? done : 0));
                 return false;
             }
             first += n;
@@ -95,7 +87,7 @@ bool cache_read(stddisk* disk, uint32_t first, uint8_t* buffer, uint32_t count) 
         if (cached) {
             const uint8_t* bytes = cached->data();
             if (!cached->readable) {
-                read_error_box(current_progress_owner(), cached->number);
+                read_error_box(editor.progress_owner, cached->number);
                 return false;
             }
             std::memcpy(buffer, bytes, size);

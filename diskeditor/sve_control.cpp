@@ -32,9 +32,9 @@ sve_control::sve_control(sve_view_host* switcher)
 
 sve_control::~sve_control() { stopRepeat(); }
 
-sve_sector* sve_control::currentSector() { return cache_sector_for(*cursor); }
+sve_sector* sve_control::currentSector() { return cache_sector_for(editor(), *cursor); }
 
-void sve_control::releaseCurrentSector() { cache_release(*cursor, true); }
+void sve_control::releaseCurrentSector() { cache_release(editor(), *cursor, true); }
 
 bool sve_control::isSectorReadable() {
     sve_sector* s = currentSector();

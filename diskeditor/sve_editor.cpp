@@ -14,15 +14,14 @@ std::unique_ptr<sve_editor> running;
 }  // namespace
 
 sve_editor::sve_editor(FXApp* application, sve_specimen* host_permissions)
-    : app(application), permissions(host_permissions) {}
+    : app(application), permissions(host_permissions), clipboard(*this) {}
 
 sve_editor::~sve_editor() = default;
 
 sve_editor* sve_running_editor() { return running.get(); }
 
-bool sve_edit_allowed(const stddisk* disk) {
-    const sve_editor* editor = running.get();
-    return disk && editor && editor->permissions && editor->permissions->canEdit() && disk->writable;
+bool sve_edit_allowed(const sve_editor& editor, const stddisk* disk) {
+    return disk && editor.permissions && editor.permissions->canEdit() && disk->writable;
 }
 
 sve_editor& sve_init(FXApp* app, sve_specimen* permissions) {

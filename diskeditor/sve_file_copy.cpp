@@ -60,7 +60,8 @@ bool file_transfer_ok(const file_object& file, uint32_t done, uint32_t asked) {
 
 }  // namespace
 
-bool range_to_file(const FXWString& name, const sve_position& start, uint32_t file_offset, uint32_t count) {
+bool range_to_file(sve_editor& editor, const FXWString& name, const sve_position& start, uint32_t file_offset,
+                   uint32_t count) {
     FXWString path(name);
     file_ptr<ro_file> file = open_for_writing(path.text());
     if (!file) {
@@ -76,7 +77,7 @@ bool range_to_file(const FXWString& name, const sve_position& start, uint32_t fi
     std::vector<uint8_t> buffer(size);
     sector_walk walk(start, count, msg_file_title_to);
     for (; walk.more(); walk.advance()) {
-        if (!cache_read(disk, walk.sector(), buffer.data(), 1)) return false;
+        if (!cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;
         uint32_t done = 0;
         file->write(buffer.data() + walk.offset(), walk.part(), done);
         if (!file_transfer_ok(*file, done, walk.part())) {
@@ -88,9 +89,10 @@ bool range_to_file(const FXWString& name, const sve_position& start, uint32_t fi
     return walk.finished();
 }
 
-bool range_from_file(const FXWString& name, const sve_position& start, uint32_t file_offset, uint32_t count) {
+bool range_from_file(sve_editor& editor, const FXWString& name, const sve_position& start,
+                     uint32_t file_offset, uint32_t count) {
     stddisk* disk = start.disk;
-    if (!sve_edit_allowed(disk)) return false;
+    if (!sve_edit_allowed(editor, disk)) return false;
     FXWString path(name);
     file_ptr<si_file> file(current_dir()->open_file(path.text()));
     if (!file) return false;
@@ -107,7 +109,7 @@ bool range_from_file(const FXWString& name, const sve_position& start, uint32_t 
             notice(msg_file_read_error);
             return false;
         }
-        sve_sector* cached = cache_find(start);
+        sve_sector* cached = cache_find(editor, start);
         if (!cached) return false;
         const uint32_t records = cached->undoCount();
         cached->paste(buffer.data(), count, start, start.offset, true);
@@ -116,7 +118,7 @@ bool range_from_file(const FXWString& name, const sve_position& start, uint32_t 
 
     sector_walk walk(start, count, msg_file_title_from);
     for (; walk.more(); walk.advance()) {
-        if (!walk.whole() && !cache_read(disk, walk.sector(), buffer.data(), 1)) return false;
+        if (!walk.whole() && !cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;
         uint32_t done = 0;
         file->read(buffer.data() + walk.offset(), walk.part(), done);
         if (!file_transfer_ok(*file, done, walk.part())) {
@@ -124,7 +126,7 @@ bool range_from_file(const FXWString& name, const sve_position& start, uint32_t 
             notice(msg_file_read_error);
             return false;
         }
-        if (!write_sector(disk, walk.sector(), buffer.data())) return false;
+        if (!write_sector(editor, disk, walk.sector(), buffer.data())) return false;
     }
     return walk.finished();
 }

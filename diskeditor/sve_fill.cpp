@@ -10,16 +10,16 @@
 #include "diskeditor/sve_specimen.h"
 #include "diskmodel/disks/disk.h"
 
-bool fill_range(const sve_range& run, uint8_t value) {
+bool fill_range(sve_editor& editor, const sve_range& run, uint8_t value) {
     stddisk* disk = run.disk;
-    if (!sve_edit_allowed(disk)) return false;
+    if (!sve_edit_allowed(editor, disk)) return false;
     const uint64_t length = run.runLength();
     const sve_position start = run.first();
     if (!run_fits_disk(start, length)) return false;
     const uint32_t size = disk->sector_size;
 
     if (run.prevSector == run.sector) {
-        sve_sector* cached = cache_find(start);
+        sve_sector* cached = cache_find(editor, start);
         if (!cached) return false;
         const std::vector<uint8_t> bytes(length, value);
         const uint32_t records = cached->undoCount();
@@ -31,10 +31,10 @@ bool fill_range(const sve_range& run, uint8_t value) {
     sector_walk walk(start, length, msg_fill_title);
     for (; walk.more(); walk.advance()) {
         if (!walk.whole()) {
-            if (!cache_read(disk, walk.sector(), buffer.data(), 1)) return false;
+            if (!cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;
             std::memset(buffer.data() + walk.offset(), value, walk.part());
         }
-        if (!write_sector(disk, walk.sector(), buffer.data())) return false;
+        if (!write_sector(editor, disk, walk.sector(), buffer.data())) return false;
         if (!walk.whole()) std::fill(buffer.begin(), buffer.end(), value);
     }
     return walk.finished();

@@ -4,6 +4,8 @@
 
 #include "diskeditor/sve_position.h"
 
+class sve_editor;
+
 // Inside one sector the fill is one undoable change of the cached sector
 // (nothing when the sector is not cached). Across sectors it goes straight
 // to the disk, sector by sector, with progress and cancel; partial sectors
@@ -12,4 +14,4 @@
 // edit condition. False when nothing or not all of it was done (refused, a
 // sector that could not be read or written, cancelled); what was written
 // before stays written.
-bool fill_range(const sve_range& run, uint8_t value);
+bool fill_range(sve_editor& editor, const sve_range& run, uint8_t value);

@@ -51,7 +51,7 @@ const uint8_t* scan_buffer(const uint8_t* data, uint64_t data_length, const uint
     return nullptr;
 }
 
-bool search_range(sve_position& result, const sve_position& start, uint32_t last, const sve_codepages& pages,
+bool search_range(sve_editor& editor, sve_position& result, const sve_position& start, uint32_t last,
                   sve_pattern& pattern, bool utf16, const icu::Collator* collator) {
     result.sector = start.sector;
     result.offset = start.offset;
@@ -63,7 +63,7 @@ bool search_range(sve_position& result, const sve_position& start, uint32_t last
     const uint32_t size = disk->sector_size;
     if (start.sector > last || start.offset >= size || (pattern.atOffset && pattern.offset >= size)) return false;
 
-    pattern.prepare(pages, utf16, collator);
+    pattern.prepare(editor.codepages, utf16, collator);
     std::vector<uint8_t> buffer(uint64_t(chunk_sectors) * size);
     uint8_t* const base = buffer.data();
     uint64_t remaining = uint64_t(last) - start.sector + 1;
@@ -93,7 +93,7 @@ bool search_range(sve_position& result, const sve_position& start, uint32_t last
             read = last_chunk ? uint32_t(remaining - 1) : chunk_sectors - 1;
             into = base + size;
         }
-        if (read != 0 && !cache_read(disk, result.sector, into, read)) break;
+        if (read != 0 && !cache_read(editor, disk, result.sector, into, read)) break;
 
         data_length -= result.offset;
         const uint8_t* match = nullptr;

@@ -7,6 +7,8 @@
 #include "diskeditor/sve_pattern.h"
 #include "diskeditor/sve_position.h"
 
+class sve_editor;
+
 // The first byte of the leftmost window of `length` bytes wholly inside the
 // data whose units all match the pattern's (by equal table entries), or
 // null. Windows are tried at every byte. With wide, units are little-endian
@@ -25,6 +27,7 @@ const uint8_t* scan_buffer(const uint8_t* data, uint64_t data_length, const uint
 // cancelled. An empty pattern, a 16-bit pattern of odd length or a start
 // outside the area is refused at once: not found, result at the start,
 // nothing read.
-// The pattern's code page is one of pages.
-bool search_range(sve_position& result, const sve_position& start, uint32_t last, const sve_codepages& pages,
+// The pattern's code page is one of the editor's, and the sectors are read
+// through its cache.
+bool search_range(sve_editor& editor, sve_position& result, const sve_position& start, uint32_t last,
                   sve_pattern& pattern, bool utf16, const icu::Collator* collator);

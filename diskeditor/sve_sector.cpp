@@ -21,7 +21,8 @@ constexpr uint8_t unreadable_byte = '?';
 
 }  // namespace
 
-sve_sector::sve_sector(stddisk* disk, uint32_t number) : disk(disk), number(number) {}
+sve_sector::sve_sector(sve_editor& editor, stddisk* disk, uint32_t number)
+    : editor(&editor), disk(disk), number(number) {}
 
 sve_sector::~sve_sector() = default;
 
@@ -68,7 +69,7 @@ void sve_sector::setValue(const sve_position& place, uint32_t offset, Value valu
     uint8_t bytes[sizeof(Value)];
     for (size_t i = 0; i < sizeof(Value); ++i) bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
     data();
-    if (!readable || !sve_edit_allowed(disk) || !fits(offset, sizeof(Value))) return;
+    if (!readable || !sve_edit_allowed(*editor, disk) || !fits(offset, sizeof(Value))) return;
     ensureModified();
     uint8_t* at = changed.get() + offset;
     if (!force && std::memcmp(at, bytes, sizeof bytes) == 0) return;
@@ -94,7 +95,7 @@ void sve_sector::setQword(const sve_position& place, uint32_t offset, uint64_t v
 void sve_sector::paste(const uint8_t* bytes, uint32_t length, const sve_position& place, uint32_t offset,
                        bool force) {
     data();
-    if (!bytes || !readable || !sve_edit_allowed(disk) || !fits(offset, length)) return;
+    if (!bytes || !readable || !sve_edit_allowed(*editor, disk) || !fits(offset, length)) return;
     ensureModified();
     uint8_t* at = changed.get() + offset;
     if (!force && std::memcmp(at, bytes, length) == 0) return;
@@ -144,10 +145,10 @@ uint32_t sve_sector::undoCount() const {
 
 bool sve_sector::save() {
     if (changed) {
-        if (!sve_edit_allowed(disk)) return false;
+        if (!sve_edit_allowed(*editor, disk)) return false;
         // The one road of a sector write: the views drop what they showed
         // of the sector before, so every window shows the written bytes.
-        if (!write_sector(disk, number, changed.get())) return false;
+        if (!write_sector(*editor, disk, number, changed.get())) return false;
     }
     release();
     return true;

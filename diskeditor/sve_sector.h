@@ -9,6 +9,7 @@
 #include "diskeditor/sve_list.h"
 
 class stddisk;
+class sve_editor;
 struct sve_position;
 
 // Kinds of the 32-byte entries of a FAT directory sector.
@@ -22,7 +23,8 @@ class sve_sector : public list_element {
 public:
     static constexpr uint32_t entries_per_sector = 16;
 
-    explicit sve_sector(stddisk* disk, uint32_t number = 0);
+    // A sector of the editor's cache, whose edit condition it obeys.
+    sve_sector(sve_editor& editor, stddisk* disk, uint32_t number = 0);
     ~sve_sector() override;
     sve_sector(const sve_sector&) = delete;
     sve_sector& operator=(const sve_sector&) = delete;
@@ -80,6 +82,7 @@ public:
 
     uint32_t size() const;
 
+    sve_editor* editor;
     stddisk* disk;
     uint32_t number;
     bool readable = true;

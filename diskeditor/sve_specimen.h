@@ -3,6 +3,7 @@
 // with sve_init and keeps it alive until sve_exit; the editor never deletes
 // it.
 class stddisk;
+class sve_editor;
 
 class sve_specimen {
 public:
@@ -16,5 +17,5 @@ public:
 
 // The edit condition: an edit, undo, paste, fill, save or file import is
 // offered and performed only while the host allows editing and the disk may
-// be written. False without a registered permission object or disk.
-bool sve_edit_allowed(const stddisk* disk);
+// be written. False without a permission object or disk.
+bool sve_edit_allowed(const sve_editor& editor, const stddisk* disk);

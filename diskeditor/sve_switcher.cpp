@@ -179,7 +179,7 @@ sve_control* sve_switcher::makeView(int32_t index) {
         case view_ntfs_boot: return new fx_sve_ntfs(this, this);
         case view_fat_directory: {
             // The rows show the kinds of the sector's entries.
-            sve_sector* s = cache_sector_for(cursor);
+            sve_sector* s = cache_sector_for(*editor_, cursor);
             if (s) s->classifyEntries();
             return new fx_sve_dir(this, this);
         }
@@ -226,7 +226,7 @@ void sve_switcher::showView(int32_t index, sve_control* made) {
 }
 
 int32_t sve_switcher::detect_sector_view() {
-    sve_sector* s = cache_sector_for(cursor);
+    sve_sector* s = cache_sector_for(*editor_, cursor);
     if (!s || s->size() < 512) return view_hex;
     return ::detect_sector_view(s->data(), followExtended, disk, cursor.sector);
 }
@@ -239,7 +239,7 @@ bool sve_switcher::prepareClose() {
     // Every changed sector of the window's disk that no other view stands
     // on: once the window is gone, nobody would ask about it (a selection
     // drawn across sectors leaves the sector it started in behind).
-    std::vector<sve_sector*> changed = cache_changed_sectors(disk);
+    std::vector<sve_sector*> changed = cache_changed_sectors(*editor_, disk);
     std::erase_if(changed, [&](const sve_sector* s) { return view->otherViewOn(s->disk, s->number); });
     if (view->askSave(changed) == 2) return false;
     if (editor_->views) editor_->views->remove(view);

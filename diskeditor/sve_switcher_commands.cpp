@@ -85,10 +85,10 @@ uint32_t sve_switcher::lastSector() const {
 
 bool sve_switcher::readable() { return view && view->isSectorReadable(); }
 
-bool sve_switcher::editable() const { return sve_edit_allowed(disk); }
+bool sve_switcher::editable() const { return sve_edit_allowed(*editor_, disk); }
 
 FXint sve_switcher::onUpdUndo(FXObject* sender, FXSelector, void*) {
-    const sve_sector* s = view ? cache_find(cursor) : nullptr;
+    const sve_sector* s = view ? cache_find(*editor_, cursor) : nullptr;
     return enableSender(sender, s && s->hasChanges());
 }
 
@@ -257,7 +257,7 @@ FXint sve_switcher::onCmdFill(FXObject*, FXSelector, void*) {
             if (run.prevSector == run.sector || question(msg_several_sectors)) {
                 {
                     progress_over progress(view->window());
-                    fill_range(run, value);
+                    fill_range(*editor_, run, value);
                 }
                 view->startExtending();
                 sve_control::refreshAll(*editor_);
@@ -292,7 +292,8 @@ FXint sve_switcher::onCmdSaveToFile(FXObject*, FXSelector, void*) {
                     notice(msg_past_area);
                 } else if (!file_exists(fileParams.fileName) || question(msg_file_exists, this)) {
                     progress_over progress(view->window());
-                    range_to_file(fileParams.fileName, start, fileParams.fileOffset, fileParams.byteCount);
+                    range_to_file(*editor_, fileParams.fileName, start, fileParams.fileOffset,
+                                  fileParams.byteCount);
                 }
             }
         }
@@ -313,7 +314,8 @@ FXint sve_switcher::onCmdLoadFromFile(FXObject*, FXSelector, void*) {
                 notice(msg_past_area);
             } else if (last == cursor.sector || question(msg_several_sectors)) {
                 progress_over progress(view->window());
-                range_from_file(fileParams.fileName, cursor, fileParams.fileOffset, fileParams.byteCount);
+                range_from_file(*editor_, fileParams.fileName, cursor, fileParams.fileOffset,
+                                fileParams.byteCount);
             }
         }
     }

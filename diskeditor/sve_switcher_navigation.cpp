@@ -133,8 +133,7 @@ void sve_switcher::findNext(bool from_next) {
     bool found = false;
     {
         set_progress_owner(view->window());
-        const sve_codepages& pages = editor_->codepages;
-        found = search_range(result, from, lastSector(), pages, search, search.isUtf16(pages),
+        found = search_range(*editor_, result, from, lastSector(), search, search.isUtf16(editor_->codepages),
                              sve_current_ui().collator());
         set_progress_owner(nullptr);
     }
@@ -170,7 +169,7 @@ FXint sve_switcher::onCmdCloseAll(FXObject*, FXSelector, void*) {
     editor_->open_dialogs = 0;
     for (sve_list::node* n = editor_->views->head(); n; n = n->next)
         static_cast<sve_control*>(n->element)->applyEdits();
-    const std::vector<sve_sector*> changed = cache_changed_sectors(nullptr);
+    const std::vector<sve_sector*> changed = cache_changed_sectors(*editor_, nullptr);
     if (!changed.empty()) {
         for (sve_list::node* n = editor_->cache->head(); n; n = n->next)
             static_cast<sve_sector*>(n->element)->asked = true;

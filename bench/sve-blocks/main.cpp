@@ -91,7 +91,8 @@ int run_bench(bool on_loop, bool warm_only) {
     const std::vector<row> rows = {
         {"fill",
          [&] {
-             if (!fill_range(sve_range(disk.get(), run_sectors, 0, 2 * run_sectors - 1, sector_size - 1),
+             if (!fill_range(editor,
+                             sve_range(disk.get(), run_sectors, 0, 2 * run_sectors - 1, sector_size - 1),
                              0xE5))
                  throw std::runtime_error("fill failed");
          },
@@ -102,7 +103,7 @@ int run_bench(bool on_loop, bool warm_only) {
          [&] {
              editor.clipboard.capture(sve_range(disk.get(), 0, 0, run_sectors - 1, sector_size - 1), 0);
              const sve_position place(disk.get(), 2 * run_sectors, 0);
-             cache_sector_for(place);
+             cache_sector_for(editor, place);
              if (!editor.clipboard.pasteAt(place)) throw std::runtime_error("paste failed");
              cache_release(place, true);
          },
@@ -110,14 +111,15 @@ int run_bench(bool on_loop, bool warm_only) {
          {"dd", in, out, "bs=64K", count64k, seek64k, "conv=notrunc", "status=none"}},
         {"to file",
          [&] {
-             if (!range_to_file(name, sve_position(disk.get(), 0, 0), 0, uint32_t(run_bytes)))
+             if (!range_to_file(editor, name, sve_position(disk.get(), 0, 0), 0, uint32_t(run_bytes)))
                  throw std::runtime_error("writing the file failed");
          },
          {"dd", in, "of=" + file, "bs=512", count512, "conv=notrunc", "status=none"},
          {"dd", in, "of=" + file, "bs=64K", count64k, "conv=notrunc", "status=none"}},
         {"from file",
          [&] {
-             if (!range_from_file(name, sve_position(disk.get(), 3 * run_sectors, 0), 0, uint32_t(run_bytes)))
+             if (!range_from_file(editor, name, sve_position(disk.get(), 3 * run_sectors, 0), 0,
+                                  uint32_t(run_bytes)))
                  throw std::runtime_error("reading the file failed");
          },
          {"dd", "if=" + file, out, "bs=512", count512, "seek=" + std::to_string(3 * run_sectors),

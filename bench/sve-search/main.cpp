@@ -107,8 +107,8 @@ int run_bench(bool warm_only) {
         pattern.codePage = ignore_case ? codepage_index_by_name(editor.codepages, "windows-1252") : -1;
         sve_position result(disk.get());
         const auto t0 = bench::clock_type::now();
-        if (search_range(result, sve_position(disk.get(), 0, 0), disk->last_sector, editor.codepages, pattern,
-                         false, collator.get()))
+        if (search_range(editor, result, sve_position(disk.get(), 0, 0), disk->last_sector, pattern, false,
+                         collator.get()))
             throw std::runtime_error("the search found the needle");
         return bench::mb_per_s(image_bytes, t0);
     };

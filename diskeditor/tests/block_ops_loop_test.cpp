@@ -44,15 +44,15 @@ TEST(BlockOpsLoop, FillAcrossSectorsOfALoopDevice) {
     if (auto why = testsupport::loop_device::unavailable_reason(); !why.empty()) GTEST_SKIP() << why;
     loop_rig l;
     sve_position at10(l.disk.get(), 10, 3);
-    sve_sector* s10 = cache_sector_for(at10);
+    sve_sector* s10 = cache_sector_for(editor_test::the_editor(), at10);
     s10->setByte(at10, 3, 0x77);
     ASSERT_TRUE(s10->hasChanges());
 
-    EXPECT_TRUE(fill_range(sve_range(l.disk.get(), 10, 500, 11, 11), 0xEE));
+    EXPECT_TRUE(fill_range(editor_test::the_editor(), sve_range(l.disk.get(), 10, 500, 11, 11), 0xEE));
     auto cmp = run_tool({"cmp", "-l", l.zero_copy(), l.loop->path()});
     EXPECT_EQ(lines(cmp.out), 25u) << cmp.out;
     EXPECT_EQ(s10->changed.get(), nullptr) << "released";
-    EXPECT_EQ(cache_find(at10), s10) << "not deleted";
+    EXPECT_EQ(cache_find(editor_test::the_editor(), at10), s10) << "not deleted";
 }
 
 TEST(BlockOpsLoop, SaveToFileRefusesALinkToTheLoopDevice) {
@@ -61,7 +61,8 @@ TEST(BlockOpsLoop, SaveToFileRefusesALinkToTheLoopDevice) {
     std::ofstream(l.rig.image, std::ios::binary | std::ios::in | std::ios::out).write("data", 4);
     const std::string link = l.rig.dir.file("innocent.bin");
     std::filesystem::create_symlink(l.loop->path(), link);
-    EXPECT_FALSE(range_to_file(name_of(link), sve_position(l.rig.disk.get(), 0, 0), 0, 512));
+    EXPECT_FALSE(range_to_file(editor_test::the_editor(), name_of(link), sve_position(l.rig.disk.get(), 0, 0),
+                               0, 512));
     const auto boxes = l.rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "M1405");

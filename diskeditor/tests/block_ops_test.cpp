@@ -70,9 +70,9 @@ TEST(Fill, InsideOneCachedSectorIsOneUndoableChange) {
     editor_rig rig;
     const std::string old = pattern(kSector);
     put(rig.image, 5 * kSector, old);
-    sve_sector* s = cache_sector_for(sve_position(rig.disk.get(), 5, 0));
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), sve_position(rig.disk.get(), 5, 0));
 
-    EXPECT_TRUE(fill_range(sve_range(rig.disk.get(), 5, 100, 5, 199), 0xEE));
+    EXPECT_TRUE(fill_range(editor_test::the_editor(), sve_range(rig.disk.get(), 5, 100, 5, 199), 0xEE));
     EXPECT_EQ(s->undoCount(), 1u);
     for (uint32_t i = 0; i < kSector; ++i)
         ASSERT_EQ(s->data()[i], i >= 100 && i <= 199 ? 0xEE : uint8_t(old[i])) << i;
@@ -83,11 +83,12 @@ TEST(Fill, InsideOneCachedSectorIsOneUndoableChange) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data()), kSector), old);
     EXPECT_EQ(cursor.offset, 100u) << "undo returns to the run's first byte";
 
-    EXPECT_FALSE(fill_range(sve_range(rig.disk.get(), 6, 0, 6, 9), 0xEE)) << "not cached";
-    EXPECT_EQ(cache_find(sve_position(rig.disk.get(), 6, 0)), nullptr);
+    EXPECT_FALSE(fill_range(editor_test::the_editor(), sve_range(rig.disk.get(), 6, 0, 6, 9), 0xEE))
+        << "not cached";
+    EXPECT_EQ(cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 6, 0)), nullptr);
     rig.specimen->edit = false;
-    EXPECT_FALSE(fill_range(sve_range(rig.disk.get(), 5, 0, 5, 9), 0xEE));
-    EXPECT_FALSE(fill_range(sve_range(rig.disk.get(), 10, 0, 12, 9), 0xEE));
+    EXPECT_FALSE(fill_range(editor_test::the_editor(), sve_range(rig.disk.get(), 5, 0, 5, 9), 0xEE));
+    EXPECT_FALSE(fill_range(editor_test::the_editor(), sve_range(rig.disk.get(), 10, 0, 12, 9), 0xEE));
     EXPECT_EQ(s->undoCount(), 0u);
     EXPECT_TRUE(writes_of(*rig.disk).empty());
 }
@@ -95,13 +96,13 @@ TEST(Fill, InsideOneCachedSectorIsOneUndoableChange) {
 TEST(Fill, AcrossSectorsWritesWithUnsavedChangesAndReleasesTheCopies) {
     editor_rig rig;
     sve_position at10(rig.disk.get(), 10, 3);
-    sve_sector* s10 = cache_sector_for(at10);
-    sve_sector* s11 = cache_sector_for(sve_position(rig.disk.get(), 11, 0));
+    sve_sector* s10 = cache_sector_for(editor_test::the_editor(), at10);
+    sve_sector* s11 = cache_sector_for(editor_test::the_editor(), sve_position(rig.disk.get(), 11, 0));
     s10->setByte(at10, 3, 0x77);
     s11->data();
     rig.disk->clear_log();
 
-    EXPECT_TRUE(fill_range(sve_range(rig.disk.get(), 10, 500, 11, 11), 0xEE));
+    EXPECT_TRUE(fill_range(editor_test::the_editor(), sve_range(rig.disk.get(), 10, 500, 11, 11), 0xEE));
     EXPECT_EQ(writes_of(*rig.disk), (std::vector<call>{{disk_write, 10, 1}, {disk_write, 11, 1}}));
     auto cmp = run_tool({"cmp", "-l", zero_copy(rig), rig.image});
     EXPECT_EQ(lines(cmp.out), 25u) << cmp.out;
@@ -111,7 +112,7 @@ TEST(Fill, AcrossSectorsWritesWithUnsavedChangesAndReleasesTheCopies) {
 
     // Released, not deleted: the views keep standing on them.
     for (sve_sector* s : {s10, s11}) {
-        EXPECT_EQ(cache_find_sector(rig.disk.get(), s->number), s);
+        EXPECT_EQ(cache_find_sector(editor_test::the_editor(), rig.disk.get(), s->number), s);
         EXPECT_EQ(s->unchanged.get(), nullptr);
         EXPECT_EQ(s->changed.get(), nullptr);
         EXPECT_FALSE(s->hasChanges());
@@ -140,7 +141,8 @@ const std::vector<bulk_case>& bulk_cases() {
     static const std::vector<bulk_case> cases = {
         {"fill", "M1359", false,
          [](editor_rig& rig, uint32_t n) {
-             return fill_range(sve_range(rig.disk.get(), kTarget, 0, kTarget + n - 1, kSector - 1),
+             return fill_range(editor_test::the_editor(),
+                               sve_range(rig.disk.get(), kTarget, 0, kTarget + n - 1, kSector - 1),
                                uint8_t(kValue));
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
@@ -150,23 +152,23 @@ const std::vector<bulk_case>& bulk_cases() {
              sve_running_editor()->clipboard.capture(
                  sve_range(rig.disk.get(), kSource, 0, kSource + n - 1, kSector - 1), 0);
              const sve_position place(rig.disk.get(), kTarget, 0);
-             cache_sector_for(place);
+             cache_sector_for(editor_test::the_editor(), place);
              return sve_running_editor()->clipboard.pasteAt(place);
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
         {"file to disk", "M1177", false,
          [](editor_rig& rig, uint32_t n) {
              make_file(rig.dir.file("in.bin"), std::string(uint64_t(n) * kSector, kValue));
-             return range_from_file(name_of(rig.dir.file("in.bin")), sve_position(rig.disk.get(), kTarget, 0),
-                                    0, n * kSector);
+             return range_from_file(editor_test::the_editor(), name_of(rig.dir.file("in.bin")),
+                                    sve_position(rig.disk.get(), kTarget, 0), 0, n * kSector);
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
         {"disk to file", "M1515", false,
          [](editor_rig& rig, uint32_t n) {
              put(rig.image, uint64_t(kTarget) * kSector, std::string(uint64_t(n) * kSector, kValue));
              make_file(rig.dir.file("out.bin"), std::string(uint64_t(n) * kSector, '\0'));
-             return range_to_file(name_of(rig.dir.file("out.bin")), sve_position(rig.disk.get(), kTarget, 0),
-                                  0, n * kSector);
+             return range_to_file(editor_test::the_editor(), name_of(rig.dir.file("out.bin")),
+                                  sve_position(rig.disk.get(), kTarget, 0), 0, n * kSector);
          },
          [](editor_rig& rig, uint32_t) { return file_bytes(rig.dir.file("out.bin")); }},
     };
@@ -235,7 +237,7 @@ TEST(BulkFailure, AFailedWriteEndsTheOperationAndKeepsThatSectorsChanges) {
         testsupport::hook_recorder hooks;
         hooks.script("io_error_hook", {1});
         const sve_position third(rig.disk.get(), kTarget + 2, 0);
-        sve_sector* cached = cache_sector_for(third);
+        sve_sector* cached = cache_sector_for(editor_test::the_editor(), third);
         cached->setByte(third, 7, 0x42);
         rig.disk->fail(disk_write, kTarget + 2, testsupport::fault_disk::always);
 
@@ -252,7 +254,8 @@ TEST(RangeToFile, WritesTheBytesWithUnsavedChanges) {
     editor_rig rig;
     put(rig.image, 7 * kSector, pattern(2 * kSector));
     const std::string out = rig.dir.file("run.bin");
-    EXPECT_TRUE(range_to_file(name_of(out), sve_position(rig.disk.get(), 7, 510), 0, 4));
+    EXPECT_TRUE(
+        range_to_file(editor_test::the_editor(), name_of(out), sve_position(rig.disk.get(), 7, 510), 0, 4));
     const std::string reference = rig.dir.file("dd.bin");
     ASSERT_EQ(
         run_tool({"dd", "if=" + rig.image, "of=" + reference, "bs=1", "skip=4094", "count=4", "status=none"})
@@ -261,8 +264,9 @@ TEST(RangeToFile, WritesTheBytesWithUnsavedChanges) {
     EXPECT_EQ(run_tool({"cmp", out, reference}).status, 0);
 
     sve_position at(rig.disk.get(), 7, 511);
-    cache_sector_for(at)->setByte(at, 511, 0x5A);
-    EXPECT_TRUE(range_to_file(name_of(out), sve_position(rig.disk.get(), 7, 510), 0, 4));
+    cache_sector_for(editor_test::the_editor(), at)->setByte(at, 511, 0x5A);
+    EXPECT_TRUE(
+        range_to_file(editor_test::the_editor(), name_of(out), sve_position(rig.disk.get(), 7, 510), 0, 4));
     EXPECT_EQ(uint8_t(file_bytes(out)[1]), 0x5A);
     EXPECT_TRUE(writes_of(*rig.disk).empty());
 }
@@ -272,7 +276,8 @@ TEST(RangeToFile, KeepsTheRestOfAnExistingFile) {
     put(rig.image, 3 * kSector, "0123456789");
     const std::string out = rig.dir.file("hundred.bin");
     make_file(out, std::string(100, 'x'));
-    EXPECT_TRUE(range_to_file(name_of(out), sve_position(rig.disk.get(), 3, 0), 4, 10));
+    EXPECT_TRUE(
+        range_to_file(editor_test::the_editor(), name_of(out), sve_position(rig.disk.get(), 3, 0), 4, 10));
     EXPECT_EQ(run_tool({"stat", "-c", "%s", out}).out, "100\n");
     EXPECT_EQ(file_bytes(out), "xxxx0123456789" + std::string(86, 'x'));
     EXPECT_TRUE(rig.ui.calls().empty());
@@ -288,7 +293,8 @@ TEST(RangeToFile, WritesOnlyRegularFiles) {
         SCOPED_TRACE(name);
         rig.ui.clear();
         rig.disk->clear_log();
-        EXPECT_FALSE(range_to_file(name_of(name), sve_position(rig.disk.get(), 3, 0), 0, 10));
+        EXPECT_FALSE(range_to_file(editor_test::the_editor(), name_of(name),
+                                   sve_position(rig.disk.get(), 3, 0), 0, 10));
         const auto boxes = rig.ui.calls_of("messageBox");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "M1405");
@@ -299,7 +305,8 @@ TEST(RangeToFile, WritesOnlyRegularFiles) {
     make_file(rig.dir.file("target.bin"), "");
     std::filesystem::create_symlink(rig.dir.file("target.bin"), rig.dir.file("file-link"));
     rig.ui.clear();
-    EXPECT_TRUE(range_to_file(name_of(rig.dir.file("file-link")), sve_position(rig.disk.get(), 3, 0), 0, 10));
+    EXPECT_TRUE(range_to_file(editor_test::the_editor(), name_of(rig.dir.file("file-link")),
+                              sve_position(rig.disk.get(), 3, 0), 0, 10));
     EXPECT_EQ(file_bytes(rig.dir.file("target.bin")), std::string(10, '\0'));
     EXPECT_TRUE(rig.ui.calls().empty());
 }
@@ -312,8 +319,8 @@ TEST(RangeToFile, AFileThatStopsGrowingGivesTheWriteNotice) {
     struct rlimit small = before;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool done =
-        range_to_file(name_of(rig.dir.file("big.bin")), sve_position(rig.disk.get(), 3, 0), 0, 4 * kSector);
+    const bool done = range_to_file(editor_test::the_editor(), name_of(rig.dir.file("big.bin")),
+                                    sve_position(rig.disk.get(), 3, 0), 0, 4 * kSector);
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(done);
@@ -326,8 +333,8 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
     editor_rig rig;
     make_file(rig.dir.file("abc.bin"), "abcdefgh");
     const sve_position at5(rig.disk.get(), 5, 100);
-    sve_sector* s = cache_sector_for(at5);
-    EXPECT_TRUE(range_from_file(name_of(rig.dir.file("abc.bin")), at5, 2, 4));
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), at5);
+    EXPECT_TRUE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("abc.bin")), at5, 2, 4));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data()) + 100, 4), "cdef");
     EXPECT_EQ(s->undoCount(), 1u);
     EXPECT_TRUE(writes_of(*rig.disk).empty());
@@ -336,7 +343,7 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
     EXPECT_EQ(s->data()[100], 0);
 
     // Short: nothing changes.
-    EXPECT_FALSE(range_from_file(name_of(rig.dir.file("abc.bin")), at5, 0, 20));
+    EXPECT_FALSE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("abc.bin")), at5, 0, 20));
     ASSERT_EQ(rig.ui.calls_of("messageBox").size(), 1u);
     EXPECT_EQ(rig.ui.calls_of("messageBox")[0].text, "M1179");
     EXPECT_EQ(s->undoCount(), 0u);
@@ -344,8 +351,8 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
     // Across sectors: straight to the disk.
     const std::string bytes = pattern(1000, 7);
     make_file(rig.dir.file("run.bin"), bytes);
-    EXPECT_TRUE(
-        range_from_file(name_of(rig.dir.file("run.bin")), sve_position(rig.disk.get(), 10, 300), 0, 1000));
+    EXPECT_TRUE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("run.bin")),
+                                sve_position(rig.disk.get(), 10, 300), 0, 1000));
     EXPECT_EQ(run_tool({"cmp", "-n", "1000", rig.dir.file("run.bin"), rig.image, "0",
                         std::to_string(10 * kSector + 300)})
                   .status,
@@ -357,16 +364,16 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
     // the file ran out in.
     rig.ui.clear();
     rig.disk->clear_log();
-    EXPECT_FALSE(
-        range_from_file(name_of(rig.dir.file("run.bin")), sve_position(rig.disk.get(), 20, 0), 0, 1200));
+    EXPECT_FALSE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("run.bin")),
+                                 sve_position(rig.disk.get(), 20, 0), 0, 1200));
     EXPECT_EQ(rig.ui.calls_of("messageBox").size(), 1u);
     EXPECT_EQ(writes_of(*rig.disk), (std::vector<call>{{disk_write, 20, 1}}));
 
     // A file that cannot be opened: nothing, and no notice.
     rig.ui.clear();
     rig.disk->clear_log();
-    EXPECT_FALSE(
-        range_from_file(name_of(rig.dir.file("missing.bin")), sve_position(rig.disk.get(), 30, 0), 0, 10));
+    EXPECT_FALSE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("missing.bin")),
+                                 sve_position(rig.disk.get(), 30, 0), 0, 10));
     EXPECT_TRUE(rig.ui.calls().empty());
     EXPECT_TRUE(rig.disk->log().empty());
 }
@@ -379,7 +386,7 @@ TEST(ClipboardBlock, ARunOverTwoSectorsIsReadWhenPasted) {
     EXPECT_EQ(sve_running_editor()->clipboard.length, 4u);
 
     const sve_position to(rig.disk.get(), 20, 0);
-    sve_sector* s = cache_sector_for(to);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), to);
     s->data();
     rig.disk->clear_log();
     EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(to));
@@ -400,14 +407,14 @@ TEST(ClipboardBlock, TheLastCopyIsPasted) {
     put(rig.image, 7 * kSector, pattern(2 * kSector));
     put(rig.image, 30 * kSector, "first run!");
     const sve_position at30(rig.disk.get(), 30, 0);
-    cache_sector_for(at30);
+    cache_sector_for(editor_test::the_editor(), at30);
     sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 30, 0, 30, 9), 0);
     EXPECT_TRUE(sve_running_editor()->clipboard.holdsBytes());
     sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 7, 510, 8, 1), 0);
     EXPECT_FALSE(sve_running_editor()->clipboard.holdsBytes());
 
     const sve_position to(rig.disk.get(), 20, 100);
-    sve_sector* s = cache_sector_for(to);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), to);
     EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(s->data()) + 100, 4),
               file_bytes(rig.image).substr(4094, 4));
@@ -419,11 +426,11 @@ TEST(ClipboardBlock, NothingOfAnUnreadableSectorIsPasted) {
     testsupport::hook_recorder hooks;
     hooks.script("io_error_hook", {1, 1});
     rig.disk->fail(disk_read, 40, testsupport::fault_disk::always);
-    cache_sector_for(sve_position(rig.disk.get(), 40, 0))->data();
+    cache_sector_for(editor_test::the_editor(), sve_position(rig.disk.get(), 40, 0))->data();
     sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 40, 0, 40, 9), 0);
     EXPECT_FALSE(sve_running_editor()->clipboard.holdsBytes());
     const sve_position to(rig.disk.get(), 20, 0);
-    sve_sector* s = cache_sector_for(to);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), to);
     EXPECT_FALSE(sve_running_editor()->clipboard.pasteAt(to));
     EXPECT_EQ(s->undoCount(), 0u);
     const auto boxes = rig.ui.calls_of("messageBox");
@@ -444,7 +451,8 @@ TEST(ClipboardBlock, CompatiblePlaces) {
         {1, 446, 1, 450, false}, {1, 450, 1, 450, false}, {6, 32, 6, 480, true},
         {2, 11, 2, 11, true},    {2, 11, 2, 13, false},   {2, 11, 3, 11, false},
     };
-    sve_block block;
+    editor_rig rig;
+    sve_block block(*rig.editor);
     for (const compat_case& c : cases) {
         block.view = c.block_view;
         block.startOffset = c.block_offset;
@@ -503,7 +511,7 @@ TEST(PasteAcrossSectors, MatchesACopyThroughASeparateBuffer) {
                       uint32_t((from + c.length - 1) % kSector)),
             0);
         const sve_position place(target, c.to_sector, c.to_offset);
-        cache_sector_for(place);
+        cache_sector_for(editor_test::the_editor(), place);
         EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
         auto cmp = run_tool({"cmp", reference, target_path});
         EXPECT_EQ(cmp.status, 0) << cmp.out;
@@ -514,11 +522,11 @@ TEST(PasteAcrossSectors, MatchesACopyThroughASeparateBuffer) {
 TEST(PasteAcrossSectors, CopiesUnsavedChangesOfTheSource) {
     editor_rig rig;
     const sve_position at11(rig.disk.get(), 11, 5);
-    sve_sector* source = cache_sector_for(at11);
+    sve_sector* source = cache_sector_for(editor_test::the_editor(), at11);
     source->setByte(at11, 5, 0x99);
     sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 10, 0, 12, kSector - 1), 0);
     const sve_position place(rig.disk.get(), 100, 0);
-    cache_sector_for(place);
+    cache_sector_for(editor_test::the_editor(), place);
     EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
     EXPECT_EQ(run_tool({"xxd", "-p", "-s", std::to_string(101 * kSector + 5), "-l", "1", rig.image}).out,
               "99\n");
@@ -534,7 +542,7 @@ TEST(PasteAcrossSectors, ReadsTheSourceInChunksOfAtMost64KiB) {
     sve_running_editor()->clipboard.capture(sve_range(rig.disk.get(), 100, 0, 499, kSector - 1), 0);
     ASSERT_EQ(sve_running_editor()->clipboard.length, 200u * 1024);
     const sve_position place(rig.disk.get(), 600, 0);
-    cache_sector_for(place);
+    cache_sector_for(editor_test::the_editor(), place);
     rig.disk->clear_log();
     EXPECT_TRUE(sve_running_editor()->clipboard.pasteAt(place));
     uint64_t read = 0;

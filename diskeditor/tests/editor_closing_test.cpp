@@ -51,7 +51,7 @@ bool sector_differs(const std::vector<char>& a, const std::vector<char>& b, uint
 }
 
 bool has_changes(window_rig& r, uint32_t sector) {
-    const sve_sector* s = cache_find_sector(r.s->disk, sector);
+    const sve_sector* s = cache_find_sector(editor_test::the_editor(), r.s->disk, sector);
     return s && s->hasChanges();
 }
 
@@ -102,7 +102,7 @@ TEST(EditorClosing, ASectorThatCannotBeWrittenKeepsTheWindow) {
     close_window(r, r.w);
     EXPECT_TRUE(r.w->shown());
     EXPECT_EQ(fx_sve_window::openWindows(), 1);
-    sve_sector* three = cache_find_sector(r.s->disk, 3);
+    sve_sector* three = cache_find_sector(editor_test::the_editor(), r.s->disk, 3);
     ASSERT_NE(three, nullptr);
     EXPECT_TRUE(three->hasChanges()) << "the changes stay to be asked about again";
     r.run(S::ID_DISCARD);
@@ -231,7 +231,7 @@ TEST(EditorClosing, ChangesLeftUnaskedAtTheLastCloseAreCounted) {
     o.sizes = {2048, 2048};
     window_rig r(o);
     const sve_position nine(find_disk_by_number(editor_test::model_disks::number(2)), 9, 0);
-    sve_sector* other = cache_sector_for(nine);
+    sve_sector* other = cache_sector_for(editor_test::the_editor(), nine);
     other->setByte(nine, 0, 0x41);
     ASSERT_TRUE(other->hasChanges());
     close_window(r, r.w);

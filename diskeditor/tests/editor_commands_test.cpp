@@ -95,7 +95,7 @@ TEST(EditorCommands, FillAcrossASectorBoundaryAsksFirst) {
     EXPECT_TRUE(r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"7"); }));
     EXPECT_TRUE(r.boxes().empty());
     EXPECT_EQ(r.image(), after) << "not written before the write command";
-    sve_sector* six = cache_find_sector(r.s->disk, 6);
+    sve_sector* six = cache_find_sector(editor_test::the_editor(), r.s->disk, 6);
     ASSERT_NE(six, nullptr);
     EXPECT_TRUE(six->hasChanges());
     r.run(S::ID_WRITE_SECTOR);

@@ -131,7 +131,7 @@ TEST_F(EditorDialogScreenshot, Help) {
 TEST_F(EditorDialogScreenshot, SaveQuestionList) {
     for (uint32_t s : {63, 2048 - 1, 16}) {
         sve_position place(rig.disk.get(), s, 0);
-        cache_sector_for(place)->setByte(place, 0, 0xE5);
+        cache_sector_for(editor_test::the_editor(), place)->setByte(place, 0, 0xE5);
     }
     sve_save_dlg d(root(), nullptr);
     shoot(&d, "save-list");
@@ -142,7 +142,7 @@ TEST_F(EditorDialogScreenshot, SaveQuestionList) {
 
 TEST_F(EditorDialogScreenshot, SaveQuestionOneSector) {
     sve_position place(rig.disk.get(), 2047, 0);
-    sve_sector* sector = cache_sector_for(place);
+    sve_sector* sector = cache_sector_for(editor_test::the_editor(), place);
     sector->setByte(place, 0, 0xE5);
     sve_save_dlg d(root(), sector);
     shoot(&d, "save-sector");

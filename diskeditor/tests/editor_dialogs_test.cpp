@@ -119,14 +119,14 @@ class EditorSaveQuestion : public dialog_test {
 protected:
     void change(uint32_t sector) {
         sve_position place(rig.disk.get(), sector, 0);
-        cache_sector_for(place)->setByte(place, 3, 0x5A);
+        cache_sector_for(editor_test::the_editor(), place)->setByte(place, 3, 0x5A);
     }
 };
 
 TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
     for (uint32_t s : {9, 2, 40, 7}) change(s);
     sve_position undone(rig.disk.get(), 40, 0);
-    cache_find(undone)->undoLast(undone);
+    cache_find(editor_test::the_editor(), undone)->undoLast(undone);
     std::vector<std::u16string> lines;
     with_modal(
         [&](FXWindow* dialog) {
@@ -137,8 +137,9 @@ TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
     EXPECT_EQ(lines, (std::vector<std::u16string>{u"M1271", u"M330 0 9", u"M330 0 2", u"M330 0 7", u"M1264"}));
 
     // The list form of a window's close names the sectors it is given.
-    std::vector<sve_sector*> given = {cache_find(sve_position(rig.disk.get(), 7, 0)),
-                                      cache_find(sve_position(rig.disk.get(), 9, 0))};
+    std::vector<sve_sector*> given = {
+        cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 7, 0)),
+        cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 9, 0))};
     FXint answer = -1;
     with_modal(
         [&](FXWindow* dialog) {
@@ -153,7 +154,7 @@ TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
 
 TEST_F(EditorSaveQuestion, ButtonsKeysAndCloseBoxAnswer) {
     change(5);
-    sve_sector* sector = cache_find(sve_position(rig.disk.get(), 5, 0));
+    sve_sector* sector = cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 5, 0));
     struct row {
         const char* what;
         std::function<void(FXWindow*)> act;

@@ -21,6 +21,9 @@ namespace editor_test {
 // for: en_GB, UTC. Call before sve_init, which makes the calendar.
 void use_en_gb_in_utc();
 
+// The editor the test started.
+inline sve_editor& the_editor() { return *sve_running_editor(); }
+
 // sve_exit for the tests: keeps the count of changes the editor freed
 // unasked, which every test must end with at none.
 void stop_editor();

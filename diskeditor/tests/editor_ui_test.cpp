@@ -55,23 +55,23 @@ TEST(EditorUi, CacheLivesWhileAnyWindowKeepsIt) {
     editor_test::editor_rig rig;  // one window
     sve_lists_open(*rig.editor);  // a second
     sve_position place(rig.disk.get(), 4, 0);
-    cache_sector_for(place)->setByte(place, 0, 1);
+    cache_sector_for(editor_test::the_editor(), place)->setByte(place, 0, 1);
     sve_lists_close(*rig.editor);
     ASSERT_NE(rig.editor->cache, nullptr);
-    EXPECT_NE(cache_find(place), nullptr);
+    EXPECT_NE(cache_find(editor_test::the_editor(), place), nullptr);
     sve_lists_close(*rig.editor);  // the last: the sector and its records go
     EXPECT_EQ(rig.editor->cache, nullptr);
     EXPECT_EQ(rig.editor->views, nullptr);
-    EXPECT_EQ(cache_find(place), nullptr);
-    EXPECT_EQ(cache_sector_for(place), nullptr);
+    EXPECT_EQ(cache_find(editor_test::the_editor(), place), nullptr);
+    EXPECT_EQ(cache_sector_for(editor_test::the_editor(), place), nullptr);
     sve_lists_open(*rig.editor);  // for the rig to close
 }
 
 TEST(TestSpecimen, AllowsOnlyTheTestsOwnImages) {
     editor_test::editor_rig rig;
     EXPECT_TRUE(rig.specimen->canEdit());
-    EXPECT_TRUE(sve_edit_allowed(rig.disk.get()));
-    EXPECT_FALSE(sve_edit_allowed(nullptr));
+    EXPECT_TRUE(sve_edit_allowed(editor_test::the_editor(), rig.disk.get()));
+    EXPECT_FALSE(sve_edit_allowed(editor_test::the_editor(), nullptr));
     editor_test::test_specimen outside(rig.dir.path());
     outside.add_disk(rig.image);
     outside.add_disk("/etc/hostname");

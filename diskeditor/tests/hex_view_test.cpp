@@ -62,7 +62,7 @@ TEST(HexViewPaint, SectorsZeroAndOneForAPerson) {
     ASSERT_EQ(v->linesPerSector(), 33u);
     ASSERT_EQ(v->getYPosition(), 0);
     // A changed byte, and a selection of two bytes on sector 1's third line.
-    sve_sector* one = cache_find(*s->sharedCursor());
+    sve_sector* one = cache_find(editor_test::the_editor(), *s->sharedCursor());
     ASSERT_NE(one, nullptr);
     one->setByte(*s->sharedCursor(), 0x05, 0xEE);
     v->anchor = sve_position(v->disk, 1, 0x22);
@@ -256,7 +256,7 @@ TEST(HexViewTyping, DigitsCharactersAndBackspace) {
     e.disks.poke(0, 512 * 4 + 10, {0x3C});
     sve_switcher* s = e.open(0, 2048, 4, 10, 48, 20);
     fx_sve_hex* v = e.hex(s);
-    sve_sector* sector = cache_find(*s->sharedCursor());
+    sve_sector* sector = cache_find(editor_test::the_editor(), *s->sharedCursor());
     ASSERT_NE(sector, nullptr);
     const sve_position& c = *s->sharedCursor();
 
@@ -298,7 +298,7 @@ TEST(HexViewTyping, NothingChangesWithoutTheEditCondition) {
     e.key(s, 'a', 0, u"a");
     e.key(s, key_tab);
     e.key(s, 'x', 0, u"x");
-    sve_sector* sector = cache_find(*s->sharedCursor());
+    sve_sector* sector = cache_find(editor_test::the_editor(), *s->sharedCursor());
     ASSERT_NE(sector, nullptr);
     EXPECT_FALSE(sector->hasChanges());
     EXPECT_EQ(sector->byteAt(10), 0x3C);
@@ -404,7 +404,7 @@ TEST(HexViewPaint, AFailingSectorIsAskedAboutOnce) {
     // A write of the sector drops the failed copy: it is read again.
     e.disks.faults[0]->clear_faults();
     std::vector<uint8_t> written(512, 0x5A);
-    ASSERT_TRUE(write_sector(v->disk, 3, written.data()));
+    ASSERT_TRUE(write_sector(editor_test::the_editor(), v->disk, 3, written.data()));
     e.idle();
     EXPECT_EQ(hooks.calls_of("io_error_hook").size(), 2u);
     EXPECT_FALSE(has_colour(e, v, 7 * cw(), (3 * 17 + 1) * lh(), 2 * cw(), lh(), red));
@@ -455,7 +455,7 @@ TEST(HexViewPaint, AWrittenSectorShowsTheDisksBytesInEveryWindow) {
         }
         e.idle();
         ASSERT_EQ(editor_test::file_bytes(e.disks.images[0])[512], 0x41) << "written";
-        ASSERT_EQ(cache_find_sector(s->disk, 1) == nullptr, x.leave);
+        ASSERT_EQ(cache_find_sector(editor_test::the_editor(), s->disk, 1) == nullptr, x.leave);
 
         const uint32_t fore = e.h.app().getForeColor() & 0xFFFFFF;
         for (sve_switcher* shown : {s, other}) {

@@ -55,8 +55,8 @@ struct searching : locale_fixed {
         if (last == 0xFFFFFFFF) last = rig.disk->last_sector;
         const sve_position start(rig.disk.get(), sector, offset);
         result = sve_position(rig.disk.get());
-        const sve_codepages& pages = rig.editor->codepages;
-        return search_range(result, start, last, pages, pattern, pattern.isUtf16(pages), rig.ui.collator());
+        return search_range(*rig.editor, result, start, last, pattern, pattern.isUtf16(rig.editor->codepages),
+                            rig.ui.collator());
     }
     std::pair<uint32_t, uint32_t> at() const { return {result.sector, result.offset}; }
 
@@ -377,7 +377,7 @@ TEST(SectorSearch, IgnoringCase) {
 TEST(SectorSearch, UnsavedChangesAreSearched) {
     searching s(512);
     const sve_position place(s.rig.disk.get(), 200, 0);
-    sve_sector* cached = cache_sector_for(place);
+    sve_sector* cached = cache_sector_for(editor_test::the_editor(), place);
     ASSERT_NE(cached, nullptr);
     const std::string needle = "only in the cache";
     cached->paste(reinterpret_cast<const uint8_t*>(needle.data()), uint32_t(needle.size()),

@@ -41,7 +41,7 @@ size_t lines(const std::string& text) {
 TEST(SectorCache, ValuesOfEveryWidthReachTheDiskLittleEndian) {
     editor_rig rig;
     sve_position place(rig.disk.get(), 5, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     ASSERT_NE(s, nullptr);
     s->setByte(place, 41, 0xA1);
     s->setWord(place, 43, 0xB2C3);
@@ -64,7 +64,7 @@ TEST(SectorCache, ValuesOfEveryWidthReachTheDiskLittleEndian) {
 TEST(SectorCache, Undo) {
     editor_rig rig;
     sve_position cursor(rig.disk.get(), 5, 7);
-    sve_sector* s = cache_sector_for(cursor);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), cursor);
 
     // A byte set to the value it holds: a record only when forced.
     s->setByte(cursor, 10, 0x00);
@@ -136,7 +136,7 @@ TEST(SectorCache, Undo) {
 TEST(SectorCache, ChangesOutsideTheSectorAreRefused) {
     editor_rig rig;
     sve_position place(rig.disk.get(), 5, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     s->setQword(place, 505, 1);
     s->setWord(place, 511, 1);
     s->setByte(place, 512, 1);
@@ -154,7 +154,7 @@ TEST(SectorCache, FailedSaveKeepsTheChanges) {
     editor_rig rig;
     const std::string before = rig.image_bytes();
     sve_position place(rig.disk.get(), 9, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     s->setDword(place, 100, 0xCAFEF00D);
     s->setByte(place, 7, 0x42);
 
@@ -192,7 +192,7 @@ TEST(SectorCache, UnreadableSectorRefusesChanges) {
     hooks.script("io_error_hook", {1});
     rig.disk->fail(kRead, 6, testsupport::fault_disk::always);
     sve_position place(rig.disk.get(), 6, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     s->data();
     EXPECT_FALSE(s->readable);
     char hex[3];
@@ -221,7 +221,7 @@ TEST(SectorCache, NothingChangesOutsideTheEditCondition) {
         else
             rig.disk->writable = false;
         sve_position cursor(rig.disk.get(), 5, 3);
-        sve_sector* s = cache_sector_for(cursor);
+        sve_sector* s = cache_sector_for(editor_test::the_editor(), cursor);
         const uint8_t run[3] = {7, 8, 9};
         for (int round = 0; round < 2; ++round) {
             s->setByte(cursor, 1, 0xFF, round == 1);
@@ -244,23 +244,23 @@ TEST(SectorCache, EntriesMatchByDiskObjectAndSector) {
     editor_rig rig;
     stddisk* other = &rig.second_disk();
     sve_position on_first(rig.disk.get(), 5, 0), on_second(other, 5, 0);
-    sve_sector* first = cache_sector_for(on_first);
-    sve_sector* second = cache_sector_for(on_second);
+    sve_sector* first = cache_sector_for(editor_test::the_editor(), on_first);
+    sve_sector* second = cache_sector_for(editor_test::the_editor(), on_second);
     ASSERT_NE(first, second);
     first->setByte(on_first, 0, 0x5A);
-    cache_release(on_second, true);
-    EXPECT_EQ(cache_find_sector(other, 5), nullptr);
-    EXPECT_EQ(cache_find(on_first), first);
+    cache_release(editor_test::the_editor(), on_second, true);
+    EXPECT_EQ(cache_find_sector(editor_test::the_editor(), other, 5), nullptr);
+    EXPECT_EQ(cache_find(editor_test::the_editor(), on_first), first);
     EXPECT_EQ(first->byteAt(0), 0x5A);
 
     // Two places on one disk and sector share the cached sector.
     sve_position a(rig.disk.get(), 5, 10), b(rig.disk.get(), 5, 300);
-    EXPECT_EQ(cache_sector_for(a), first);
-    EXPECT_EQ(cache_sector_for(b), first);
+    EXPECT_EQ(cache_sector_for(editor_test::the_editor(), a), first);
+    EXPECT_EQ(cache_sector_for(editor_test::the_editor(), b), first);
     first->setByte(a, 1, 0x77);
-    EXPECT_EQ(cache_sector_for(b)->byteAt(1), 0x77);
-    cache_sector_for(b)->undoLast(b);
-    EXPECT_EQ(cache_sector_for(a)->byteAt(1), 0x00);
+    EXPECT_EQ(cache_sector_for(editor_test::the_editor(), b)->byteAt(1), 0x77);
+    cache_sector_for(editor_test::the_editor(), b)->undoLast(b);
+    EXPECT_EQ(cache_sector_for(editor_test::the_editor(), a)->byteAt(1), 0x00);
     EXPECT_EQ(b.offset, 10u) << "undo puts the cursor where the change was made";
 }
 
@@ -269,35 +269,36 @@ TEST(SectorCache, ReleaseCountsReferences) {
     sve_position place(rig.disk.get(), 3, 0);
 
     // A sector made without a reference goes at the first release.
-    sve_sector* bare = cache_create(place, false);
+    sve_sector* bare = cache_create(editor_test::the_editor(), place, false);
     EXPECT_EQ(bare->refs, 0u);
-    cache_release(place, true);
-    EXPECT_EQ(cache_find(place), nullptr);
+    cache_release(editor_test::the_editor(), place, true);
+    EXPECT_EQ(cache_find(editor_test::the_editor(), place), nullptr);
 
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     EXPECT_EQ(s->refs, 1u);
     s->refs = 2;
-    cache_release(place, true);
-    ASSERT_EQ(cache_find(place), s);
+    cache_release(editor_test::the_editor(), place, true);
+    ASSERT_EQ(cache_find(editor_test::the_editor(), place), s);
     EXPECT_EQ(s->refs, 1u);
-    cache_release(place, true);
-    EXPECT_EQ(cache_find(place), nullptr);
+    cache_release(editor_test::the_editor(), place, true);
+    EXPECT_EQ(cache_find(editor_test::the_editor(), place), nullptr);
 
-    cache_sector_for(place)->refs = 5;
-    cache_release(place, false);
-    EXPECT_EQ(cache_find(place), nullptr) << "without dropping a reference it goes at once";
-    cache_release(place, true);
+    cache_sector_for(editor_test::the_editor(), place)->refs = 5;
+    cache_release(editor_test::the_editor(), place, false);
+    EXPECT_EQ(cache_find(editor_test::the_editor(), place), nullptr)
+        << "without dropping a reference it goes at once";
+    cache_release(editor_test::the_editor(), place, true);
 }
 
 TEST(SectorCache, ReadTakesCachedChanges) {
     editor_rig rig;
     sve_position place(rig.disk.get(), 12, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     s->setDword(place, 508, 0x44332211);
     rig.disk->clear_log();
 
     std::vector<uint8_t> buffer(5 * 512, 0xEE);
-    ASSERT_TRUE(cache_read(rig.disk.get(), 10, buffer.data(), 5));
+    ASSERT_TRUE(cache_read(editor_test::the_editor(), rig.disk.get(), 10, buffer.data(), 5));
     EXPECT_EQ(rig.disk->log(), (std::vector<call>{{kRead, 10, 2}, {kRead, 13, 2}}));
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + 2 * 512, buffer.begin() + 3 * 512),
               std::vector<uint8_t>(s->data(), s->data() + 512));
@@ -307,7 +308,7 @@ TEST(SectorCache, ReadTakesCachedChanges) {
 
     // A run that is one cached sector reads nothing from the disk.
     rig.disk->clear_log();
-    ASSERT_TRUE(cache_read(rig.disk.get(), 12, buffer.data(), 1));
+    ASSERT_TRUE(cache_read(editor_test::the_editor(), rig.disk.get(), 12, buffer.data(), 1));
     EXPECT_TRUE(rig.disk->log().empty());
     EXPECT_TRUE(rig.ui.calls().empty());
 }
@@ -326,7 +327,7 @@ TEST(SectorCache, ReadNamesTheSectorThatFailed) {
         testsupport::hook_recorder hooks;
         hooks.script("io_error_hook", {1, 1});
         sve_position place(rig.disk.get(), 12, 0);
-        sve_sector* s = cache_sector_for(place);
+        sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
         if (c.cached_unreadable) {
             rig.disk->fail(kRead, 12, testsupport::fault_disk::always);
             s->data();
@@ -336,7 +337,7 @@ TEST(SectorCache, ReadNamesTheSectorThatFailed) {
             rig.disk->fail(kRead, 13, testsupport::fault_disk::always);
         }
         std::vector<uint8_t> buffer(5 * 512);
-        EXPECT_FALSE(cache_read(rig.disk.get(), 10, buffer.data(), 5)) << c.what;
+        EXPECT_FALSE(cache_read(editor_test::the_editor(), rig.disk.get(), 10, buffer.data(), 5)) << c.what;
         auto boxes = rig.ui.calls_of("messageBox");
         ASSERT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes[0].text, c.text);
@@ -347,7 +348,7 @@ TEST(SectorCache, ReadNamesTheSectorThatFailed) {
 TEST(SectorCache, DirectoryEntryKinds) {
     editor_rig rig;
     sve_position place(rig.disk.get(), 8, 0);
-    sve_sector* s = cache_sector_for(place);
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), place);
     const uint8_t attributes[] = {0x0F, 0x08, 0x18, 0x28, 0x1F, 0x20, 0x00};
     const uint32_t kinds[] = {1, 2, 2, 2, 2, 0, 0};
     for (uint32_t i = 0; i < 7; ++i) s->setByte(place, i * 32 + 11, attributes[i]);

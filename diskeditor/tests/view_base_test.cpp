@@ -230,7 +230,7 @@ struct leave_rig : views_rig {
     leave_rig() {
         a.move(10, 5);
         a.move(10, 6);
-        changed = cache_find(sve_position(disk.get(), 10, 0));
+        changed = cache_find(editor_test::the_editor(), sve_position(disk.get(), 10, 0));
         changed->setByte(*a.cursor, 3, 0xAB);
         log.clear();
         ui.clear();
@@ -248,7 +248,7 @@ TEST(ViewLeavingAChangedSector, TheAnswerDecides) {
         EXPECT_EQ(rig.a.cursor->sector, 10u);
         EXPECT_EQ(rig.a.cursor->offset, 6u);
         EXPECT_EQ(rig.a.cursor->prevSector, 11u) << "the refused target";
-        EXPECT_EQ(cache_find(*rig.a.cursor), rig.changed);
+        EXPECT_EQ(cache_find(editor_test::the_editor(), *rig.a.cursor), rig.changed);
         EXPECT_TRUE(rig.changed->hasChanges());
         EXPECT_FALSE(logged(rig.log, "a:updateCursor 1"));
         EXPECT_EQ(run_tool({"xxd", "-p", "-s", "5123", "-l", "1", rig.image}).out, "00\n");
@@ -262,7 +262,8 @@ TEST(ViewLeavingAChangedSector, TheAnswerDecides) {
         EXPECT_EQ(run_tool({"xxd", "-p", "-s", "5123", "-l", "1", rig.image}).out, "ab\n");
         const std::string bytes = rig.image_bytes();
         EXPECT_EQ(bytes.size() - std::count(bytes.begin(), bytes.end(), '\0'), 1u) << "that byte alone";
-        EXPECT_EQ(cache_find(sve_position(rig.disk.get(), 10, 0)), nullptr) << "released";
+        EXPECT_EQ(cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 10, 0)), nullptr)
+            << "released";
         EXPECT_TRUE(logged(rig.log, "a:sectorChanged"));
         EXPECT_TRUE(logged(rig.log, "A:sectorStatus"));
         EXPECT_TRUE(logged(rig.log, "a:updateCursor 1"));
@@ -308,7 +309,8 @@ TEST(ViewLeavingAChangedSector, NoQuestionWhileOneIsOpenOrAnotherViewStandsThere
         rig.a.move(11, 0);
         EXPECT_TRUE(rig.ui.calls_of("askSave").empty());
         EXPECT_EQ(rig.a.cursor->sector, 11u);
-        EXPECT_EQ(cache_find(sve_position(rig.disk.get(), 10, 0)), rig.changed) << "still pinned";
+        EXPECT_EQ(cache_find(editor_test::the_editor(), sve_position(rig.disk.get(), 10, 0)), rig.changed)
+            << "still pinned";
         EXPECT_TRUE(rig.changed->hasChanges());
         EXPECT_TRUE(rig.a.otherViewOn(rig.disk.get(), 10));
         EXPECT_FALSE(rig.c.otherViewOn(&rig.second_disk(), 10)) << "another disk";
@@ -320,7 +322,7 @@ TEST(ViewLeavingAChangedSector, EntryKindsTravelToTheNewSector) {
     rig.ui.script("askSave", {1});
     for (uint32_t i = 0; i < sve_sector::entries_per_sector; ++i) rig.changed->entryKinds[i] = i % 3;
     rig.a.move(11, 0);
-    sve_sector* arrived = cache_find(*rig.a.cursor);
+    sve_sector* arrived = cache_find(editor_test::the_editor(), *rig.a.cursor);
     ASSERT_NE(arrived, nullptr);
     for (uint32_t i = 0; i < sve_sector::entries_per_sector; ++i)
         EXPECT_EQ(arrived->entryKinds[i], i % 3) << i;
@@ -346,7 +348,7 @@ TEST(ViewRepeat, OneTimerAndOneChoreAtATime) {
     // The save question stops the repeat first.
     rig.a.startRepeat(80, nullptr, 42);
     rig.a.dragging = true;
-    sve_sector* s = cache_sector_for(sve_position(rig.disk.get(), 3, 0));
+    sve_sector* s = cache_sector_for(editor_test::the_editor(), sve_position(rig.disk.get(), 3, 0));
     rig.ui.script("askSave", {2});
     rig.a.askSave(s);
     EXPECT_EQ(rig.ui.calls_of("removeTimeout").size(), 2u);
