@@ -162,7 +162,7 @@ bool sve_block::pasteAcross(const sve_position& place) {
     source_window source(editor_, disk, startSector, uint32_t(source_start.lastSectorOf(length)),
                          uint32_t(target_size));
     std::vector<uint8_t> sector_bytes(target_size);
-    bulk_progress progress(msg_paste_title, uint64_t(last_target) - first_target + 1);
+    bulk_progress progress(editor_, msg_paste_title, uint64_t(last_target) - first_target + 1);
     progress.show(source.unread(backwards));
 
     const uint64_t sectors = uint64_t(last_target) - first_target + 1;

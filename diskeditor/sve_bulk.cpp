@@ -4,6 +4,7 @@
 
 #include "diskeditor/fx_sve_hex.h"
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_position.h"
 #include "diskeditor/sve_services.h"
@@ -13,9 +14,10 @@ namespace {
 constexpr uint64_t progress_steps = 100;
 }
 
-bulk_progress::bulk_progress(uint32_t title_message, uint64_t sectors) : step_(sectors / progress_steps) {
+bulk_progress::bulk_progress(const sve_editor& editor, uint32_t title_message, uint64_t sectors)
+    : step_(sectors / progress_steps) {
     if (step_ == 0) return;
-    progress_start(FXWString(sve_text(title_message)), &cancel_);
+    progress_start(editor, FXWString(sve_text(title_message)), &cancel_);
     open_ = true;
 }
 
@@ -38,13 +40,14 @@ void bulk_progress::end() {
     progress_end();
 }
 
-sector_walk::sector_walk(const sve_position& start, uint64_t length, uint32_t title_message)
+sector_walk::sector_walk(const sve_editor& editor, const sve_position& start, uint64_t length,
+                         uint32_t title_message)
     : size_(start.sectorSize()),
       sector_(start.sector),
       offset_(start.offset),
       left_(length),
       sectors_left_(length ? start.lastSectorOf(length) - start.sector + 1 : 0),
-      progress_(title_message, size_ ? length / size_ : 0) {
+      progress_(editor, title_message, size_ ? length / size_ : 0) {
     measure();
 }
 

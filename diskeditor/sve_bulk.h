@@ -16,7 +16,7 @@ struct sve_position;
 // sectors there is no dialog and no cancel. Closes the dialog when it goes.
 class bulk_progress {
 public:
-    bulk_progress(uint32_t title_message, uint64_t sectors);
+    bulk_progress(const sve_editor& editor, uint32_t title_message, uint64_t sectors);
     ~bulk_progress();
     bulk_progress(const bulk_progress&) = delete;
     bulk_progress& operator=(const bulk_progress&) = delete;
@@ -43,7 +43,7 @@ private:
 // sectors still to do.
 class sector_walk {
 public:
-    sector_walk(const sve_position& start, uint64_t length, uint32_t title_message);
+    sector_walk(const sve_editor& editor, const sve_position& start, uint64_t length, uint32_t title_message);
 
     // Whether a sector is to be done: bytes remain and the user did not
     // cancel.

@@ -10,6 +10,7 @@
 
 #include "diskeditor/sve_bulk.h"
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_services.h"
 #include "diskeditor/sve_specimen.h"
@@ -27,7 +28,9 @@ struct file_closer {
 template <typename File>
 using file_ptr = std::unique_ptr<File, file_closer>;
 
-void notice(uint32_t message) { owner_info_box(FXWString(sve_text(message))); }
+void notice(const sve_editor& editor, uint32_t message) {
+    owner_info_box(editor, FXWString(sve_text(message)));
+}
 
 // A name may be written when it names nothing yet or, links followed, a
 // regular file: "save to file" must never become a raw write of a device.
@@ -65,7 +68,7 @@ bool range_to_file(sve_editor& editor, const FXWString& name, const sve_position
     FXWString path(name);
     file_ptr<ro_file> file = open_for_writing(path.text());
     if (!file) {
-        notice(msg_file_open_error);
+        notice(editor, msg_file_open_error);
         return false;
     }
     stddisk* disk = start.disk;
@@ -75,14 +78,14 @@ bool range_to_file(sve_editor& editor, const FXWString& name, const sve_position
 
     const uint32_t size = disk->sector_size;
     std::vector<uint8_t> buffer(size);
-    sector_walk walk(start, count, msg_file_title_to);
+    sector_walk walk(editor, start, count, msg_file_title_to);
     for (; walk.more(); walk.advance()) {
         if (!cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;
         uint32_t done = 0;
         file->write(buffer.data() + walk.offset(), walk.part(), done);
         if (!file_transfer_ok(*file, done, walk.part())) {
             walk.endProgress();
-            notice(msg_file_write_error);
+            notice(editor, msg_file_write_error);
             return false;
         }
     }
@@ -106,7 +109,7 @@ bool range_from_file(sve_editor& editor, const FXWString& name, const sve_positi
         uint32_t done = 0;
         file->read(buffer.data(), count, done);
         if (!file_transfer_ok(*file, done, count)) {
-            notice(msg_file_read_error);
+            notice(editor, msg_file_read_error);
             return false;
         }
         sve_sector* cached = cache_find(editor, start);
@@ -116,14 +119,14 @@ bool range_from_file(sve_editor& editor, const FXWString& name, const sve_positi
         return cached->undoCount() != records;
     }
 
-    sector_walk walk(start, count, msg_file_title_from);
+    sector_walk walk(editor, start, count, msg_file_title_from);
     for (; walk.more(); walk.advance()) {
         if (!walk.whole() && !cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;
         uint32_t done = 0;
         file->read(buffer.data() + walk.offset(), walk.part(), done);
         if (!file_transfer_ok(*file, done, walk.part())) {
             walk.endProgress();
-            notice(msg_file_read_error);
+            notice(editor, msg_file_read_error);
             return false;
         }
         if (!write_sector(editor, disk, walk.sector(), buffer.data())) return false;

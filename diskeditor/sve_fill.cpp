@@ -28,7 +28,7 @@ bool fill_range(sve_editor& editor, const sve_range& run, uint8_t value) {
     }
 
     std::vector<uint8_t> buffer(size, value);
-    sector_walk walk(start, length, msg_fill_title);
+    sector_walk walk(editor, start, length, msg_fill_title);
     for (; walk.more(); walk.advance()) {
         if (!walk.whole()) {
             if (!cache_read(editor, disk, walk.sector(), buffer.data(), 1)) return false;

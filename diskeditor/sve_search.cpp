@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diskeditor/sve_cache.h"
+#include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_services.h"
 #include "diskmodel/disks/disk.h"
@@ -74,7 +75,7 @@ bool search_range(sve_editor& editor, sve_position& result, const sve_position& 
     const uint64_t step = remaining / progress_steps;
     uint64_t stepped = 0, since_message = 0;
     if (progress) {
-        progress_start(FXWString(sve_text(msg_search_title)), &cancel);
+        progress_start(editor, FXWString(sve_text(msg_search_title)), &cancel);
         progress_message(FXlong(remaining));
     }
 

@@ -12,17 +12,8 @@ bool dialog_open = false;
 FXint steps = 0;
 }  // namespace
 
-FXWindow* current_progress_owner() {
-    sve_editor* editor = sve_running_editor();
-    return editor ? editor->progress_owner : nullptr;
-}
-
-void set_progress_owner(FXWindow* owner) {
-    if (sve_editor* editor = sve_running_editor()) editor->progress_owner = owner;
-}
-
-void progress_start(const FXWString& title, FXuchar* cancel) {
-    sve_current_ui().progressStart(current_progress_owner(), title, cancel);
+void progress_start(const sve_editor& editor, const FXWString& title, FXuchar* cancel) {
+    sve_current_ui().progressStart(editor.progress_owner, title, cancel);
     dialog_open = true;
     steps = 0;
 }
@@ -47,7 +38,9 @@ void info_box(FXWindow* owner, const FXWString& text) {
     sve_current_ui().messageBox(owner, box_information, text, buttons_ok);
 }
 
-void owner_info_box(const FXWString& text) { info_box(current_progress_owner(), text); }
+void owner_info_box(const sve_editor& editor, const FXWString& text) {
+    info_box(editor.progress_owner, text);
+}
 
 void read_error_box(FXWindow* owner, uint32_t sector) {
     icu::Formattable argument(int64_t{sector});

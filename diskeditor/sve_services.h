@@ -1,22 +1,18 @@
 #pragma once
-// The owner window of progress dialogs and of the error boxes of long
-// operations, the one progress dialog of those operations, and the
-// editor's message boxes.
+// The one progress dialog of the long operations, shown over the editor's
+// progress owner like their error boxes, and the editor's message boxes.
 #include <cstdint>
 
 #include "toolkit/FXWString.h"
 #include "toolkit/fxdefs.h"
 
 class FXWindow;
+class sve_editor;
 
-// The running editor's progress owner: set by the editor window around each
-// long command, null otherwise.
-FXWindow* current_progress_owner();
-void set_progress_owner(FXWindow* owner);
-
-// Opens the progress dialog over the progress owner with a title and the
+// Opens the progress dialog over the editor's progress owner (the window
+// of the command that runs, null outside) with a title and the
 // operation's cancel flag, which its cancel button sets.
-void progress_start(const FXWString& title, FXuchar* cancel);
+void progress_start(const sve_editor& editor, const FXWString& title, FXuchar* cancel);
 // One more step of the bar (of 100); pending events are processed, which
 // is when a click on cancel arrives.
 void progress_step();
@@ -30,7 +26,7 @@ FXint progress_count();
 
 // An information box with one button.
 void info_box(FXWindow* owner, const FXWString& text);
-// The same over the progress owner.
-void owner_info_box(const FXWString& text);
+// The same over the editor's progress owner.
+void owner_info_box(const sve_editor& editor, const FXWString& text);
 // The box that names a sector that could not be read.
 void read_error_box(FXWindow* owner, uint32_t sector);

@@ -58,8 +58,9 @@ bool reachable(uint64_t sector, uint32_t last) { return sector <= 0xFFFFFFFFu &&
 // The long operations of a command show their progress over the view's
 // window, and only while they run.
 struct progress_over {
-    explicit progress_over(FXWindow* owner) { set_progress_owner(owner); }
-    ~progress_over() { set_progress_owner(nullptr); }
+    progress_over(sve_editor& editor, FXWindow* owner) : editor(editor) { editor.progress_owner = owner; }
+    ~progress_over() { editor.progress_owner = nullptr; }
+    sve_editor& editor;
     progress_over(const progress_over&) = delete;
     progress_over& operator=(const progress_over&) = delete;
 };
@@ -230,7 +231,7 @@ FXint sve_switcher::onCmdPaste(FXObject*, FXSelector, void*) {
                     }
                 }
                 {
-                    progress_over progress(view->window());
+                    progress_over progress(*editor_, view->window());
                     editor_->clipboard.pasteAt(place);
                 }
                 sve_control::refreshAll(*editor_);
@@ -256,7 +257,7 @@ FXint sve_switcher::onCmdFill(FXObject*, FXSelector, void*) {
             view->getSelection(run);
             if (run.prevSector == run.sector || question(msg_several_sectors)) {
                 {
-                    progress_over progress(view->window());
+                    progress_over progress(*editor_, view->window());
                     fill_range(*editor_, run, value);
                 }
                 view->startExtending();
@@ -291,7 +292,7 @@ FXint sve_switcher::onCmdSaveToFile(FXObject*, FXSelector, void*) {
                 if (!reachable(start.lastSectorOf(fileParams.byteCount), lastSector())) {
                     notice(msg_past_area);
                 } else if (!file_exists(fileParams.fileName) || question(msg_file_exists, this)) {
-                    progress_over progress(view->window());
+                    progress_over progress(*editor_, view->window());
                     range_to_file(*editor_, fileParams.fileName, start, fileParams.fileOffset,
                                   fileParams.byteCount);
                 }
@@ -313,7 +314,7 @@ FXint sve_switcher::onCmdLoadFromFile(FXObject*, FXSelector, void*) {
             if (!reachable(last, lastSector())) {
                 notice(msg_past_area);
             } else if (last == cursor.sector || question(msg_several_sectors)) {
-                progress_over progress(view->window());
+                progress_over progress(*editor_, view->window());
                 range_from_file(*editor_, fileParams.fileName, cursor, fileParams.fileOffset,
                                 fileParams.byteCount);
             }

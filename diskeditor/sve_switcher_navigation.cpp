@@ -132,10 +132,10 @@ void sve_switcher::findNext(bool from_next) {
     sve_position result(disk);
     bool found = false;
     {
-        set_progress_owner(view->window());
+        editor_->progress_owner = view->window();
         found = search_range(*editor_, result, from, lastSector(), search, search.isUtf16(editor_->codepages),
                              sve_current_ui().collator());
-        set_progress_owner(nullptr);
+        editor_->progress_owner = nullptr;
     }
     const bool other_sector = result.sector != cursor.sector;
     cursor.moveTo(result);

@@ -196,7 +196,7 @@ TEST_F(EditorDialogScreenshot, DiskProperties) {
 
 TEST_F(EditorDialogScreenshot, Progress) {
     FXuchar cancel = 0;
-    progress_start(FXWString(u"Filling sectors"), &cancel);
+    progress_start(*rig.editor, FXWString(u"Filling sectors"), &cancel);
     for (int i = 0; i < 40; ++i) progress_step();
     progress_message(1234);
     app->repaint();

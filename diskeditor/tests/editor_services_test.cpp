@@ -237,9 +237,9 @@ TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
     auto* owner = new FXDialogBox(root(), u"owner", DECOR_TITLE | DECOR_BORDER, 0, 0, 200, 100);
     owner->create();
     owner->show(PLACEMENT_DEFAULT);
-    set_progress_owner(owner);
+    editor_test::the_editor().progress_owner = owner;
     FXuchar cancel = 0;
-    progress_start(FXWString(u"Filling"), &cancel);
+    progress_start(editor_test::the_editor(), FXWString(u"Filling"), &cancel);
     auto* dialog = dynamic_cast<sve_progress*>(app->getModalWindow());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getOwner(), owner);
@@ -281,7 +281,7 @@ TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
     EXPECT_EQ(app->getModalWindow(), nullptr);
     EXPECT_FALSE(progress_open());
     progress_end();
-    set_progress_owner(nullptr);
+    editor_test::the_editor().progress_owner = nullptr;
     owner->destroy();
     delete owner;
 }
