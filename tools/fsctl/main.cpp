@@ -101,7 +101,7 @@ struct options {
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
-    std::optional<resizer::testing::SnapshotOrder> snapshot;
+    std::optional<SnapshotOrder> snapshot;
 };
 
 // "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
@@ -176,7 +176,7 @@ options parse_options(int argc, char** argv) {
         else if (a == "--label")
             o.label = value();
         else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
-            o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
+            o.snapshot = ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
             if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
         } else if (a.rfind("--", 0) == 0)
             throw usage_error("unknown option " + a);
@@ -191,7 +191,7 @@ options parse_options(int argc, char** argv) {
 
 PartitionDescriptor describe_volume(disk_set& disks, const volume_spec& v, std::uint32_t sector_size,
                                     bool read_only) {
-    testsupport::image_disk& disk = disks.open(v.path, sector_size, read_only);
+    image_disk& disk = disks.open(v.path, sector_size, read_only);
     PartitionDescriptor d;
     d.drive = &disk;
     d.sector_size = sector_size;
