@@ -2,9 +2,9 @@
 
 namespace resizer {
 
-// Registers the processor of every kind the engine has, then enables the
+// Registers the processor of every row of the kind table, then enables the
 // engine. Programs call this once before they use the engine; the model's
-// da_init calls it. A new kind adds its register call to processors.cpp.
+// da_init calls it.
 void RegisterAllProcessors();
 
 // Registers the raw-sector processor of kind 0 again (a start of the model

@@ -17,8 +17,8 @@
 #include "bench/support/median.h"
 #include "bench/ntfs-common/files_volume.h"
 #include "resizer/generic/iface.h"
+#include "resizer/generic/ordered_snapshot_source.h"
 #include "resizer/ntfs/ntfs_processor.h"
-#include "resizer/testsupport/fake_snapshot_source.h"
 #include "resizer/processors.h"
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/image_disk.h"
@@ -40,12 +40,12 @@ Reads engine_reads(const std::string& image, const char* order) {
     d.size = static_cast<uint32_t>(disk->sectors());
     d.fs = resizer::kKindNTFS;
     const resizer::EngineMessage* m = nullptr;
-    resizer::testing::FakeSnapshotSource source(counted);
+    resizer::OrderedSnapshotSource source(counted);
     if (order == nullptr) {
         d.drive = &counted;
         m = resizer::RepairPartition(&d);
     } else {
-        source.SetOrder(*resizer::testing::ParseSnapshotOrder(order));
+        source.SetOrder(*resizer::ParseSnapshotOrder(order));
         d.drive = &source;
         m = resizer::process_guarded(resizer::kOpenSource | resizer::kFullCheck | resizer::kSnapshot, nullptr,
                                      &d, &d, nullptr);

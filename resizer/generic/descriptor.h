@@ -11,7 +11,8 @@ namespace resizer {
 
 struct EngineMessage;
 
-// File-system kinds (signed 32-bit numbers across the engine's border).
+// File-system kinds (signed 32-bit numbers across the engine's border). What
+// the engine knows of each is its row of the kind table (kinds.h).
 using FileSystemKind = std::int32_t;
 enum : FileSystemKind {
     kKindNone = 0,

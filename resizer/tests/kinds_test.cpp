@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+
+#include "resizer/generic/fs.h"
+#include "resizer/generic/iface.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
 
 namespace resizer {
 namespace {
@@ -90,6 +96,92 @@ TEST(KindFunctions, PartitionTypesBothWays) {
     for (int t = 0; t < 256; ++t) {
         EXPECT_EQ(KindFromPartitionType(std::uint8_t(t)), 0) << t;
         for (int k = 0; k <= 8; ++k) EXPECT_FALSE(TypeMatchesKind(k, std::uint8_t(t)));
+    }
+}
+
+// Every row of the kind table is whole and agrees with itself: a name,
+// a processor of its own kind, a partition type that reads back as a kind
+// whose partitions may hold it, and a volume its processor makes that
+// detection takes for the row's kind.
+TEST(KindTable, EveryRowIsWholeAndRecognisesWhatItMakes) {
+    std::set<FileSystemKind> kinds;
+    std::set<std::string> names;
+    FileSystemKind previous = -1;
+    for (const KindRow& row : KindTable()) {
+        SCOPED_TRACE(row.kind);
+        EXPECT_GT(row.kind, previous) << "rows in the order of the kinds";
+        previous = row.kind;
+        EXPECT_TRUE(row.kind >= 0 && row.kind < kKindCount) << "outside the factory table";
+        ASSERT_NE(row.names[0], nullptr);
+        for (const char* name : row.names)
+            if (name) {
+                EXPECT_TRUE(names.insert(name).second) << name << " names two kinds";
+                FileSystemKind named = -1;
+                EXPECT_TRUE(KindFromName(name, named) && named == row.kind) << name;
+            }
+        EXPECT_NE(row.register_processor, nullptr);
+        EXPECT_NE(row.type_for, nullptr);
+        EXPECT_FALSE(row.unicode_label && row.oem_label);
+        if (row.unicode_label || row.oem_label || row.file_system) {
+            EXPECT_GT(row.label_length, 0u);
+        }
+    }
+
+    EngineOn on;
+    for (int type = 0; type < 256; ++type) {
+        int claimed = 0;
+        for (const KindRow& row : KindTable()) claimed += row.claims_type && row.claims_type(std::uint8_t(type));
+        EXPECT_LE(claimed, 1) << "type " << type << " claimed by several kinds";
+    }
+    for (const KindRow& row : KindTable())
+        for (bool lba : {false, true})
+            for (std::uint32_t sectors : {0x8000u, 0x100000u})
+                for (std::uint32_t options : {0u, std::uint32_t(kOptionFat12)}) {
+                    SCOPED_TRACE(::testing::Message() << row.kind << " lba " << lba << " sectors " << sectors);
+                    const std::uint8_t type = PartitionTypeForKind(row.kind, lba, sectors, options);
+                    const FileSystemKind read_as = KindFromPartitionType(type);
+                    if (row.carries_type) {
+                        EXPECT_TRUE(TypeMatchesKind(row.kind, type));
+                        EXPECT_TRUE(TypeMatchesKind(read_as, type)) << "read back as " << read_as;
+                    } else {
+                        EXPECT_EQ(read_as, kKindNone);
+                    }
+                }
+
+    // Each processor is registered by its row and made by the factory table,
+    // and detection takes a volume it formats for the row's kind.
+    testsupport::temp_dir dir;
+    for (const KindRow& row : KindTable()) {
+        SCOPED_TRACE(row.names[0]);
+        const ProcessorFactory saved = SetProcessorFactory(row.kind, nullptr);
+        row.register_processor();
+        ASSERT_NE(GetProcessorFactory(row.kind), nullptr);
+        EXPECT_EQ(CreateProcessor(row.kind)->GetKind(), row.kind);
+        if (saved) SetProcessorFactory(row.kind, saved);
+    }
+    for (const KindRow& row : KindTable()) {
+        SCOPED_TRACE(row.names[0]);
+        const std::uint32_t sectors = 262144;  // 128 MiB: every kind formats it
+        auto disk = testsupport::image_disk::create(dir.file(std::string(row.names[0]) + ".img"), sectors);
+        PartitionDescriptor made;
+        made.drive = disk.get();
+        made.sector_size = 512;
+        made.size = sectors;
+        FormatParameters p;
+        p.kind = row.kind;
+        p.block128 = 1;
+        const EngineMessage* m = FormatPartition(&made, &p);
+        ASSERT_EQ(m, nullptr) << m->text;
+        EXPECT_EQ(made.fs, row.kind);
+
+        PartitionDescriptor found;
+        found.drive = disk.get();
+        found.sector_size = 512;
+        found.size = sectors;
+        found.detect = 1;
+        m = CheckPartition(&found);
+        EXPECT_EQ(m, nullptr) << m->text;
+        EXPECT_EQ(found.fs, row.kind);
     }
 }
 

@@ -1,73 +1,19 @@
 #include "resizer/testsupport/fake_snapshot_source.h"
 
-#include <algorithm>
-#include <random>
-
 namespace resizer::testing {
 
-std::optional<SnapshotOrder> ParseSnapshotOrder(const std::string& text) {
-    if (text == "none") return SnapshotOrder{SnapshotOrder::kNone, 0};
-    if (text == "mft-first") return SnapshotOrder{SnapshotOrder::kPickedFirst, 0};
-    if (text == "bitmaps-first") return SnapshotOrder{SnapshotOrder::kPickedLast, 0};
-    if (text == "reverse") return SnapshotOrder{SnapshotOrder::kReverse, 0};
-    const std::string prefix = "random:";
-    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() || text.size() > prefix.size() + 9)
-        return std::nullopt;
-    std::uint32_t seed = 0;
-    for (char c : text.substr(prefix.size())) {
-        if (c < '0' || c > '9') return std::nullopt;
-        seed = seed * 10 + std::uint32_t(c - '0');
-    }
-    if (seed == 0) return std::nullopt;
-    return SnapshotOrder{SnapshotOrder::kRandom, seed};
-}
-
-FakeSnapshotSource::FakeSnapshotSource(simpledisk& inner)
-    : FakeSnapshotSource(inner, 0, inner.last_sector + 1) {}
-
-FakeSnapshotSource::FakeSnapshotSource(simpledisk& inner, std::uint64_t begin, std::uint32_t sectors)
-    : inner_(inner), begin_(begin), sectors_(sectors) {
-    sector_size = inner.sector_size;
-    last_sector = sectors - 1;
-    geometry = inner.geometry;
-}
-
 void FakeSnapshotSource::SetOrder(SnapshotOrder order, std::function<bool(std::uint32_t)> picked) {
-    order_ = order;
-    picked_ = std::move(picked);
+    scripted_ = false;
+    OrderedSnapshotSource::SetOrder(order, std::move(picked));
 }
 
-bool FakeSnapshotSource::transfer(std::uint32_t op, std::uint32_t lba, void* buffer, std::uint32_t count,
-                                  std::uint32_t& done) {
-    done = 0;
-    if (op != disk_read) {
-        ++writes_refused;
-        return false;
-    }
-    if (std::uint64_t{lba} + count > sectors_) return false;
-    const bool started = !starts.empty();
-    // A pass over sectors without a buffer is no read of their data.
-    if (!started || buffer) reads.push_back({lba, count, started});
-    const std::uint64_t end = std::uint64_t{lba} + count;
-    if (started && count && sectors_per_unit_ && end > unit_base_) {
-        // A read takes the unit's logged sectors out of the change log.
-        const std::uint64_t from =
-            (std::max<std::uint64_t>(lba, unit_base_) - unit_base_) / sectors_per_unit_;
-        const std::uint64_t to = std::min<std::uint64_t>(
-            (end - unit_base_ + sectors_per_unit_ - 1) / sectors_per_unit_, read_units_.size());
-        for (std::uint64_t u = from; u < to; ++u) read_units_[u] = true;
-    }
-    if (started && !buffer) {
-        // After the start a read without a buffer only passes over the
-        // sectors, as a snapshot drive takes it.
-        done = count;
-        if (after_read) after_read();
-        return true;
-    }
-    if (begin_ + lba > 0xFFFFFFFFull) return false;
-    const bool ok = inner_.transfer(op, static_cast<std::uint32_t>(begin_ + lba), buffer, count, done);
+void FakeSnapshotSource::OnRead(std::uint32_t lba, std::uint32_t count, bool after_start) {
+    OrderedSnapshotSource::OnRead(lba, count, after_start);
+    reads.push_back({lba, count, after_start});
+}
+
+void FakeSnapshotSource::AfterRead() {
     if (after_read) after_read();
-    return ok;
 }
 
 std::uint32_t FakeSnapshotSource::StartSnapshot(std::uint32_t first_unit, std::uint32_t sectors_per_unit,
@@ -75,61 +21,16 @@ std::uint32_t FakeSnapshotSource::StartSnapshot(std::uint32_t first_unit, std::u
     Start s{first_unit, sectors_per_unit, unit_count, std::nullopt};
     if (words) s.words.emplace(words, words + (unit_count + 31ull) / 32);
     starts.push_back(s);
-    if (order_.kind != SnapshotOrder::kScripted) PlanReports(s);
+    OrderedSnapshotSource::Start(first_unit, sectors_per_unit, unit_count, words, !scripted_);
     return 0;
 }
 
-void FakeSnapshotSource::PlanReports(const Start& start) {
-    unit_base_ = std::uint64_t{start.first_unit} * start.sectors_per_unit;
-    sectors_per_unit_ = start.sectors_per_unit;
-    read_units_.assign(start.unit_count, false);
-    pending_.clear();
-    if (order_.kind == SnapshotOrder::kNone || sectors_per_unit_ == 0) return;
-
-    auto watched = [&](std::uint32_t u) { return !start.words || ((*start.words)[u / 32] >> (u % 32) & 1); };
-    auto first_sector = [&](std::uint32_t u) {
-        return static_cast<std::uint32_t>(unit_base_ + std::uint64_t{u} * sectors_per_unit_);
-    };
-    std::vector<std::uint32_t> units;
-    for (std::uint32_t u = 0; u < start.unit_count; ++u)
-        if (watched(u)) units.push_back(u);
-
-    std::mt19937 random(order_.seed);
-    switch (order_.kind) {
-    case SnapshotOrder::kPickedFirst:
-    case SnapshotOrder::kPickedLast: {
-        const bool first = order_.kind == SnapshotOrder::kPickedFirst;
-        std::stable_partition(units.begin(), units.end(), [&](std::uint32_t u) {
-            return (picked_ && picked_(first_sector(u))) == first;
-        });
-        break;
-    }
-    case SnapshotOrder::kReverse: std::reverse(units.begin(), units.end()); break;
-    case SnapshotOrder::kRandom: std::shuffle(units.begin(), units.end(), random); break;
-    default: break;
-    }
-    for (std::uint32_t u : units) {
-        // Any sector of the unit may be the one logged: the random orders
-        // vary it, the others report the last.
-        const std::uint32_t offset =
-            order_.kind == SnapshotOrder::kRandom ? random() % sectors_per_unit_ : sectors_per_unit_ - 1;
-        pending_.emplace_back(u, first_sector(u) + offset);
-    }
-}
-
 std::uint32_t FakeSnapshotSource::NextChangedSector() {
-    if (order_.kind == SnapshotOrder::kScripted) {
-        if (changed.empty()) return 0xFFFFFFFFu;
-        std::uint32_t sector = changed.front();
-        changed.pop_front();
-        return sector;
-    }
-    while (!pending_.empty()) {
-        const auto [unit, sector] = pending_.front();
-        pending_.pop_front();
-        if (!read_units_[unit]) return sector;
-    }
-    return 0xFFFFFFFFu;
+    if (!scripted_) return OrderedSnapshotSource::NextChangedSector();
+    if (changed.empty()) return 0xFFFFFFFFu;
+    std::uint32_t sector = changed.front();
+    changed.pop_front();
+    return sector;
 }
 
 }  // namespace resizer::testing

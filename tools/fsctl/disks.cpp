@@ -17,7 +17,7 @@ std::pair<uint64_t, uint64_t> identity(const std::string& path) {
 
 }  // namespace
 
-testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector_size, bool read_only) {
+image_disk& disk_set::open(const std::string& path, uint32_t sector_size, bool read_only) {
     if (!device_fence_allows_path(path.c_str()))
         throw std::runtime_error("refused by the device fence: " + path);
     auto key = identity(path);
@@ -28,19 +28,19 @@ testsupport::image_disk& disk_set::open(const std::string& path, uint32_t sector
         if (it->second.read_only && !read_only) throw std::runtime_error(path + " is already open read-only");
         return *it->second.disk;
     }
-    auto disk = testsupport::image_disk::open(path, sector_size, read_only);
+    auto disk = image_disk::open(path, sector_size, read_only);
     auto& e = disks_[key];
     e = entry{std::move(disk), sector_size, read_only};
     return *e.disk;
 }
 
-testsupport::image_disk& disk_set::open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
+image_disk& disk_set::open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
                                               bool* created) {
     if (!device_fence_allows_path(path.c_str()))
         throw std::runtime_error("refused by the device fence: " + path);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        testsupport::image_disk::create(path, sectors, sector_size);
+        image_disk::create(path, sectors, sector_size);
         if (created) *created = true;
     } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) < sectors * sector_size) {
         if (disks_.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/testsupport/image_disk.h"
+#include "diskmodel/linux/image_disk.h"
 
 // The images of one fsctl run, one disk object per image however its path
 // is spelt (same device and inode), so that a move inside one image is seen
@@ -13,10 +13,10 @@
 class disk_set {
 public:
     // Opens (or returns) the disk of an existing image or test-made loop device.
-    testsupport::image_disk& open(const std::string& path, uint32_t sector_size, bool read_only);
+    image_disk& open(const std::string& path, uint32_t sector_size, bool read_only);
     // The disk of an image that holds at least `sectors`: made when missing
     // (then *created is set), grown when smaller.
-    testsupport::image_disk& open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
+    image_disk& open_sized(const std::string& path, uint32_t sector_size, uint64_t sectors,
                                         bool* created = nullptr);
     // Makes what was written to every disk durable (the image's data on
     // the medium, a device's buffers written back); the path of the first
@@ -27,7 +27,7 @@ public:
 
 private:
     struct entry {
-        std::unique_ptr<testsupport::image_disk> disk;
+        std::unique_ptr<image_disk> disk;
         uint32_t sector_size;
         bool read_only;
     };

@@ -101,7 +101,7 @@ struct options {
     std::uint32_t inode_bytes = 0;
     std::uint32_t ext2_options = 0, ext2_options_mask = 0;
     std::optional<std::string> label;
-    std::optional<resizer::testing::SnapshotOrder> snapshot;
+    std::optional<SnapshotOrder> snapshot;
 };
 
 // "[+|-]name,..." over the ext2 option names: '-' clears, '+' or no sign
@@ -176,7 +176,7 @@ options parse_options(int argc, char** argv) {
         else if (a == "--label")
             o.label = value();
         else if (a == "--snapshot" || a.rfind("--snapshot=", 0) == 0) {
-            o.snapshot = testing::ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
+            o.snapshot = ParseSnapshotOrder(a == "--snapshot" ? "none" : a.substr(11));
             if (!o.snapshot) throw usage_error("unknown snapshot order: " + a.substr(11));
         } else if (a.rfind("--", 0) == 0)
             throw usage_error("unknown option " + a);
@@ -191,7 +191,7 @@ options parse_options(int argc, char** argv) {
 
 PartitionDescriptor describe_volume(disk_set& disks, const volume_spec& v, std::uint32_t sector_size,
                                     bool read_only) {
-    testsupport::image_disk& disk = disks.open(v.path, sector_size, read_only);
+    image_disk& disk = disks.open(v.path, sector_size, read_only);
     PartitionDescriptor d;
     d.drive = &disk;
     d.sector_size = sector_size;
@@ -512,17 +512,26 @@ const char kUsage[] =
     "format   makes a new file system (a missing image needs --size)\n"
     "label    sets the volume label\n"
     "VOL is IMG[@BEGIN[+SIZE]] in sectors; --sector-size N applies to every image;\n"
-    "kinds: none reiserfs ext3 ext2 ntfs fat12 fat16 fat32 swap\n"
+    "kinds:%KINDS%\n"
     "OPTS: [+|-]filetype,[+|-]large_file,[+|-]sparse_super (ext2 and ext3 options)\n"
     "--quiet: no progress line (on a terminal one line is rewritten, elsewhere at most\n"
     "one line a second goes to standard error)\n"
     "Exit status: 0 done, 1 the engine failed (its message is printed), 2 usage.\n";
 
+// The usage with the names of the engine's kinds.
+std::string usage() {
+    std::string kinds;
+    for (const KindName& k : KindNames()) kinds += std::string(" ") + k.name;
+    std::string text = kUsage;
+    const std::string slot = "%KINDS%";
+    return text.replace(text.find(slot), slot.size(), kinds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << kUsage;
+        std::cerr << usage();
         return 2;
     }
     struct sigaction sa {};
@@ -532,7 +541,7 @@ int main(int argc, char** argv) {
 
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsage;
+        std::cout << usage();
         return 0;
     }
     disk_set disks;
@@ -557,7 +566,7 @@ int main(int argc, char** argv) {
         else
             throw usage_error("unknown command " + command);
     } catch (const usage_error& e) {
-        std::cerr << "fsctl: " << e.what() << "\n" << kUsage;
+        std::cerr << "fsctl: " << e.what() << "\n" << usage();
         status = 2;
     } catch (const std::exception& e) {
         std::cerr << "fsctl: " << e.what() << "\n";

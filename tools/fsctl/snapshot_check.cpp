@@ -39,10 +39,9 @@ std::vector<sector_range> mft_sectors(const PartitionDescriptor& d) {
 
 }  // namespace
 
-const EngineMessage* check_through_snapshot(PartitionDescriptor& d, testing::SnapshotOrder order) {
-    testing::FakeSnapshotSource source(*d.drive, d.begin, d.size);
-    if (order.kind == testing::SnapshotOrder::kPickedFirst ||
-        order.kind == testing::SnapshotOrder::kPickedLast) {
+const EngineMessage* check_through_snapshot(PartitionDescriptor& d, SnapshotOrder order) {
+    OrderedSnapshotSource source(*d.drive, d.begin, d.size);
+    if (order.kind == SnapshotOrder::kPickedFirst || order.kind == SnapshotOrder::kPickedLast) {
         source.SetOrder(order, [mft = mft_sectors(d)](std::uint32_t sector) {
             for (const sector_range& r : mft)
                 if (sector >= r.first && sector < r.end) return true;
@@ -60,13 +59,8 @@ const EngineMessage* check_through_snapshot(PartitionDescriptor& d, testing::Sna
     const EngineMessage* m =
         process_guarded(kOpenSource | kFullCheck | kSnapshot, nullptr, &copy, &copy, nullptr);
 
-    std::uint64_t sectors = 0, after_start = 0;
-    for (const auto& r : source.reads) {
-        sectors += r.count;
-        after_start += r.after_start;
-    }
-    std::cerr << "snapshot reads=" << source.reads.size() << " after_start=" << after_start
-              << " sectors=" << sectors << " writes_refused=" << source.writes_refused << "\n";
+    std::cerr << "snapshot reads=" << source.read_calls << " after_start=" << source.read_calls_after_start
+              << " sectors=" << source.sectors_read << " writes_refused=" << source.writes_refused << "\n";
 
     if (m && (m->code == msg::SnapshotFailed.code || m->code == msg::Canceled.code)) return m;
     copy.drive = d.drive;

@@ -80,12 +80,10 @@ const std::vector<Floor> kFloors = {
 const int kTestFloor = int(kFloors.size());
 
 // Code for tests alone, which may include test support: tests, the test
-// support itself, the fuzz drivers, the benchmarks and the test tools (fsctl checks live
-// volumes through the snapshot stand-in of the engine's tests; the fuzz
-// targets read their inputs as image disks).
+// support itself, the fuzz drivers, the benchmarks and the test tools (the
+// fuzz targets read their inputs as image disks).
 bool IsTestCode(const std::string& path) {
-    for (const char* folder :
-         {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fsctl/", "tools/fuzz/"})
+    for (const char* folder : {"bench/", "tools/reiserfs-fixture/", "tools/layers/", "tools/fuzz/"})
         if (path.rfind(folder, 0) == 0) return true;
     return path.find("/tests/") != std::string::npos || path.find("/fuzz/") != std::string::npos ||
            path.find("testsupport/") != std::string::npos;
@@ -191,7 +189,7 @@ const std::vector<Rule> kRules = {
     {"bootexec/loader/", {"base/", "files/", "resizer/", "diskmodel/", "diskio/", "platform/nt/", "platform/ntnative/"}},
     {"bootexec/", {"base/", "files/", "resizer/", kModelFace, "platform/nt/", "platform/ntnative/"}},
     {"tools/",
-     {"base/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
+     {"base/", "diskio/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
       "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},
     {"bench/",
      {"base/", "files/", "resizer/", "diskmodel/", "tools/", "bench/", "platform/", "graphics/", "toolkit/",
