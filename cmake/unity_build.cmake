@@ -26,7 +26,7 @@ endif()
 # Sources (relative to the tree) compiled alone in a unity build.
 set(unity_apart
   bootexec/native/c_numbers.cpp
-  bootexec/snapshot/kobj.cpp
+  platform/nt/snapshot/kobj.cpp
   bootexec/tests/messages_test.cpp
   bootexec/tests/operation_builder_test.cpp
   bootexec/tests/screens_test.cpp

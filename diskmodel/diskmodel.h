@@ -3,7 +3,8 @@
 // hooks through which the model tells and asks, type and keyword names,
 // finding a disk by number, the walk over every holder, the fields of a
 // partition-table entry, the properties of the codes, the meanings of the
-// error values and the script reader. Both builds of the model offer it.
+// error values, the script reader and the binding of an operation script's
+// state to the machine. Both builds of the model offer it.
 // Programs include this header and no other header of the model; Linux
 // programs add diskmodel/linux.h (device discovery, disks given by name).
 #include "base/partition_types.h"
@@ -16,7 +17,9 @@
 #include "diskmodel/api/hooks.h"
 #include "diskmodel/api/keyword_table.h"
 #include "diskmodel/api/model_port.h"
+#include "diskmodel/api/script_binding.h"
 #include "diskmodel/api/script_reader.h"
+#include "diskmodel/api/script_tokens.h"
 #include "diskmodel/disks/chs.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/tables/entry_fields.h"

@@ -72,10 +72,6 @@ constexpr FXint CURSOR_NORMAL = 0;
 constexpr FXint CURSOR_DRAG_COPY = 5;
 constexpr FXint CURSOR_DRAG_REFUSED = 11;
 
-// The title of the colour dialog in each program's message file.
-constexpr std::uint32_t DIALOG_TITLE_SCOURWELL = 178;
-constexpr std::uint32_t DIALOG_TITLE_RECOVER = 180;
-
 void* asData(FXColor c) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(c)); }
 FXColor fromData(void* ptr) { return static_cast<FXColor>(reinterpret_cast<std::uintptr_t>(ptr)); }
 
@@ -90,10 +86,9 @@ FXColor composite(FXColor clr, FXuint back) {
 FXuint narrow(FXushort v) { return (FXuint(v) + 128) / 257; }
 
 FXWString dialogTitle() {
-    if (!message_table) return FXWString();
-    const std::uint32_t n =
-        program_message_profile == &recover_messages ? DIALOG_TITLE_RECOVER : DIALOG_TITLE_SCOURWELL;
-    if (program_message_profile && n >= program_message_profile->count) return FXWString();
+    if (!message_table || !program_message_profile) return FXWString();
+    const std::uint32_t n = program_message_profile->colour_dialog_title;
+    if (n == 0 || n >= program_message_profile->count) return FXWString();
     const char16_t* text = message_table[n];
     return text ? FXWString(text) : FXWString();
 }

@@ -22,8 +22,6 @@ namespace {
 constexpr FXuint STATUSLINE_OPTIONS = 0xBC00;
 // One line, cut with "..." when too wide.
 constexpr FXuint STATUSLINE_TEXT_STYLE = TEXTSTYLE_SINGLELINE | TEXTSTYLE_ELLIPSIS;
-// The message of the wiper's table shown when nobody offers help.
-constexpr std::uint32_t SCOURWELL_READY_TEXT = 1295;
 
 FXWString& classNormal() {
     static FXWString text;
@@ -36,9 +34,10 @@ bool& classNormalRead() {
 }
 
 FXWString readyText() {
-    if (!message_table || program_message_profile != &scourwell_messages) return FXWString();
-    if (SCOURWELL_READY_TEXT >= program_message_profile->count) return FXWString();
-    const char16_t* text = message_table[SCOURWELL_READY_TEXT];
+    if (!message_table || !program_message_profile) return FXWString();
+    const std::uint32_t n = program_message_profile->ready_text;
+    if (n == 0 || n >= program_message_profile->count) return FXWString();
+    const char16_t* text = message_table[n];
     return text ? FXWString(icu::UnicodeString(text)) : FXWString();
 }
 

@@ -10,8 +10,7 @@ FXint textBase = -1;
 // program's message file.
 FXint currentBase() {
     if (textBase >= 0) return textBase;
-    if (program_message_profile == &scourwell_messages) return MDI_TEXTS_SCOURWELL;
-    if (program_message_profile == &recover_messages) return MDI_TEXTS_RECOVER;
+    if (program_message_profile) return program_message_profile->mdi_texts_first;
     return -1;
 }
 }  // namespace

@@ -22,10 +22,6 @@ enum FXMDIText : FXint {
     MDI_TEXT_COUNT = 11,
 };
 
-// The first numbers of the two programs' message files.
-constexpr FXint MDI_TEXTS_SCOURWELL = 1470;
-constexpr FXint MDI_TEXTS_RECOVER = 1404;
-
 // Sets the message number of the first text; a negative number (the
 // start) falls back to the program's message profile.
 void fxSetMDITextBase(FXint first);

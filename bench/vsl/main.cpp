@@ -15,7 +15,7 @@
 
 #include "bench/support/callgrind.h"
 #include "bench/support/rate.h"
-#include "bootexec/snapshot/vsl.h"
+#include "platform/nt/snapshot/vsl.h"
 #include "platform/kortvel/simulator.h"
 #include "platform/ntnative/ntnative.h"
 #include "tools/testsupport/command.h"

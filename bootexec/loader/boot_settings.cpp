@@ -6,7 +6,7 @@
 
 #include "platform/nt/nt_api.h"
 #include "bootexec/ntfiles/file_system.h"
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 #include "bootexec/support/registry_values.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bootexec/loader/script_parser.h"
 #include "bootexec/ntfiles/file_system.h"
 #include "bootexec/ntfiles/image_path.h"
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 #include "diskmodel/diskmodel.h"
 
 namespace {

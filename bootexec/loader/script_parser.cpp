@@ -1,48 +1,11 @@
 #include "bootexec/loader/script_parser.h"
 
-#include <zlib.h>
-
 #include <cstring>
-#include <vector>
 
 #include "bootexec/loader/letter_record.h"
-#include "diskmodel/api/api.h"
-#include "diskmodel/api/code_properties.h"
-#include "diskmodel/api/hooks.h"
-#include "diskmodel/api/keyword_table.h"
-#include "diskmodel/api/operation_context.h"
-#include "diskmodel/api/script_tokens.h"
-#include "diskmodel/disks/computer.h"
-#include "diskmodel/disks/disk.h"
-#include "diskmodel/disks/disk_locks.h"
-#include "diskmodel/tables/holder.h"
-#include "diskmodel/tables/partition_record.h"
-#include "diskmodel/tables/partition_trees.h"
-
-uint32_t disk_fingerprint(stddisk* disk) {
-    if (!disk || disk->sector_size > sector_buffer_size()) return 0;
-    uint8_t* buffer = sector_buffer();
-    uint32_t done = 0;
-    if (!disk->transfer(disk_read, 0, buffer, 1, done) || done != 1) return 0;
-    uLong sum = adler32(0L, Z_NULL, 0);
-    return uint32_t(adler32(sum, buffer, disk->sector_size));
-}
+#include "diskmodel/diskmodel.h"
 
 namespace {
-
-// A partition that the state section bound, with the check flags of its line.
-struct bound_partition {
-    holder* partition;
-    uint32_t check_flags;
-};
-
-constexpr uint32_t check_before_commands = 1;
-constexpr uint32_t check_failure_stops = 2;
-
-struct disk_print {
-    stddisk* disk;
-    uint32_t fingerprint;
-};
 
 class parser {
 public:
@@ -61,50 +24,32 @@ private:
     load_result disk_line();
     load_result trace_line();
     load_result partition_line();
-    load_result lock_and_check(const resizer::EngineMessage** detail);
     load_result commands();
 
     script_tokenizer tokens_;
     const uint8_t* trace_record_;
-    da_computer* computer_ = nullptr;
-    std::vector<disk_print> prints_;
-    std::vector<bound_partition> bound_;
-    stddisk* current_ = nullptr;
+    script_binding binding_;
     bool version_seen_ = false;
 };
 
 bool is(const char* token, const char* word) { return std::strcmp(token, word) == 0; }
 
+bool cancelled() { return da_peek(api_cancel_flag) != 0; }
+
 load_result parser::run(const resizer::EngineMessage** detail) {
-    computer_ = operation_context().selection.computer;
-    if (!computer_) return load_no_computer;
-    da_reload();
+    if (!binding_.begin()) return load_no_computer;
     for (;;) {
         if (!tokens_.next()) return load_unexpected_eof;
         if (is(tokens_.token(), "[state]")) break;
     }
-    // Nothing is bound until the state section says so.
-    for (stddisk* d = computer_->first_disk; d; d = d->next) {
-        if (!d->present) continue;
-        rebind_disk_number(*d, 0);
-        for (holder* h = d->first_holder; h; h = h->next) {
-            h->set_holder_id(0);
-            h->mark = 0;
-        }
-        prints_.push_back({d, disk_fingerprint(d)});
-    }
-    *hook_counters() = {0, 0};
-    *lock_counters() = {0, 0};
 
     if (load_result r = state_section()) return r;
 
     // The bound state is where every replay starts from.
-    commit_all_disks();
-    save_partition_id_checkpoint();
-    context_reset(false, 0, false);
+    binding_.settle();
 
-    if (load_result r = lock_and_check(detail)) return r;
-    if (operation_context().cancel_flag) return load_ok;
+    if (!binding_.lock_and_check(detail)) return load_check_error;
+    if (cancelled()) return load_ok;
     da_set(api_tmp, 0);
     return commands();
 }
@@ -136,35 +81,17 @@ load_result parser::state_section() {
 }
 
 // A script disk is the one present disk of that sector size and sector-0
-// checksum. Where several unbound disks match (clones, blank disks), the
-// script cannot tell them apart, and none is bound.
+// checksum (a number bound twice is a broken script).
 load_result parser::disk_line() {
     uint32_t n = 0, size = 0, print = 0;
     if (!number(n) || !number(size) || !number(print)) return load_unexpected_eof;
-    current_ = nullptr;
-    if (n == 0) return load_ok;
-    stddisk* match = nullptr;
-    unsigned matches = 0;
-    for (const disk_print& p : prints_) {
-        if (p.disk->number == n) return load_unexpected_eof;
-        if (p.disk->number == 0 && p.disk->sector_size == size && p.fingerprint == print) {
-            if (!match) match = p.disk;
-            ++matches;
-        }
-    }
-    if (matches != 1) return load_ok;
-    rebind_disk_number(*match, n);
-    current_ = match;
-    return load_ok;
+    return binding_.bind_disk(n, size, print) ? load_ok : load_unexpected_eof;
 }
 
 load_result parser::trace_line() {
     uint32_t n = 0, sector = 0;
     if (!number(n) || !number(sector)) return load_unexpected_eof;
-    stddisk* disk = nullptr;
-    for (const disk_print& p : prints_)
-        if (n != 0 && p.disk->number == n) disk = p.disk;
-    da_set(api_trace_disk, reinterpret_cast<uintptr_t>(disk));
+    da_set(api_trace_disk, reinterpret_cast<uintptr_t>(binding_.disk_numbered(n)));
     da_set(api_trace_sector, sector);
     take_trace_sector(trace_record_);
     return load_ok;
@@ -175,67 +102,15 @@ load_result parser::partition_line() {
     uint32_t type = 0, begin = 0, size = 0, required = 0, flags = 0;
     if (!number(type) || !number(begin) || !number(size) || !number(required) || !number(flags))
         return load_unexpected_eof;
-    if (!current_) return required ? load_no_disk : load_ok;
-    for (holder* h = current_->first_holder; h; h = h->next) {
-        if (!h->is_partition() || h->holder_id() != 0 || h->partition_type() != type || h->start != begin ||
-            h->size != size)
-            continue;
-        h->set_holder_id(id);
-        if (required) {
-            h->mark = 1;
-            lock_counters()->total += 1;
-        }
-        bound_.push_back({h, flags});
-        PartitionRecord* record = holder_descriptor(h);
-        if ((flags & check_before_commands) && record && partition_record_check_needed(*record, h))
-            hook_counters()->total += 1;
-        return load_ok;
-    }
-    return required ? load_no_partition : load_ok;
-}
-
-load_result parser::lock_and_check(const resizer::EngineMessage** detail) {
-    OperationContext& c = operation_context();
-    for (stddisk* d = computer_->first_disk; d; d = d->next) {
-        if (!d->present) continue;
-        for (holder* h = d->first_holder; h; h = h->next)
-            if (h->is_partition() && h->mark) h->lock_volume(1);
-    }
-    if (c.cancel_flag) return load_ok;
-    progress_counters* locks = lock_counters();
-    if (locks->total) {
-        lock_progress(0, locks->total, locks->total);
-        *locks = {0, 0};
-    }
-    for (stddisk* d = computer_->first_disk; d; d = d->next) {
-        if (!d->present) continue;
-        for (holder* h = d->first_holder; h; h = h->next) {
-            uint32_t flags = 0;
-            for (const bound_partition& b : bound_)
-                if (b.partition == h) flags = b.check_flags;
-            PartitionRecord* record = holder_descriptor(h);
-            if (!(flags & check_before_commands) || !record) continue;
-            const resizer::EngineMessage* m = check_partition(*record, h, false, false);
-            if (c.cancel_flag) return load_ok;
-            // A volume whose analysis already failed is not checked again:
-            // its stored message is the verdict.
-            if (!m && record->analysis) m = record->analysis->descriptor.message;
-            if (m && (flags & check_failure_stops)) {
-                if (detail) *detail = m;
-                return load_check_error;
-            }
-        }
-    }
-    progress_counters* checks = hook_counters();
-    if (checks->total) {
-        phase_progress(0, 0, checks->total, checks->total);
-        *checks = {0, 0};
+    switch (binding_.bind_partition(id, type, begin, size, required != 0, flags)) {
+    case partition_binding::bound: return load_ok;
+    case partition_binding::no_disk: return required ? load_no_disk : load_ok;
+    case partition_binding::not_found: return required ? load_no_partition : load_ok;
     }
     return load_ok;
 }
 
 load_result parser::commands() {
-    OperationContext& c = operation_context();
     const keyword_entry* table = keyword_table();
     for (;;) {
         if (!tokens_.next()) return load_unexpected_eof;
@@ -272,13 +147,13 @@ load_result parser::commands() {
         // A recorded call answers its serial and its record owns the label;
         // outside the history the model frees it, unless consistency mode
         // only compared it.
-        bool model_frees = c.tmp && !c.consistency;
+        bool model_frees = da_peek(api_tmp) && !da_peek(api_consistency);
         if (da_set(code, value) == 0 && label && !model_frees) delete[] label;
         if (da_get(api_error) == api_mismatch) {
             da_reload();
             return load_consistency;
         }
-        if (c.cancel_flag) {
+        if (cancelled()) {
             da_reload();
             return load_ok;
         }

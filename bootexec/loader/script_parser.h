@@ -6,16 +6,7 @@
 #include <cstdint>
 
 #include "bootexec/loader/load_result.h"
-
-class stddisk;
-namespace resizer {
-struct EngineMessage;
-}
-
-// Adler-32 of the disk's sector 0 (its first sector-size bytes), read
-// through the disk's transfer into the model's shared sector buffer; 0
-// without a disk or when the read fails.
-uint32_t disk_fingerprint(stddisk* disk);
+#include "diskmodel/diskmodel.h"  // disk_fingerprint: the checksum a disk line names
 
 // Binds, locks and checks what the state section names and records the
 // commands in the model's history. On load_check_error *detail is the

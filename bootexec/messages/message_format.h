@@ -7,7 +7,7 @@
 // ever read as a conversion.
 
 #include "bootexec/messages/message_keys.h"
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 #include <cstddef>
 #include <cstdint>

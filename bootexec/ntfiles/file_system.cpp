@@ -1,6 +1,6 @@
 #include "bootexec/ntfiles/file_system.h"
 
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 #include <cstddef>
 #include <cstring>

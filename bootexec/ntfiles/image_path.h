@@ -1,7 +1,7 @@
 #pragma once
 // The program's own path, from which it names all its files.
 
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 // The image path of the process parameters as a DOS path, computed once:
 // a path that starts with "\" loses everything through the next "\" (so

@@ -5,7 +5,7 @@
 
 #include "bootexec/messages/message_keys.h"
 #include "bootexec/screens/operation_source.h"
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "bootexec/messages/message_catalogue.h"
 #include "bootexec/support/display.h"
-#include "bootexec/support/platform_version.h"
+#include "platform/nt/platform_version.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "bootexec/support/display.h"
 
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 void display_char(char c) {
     nt_string text(c);

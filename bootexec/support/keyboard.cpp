@@ -2,7 +2,7 @@
 
 #include "bootexec/support/display.h"
 #include "platform/nt/keyboard_scan_table.h"
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 namespace {
 

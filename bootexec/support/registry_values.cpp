@@ -1,6 +1,6 @@
 #include "bootexec/support/registry_values.h"
 
-#include "bootexec/support/nt_string.h"
+#include "platform/nt/nt_string.h"
 
 #include <cstddef>
 #include <cstring>

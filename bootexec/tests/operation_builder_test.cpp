@@ -6,7 +6,7 @@
 #include "bootexec/screens/operation_screens.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/screens/type_text.h"
-#include "bootexec/support/platform_version.h"
+#include "platform/nt/platform_version.h"
 #include "bootexec/tests/screen_file.h"
 #include "platform/ntnative/testsupport/test_root.h"
 

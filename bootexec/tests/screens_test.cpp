@@ -10,7 +10,7 @@
 #include "bootexec/screens/prompts.h"
 #include "bootexec/support/display.h"
 #include "bootexec/support/keyboard.h"
-#include "bootexec/support/platform_version.h"
+#include "platform/nt/platform_version.h"
 #include "bootexec/tests/screen_file.h"
 #include "platform/ntnative/testsupport/test_root.h"
 

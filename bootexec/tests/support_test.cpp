@@ -5,9 +5,9 @@
 #include "bootexec/support/keyboard.h"
 #include "platform/nt/native_time.h"
 #include "bootexec/support/new_handler.h"
-#include "bootexec/support/nt_string.h"
-#include "bootexec/support/platform_version.h"
-#include "bootexec/support/symbolic_link.h"
+#include "platform/nt/nt_string.h"
+#include "platform/nt/platform_version.h"
+#include "platform/nt/symbolic_link.h"
 #include "platform/ntnative/testsupport/test_root.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bootexec/ntmodel/nt_computer.h"
+#include "diskmodel/nt.h"
 #include "diskmodel/diskmodel.h"
 #include "platform/kortvel/simulator.h"
 #include "platform/ntnative/ntnative.h"

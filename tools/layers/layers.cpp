@@ -10,8 +10,8 @@
 //
 //   tests                  */tests, */testsupport, */fuzz, bench/, the test tools (IsTestCode)
 //   programs               tools/
-//   bootexec/              BOOTSTEP: support, messages, screens, ntfiles, snapshot client
-//                          < ntmodel, textmode, loader < program < native image
+//   bootexec/              BOOTSTEP: support, messages, screens, ntfiles
+//                          < textmode, loader < program < native image
 //   wiper/  recovery/      the two programs' windows
 //   diskeditor/            the sector editor
 //   views/                 the views of the model
@@ -19,10 +19,12 @@
 //   toolkit/               widgets
 //   graphics/              frame buffer, fonts, images, regions
 //   files/mounter/         the drive mounter: the model's drives as directories
-//   diskmodel/             the partition model (api, disks, tables, operations, linux | nt)
+//   diskmodel/             the partition model (api, disks, tables, operations, linux | nt: the
+//                          machine of the snapshot driver)
 //   resizer/               the file-system engine: library < generic < kind folders, linux | nt
 //   files/                 the file layer
-//   platform/              native calls (nt) and stand-ins (ntnative, kortvel, mount, console, fbdev, gpm)
+//   platform/              native calls and the snapshot client (nt) and stand-ins (ntnative,
+//                          kortvel, mount, console, fbdev, gpm)
 //   diskio/                the disk interface, the MBR boot code, the device fence
 //   base/                  on-disk fields and partition types
 //
@@ -52,6 +54,7 @@ const char* const kDiskInterface = "diskmodel/disks/disk.h";
 // The model's one public face, for front ends, and what only its Linux build adds.
 const char* const kModelFace = "diskmodel/diskmodel.h";
 const char* const kModelLinux = "diskmodel/linux.h";
+const char* const kModelNt = "diskmodel/nt.h";
 
 struct Floor {
     const char* name;
@@ -133,17 +136,19 @@ const std::vector<Rule> kRules = {
     // The NT build of the engine takes time, local time and random bytes from the native calls.
     {"resizer/nt/", {"base/", "resizer/library/", "resizer/generic/", "platform/nt/"}},
     {"resizer/", {"base/", "files/", "resizer/library/", "resizer/generic/"}},
-    // The NT build of the model reads the native clock.
+    // The NT build of the model's machine is tested over the simulated snapshot driver, its lock
+    // question answered as the boot screen answers it.
+    {"diskmodel/nt/tests/",
+     {"base/", "files/", "resizer/", "diskmodel/", "platform/", "bootexec/screens/", "tools/testsupport/"}},
+    // The NT build of the model reads the native clock and reaches the machine's disks and volumes
+    // through the snapshot client.
     {"diskmodel/nt/", {"base/", "resizer/library/", "resizer/generic/", "diskmodel/", "platform/nt/"}},
     {"diskmodel/",
      {"base/", "diskio/", "files/", "resizer/library/", "resizer/generic/", "resizer/processors.h",
       "diskmodel/"}},
-    // The simulated snapshot driver is tested through BOOTSTEP's snapshot client.
-    {"platform/kortvel/tests/", {"base/", "diskio/", "platform/", "bootexec/", "tools/testsupport/"}},
-    {"platform/kortvel/testsupport/", {"base/", "diskio/", "platform/", "bootexec/", "tools/testsupport/"}},
-    // The native calls (platform/nt, with what the snapshot client shares with its driver) and the
-    // stand-ins that serve them on Linux; the simulated snapshot driver opens its disks through the
-    // device fence.
+    // The native calls (platform/nt, with the snapshot client and what it shares with its driver) and
+    // the stand-ins that serve them on Linux; the simulated snapshot driver opens its disks through
+    // the device fence and is tested through the client.
     {"platform/", {"base/", "diskio/", "platform/"}},
     // The GUI stack: graphics < toolkit < framework < views < sector editor < programs. Front ends
     // see the model through its public face and the disk interface only.
@@ -177,17 +182,12 @@ const std::vector<Rule> kRules = {
      {"base/", "files/", "graphics/", "toolkit/", "framework/", "views/", kModelFace, kDiskInterface,
       "resizer/generic/"}},
     // The boot-time executor reaches the system only through its native-call header, which binds to
-    // the native stand-in on Linux.
-    // BOOTSTEP's model classes on the snapshot driver, and its loader on them, are tested over its
-    // simulation.
-    {"bootexec/ntmodel/tests/",
-     {"base/", "files/", "resizer/", "diskmodel/", "platform/", "tools/testsupport/"}},
+    // the native stand-in on Linux, and the model only through its face (with what the NT build
+    // adds: the machine of the snapshot driver). Its loader is tested over the model's images and
+    // over the simulated snapshot driver.
     {"bootexec/loader/tests/",
      {"base/", "files/", "resizer/", "diskmodel/", "platform/", "tools/testsupport/"}},
-    // The NT build's classes of the model, and the loader, which still works on the model's holders.
-    {"bootexec/ntmodel/", {"base/", "files/", "resizer/", "diskmodel/", "diskio/", "platform/nt/", "platform/ntnative/"}},
-    {"bootexec/loader/", {"base/", "files/", "resizer/", "diskmodel/", "diskio/", "platform/nt/", "platform/ntnative/"}},
-    {"bootexec/", {"base/", "files/", "resizer/", kModelFace, "platform/nt/", "platform/ntnative/"}},
+    {"bootexec/", {"base/", "files/", "resizer/", kModelFace, kModelNt, "platform/nt/", "platform/ntnative/"}},
     {"tools/",
      {"base/", "diskio/", "files/", "resizer/", "diskmodel/", "tools/", "platform/", "graphics/", "toolkit/",
       "framework/", "views/", "diskeditor/", "wiper/", "recovery/", "bootexec/"}},

@@ -5,7 +5,7 @@
 #include "bootexec/screens/operation_screens.h"
 #include "bootexec/screens/screen_state.h"
 #include "bootexec/support/keyboard.h"
-#include "bootexec/support/platform_version.h"
+#include "platform/nt/platform_version.h"
 #include "bootexec/textmode/text_hooks.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/diskmodel.h"

@@ -3,8 +3,8 @@
 // buffer is checked: the block chain, the boundary tags, both AVL trees and
 // the free total. Threads a test starts are joined before it ends.
 
-#include "bootexec/snapshot/change_log.h"
-#include "bootexec/snapshot/kstatus.h"
+#include "platform/nt/snapshot/change_log.h"
+#include "platform/nt/snapshot/kstatus.h"
 #include "platform/kortvel/driver_log.h"
 #include "platform/ntnative/testsupport/test_root.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/nt/snapshot/driver_address.h"
 #include "platform/nt/snapshot/driver_requests.h"
-#include "bootexec/snapshot/kstatus.h"
+#include "platform/nt/snapshot/kstatus.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
 
 using namespace snapshot;

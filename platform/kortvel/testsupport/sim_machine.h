@@ -2,8 +2,8 @@
 // For tests of the snapshot client: a fresh stand-in root with image disks
 // and the simulated driver over them.
 
-#include "bootexec/snapshot/vsl.h"
-#include "bootexec/support/platform_version.h"
+#include "platform/nt/snapshot/vsl.h"
+#include "platform/nt/platform_version.h"
 #include "platform/kortvel/simulator.h"
 #include "platform/ntnative/testsupport/test_root.h"
 

@@ -6,7 +6,7 @@
 #include "bootexec/loader/letter_record.h"
 #include "bootexec/loader/script_loader.h"
 #include "bootexec/loader/tests/program_files.h"
-#include "bootexec/ntmodel/nt_computer.h"
+#include "diskmodel/nt.h"
 #include "diskmodel/diskmodel.h"
 #include "diskmodel/disks/local_computer.h"
 #include "platform/kortvel/testsupport/sim_machine.h"
