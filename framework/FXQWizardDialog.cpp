@@ -178,6 +178,9 @@ void FXQWizardDialog::destroy() {
 
 void FXQWizardDialog::dropWindowMenu() {
     if (!windowMenu) return;
+    // A wizard deleted while shown still has its frame, which must not
+    // keep the menu going now.
+    if (getFrame() && getFrame()->getWindowMenu() == windowMenu) getFrame()->setWindowMenu(NULL);
     windowMenu->destroy();
     delete windowMenu;
     windowMenu = NULL;

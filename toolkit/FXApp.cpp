@@ -367,6 +367,7 @@ void FXApp::forgetWindow(FXWindow* window) {
     if (pointerWindow == window) pointerWindow = NULL;
     if (cursorWindow == window) cursorWindow = window->getParent();
     if (refresher == window) refresher = window->getParent();
+    dropRecordsAimedAt(window);
 }
 
 FXApp::~FXApp() {

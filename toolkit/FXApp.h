@@ -386,6 +386,7 @@ private:
     void deliverSignals();
     FXbool runPasses(FXInvocation& inv);
     void forgetWindow(FXWindow* window);
+    void dropRecordsAimedAt(FXObject* target);
     void getExchangeData(FXWindow* owner, FXSelector request, FXuint type, FXuchar*& data, FXuint& size);
     void sendCrossings(FXWindow* from, FXWindow* to);
     void dispatchMotion(GrEvent& ev, FXWindow* window);

@@ -95,6 +95,29 @@ FXChore* FXApp::removeChore(FXChore* c) {
     return NULL;
 }
 
+// The timers and chores aimed at a going target go with it: fired later,
+// they would call into freed memory.
+void FXApp::dropRecordsAimedAt(FXObject* target) {
+    auto drop = [target](auto** list, auto*& spare) {
+        for (auto** at = list; *at;) {
+            auto* r = *at;
+            if (r->target != target) {
+                at = &r->next;
+                continue;
+            }
+            *at = r->next;
+            r->next = spare;
+            spare = r;
+        }
+    };
+    drop(&timers, timerrecs);
+    drop(&chores, chorerecs);
+    if (suspended) {
+        drop(&parkedTimers, timerrecs);
+        drop(&parkedChores, chorerecs);
+    }
+}
+
 // Signals.
 
 void FXApp::signalHandler(int sig) {

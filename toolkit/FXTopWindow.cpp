@@ -752,4 +752,7 @@ void FXTopWindow::load(FXStream& store) {
     store >> padtop >> padbottom >> padleft >> padright >> hspacing >> vspacing;
 }
 
-FXTopWindow::~FXTopWindow() {}
+// A window deleted while shown goes as destroy() takes it down: its frame
+// leaves the desktop, which activates another, and nothing of the frame
+// still points at this window.
+FXTopWindow::~FXTopWindow() { destroy(); }

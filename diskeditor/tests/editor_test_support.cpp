@@ -34,23 +34,34 @@ void use_en_gb_in_utc() {
 
 namespace {
 
-// The tests' message file is loaded before the library's initialisers run,
-// as a program's start-up loads its own.
+// The program's message file is loaded before the library's initialisers
+// run, as the program's start-up loads it; the tests' own file replaces the
+// few texts a test reads back (they show their number and arguments) and
+// holds the code-page lists the tests need.
+message_texts load_messages(const std::string& relative) {
+    const std::string path = testsupport::beside_program(relative);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    memory_file file(bytes);
+    std::string fault;
+    message_texts texts;
+    if (!load_message_file(file, scourwell_messages.count, texts, fault)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
+        std::abort();
+    }
+    return texts;
+}
+
 struct test_messages {
-    test_messages() {
-        const std::string path = testsupport::beside_program(EDITOR_TEST_MESSAGES);
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        memory_file file(bytes);
-        std::string fault;
-        if (!load_message_file(file, scourwell_messages.count, texts, fault)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), fault.c_str());
-            std::abort();
-        }
-        message_table = texts.entries.data();
+    test_messages() : program(load_messages(SCOURWELL_MESSAGES)), own(load_messages(EDITOR_TEST_MESSAGES)) {
+        entries = program.entries;
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (own.entries[n] && own.entries[n][0] != 0) entries[n] = own.entries[n];
+        message_table = entries.data();
         program_message_profile = &scourwell_messages;
     }
-    message_texts texts;
+    message_texts program, own;
+    std::vector<const char16_t*> entries;
 };
 __attribute__((init_priority(200))) test_messages messages;
 

@@ -84,12 +84,12 @@ TEST(Switcher, StatusTexts) {
     s->updateSectorLabel();
     s->updateOffsetLabel();
     s->updateViewLabel();
-    EXPECT_EQ(text(status->getNormalText()), "M235 3");
-    EXPECT_EQ(text(offset->getText()), "M234 0");
-    EXPECT_EQ(text(view->getText()), "M1437 M735");
+    EXPECT_EQ(text(status->getNormalText()), "Sector 3");
+    EXPECT_EQ(text(offset->getText()), "Offset 0");
+    EXPECT_EQ(text(view->getText()), "View: Hex");
     // Moving the cursor updates the offset.
     e.key(s, 0xFF57);
-    EXPECT_EQ(text(offset->getText()), "M234 511");
+    EXPECT_EQ(text(offset->getText()), "Offset 511");
 }
 
 // A window that always opens in the hex view.

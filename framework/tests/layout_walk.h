@@ -9,7 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "framework/FXQDaApp.h"
+#include "framework/FXQMessageBox.h"
+#include "framework/FXQPendingDialog.h"
 #include "framework/FXQWizardDialog.h"
+#include "framework/about_box.h"
+#include "framework/tests/modal_script.h"
+#include "toolkit/FXDialogBox.h"
 #include "toolkit/FXTopWindow.h"
 #include "toolkit/FXLayoutCheck.h"
 
@@ -34,10 +40,10 @@ struct layout_walk {
         check(window, what);
     }
 
-    // A dialog the test made, not modal: created, shown, laid out, checked
-    // and pictured, then hidden, destroyed and deleted.
-    void ownDialog(FXTopWindow* window, const std::string& what, const std::function<void()>& settle,
-                   const std::function<void(const std::string&)>& shot) {
+    // A dialog shown, laid out, checked and pictured, then hidden and
+    // destroyed; its owner deletes it.
+    void shownDialog(FXTopWindow* window, const std::string& what, const std::function<void()>& settle,
+                     const std::function<void(const std::string&)>& shot) {
         window->create();
         window->show(PLACEMENT_SCREEN);
         settle();
@@ -45,7 +51,73 @@ struct layout_walk {
         shot(what);
         window->hide();
         window->destroy();
+    }
+
+    // A dialog the test made, not modal: as shownDialog, then deleted.
+    void ownDialog(FXTopWindow* window, const std::string& what, const std::function<void()>& settle,
+                   const std::function<void(const std::string&)>& shot) {
+        shownDialog(window, what, settle, shot);
         delete window;
+        settle();
+    }
+
+    // The modal dialog a program's own call puts up, with its texts,
+    // walked while its loop runs and then cancelled.
+    void modalDialog(FXApp* app, const std::string& what, const std::function<void()>& call,
+                     const std::function<void()>& settle, const std::function<void(const std::string&)>& shot) {
+        bool seen = false;
+        ModalScript script(app, [&](FXWindow* box) {
+            seen = true;
+            settle();
+            dialog(box, what);
+            shot(what);
+            box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        script.arm();
+        call();
+        if (script.timer) script.disarm();
+        EXPECT_TRUE(seen) << what << " showed no modal dialog";
+        EXPECT_FALSE(script.missed) << what;
+        settle();
+    }
+
+    // The about box a program's own call makes, with its texts, flags and
+    // icon, walked in place of its modal run.
+    void aboutBox(const std::function<void()>& showAbout, const std::function<void()>& settle,
+                  const std::function<void(const std::string&)>& shot) {
+        static layout_walk* walk;
+        static const std::function<void()>* settling;
+        static const std::function<void(const std::string&)>* picture;
+        walk = this;
+        settling = &settle;
+        picture = &shot;
+        const FXQAboutBoxRun before = aboutBoxRun;
+        aboutBoxRun = [](FXQMessageBox* box, FXuint) -> FXuint {
+            walk->shownDialog(box, "about", *settling, *picture);
+            return 0;
+        };
+        showAbout();
+        aboutBoxRun = before;
+        settle();
+    }
+
+    // The pending-operations dialog as a run shows it (made, described,
+    // shown and modal), taken down as the run's end takes it.
+    void pendingDialog(FXQDaApp* app, const std::function<void()>& settle,
+                       const std::function<void(const std::string&)>& shot) {
+        struct access : FXQDaApp {
+            static FXQPendingDialog* FXQDaApp::*member() { return &access::pendingDialog; }
+        };
+        FXQPendingDialog* pending = app->showPendingDialog(FALSE);
+        ASSERT_NE(pending, nullptr);
+        settle();
+        dialog(pending, "pending");
+        shot("pending");
+        if (app->getModalWindow() == pending) app->endModal(pending);
+        if (!(pending->getOptions() & FXQPendingDialog::CANCELLABLE)) app->endWaitCursor();
+        pending->destroy();
+        delete pending;
+        app->*access::member() = nullptr;
         settle();
     }
 

@@ -1,9 +1,12 @@
-// Every page of the recovery wizard, its finish dialog and its wait box,
-// with the program's own texts at each screen size, judged by the layout
+// Every page of the recovery wizard, its cancel and halt questions, its
+// about box, its finish dialog, its wait box, the pending-operations dialog
+// and the colour dialog of its colour wells, with the program's own texts
+// at each screen size, judged by the layout
 // check: nothing past its parent's edge, no text wider than its control,
 // no overlapping siblings. Each page and dialog is written as a picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "diskmodel/linux/bios_map.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "framework/FXQFinishDialog.h"
+#include "framework/FXQMessageBox.h"
 #include "framework/tests/framework_test_messages.h"
 #include "framework/tests/layout_walk.h"
 #include "framework/tests/quenmar_fixture.h"
@@ -19,6 +23,7 @@
 #include "recovery/recover_wizard.h"
 #include "recovery/recover_wizard_texts.h"
 #include "recovery/recovery_texts.h"
+#include "toolkit/FXColorWell.h"
 #include "toolkit/tests/shipped_font.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
@@ -54,6 +59,21 @@ protected:
         EXPECT_FALSE(grtest::save_screenshot(env->screen(), "." + walk.screen + "-" + name).empty());
     }
 
+    // A modal dialog the program's own call puts up.
+    void modal(const std::string& name, const std::function<void()>& call) {
+        walk.modalDialog(
+            app.get(), name, call, [&] { settle(); }, [&](const std::string& n) { shot(n); });
+    }
+
+    // The first colour well the window shows.
+    static FXColorWell* shownWell(FXWindow* w) {
+        if (!w->shown()) return nullptr;
+        if (auto* well = dynamic_cast<FXColorWell*>(w)) return well;
+        for (FXWindow* c = w->getFirst(); c; c = c->getNext())
+            if (FXColorWell* well = shownWell(c)) return well;
+        return nullptr;
+    }
+
     // A 64 MiB disk with one partition, the rest unallocated.
     std::string disk() {
         const std::string path = dir.file("disk.img");
@@ -85,7 +105,20 @@ TEST_P(RecoverLayout, EveryPageAndDialogFitsWithTheProgramsTexts) {
     wizard->handle(wizard, FXSEL(SEL_COMMAND, FXQWizardDialog::ID_NEXT), nullptr);
     settle();
     ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_RESTORE_MODE);
-    walk.wizardPages(wizard, [&] { settle(); }, [&](const std::string& name) { shot(name); });
+    FXColorWell* well = nullptr;
+    walk.wizardPages(wizard, [&] { settle(); }, [&](const std::string& name) {
+        shot(name);
+        // The colour dialog over the page that shows the colour wells.
+        if (!well && (well = shownWell(wizard)))
+            modal("colour", [&] { well->handle(well, FXSEL(SEL_DOUBLECLICKED, 0), nullptr); });
+    });
+    EXPECT_NE(well, nullptr) << "no page showed a colour well";
+    modal("cancel-question", [&] { EXPECT_FALSE(wizard->confirmCancel()); });
+    walk.aboutBox([&] { wizard->showAbout(); }, [&] { settle(); }, [&](const std::string& name) { shot(name); });
+    // The question after the finish dialog when the computer must restart.
+    walk.ownDialog(createMessageBox(wizard, MBOX_QUESTION, recoveryText(recover_text::halt_question),
+                                    recover_wizard::buildTitleText(), 0xc, FXWString()),
+                   "halt-question", [&] { settle(); }, [&](const std::string& name) { shot(name); });
 
     walk.ownDialog(new FXQFinishDialog(wizard, recover_wizard::buildTitleText(),
                                        recoveryText(recover_text::finish_text)),
@@ -96,6 +129,7 @@ TEST_P(RecoverLayout, EveryPageAndDialogFitsWithTheProgramsTexts) {
     shot("wait");
     wizard->hideWaitBox();
     settle();
+    walk.pendingDialog(app.get(), [&] { settle(); }, [&](const std::string& name) { shot(name); });
 
     walk.report();
     EXPECT_TRUE(walk.counts.findings.empty()) << walk.counts.findings.size() << " findings, the first: "

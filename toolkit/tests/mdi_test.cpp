@@ -789,6 +789,50 @@ TEST(DialogBox, ExecuteAnswersAcceptOrCancel) {
 }
 
 
+// A top window deleted while shown, without destroy() first, takes its frame
+// off the desktop and leaves nothing aimed at it: the desktop's active frame,
+// the application's active and focus windows, the GUI-update walk, and the
+// timers and chores it was the target of.
+TEST(TopWindow, DeletingAShownWindowLeavesNothingAimedAtIt) {
+    desktop_bench b;
+    FXApp& app = b.h.app();
+    app.setAnimSpeed(0);
+    Dialog keep(&app, 200, 100);
+    keep.create();
+    keep.show(PLACEMENT_SCREEN);
+    auto frames = [&] {
+        int n = 0;
+        for (FXWindow* w = b.desktop->getFirst(); w; w = w->getNext()) n += dynamic_cast<FXTopMDIChild*>(w) != NULL;
+        return n;
+    };
+    for (int walked : {0, 1, 3}) {
+        SCOPED_TRACE(walked);
+        auto* gone = new Dialog(&app, 200, 100);
+        new FXButton(gone, u"Button", NULL, NULL, 0, BUTTON_NORMAL);
+        gone->create();
+        gone->show(PLACEMENT_SCREEN);
+        gone->setFocus();
+        b.h.run_until_idle();
+        ASSERT_EQ(gone->getFrame(), b.desktop->getActiveChild());
+        ASSERT_EQ(2, frames());
+        app.addTimeout(0, gone, 1);
+        app.addChore(gone, 2);
+        // The update walk stopped some windows into the deleted one.
+        app.forceRefresh();
+        for (int i = 0; i < walked; ++i) app.runGUIUpdateStep();
+        delete gone;
+        EXPECT_EQ(1, frames());
+        EXPECT_EQ(keep.getFrame(), b.desktop->getActiveChild());
+        EXPECT_NE(static_cast<FXWindow*>(gone), app.getActiveWindow());
+        EXPECT_NE(static_cast<FXWindow*>(gone), app.getFocusWindow());
+        b.desktop->setActiveChild(keep.getFrame());
+        app.refresh();
+        b.h.run_until_idle();
+        b.h.finish_walk();
+    }
+    keep.destroy();
+}
+
 TEST(TopWindow, SavedStateComesBackAtTheNextShow) {
     desktop_bench b;
     b.h.app().setAnimSpeed(0);

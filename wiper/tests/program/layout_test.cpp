@@ -1,10 +1,12 @@
-// Every page of the wiper's wizard, its finish dialog, the disk map viewer
-// and the sector viewer window, with the program's own texts at each
+// Every page of the wiper's wizard, its cancel question, its about box,
+// its finish dialog, the disk map viewer, the sector viewer window and the
+// pending-operations dialog, with the program's own texts at each
 // screen size, judged by the layout check: nothing past its parent's
 // edge, no text wider than its control, no overlapping siblings. Each
 // page and window is written as a picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,12 @@ protected:
     void dialog(FXTopWindow* window, const std::string& name) {
         walk.ownDialog(window, name, [&] { settle(); }, [&](const std::string& n) { shot(n); });
     }
+
+    // A modal dialog the program's own call puts up.
+    void modal(const std::string& name, const std::function<void()>& call) {
+        walk.modalDialog(
+            app.get(), name, call, [&] { settle(); }, [&](const std::string& n) { shot(n); });
+    }
 };
 
 TEST_P(ScourwellLayout, EveryPageAndDialogFitsWithTheProgramsTexts) {
@@ -63,6 +71,8 @@ TEST_P(ScourwellLayout, EveryPageAndDialogFitsWithTheProgramsTexts) {
             list->selectItem(0);
             EXPECT_TRUE(wizard->setUpEditor());
         });
+    modal("cancel-question", [&] { EXPECT_FALSE(wizard->confirmCancel()); });
+    walk.aboutBox([&] { wizard->showAbout(); }, [&] { settle(); }, [&](const std::string& n) { shot(n); });
     wizard->hide();
     settle();
 
@@ -74,6 +84,7 @@ TEST_P(ScourwellLayout, EveryPageAndDialogFitsWithTheProgramsTexts) {
     ASSERT_TRUE(it.isValid());
     const auto* first = static_cast<const FXQDaDisk*>(it.current());
     dialog(new wiper_sve_window(root, FXint(first->disk), 0, 131072, 0, 0, 0xfe0000, 0, 0, 0, 450), "sector-viewer");
+    walk.pendingDialog(app.get(), [&] { settle(); }, [&](const std::string& n) { shot(n); });
 
     walk.report();
     EXPECT_TRUE(walk.counts.findings.empty()) << walk.counts.findings.size() << " findings, the first: "
