@@ -1006,8 +1006,11 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     if (c.last_error) {
         // An operation that had no place before keeps what it is given: it
         // is being put together, and a later parameter may mend it. So does
-        // the undelete mode, which has a place only once its begin is given.
-        if (kept.placed && code != api_undelete) kept.restore(c);
+        // an undelete, which has a place only once its begin is given: the
+        // mode itself, and a disk selected for it, which starts its place
+        // afresh on that disk, are no refusal to take back.
+        const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
+        if (kept.placed && !awaits_begin) kept.restore(c);
         return;
     }
     if (c.execute && code == api_format && kept.analysis && kept.analysis != o.record->analysis)

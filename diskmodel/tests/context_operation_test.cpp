@@ -14,6 +14,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/file_bytes.h"
 
 namespace {
@@ -262,6 +263,52 @@ TEST(ContextOperation, PlacementPastTheDiskEndIsRefusedAtFlush) {
         da_set(api_op_mode, 1);
         EXPECT_EQ(pending_operation_count(), r.queued);
         da_set(api_op_mode, 0);
+    }
+}
+
+// An undelete trial that found a volume on one disk and is then given
+// another disk is on that disk: selecting it starts the place afresh, so its
+// refusal (no begin yet) is not taken back, and the begin that follows is
+// looked for on the new disk. The first disk holds the kept partition
+// (63-20159) and a lost FAT16 volume at 30240; the second disk has an empty
+// table and no volume.
+TEST(ContextOperation, AnUndeleteGivenAnotherDiskIsPlacedOnThatDisk) {
+    struct row {
+        const char* name;
+        uint32_t begin;  // on the second disk
+    } const rows[] = {
+        {"where the first disk holds the volume", 30240},
+        {"where the first disk holds the kept partition", 2048},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        api_test::rig rig({small_primary, "label: dos\n"}, small_sectors);
+        ASSERT_EQ(testsupport::run_command({"sh", "-c",
+                                            "mkfs.fat -F 16 -s 1 --offset 30240 '" + rig.images[0] +
+                                                "' 10000 >/dev/null 2>&1"})
+                      .status,
+                  0);
+        da_start(0x100);
+        da_set(api_disk_num, 2);
+        const uint32_t second = get(api_cur_disk);
+        da_set(api_disk_num, 1);
+        const uint32_t first = get(api_cur_disk);
+        ASSERT_NE(second, first);
+
+        da_set(api_tmp, 1);
+        da_set(api_create, 0);
+        da_set(api_undelete, 1);
+        da_set(api_disk, first);
+        da_set(api_begin, 30240);
+        ASSERT_EQ(get(api_error), 0u);
+        ASSERT_EQ(get(api_fs), 5u);
+
+        da_set(api_disk, second);
+        da_set(api_begin, r.begin);
+        EXPECT_EQ(get(api_error), 0u);
+        EXPECT_EQ(get(api_begin), r.begin);
+        EXPECT_EQ(get(api_fs), 0u) << "nothing to find on the second disk";
+        da_set(api_flush, 0);
     }
 }
 
