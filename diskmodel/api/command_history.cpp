@@ -191,6 +191,9 @@ void da_rebuild() {
         api_replay_call(c, r->code, r->value);
         if (c.last_error == api_mismatch) break;
     }
+    // The commit flushes an operation still open at the end; the list shows
+    // it, and it stays open for the front end to go on editing.
+    context_queue_open(c);
     context_reset(false, 0, true);
     c.tmp = saved_tmp;
     if (relock)

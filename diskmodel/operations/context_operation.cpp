@@ -322,7 +322,14 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         c.last_error = api_no_holder;
         return kind;
     }
+    // Nothing is moved, copied or made of a GUID-partitioned disk's
+    // protective entry.
+    if (kind != context_kind_create && h->disk->gpt) {
+        c.last_error = api_not_writable;
+        return kind;
+    }
     o.kind = kind;
+    o.refused_smallest = 0;
     note_edited(o, kind == context_kind_context ? h : nullptr);
     c.params.label_given = 0;
     o.restore = 0;
@@ -418,6 +425,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
 
 void context_recompute(OperationContext& c) {
     ContextOperation& o = c.op;
+    o.refused_smallest = 0;
     o.free_begin = o.free_size = o.minimum = o.maximum = o.full_begin = o.full_size = 0;
     o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
     o.primary_locked = 1;
@@ -437,7 +445,10 @@ void context_recompute(OperationContext& c) {
     bool removed_here = ch && !ch->removed;
     if (removed_here) ch->set_removed(true);
     std::optional<sector_span> area = find_free_area(o, *d, edited_span(o, *d));
-    if (!area || !d->writable) {
+    if (d->gpt) {
+        // Its MBR only protects the real table: no partition goes there.
+        c.last_error = api_not_writable;
+    } else if (!area || !d->writable) {
         c.last_error = api_no_room;
     } else {
         uint32_t start = area->first;
@@ -683,6 +694,18 @@ void take_back_new_partition(OperationContext& c) {
     context_release_letter(c);
 }
 
+// Queues the operation with the partition before it (the snapshot taken
+// when it opened, which it gives up) and the one it makes.
+void queue_context_operation(OperationContext& c) {
+    ContextOperation& o = c.op;
+    std::unique_ptr<HolderSnapshot> after;
+    if (c.context_holder) {
+        after = std::make_unique<HolderSnapshot>(*c.context_holder);
+        after->descriptor.fs = c.params.kind;
+    }
+    queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
+}
+
 }  // namespace
 
 void context_apply(OperationContext& c) {
@@ -710,15 +733,18 @@ void context_apply(OperationContext& c) {
     }
     if (c.execute) context_placed(c);
     if (c.replay_mode) {
-        std::unique_ptr<HolderSnapshot> after;
-        if (c.context_holder) {
-            after = std::make_unique<HolderSnapshot>(*c.context_holder);
-            after->descriptor.fs = c.params.kind;
-        }
-        queue_operation(o.kind, std::move(o.before), std::move(after), 0, archive_restore_flag(o.source));
+        queue_context_operation(c);
         return;
     }
     if (c.execute) operation_apply_execute(c);
+}
+
+void context_queue_open(OperationContext& c) {
+    ContextOperation& o = c.op;
+    // What its flush would queue now: an unchanged operation runs nothing,
+    // and one without a place is not queued by its flush either.
+    if (!c.replay_mode || !o.record || !o.changed || o.undelete || !o.filled || !o.target_disk) return;
+    queue_context_operation(c);
 }
 
 void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
@@ -792,11 +818,118 @@ void context_set_target(OperationContext& c, holder* h) {
     c.selection.current_holder = keep;
 }
 
+namespace {
+
+// What a parameter may change of an operation that has a place, kept so
+// that a refused one leaves the operation as it was, placed where it was:
+// neither its flush nor the commit carries a value the model refused. The
+// figures a front end reads (the free area, the limits and the full range)
+// stay those of the refused recompute, with its engine message and the
+// smallest volume it would have needed, so that the refusal shows and can
+// be explained.
+struct operation_request {
+    explicit operation_request(OperationContext& c)
+        : o(c.op), placed(o.filled && o.target_disk), params(c.params), descriptor(o.descriptor),
+          geometry(o.geometry), place_begin(o.place_begin), place_size(o.place_size), table_gap(o.table_gap),
+          changed(o.changed), clone(o.clone), active(o.active), index(o.index),
+          primary(o.primary), bigend(o.bigend), letter(o.letter), letter_pending(o.letter_pending),
+          format_requested(o.format_requested), kind(o.kind), undelete(o.undelete), begin(o.begin),
+          size(o.size), target_disk(o.target_disk), target(o.target), saved_disk(o.saved_disk),
+          saved_begin(o.saved_begin), saved_size(o.saved_size), saved_primary(o.saved_primary),
+          saved_active(o.saved_active), saved_index(o.saved_index), analysis(o.record->analysis),
+          boot_pointer(o.record->boot_pointer), restore_from_image(o.record->restore_from_image),
+          disk(c.selection.disk), computer(c.selection.computer) {}
+
+    void restore(OperationContext& c) {
+        o.refused_smallest = c.last_error == api_cannot_plan ? context_smallest_volume(c) : 0;
+        c.params = params;
+        o.descriptor = descriptor;
+        o.geometry = geometry;
+        o.place_begin = place_begin;
+        o.place_size = place_size;
+        o.table_gap = table_gap;
+        o.filled = 1;
+        o.changed = changed;
+        o.clone = clone;
+        o.active = active;
+        o.index = index;
+        o.primary = primary;
+        o.bigend = bigend;
+        o.letter = letter;
+        o.letter_pending = letter_pending;
+        o.format_requested = format_requested;
+        o.kind = kind;
+        o.undelete = undelete;
+        o.begin = begin;
+        o.size = size;
+        o.target_disk = target_disk;
+        if (o.target != target) {
+            // Only marked removed: outside `tmp` a target that does not fit
+            // is never taken.
+            if (o.target) o.target->set_removed(false);
+            if (target) target->set_removed(true);
+            o.target = target;
+        }
+        o.saved_disk = saved_disk;
+        o.saved_begin = saved_begin;
+        o.saved_size = saved_size;
+        o.saved_primary = saved_primary;
+        o.saved_active = saved_active;
+        o.saved_index = saved_index;
+        o.record->analysis = analysis;
+        o.record->boot_pointer = boot_pointer;
+        o.record->restore_from_image = restore_from_image;
+        if (dropped_before) o.before = std::move(dropped_before);
+        c.selection.disk = disk;
+        c.selection.computer = computer;
+    }
+
+    ContextOperation& o;
+    bool placed;
+    resizer::FormatParameters params;
+    resizer::PartitionDescriptor descriptor;
+    chs_address geometry;
+    uint32_t place_begin, place_size, table_gap;
+    uint8_t changed, clone, active, index, primary, bigend, letter, letter_pending, format_requested;
+    uint32_t kind, undelete, begin, size;
+    stddisk* target_disk;
+    holder* target;
+    stddisk* saved_disk;
+    uint32_t saved_begin, saved_size;
+    uint8_t saved_primary, saved_active, saved_index;
+    AnalysisRecord* analysis;
+    uint8_t boot_pointer, restore_from_image;
+    stddisk* disk;
+    da_computer* computer;
+    // The before snapshot a copy gives up when `format` makes it a creation.
+    std::unique_ptr<HolderSnapshot> dropped_before;
+};
+
+// A target is deleted at once outside `tmp`: whether the operation has a
+// place with it is asked first with the target only marked removed, so
+// that a target the operation cannot take deletes nothing.
+bool target_fits(OperationContext& c, holder* h) {
+    if (c.tmp || !h) return true;
+    c.tmp = 1;
+    context_set_target(c, h);
+    if (!c.last_error) context_recompute(c);
+    const bool fits = !c.last_error && c.op.filled;
+    const uint32_t error = c.last_error;
+    c.last_error = 0;
+    context_set_target(c, nullptr);
+    c.tmp = 0;
+    c.last_error = error;
+    return fits;
+}
+
+}  // namespace
+
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     context_begin(c, context_kind_context);
     if (c.last_error) return;
     ContextOperation& o = c.op;
     resizer::FormatParameters& p = c.params;
+    operation_request kept(c);
     o.changed = 1;
     uint32_t v = uint32_t(value);
     bool f = value != 0;
@@ -812,10 +945,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         o.letter_pending = 1;
         break;
     case api_format:
-        if (c.execute && o.record->analysis) {
-            analysis_record_unlink_free(o.record->analysis);
-            o.record->analysis = nullptr;
-        }
+        // The commit frees the analysis once the format is accepted.
         if (!c.tmp) {
             o.record->analysis = nullptr;
             o.record->boot_pointer = 0;
@@ -824,7 +954,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         }
         if (o.kind == context_kind_copy) {
             o.kind = context_kind_create;
-            o.before.reset();
+            kept.dropped_before = std::move(o.before);
         } else if (o.kind == context_kind_context) {
             o.kind = context_kind_format;
         }
@@ -838,7 +968,11 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         o.begin = 0;
         o.index = 4;
         break;
-    case api_target: context_set_target(c, v ? find_holder_by_id(v) : nullptr); break;
+    case api_target: {
+        holder* h = v ? find_holder_by_id(v) : nullptr;
+        if (target_fits(c, h)) context_set_target(c, h);
+        break;
+    }
     case api_begin: o.begin = v; break;
     case api_size: o.size = v; break;
     case api_bigend: o.bigend = f; break;
@@ -868,14 +1002,26 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_undelete: o.undelete = v; break;
     default: break;
     }
-    if (c.last_error) return;
-    context_recompute(c);
+    if (!c.last_error) context_recompute(c);
+    if (c.last_error) {
+        // An operation that had no place before keeps what it is given: it
+        // is being put together, and a later parameter may mend it. So does
+        // an undelete, which has a place only once its begin is given: the
+        // mode itself, and a disk selected for it, which starts its place
+        // afresh on that disk, are no refusal to take back.
+        const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
+        if (kept.placed && !awaits_begin) kept.restore(c);
+        return;
+    }
+    if (c.execute && code == api_format && kept.analysis && kept.analysis != o.record->analysis)
+        analysis_record_unlink_free(kept.analysis);
 }
 
 uint32_t context_smallest_volume(OperationContext& c) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
     if (!c.context_open || !d) return 0;
+    if (o.refused_smallest) return o.refused_smallest;
     if (!context_needs_format(c) && !o.record->analysis) return 0;
     // The plan writes into the operation; the operation is left as it was.
     const resizer::PartitionDescriptor descriptor = o.descriptor;

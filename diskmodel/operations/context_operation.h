@@ -77,6 +77,9 @@ struct ContextOperation {
     uint32_t edited_begin = 0;  // of the whole range
     uint32_t edited_data_begin = 0, edited_data_size = 0;
     uint8_t edited_primary = 0;
+    // After a refused parameter that could not be planned: the smallest
+    // volume the refused request needed (0 when none).
+    uint32_t refused_smallest = 0;
 };
 
 // Opens an operation of the kind (6-9) and answers the kind opened.
@@ -86,6 +89,10 @@ void context_flush(OperationContext& c);
 // Finishes the operation: queues it during a replay; a live call changed
 // the model already.
 void context_apply(OperationContext& c);
+// At the end of a replay: queues the operation still open as its flush
+// would, and leaves it open, so that the list shows what the commit, which
+// flushes it, performs.
+void context_queue_open(OperationContext& c);
 void context_set_target(OperationContext& c, holder* h);
 // Makes the planned partition part of the model: the old one leaves its
 // table, the new one is created (written when the execute flag is set).

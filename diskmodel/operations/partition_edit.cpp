@@ -22,7 +22,11 @@ command_target partition_target(OperationContext& c, uint32_t checks) {
             return t;
         }
     }
-    if ((checks & need_writable) && t.h && (!t.h->disk || !t.h->disk->writable)) {
+    // A GUID-partitioned disk's MBR entries only protect its real table:
+    // no command changes them, not even the letter, which needs no
+    // writable disk elsewhere.
+    const bool protective = t.h && t.h->disk && t.h->disk->gpt;
+    if (protective || ((checks & need_writable) && t.h && (!t.h->disk || !t.h->disk->writable))) {
         c.last_error = api_not_writable;
         return t;
     }

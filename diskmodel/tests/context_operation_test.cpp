@@ -14,6 +14,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tests/api_fixture.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/file_bytes.h"
 
 namespace {
@@ -201,39 +202,41 @@ TEST(ContextOperation, UnchangedContextQueuesNothingAndResizeQueuesBothSnapshots
 }
 
 // A place or size that runs past the end of the disk (the last cylinder end
-// is 262079) is refused when it is set and again at the flush: nothing is
-// queued, and a new partition that the last good figures had shown leaves
-// the model again. A partition that ends exactly at the end is planned.
+// is 262079) is refused when it is set: the operation stays as it was before
+// it, and its flush queues it so. A partition that ends exactly at the end
+// is planned.
 TEST(ContextOperation, PlacementPastTheDiskEndIsRefusedAtFlush) {
     struct row {
         const char* name;
         std::vector<std::pair<uint32_t, uint32_t>> calls;
-        uint32_t error;  // after the flush
+        uint32_t error;  // after the last call
         size_t queued;
         std::string layout;
     };
-    const std::string untouched = "t@0+1 p@63+20097 free@20160+241920 ";
+    // The creation as it stood before the refusal: as large as the area.
+    const std::string whole_area = "t@0+1 p@63+20097 p@20160+241920 ";
     const row rows[] = {
         {"create placed past the end",
          {{api_create, 0}, {api_primary, 1}, {api_fs, 0}, {api_size, 40320}, {api_begin, 241920}},
          2,
-         0,
-         untouched},
+         1,
+         "t@0+1 p@63+20097 p@20160+40320 free@60480+201600 "},
         {"create sized past the end",
          {{api_create, 0}, {api_primary, 1}, {api_fs, 0}, {api_begin, 221760}, {api_size, 40321}},
          2,
-         0,
-         untouched},
+         1,
+         whole_area},
         {"create starting beyond the disk",
          {{api_create, 0}, {api_primary, 1}, {api_fs, 0}, {api_begin, 300000}},
          2,
-         0,
-         untouched},
+         1,
+         whole_area},
         {"create exactly to the end",
          {{api_create, 0}, {api_primary, 1}, {api_fs, 0}, {api_begin, 221760}, {api_size, 40320}},
          0,
          1,
          "t@0+1 p@63+20097 free@20160+201600 p@221760+40320 "},
+        // The move is refused: the operation changes nothing.
         {"move past the end", {{api_context, 0}, {api_begin, 252000}}, 2, 0, ""},
         {"move exactly to the end",
          {{api_context, 0}, {api_begin, 241920}},
@@ -247,9 +250,9 @@ TEST(ContextOperation, PlacementPastTheDiskEndIsRefusedAtFlush) {
         da_set(api_current, 1);
         const uint32_t first = get(api_id);
         for (auto [code, value] : r.calls) da_set(code, value);
-        EXPECT_EQ(get(api_error), r.error ? r.error : 0u);
-        da_set(api_flush, 0);
         EXPECT_EQ(get(api_error), r.error);
+        da_set(api_flush, 0);
+        EXPECT_EQ(get(api_error), 0u);
         if (!r.layout.empty()) {
             // New partitions take identifiers of their own: only the places.
             std::string places = layout(first);
@@ -260,6 +263,52 @@ TEST(ContextOperation, PlacementPastTheDiskEndIsRefusedAtFlush) {
         da_set(api_op_mode, 1);
         EXPECT_EQ(pending_operation_count(), r.queued);
         da_set(api_op_mode, 0);
+    }
+}
+
+// An undelete trial that found a volume on one disk and is then given
+// another disk is on that disk: selecting it starts the place afresh, so its
+// refusal (no begin yet) is not taken back, and the begin that follows is
+// looked for on the new disk. The first disk holds the kept partition
+// (63-20159) and a lost FAT16 volume at 30240; the second disk has an empty
+// table and no volume.
+TEST(ContextOperation, AnUndeleteGivenAnotherDiskIsPlacedOnThatDisk) {
+    struct row {
+        const char* name;
+        uint32_t begin;  // on the second disk
+    } const rows[] = {
+        {"where the first disk holds the volume", 30240},
+        {"where the first disk holds the kept partition", 2048},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        api_test::rig rig({small_primary, "label: dos\n"}, small_sectors);
+        ASSERT_EQ(testsupport::run_command({"sh", "-c",
+                                            "mkfs.fat -F 16 -s 1 --offset 30240 '" + rig.images[0] +
+                                                "' 10000 >/dev/null 2>&1"})
+                      .status,
+                  0);
+        da_start(0x100);
+        da_set(api_disk_num, 2);
+        const uint32_t second = get(api_cur_disk);
+        da_set(api_disk_num, 1);
+        const uint32_t first = get(api_cur_disk);
+        ASSERT_NE(second, first);
+
+        da_set(api_tmp, 1);
+        da_set(api_create, 0);
+        da_set(api_undelete, 1);
+        da_set(api_disk, first);
+        da_set(api_begin, 30240);
+        ASSERT_EQ(get(api_error), 0u);
+        ASSERT_EQ(get(api_fs), 5u);
+
+        da_set(api_disk, second);
+        da_set(api_begin, r.begin);
+        EXPECT_EQ(get(api_error), 0u);
+        EXPECT_EQ(get(api_begin), r.begin);
+        EXPECT_EQ(get(api_fs), 0u) << "nothing to find on the second disk";
+        da_set(api_flush, 0);
     }
 }
 

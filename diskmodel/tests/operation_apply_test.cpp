@@ -535,7 +535,7 @@ TEST(OperationApply, UnplacedOperationWritesNothing) {
     uint32_t p1 = (first_disk(), get(api_id));
     run({{api_copy, 0}, {api_primary, 1}});
     ASSERT_EQ(get(api_error), 0u);
-    da_set(api_target, p1);  // its own source: no place
+    da_set(api_undelete, 1);  // a restore without its begin: no place
     EXPECT_EQ(get(api_error), 2u);
     da_set(api_flush, 0);
     EXPECT_EQ(get(api_error), 8u);
@@ -543,9 +543,25 @@ TEST(OperationApply, UnplacedOperationWritesNothing) {
     EXPECT_TRUE(m.work.runs.empty());
     auto reports = hooks.calls_of("error_report");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, 7, resizer::msg::InvalidPartitionSize.code, 0}));
+    EXPECT_EQ(reports[0].args, (std::vector<uint32_t>{0, p1, 74, resizer::msg::InvalidPartitionSize.code, 0}));
     EXPECT_EQ(reports[0].text, resizer::msg::InvalidPartitionSize.text);
     EXPECT_EQ(m.context().last_message, &resizer::msg::InvalidPartitionSize);
+}
+
+// A target the operation cannot take is refused and deletes nothing: the
+// copy runs as it was planned before it.
+TEST(OperationApply, RefusedTargetLeavesTheCopyAsItWas) {
+    api_test::rig r({layout});
+    exec_model m;
+    uint32_t p1 = (first_disk(), get(api_id));
+    run({{api_copy, 0}, {api_primary, 1}});
+    ASSERT_EQ(get(api_error), 0u);
+    da_set(api_target, p1);  // its own source: no place
+    EXPECT_EQ(get(api_error), 2u);
+    da_set(api_flush, 0);
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(m.count("Copy"), 1u);
+    ASSERT_NE(find_holder_by_id(p1), nullptr) << "the source stays";
 }
 
 // A clone onto another disk takes the disk's own pointer into the source

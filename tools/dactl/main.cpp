@@ -239,8 +239,16 @@ bool report(const failure& f) {
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
 // A context operation is judged as a whole: the codes that open or fill
-// one recompute it, so only the state after its last call counts.
+// one recompute it, so only the state after its last call counts. A
+// parameter the model refuses is no part of the operation, which stays
+// placed as it was before it. A later parameter can make room for it (a
+// begin given before the smaller size that fits there), so each refused
+// parameter is given again after every parameter the model takes; one that
+// is still refused when its operation ends is a failure of its own line.
 bool context_call(uint32_t code) { return code_property_of(code).works_on_operation(); }
+bool refused_parameter(const script_command& cmd, uint32_t error) {
+    return error != 0 && code_property_of(cmd.code).operation_parameter() && get32(api_is_context_filled) == 1;
+}
 
 // The error of a command. Selecting a disk that does not exist leaves no
 // disk selected without an error in the model; a script that names one
@@ -258,10 +266,28 @@ uint32_t g_unit_bytes = 512;
 void begin_commit();
 void end_commit();
 
+// Gives the refused parameters of the open operation again, in their order;
+// keeps those the model still refuses.
+void retry_refused(std::vector<failure>& refused) {
+    std::vector<failure> still;
+    for (failure& f : refused) {
+        da_set(f.cmd->code, f.cmd->value);
+        if (get32(api_error) != 0) still.push_back(std::move(f));
+    }
+    refused = std::move(still);
+}
+
 bool run(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
+    std::vector<failure> refused;
     for (const script_command& cmd : p.commands) {
+        // The operation ends here: what it still refuses fails its own line.
+        if (!refused.empty() && !code_property_of(cmd.code).operation_parameter()) {
+            ok = report(refused.front());
+            refused.clear();
+            if (!keep_going) return ok;
+        }
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
@@ -284,8 +310,13 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         }
         uint32_t error = error_after(cmd);
         failure now{&cmd, error, error ? explain(error) : std::string()};
+        if (refused_parameter(cmd, error)) {
+            refused.push_back(std::move(now));
+            continue;
+        }
         if (context_call(cmd.code)) {
             open = now;
+            if (error == 0 && code_property_of(cmd.code).operation_parameter()) retry_refused(refused);
             continue;
         }
         if (open.cmd && open.error) {
@@ -296,6 +327,10 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         if (error == 0) continue;
         ok = report(now);
         if (!keep_going) break;
+    }
+    if (!refused.empty()) {
+        ok = report(refused.front());
+        if (!keep_going) return ok;
     }
     if (open.cmd && open.error) ok = report(open);
     if (want_plan) print_plan();

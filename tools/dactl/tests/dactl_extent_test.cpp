@@ -1,6 +1,6 @@
 // dactl plans whose partition would reach past the end of its disk: the
-// planning refuses them, nothing is queued and the commit writes nothing;
-// a partition that ends exactly at the end is planned and written.
+// planning refuses the place or size, the script stops there and nothing is
+// written; a partition that ends exactly at the end is planned and written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ struct made_partition {
 
 struct row {
     const char* what;
-    std::string script;  // run with --keep-going, then `commit`
+    std::string script;  // then `commit`; a planned one with --keep-going
     bool planned;
     made_partition result;  // where the planned partition is written
 };
@@ -105,7 +105,7 @@ TEST(DactlExtent, PlansPastTheDiskEndAreRefusedAndWriteNothing) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.what) + ": " + r.script);
         std::vector<std::string> images;
-        std::string cmd = "'" + dactl() + "' --keep-going --plan --quiet";
+        std::string cmd = "'" + dactl() + "'" + (r.planned ? " --keep-going" : "") + " --plan --quiet";
         for (size_t i = 0; i < std::size(disks); ++i) {
             images.push_back(dir.file(disks[i].name));
             ASSERT_EQ(testsupport::run_command({"cp", "--sparse=always", originals[i], images[i]}).status, 0);
@@ -115,15 +115,12 @@ TEST(DactlExtent, PlansPastTheDiskEndAreRefusedAndWriteNothing) {
         auto got = testsupport::run_command({"sh", "-c", cmd + " - 2>'" + err + "'"}, r.script + " commit");
         std::string errors = testsupport::run_command({"cat", err}).out;
         if (!r.planned) {
-            // The planning says at the place or size, and again at the
-            // flush, that there is no room; nothing is queued. The commit
-            // of the history runs no engine: it fails and says what failed.
+            // The planning says at the place or size that there is no
+            // room; the value is refused and the script ends there, before
+            // its commit.
             EXPECT_EQ(got.status, 1);
-            std::vector<unsigned> codes = error_codes(errors);
-            const std::vector<unsigned> refused = {2, 2, 8};
-            EXPECT_TRUE(codes.size() >= 3 && std::equal(refused.begin(), refused.end(), codes.end() - 3))
-                << errors;
-            EXPECT_NE(errors.find("Invalid partition size"), std::string::npos) << errors;
+            EXPECT_EQ(error_codes(errors), std::vector<unsigned>{2}) << errors;
+            EXPECT_EQ(errors.find("Invalid partition size"), std::string::npos) << errors;
             EXPECT_EQ(op_lines(got.out), 0u) << got.out;
             for (size_t i = 0; i < images.size(); ++i)
                 EXPECT_EQ(testsupport::run_command({"cmp", "-s", originals[i], images[i]}).status, 0)

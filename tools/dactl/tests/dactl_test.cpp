@@ -145,14 +145,19 @@ TEST(Dactl, ScriptReading) {
          {},
          1,
          "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n"},
-        // A context operation is judged after its last parameter: a fault
-        // that a later parameter mends is no error.
+        // A context operation is judged after its last parameter, but a
+        // parameter the model refuses is no part of it: its own line fails,
+        // and a later parameter does not mend it.
         {"disk_num 1 create fs 0 flush", {}, 0, ""},
-        {"disk_num 1 create fs 9\nfs 0 flush", {}, 0, ""},
+        {"disk_num 1 create fs 9\nfs 0 flush",
+         {},
+         1,
+         "error 5 at line 1: fs 9: the file system cannot be planned there (Invalid format) "
+         "(free area of 108486 sectors from sector 22554)\n"},
         {"disk_num 1 create fs 9 size 100\nflush",
          {},
          1,
-         "error 5 at line 1: size 100: the file system cannot be planned there (Invalid format) "
+         "error 5 at line 1: fs 9: the file system cannot be planned there (Invalid format) "
          "(free area of 108486 sectors from sector 22554)\n"},
         {"disk_num 1 find_interior 30000\nbegin 5\nflush",
          {},
@@ -277,7 +282,7 @@ TEST(Dactl, RefusedPlanNamesTheSmallestSize) {
     auto refused = run_script(small, "cur_disk 1 create fs fat32 size 1 flush", {});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out,
-              "error 5 at line 1: size 1: the file system cannot be planned there (Format impossible) "
+              "error 5 at line 1: fs fat32: the file system cannot be planned there (Format impossible) "
               "(smallest 67536 sectors, free area of 28980 sectors from sector 102060)\n");
 
     std::string large = dir.file("large.img");
