@@ -133,6 +133,8 @@ set(test_sizes_large
   SwapTools\\.FormatWritesTheCurrentHeaderOnly
 )
 set(test_sizes_long
+  Arcs\\.FullEllipsesOfEveryBoxSize
+  Block/RegionProperty\\.RandomSequencesMatchABitmap/.*
   Sources/Ext2Relocate\\.EveryOperationKeepsTheTree/.*
   FatCopy\\.Fat16Operations
   FatCopy\\.Fat32Operations

@@ -625,9 +625,37 @@ void FXWindow::save(FXStream& store) const {
     store << message << xpos << ypos << backColor << options << wkey;
 }
 
+namespace {
+
+// Whether following `link` up from w's link comes back to w. Windows still
+// loading carry the invalid marker there and end the walk: the parents and
+// owners a stream has set form no cycle, since each one set is checked here,
+// so the walk ends.
+FXbool links_back(const FXWindow* w, FXWindow* (FXWindow::*link)() const) {
+    for (const FXWindow* up = (w->*link)(); up && up != fxInvalidPointer<FXWindow>(); up = (up->*link)())
+        if (up == w) return TRUE;
+    return FALSE;
+}
+
+}  // namespace
+
 void FXWindow::load(FXStream& store) {
     FXDrawable::load(store);
-    store >> parent >> owner >> first >> last >> next >> prev >> focus;
+    // A window is never its own parent or owner, however far up: the walks
+    // up a tree (layout, deletion, finding the shell) would never end. Such
+    // a link is refused, and with the stream failed every later link loads
+    // as none.
+    store >> parent;
+    if (links_back(this, &FXWindow::getParent)) {
+        parent = NULL;
+        store.setError(FXStreamFormat);
+    }
+    store >> owner;
+    if (links_back(this, &FXWindow::getOwner)) {
+        owner = NULL;
+        store.setError(FXStreamFormat);
+    }
+    store >> first >> last >> next >> prev >> focus;
     store >> defaultCursor >> dragCursor >> accelTable >> target;
     store >> message >> xpos >> ypos >> backColor >> options >> wkey;
 }

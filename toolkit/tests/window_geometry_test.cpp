@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using tktest::headless_app;
@@ -657,6 +660,103 @@ TEST(WindowStream, SaveAndLoadKeepEverythingButTheFlags) {
     delete root;
     delete cursor;
     delete visual;
+}
+
+}  // namespace
+
+namespace {
+
+using wbytes = std::vector<FXuchar>;
+
+wbytes wword(FXuint v) { return {FXuchar(v), FXuchar(v >> 8), FXuchar(v >> 16), FXuchar(v >> 24)}; }
+wbytes wref(FXuint number) { return wword(0x80000000u | number); }
+const wbytes wnone = wword(0);
+
+// One plain window as a stream holds it: its parent and owner as given (a
+// reference, none, or a whole window), every other link none, every field 0.
+wbytes window_record(const wbytes& parent, const wbytes& owner) {
+    const std::string name = "FXWindow";
+    wbytes b = wword(FXuint(name.size() + 1));
+    auto add = [&b](const wbytes& part) { b.insert(b.end(), part.begin(), part.end()); };
+    add(wnone);  // escape
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    for (int i = 0; i < 4; ++i) add(wnone);  // application, visual, width, height
+    add(parent);
+    add(owner);
+    for (int i = 0; i < 15; ++i) add(wnone);  // the other links, then the fields
+    return b;
+}
+
+class KeptLoad : public FXMemoryStream {
+public:
+    using FXMemoryStream::FXMemoryStream;
+    const std::vector<FXObject*>& made() const { return objects; }
+};
+
+// How many steps up `link` goes from w before it ends; -1 when it comes back
+// to a window it passed, within as many steps as there are windows.
+int steps_up(const FXWindow* w, FXWindow* (FXWindow::*link)() const, std::size_t windows) {
+    int steps = 0;
+    for (const FXWindow* up = (w->*link)(); up; up = (up->*link)()) {
+        if (static_cast<std::size_t>(++steps) > windows) return -1;
+    }
+    return steps;
+}
+
+// A stream that makes a window its own parent or owner, directly or through
+// others, is refused, and nothing it made is left in a cycle: deleting the
+// windows walks up their parents. A window whose links go elsewhere loads.
+TEST(WindowStream, NoWindowLoadsAsItsOwnParentOrOwner) {
+    // The 49 bytes a fuzz run found: the window's parent is number 0, the
+    // window itself, and its owner's reference is refused.
+    const char found_text[] =
+        "\x09\0\0\0\0\0\0\0FXWindow\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+        "\x80\0\0\0\x09\0\0\0\0\0\0\0\0";
+    const wbytes found(found_text, found_text + sizeof found_text - 1);
+    struct {
+        const char* what;
+        wbytes stream;
+        FXStreamStatus status;
+    } cases[] = {
+        {"its own parent, the stream cut after it", found, FXStreamFormat},
+        {"its own parent", window_record(wref(0), wnone), FXStreamFormat},
+        {"its own owner", window_record(wnone, wref(0)), FXStreamFormat},
+        {"the parent of its parent", window_record(window_record(wref(0), wnone), wnone), FXStreamFormat},
+        {"three parents round", window_record(window_record(window_record(wref(0), wnone), wnone), wnone),
+         FXStreamFormat},
+        {"the owner of its owner", window_record(wnone, window_record(wnone, wref(0))), FXStreamFormat},
+        {"two parents round, under a window that is sound",
+         window_record(wnone, window_record(window_record(wref(1), wnone), wnone)), FXStreamFormat},
+        {"a child of another window, owned by it", window_record(window_record(wnone, wnone), wref(1)),
+         FXStreamOK},
+    };
+    ASSERT_EQ(found.size(), 49u);
+    for (const auto& c : cases) {
+        KeptLoad in;
+        in.open(const_cast<FXuchar*>(c.stream.data()), FXuint(c.stream.size()), FXStreamLoad);
+        FXObject* object = NULL;
+        in.loadObject(object);
+        EXPECT_EQ(in.status(), c.status) << c.what;
+        EXPECT_EQ(object != NULL, c.status == FXStreamOK) << c.what;
+
+        std::vector<FXWindow*> windows;
+        for (FXObject* o : in.made()) windows.push_back(dynamic_cast<FXWindow*>(o));
+        bool cyclic = false;
+        std::vector<std::pair<int, FXWindow*>> by_depth;
+        for (FXWindow* w : windows) {
+            ASSERT_NE(w, nullptr) << c.what;
+            const int depth = steps_up(w, &FXWindow::getParent, windows.size());
+            cyclic |= depth < 0 || steps_up(w, &FXWindow::getOwner, windows.size()) < 0;
+            by_depth.emplace_back(depth, w);
+        }
+        EXPECT_FALSE(cyclic) << c.what;
+        in.close();
+        if (cyclic) continue;  // deleting them would never end
+        // Children before their parents.
+        std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [depth, w] : by_depth) delete w;
+    }
 }
 
 }  // namespace
