@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace messages_test {
+
 namespace {
 
 struct catalogue_row {
@@ -317,3 +319,5 @@ TEST_F(Messages, FormatKeysFillOnlyTheDefaultsConversions) {
     load("TEXT_OP_COPY \"%s%n%x\"");
     EXPECT_EQ(text_of(message_key::TEXT_OP_COPY), "%s%n%x");
 }
+
+}  // namespace messages_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace operation_builder_test {
+
 namespace {
 
 // A partition of 20 cylinders from cylinder 10 of 16 x 63 sectors on the
@@ -484,3 +486,5 @@ TEST_F(OperationBuilder, TwoBarsFollowTheWeights) {
     EXPECT_NE(shown().find("Operation 2 of 2"), std::string::npos);
     EXPECT_EQ(screen().bar2, progress_bar::of(3, 4));
 }
+
+}  // namespace operation_builder_test

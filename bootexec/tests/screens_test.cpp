@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace screens_test {
+
 namespace {
 
 using screen_file::with_screen;
@@ -410,3 +412,5 @@ TEST(ScreenTexts, FileSystemNames) {
     EXPECT_STREQ(file_system_name(7, 0), "Auslagerung");
     clear_message_overrides();
 }
+
+}  // namespace screens_test

@@ -20,6 +20,8 @@
 #include "toolkit/fox/FXMatrix.h"
 #include "toolkit/fox/FXVerticalFrame.h"
 
+namespace editor_services_test {
+
 namespace {
 
 using editor_test::dialog_test;
@@ -287,3 +289,5 @@ TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
 }
 
 }  // namespace
+
+}  // namespace editor_services_test

@@ -17,6 +17,8 @@
 #include "diskmodel/disks/disk.h"
 #include "tools/testsupport/hook_recorder.h"
 
+namespace hex_view_test {
+
 namespace {
 
 using editor_test::editor_screen;
@@ -493,3 +495,5 @@ TEST(HexViewPaint, ADeepPlaceShowsAtTheFirstLayout) {
 }
 
 }  // namespace
+
+}  // namespace hex_view_test

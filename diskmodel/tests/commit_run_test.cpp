@@ -31,6 +31,8 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
+namespace commit_run_test {
+
 namespace {
 
 // The fixture of the API tests (MBR: 219 at 2048, 221 at 22528; EMBRs at
@@ -424,3 +426,5 @@ TEST(Commit, CancelDuringAnEngineRun) {
 }
 
 }  // namespace
+
+}  // namespace commit_run_test

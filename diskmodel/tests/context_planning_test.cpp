@@ -28,6 +28,8 @@
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace context_planning_test {
+
 namespace {
 
 namespace fake = resizer::testing;
@@ -652,3 +654,5 @@ TEST(ContextPlanning, DactlCreateDump) {
 }
 
 }  // namespace
+
+}  // namespace context_planning_test

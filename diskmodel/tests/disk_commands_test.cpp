@@ -24,6 +24,8 @@
 #include "resizer/testsupport/fake_processors.h"
 #include "tools/testsupport/hook_recorder.h"
 
+namespace disk_commands_test {
+
 namespace {
 
 using namespace disk_rig_test;
@@ -465,3 +467,5 @@ TEST(DiskCheck, CancelStopsAfterThePartitionBeingChecked) {
 }
 
 }  // namespace
+
+}  // namespace disk_commands_test

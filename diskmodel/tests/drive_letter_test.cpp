@@ -4,6 +4,8 @@
 #include "diskmodel/tests/chain_builder.h"
 #include "diskmodel/tests/sync_fixture.h"
 
+namespace drive_letter_test {
+
 using namespace sync_test;
 
 namespace {
@@ -178,3 +180,5 @@ TEST(DriveLetters, VolumeLetterModeTakesTheHandlersLetters) {
     // The other modes are still predicted.
     EXPECT_EQ(parts[0]->drive_letter(3), 'C');
 }
+
+}  // namespace drive_letter_test

@@ -5,6 +5,8 @@
 #include "base/little_endian.h"
 #include "diskmodel/tests/sync_fixture.h"
 
+namespace entry_fields_test {
+
 using namespace sync_test;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(EntryFields, ChsAndLbaCompleteEachOther) {
     entry_sync_chs_lba(backwards.data(), *d, table);
     EXPECT_EQ(le32(backwards.data() + 12), 0u);
 }
+
+}  // namespace entry_fields_test

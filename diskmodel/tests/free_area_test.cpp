@@ -4,6 +4,8 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/tests/sync_fixture.h"
 
+namespace free_area_test {
+
 using namespace sync_test;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(FreeAreas, NoSynchronisationWithoutWritableComputer) {
     EXPECT_TRUE(g.sync());
     EXPECT_NE(d->first_holder, nullptr);
 }
+
+}  // namespace free_area_test

@@ -25,6 +25,8 @@
 #include "tools/testsupport/fake_archive.h"
 #include "tools/testsupport/hook_recorder.h"
 
+namespace image_restore_test {
+
 namespace {
 
 using disk_rig_test::bytes_of;
@@ -241,3 +243,5 @@ TEST(ImageRestore, CommittedRestores) {
 }
 
 }  // namespace
+
+}  // namespace image_restore_test

@@ -12,6 +12,8 @@
 #include "diskmodel/tests/model_plan_fixture.h"
 #include "tools/testsupport/command.h"
 
+namespace linux_model_plan_test {
+
 namespace {
 
 using namespace model_plan;
@@ -66,3 +68,5 @@ TEST(LinuxModelPlan, SmallestResizeHoldsTheSmallestCopy) {
 }
 
 }  // namespace
+
+}  // namespace linux_model_plan_test

@@ -17,6 +17,8 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace model_analysis_fs_test {
+
 namespace {
 
 std::string tool(const char* name) { return testsupport::tool_path(name); }
@@ -378,3 +380,5 @@ TEST(ModelAnalysisFs, CheckVerdicts) {
 }
 
 }  // namespace
+
+}  // namespace model_analysis_fs_test

@@ -12,6 +12,8 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
+namespace ntfs_model_loop_test {
+
 namespace {
 
 using fs_model::number;
@@ -155,3 +157,5 @@ TEST(NtfsModel, MoveGrowShrinkAndCopyThroughCommit) {
 }
 
 }  // namespace
+
+}  // namespace ntfs_model_loop_test

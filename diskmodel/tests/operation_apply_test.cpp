@@ -32,6 +32,8 @@
 #include "tools/testsupport/fault_disk.h"
 #include "tools/testsupport/hook_recorder.h"
 
+namespace operation_apply_test {
+
 namespace {
 
 using resizer::testing::FakeDiskWork;
@@ -587,3 +589,5 @@ TEST(OperationApply, CloneOntoAnotherDiskCarriesTheDisksOwnPointer) {
 }
 
 }  // namespace
+
+}  // namespace operation_apply_test

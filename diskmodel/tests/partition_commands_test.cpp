@@ -19,6 +19,8 @@
 #include "diskmodel/tests/sync_fixture.h"
 #include "resizer/testsupport/fake_processors.h"
 
+namespace partition_commands_test {
+
 namespace {
 
 uint32_t get(uint32_t code) { return uint32_t(da_get(code)); }
@@ -248,3 +250,5 @@ TEST(PartitionCommands, ReplayQueuesOneOperationEach) {
 }
 
 }  // namespace
+
+}  // namespace partition_commands_test

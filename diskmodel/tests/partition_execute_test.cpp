@@ -28,6 +28,8 @@
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"
 
+namespace partition_execute_test {
+
 namespace {
 
 using testsupport::hook_recorder;
@@ -325,3 +327,5 @@ TEST(PartitionExecute, FailedTableWriteIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace partition_execute_test

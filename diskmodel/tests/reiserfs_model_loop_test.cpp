@@ -6,6 +6,8 @@
 #include "diskmodel/tests/model_loop_fixture.h"
 #include "tools/testsupport/temp_dir.h"
 
+namespace reiserfs_model_loop_test {
+
 using namespace model_loop;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(ReiserfsModelLoop, MoveGrowCopyKeepTheTree) {
 }
 
 }  // namespace
+
+}  // namespace reiserfs_model_loop_test

@@ -24,6 +24,8 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
 
+namespace zero_out_test {
+
 using testsupport::fault_disk;
 using testsupport::image_disk;
 
@@ -222,3 +224,5 @@ TEST_F(ZeroOutBlockDevice, ZeroingCommandElseWrites) {
 }
 
 }  // namespace
+
+}  // namespace zero_out_test

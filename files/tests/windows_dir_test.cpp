@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace windows_dir_test {
+
 namespace {
 
 class test_dir : public windows_dir {
@@ -182,3 +184,5 @@ TEST(WindowsDir, RootIteratorAndParents) {
     EXPECT_EQ(d.open_parent(bad), nullptr);
     EXPECT_EQ(std::u16string(bad), u"a*b\\c");
 }
+
+}  // namespace windows_dir_test

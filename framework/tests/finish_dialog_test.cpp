@@ -21,6 +21,8 @@
 #include <utility>
 #include <string>
 
+namespace finish_dialog_test {
+
 namespace {
 
 using fwtest::text_of;
@@ -142,3 +144,5 @@ TEST(FinishDialogScreenshot, PanelColouredBesideTheTextAndButtons) {
 }
 
 }  // namespace
+
+}  // namespace finish_dialog_test

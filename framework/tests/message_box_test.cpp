@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+namespace message_box_test {
+
 namespace {
 
 class BoxApp : public FXQuenmarApp {
@@ -341,3 +343,5 @@ TEST_F(MessageBox, FromAWorkerTheGuiThreadDispatchesNothingWhileTheBoxIsUpAndIsW
 }
 
 }  // namespace
+
+}  // namespace message_box_test

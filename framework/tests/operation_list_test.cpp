@@ -11,6 +11,8 @@
 #include "framework/tests/scripted_model.h"
 #include "resizer/generic/kinds.h"
 
+namespace operation_list_test {
+
 namespace {
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
@@ -288,3 +290,5 @@ TEST(OperationList, CopyWithoutTargetKindKeepsTheSourceKind) {
 }
 
 }  // namespace
+
+}  // namespace operation_list_test

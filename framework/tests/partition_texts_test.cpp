@@ -11,6 +11,8 @@
 #include "framework/tests/scripted_model.h"
 #include "resizer/generic/kinds.h"
 
+namespace partition_texts_test {
+
 namespace {
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
@@ -172,3 +174,5 @@ TEST(PartitionTexts, SectorAddressOnTheHolderDisk) {
 }
 
 }  // namespace
+
+}  // namespace partition_texts_test

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace pending_dialog_threads_test {
+
 namespace {
 
 using fwtest::PendingProbe;
@@ -207,3 +209,5 @@ TEST_F(PendingDialogWorker, AStreamOfReportsArrivesInOrderWhileTheGuiServes) {
 }
 
 }  // namespace
+
+}  // namespace pending_dialog_threads_test

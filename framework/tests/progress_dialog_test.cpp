@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace progress_dialog_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(ProgressDialogScreenshot, TextOverABarAndTextAlone) {
 }
 
 }  // namespace
+
+}  // namespace progress_dialog_test

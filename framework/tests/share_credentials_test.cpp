@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace share_credentials_test {
+
 namespace {
 
 using fwtest::text_of;
@@ -245,3 +247,5 @@ TEST_F(ShareCredentials, NamesShowLiterallyInThePrompt) {
 }
 
 }  // namespace
+
+}  // namespace share_credentials_test

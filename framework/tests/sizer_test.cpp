@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace sizer_test {
+
 namespace {
 
 std::string utf8(const FXWString& s) {
@@ -123,3 +125,5 @@ TEST(SizerScreen, SixteenBits) { screenshot("16"); }
 TEST(SizerScreen, EightBits) { screenshot("8"); }
 
 }  // namespace
+
+}  // namespace sizer_test

@@ -12,6 +12,8 @@
 #include "framework/tests/counting_operation.h"
 #include "framework/tests/framework_test_messages.h"
 
+namespace user_operations_test {
+
 namespace {
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
@@ -197,3 +199,5 @@ TEST(UserOperations, AnIdWithoutOperationFailsTheCommit) {
 }
 
 }  // namespace
+
+}  // namespace user_operations_test

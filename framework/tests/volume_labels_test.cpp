@@ -12,6 +12,8 @@
 #include "framework/tests/framework_test_messages.h"
 #include "tools/testsupport/command.h"
 
+namespace volume_labels_test {
+
 namespace {
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
@@ -120,3 +122,5 @@ TEST(VolumeLabels, SectorAddressFarOnALargeDisk) {
 }
 
 }  // namespace
+
+}  // namespace volume_labels_test

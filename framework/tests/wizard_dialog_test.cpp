@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace wizard_dialog_test {
+
 using namespace wiztest;
 
 namespace {
@@ -531,3 +533,5 @@ TEST_F(WizardDialog, DuplicateKeysFindTheNewestPage) {
 }
 
 }  // namespace
+
+}  // namespace wizard_dialog_test

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace wizard_items_test {
+
 using namespace wiztest;
 
 namespace {
@@ -426,3 +428,5 @@ TEST_F(WizardItems, TextViewInAFrameFillsIt) {
 }
 
 }  // namespace
+
+}  // namespace wizard_items_test

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace wizard_page_test {
+
 using namespace wiztest;
 
 namespace {
@@ -751,3 +753,5 @@ TEST_F(ItemsWizard, FirstPageScreenshot) {
 }
 
 }  // namespace
+
+}  // namespace wizard_page_test

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace wizard_schedule_test {
+
 namespace {
 
 std::u16string str(const icu::UnicodeString& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
@@ -95,3 +97,5 @@ TEST_F(WizardSchedule, FrameOptionsPutTheViewInAFrame) {
 }
 
 }  // namespace
+
+}  // namespace wizard_schedule_test

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace wizard_screenshot_test {
+
 using namespace wiztest;
 
 namespace {
@@ -73,3 +75,5 @@ TEST_P(WizardScreenshot, PageWithHeaderChoicesSliderFieldAndDescription) {
 INSTANTIATE_TEST_SUITE_P(Depths, WizardScreenshot, testing::Values("16", "8"));
 
 }  // namespace
+
+}  // namespace wizard_screenshot_test

@@ -18,6 +18,8 @@
 #include "toolkit/FXMenuCommand.h"
 #include "toolkit/FXPopup.h"
 
+namespace found_list_test {
+
 namespace {
 
 using namespace list_test;
@@ -204,3 +206,5 @@ TEST_F(FoundList, TheWizardSubitemMakesTheListForItsOwnTarget) {
 }
 
 }  // namespace
+
+}  // namespace found_list_test

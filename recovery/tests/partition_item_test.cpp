@@ -20,6 +20,8 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace partition_item_test {
+
 namespace {
 
 using namespace list_test;
@@ -301,3 +303,5 @@ TEST(PartitionItem, LettersAndTypeTextsFromTheModelsAnswers) {
 }
 
 }  // namespace
+
+}  // namespace partition_item_test

@@ -18,6 +18,8 @@
 #include "recovery/tests/list_fixture.h"
 #include "tools/testsupport/command.h"
 
+namespace partition_list_test {
+
 namespace {
 
 using namespace list_test;
@@ -432,3 +434,5 @@ TEST(PartitionListBeyond2Tb, SectorsAndSizesPastTwoToTheThirtyOneReadPositive) {
 }
 
 }  // namespace
+
+}  // namespace partition_list_test

@@ -18,6 +18,8 @@
 #include "toolkit/FXApp.h"
 #include "toolkit/FXRegistry.h"
 
+namespace partition_view_item_test {
+
 namespace {
 
 using namespace list_test;
@@ -268,3 +270,5 @@ TEST_F(PartitionViewBase, ColoursComeFromTheSettingsAndOnlyChangedCellsRepaint) 
 }
 
 }  // namespace
+
+}  // namespace partition_view_item_test

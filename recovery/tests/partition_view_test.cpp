@@ -19,6 +19,8 @@
 #include "toolkit/tests/shipped_font.h"
 #include "graphics/input/mouse_testing.h"
 
+namespace partition_view_test {
+
 namespace {
 
 using namespace list_test;
@@ -324,3 +326,5 @@ TEST_F(PartitionView, ScreenshotOfTheFixtureDisk) {
 }
 
 }  // namespace
+
+}  // namespace partition_view_test

@@ -42,6 +42,8 @@
 #include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace recover_wizard_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -716,3 +718,5 @@ TEST_F(RecoverWizard, AFailedRunShowsNeitherTheFinishDialogNorTheRestartQuestion
 }
 
 }  // namespace
+
+}  // namespace recover_wizard_test

@@ -14,6 +14,8 @@
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace recoverctl_image_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -57,3 +59,5 @@ TEST(recoverctl_image, FindsOfAdjacentVolumesEndWhereTheirVolumesEnd) {
 }
 
 }  // namespace
+
+}  // namespace recoverctl_image_test

@@ -9,6 +9,8 @@
 #include "recovery/tests/lost_volumes.h"
 #include "recovery/tests/search_fakes.h"
 
+namespace restore_model_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -143,3 +145,5 @@ TEST(unopenable_volume, IsNotAFindAndTheSearchGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace restore_model_test

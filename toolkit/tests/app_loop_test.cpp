@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace app_loop_test {
+
 namespace {
 
 using apptest::loop_seams;
@@ -458,3 +460,5 @@ TEST(AppWakeUp, AWorkerReleasingTheLockWithWakeEndsTheWait) {
 }
 
 }  // namespace
+
+}  // namespace app_loop_test

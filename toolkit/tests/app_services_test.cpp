@@ -25,6 +25,8 @@
 #include <typeinfo>
 #include <vector>
 
+namespace app_services_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -445,3 +447,5 @@ TEST(AppDump, PrintsTheTreeIndentedWithABlankLineAfterEachShell) {
 }
 
 }  // namespace
+
+}  // namespace app_services_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace button_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -472,3 +474,5 @@ TEST(ButtonScreenshot, BothLooksOnSixteenBits) {
 }
 
 }  // namespace
+
+}  // namespace button_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace check_button_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -781,3 +783,5 @@ TEST(CheckStream, TheBoxColourIsKeptAndTheStateIsNot) {
 }
 
 }  // namespace
+
+}  // namespace check_button_test

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+namespace color_dialog_test {
+
 namespace {
 
 constexpr FXuint ID_COLORDIALOG = 56;
@@ -343,3 +345,5 @@ TEST_F(ColorDialogTest, SaveAndLoadKeepTheColourAndTheLoadedDialogDrivesItsOwnSl
 }
 
 }  // namespace
+
+}  // namespace color_dialog_test

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+namespace color_well_test {
+
 using tktest::headless_app;
 using tktest::LoggedWindow;
 
@@ -991,3 +993,5 @@ TEST(ColorWellScreenshot, OpaqueTranslucentSelectedAndFocused) {
 }
 
 }  // namespace
+
+}  // namespace color_well_test

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+namespace combo_box_test {
+
 using fieldtest::bell_counter;
 using fieldtest::utf8;
 using tktest::headless_app;
@@ -527,3 +529,5 @@ TEST(ComboStream, ThePartsComeBackInTheirPlaces) {
 }
 
 }  // namespace
+
+}  // namespace combo_box_test

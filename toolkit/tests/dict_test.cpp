@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dict_test {
+
 namespace {
 
 // Opens the table to the test.
@@ -250,3 +252,5 @@ TEST(Dict, RandomOperationsAgreeWithAMap) {
 }
 
 }  // namespace
+
+}  // namespace dict_test

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace drag_corner_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(DragCornerDrag, ACornerOnAMaximisedTopWindowOrAPopupDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace drag_corner_test

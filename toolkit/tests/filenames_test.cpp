@@ -21,6 +21,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace filenames_test {
+
 namespace {
 
 FXWString wide(const std::string& utf8) { return icu::UnicodeString::fromUTF8(utf8); }
@@ -318,3 +320,5 @@ TEST_F(FileNames, SearchPathAndMoveOver) {
 }
 
 }  // namespace
+
+}  // namespace filenames_test

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace header_test {
+
 using tktest::headless_app;
 using tktest::headless_options;
 
@@ -1029,3 +1031,5 @@ TEST_P(HeaderScreenshot, IconsShortenedCaptionArrowsAndAPressedItem) {
 INSTANTIATE_TEST_SUITE_P(Depths, HeaderScreenshot, testing::Values("8", "16"));
 
 }  // namespace
+
+}  // namespace header_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace list_screenshot_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -122,3 +124,5 @@ TEST(ListScreenshot, RowsWithIconsSelectionCurrentRowScrollingAndATooltip) {
 }
 
 }  // namespace
+
+}  // namespace list_screenshot_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace list_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -488,3 +490,5 @@ TEST_F(ListFixture, InADropDownTheRowsFollowThePointerAndAClickChooses) {
 }
 
 }  // namespace
+
+}  // namespace list_test

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+namespace menu_button_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -603,3 +605,5 @@ TEST(MenuButtonPaint, MenuButtonsAsPeopleSeeThem) {
 }
 
 }  // namespace
+
+}  // namespace menu_button_test

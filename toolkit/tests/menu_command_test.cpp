@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+namespace menu_command_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -638,3 +640,5 @@ TEST(MenuEntryStream, SaveAndLoadKeepTextsColoursMarkAndAccelerator) {
 }
 
 }  // namespace
+
+}  // namespace menu_command_test

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+namespace menubar_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -676,3 +678,5 @@ INSTANTIATE_TEST_SUITE_P(Depths, MenubarScreenshot, testing::Values("16", "8"),
                          });
 
 }  // namespace
+
+}  // namespace menubar_test

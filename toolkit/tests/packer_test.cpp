@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace packer_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(PackerScreenshot, EightFrameStylesInAShell) {
 }
 
 }  // namespace
+
+}  // namespace packer_test

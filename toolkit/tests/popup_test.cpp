@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace popup_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -532,3 +534,5 @@ TEST(PopupPaint, AWhitePaneInALineOfTheShadowColourAndEveryFrameStyle) {
 }
 
 }  // namespace
+
+}  // namespace popup_test

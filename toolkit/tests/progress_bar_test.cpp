@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace progress_bar_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -439,3 +441,5 @@ TEST(ProgressBarStream, SaveAndLoadKeepValuesSizeFontAndColours) {
 }
 
 }  // namespace
+
+}  // namespace progress_bar_test

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace resources_test {
+
 namespace {
 
 std::string narrow(const FXWString& s) {
@@ -158,3 +160,5 @@ TEST(PlainTheme, AnswersNothingButTheScrollBarWidth) {
 }
 
 }  // namespace
+
+}  // namespace resources_test

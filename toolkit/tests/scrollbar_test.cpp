@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace scrollbar_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -457,3 +459,5 @@ TEST(ScrollbarHotTracking, EnteringAndLeavingRepaintOnlyWhenTheThemeTracks) {
 }
 
 }  // namespace
+
+}  // namespace scrollbar_test

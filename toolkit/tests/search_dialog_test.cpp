@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+namespace search_dialog_test {
+
 namespace {
 
 using dialogtest::Script;
@@ -319,3 +321,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DialogScreens, testing::Values(screen_case{"16
                          [](const testing::TestParamInfo<screen_case>& i) { return std::string("bpp") + i.param.layout; });
 
 }  // namespace
+
+}  // namespace search_dialog_test

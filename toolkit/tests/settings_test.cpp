@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace settings_test {
+
 namespace {
 
 using settings_test::narrow;
@@ -160,3 +162,5 @@ TEST(Settings, EmptyNamesAreFatal) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+namespace settings_text_test {
+
 namespace {
 
 using settings_test::narrow;
@@ -283,3 +285,5 @@ TEST_F(SettingsStreams, WritesTheFileAndReadsItBack) {
 }
 
 }  // namespace
+
+}  // namespace settings_text_test

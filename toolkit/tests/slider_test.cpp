@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace slider_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -626,3 +628,5 @@ TEST(SliderClassic, TheFourHeadShapesOnEightBits) {
 }
 
 }  // namespace
+
+}  // namespace slider_test

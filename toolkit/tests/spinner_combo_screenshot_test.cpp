@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace spinner_combo_screenshot_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -163,3 +165,5 @@ INSTANTIATE_TEST_SUITE_P(Depths, SpinnerComboScreens,
                          });
 
 }  // namespace
+
+}  // namespace spinner_combo_screenshot_test

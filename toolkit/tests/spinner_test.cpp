@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace spinner_test {
+
 using fieldtest::utf8;
 using tktest::headless_app;
 
@@ -446,3 +448,5 @@ TEST(SpinnerStream, RangeStepValueAndPartsComeBack) {
 }
 
 }  // namespace
+
+}  // namespace spinner_test

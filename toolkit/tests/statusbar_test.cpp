@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace statusbar_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -369,3 +371,5 @@ TEST(StatusbarStream, TheCornerTheLineAndTheNormalText) {
 }
 
 }  // namespace
+
+}  // namespace statusbar_test

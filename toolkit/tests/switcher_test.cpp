@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace switcher_test {
+
 namespace {
 
 // Records the commands it is sent.
@@ -157,3 +159,5 @@ TEST_F(SwitcherTest, StreamKeepsTheIndex) {
 }
 
 }  // namespace
+
+}  // namespace switcher_test

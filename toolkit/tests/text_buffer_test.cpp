@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_buffer_test {
+
 using texttest::EditorTest;
 using texttest::narrow;
 using texttest::Recorder;
@@ -223,3 +225,5 @@ TEST_F(TextBuffer, ShiftingReindentsEachLine) {
 }
 
 }  // namespace
+
+}  // namespace text_buffer_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace text_field_input_test {
+
 using fieldtest::bell_counter;
 using fieldtest::bench;
 using fieldtest::C;
@@ -505,3 +507,5 @@ TEST_F(DragOutside, AFieldDeletedDuringTheDragLeavesNoTimer) {
 }
 
 }  // namespace
+
+}  // namespace text_field_input_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace text_field_screenshot_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(TextFieldTheme, TheXPLookOutlinesASunkenFieldInItsOneColour) {
 }
 
 }  // namespace
+
+}  // namespace text_field_screenshot_test

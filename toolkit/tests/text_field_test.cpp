@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace text_field_test {
+
 using fieldtest::bell_counter;
 using fieldtest::bench;
 using fieldtest::Recorder;
@@ -490,3 +492,5 @@ TEST(TextField, TheStreamFormKeepsTextColumnsColoursHelpAndTip) {
 }
 
 }  // namespace
+
+}  // namespace text_field_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace text_paint_test {
+
 namespace {
 
 using texttest::narrow;
@@ -255,3 +257,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TextScreens, testing::Values(screen_case{"16"}
                          [](const testing::TestParamInfo<screen_case>& i) { return std::string("bpp") + i.param.layout; });
 
 }  // namespace
+
+}  // namespace text_paint_test

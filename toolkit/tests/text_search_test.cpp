@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace text_search_test {
+
 namespace {
 
 using texttest::narrow;
@@ -306,3 +308,5 @@ TEST_F(TextSearch, DraggingSelectsPastTheDragDeltaAndBackToTheAnchorReleases) {
 }
 
 }  // namespace
+
+}  // namespace text_search_test

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace theme_xp_scrollbar_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(ThemeXPScreenshot, ScrollBarsInTheirStates) {
 }
 
 }  // namespace
+
+}  // namespace theme_xp_scrollbar_test

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace theme_xp_slider_test {
+
 using tktest::headless_app;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(ThemeXPScreenshot, SlidersInTheirStates) {
 }
 
 }  // namespace
+
+}  // namespace theme_xp_slider_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace theme_xp_test {
+
 namespace {
 
 std::vector<FXuchar> artwork_bytes(const std::string& name) {
@@ -455,3 +457,5 @@ TEST(ThemeXPScreenshot, EverySkinStretchedToTwiceItsFrameOnSixteenBits) {
 }
 
 }  // namespace
+
+}  // namespace theme_xp_test

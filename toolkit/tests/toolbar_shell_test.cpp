@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace toolbar_shell_test {
+
 namespace {
 
 tktest::headless_options screen(const std::string& layout, uint32_t w = 640, uint32_t h = 480) {
@@ -232,3 +234,5 @@ TEST_F(ToolbarShellTest, StreamKeepsColoursAndBorder) {
 }
 
 }  // namespace
+
+}  // namespace toolbar_shell_test

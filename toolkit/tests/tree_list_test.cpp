@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace tree_list_test {
+
 using tktest::headless_app;
 using tktest::headless_options;
 
@@ -1035,3 +1037,5 @@ TEST_F(TreeScreenshot, ExpandedWithLinesBoxesAndOneSelectedItem) {
 }
 
 }  // namespace
+
+}  // namespace tree_list_test

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+namespace window_input_test {
+
 using tktest::bring_up;
 using tktest::headless_app;
 using tktest::LoggedWindow;
@@ -408,3 +410,5 @@ TEST_F(Input, TheWindowsCommandsShowHideEnableAndAnswerUpdates) {
 }
 
 }  // namespace
+
+}  // namespace window_input_test

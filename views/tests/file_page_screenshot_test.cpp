@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace file_page_screenshot_test {
+
 namespace {
 
 class FilePageScreen : public FilePage {
@@ -76,3 +78,5 @@ TEST_F(FilePageScreen, ListPaneNameBoxWithPopupAndFilter) {
 }
 
 }  // namespace
+
+}  // namespace file_page_screenshot_test

@@ -30,6 +30,8 @@
 #include "views/tests/disk_images.h"
 #include "views/tests/wizard_views_fixture.h"
 
+namespace wizard_disk_subitems_test {
+
 namespace {
 
 using namespace wiztest;
@@ -290,3 +292,5 @@ TEST_F(WizardDiskSubitems, PageScreenshot) {
 }
 
 }  // namespace
+
+}  // namespace wizard_disk_subitems_test

@@ -17,6 +17,8 @@
 #include "wiper/tests/model_over_images.h"
 #include "wiper/wipe_schedule.h"
 
+namespace wipe_failure_test {
+
 namespace {
 
 using wipe_test::holder_id_at;
@@ -122,3 +124,5 @@ TEST(SimpleWipe, ZeroesItsRangeOnceAndDescribesIt) {
 }
 
 }  // namespace
+
+}  // namespace wipe_failure_test

@@ -22,6 +22,8 @@
 #include "wiper/tests/model_over_images.h"
 #include "wiper/wipe_schedule.h"
 
+namespace wipe_operation_loop_test {
+
 namespace {
 
 constexpr std::uint64_t image_bytes = 16ull << 20;
@@ -277,3 +279,5 @@ TEST(WipeOperationLoop, DiskBeyondReachWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace wipe_operation_loop_test

@@ -6,6 +6,8 @@
 
 #include <random>
 
+namespace pixel_routines_test {
+
 namespace {
 
 using ctxtest::for_each_member;
@@ -168,3 +170,5 @@ TEST(PixelRoutines, FillColumnFollowsTheStippleAndIgnoresTheFunction) {
 }
 
 }  // namespace
+
+}  // namespace pixel_routines_test

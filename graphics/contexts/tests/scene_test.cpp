@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 
+namespace scene_test {
+
 namespace {
 
 constexpr int32_t width = 320, height = 200;
@@ -179,3 +181,5 @@ TEST(Scene, EveryScreenFormatDrawsTheScene) {
 }
 
 }  // namespace
+
+}  // namespace scene_test

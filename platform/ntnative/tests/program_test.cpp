@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace program_test {
+
 using namespace ntnative;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(NtNativeProgram, BadOptionsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace program_test

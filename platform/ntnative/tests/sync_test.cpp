@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace sync_test {
+
 using namespace ntnative;
 
 namespace {
@@ -189,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, NtNativeSync, ::testing::ValuesIn(rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace sync_test

@@ -14,6 +14,8 @@
 #include "tools/testsupport/file_bytes.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace dactl_partition_test {
+
 namespace {
 
 std::string dactl() { return testsupport::tool_path("dactl"); }
@@ -139,3 +141,5 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
 }
 
 }  // namespace
+
+}  // namespace dactl_partition_test

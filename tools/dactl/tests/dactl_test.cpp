@@ -12,6 +12,8 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/tool_path.h"
 
+namespace dactl_test {
+
 namespace {
 
 std::string dactl() { return testsupport::tool_path("dactl"); }
@@ -366,3 +368,5 @@ TEST(Dactl, CommitProgressNamesEachStep) {
 }
 
 }  // namespace
+
+}  // namespace dactl_test
