@@ -7,11 +7,11 @@
 #
 # A batch is one translation unit: what one source keeps to itself (its
 # anonymous namespace, its static functions) is seen by the sources after it
-# in the batch. A test source therefore keeps its cases and helpers in a
-# namespace named after the file, so that its fixtures and helpers may share
-# names with other tests'. Where two other sources of one target give such
-# helpers the same name, the later one is compiled alone: it is named in
-# unity_apart below.
+# in the batch. Where two sources of one target give such helpers the same
+# name, the later one either keeps its cases and helpers in a namespace named
+# after the file (`namespace hex_view_test {` after its includes) and is
+# named in unity_namespaced below, which batches such sources among
+# themselves, or is compiled alone and named in unity_apart.
 # GCC's warning on classes whose members have types of an anonymous
 # namespace fires on every batch (each source is "included" there), and is
 # off in unity builds.
@@ -114,6 +114,106 @@ set(unity_apart
   wiper/isaac.cpp
 )
 
+# Test sources that keep their cases and helpers in a namespace of their
+# file's name: they are batched among themselves.
+set(unity_namespaced
+  bootexec/tests/messages_test.cpp
+  bootexec/tests/operation_builder_test.cpp
+  bootexec/tests/screens_test.cpp
+  diskeditor/tests/editor_services_test.cpp
+  diskeditor/tests/hex_view_test.cpp
+  diskmodel/tests/commit_run_test.cpp
+  diskmodel/tests/context_planning_test.cpp
+  diskmodel/tests/disk_commands_test.cpp
+  diskmodel/tests/drive_letter_test.cpp
+  diskmodel/tests/entry_fields_test.cpp
+  diskmodel/tests/free_area_test.cpp
+  diskmodel/tests/image_restore_test.cpp
+  diskmodel/tests/linux_model_plan_test.cpp
+  diskmodel/tests/model_analysis_fs_test.cpp
+  diskmodel/tests/ntfs_model_loop_test.cpp
+  diskmodel/tests/operation_apply_test.cpp
+  diskmodel/tests/partition_commands_test.cpp
+  diskmodel/tests/partition_execute_test.cpp
+  diskmodel/tests/reiserfs_model_loop_test.cpp
+  diskmodel/tests/zero_out_test.cpp
+  files/tests/windows_dir_test.cpp
+  framework/tests/finish_dialog_test.cpp
+  framework/tests/message_box_test.cpp
+  framework/tests/operation_list_test.cpp
+  framework/tests/partition_texts_test.cpp
+  framework/tests/pending_dialog_threads_test.cpp
+  framework/tests/progress_dialog_test.cpp
+  framework/tests/share_credentials_test.cpp
+  framework/tests/sizer_test.cpp
+  framework/tests/user_operations_test.cpp
+  framework/tests/volume_labels_test.cpp
+  framework/tests/wizard_dialog_test.cpp
+  framework/tests/wizard_items_test.cpp
+  framework/tests/wizard_page_test.cpp
+  framework/tests/wizard_schedule_test.cpp
+  framework/tests/wizard_screenshot_test.cpp
+  graphics/contexts/tests/pixel_routines_test.cpp
+  graphics/contexts/tests/scene_test.cpp
+  platform/ntnative/tests/program_test.cpp
+  platform/ntnative/tests/sync_test.cpp
+  recovery/tests/found_list_test.cpp
+  recovery/tests/partition_item_test.cpp
+  recovery/tests/partition_list_test.cpp
+  recovery/tests/partition_view_item_test.cpp
+  recovery/tests/partition_view_test.cpp
+  recovery/tests/recover_wizard_test.cpp
+  recovery/tests/recoverctl_image_test.cpp
+  recovery/tests/restore_model_test.cpp
+  toolkit/tests/app_loop_test.cpp
+  toolkit/tests/app_services_test.cpp
+  toolkit/tests/button_test.cpp
+  toolkit/tests/check_button_test.cpp
+  toolkit/tests/color_dialog_test.cpp
+  toolkit/tests/color_well_test.cpp
+  toolkit/tests/combo_box_test.cpp
+  toolkit/tests/dict_test.cpp
+  toolkit/tests/drag_corner_test.cpp
+  toolkit/tests/filenames_test.cpp
+  toolkit/tests/header_test.cpp
+  toolkit/tests/list_screenshot_test.cpp
+  toolkit/tests/list_test.cpp
+  toolkit/tests/menu_button_test.cpp
+  toolkit/tests/menu_command_test.cpp
+  toolkit/tests/menubar_test.cpp
+  toolkit/tests/packer_test.cpp
+  toolkit/tests/popup_test.cpp
+  toolkit/tests/progress_bar_test.cpp
+  toolkit/tests/resources_test.cpp
+  toolkit/tests/scrollbar_test.cpp
+  toolkit/tests/search_dialog_test.cpp
+  toolkit/tests/settings_test.cpp
+  toolkit/tests/settings_text_test.cpp
+  toolkit/tests/slider_test.cpp
+  toolkit/tests/spinner_combo_screenshot_test.cpp
+  toolkit/tests/spinner_test.cpp
+  toolkit/tests/statusbar_test.cpp
+  toolkit/tests/switcher_test.cpp
+  toolkit/tests/text_buffer_test.cpp
+  toolkit/tests/text_field_input_test.cpp
+  toolkit/tests/text_field_screenshot_test.cpp
+  toolkit/tests/text_field_test.cpp
+  toolkit/tests/text_paint_test.cpp
+  toolkit/tests/text_search_test.cpp
+  toolkit/tests/theme_xp_scrollbar_test.cpp
+  toolkit/tests/theme_xp_slider_test.cpp
+  toolkit/tests/theme_xp_test.cpp
+  toolkit/tests/toolbar_shell_test.cpp
+  toolkit/tests/tree_list_test.cpp
+  toolkit/tests/window_input_test.cpp
+  tools/dactl/tests/dactl_partition_test.cpp
+  tools/dactl/tests/dactl_test.cpp
+  views/tests/file_page_screenshot_test.cpp
+  views/tests/wizard_disk_subitems_test.cpp
+  wiper/tests/wipe_failure_test.cpp
+  wiper/tests/wipe_operation_loop_test.cpp
+)
+
 # Ends the batch being filled (a macro of unity_batches): a batch of one
 # source is that source compiled alone.
 macro(unity_write_batch)
@@ -164,6 +264,7 @@ function(unity_batches dir)
     set(batch_dir "${binary_dir}/unity/${target}")
     set(kept "")
     set(batch "")
+    set(namespaced "")
     set(batches 0)
     foreach(source IN LISTS sources)
       set(joins OFF)
@@ -186,12 +287,29 @@ function(unity_batches dir)
         list(APPEND kept "${source}")
         continue()
       endif()
+      # A source of unity_namespaced goes to batches of such sources only:
+      # nothing it declares reaches a source of the other batches, and theirs
+      # do not reach it, so those keep their neighbours.
+      set(own_namespace OFF)
+      if(relative IN_LIST unity_namespaced)
+        set(own_namespace ON)
+      endif()
+      if(own_namespace)
+        set(plain "${batch}")
+        set(batch "${namespaced}")
+      endif()
       list(APPEND batch "${path}")
       list(LENGTH batch count)
       if(count EQUAL batch_size)
         unity_write_batch()
       endif()
+      if(own_namespace)
+        set(namespaced "${batch}")
+        set(batch "${plain}")
+      endif()
     endforeach()
+    unity_write_batch()
+    set(batch "${namespaced}")
     unity_write_batch()
     set_property(TARGET ${target} PROPERTY SOURCES ${kept})
     set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
