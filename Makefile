@@ -24,7 +24,7 @@ NATIVE_BUILD ?= build-native
 # The test programs whose tests carry the label `threads` (their programs'
 # PROPERTIES, and cmake/test_cases.cmake's test_thread_suites).
 TSAN_TARGETS = graphics_gui_lock_threads_test graphics_console_switch_threads_test graphics_cursor_threads_test \
-               graphics_mouse_threads_test framework_threads_tests framework_tests bootexec_tests ntnative_tests \
+               graphics_mouse_threads_test framework_threads_tests framework_tests bootexec_tests platform_nt_tests ntnative_tests \
                kortvel_tests kortvel_loop_tests files_mounter_tests files_mounter_loop_tests platform_gpm_tests \
                toolkit_tests views_tests recovery_tests recovery_loop_tests wiper_wizard_tests wiper_program_tests
 
