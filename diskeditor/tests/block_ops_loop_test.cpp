@@ -65,7 +65,7 @@ TEST(BlockOpsLoop, SaveToFileRefusesALinkToTheLoopDevice) {
                                0, 512));
     const auto boxes = l.rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "M1405");
+    EXPECT_EQ(boxes[0].text, editor_test::expected_text(1405));
     EXPECT_EQ(run_tool({"cmp", l.zero_copy(), l.loop->path()}).status, 0) << "nothing written to the device";
     EXPECT_TRUE(l.rig.disk->log().empty());
 }

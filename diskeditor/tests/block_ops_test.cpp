@@ -18,6 +18,7 @@
 
 namespace {
 
+using editor_test::expected_text;
 using editor_test::editor_rig;
 using editor_test::lines;
 using editor_test::name_of;
@@ -124,7 +125,7 @@ TEST(Fill, AcrossSectorsWritesWithUnsavedChangesAndReleasesTheCopies) {
 // target, given the number of sectors.
 struct bulk_case {
     const char* what;
-    const char* title;
+    uint32_t title;  // the progress title's message
     bool shows_source_first;  // paste shows the source count at once
     std::function<bool(editor_rig&, uint32_t)> run;
     std::function<std::string(editor_rig&, uint32_t)> target;
@@ -139,14 +140,14 @@ std::string image_run(editor_rig& rig, uint32_t first, uint32_t sectors) {
 
 const std::vector<bulk_case>& bulk_cases() {
     static const std::vector<bulk_case> cases = {
-        {"fill", "M1359", false,
+        {"fill", 1359, false,
          [](editor_rig& rig, uint32_t n) {
              return fill_range(editor_test::the_editor(),
                                sve_range(rig.disk.get(), kTarget, 0, kTarget + n - 1, kSector - 1),
                                uint8_t(kValue));
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
-        {"paste", "M1360", true,
+        {"paste", 1360, true,
          [](editor_rig& rig, uint32_t n) {
              put(rig.image, uint64_t(kSource) * kSector, std::string(uint64_t(n) * kSector, kValue));
              sve_running_editor()->clipboard.capture(
@@ -156,14 +157,14 @@ const std::vector<bulk_case>& bulk_cases() {
              return sve_running_editor()->clipboard.pasteAt(place);
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
-        {"file to disk", "M1177", false,
+        {"file to disk", 1177, false,
          [](editor_rig& rig, uint32_t n) {
              make_file(rig.dir.file("in.bin"), std::string(uint64_t(n) * kSector, kValue));
              return range_from_file(editor_test::the_editor(), name_of(rig.dir.file("in.bin")),
                                     sve_position(rig.disk.get(), kTarget, 0), 0, n * kSector);
          },
          [](editor_rig& rig, uint32_t n) { return image_run(rig, kTarget, n); }},
-        {"disk to file", "M1515", false,
+        {"disk to file", 1515, false,
          [](editor_rig& rig, uint32_t n) {
              put(rig.image, uint64_t(kTarget) * kSector, std::string(uint64_t(n) * kSector, kValue));
              make_file(rig.dir.file("out.bin"), std::string(uint64_t(n) * kSector, '\0'));
@@ -202,7 +203,7 @@ TEST(BulkProgress, AHundredSectorsStepAHundredTimesCountingDown) {
         expect_written(c.target(rig, 100), 100, 100);
         const auto starts = rig.ui.calls_of("progressStart");
         ASSERT_EQ(starts.size(), 1u);
-        EXPECT_EQ(starts[0].text, c.title);
+        EXPECT_EQ(starts[0].text, expected_text(c.title));
         const auto steps = rig.ui.calls_of("progressStep");
         ASSERT_EQ(steps.size(), 100u);
         for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].numbers[0], int64_t(i + 1));
@@ -297,7 +298,7 @@ TEST(RangeToFile, WritesOnlyRegularFiles) {
                                    sve_position(rig.disk.get(), 3, 0), 0, 10));
         const auto boxes = rig.ui.calls_of("messageBox");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "M1405");
+        EXPECT_EQ(boxes[0].text, expected_text(1405));
         EXPECT_TRUE(rig.disk->log().empty()) << "stopped before reading anything";
     }
     EXPECT_TRUE(std::filesystem::is_empty(rig.dir.file("sub")));
@@ -326,7 +327,7 @@ TEST(RangeToFile, AFileThatStopsGrowingGivesTheWriteNotice) {
     EXPECT_FALSE(done);
     const auto boxes = rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "M1512");
+    EXPECT_EQ(boxes[0].text, expected_text(1512));
 }
 
 TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
@@ -345,7 +346,7 @@ TEST(RangeFromFile, InsideOneSectorAcrossSectorsAndShortFiles) {
     // Short: nothing changes.
     EXPECT_FALSE(range_from_file(editor_test::the_editor(), name_of(rig.dir.file("abc.bin")), at5, 0, 20));
     ASSERT_EQ(rig.ui.calls_of("messageBox").size(), 1u);
-    EXPECT_EQ(rig.ui.calls_of("messageBox")[0].text, "M1179");
+    EXPECT_EQ(rig.ui.calls_of("messageBox")[0].text, expected_text(1179));
     EXPECT_EQ(s->undoCount(), 0u);
 
     // Across sectors: straight to the disk.
@@ -435,7 +436,7 @@ TEST(ClipboardBlock, NothingOfAnUnreadableSectorIsPasted) {
     EXPECT_EQ(s->undoCount(), 0u);
     const auto boxes = rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "M1276 40");
+    EXPECT_EQ(boxes[0].text, expected_text(1276, {"40"}));
     sve_running_editor()->clipboard.clearBlock();
 }
 

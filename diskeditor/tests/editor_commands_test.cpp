@@ -14,6 +14,7 @@
 #include "diskeditor/sve_dialog_hooks.h"
 #include "diskeditor/sve_cache.h"
 #include "diskeditor/sve_fill_dlg.h"
+#include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
 #include "diskeditor/tests/editor_window_support.h"
 #include "diskmodel/disks/disk.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using editor_test::expected_text;
 using editor_test::window_rig;
 using S = sve_switcher;
 
@@ -76,7 +78,7 @@ TEST(EditorCommands, FillAcrossASectorBoundaryAsksFirst) {
     r.select(3, 500, 4, 11);
     r.ui.script("messageBox", {no});
     EXPECT_TRUE(r.with_dialog(S::ID_FILL, true, [](FXDialogBox* b) { set_value(b, u"0xAB"); }));
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"});
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(958)});
     EXPECT_EQ(r.image(), before) << "No changes nothing";
 
     r.ui.clear();
@@ -112,7 +114,7 @@ TEST(EditorCommands, CopyAndPasteOfABlockAcrossSectors) {
     EXPECT_TRUE(enabled(r, S::ID_PASTE));
     r.ui.script("messageBox", {yes});
     r.run(S::ID_PASTE);
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"});
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(958)});
     const std::vector<char> after = r.image();
     EXPECT_EQ(slice(after, 4096, 600), slice(after, 0, 600)) << "both sectors written";
 
@@ -144,7 +146,7 @@ TEST(EditorCommands, SaveToFileWritesTheSelection) {
     r.select(3, 0, 3, 9);
     r.ui.script("messageBox", {no});
     EXPECT_TRUE(r.with_dialog(S::ID_SAVE_TO_FILE, true));
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M462"});
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(462)});
     const std::vector<char> kept{'k', 'e', 'p', 't'};
     EXPECT_EQ(editor_test::file_bytes(out), kept);
 }
@@ -157,7 +159,7 @@ TEST(EditorCommands, SelectionOfFourGibibytesIsNotSaved) {
     r.select(0, 0, 8388608, 0);
     r.s->fileParams.byteCount = 99;
     EXPECT_FALSE(r.with_dialog(S::ID_SAVE_TO_FILE, true)) << "no file dialog";
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M40"});
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(40)});
     EXPECT_EQ(r.s->fileParams.byteCount, 99u);
 }
 
@@ -173,14 +175,14 @@ TEST(EditorCommands, LoadFromFileStaysInsideTheArea) {
 
     r.at(2047, 0);
     EXPECT_TRUE(r.with_dialog(S::ID_LOAD_FROM_FILE, true, whole_file));
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M1029"}) << "past the area's end";
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(1029)}) << "past the area's end";
     EXPECT_EQ(r.image(), before);
 
     r.ui.clear();
     r.at(10, 0);
     r.ui.script("messageBox", {yes});
     EXPECT_TRUE(r.with_dialog(S::ID_LOAD_FROM_FILE, true, whole_file));
-    EXPECT_EQ(r.boxes(), std::vector<std::string>{"M958"}) << "two sectors";
+    EXPECT_EQ(r.boxes(), std::vector<std::string>{expected_text(958)}) << "two sectors";
     EXPECT_EQ(slice(r.image(), 5120, 1024), bytes);
 }
 
@@ -429,9 +431,13 @@ TEST(EditorCommands, AboutBoxNamesTheEditorAndWhetherItEdits) {
         texts[edit ? 0 : 1] = about.text;
     }
     aboutBoxRun = saved;
-    // Name with the registered sign, version 6.0, build 350.
-    EXPECT_EQ(texts[0], "M180 M308\u00ae|M1 6.0 |350");
-    EXPECT_EQ(texts[1], "M180 M308\u00ae M394|M1 6.0 |350") << "the viewer's edition words";
+    // Name with the registered sign, version 6.0, build 350, no extra text.
+    const icu::UnicodeString name = icu::UnicodeString(sve_text(308)).append(u'\u00ae');
+    const icu::UnicodeString version = icu::UnicodeString(sve_text(1)).append(u" 6.0 ");
+    const icu::UnicodeString edition = icu::UnicodeString(name).append(u' ').append(sve_text(394));
+    EXPECT_EQ(texts[0], expected_text(180, {name, version, 350, 0, ""}));
+    EXPECT_EQ(texts[1], expected_text(180, {edition, version, 350, 0, ""}))
+        << "the viewer's edition words";
 }
 
 TEST(EditorCommands, SearchRunsTheDialogAndLooksFromTheCursorItself) {

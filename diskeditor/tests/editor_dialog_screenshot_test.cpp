@@ -1,5 +1,5 @@
 // What a person sees of the editor's dialogs on a 16-bit screen with the
-// programs' own font and texts as a message file words them: each dialog
+// programs' own font and the program's own texts: each dialog
 // centred on the screen, with probes of its default button and its fields.
 #include <gtest/gtest.h>
 
@@ -33,64 +33,8 @@
 
 namespace {
 
-using editor_test::message_overrides;
-
-const std::map<uint32_t, const char16_t*> worded = {
-    {2, u"Sector ({0} to {1}):"},
-    {16, u"Text:"},
-    {79, u"Browse..."},
-    {97, u"Help"},
-    {104, u"Discard"},
-    {127, u"Save"},
-    {155, u"Match case"},
-    {256, u"Cylinder ({0} to {1}):"},
-    {330, u"Disk {0}, sector {1}"},
-    {397, u"Code page:"},
-    {402, u"Fill the selected bytes with the value:"},
-    {457, u"File name:"},
-    {475, u"Fill"},
-    {507, u"Go to sector"},
-    {731, u"Disk properties"},
-    {732, u"Head (0 to {0}):"},
-    {733, u"Help"},
-    {734, u"Bytes:"},
-    {873, u"The sector editor shows the sectors of a disk or a partition as bytes, and the structures it "
-          u"knows as forms.\n\nMove with the arrow keys, Page Up and Page Down; type hexadecimal digits in "
-          u"the hex pane and characters in the text pane. Changed bytes are shown in another colour until "
-          u"the sector is written.\n\nNothing reaches the disk until you write the sector or answer Save "
-          u"when the editor asks."},
-    {902, u"Save changes"},
-    {973, u"Offset in the file:"},
-    {974, u"OK"},
-    {1113, u"SCSI"},
-    {1115, u"Bus:"},
-    {1116, u"Host adapter:"},
-    {1117, u"Cylinders:"},
-    {1120, u"Heads:"},
-    {1121, u"Interface:"},
-    {1122, u"Target:"},
-    {1124, u"Model:"},
-    {1125, u"first"},
-    {1129, u"Sectors per track:"},
-    {1130, u"second"},
-    {1132, u"System name:"},
-    {1133, u"Size:"},
-    {1263, u"Sector {0} has changes that are not saved.\nSave them before going on?"},
-    {1264, u"Save these changes?"},
-    {1266, u"Find"},
-    {1268, u"Only at offset in every sector:"},
-    {1270, u"{0} sectors left"},
-    {1271, u"These sectors have changes that are not saved:"},
-    {1275, u"Sector (1 to {0}):"},
-    {1293, u"Number of bytes:"},
-    {1494, u"Cancel"},
-    {1514, u"Save to a file"},
-};
-
 class EditorDialogScreenshot : public editor_test::dialog_test {
 protected:
-    message_overrides texts{worded};
-
     uint32_t pixel(FXWindow* w, FXint dx, FXint dy) {
         offset_to_ancestor(dx, dy, w, root());
         return grtest::screen_pixel(env.screen(), uint32_t(dx), uint32_t(dy));
@@ -196,7 +140,7 @@ TEST_F(EditorDialogScreenshot, DiskProperties) {
 
 TEST_F(EditorDialogScreenshot, Progress) {
     FXuchar cancel = 0;
-    progress_start(*rig.editor, FXWString(u"Filling sectors"), &cancel);
+    progress_start(*rig.editor, FXWString(sve_text(msg_fill_title)), &cancel);
     for (int i = 0; i < 40; ++i) progress_step();
     progress_message(1234);
     app->repaint();

@@ -33,6 +33,7 @@
 namespace {
 
 using editor_test::dialog_test;
+using editor_test::expected_text16;
 using editor_test::message_overrides;
 using editor_test::press_key;
 using editor_test::text_of;
@@ -90,9 +91,8 @@ TEST_F(EditorHelp, TopicsShowTheirTextReadOnlyAndWrapped) {
             },
             [&] { showHelp(root(), topic); });
         EXPECT_TRUE(ran);
-        const std::string number = std::to_string(messages[topic]);
-        EXPECT_EQ(shown, u"M" + std::u16string(number.begin(), number.end()));
-        EXPECT_EQ(title, u"M733");
+        EXPECT_EQ(shown, expected_text16(messages[topic]));
+        EXPECT_EQ(title, expected_text16(733));
         EXPECT_FALSE(editable);
         EXPECT_TRUE(wraps);
         EXPECT_EQ(w, 600);
@@ -134,7 +134,9 @@ TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
             dialog->handle(dialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
         },
         [&] { askSaveAll(root()); });
-    EXPECT_EQ(lines, (std::vector<std::u16string>{u"M1271", u"M330 0 9", u"M330 0 2", u"M330 0 7", u"M1264"}));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{expected_text16(1271), expected_text16(330, {0, 9}),
+                                                  expected_text16(330, {0, 2}), expected_text16(330, {0, 7}),
+                                                  expected_text16(1264)}));
 
     // The list form of a window's close names the sectors it is given.
     std::vector<sve_sector*> given = {
@@ -148,7 +150,8 @@ TEST_F(EditorSaveQuestion, ListFormNamesChangedSectorsInCacheOrder) {
             discard->getTarget()->handle(discard, FXSEL(SEL_COMMAND, discard->getSelector()), nullptr);
         },
         [&] { answer = sve_current_ui().askSaveList(root(), given); });
-    EXPECT_EQ(lines, (std::vector<std::u16string>{u"M1271", u"M330 0 7", u"M330 0 9", u"M1264"}));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{expected_text16(1271), expected_text16(330, {0, 7}),
+                                                  expected_text16(330, {0, 9}), expected_text16(1264)}));
     EXPECT_EQ(answer, 1);
 }
 
@@ -192,9 +195,10 @@ TEST_F(EditorSaveQuestion, ButtonsKeysAndCloseBoxAnswer) {
             },
             [&] { answer = sve_current_ui().askSave(root(), sector); });
         EXPECT_EQ(answer, r.answer);
-        EXPECT_EQ(lines, std::vector<std::u16string>{u"M1263 5"});
-        EXPECT_EQ(buttons, (std::vector<std::pair<FXSelector, std::u16string>>{
-                               {61, u"M127"}, {62, u"M104"}, {59, u"M1494"}}));
+        EXPECT_EQ(lines, std::vector<std::u16string>{expected_text16(1263, {5})});
+        EXPECT_EQ(buttons,
+                  (std::vector<std::pair<FXSelector, std::u16string>>{
+                      {61, expected_text16(127)}, {62, expected_text16(104)}, {59, expected_text16(1494)}}));
     }
     EXPECT_TRUE(sector->hasChanges()) << "the dialog only answers";
 }
@@ -243,7 +247,7 @@ TEST_F(EditorFill, HelpShowsTopicTwo) {
             help->handle(help, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
         },
         [&] { dialog->handle(dialog, FXSEL(SEL_COMMAND, sve_fill_dlg::ID_HELP), nullptr); });
-    EXPECT_EQ(shown, u"M474");
+    EXPECT_EQ(shown, expected_text16(474));
 }
 
 class EditorFileCopy : public dialog_test {
@@ -362,7 +366,7 @@ TEST_F(EditorFileCopy, HelpTopicByMode) {
         bool saving;
         std::u16string shown;
     };
-    for (const row& r : {row{true, u"M1513"}, row{false, u"M1181"}}) {
+    for (const row& r : {row{true, expected_text16(1513)}, row{false, expected_text16(1181)}}) {
         SCOPED_TRACE(r.saving);
         fx_file_dlg* d = r.saving ? new fx_file_dlg(root(), &params, 1) : new fx_file_dlg(root(), &params);
         std::u16string shown;
@@ -402,7 +406,8 @@ protected:
 TEST_F(EditorGoto, RowsAndBothDirections) {
     open({63, 254, 1023}, 16450559, 0, 999, 63);
     EXPECT_EQ(label_texts(dialog->getFirst()),
-              (std::vector<std::u16string>{u"M2 0 999", u"M256 0 0", u"M732 254", u"M1275 63"}));
+              (std::vector<std::u16string>{expected_text16(2, {0, 999}), expected_text16(256, {0, 0}),
+                                           expected_text16(732, {254}), expected_text16(1275, {63})}));
     EXPECT_EQ(chs(), (std::vector<std::u16string>{u"0", u"1", u"1"})) << "filled from the place";
     EXPECT_EQ(dialog->getSectorField()->getText().length(), 2);
 
@@ -448,7 +453,7 @@ TEST_F(EditorGoto, SectorsBeforeTheAreaShowTheirPlaceButCannotBeAccepted) {
 
 TEST_F(EditorGoto, NoSectorsPerTrackShowsQuestionMarksAndStillAccepts) {
     open({0, 0, 0}, 2047, 0, 2047, 5);
-    EXPECT_EQ(label_texts(dialog->getFirst())[1], u"M256 ? ?");
+    EXPECT_EQ(label_texts(dialog->getFirst())[1], expected_text16(256, {"?", "?"}));
     EXPECT_EQ(chs(), (std::vector<std::u16string>{u"?", u"?", u"?"}));
     EXPECT_TRUE(dialog->getAcceptButton()->isEnabled()) << "the number alone decides";
     retype(dialog->getSectorField(), u"2047");
@@ -505,9 +510,14 @@ TEST_F(EditorDiskProperties, RowsFollowTheModel) {
     format_size(size_text, bytes, unit, size_fraction_digits(bytes, unit, 1000));
     const std::u16string size(size_text.getBuffer(), size_t(size_text.length()));
     using rows = std::vector<std::pair<std::u16string, std::u16string>>;
+    // The program's file words the first and the second bus (and target)
+    // alike; distinct words here show which one the dialog picks.
+    message_overrides bus_words(
+        {{1125, u"first bus"}, {1128, u"second bus"}, {1123, u"first target"}, {1130, u"second target"}});
+    auto t = [](uint32_t n) { return expected_text16(n); };
     // Whole numbers in the locale's style, as the toolkit writes them.
     const rows geometry = {
-        {u"M1129", u"63"}, {u"M1120", u"255"}, {u"M1117", text_of(FXStringVal(FXuint(1024)))}, {u"M1133", size}};
+        {t(1129), u"63"}, {t(1120), u"255"}, {t(1117), text_of(FXStringVal(FXuint(1024)))}, {t(1133), size}};
     auto with = [&](rows extra) {
         rows out = geometry;
         out.insert(out.end(), extra.begin(), extra.end());
@@ -520,10 +530,10 @@ TEST_F(EditorDiskProperties, RowsFollowTheModel) {
     };
     const row cases[] = {
         {"no interface", 0, 0, 1, geometry},
-        {"kind 2", 2, 0, 1, with({{u"M1121", u"M1113"}, {u"M1116", u"7"}, {u"M1115", u"M1125"}, {u"M1122", u"M1130"}})},
-        {"kind 3", 3, 1, 0, with({{u"M1121", u"M1112"}, {u"M1116", u"7"}, {u"M1115", u"M1128"}, {u"M1122", u"M1123"}})},
-        {"kind 1", 1, 0, 1, with({{u"M1121", u"M1127"}, {u"M1111", u"7"}, {u"M1114", u"0"}, {u"M1118", u"1"}})},
-        {"kind 9", 9, 0, 1, with({{u"M1121", u""}, {u"M1111", u"7"}, {u"M1114", u"0"}, {u"M1118", u"1"}})},
+        {"kind 2", 2, 0, 1, with({{t(1121), t(1113)}, {t(1116), u"7"}, {t(1115), t(1125)}, {t(1122), t(1130)}})},
+        {"kind 3", 3, 1, 0, with({{t(1121), t(1112)}, {t(1116), u"7"}, {t(1115), t(1128)}, {t(1122), t(1123)}})},
+        {"kind 1", 1, 0, 1, with({{t(1121), t(1127)}, {t(1111), u"7"}, {t(1114), u"0"}, {t(1118), u"1"}})},
+        {"kind 9", 9, 0, 1, with({{t(1121), u""}, {t(1111), u"7"}, {t(1114), u"0"}, {t(1118), u"1"}})},
     };
     for (const row& c : cases) {
         SCOPED_TRACE(c.what);
@@ -538,7 +548,7 @@ TEST_F(EditorDiskProperties, RowsFollowTheModel) {
     disk->set_model(model_bytes, sizeof model_bytes);
     da_set(api_cur_disk, 0);
     disk_prop_dlg named(root(), disk->number);
-    rows expected = {{u"M1132", u"sdq\u00e9"}, {u"M1124", u"Model X"}};
+    rows expected = {{t(1132), u"sdq\u00e9"}, {t(1124), u"Model X"}};
     expected.insert(expected.end(), geometry.begin(), geometry.end());
     EXPECT_EQ(rows_of(&named), expected);
     EXPECT_EQ(da_get(api_cur_disk), disk->number) << "the dialog leaves its disk current";

@@ -25,6 +25,7 @@ namespace editor_services_test {
 namespace {
 
 using editor_test::dialog_test;
+using editor_test::expected_text16;
 using editor_test::text_of;
 
 constexpr FXint key_escape = 0xFF1B;
@@ -129,7 +130,7 @@ TEST_F(EditorServices, ButtonRowsFocusAndDefaultTheChosenButton) {
     std::vector<std::pair<FXSelector, std::u16string>> got;
     for (FXWindow* w = ok->getParent()->getFirst(); w; w = w->getNext())
         got.emplace_back(w->getSelector(), text_of(static_cast<FXButton*>(w)->getText()));
-    EXPECT_EQ(got, (std::vector<std::pair<FXSelector, std::u16string>>{{60, u"M974"}, {59, u"M1494"}, {65, u"M97"}}));
+    EXPECT_EQ(got, (std::vector<std::pair<FXSelector, std::u16string>>{{60, expected_text16(974)}, {59, expected_text16(1494)}, {65, expected_text16(97)}}));
     EXPECT_EQ(ok->getSelector(), 60u);
     EXPECT_EQ(options_of(ok), 0x4106000u);
 }
@@ -212,14 +213,14 @@ TEST_F(EditorServices, MessageBoxesGoThroughTheFramework) {
     {
         seen info;
         with_modal(look(info, 62), [&] { info_box(root(), FXWString(u"note")); });
-        EXPECT_EQ(info.title, u"M900") << "kind 0";
+        EXPECT_EQ(info.title, expected_text16(900)) << "kind 0";
         EXPECT_EQ(info.ids, std::vector<FXuint>{62}) << "button set 1";
     }
     {
         seen question;
         FXuint answer = 0;
         with_modal(look(question, 65), [&] { answer = sve_current_ui().messageBox(root(), 3, u"go on?", 0xC); });
-        EXPECT_EQ(question.title, u"M899") << "kind 3";
+        EXPECT_EQ(question.title, expected_text16(899)) << "kind 3";
         EXPECT_EQ(question.ids, (std::vector<FXuint>{65, 69}));
         EXPECT_EQ(answer, 4u) << "Yes goes on";
     }
@@ -229,7 +230,7 @@ TEST_F(EditorServices, ReadErrorBoxNamesTheSector) {
     editor_test::scripted_ui recorder;
     read_error_box(root(), 77);
     ASSERT_EQ(recorder.calls_of("messageBox").size(), 1u);
-    EXPECT_EQ(recorder.calls_of("messageBox")[0].text, "M1276 77");
+    EXPECT_EQ(recorder.calls_of("messageBox")[0].text, editor_test::expected_text(1276, {77}));
 }
 
 TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
@@ -253,7 +254,7 @@ TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
         if (auto* b = dynamic_cast<FXButton*>(w)) cancel_button = b;
     ASSERT_NE(cancel_button, nullptr);
     EXPECT_EQ(cancel_button->getSelector(), 59u);
-    EXPECT_EQ(text_of(cancel_button->getText()), u"M1494");
+    EXPECT_EQ(text_of(cancel_button->getText()), expected_text16(1494));
     EXPECT_EQ(dialog->getFocus(), cancel_button->getParent()) << "the cancel button has the focus";
     EXPECT_EQ(cancel_button->getParent()->getFocus(), cancel_button);
 
@@ -262,7 +263,7 @@ TEST_F(EditorServices, ProgressDialogIsModalAndCancelsWithoutClosing) {
     EXPECT_EQ(dialog->getProgressBar()->getProgress(), 2u);
     EXPECT_EQ(dialog->getProgressBar()->getTotal(), 100u);
     progress_message(17);
-    EXPECT_EQ(text_of(dialog->getLabel()->getText()), u"M1270 17");
+    EXPECT_EQ(text_of(dialog->getLabel()->getText()), expected_text16(1270, {17}));
 
     // A click on the owner is refused while the dialog runs.
     testing::internal::CaptureStderr();

@@ -15,6 +15,7 @@
 
 #include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_list.h"
+#include "diskeditor/sve_messages.h"
 #include "diskeditor/sve_sector.h"
 #include "files/messages/message_file.h"
 #include "files/messages/message_profiles.h"
@@ -35,9 +36,10 @@ void use_en_gb_in_utc() {
 namespace {
 
 // The program's message file is loaded before the library's initialisers
-// run, as the program's start-up loads it; the tests' own file replaces the
-// few texts a test reads back (they show their number and arguments) and
-// holds the code-page lists the tests need.
+// run, as the program's start-up loads it, so the tests see the texts a
+// user sees; the tests' own file holds only the code-page lists the tests
+// need (one with a name no converter knows, and a first page whose text
+// pane differs from the hex digits).
 message_texts load_messages(const std::string& relative) {
     const std::string path = testsupport::beside_program(relative);
     std::ifstream in(path, std::ios::binary);
@@ -111,6 +113,23 @@ std::string utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+std::u16string expected_text16(uint32_t n, std::initializer_list<icu::Formattable> arguments) {
+    if (sve_text(n)[0] == 0) ADD_FAILURE() << "message " << n << " has no text";
+    const icu::UnicodeString text = sve_format(n, arguments.begin(), int32_t(arguments.size()));
+    return std::u16string(text.getBuffer(), size_t(text.length()));
+}
+
+std::string expected_text(uint32_t n, std::initializer_list<icu::Formattable> arguments) {
+    const std::u16string text = expected_text16(n, arguments);
+    return utf8(icu::UnicodeString(text.data(), int32_t(text.size())));
+}
+
+icu::UnicodeString program_title(bool read_only) {
+    icu::UnicodeString title(sve_text(308));
+    if (read_only) title.append(u' ').append(sve_text(1178));
+    return title;
 }
 
 FXWString name_of(const std::string& path) {

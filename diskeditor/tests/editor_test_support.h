@@ -4,10 +4,13 @@
 // directory.
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unicode/fmtable.h>
 
 #include "diskeditor/sve_editor.h"
 #include "diskeditor/sve_ui.h"
@@ -102,6 +105,17 @@ private:
 };
 
 std::string utf8(const icu::UnicodeString& text);
+
+// What the editor shows for message n of the loaded table with these
+// arguments, filled as the editor fills them: a test names the message and
+// its arguments, not the wording. Numbers are formatted for the locale
+// (16065 reads "16,065"); a number the editor shows as plain digits is
+// given as a text. A message the table lacks fails the test.
+std::string expected_text(uint32_t n, std::initializer_list<icu::Formattable> arguments = {});
+std::u16string expected_text16(uint32_t n, std::initializer_list<icu::Formattable> arguments = {});
+// The program's name as a window title begins, with the read-only word when
+// the window does not edit.
+icu::UnicodeString program_title(bool read_only);
 
 // A file of the test named as the editor takes names: relative to the
 // process's current directory.

@@ -87,7 +87,8 @@ TEST(EditorTexts, TitlePatternAndCodePage) {
         bool edit, read_only;
         const char16_t* title;
     };
-    for (const row& r : {row{true, false, u"M308"}, row{true, true, u"M308 M1178"}, row{false, false, u"M308 M1178"}}) {
+    for (const row& r : {row{true, false, u"Sector Viewer"}, row{true, true, u"Sector Viewer (read-only)"},
+                         row{false, false, u"Sector Viewer (read-only)"}}) {
         SCOPED_TRACE(testing::Message() << r.edit << r.read_only);
         rig.specimen->edit = r.edit;
         EXPECT_EQ(window_title_base(*rig.editor, r.read_only), icu::UnicodeString(r.title));

@@ -22,6 +22,8 @@
 
 namespace {
 
+using editor_test::expected_text;
+using editor_test::program_title;
 using editor_test::editor_screen;
 using editor_test::model_disks;
 
@@ -65,7 +67,7 @@ TEST(EditorWindow, ReadOnlyViewerBuildsNoEditEntriesAndChangesNothing) {
     const std::vector<FXSelector> bar = selectors(w->getToolBar1());
     EXPECT_EQ(std::vector<FXSelector>(bar.begin() + 1, bar.end()),
               (std::vector<FXSelector>{S::ID_COPY, S::ID_SEARCH, S::ID_FIND_NEXT, S::ID_GOTO, S::ID_BACK, S::ID_LOGO}));
-    EXPECT_EQ(title_of(*w), "M312 M308 M1178|1|0|2047");
+    EXPECT_EQ(title_of(*w), expected_text(312, {program_title(true), "1", "0", "2047"}));
 
     const std::vector<char> before = image_bytes(e.disks.images[0]);
     type(e, s, u'4');
@@ -85,7 +87,7 @@ TEST(EditorWindow, EditingWindowTitlesWidthAndEncoding) {
     e.idle();
     EXPECT_TRUE(w->editCondition());
     EXPECT_EQ(w->getEditMenu()->numChildren(), 14);
-    EXPECT_EQ(title_of(*w), "M312 M308|1|0|2047");
+    EXPECT_EQ(title_of(*w), expected_text(312, {program_title(false), "1", "0", "2047"}));
     EXPECT_EQ(w->getWidth(),
               72 * sve_running_editor()->char_width + 2 + w->getSwitcher()->viewScrollbarWidth());
     // The test texts name windows-1252 as the first code page.
@@ -95,14 +97,14 @@ TEST(EditorWindow, EditingWindowTitlesWidthAndEncoding) {
 
     auto* one = new fx_sve_window(&e.h.app(), disk, 5, 1, 5, 0);
     one->create();
-    EXPECT_EQ(title_of(*one), "M311 M308|1|5");
+    EXPECT_EQ(title_of(*one), expected_text(311, {program_title(false), "1", "5"}));
     one->destroy();
     delete one;
 
     // A count past the disk's end is clipped to it.
     auto* rest = new fx_sve_window(&e.h.app(), disk, 2000, uint64_t(1) << 40, 2000, 0);
     rest->create();
-    EXPECT_EQ(title_of(*rest), "M312 M308|1|2000|2047");
+    EXPECT_EQ(title_of(*rest), expected_text(312, {program_title(false), "1", "2000", "2047"}));
     rest->destroy();
     delete rest;
 }

@@ -76,7 +76,7 @@ TEST(HexViewPaint, SectorsZeroAndOneForAPerson) {
     // The screen's colours carry no alpha.
     const uint32_t gray = FXRGB(150, 150, 150), green = FXRGB(0, 200, 0), blue = FXRGB(0, 0, 255) & 0xFFFFFF;
     const uint32_t back = e.h.app().getBackColor() & 0xFFFFFF, fore = e.h.app().getForeColor() & 0xFFFFFF;
-    EXPECT_EQ(editor_test::utf8(position_text(v->disk, 1)), "M1274 1 0 0 2");
+    EXPECT_EQ(editor_test::utf8(position_text(v->disk, 1)), editor_test::expected_text(1274, {1, 0, 0, 2}));
     EXPECT_TRUE(has_colour(e, v, 0, 33 * lh(), 13 * cw(), lh(), gray)) << "the separator of sector 1";
     EXPECT_TRUE(has_colour(e, v, 0, 34 * lh(), 5 * cw(), lh(), gray)) << "the offset label";
     EXPECT_TRUE(has_colour(e, v, 22 * cw(), 34 * lh(), 2 * cw(), lh(), green)) << "the changed byte 5";

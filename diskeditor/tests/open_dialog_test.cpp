@@ -142,6 +142,13 @@ struct open_rig {
     std::vector<sve_open_dlg*> dialogs;
 };
 
+// The title of an editing window over sectors first to last of the disk at
+// a position: the numbers in plain digits.
+std::string area_title(uint64_t disk, uint64_t first, uint64_t last) {
+    return editor_test::expected_text(312, {editor_test::program_title(false), std::to_string(disk).c_str(),
+                                            std::to_string(first).c_str(), std::to_string(last).c_str()});
+}
+
 bool selected(sve_open_dlg* d, FXQDaGraphViewItem* cell) { return d->getBrowser()->isItemSelected(cell->item); }
 
 }  // namespace
@@ -149,7 +156,7 @@ bool selected(sve_open_dlg* d, FXQDaGraphViewItem* cell) { return d->getBrowser(
 TEST(EditorOpenDialog, ChoosingOnTheMapSetsTheArea) {
     open_rig r;
     sve_open_dlg* d = r.open();
-    EXPECT_EQ(text(d->getTitle()), "M979 M308");
+    EXPECT_EQ(text(d->getTitle()), editor_test::expected_text(979, {editor_test::program_title(false)}));
     EXPECT_EQ(sve_running_editor()->open_dialogs, 1) << "counted while shown";
     EXPECT_FALSE(d->getOkButton()->isEnabled()) << "nothing chosen yet";
     EXPECT_LE(d->getHeight(), 350);
@@ -242,8 +249,7 @@ TEST(EditorOpenDialog, OkAndADoubleClickOpenAWindowOnTheChoice) {
             r.command(d, FXDialogBox::ID_ACCEPT);
         const auto opened = r.windows();
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(text(opened[0]->getTitle()),
-                  "M312 M308|1|" + std::to_string(logical_begin) + "|" + std::to_string(logical_begin + logical_size - 1));
+        EXPECT_EQ(text(opened[0]->getTitle()), area_title(1, logical_begin, logical_begin + logical_size - 1));
         EXPECT_EQ(opened[0]->getSwitcher()->cursor.sector, logical_begin) << "the cursor on the first sector";
         EXPECT_EQ(opened[0]->getSwitcher()->cursor.offset, 0u);
         EXPECT_FALSE(d->shown());
@@ -260,7 +266,7 @@ TEST(EditorOpenDialog, AWholeDiskOfTwoTebibytesOpensUpToItsLastAddressableSector
     r.command(d, FXDialogBox::ID_ACCEPT);
     const auto opened = r.windows();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(text(opened[0]->getTitle()), "M312 M308|1|0|4294967294");
+    EXPECT_EQ(text(opened[0]->getTitle()), area_title(1, 0, 4294967294));
 }
 
 TEST(EditorOpenDialog, CancelEndsTheEditorOnlyWhenNothingElseIsOpen) {
@@ -328,7 +334,7 @@ TEST(EditorOpenDialog, HelpShowsTopicOne) {
     });
     r.command(d, sve_open_dlg::ID_HELP);
     EXPECT_TRUE(script.ran());
-    EXPECT_EQ(shown, "M978");
+    EXPECT_EQ(shown, editor_test::expected_text(978));
 }
 
 TEST(EditorOpenDialog, TheFileMenusOpenCommandShowsADialog) {
@@ -351,20 +357,20 @@ TEST(EditorReopenLast, OpensOnlyAPlaceThatFitsTheDisk) {
         const char* what;
         bool write;
         uint32_t disk, first, count, sector, pos;
-        const char* title;  // null: nothing opens
+        bool opens;  // a window over the saved area
     };
     const row rows[] = {
-        {"no saved place", false, 0, 0, 0, 0, 0, nullptr},
-        {"no sectors", true, 2, 96, 0, 96, 0, nullptr},
-        {"a place one past the sector", true, 2, 96, 4000, 100, 512, nullptr},
-        {"no disk position", true, 0, 96, 100, 100, 0, nullptr},
-        {"a disk position past the last", true, 3, 96, 100, 100, 0, nullptr},
-        {"an area up to the last disk's last sector", true, 2, 96, 4000, 4095, 511, "M312 M308|2|96|4095"},
-        {"the first disk whole", true, 1, 0, 2048, 7, 3, "M312 M308|1|0|2047"},
-        {"an area one sector longer", true, 2, 96, 4001, 100, 0, nullptr},
-        {"a cursor after the area", true, 2, 96, 4000, 4096, 0, nullptr},
-        {"a cursor before the area", true, 2, 96, 4000, 95, 0, nullptr},
-        {"an area past the disk's end", true, 1, 2048, 1, 2048, 0, nullptr},
+        {"no saved place", false, 0, 0, 0, 0, 0, false},
+        {"no sectors", true, 2, 96, 0, 96, 0, false},
+        {"a place one past the sector", true, 2, 96, 4000, 100, 512, false},
+        {"no disk position", true, 0, 96, 100, 100, 0, false},
+        {"a disk position past the last", true, 3, 96, 100, 100, 0, false},
+        {"an area up to the last disk's last sector", true, 2, 96, 4000, 4095, 511, true},
+        {"the first disk whole", true, 1, 0, 2048, 7, 3, true},
+        {"an area one sector longer", true, 2, 96, 4001, 100, 0, false},
+        {"a cursor after the area", true, 2, 96, 4000, 4096, 0, false},
+        {"a cursor before the area", true, 2, 96, 4000, 95, 0, false},
+        {"an area past the disk's end", true, 1, 2048, 1, 2048, 0, false},
     };
     // One editor for every row: the first row comes before anything is
     // saved, a window opened by a row is closed before the next.
@@ -384,13 +390,13 @@ TEST(EditorReopenLast, OpensOnlyAPlaceThatFitsTheDisk) {
             reg.writeUnsignedEntry(u"SWITCHER", u"Sector", x.sector);
             reg.writeUnsignedEntry(u"SWITCHER", u"Pos", x.pos);
         }
-        EXPECT_EQ(sve_reopen_last(*sve_running_editor()), x.title != nullptr);
+        EXPECT_EQ(sve_reopen_last(*sve_running_editor()), x.opens);
         r.e.idle();
         const auto opened = r.windows();
-        ASSERT_EQ(opened.size(), x.title ? 1u : 0u);
-        if (!x.title) continue;
+        ASSERT_EQ(opened.size(), x.opens ? 1u : 0u);
+        if (!x.opens) continue;
         fx_sve_window* w = opened[0];
-        EXPECT_EQ(text(w->getTitle()), x.title);
+        EXPECT_EQ(text(w->getTitle()), area_title(x.disk, x.first, x.first + x.count - 1));
         EXPECT_EQ(w->getSwitcher()->cursor.sector, x.sector);
         EXPECT_EQ(w->getSwitcher()->cursor.offset, x.pos);
         EXPECT_TRUE(w->hasRestoredGeometry());

@@ -363,7 +363,7 @@ TEST_F(EditorSearchDialog, CancelKeepsTheEditsAndHelpShowsTopicFive) {
             help->handle(help, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
         },
         [&] { dialog->handle(dialog, FXSEL(SEL_COMMAND, sve_search_dlg::ID_HELP), nullptr); });
-    EXPECT_EQ(shown, u"M1269");
+    EXPECT_EQ(shown, editor_test::expected_text16(1269));
 }
 
 // Types the pattern as text, case matched, into the Find dialog.

@@ -294,7 +294,7 @@ TEST(SectorSearch, ProgressAndCancel) {
     EXPECT_FALSE(s.find(0, 0));
     auto starts = s.rig.ui.calls_of("progressStart");
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].text, "M1267");
+    EXPECT_EQ(starts[0].text, editor_test::expected_text(1267));
     auto messages = s.rig.ui.calls_of("progressMessage");
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages[0].numbers[0], 8192);
@@ -328,7 +328,7 @@ TEST(SectorSearch, ReadFailureNamesTheSector) {
     EXPECT_FALSE(s.find(0, 0));
     auto boxes = s.rig.ui.calls_of("messageBox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "M1276 300");
+    EXPECT_EQ(boxes[0].text, editor_test::expected_text(1276, {300}));
     EXPECT_EQ(s.at(), std::make_pair(255u, 0u)) << "where the failed run began";
     EXPECT_EQ(s.rig.ui.calls_of("progressEnd").size(), 1u);
 }

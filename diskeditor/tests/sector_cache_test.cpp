@@ -317,10 +317,10 @@ TEST(SectorCache, ReadNamesTheSectorThatFailed) {
     const struct {
         const char* what;
         bool cached_unreadable;
-        const char* text;
+        uint32_t sector;  // the one the read-error box names
     } cases[] = {
-        {"cached sector unreadable", true, "M1276 12"},
-        {"transfer fails", false, "M1276 13"},
+        {"cached sector unreadable", true, 12},
+        {"transfer fails", false, 13},
     };
     for (const auto& c : cases) {
         editor_rig rig;
@@ -340,7 +340,7 @@ TEST(SectorCache, ReadNamesTheSectorThatFailed) {
         EXPECT_FALSE(cache_read(editor_test::the_editor(), rig.disk.get(), 10, buffer.data(), 5)) << c.what;
         auto boxes = rig.ui.calls_of("messageBox");
         ASSERT_EQ(boxes.size(), 1u) << c.what;
-        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].text, editor_test::expected_text(1276, {int64_t{c.sector}}));
         EXPECT_EQ(boxes[0].numbers, (std::vector<int64_t>{0, 1})) << "kind 0, one button";
     }
 }

@@ -669,7 +669,7 @@ TEST_F(StructureForms, PasteInTheForms) {
     r->at(0, 500);
     r->ui.clear();
     r->run(S::ID_PASTE);
-    EXPECT_EQ(r->boxes(), std::vector<std::string>{"M1029"});
+    EXPECT_EQ(r->boxes(), std::vector<std::string>{expected_text(1029)});
     const uint8_t* held = r->s->view->currentSector()->data();
     EXPECT_TRUE(std::equal(held + 494, held + 512, table.begin() + 494)) << "nothing pasted at 500";
     r->at(0, 494);
@@ -698,7 +698,7 @@ TEST_F(StructureForms, PasteInTheForms) {
     r->at(0, 500);
     r->ui.clear();
     r->run(S::ID_PASTE);
-    EXPECT_EQ(r->boxes(), std::vector<std::string>{"M1029"});
+    EXPECT_EQ(r->boxes(), std::vector<std::string>{expected_text(1029)});
     EXPECT_TRUE(r->ui.calls_of("askSave").empty());
 }
 

@@ -298,17 +298,18 @@ TEST_F(EditorValues, PlaceTextNamesCylinderHeadAndSector) {
     const struct {
         chs_address geometry;
         uint32_t sector;
-        const char* text;
+        const char* shown[4];  // the sector, cylinder, head and sector in the text
     } cases[] = {
-        {{63, 15, 1000}, 0, "M1274 0 0 0 1"},
-        {{63, 254, 1000}, 63, "M1274 63 0 1 1"},
-        {{63, 254, 1000}, 16065, "M1274 16,065 1 0 1"},
-        {{63, 254, 1000}, 62, "M1274 62 0 0 63"},
-        {{0, 15, 1000}, 77, "M1274 77 ? ? ?"},
+        {{63, 15, 1000}, 0, {"0", "0", "0", "1"}},
+        {{63, 254, 1000}, 63, {"63", "0", "1", "1"}},
+        {{63, 254, 1000}, 16065, {"16,065", "1", "0", "1"}},
+        {{63, 254, 1000}, 62, {"62", "0", "0", "63"}},
+        {{0, 15, 1000}, 77, {"77", "?", "?", "?"}},
     };
     for (const auto& c : cases) {
         disk->geometry = c.geometry;
-        EXPECT_EQ(utf8(position_text(disk.get(), c.sector)), c.text);
+        EXPECT_EQ(utf8(position_text(disk.get(), c.sector)),
+                  editor_test::expected_text(1274, {c.shown[0], c.shown[1], c.shown[2], c.shown[3]}));
     }
 }
 
