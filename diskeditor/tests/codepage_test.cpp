@@ -27,8 +27,8 @@ TEST(CodePages, ListsFromTheMessageTable) {
     EXPECT_EQ(codepage_index_by_name(pages, "windows-1252"), 1);
     EXPECT_EQ(codepage_index_by_name(pages, "WINDOWS-1252"), -1) << "names compare byte-wise";
     EXPECT_EQ(codepage_index_by_name(pages, "UTF-16LE"), 3);
-    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"Western")), 1);
-    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"western")), -1);
+    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"Western European")), 1);
+    EXPECT_EQ(codepage_index_by_title(pages, FXWString(u"western european")), -1);
     EXPECT_NE(codepage_converter(pages, 0), nullptr);
     EXPECT_EQ(codepage_converter(pages, 2), nullptr) << "no-such-cp does not open";
     EXPECT_EQ(codepage_converter(pages, 4), nullptr);

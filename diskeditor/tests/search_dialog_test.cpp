@@ -64,8 +64,8 @@ constexpr FXint key_end = 0xFF57;
 constexpr FXint key_right = 0xFF53;
 
 // The code pages of the tests' message file, by position.
-constexpr int32_t cp_oem = 0;      // ibm-437, "OEM US"
-constexpr int32_t cp_western = 1;  // windows-1252, "Western"
+constexpr int32_t cp_oem = 0;      // ibm-437, "OEM United States"
+constexpr int32_t cp_western = 1;  // windows-1252, "Western European"
 constexpr int32_t cp_utf16 = 3;    // UTF-16LE, "Unicode"
 
 std::vector<uint8_t> bytes_of(const sve_pattern& p) {
@@ -247,24 +247,24 @@ TEST_F(EditorSearchDialog, TextAndBytesFollowTheLastChangedThroughTheCodePage) {
     type_into(dialog->getTextField(), u"\u00e9");
     EXPECT_EQ(bytes_of(p), std::vector<uint8_t>{0xE9});
     EXPECT_TRUE(p.textIsSource);
-    choose(u"OEM US");
+    choose(u"OEM United States");
     EXPECT_EQ(p.codePage, cp_oem);
     EXPECT_EQ(bytes_of(p), std::vector<uint8_t>{0x82}) << "the same text in new bytes";
     EXPECT_EQ(text(), u"\u00e9");
 
-    choose(u"Western");
+    choose(u"Western European");
     dialog->getHexField()->setCursor(p.length, false);
     key(dialog->getHexField(), key_backspace);
     key(dialog->getHexField(), key_backspace);
     type_into(dialog->getHexField(), u"E9");
     EXPECT_FALSE(p.textIsSource);
     EXPECT_EQ(text(), u"\u00e9") << "bytes show at once as text";
-    choose(u"OEM US");
+    choose(u"OEM United States");
     EXPECT_EQ(bytes_of(p), std::vector<uint8_t>{0xE9}) << "the same bytes";
     EXPECT_EQ(text(), u"\u0398") << "in new text";
 
     type_into(dialog->getHexField(), u"C3");
-    choose(u"Western");
+    choose(u"Western European");
     EXPECT_EQ(text(), u"\u00e9\u00c3");
 }
 
@@ -336,7 +336,7 @@ TEST_F(EditorSearchDialog, OpensWithTheControlsOfThePatternAndTheTextSelected) {
     open(cp_western);
     EXPECT_EQ(text(), u"AB");
     EXPECT_TRUE(dialog->getMatchCaseButton()->getCheck());
-    EXPECT_EQ(text_of(dialog->getCodePageBox()->getText()), u"Western");
+    EXPECT_EQ(text_of(dialog->getCodePageBox()->getText()), u"Western European");
     EXPECT_EQ(dialog->getCodePageBox()->getNumItems(), 3) << "the code pages whose converters opened";
     type_into(dialog->getTextField(), u"x");
     EXPECT_EQ(text(), u"x") << "typing replaces the selected text";

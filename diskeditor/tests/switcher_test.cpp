@@ -43,7 +43,7 @@ TEST(Switcher, EncodingsByTitle) {
         const char16_t* title;
         int32_t index;
     };
-    const row rows[] = {{u"Western", 1}, {u"Nope", -1}, {u"OEM US", 0}, {nullptr, -1}};
+    const row rows[] = {{u"Western European", 1}, {u"Nope", -1}, {u"OEM United States", 0}, {nullptr, -1}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.index);
         s->handle(s, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING), const_cast<char16_t*>(r.title));
@@ -103,7 +103,7 @@ void signed_sector_zero(editor_screen& e) { e.disks.poke(0, 510, {0x55, 0xAA}); 
 TEST(SwitcherSettings, SavedWhenTheWindowGoes) {
     editor_screen e;
     sve_switcher* s = e.open(2, 1000, 5, 17, 72, 20, 0, nullptr, u"SWITCHER");
-    s->handle(s, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING), const_cast<char16_t*>(u"Western"));
+    s->handle(s, FXSEL(SEL_COMMAND, sve_switcher::ID_ENCODING), const_cast<char16_t*>(u"Western European"));
     e.close(s);
     FXRegistry& reg = e.h.app().reg();
     EXPECT_EQ(reg.readUnsignedEntry(u"SWITCHER", u"DiskNum", 99), 1u);
