@@ -73,8 +73,11 @@ bool select_sorted(std::uint32_t disk, std::uint32_t begin) {
     }
 }
 
-app_world::app_world(const std::string& layout, std::uint32_t width, std::uint32_t height)
-    : messages_(recover_messages), env_(layout, width, height) {
+app_world::app_world(const std::string& layout, std::uint32_t width, std::uint32_t height,
+                     const std::string& message_file)
+    : messages_(message_file.empty() ? std::make_unique<test_message_table>(recover_messages)
+                                     : std::make_unique<test_message_table>(recover_messages, message_file)),
+      env_(layout, width, height) {
     app_ = env_.start<ListApp>(u"recover");
     shell_ = new FXShell(app_.get(), 0, 0, 0, FXint(width), FXint(height));
     tktest::bring_up(*shell_);

@@ -1,8 +1,8 @@
 #pragma once
 // The partition and disk lists' world for tests: disk images made by sfdisk
 // and the file systems' own mkfs, the model opened on them, a message
-// table whose texts name their numbers ("M992"), and the lists in a
-// framework application on the stand-in screen.
+// table whose texts name their numbers ("M992") or the program's own
+// texts, and the lists in a framework application on the stand-in screen.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,10 +58,13 @@ public:
 };
 
 // A framework application on the stand-in screen with a shell that covers
-// the screen, and the message table.
+// the screen, and the message table: the texts of the compiled message file
+// at message_file when one is named (a picture for a person shows what a
+// user reads), else texts that name their numbers.
 class app_world {
 public:
-    explicit app_world(const std::string& layout = "16", std::uint32_t width = 640, std::uint32_t height = 480);
+    explicit app_world(const std::string& layout = "16", std::uint32_t width = 640, std::uint32_t height = 480,
+                       const std::string& message_file = "");
     ~app_world();
     app_world(const app_world&) = delete;
     app_world& operator=(const app_world&) = delete;
@@ -75,7 +78,7 @@ public:
     void run_until_idle();
 
 private:
-    test_message_table messages_;
+    std::unique_ptr<test_message_table> messages_;
     fwtest::app_env env_;
     std::unique_ptr<ListApp> app_;
     FXShell* shell_ = nullptr;

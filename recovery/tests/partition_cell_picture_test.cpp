@@ -16,6 +16,7 @@
 #include "toolkit/FXDCWindow.h"
 #include "toolkit/FXImage.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct PartitionCellPicture : testing::Test {
 
     void SetUp() override {
         tktest::use_shipped_font();
-        world = std::make_unique<app_world>("32", 640, 480);
+        world = std::make_unique<app_world>("32", 640, 480, testsupport::beside_program(RECOVER_MESSAGES));
         view = new FXQPartitionView(world->shell(), NULL, 0, 0);
         view->position(0, 400, 10, 10);
         world->settle(*view);

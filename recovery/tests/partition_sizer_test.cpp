@@ -21,6 +21,7 @@
 #include "toolkit/FXFont.h"
 #include "toolkit/FXRegistry.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct PartitionSizer : testing::Test {
         disk = disk_at(1);
         // Texts in the programs' own font, for the screenshot.
         tktest::use_shipped_font();
-        world = std::make_unique<app_world>("32", 640, 480);
+        world = std::make_unique<app_world>("32", 640, 480, testsupport::beside_program(RECOVER_MESSAGES));
     }
     // A new partition planned in the unallocated rest of the extended
     // partition (logical), or in the free area before the first partition.

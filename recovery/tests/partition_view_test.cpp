@@ -17,6 +17,7 @@
 #include "toolkit/FXFont.h"
 #include "toolkit/fxkeysyms.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 #include "graphics/input/mouse_testing.h"
 
 namespace partition_view_test {
@@ -50,7 +51,7 @@ struct PartitionView : testing::Test {
         disk = disk_at(1);
     }
     FXQPartitionView* make(FXuint options, FXint width = 600) {
-        if (!world) world = std::make_unique<app_world>("32", 640, 480);
+        if (!world) world = std::make_unique<app_world>("32", 640, 480, testsupport::beside_program(RECOVER_MESSAGES));
         auto* view = new FXQPartitionView(world->shell(), &target, 7, options);
         view->setDisk(disk);
         view->position(10, 10, width, view->getDefaultHeight(width));
@@ -218,7 +219,7 @@ struct TipView : FXQPartitionView {
 };
 
 TEST_F(PartitionView, TheTipNamesTheCellUnderThePointer) {
-    world = std::make_unique<app_world>("32", 640, 480);
+    world = std::make_unique<app_world>("32", 640, 480, testsupport::beside_program(RECOVER_MESSAGES));
     auto* view = new TipView(world->shell(), &target, 7, ALL);
     view->setDisk(disk);
     view->position(10, 10, 600, view->getDefaultHeight(600));

@@ -20,6 +20,7 @@
 #include "toolkit/fox/FXHorizontalFrame.h"
 #include "toolkit/fox/FXVerticalFrame.h"
 #include "toolkit/tests/shipped_font.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct WizardSetColor : testing::Test {
 
     void SetUp() override {
         tktest::use_shipped_font();
-        world = std::make_unique<app_world>("32", 640, 480);
+        world = std::make_unique<app_world>("32", 640, 480, testsupport::beside_program(RECOVER_MESSAGES));
         world->app().reg().deleteSection(text(u"SETTINGS"));
     }
     // The three subitems of the search page, in one row.
