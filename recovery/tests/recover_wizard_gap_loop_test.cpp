@@ -29,6 +29,7 @@
 #include "toolkit/tests/shipped_font.h"
 #include "tools/testsupport/devfs_tree.h"
 #include "tools/testsupport/loop_device.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(RecoverWizardNumberGap, EachDiskPageShowsOneRowPerDiskWithItsOwnPartitions)
     tree.add({"disc2", devfs_test::link_kind::scsi, 1, 0, 0, 0, l2.path()});
 
     tktest::use_shipped_font();
-    test_message_table messages(recover_messages);
+    test_message_table messages(recover_messages, testsupport::beside_program(RECOVER_MESSAGES));
     fwtest::app_env env("32", 640, 480);
     open_log opens;
     bios_map_testing::reset();
