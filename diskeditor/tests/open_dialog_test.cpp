@@ -204,12 +204,6 @@ TEST(EditorOpenDialog, ChoosingOnTheMapSetsTheArea) {
 }
 
 TEST(EditorOpenDialog, Screenshot) {
-    const editor_test::message_overrides texts({{308, u"Sector Editor"},
-                                                {979, u"{0} \u2013 Open"},
-                                                {161, u"Choose a disk, a partition or a free area:"},
-                                                {106, u"OK"},
-                                                {80, u"Cancel"},
-                                                {97, u"Help"}});
     open_rig r;
     sve_open_dlg* d = r.open();
     r.click(d, r.box_at(d, 0, primary_begin));
