@@ -42,6 +42,18 @@ function(subsystem_tests exe)
   endif()
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_LIBS} ${support} GTest::gtest_main GTest::gmock)
+  # The sanitizer build spends most of its compile time on the test sources,
+  # whose test bodies and assertion macros expand into far more code than the
+  # libraries they drive, and most of that on UBSan's calls to its reporting
+  # handlers. Their code keeps AddressSanitizer and every UBSan check but the
+  # dynamic-type one (which needs the handlers), and a failed check there
+  # stops the test at once with an illegal instruction in place of a report:
+  # the failing line is then found from the core or under a debugger. The
+  # libraries keep the full checks with their reports. Line tables are what
+  # a sanitizer's stack needs of the test code.
+  if(SANITIZE)
+    target_compile_options(${exe} PRIVATE -fno-sanitize=vptr -fsanitize-undefined-trap-on-error -g1)
+  endif()
   # Tools the tests run, and where tests leave what a person should look at
   # (screenshots). Two properties of one value each: a list-valued property
   # would be flattened on its way to CTest.
