@@ -9,7 +9,12 @@
 BUILD ?= build
 DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON
+# Debug information of the sanitizer build: whole by default; CI asks for
+# line tables only (DEBUG_INFO=-g1), all that a sanitizer's report needs,
+# which compiles a good deal faster.
+DEBUG_INFO ?= -g
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DDEVICE_FENCE=ON \
+               '-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)' '-DCMAKE_C_FLAGS_DEBUG=$(DEBUG_INFO)'
 # ccache (tools/setup installs it) makes rebuilds cheap; looked for when a
 # recipe runs, after setup, so the first build fills the cache. The compile lines
 # name the tree by relative paths under CCACHE_BASEDIR, and none holds a path
@@ -64,11 +69,14 @@ native: setup
 # device fence: they run only inside the image), with their ".dat" archives,
 # packed into $(RESCUE_BUILD)/rescue/rescue.cpio.gz with Debian's kernel,
 # busybox and gpm; beside it the kernel as `vmlinux` for a PVH boot.
-# A program whose sources are not in the tree yet is left out.
+# A program whose sources are not in the tree yet is left out. Optimised at
+# -O2, the level of the distribution's own programs, which compiles faster
+# than the release default.
 rescue:
 	@tools/setup rescue
 	cmake -S . -B $(RESCUE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=OFF -DSANITIZE=OFF \
-	      -DBUILD_TESTING=OFF -DSTATIC_PROGRAMS=ON $(LAUNCHER)
+	      -DBUILD_TESTING=OFF -DSTATIC_PROGRAMS=ON $(LAUNCHER) \
+	      '-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG' '-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG'
 	targets=$$(for t in $(RESCUE_PROGRAMS); do \
 	             ninja -C $(RESCUE_BUILD) -t targets all | grep -q "^$$t:" && echo $$t; done); \
 	  cmake --build $(RESCUE_BUILD) -j $(JOBS) --target $$targets
