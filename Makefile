@@ -47,10 +47,10 @@ build: setup
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Quiet: the build's output goes to $(DEMO_BUILD)/build.log and is shown only
-# when the build fails.
+# Quiet: setup says only why it waits or fails (on stderr); the build's output
+# goes to $(DEMO_BUILD)/build.log and is shown only when the build fails.
 demo:
-	@out=$$(tools/setup 2>&1) || { echo "$$out"; exit 1; }
+	@out=$$(tools/setup) || { echo "$$out"; exit 1; }
 	@echo "demo: building $(DEMO_TARGETS) (Release) in $(DEMO_BUILD)"
 	@mkdir -p $(DEMO_BUILD)
 	@{ cmake -S . -B $(DEMO_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEVICE_FENCE=ON -DBUILD_TESTING=OFF $(LAUNCHER) && \
