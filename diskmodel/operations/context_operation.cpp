@@ -519,10 +519,8 @@ void context_undelete(OperationContext& c) {
     partition_record_refresh(*o.record);
     o.descriptor = a->descriptor;
     bool found = a->descriptor.fs != resizer::kKindNone;
-    if (found) {
-        o.place_size = undelete_size(o, *d, a->descriptor, uint32_t(room - 1));
-        a->descriptor.size = o.place_size;
-    }
+    if (found || !o.size) o.place_size = undelete_size(o, *d, a->descriptor, uint32_t(room - 1));
+    if (found) a->descriptor.size = o.place_size;
     o.descriptor.drive = d;
     o.descriptor.begin = o.place_begin;
     o.descriptor.size = o.place_size;

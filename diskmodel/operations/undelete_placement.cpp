@@ -53,14 +53,18 @@ std::optional<sector_span> undelete_room(const stddisk& disk, uint32_t begin, ui
 
 uint32_t undelete_size(const ContextOperation& o, stddisk& disk, const resizer::PartitionDescriptor& found,
                        uint32_t room_last) {
-    const uint64_t room = uint64_t(room_last) - o.place_begin + 1;
-    uint32_t size = found.fs_size;
+    const uint32_t room = room_last - o.place_begin + 1;
+    uint32_t end = room_last;
+    if (found.fs == resizer::kKindNone)
+        return lba_align(step_round_down_cylinder_end, end, o.geometry) && end >= o.place_begin
+                   ? end - o.place_begin + 1
+                   : room;
     if (found.fs == resizer::kKindNTFS) {
         // Its last sector holds the boot sector's copy: it never grows.
         const uint32_t own = ntfs_own_size(disk, o.place_begin);
-        return own >= size && own <= room ? own : size;
+        return own >= found.fs_size && own <= room ? own : found.fs_size;
     }
-    uint32_t end = o.place_begin + size - 1;
-    if (lba_align(step_cylinder_end, end, o.geometry) && end <= room_last) size = end - o.place_begin + 1;
-    return size;
+    end = o.place_begin + found.fs_size - 1;
+    if (lba_align(step_cylinder_end, end, o.geometry) && end <= room_last) return end - o.place_begin + 1;
+    return found.fs_size;
 }

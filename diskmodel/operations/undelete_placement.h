@@ -28,5 +28,7 @@ std::optional<sector_span> undelete_room(const stddisk& disk, uint32_t begin, ui
 
 // The size of the partition restored for the file system found at the
 // operation's placement begin, inside the room that ends at `room_last`.
+// Where no file system was found, the room up to its last cylinder end,
+// as the free area has it.
 uint32_t undelete_size(const ContextOperation& o, stddisk& disk, const resizer::PartitionDescriptor& found,
                        uint32_t room_last);
