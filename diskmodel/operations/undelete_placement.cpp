@@ -35,10 +35,12 @@ bool in_free_area(const stddisk& disk, uint32_t lba) {
 uint32_t ntfs_own_size(stddisk& disk, uint32_t begin) {
     std::array<uint8_t, 4096> sector{};
     uint32_t done = 0;
-    if (disk.sector_size > sector.size() || !disk.transfer(disk_read, begin, sector.data(), 1, done) || done != 1)
+    if (disk.sector_size > sector.size() || !disk.transfer(disk_read, begin, sector.data(), 1, done) ||
+        done != 1)
         return 0;
     const ntfs_boot_head* head = RecordAt<ntfs_boot_head>(sector.data(), 0);
-    if (std::memcmp(head->oem, "NTFS    ", sizeof head->oem) != 0 || head->sectors.get() >= UINT32_MAX) return 0;
+    if (std::memcmp(head->oem, "NTFS    ", sizeof head->oem) != 0 || head->sectors.get() >= UINT32_MAX)
+        return 0;
     return uint32_t(head->sectors.get() + 1);
 }
 

@@ -31,7 +31,8 @@ struct volume_kind {
 inline const volume_kind fat16_volume{"fat16", kind_fat16, {"4", "6", "e"}, "fsck.fat -n \"$0\""};
 inline const volume_kind ntfs_volume{"ntfs", kind_ntfs, {"7"}, "ntfsfix -n \"$0\""};
 inline const volume_kind ext2_volume{"ext2", kind_ext2, {"83"}, "e2fsck -fn \"$0\""};
-inline const volume_kind reiserfs_volume{"reiserfs", kind_reiserfs, {"83"}, "reiserfsck --check -y -q \"$0\""};
+inline const volume_kind reiserfs_volume{
+    "reiserfs", kind_reiserfs, {"83"}, "reiserfsck --check -y -q \"$0\""};
 
 // The file every FAT volume holds, and its text.
 inline const char* const kept_file = "KEPT.TXT";
@@ -42,15 +43,17 @@ inline std::string kept_text(uint32_t start) { return "the volume at " + std::to
 // file.
 inline std::string volume_at(const volume_kind& k, uint32_t start, uint32_t size) {
     const std::string s = std::to_string(start), n = std::to_string(size);
-    const std::string region = "R=\"$(dirname \"$IMG\")/region.img\"; rm -f \"$R\"; truncate -s $((" + n +
-                               "*512)) \"$R\"\n";
-    const std::string put = "dd if=\"$R\" of=\"$IMG\" bs=512 seek=" + s + " conv=notrunc,sparse status=none\n"
+    const std::string region =
+        "R=\"$(dirname \"$IMG\")/region.img\"; rm -f \"$R\"; truncate -s $((" + n + "*512)) \"$R\"\n";
+    const std::string put = "dd if=\"$R\" of=\"$IMG\" bs=512 seek=" + s +
+                            " conv=notrunc,sparse status=none\n"
                             "rm \"$R\"\n";
     if (&k == &fat16_volume) {
         const std::string kept = "\"$(dirname \"$IMG\")/" + std::string(kept_file) + "\"";
-        return "mkfs.fat -F 16 --offset " + s + " \"$IMG\" " + std::to_string(size / 2) + " >/dev/null 2>&1\n" +
-               "printf 'the volume at " + s + "\\n' > " + kept + "\n" + "mcopy -i \"$IMG@@" +
-               std::to_string(uint64_t(start) * 512) + "\" " + kept + " ::/" + kept_file + "\n";
+        return "mkfs.fat -F 16 --offset " + s + " \"$IMG\" " + std::to_string(size / 2) +
+               " >/dev/null 2>&1\n" + "printf 'the volume at " + s + "\\n' > " + kept + "\n" +
+               "mcopy -i \"$IMG@@" + std::to_string(uint64_t(start) * 512) + "\" " + kept + " ::/" +
+               kept_file + "\n";
     }
     if (&k == &ntfs_volume)
         return region + "mkntfs -F -q -Q -s 512 -p " + s + " -H 16 -S 63 \"$R\" >/dev/null 2>&1\n" + put;
@@ -89,8 +92,7 @@ inline deleted_partition primaries_disk(const testsupport::temp_dir& dir, const 
                                         int deleted, const volume_kind& kind) {
     const uint32_t starts[] = {2048, 104448, 206848}, size = 102400;
     std::string script;
-    for (int n = 1; n <= 3; ++n)
-        script += volume_at(n == deleted ? kind : fat16_volume, starts[n - 1], size);
+    for (int n = 1; n <= 3; ++n) script += volume_at(n == deleted ? kind : fat16_volume, starts[n - 1], size);
     const std::string image = lost_image(dir, image_name, aligned_disk_sectors, script);
     auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
                                       "label: dos\n"
@@ -118,7 +120,8 @@ inline deleted_partition logicals_disk(const testsupport::temp_dir& dir, const s
                                       "label: dos\n"
                                       "start=2048,size=102400,type=6\n"
                                       "start=104448,type=5\n"
-                                      "size=51200,type=6\nsize=51200,type=6\nsize=51200,type=6\n", true);
+                                      "size=51200,type=6\nsize=51200,type=6\nsize=51200,type=6\n",
+                                      true);
     EXPECT_EQ(w.status, 0) << w.err;
     shell(image, "sfdisk -q --no-reread --no-tell-kernel --delete \"$IMG\" 6 >/dev/null 2>&1\n");
     EXPECT_EQ(dumped_rows(image).size(), 4u);
