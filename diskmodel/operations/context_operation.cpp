@@ -19,6 +19,7 @@
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/operations/partition_commands.h"
 #include "diskmodel/operations/partition_create.h"
+#include "diskmodel/operations/undelete_placement.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
@@ -444,7 +445,8 @@ void context_recompute(OperationContext& c) {
     const kept_begin keep = begin_kept(o);
     bool removed_here = ch && !ch->removed;
     if (removed_here) ch->set_removed(true);
-    std::optional<sector_span> area = find_free_area(o, *d, edited_span(o, *d));
+    std::optional<sector_span> area =
+        o.undelete ? undelete_room(*d, o.begin, o.size) : find_free_area(o, *d, edited_span(o, *d));
     if (d->gpt) {
         // Its MBR only protects the real table: no partition goes there.
         c.last_error = api_not_writable;
@@ -517,10 +519,8 @@ void context_undelete(OperationContext& c) {
     partition_record_refresh(*o.record);
     o.descriptor = a->descriptor;
     bool found = a->descriptor.fs != resizer::kKindNone;
-    if (found) {
-        o.place_size = round_size(o, a->descriptor.fs_size, false);
-        a->descriptor.size = o.place_size;
-    }
+    if (found || !o.size) o.place_size = undelete_size(o, *d, a->descriptor, uint32_t(room - 1));
+    if (found) a->descriptor.size = o.place_size;
     o.descriptor.drive = d;
     o.descriptor.begin = o.place_begin;
     o.descriptor.size = o.place_size;

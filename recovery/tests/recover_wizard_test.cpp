@@ -32,6 +32,7 @@
 #include "recovery/FXQWizardDiskSubitems.h"
 #include "recovery/recover_app.h"
 #include "recovery/recover_wizard.h"
+#include "recovery/tests/aligned_disk.h"
 #include "recovery/tests/lost_volumes.h"
 #include "toolkit/FXButton.h"
 #include "toolkit/FXColorWell.h"
@@ -532,6 +533,34 @@ TEST_F(RecoverWizard, TheRunPutsTheFindsOnTheDiskAndShowsTheFinishDialog) {
     ASSERT_EQ(dump.status, 0) << dump.err;
     EXPECT_NE(dump.out.find("start=        1008, size=       16128, type=4"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("start=       40320, size=       16128, type=83"), std::string::npos) << dump.out;
+}
+
+// A disk laid out on 1 MiB boundaries whose middle partition was deleted:
+// the automatic road finds it, and the run puts it back of its kind's
+// type, holding its volume and ending before the next partition.
+TEST_F(RecoverWizard, TheRunBringsBackAPartitionDeletedBetweenTwoOthers) {
+    const deleted_partition p = primaries_disk(dir, "aligned.img", 2, fat16_volume);
+    start({dir.file("aligned.img")});
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SEARCH);
+    ASSERT_EQ(wizard->found.size(), 1u);
+    EXPECT_EQ(wizard->found[0].start, p.start);
+    next();
+    next();
+    ASSERT_EQ(wizard->getCurrentPage(), recover_wizard::PAGE_SCHEDULE);
+    {
+        ModalAnswers answers(app.get(), [&](FXWindow* box) {
+            if (dynamic_cast<FXQFinishDialog*>(box))
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            else
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        next();
+        EXPECT_EQ(answers.titles, std::vector<std::u16string>{msg(1039) + msg(1368) + msg(368)})
+            << "the finish dialog alone: the run succeeded";
+    }
+    expect_restored(dir, dir.file("aligned.img"), p);
 }
 
 TEST_F(RecoverWizard, ThePendingDialogCarriesTheProgramsTitle) {

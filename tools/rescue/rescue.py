@@ -373,9 +373,11 @@ def recover_image(ctx):
     return image, (fat, size), (ext, size), (swap, swap_size)
 
 
-def scenario_recover(ctx):
-    image, fat, ext, swap = recover_image(ctx)
-    m = ctx.boot("recover", "recover", image)
+def recover_automatic(ctx, name, image, finds):
+    """Drives recover's automatic road over `image` in the machine `name`:
+    the search must report `finds` partitions, the run must succeed and the
+    program end with 0."""
+    m = ctx.boot(name, "recover", image)
     try:
         m.wait(r"^APP-START$", 0, BOOT_TIMEOUT)
         at, wins, _ = m.shown(r"^PAGE 0$", 0)
@@ -386,9 +388,9 @@ def scenario_recover(ctx):
         m.next(wins)
         at, wins, _ = m.shown(r"^PAGE 3$", at)
         end, found = m.wait(r"^SEARCH-END (\d+)$", m.matched, 180)
-        if found.group(1) != "3":
+        if found.group(1) != str(finds):
             m.shot("search")
-            raise ScenarioFailed("the search found %s partitions, not 3" % found.group(1))
+            raise ScenarioFailed("the search found %s partitions, not %d" % (found.group(1), finds))
         idle, _ = m.wait(r"^IDLE$", max(end + 1, at - 1))
         at = idle + 1
         m.shot("search")
@@ -413,12 +415,29 @@ def scenario_recover(ctx):
         raise
     m.stop()
 
-    dump = run(["sfdisk", "-d", image])
+
+def table_rows(image):
+    """start -> (number, size, type) of the partitions sfdisk dumps."""
     rows = {}
-    for line in dump.splitlines():
+    for line in run(["sfdisk", "-d", image]).splitlines():
         mm = re.match(r"^\S+?(\d+) : start=\s*(\d+), size=\s*(\d+), type=(\w+)", line)
         if mm:
             rows[int(mm.group(2))] = (int(mm.group(1)), int(mm.group(3)), mm.group(4).lower())
+    return rows
+
+
+def check_table(image):
+    status, said = run_status(["sfdisk", "-V", image])
+    if status != 0 or "problem" in said.lower() and "no problems" not in said.lower():
+        raise ScenarioFailed("sfdisk -V: " + said)
+
+
+def scenario_recover(ctx):
+    image, fat, ext, swap = recover_image(ctx)
+    recover_automatic(ctx, "recover", image, 3)
+
+    dump = run(["sfdisk", "-d", image])
+    rows = table_rows(image)
     expect = [(fat, {"4", "6", "e"}, False), (ext, {"83"}, False), (swap, {"82"}, True)]
     for (start, size), types, logical in expect:
         if start not in rows:
@@ -426,9 +445,7 @@ def scenario_recover(ctx):
         number, got_size, kind = rows[start]
         if got_size != size or kind not in types or (number >= 5) != logical:
             raise ScenarioFailed("the partition at %d is wrong:\n%s" % (start, dump))
-    status, said = run_status(["sfdisk", "-V", image])
-    if status != 0 or "problem" in said.lower() and "no problems" not in said.lower():
-        raise ScenarioFailed("sfdisk -V: " + said)
+    check_table(image)
     status, said = run_status(["fsck.fat", "-n", cut(image, *fat, os.path.join(ctx.workdir, "fat.img"))])
     if status != 0:
         raise ScenarioFailed("fsck.fat: " + said)
@@ -439,6 +456,60 @@ def scenario_recover(ctx):
                                cut(image, *swap, os.path.join(ctx.workdir, "swap.img"))])
     if said.strip() != "swap":
         raise ScenarioFailed("blkid: " + said)
+
+
+ALIGNED_STARTS = (2048, 104448, 206848)
+ALIGNED_SIZE = 102400
+
+
+def aligned_image(ctx):
+    """256 MiB laid out as today's tools lay out a disk: three FAT16
+    primaries of 50 MiB on 1 MiB boundaries, back to back, each holding a
+    file of seeded bytes; then the middle one is deleted from the table.
+    Its volume ends between two cylinder ends, right where the next
+    partition begins."""
+    image = os.path.join(ctx.workdir, "disk.img")
+    with open(image, "wb") as f:
+        f.truncate(256 * MiB)
+    table = "label: dos\nunit: sectors\n" + "".join(
+        "start=%d, size=%d, type=6\n" % (start, ALIGNED_SIZE) for start in ALIGNED_STARTS)
+    run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", image], input=table)
+    for i, start in enumerate(ALIGNED_STARTS):
+        run(["mkfs.fat", "-F", "16", "--offset", str(start), "-n", "VOLUME%d" % i, image, str(ALIGNED_SIZE // 2)])
+        path = os.path.join(ctx.workdir, "file%d.bin" % i)
+        with open(path, "wb") as f:
+            f.write(seeded_bytes(20 + i, 300000))
+        run(["mcopy", "-i", "%s@@%d" % (image, start * SECTOR), path, "::/"])
+    run(["sfdisk", "-q", "--no-reread", "--no-tell-kernel", "--delete", image, "2"])
+    return image
+
+
+def scenario_recover_aligned(ctx):
+    image = aligned_image(ctx)
+    recover_automatic(ctx, "recover-aligned", image, 1)
+
+    dump = run(["sfdisk", "-d", image])
+    rows = table_rows(image)
+    for i, start in enumerate(ALIGNED_STARTS):
+        if start not in rows:
+            raise ScenarioFailed("no partition at %d:\n%s" % (start, dump))
+        number, size, kind = rows[start]
+        # Whole, of its kind's type, primary, and ending where the next
+        # partition begins (or inside the same cylinder at the disk's end).
+        if kind not in {"4", "6", "e"} or number > 4 or size < ALIGNED_SIZE or (
+                i + 1 < len(ALIGNED_STARTS) and start + size > ALIGNED_STARTS[i + 1]):
+            raise ScenarioFailed("the partition at %d is wrong:\n%s" % (start, dump))
+    check_table(image)
+    for i, start in enumerate(ALIGNED_STARTS):
+        volume = cut(image, start, rows[start][1], os.path.join(ctx.workdir, "volume%d.img" % i))
+        status, said = run_status(["fsck.fat", "-n", volume])
+        if status != 0:
+            raise ScenarioFailed("fsck.fat of the volume at %d: %s" % (start, said))
+        out = os.path.join(ctx.workdir, "out%d.bin" % i)
+        run(["mcopy", "-i", volume, "::/file%d.bin" % i, out])
+        if read_file(out) != seeded_bytes(20 + i, 300000):
+            raise ScenarioFailed("the file of the volume at %d differs" % start)
+        os.unlink(volume)
 
 
 def needs_wiper(ctx):
@@ -839,6 +910,7 @@ SCENARIOS = [
     ("2 wipe one partition", scenario_wipe_partition),
     ("3 cancel at 16 bits per pixel", scenario_cancel_16bpp),
     ("4 recover, automatic", scenario_recover),
+    ("5 recover a partition deleted between two, 1 MiB-aligned", scenario_recover_aligned),
 ]
 
 
@@ -881,7 +953,8 @@ def main():
 
 def scenario_name(scenario):
     return {scenario_wipe_disk: "wipe-disk", scenario_wipe_partition: "wipe-partition",
-            scenario_cancel_16bpp: "cancel", scenario_recover: "recover"}[scenario]
+            scenario_cancel_16bpp: "cancel", scenario_recover: "recover",
+            scenario_recover_aligned: "recover-aligned"}[scenario]
 
 
 def last_shot(out, name):
