@@ -17,8 +17,9 @@ dump:
   disk-differs-from-dump      the disk after the commit (sfdisk, and a fresh
                               dump) is not the view before it;
   progress-differs-from-plan  the commit's steps are not the listed ones;
-  untouched-partition-changed a partition that no listed operation names
-                              lost its place or its bytes;
+  untouched-partition-lost, untouched-partition-changed
+                              a partition that no listed operation names
+                              lost its place, or its bytes;
   refused-parameter-changes-result
                               the script without a line that dactl refused
                               gives another view or another disk;
@@ -60,7 +61,8 @@ import partition_scripts  # noqa: E402
 SECTOR = 512
 BLOCK = 1 << 16
 CLASSES = ["sanitizer", "crash", "hang", "dry-run-wrote", "commit-error-after-writing", "disk-differs-from-dump",
-           "progress-differs-from-plan", "untouched-partition-changed", "refused-parameter-changes-result",
+           "progress-differs-from-plan", "untouched-partition-lost", "untouched-partition-changed",
+           "refused-parameter-changes-result",
            "parted-refuses", "sfdisk-refuses", "primary-inside-extended", "fs-damaged", "model-misreads-disk"]
 RERUNS = 3  # refused lines taken out one at a time, at most
 
@@ -147,6 +149,7 @@ class Case:
         self.refused = 0
         self.broken = False
         self.disk = None
+        self.layout = ""  # sfdisk -d of the disk as made
         self.lines = []
         self.record = []  # (title, text) of the runs, for the reproducer
 
@@ -264,8 +267,13 @@ def volume_verdict(image, begin, size, scratch, expected):
 def judge_volumes(case, disk, o, work):
     expected = {v.name: disk.known_bytes(v) for v in disk.volumes}
     originals = {v.name: v for v in disk.volumes}
+    # A volume made anew (a format, a new partition) holds no known file,
+    # whatever label it was given.
+    fresh = [(int(f["begin"]), int(f["begin"]) + int(f["size"]))
+             for k, f in J.parse_plan(o.commit.out) if k in ("format", "create")]
     for e in J.table_rows(o.table):
-        label, verdict = volume_verdict(o.image, e["start"], e["size"], work, expected)
+        made = any(b < e["start"] + e["size"] and e["start"] < end for b, end in fresh)
+        label, verdict = volume_verdict(o.image, e["start"], e["size"], work, {} if made else expected)
         if not verdict:
             continue
         # A volume that failed before the script is the fixture's fault.
@@ -307,6 +315,7 @@ def judge_case(a, index):
         if status != 0:
             case.skipped = "the disk could not be made: " + out[-500:]
             return case
+        case.layout = run(["sfdisk", "-d", "d.img"], timeout=60, cwd=work)[1]
         parted, sfdisk = table_readers(image)
         if parted or sfdisk:
             case.skipped = "the tools refuse the made disk: %s %s" % (parted, sfdisk)
@@ -331,7 +340,8 @@ def judge_case(a, index):
         case.record = [("the first dump", first.out), ("the dry run's output", o.dry.out + o.dry.err),
                        ("the commit run's output", o.commit.out + o.commit.err),
                        ("the dump after the commit", o.after.out),
-                       ("sfdisk -d after the commit", run(["sfdisk", "-d", o.image], timeout=60)[1])]
+                       ("sfdisk -d after the commit",
+                        run(["sfdisk", "-d", os.path.basename(o.image)], timeout=60, cwd=work)[1])]
         if digest(image) != image_hash:
             case.add("dry-run-wrote", "the run without commit changed d.img")
         judge_commit(case, o, lines, image_hash)
@@ -374,7 +384,7 @@ def judge_places(case, o, parts0, hashes0):
             continue
         b, s = int(p["begin"]), int(p["size"])
         if (b, s) not in rows:
-            case.add("untouched-partition-changed", "partition %s (%d+%d, number %s) is no longer on the disk" %
+            case.add("untouched-partition-lost", "partition %s (%d+%d, number %s) is no longer on the disk" %
                      (p["id"], b, s, p["number"]))
         elif digest(o.image, b, s) != hashes0[p["id"]]:
             case.add("untouched-partition-changed", "partition %s (%d+%d, number %s): its sectors changed" %
@@ -421,7 +431,7 @@ def keep_reproducer(out_dir, seed, case):
         with open(os.path.join(d, "make-disk.sh"), "w") as f:
             f.write("#!/bin/sh\n# Makes d.img in the current directory.\n" + case.disk.build_script())
         with open(os.path.join(d, "disk.sfdisk"), "w") as f:
-            f.write(case.disk.sfdisk_script())
+            f.write(case.layout)
     with open(os.path.join(d, "script.txt"), "w") as f:
         f.write(script_text(case.lines, True))
     with open(os.path.join(d, "run.sh"), "w") as f:

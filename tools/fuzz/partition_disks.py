@@ -17,8 +17,10 @@ or ext2) labelled with its name and holding one known file; sometimes a
 volume of the same kinds lies in a gap without a partition entry, as a
 deleted partition leaves it, for an undelete to find.
 
-The disk is described as a shell script (truncate, sfdisk, mkfs, mcopy,
-mke2fs, debugfs, dd) that builds it, which is also its reproducer.
+The disk is described as a shell script (truncate, the tables' bytes written
+by a few lines of Python, mkfs, mcopy, mke2fs, debugfs, dd) that builds it,
+which is also its reproducer; the tables are written directly so that each
+extended boot record lies exactly where the layout puts it.
 """
 import shlex
 
@@ -72,28 +74,41 @@ class Disk:
         line = (v.known_text_line(self.seed_text) + "\n").encode()
         return (line * (6000 // len(line) + 1))[:6000]
 
-    def sfdisk_script(self):
-        lines = ["label: dos", "unit: sectors"]
-        for v in self.entries():
-            if not v.logical:
-                lines.append("start=%d, size=%d, type=%x" % (v.begin, v.size, KIND_TYPE[v.kind]))
+    def table_patches(self):
+        """The partition tables as (sector, offset, hex bytes) to write on a
+        zeroed disk: the MBR, and an extended boot record one lead before
+        each logical partition (the first at the extended partition's
+        start), linked in disk order."""
+        def entry(t, begin, size):
+            return bytes([0]) + _chs(begin) + bytes([t]) + _chs(begin + size - 1) + \
+                begin.to_bytes(4, "little") + size.to_bytes(4, "little")
+        primaries = [(KIND_TYPE[v.kind], v.begin, v.size) for v in self.entries() if not v.logical]
         if self.extended:
-            # The extended entry goes where it lies among the primaries.
-            ext_line = "start=%d, size=%d, type=5" % self.extended
-            prim = [v for v in self.entries() if not v.logical]
-            at = sum(1 for v in prim if v.begin < self.extended[0])
-            lines.insert(2 + at, ext_line)
-            for v in self.entries():
-                if v.logical:
-                    lines.append("start=%d, size=%d, type=%x" % (v.begin, v.size, KIND_TYPE[v.kind]))
-        return "\n".join(lines) + "\n"
+            primaries.append((0x05,) + self.extended)
+        mbr = b"".join(entry(*e) for e in sorted(primaries, key=lambda e: e[1]))
+        patches = [(0, 440, (0x5EED0001).to_bytes(4, "little").hex()), (0, 446, mbr.hex()), (0, 510, "55aa")]
+        logicals = [v for v in self.entries() if v.logical]
+        if logicals:
+            ext_begin = self.extended[0]
+            lead = TRACK if self.style == "track" else MIB
+            tables = [ext_begin] + [v.begin - lead for v in logicals[1:]]
+            for i, v in enumerate(logicals):
+                ebr = entry(KIND_TYPE[v.kind], v.begin - tables[i], v.size)
+                if i + 1 < len(logicals):
+                    nxt = logicals[i + 1]
+                    ebr += entry(0x05, tables[i + 1] - ext_begin, nxt.end() - tables[i + 1])
+                patches += [(tables[i], 446, ebr.hex()), (tables[i], 510, "55aa")]
+        return patches
 
     def build_script(self, image="d.img"):
         """The shell script that makes the disk in the current directory."""
         q = shlex.quote
         out = ["set -e", "export MTOOLS_SKIP_CHECK=1", "rm -f %s" % q(image),
                "truncate -s %d %s" % (self.sectors * SECTOR, q(image)),
-               "sfdisk -q %s <<'EOF'\n%sEOF" % (q(image), self.sfdisk_script())]
+               "python3 - %s <<'EOF'\nimport sys\nwith open(sys.argv[1], 'r+b') as f:\n"
+               "    for sector, offset, data in %r:\n"
+               "        f.seek(sector * 512 + offset)\n        f.write(bytes.fromhex(data))\nEOF" %
+               (q(image), self.table_patches())]
         for i, v in enumerate(self.volumes):
             known = "known%d.txt" % i
             line = v.known_text_line(self.seed_text)
@@ -117,6 +132,16 @@ class Disk:
                 out.append("rm -f %s" % vol)
             out.append("rm -f %s" % known)
         return "\n".join(out) + "\n"
+
+
+def _chs(sector):
+    """An entry's CHS bytes for a sector, at 255 heads of 63 sectors, capped
+    as the format caps them."""
+    c, rest = divmod(sector, 255 * 63)
+    if c > 1023:
+        return bytes([254, 255, 255])
+    h, s = divmod(rest, 63)
+    return bytes([h, (s + 1) | ((c >> 2) & 0xC0), c & 0xFF])
 
 
 def _kind_size(rng, kind, unit):

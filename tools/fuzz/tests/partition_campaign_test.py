@@ -133,6 +133,13 @@ class DisksAndScripts(unittest.TestCase):
                     self.assertTrue(v.end() <= eb or eb + es <= v.begin, (i, v.name))
                 if disk.style == "mib":
                     self.assertEqual((v.begin % 2048, v.size % 2048), (0, 0))
+            # Every extended boot record inside the extended partition and
+            # outside every volume.
+            for sector, _, _ in disk.table_patches():
+                if sector:
+                    eb, es = disk.extended
+                    self.assertTrue(eb <= sector < eb + es, (i, sector))
+                    self.assertFalse(any(v.begin <= sector < v.end() for v in vols), (i, sector))
 
     def test_deterministic_for_a_seed(self):
         def one(seed):
@@ -199,6 +206,13 @@ if commit:
         print("error 2 at line %d: commit: there is no room" % len(lines), file=sys.stderr)
     if mode == "progress":
         print("progress [1/1] delete", file=sys.stderr)
+    if mode == "shrink":
+        # The first entry of the MBR a MiB shorter than its volume.
+        with open(image, "r+b") as f:
+            f.seek(446 + 12)
+            size = int.from_bytes(f.read(4), "little")
+            f.seek(446 + 12)
+            f.write((size - 2048).to_bytes(4, "little"))
     if mode == "overlap":
         # The fourth entry laid over the first partition.
         entry = bytes([0, 0, 0, 0, 0x83, 0, 0, 0]) + (first["start"] + 1).to_bytes(4, "little") + \
@@ -225,7 +239,7 @@ class Verdicts(unittest.TestCase):
     EXPECTED = [("sound", None), ("crash", "crash"), ("asan", "sanitizer"),
                 ("overwrite", "untouched-partition-changed"), ("stale", "commit-error-after-writing"),
                 ("progress", "progress-differs-from-plan"), ("overlap", "parted-refuses"),
-                ("sticky", "refused-parameter-changes-result")]
+                ("sticky", "refused-parameter-changes-result"), ("shrink", "fs-damaged")]
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="partition-campaign-test-")
