@@ -131,7 +131,8 @@ test-long: build
 # FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the
 # tools it runs; the campaign of FUZZ_SCRIPTS random scripts over the
 # partition model (tools/fuzz/partition_campaign.py, seed FUZZ_SEED), FUZZ_JOBS
-# at a time; then each libFuzzer target of the readers (clang) for
+# at a time (a script takes about 7 seconds of one job: 10,000 take about six
+# hours on 3 jobs); then each libFuzzer target of the readers (clang) for
 # FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3

@@ -22,7 +22,9 @@ dump:
                               lost its place, or its bytes;
   refused-parameter-changes-result
                               the script without a line that dactl refused
-                              gives another view or another disk;
+                              gives another view or another disk (up to
+                              three refused lines a script, each taken out
+                              in a run of its own);
   parted-refuses, sfdisk-refuses, primary-inside-extended
                               the table after the commit;
   fs-damaged                  a file system after the commit fails its
@@ -30,16 +32,17 @@ dump:
   model-misreads-disk         the first dump is not the table sfdisk reads.
 
 A script with findings leaves its reproducer in --out/seed-S-script-I/: the
-disk's shell script (make-disk.sh), the dactl script (script.txt), how to run
-them (run.sh) and what was found (findings.txt). The table by class goes to
-standard output.
+disk's shell script (make-disk.sh) and its table as sfdisk reads it
+(disk.sfdisk), the dactl script (script.txt), how to run them (run.sh), and
+what was found with the runs' outputs (findings.txt). The table by class goes
+to standard output.
 
   partition_campaign.py --tools DIR [--seed N] [--count N | --only I]
                         [--jobs N] [--timeout S] [--out DIR]
 
 Deterministic for a seed: script I of seed S is the same disk and script on
-every run. Exit status: 0 no finding, 1 findings, 2 usage, a missing tool or a fault of
-the campaign itself (its traceback is printed).
+every run. Exit status: 0 no finding, 1 findings, 2 usage, a missing tool or
+a fault of the campaign itself (its traceback is printed).
 """
 import argparse
 import concurrent.futures
@@ -393,6 +396,10 @@ def judge_places(case, o, parts0, hashes0):
 
 def judge_tables(case, o):
     parted, sfdisk = table_readers(o.image)
+    # A cleared disk whose view holds no partition has no table to read.
+    cleared = any(k == "clear_disk" for k, _ in J.parse_plan(o.commit.out)) and not J.parse_dump(o.dry.out)[0]
+    if parted and cleared and "unrecognised disk label" in parted:
+        parted = None
     if parted:
         case.add("parted-refuses", parted)
     if sfdisk:
