@@ -3,7 +3,8 @@
 # make test-tsan: the tests labelled `threads` (every test that starts a
 # thread, the runs of pending operations on the worker thread among them),
 # built with ThreadSanitizer in a build directory of their own.
-# make fuzz: the mutation campaign and the readers' fuzz targets (below).
+# make fuzz: the mutation campaign, the partition scripts' campaign and the
+# readers' fuzz targets (below).
 # make native: BOOTSTEP's native image, cross-built with mingw-w64 into
 # $(NATIVE_BUILD)/bootstep.exe and judged by tools/bootstep/check-native-image.
 BUILD ?= build
@@ -128,10 +129,15 @@ test-long: build
 
 # The mutation campaign over every kind (tools/fuzz/campaign.py) for
 # FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the
-# tools it runs; then each libFuzzer target of the readers (clang) for
+# tools it runs; the campaign of FUZZ_SCRIPTS random scripts over the
+# partition model (tools/fuzz/partition_campaign.py, seed FUZZ_SEED), FUZZ_JOBS
+# at a time (a script takes about 7 seconds of one job: 10,000 take about six
+# hours on 3 jobs); then each libFuzzer target of the readers (clang) for
 # FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3
+FUZZ_SCRIPTS ?= 10000
+FUZZ_SEED ?= 1
 FUZZ_TARGET_SECONDS ?= 120
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TOOLS = fsctl dactl reiserfs-fixture
@@ -139,6 +145,8 @@ fuzz: setup
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(LAUNCHER)
 	cmake --build $(BUILD) -j $(JOBS) --target $(FUZZ_TOOLS)
 	tools/fuzz/campaign.py --tools $(BUILD)/bin --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --out fuzz-findings
+	tools/fuzz/partition_campaign.py --tools $(BUILD)/bin --seed $(FUZZ_SEED) --count $(FUZZ_SCRIPTS) \
+	    --jobs $(FUZZ_JOBS) --out fuzz-findings/partitions
 	tools/fuzz/run-targets --build $(FUZZ_BUILD) --seconds $(FUZZ_TARGET_SECONDS) --jobs $(JOBS) --out fuzz-findings
 
 bench:

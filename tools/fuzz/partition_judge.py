@@ -1,0 +1,232 @@
+"""What the partition campaign reads and how it judges it.
+
+The judge is the outside tools (sfdisk, parted, the file systems' checkers)
+and the model's own dump, never the code under test: the live view that
+`dactl --dump` prints before a commit is what the disk must hold after it.
+
+Fields the model changes by rule at commit, so that the view and the disk
+may differ in them, are allowed here and nowhere else (ALLOWANCES).
+"""
+import json
+import re
+
+# Partition types whose hidden form is the type with 0x10 added.
+HIDEABLE = {0x01, 0x04, 0x06, 0x07, 0x0B, 0x0C, 0x0E}
+# A FAT entry's type follows its volume's size and the disk's LBA flag at
+# commit: within one of these groups the disk may differ from the view.
+FAT_TYPE_GROUPS = [{0x01, 0x04, 0x06, 0x0E}, {0x0B, 0x0C}]
+EXTENDED_TYPES = {0x05, 0x0F, 0x85}
+
+ALLOWANCES = (
+    "type: a FAT type may become another of its group by the volume's size and the LBA flag "
+    "(01/04/06/0e, 0b/0c)",
+    "active: on a disk whose view has no active partition, the commit makes the first MBR entry of a FAT "
+    "type active, else the first data entry",
+)
+
+# What dactl's progress calls each operation of the plan (by its keyword).
+PROGRESS_NAMES = {
+    "active": "set the active partition", "context": "move/resize/convert", "copy": "copy",
+    "copy_create": "copy", "create": "create", "delete": "delete", "clear_disk": "clear the disk",
+    "copy_disk": "copy the disk", "copy_mbr": "copy the master boot record", "hidden": "hide/unhide",
+    "label": "set the label", "lba_flag": "set the LBA flag", "type": "set the type", "index": "renumber",
+    "wipe": "wipe", "format": "format", "undelete": "undelete",
+}
+TABLES_STEP = "write the partition tables"
+
+
+def fields(line):
+    return dict(f.split("=", 1) for f in line.split()[1:] if "=" in f)
+
+
+def parse_dump(text):
+    """(parts, free) of disk 1 from a `--dump`: parts as dicts of their
+    fields, free as (begin, size)."""
+    parts, free = [], []
+    for line in text.splitlines():
+        if line.startswith("part "):
+            parts.append(fields(line))
+        elif line.startswith("free "):
+            f = fields(line)
+            free.append((int(f["begin"]), int(f["size"])))
+    return parts, free
+
+
+def dump_lines(text):
+    """The dump's disk, free and part lines without the holders'
+    identifiers, which a model may give out differently for the same view."""
+    out = []
+    for line in text.splitlines():
+        if line.startswith(("disk ", "free ", "part ")):
+            out.append(re.sub(r" id=\d+", "", line))
+    return out
+
+
+def parse_plan(text):
+    """The plan's operations: (keyword, fields) per `op` line."""
+    ops = []
+    for line in text.splitlines():
+        if line.startswith("op "):
+            words = line.split()
+            ops.append((words[2], fields(" ".join(words[2:]))))
+    return ops
+
+
+def parse_errors(text):
+    """(code, line) of every `error N at line L` report."""
+    return [(int(m.group(1)), int(m.group(2)))
+            for m in re.finditer(r"^error (\d+) at line (\d+):", text, re.M)]
+
+
+def progress_steps(text):
+    """The operation names of a commit's progress, one per step, in order;
+    the partition tables' step is left out."""
+    steps, seen = [], set()
+    for m in re.finditer(r"^progress (?:\[(\d+)(?:/\d+)?\] )?([^:\n]+)", text, re.M):
+        number, name = m.group(1), m.group(2).strip()
+        if number is None:
+            if name == TABLES_STEP:
+                continue
+            key = (None, len(steps), name)
+        else:
+            key = number
+        if key not in seen:
+            seen.add(key)
+            steps.append(name)
+    return steps
+
+
+def planned_steps(ops):
+    return [PROGRESS_NAMES.get(k, k) for k, _ in ops]
+
+
+# ---------------------------------------------------------------- tables
+
+def parse_sfdisk(text):
+    """Entries of `sfdisk -J`: dicts of number, start, size, type (int),
+    active (bool), extended (bool)."""
+    table = json.loads(text[text.index("{"):])["partitiontable"]
+    out = []
+    for p in table.get("partitions", []):
+        number = int(re.search(r"(\d+)$", p["node"]).group(1))
+        t = int(p["type"], 16)
+        out.append({"number": number, "start": int(p["start"]), "size": int(p["size"]), "type": t,
+                    "active": bool(p.get("bootable")), "extended": t in EXTENDED_TYPES})
+    return out
+
+
+def primaries_inside_extended(entries):
+    """Primary entries that overlap the extended one."""
+    ext = [e for e in entries if e["extended"]]
+    bad = []
+    for x in ext:
+        for e in entries:
+            if e["number"] <= 4 and not e["extended"] and \
+                    e["start"] < x["start"] + x["size"] and x["start"] < e["start"] + e["size"]:
+                bad.append("primary %d (%d+%d) inside the extended partition (%d+%d)" %
+                           (e["number"], e["start"], e["size"], x["start"], x["size"]))
+    return bad
+
+
+# ---------------------------------------------------------------- view and disk
+
+def disk_type(view_part):
+    """The type byte the view's partition has on disk."""
+    t = int(view_part["type"], 16)
+    if view_part.get("hidden", "0") != "0" and t in HIDEABLE:
+        t |= 0x10
+    return t
+
+
+def _unhidden(t):
+    return t & ~0x10 if (t & ~0x10) in HIDEABLE else t
+
+
+def types_agree(view_type, disk_type_byte):
+    if view_type == disk_type_byte:
+        return True
+    hid_v, hid_d = view_type != _unhidden(view_type), disk_type_byte != _unhidden(disk_type_byte)
+    if hid_v != hid_d:
+        return False
+    return any(_unhidden(view_type) in g and _unhidden(disk_type_byte) in g for g in FAT_TYPE_GROUPS)
+
+
+def _is_fat(t):
+    return any(_unhidden(t) in g for g in FAT_TYPE_GROUPS)
+
+
+def _active_allowed(view, disk):
+    """Where the view has no active partition, the commit makes one MBR
+    entry active: the first of a FAT type, else the first data entry.
+    Answers the begins that may be active on disk though the view says not."""
+    if any(r["active"] for r in view):
+        return set()
+    primaries = sorted((r for r in disk if 1 <= r["number"] <= 4), key=lambda r: r["number"])
+    chosen = [r for r in primaries if _is_fat(r["type"])] or primaries
+    return {chosen[0]["start"]} if chosen else set()
+
+
+def view_rows(parts):
+    """The view's partitions as rows (begin, size, on-disk type, active,
+    number)."""
+    return [{"start": int(p["begin"]), "size": int(p["size"]), "type": disk_type(p),
+             "active": p["active"] != "0", "number": int(p["number"]) if p["number"] != "-" else 0}
+            for p in parts]
+
+
+def table_rows(entries):
+    return [e for e in entries if not e["extended"]]
+
+
+def compare_rows(view, disk):
+    """Differences between the view's rows and the disk's, matched by begin,
+    under ALLOWANCES."""
+    diffs = []
+    by_v = {r["start"]: r for r in view}
+    by_d = {r["start"]: r for r in disk}
+    for s in sorted(set(by_v) - set(by_d)):
+        r = by_v[s]
+        diffs.append("the view has a partition at %d (%d sectors, type 0x%02x) that the disk lacks" %
+                     (s, r["size"], r["type"]))
+    for s in sorted(set(by_d) - set(by_v)):
+        r = by_d[s]
+        diffs.append("the disk has a partition at %d (%d sectors, type 0x%02x) that the view lacks" %
+                     (s, r["size"], r["type"]))
+    may_activate = _active_allowed(view, disk)
+    if sum(1 for r in disk if r["active"]) > 1:
+        may_activate = set()
+    for s in sorted(set(by_v) & set(by_d)):
+        v, d = by_v[s], by_d[s]
+        what = []
+        if v["size"] != d["size"]:
+            what.append("size %d on disk, %d in the view" % (d["size"], v["size"]))
+        if not types_agree(v["type"], d["type"]):
+            what.append("type 0x%02x on disk, 0x%02x in the view" % (d["type"], v["type"]))
+        if v["active"] != d["active"] and not (d["active"] and s in may_activate):
+            what.append("active %d on disk, %d in the view" % (d["active"], v["active"]))
+        if v["number"] and d["number"] != v["number"]:
+            what.append("number %d on disk, %d in the view" % (d["number"], v["number"]))
+        if what:
+            diffs.append("partition at %d: %s" % (s, ", ".join(what)))
+    return diffs
+
+
+def op_places(ops):
+    """The sector ranges and identifiers the plan's operations name."""
+    ids, ranges = set(), []
+    for _, f in ops:
+        if f.get("id", "0") != "0":
+            ids.add(f["id"])
+            ranges.append((int(f["begin"]), int(f["begin"]) + int(f["size"])))
+    clears = any(k == "clear_disk" for k, _ in ops)
+    return ids, ranges, clears
+
+
+def named_by_plan(part, ops):
+    """Whether any listed operation names the partition (a view dict of the
+    disk before the script): by identifier, or by a place it overlaps."""
+    ids, ranges, clears = op_places(ops)
+    if clears or part["id"] in ids:
+        return True
+    b, e = int(part["begin"]), int(part["begin"]) + int(part["size"])
+    return any(rb < e and b < re_ for rb, re_ in ranges)
