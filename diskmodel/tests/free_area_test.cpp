@@ -51,6 +51,16 @@ TEST(FreeAreas, GapsAndCreatableFlags) {
          false,
          false,
          true},
+        // The only room lies between two logical partitions: two entries
+        // are empty, but a primary partition there would lie inside the
+        // extended one.
+        {"room only inside the chain",
+         "label: dos\nstart=63,size=99937,type=6\nstart=100000,type=5\nstart=100063,size=20000,type=6\n"
+         "start=150063,type=83\n",
+         {{120063, 149183}},
+         false,
+         true,
+         true},
         {"FAT primary beside an empty entry",
          "label: dos\n,16MiB,6\n",
          {{1, 2015}, {34816, 524159}},
