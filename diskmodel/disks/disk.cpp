@@ -212,11 +212,18 @@ plain_disk::plain_disk() { writable = true; }
 void plain_disk::save_disk_flags() {
     saved_unsupported = unsupported;
     saved_lba = lba;
+    saved_gpt = gpt;
 }
 
 void plain_disk::restore_disk_flags() {
     unsupported = saved_unsupported;
     lba = saved_lba;
+    // A disk that only a pending copy made GUID-partitioned was written to
+    // before it.
+    if (gpt && !saved_gpt) {
+        gpt = false;
+        writable = true;
+    }
 }
 
 bool plain_disk::fit_size_to_geometry() {

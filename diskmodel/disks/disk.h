@@ -217,6 +217,7 @@ public:
     // 0xBB: the MBR was not examined yet; 2: the LBA flag was not set yet.
     uint8_t saved_unsupported = 0xBB;
     uint8_t saved_lba = 2;
+    bool saved_gpt = false;
     uint8_t unsupported = 0xBB;
     uint8_t lba = 2;
 };

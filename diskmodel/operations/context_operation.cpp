@@ -9,6 +9,7 @@
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
+#include "diskmodel/tables/chain_layout.h"
 #include "diskmodel/tables/free_areas.h"
 #include "diskmodel/tables/holder.h"
 #include "diskmodel/tables/holder_edits.h"
@@ -157,6 +158,12 @@ bool plan_limits(OperationContext& c, uint32_t area_end, uint32_t* minimum, uint
     return true;
 }
 
+// Whether the operation's kind of partition may lie in the area beside the
+// extended chains.
+bool kind_fits(const ContextOperation& o, const stddisk& d, sector_span a) {
+    return o.primary ? primary_fits(d, a.first, a.last) : logical_fits(d, a.first, a.last);
+}
+
 // Searches the free areas from the highest down. The span the edited
 // partition leaves stands in for the free areas that lie inside it.
 std::optional<sector_span> find_free_area(const ContextOperation& o, stddisk& d,
@@ -168,6 +175,8 @@ std::optional<sector_span> find_free_area(const ContextOperation& o, stddisk& d,
             uint32_t s = a.first;
             bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= a.last;
             if (!cylinder_start && !o.primary) return;
+            // Left to itself the operation takes the largest area its kind fits.
+            if (o.begin == 0 && !kind_fits(o, d, a)) return;
         }
         if (o.begin == 0) {
             if (!found || size > uint64_t(found->last) - found->first + 1) found = a;
@@ -462,10 +471,13 @@ void context_recompute(OperationContext& c) {
         o.maximum = o.free_size;
         uint32_t s = area->first;
         bool cylinder_start = lba_align(step_round_up_cylinder, s, o.geometry) && s <= area->last;
-        bool logical = d->logical_creatable() && cylinder_start;
-        bool primary = d->primary_creatable();
+        bool logical = d->logical_creatable() && cylinder_start && logical_fits(*d, area->first, area->last);
+        bool primary = d->primary_creatable() && primary_fits(*d, area->first, area->last);
         o.primary_locked = logical != primary;
         if (!c.context_holder && !logical && !primary) c.last_error = api_no_table_room;
+        // No primary partition inside an extended one, and no extended
+        // partition grown over a primary one.
+        if (!o.undelete && !kind_fits(o, *d, *area)) c.last_error = api_no_table_room;
     }
     if (removed_here) ch->set_removed(false);
     if (c.last_error) return;

@@ -379,6 +379,11 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
         // No half copy remains: the target is left with an empty table.
         context_clear_disk(c, 0, true);
         report_failure(c, message, s.number, failed_holder, api_copy_disk);
+    } else if (from.gpt) {
+        // The copy of a GUID-partitioned disk is one: its protective MBR is
+        // no more to be edited than the source's, from now on.
+        t.gpt = true;
+        t.writable = false;
     }
     rebuild_free_area_copies();
 }

@@ -4,6 +4,7 @@
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
 #include "base/partition_types.h"
+#include "diskmodel/tables/chain_layout.h"
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/table_sync.h"
 
@@ -13,29 +14,6 @@ int first_empty_entry(const table_holder& t) {
     for (int i = 0; i < 4; ++i)
         if (t.entries[i].empty()) return i;
     return -1;
-}
-
-// The table a new EMBR at `start` hangs from, and the entry that links it.
-bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& table, int& entry) {
-    for (holder* h = disk.last_holder; h; h = h->prev) {
-        if (!h->is_table() || h->start >= start) continue;
-        auto* t = static_cast<table_holder*>(h);
-        for (int i = 0; i < 4; ++i) {
-            if (is_extended_type(t->entries[i].type())) {
-                table = t;
-                entry = i;
-                return true;
-            }
-        }
-        for (int i : {1, 2, 3, 0}) {
-            if (t->entries[i].empty()) {
-                table = t;
-                entry = i;
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // The start of the first EMBR of the chain that t belongs to.
@@ -74,6 +52,11 @@ partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t siz
                                    stddisk* disk, uint8_t type, PartitionHandover* handover, bool write,
                                    uint8_t index) {
     if (!disk) return nullptr;
+    // Neither kind may leave a primary partition inside an extended one.
+    const uint32_t last = start + (size ? size - 1 : 0);
+    const bool fits = primary ? primary_fits(*disk, start, last)
+                              : offset <= start && logical_fits(*disk, start - offset, last);
+    if (!fits) return nullptr;
     table_holder* table = nullptr;
     int entry = -1;
     if (primary) {

@@ -18,7 +18,8 @@ struct PartitionHandover;
 // index below 4 asks for that entry of the table, opened with
 // make_entry_free. With a handover the partition takes its identifier and
 // its volume handler. Answers null, changing nothing, when no table or
-// entry is available.
+// entry is available, or when the partition would lie inside an extended
+// partition (a primary) or make one cover a primary partition (a logical).
 partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t size, bool primary,
                                    stddisk* disk, uint8_t type, PartitionHandover* handover, bool write,
                                    uint8_t index);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "diskmodel/disks/chs.h"
+#include "diskmodel/tables/chain_layout.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
@@ -37,6 +38,12 @@ std::vector<used_area> used_areas(const stddisk& disk, bool skip_free) {
             merged.push_back(a);
     }
     return merged;
+}
+
+bool some_free_area(const stddisk& disk, bool (*fits)(const stddisk&, uint32_t, uint32_t)) {
+    for (const holder* h = disk.first_holder; h; h = h->next)
+        if (h->is_free() && h->size != 0 && fits(disk, h->start, h->start + h->size - 1)) return true;
+    return false;
 }
 
 }  // namespace
@@ -100,6 +107,10 @@ void set_creatable_flags(stddisk& disk, const free_area_summary& free) {
             logical = false;
             fat_or_full = false;
         }
+        // A kind counts only where some free area takes it beside the
+        // extended chains.
+        logical = logical && some_free_area(disk, logical_fits);
+        primary = primary && some_free_area(disk, primary_fits);
     }
     disk.set_logical_creatable(logical);
     disk.set_fat_or_full(fat_or_full);

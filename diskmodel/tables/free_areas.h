@@ -25,7 +25,8 @@ struct sector_span {
 std::optional<sector_span> unused_span_around(const stddisk& disk, uint32_t first, uint32_t last);
 
 // The disk's primary-creatable, logical-creatable and FAT-or-full flags,
-// from its MBR and the free areas just inserted.
+// from its MBR and the free areas just inserted; a kind is creatable only
+// when some free area takes it beside the extended chains.
 void set_creatable_flags(stddisk& disk, const free_area_summary& free);
 
 // Every disk's free-area copies := copies of the free areas of its holder

@@ -73,7 +73,10 @@ void partition_holder::remove(bool write, bool release, PartitionHandover* hando
     if (parent) {
         parent->entries[index].clear();
         if (write) parent->changed = true;
-        resync(*this, write);
+        // An extended boot record left without a partition leaves its chain
+        // before anything is written: written, it would land on whatever
+        // the caller has already moved over its sector.
+        sync_disk_tables(computer_of(*this), sync_repair | (write ? uint32_t(sync_write) : 0u), disk);
     }
     if ((write || release) && handler) {
         lock_volume(2);

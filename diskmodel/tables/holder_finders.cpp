@@ -1,6 +1,9 @@
 #include "diskmodel/tables/holder_finders.h"
 
+#include <algorithm>
+
 #include "diskmodel/disks/chs.h"
+#include "diskmodel/tables/chain_layout.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
@@ -74,7 +77,10 @@ bool is_creatable_log(const holder& h) {
     if (!h.is_free() || !h.disk || !h.disk->logical_creatable() || h.size == 0) return false;
     uint32_t lba = h.start;
     if (!lba_align(step_round_up_cylinder, lba, h.disk->geometry)) return false;
-    return uint64_t(lba) < uint64_t(h.start) + h.size;
+    return uint64_t(lba) < uint64_t(h.start) + h.size && logical_fits(*h.disk, h.start, h.start + h.size - 1);
 }
 
-bool is_creatable_pri(const holder& h) { return h.is_free() && h.disk && h.disk->primary_creatable(); }
+bool is_creatable_pri(const holder& h) {
+    return h.is_free() && h.disk && h.disk->primary_creatable() &&
+           primary_fits(*h.disk, h.start, h.start + std::max<uint32_t>(h.size, 1) - 1);
+}

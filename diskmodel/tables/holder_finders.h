@@ -24,7 +24,9 @@ da_computer* holder_computer(const holder& h);
 const wchar_t* holder_volume_path(const holder& h);
 
 // A free area in which a logical partition can be created: the disk allows
-// it and a cylinder start lies inside the area.
+// it, a cylinder start lies inside the area, and the extended partition
+// grown to hold it covers no primary partition.
 bool is_creatable_log(const holder& h);
-// A free area on a disk that can take another primary partition.
+// A free area outside every extended partition on a disk that can take
+// another primary partition.
 bool is_creatable_pri(const holder& h);

@@ -111,4 +111,42 @@ TEST(DiskCommandsCommit, CopyMbrTakesTheBootCodeOnly) {
     EXPECT_EQ(changes[0].lba, 0u);
 }
 
+// A disk that a pending copy makes GUID-partitioned is one from then on:
+// every change of it is refused as of a disk that cannot be written, and
+// the commit leaves the copy whole.
+TEST(DiskCommandsCommit, DiskCopiedFromGptTakesNoFurtherChange) {
+    const std::string refused = "the disk cannot be written";
+    struct row {
+        const char* command;
+        const char* word;  // the first refused word dactl names
+    } const rows[] = {
+        {"find_interior 5000 delete", "delete"},
+        {"find_interior 5000 hidden 1", "hidden 1"},
+        {"find_interior 5000 type 0x0c", "type 0x0c"},
+        {"find_interior 5000 active", "active"},
+        {"find_interior 5000 context size 4096 flush", "size 4096"},
+        {"clear_disk 0", "clear_disk 0"},
+        {"create disk 2 primary 1 size 8192 flush", "size 8192"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.command);
+        images i;
+        i.make_target();
+        ASSERT_TRUE(tables_test::sfdisk_apply(
+            i.src, "label: gpt\nstart=2048,size=20480,type=0FC63DAF-8483-4772-8E79-3D69D8477DE4\n"));
+        auto run = commit_test::run_dactl(
+            {"--keep-going", "--disk", i.src, "--disk", i.dst},
+            std::string("cur_disk 2 copy_disk 1\ncur_disk 2 ") + r.command + "\ncommit\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+                  std::string("error 22 at line 2: ") + r.word + ": " + refused + "\n");
+        // The protective MBR and the GUID table's header and entries, as on
+        // the source.
+        auto same = testsupport::run_command(
+            {"bash", "-c", "cmp -n $((34 * 512)) \"$1\" \"$2\"", "cmp", i.src, i.dst});
+        EXPECT_EQ(same.status, 0) << same.out;
+        EXPECT_EQ(tables_test::sfdisk_dump(i.dst).parts, tables_test::sfdisk_dump(i.src).parts);
+    }
+}
+
 }  // namespace

@@ -235,6 +235,28 @@ TEST(CopyDisk, LiveCopySharesTheSourceAnalysisAndQueues) {
     EXPECT_EQ(partitions(*r.target), (std::vector<std::pair<uint32_t, uint32_t>>{{2048, 4096}}));
 }
 
+// The copy of a GUID-partitioned disk is one in the model at once; an undo
+// of the copy gives the target back as it was, writable.
+TEST(CopyDisk, CopyOfAGptDiskIsOneUntilUndone) {
+    rig r({"label: gpt\nstart=2048,size=20480,type=0FC63DAF-8483-4772-8E79-3D69D8477DE4\n",
+           "label: dos\nstart=2048,size=4096,type=83\n"});
+    stddisk* source = rig::disk_object(1);
+    stddisk* target = rig::disk_object(2);
+    ASSERT_TRUE(source->gpt);
+    rig::disk(2);
+    da_set(api_op_mark, 1);
+    da_set(api_copy_disk, source->number);
+    ASSERT_EQ(error(), 0u);
+    EXPECT_TRUE(target->gpt);
+    EXPECT_EQ(da_get(api_disk_is_read_write), 0u);
+    da_set(api_clear_disk, 0);
+    EXPECT_EQ(error(), uint32_t(api_not_writable));
+    da_undo_redo(false, false, 0);
+    EXPECT_FALSE(target->gpt);
+    EXPECT_TRUE(target->writable);
+    EXPECT_EQ(partitions(*target), (std::vector<std::pair<uint32_t, uint32_t>>{{2048, 4096}}));
+}
+
 TEST(CopyDisk, RefusedSources) {
     copy_rig r;
     struct {

@@ -51,6 +51,16 @@ TEST(FreeAreas, GapsAndCreatableFlags) {
          false,
          false,
          true},
+        // The only room lies between two logical partitions: two entries
+        // are empty, but a primary partition there would lie inside the
+        // extended one.
+        {"room only inside the chain",
+         "label: dos\nstart=63,size=99937,type=6\nstart=100000,type=5\nstart=100063,size=20000,type=6\n"
+         "start=150063,type=83\n",
+         {{120063, 149183}},
+         false,
+         true,
+         true},
         {"FAT primary beside an empty entry",
          "label: dos\n,16MiB,6\n",
          {{1, 2015}, {34816, 524159}},
@@ -118,6 +128,58 @@ TEST(FreeAreas, RemovedEntriesCountAsEmpty) {
     EXPECT_FALSE(d->primary_creatable());
     parts[1]->set_removed(true);
     EXPECT_TRUE(d->primary_creatable());
+}
+
+// A free area takes a logical partition only where the extended partition,
+// grown to hold it, covers no primary partition, and a primary one only
+// outside every extended partition.
+TEST(FreeAreas, CreatableKindsBesideTheExtendedPartition) {
+    struct kinds {
+        uint32_t first;
+        bool primary, logical;
+        bool operator==(const kinds&) const = default;
+    };
+    struct row {
+        const char* name;
+        const char* script;
+        std::vector<kinds> areas;
+    };
+    const row rows[] = {
+        // Three primaries at 1 MiB and a chain after them: all four entries
+        // used; before the first primary and between two of them a logical
+        // partition would cover primaries, right before the chain and after
+        // it it would not.
+        {"three primaries before the chain",
+         "label: dos\nstart=6144,size=67584,type=6\nstart=73728,size=59392,type=6\n"
+         "start=235520,size=49152,type=6\nstart=387072,type=5\nstart=389120,size=47160,type=6\n",
+         {{1, false, false},
+          {133120, false, false},
+          {284672, false, true},
+          {387073, false, true},
+          {436280, false, true}}},
+        // The chain between primaries, one entry free: the room between the
+        // chain's table and its logical partition takes only a logical
+        // partition, the room after the last primary only a primary one.
+        {"chain between primaries",
+         "label: dos\nstart=2048,size=65536,type=6\nstart=67584,size=67584,type=5\n"
+         "start=69632,size=65536,type=6\nstart=200704,size=65536,type=6\n",
+         {{1, true, false}, {67585, false, true}, {135168, true, true}, {266240, true, false}}},
+        // Room between two logical partitions lies inside the extended one.
+        {"room inside the chain",
+         "label: dos\nstart=63,size=99937,type=6\nstart=100000,type=5\nstart=100063,size=20000,type=6\n"
+         "start=150063,size=30000,type=6\n",
+         {{120063, false, true}, {180063, true, true}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        rig g;
+        stddisk* d = g.add_disk(r.script);
+        ASSERT_TRUE(g.sync());
+        std::vector<kinds> got;
+        for (const holder* h = d->first_holder; h; h = h->next)
+            if (h->is_free()) got.push_back({h->start, is_creatable_pri(*h), is_creatable_log(*h)});
+        EXPECT_EQ(got, r.areas);
+    }
 }
 
 // The copies are independent holders, rebuilt on demand.

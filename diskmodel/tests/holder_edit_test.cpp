@@ -111,9 +111,13 @@ TEST(HolderEdits, ActiveRemovedAndRemove) {
     EXPECT_EQ(handover.handler, handler);
     EXPECT_EQ(volume_log, std::vector<std::string>{"dismount"});
     EXPECT_EQ(m.partitions().size(), 2u);
-    EXPECT_EQ(embr->entries[0].child, nullptr);
+    // The EMBR left empty leaves the chain before anything is written, and
+    // with it the extended entry that linked only it.
+    EXPECT_EQ(m.tables().size(), 1u);
     d = sfdisk_dump(m.image);
-    for (const dumped_partition& p : d.parts) EXPECT_NE(p.type, 0x0Bu);
+    ASSERT_EQ(d.parts.size(), 2u);
+    for (const dumped_partition& p : d.parts) EXPECT_EQ(p.type == 0x0Bu || p.type == 0x05u, false);
+    EXPECT_TRUE(sfdisk_clean(m.image));
 }
 
 TEST(HolderEdits, IdentifiersAndFinders) {
