@@ -75,8 +75,7 @@ bool is_record_of(const table_sector& s, uint32_t at, uint32_t volume_start) {
 }  // namespace
 
 kind_on_disk partitionKindOnDisk(simpledisk& disk, uint32_t free_start, uint32_t volume_start) {
-    if (disk.sector_size < sizeof(table_sector) || free_start > volume_start)
-        return kind_on_disk::unknown;
+    if (disk.sector_size < sizeof(table_sector) || free_start > volume_start) return kind_on_disk::unknown;
     std::vector<uint8_t> buffer;
     if (!read_sectors(disk, 0, 1, buffer)) return kind_on_disk::unknown;
     const auto* mbr = reinterpret_cast<const table_sector*>(buffer.data());

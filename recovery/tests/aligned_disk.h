@@ -99,9 +99,9 @@ inline void delete_partition(const std::string& image, int number, uint32_t star
                          " >/dev/null 2>&1\n");
         return;
     }
-    auto r = testsupport::run_command({testsupport::tool_path("dactl"), "--quiet", "--disk", image, "-"},
-                                      "cur_disk 1 find_interior " + std::to_string(start) + " delete commit\n",
-                                      true);
+    auto r = testsupport::run_command(
+        {testsupport::tool_path("dactl"), "--quiet", "--disk", image, "-"},
+        "cur_disk 1 find_interior " + std::to_string(start) + " delete commit\n", true);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 

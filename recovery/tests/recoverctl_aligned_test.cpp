@@ -110,8 +110,9 @@ TEST(recoverctl_aligned, AFindComesBackPrimaryOrLogicalAsItWas) {
         SCOPED_TRACE(c.name);
         testsupport::temp_dir dir;
         const std::string image = dir.file("disk.img");
-        const deleted_partition p = c.logical ? logicals_disk(dir, "disk.img", c.deleted, c.who)
-                                              : primaries_disk(dir, "disk.img", c.deleted, fat16_volume, c.who);
+        const deleted_partition p = c.logical
+                                        ? logicals_disk(dir, "disk.img", c.deleted, c.who)
+                                        : primaries_disk(dir, "disk.img", c.deleted, fat16_volume, c.who);
         // Far enough to reach the volume through the free areas before it.
         std::vector<std::string> args = mode_arguments("complete", 9000);
         args.insert(args.end(), {"--restore", "auto", "--commit"});
