@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "diskmodel/diskmodel.h"
+#include "diskmodel/disks/disk.h"
+#include "recovery/partition_kind_on_disk.h"
 
 undelete_class::undelete_class(step_scheduler& scheduler, model_port& model)
     : scheduler_(scheduler), model_(model) {}
@@ -173,9 +175,15 @@ void undelete_class::makeFoundRecord(found_partition& record, const chs_address&
             record.can_primary = false;
     }
     model_.set(api_undelete, 1);
-    // Cylinder starts hold primary partitions, other track starts logical
-    // ones, unless the region allows only the other kind.
-    record.primary = is_cylinder_start(position) ? record.can_primary : !record.can_logical;
+    // What the disk tells of the partition decides; else cylinder starts
+    // hold primary partitions, other track starts logical ones. Either
+    // unless the region allows only the other kind.
+    bool primary = is_cylinder_start(position);
+    if (auto* object = reinterpret_cast<stddisk*>(uintptr_t(model_.get(api_disk_object)))) {
+        const kind_on_disk kind = partitionKindOnDisk(*object, areas[current_area_].start, start);
+        if (kind != kind_on_disk::unknown) primary = kind == kind_on_disk::primary;
+    }
+    record.primary = primary ? record.can_primary : !record.can_logical;
 }
 
 bool undelete_class::restoreRecord(found_partition& record) {

@@ -15,6 +15,7 @@
 #include "recovery/tests/lost_volumes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
 
 namespace recovery_test {
 
@@ -86,10 +87,29 @@ struct deleted_partition {
     bool logical;
 };
 
+// Who deletes the partition: sfdisk, which leaves a logical partition's
+// extended boot record as it was, or the model's own delete (dactl), which
+// empties it and shrinks the extended partition when it was the last.
+enum class deleted_by { sfdisk, model };
+
+// Deletes partition number (its volume at start) from the image's table.
+inline void delete_partition(const std::string& image, int number, uint32_t start, deleted_by who) {
+    if (who == deleted_by::sfdisk) {
+        shell(image, "sfdisk -q --no-reread --no-tell-kernel --delete \"$IMG\" " + std::to_string(number) +
+                         " >/dev/null 2>&1\n");
+        return;
+    }
+    auto r = testsupport::run_command(
+        {testsupport::tool_path("dactl"), "--quiet", "--disk", image, "-"},
+        "cur_disk 1 find_interior " + std::to_string(start) + " delete commit\n", true);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 // Three primaries of 50 MiB at 2048, 104448 and 206848, FAT16 volumes but
-// for the deleted one (number 2 or 3), which holds a volume of the kind.
+// for the deleted one (number 1, 2 or 3), which holds a volume of the kind.
 inline deleted_partition primaries_disk(const testsupport::temp_dir& dir, const std::string& image_name,
-                                        int deleted, const volume_kind& kind) {
+                                        int deleted, const volume_kind& kind,
+                                        deleted_by who = deleted_by::sfdisk) {
     const uint32_t starts[] = {2048, 104448, 206848}, size = 102400;
     std::string script;
     for (int n = 1; n <= 3; ++n) script += volume_at(n == deleted ? kind : fat16_volume, starts[n - 1], size);
@@ -101,18 +121,20 @@ inline deleted_partition primaries_disk(const testsupport::temp_dir& dir, const 
                                       "start=206848,size=102400,type=6\n",
                                       true);
     EXPECT_EQ(w.status, 0) << w.err;
-    shell(image, "sfdisk -q --no-reread --no-tell-kernel --delete \"$IMG\" " + std::to_string(deleted) +
-                     " >/dev/null 2>&1\n");
+    delete_partition(image, deleted, starts[deleted - 1], who);
     EXPECT_EQ(dumped_rows(image).size(), 2u);
     const uint32_t next = deleted == 3 ? aligned_disk_sectors : starts[deleted];
     return {starts[deleted - 1], size, next, &kind, false};
 }
 
 // A primary at 2048 and an extended partition over the rest holding three
-// logical FAT16 partitions of 25 MiB, each 1 MiB after its extended boot
-// record (at 104448, 157696 and 210944); the middle one is deleted.
-inline deleted_partition logicals_disk(const testsupport::temp_dir& dir, const std::string& image_name) {
+// logical FAT16 partitions of 25 MiB (numbers 5, 6 and 7), each 1 MiB after
+// its extended boot record (at 104448, 157696 and 210944); the middle (6) or
+// the last one (7) is deleted.
+inline deleted_partition logicals_disk(const testsupport::temp_dir& dir, const std::string& image_name,
+                                       int deleted = 6, deleted_by who = deleted_by::sfdisk) {
     const uint32_t starts[] = {106496, 159744, 212992}, size = 51200;
+    const uint32_t records[] = {104448, 157696, 210944, aligned_disk_sectors};
     std::string script = volume_at(fat16_volume, 2048, 102400);
     for (uint32_t s : starts) script += volume_at(fat16_volume, s, size);
     const std::string image = lost_image(dir, image_name, aligned_disk_sectors, script);
@@ -123,9 +145,9 @@ inline deleted_partition logicals_disk(const testsupport::temp_dir& dir, const s
                                       "size=51200,type=6\nsize=51200,type=6\nsize=51200,type=6\n",
                                       true);
     EXPECT_EQ(w.status, 0) << w.err;
-    shell(image, "sfdisk -q --no-reread --no-tell-kernel --delete \"$IMG\" 6 >/dev/null 2>&1\n");
+    delete_partition(image, deleted, starts[deleted - 5], who);
     EXPECT_EQ(dumped_rows(image).size(), 4u);
-    return {starts[1], size, 210944, &fat16_volume, true};
+    return {starts[deleted - 5], size, records[deleted - 4], &fat16_volume, true};
 }
 
 // The image holds the deleted partition again: at its volume's start, of

@@ -86,6 +86,46 @@ TEST(recoverctl_aligned, ALogicalPartitionDeletedBetweenTwoOthersComesBackLogica
     expect_restored(dir, image, p);
 }
 
+// A find is put back as the kind of partition it was, told by the disk: a
+// deleted logical partition leaves its extended boot record before its
+// volume (as it was, or emptied by the model's delete, which also shrinks
+// the extended partition when the last logical goes), a primary one leaves
+// none; none of these volumes begins on a cylinder.
+struct kind_case {
+    const char* name;
+    bool logical;
+    int deleted;  // the partition's number
+    deleted_by who;
+};
+
+TEST(recoverctl_aligned, AFindComesBackPrimaryOrLogicalAsItWas) {
+    const kind_case cases[] = {
+        {"the first primary, by sfdisk", false, 1, deleted_by::sfdisk},
+        {"the first primary, by the model", false, 1, deleted_by::model},
+        {"the middle logical, by the model", true, 6, deleted_by::model},
+        {"the last logical, by sfdisk", true, 7, deleted_by::sfdisk},
+        {"the last logical, by the model", true, 7, deleted_by::model},
+    };
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::temp_dir dir;
+        const std::string image = dir.file("disk.img");
+        const deleted_partition p = c.logical
+                                        ? logicals_disk(dir, "disk.img", c.deleted, c.who)
+                                        : primaries_disk(dir, "disk.img", c.deleted, fat16_volume, c.who);
+        // Far enough to reach the volume through the free areas before it.
+        std::vector<std::string> args = mode_arguments("complete", 9000);
+        args.insert(args.end(), {"--restore", "auto", "--commit"});
+        auto r = recoverctl(image, args);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<find_line> f = finds(r.out);
+        ASSERT_EQ(f.size(), 1u) << r.out;
+        EXPECT_EQ(f[0].start, p.start) << r.out;
+        EXPECT_EQ(f[0].state, 1u) << r.out;
+        expect_restored(dir, image, p);
+    }
+}
+
 // The model's own undelete, as dactl runs it, places the same partition.
 TEST(recoverctl_aligned, TheModelsUndeleteAtTheVolumesStartRestoresIt) {
     testsupport::temp_dir dir;

@@ -137,7 +137,8 @@ TEST(SearchFinds, AFindIsReadWhileTheTrialStandsAtIt) {
                              "get " + std::to_string(api_size), "get " + std::to_string(api_fs_size),
                              "get " + std::to_string(api_cur_disk), "set " + std::to_string(api_undelete) + " 2",
                              "get " + std::to_string(api_is_primary_locked),
-                             "set " + std::to_string(api_undelete) + " 1"}));
+                             "set " + std::to_string(api_undelete) + " 1",
+                             "get " + std::to_string(api_disk_object)}));
 }
 
 // Whether a find becomes a primary or a logical partition; the region's
