@@ -230,8 +230,11 @@ void apply_to_model(OperationContext& c) {
         reapply_lba_types(c, disk);
     }
     stddisk* d = o.target_disk;
+    // Refused with the old partition already gone: the call is taken back
+    // whole, never kept as it stands.
     if (!(o.primary ? d->primary_creatable() : d->logical_creatable())) {
         c.last_error = api_no_table_room;
+        c.model_refused = 1;
         return;
     }
     partition_holder* p =
@@ -239,6 +242,7 @@ void apply_to_model(OperationContext& c) {
                          context_default_type(c), &handover, c.execute, o.index);
     if (!p) {
         c.last_error = api_no_table_room;
+        c.model_refused = 1;
         return;
     }
     c.context_holder = p;
@@ -420,6 +424,8 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     o.undelete = 0;
     o.target = nullptr;
     if (o.kind != context_kind_context) context_recompute(c);
+    // Opened without a place: a later parameter may give it one.
+    if (c.last_error) c.error_kept = 1;
     return o.kind;
 }
 
@@ -662,7 +668,9 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     o.descriptor.size = o.place_size;
     o.filled = 1;
     context_take_letter(c);
-    if (!c.tmp && !c.execute) apply_to_model(c);
+    // A context nothing was asked of yet shows the partition as it is: it
+    // plans nothing, and the commit leaves the partition where it is.
+    if (!c.tmp && !c.execute && o.changed) apply_to_model(c);
 }
 
 // Whether the operation has a place to go: the figures of its last
@@ -729,6 +737,7 @@ void context_apply(OperationContext& c) {
     if (!c.tmp && !c.execute && !context_placed(c)) {
         o.before.reset();
         take_back_new_partition(c);
+        c.error_kept = 1;
         return;
     }
     if (c.execute) context_placed(c);
@@ -1010,7 +1019,12 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // mode itself, and a disk selected for it, which starts its place
         // afresh on that disk, are no refusal to take back.
         const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
-        if (kept.placed && !awaits_begin) kept.restore(c);
+        if (!kept.placed || awaits_begin)
+            c.error_kept = 1;
+        else if (c.tmp || c.replay_mode || c.execute)
+            kept.restore(c);
+        // A recorded call is taken back whole by a rebuild from the history
+        // it does not enter.
         return;
     }
     if (c.execute && code == api_format && kept.analysis && kept.analysis != o.record->analysis)
