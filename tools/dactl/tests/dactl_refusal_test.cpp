@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,42 +145,46 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
          "size 9999999: "},
     };
+    // The runs without the refused line, once for each script: the plan and
+    // dump, and the disk its commit leaves.
+    struct accepted_run {
+        run_result planned;
+        std::string committed;
+    };
+    std::map<std::string, accepted_run> accepted;
     for (const row& r : rows) {
         SCOPED_TRACE(r.script);
+        auto [at, made] = accepted.try_emplace(r.accepted);
+        accepted_run& without = at->second;
+        if (made) {
+            without.planned = run(base, r.accepted, false);
+            without.committed = dir.file("without-" + std::to_string(accepted.size()) + ".img");
+            ASSERT_TRUE(copy(base, without.committed));
+            EXPECT_EQ(run(without.committed, r.accepted, true).status, 0);
+        }
         const run_result with = run(base, r.script, false);
-        const run_result without = run(base, r.accepted, false);
         ASSERT_EQ(with.errors.size(), 1u) << with.shown;
         EXPECT_NE(with.errors[0].find(": " + r.refused), std::string::npos) << with.errors[0];
         EXPECT_EQ(with.status, 1);
-        EXPECT_EQ(without.status, 0);
-        EXPECT_TRUE(without.errors.empty()) << without.errors[0];
-        EXPECT_EQ(with.shown, without.shown);
+        EXPECT_EQ(without.planned.status, 0);
+        EXPECT_TRUE(without.planned.errors.empty()) << without.planned.errors[0];
+        EXPECT_EQ(with.shown, without.planned.shown);
+        const bool planned = without.planned.shown.find("op ") != std::string::npos;
         // Nothing planned: the model shows the disk as it is.
-        if (without.shown.find("op ") == std::string::npos) {
-            EXPECT_EQ(without.shown, untouched);
+        if (!planned) {
+            EXPECT_EQ(without.planned.shown, untouched);
         }
 
-        const std::string a = dir.file("with.img"), b = dir.file("without.img");
+        const std::string a = dir.file("with.img");
         ASSERT_TRUE(copy(base, a));
-        ASSERT_TRUE(copy(base, b));
         const run_result committed_with = run(a, r.script, true);
-        const run_result committed_without = run(b, r.accepted, true);
         EXPECT_EQ(committed_with.errors.size(), 1u);
-        EXPECT_EQ(committed_without.status, 0);
-        EXPECT_EQ(table_of(a), table_of(b));
-        EXPECT_TRUE(same_bytes(a, b));
+        EXPECT_EQ(table_of(a), table_of(without.committed));
+        EXPECT_TRUE(same_bytes(a, without.committed));
         EXPECT_EQ(testsupport::run_command({"sfdisk", "-V", a}).status, 0) << table_of(a);
-        // What the model showed before the commit is what the disk holds.
-        const std::string after = run(a, "", false).shown;
-        std::string shown_parts, after_parts;
-        for (const std::string* s : {&without.shown, &after}) {
-            std::istringstream lines(*s);
-            std::string& parts = s == &after ? after_parts : shown_parts;
-            for (std::string line; std::getline(lines, line);)
-                if (line.rfind("part ", 0) == 0) parts += line.substr(0, line.find(" letter=")) + "\n";
-        }
-        if (without.shown.find("op ") == std::string::npos) {
-            EXPECT_EQ(after_parts, shown_parts);
+        // Nothing planned: the disk holds what the model showed.
+        if (!planned) {
+            EXPECT_EQ(run(a, "", false).shown, untouched);
         }
     }
 }
