@@ -830,8 +830,10 @@ void context_set_target(OperationContext& c, holder* h) {
 namespace {
 
 // What a parameter may change of an operation that has a place, kept so
-// that a refused one leaves the operation as it was, placed where it was:
-// neither its flush nor the commit carries a value the model refused. The
+// that a refused one given outside the history (tmp: the trial placements
+// of a search, which change no holder) leaves the operation as it was,
+// placed where it was. A recorded call is instead taken back whole by a
+// rebuild from the history it does not enter. The
 // figures a front end reads (the free area, the limits and the full range)
 // stay those of the refused recompute, with its engine message and the
 // smallest volume it would have needed, so that the refusal shows and can
