@@ -1,5 +1,7 @@
 #include <unicode/unistr.h>
 
+#include <vector>
+
 #include "diskmodel/diskmodel.h"
 #include "framework/FXQDaApp.h"
 #include "framework/FXQUserDAOperation.h"
@@ -112,12 +114,25 @@ public:
     void runUserOperation(FXQUserDAOperation& operation, const FXQUserDATarget& sectors) {
         operation.aimAt(sectors);
         operation.historySerial = FXuint(model_set(api_user_property, operation.id));
+        queued.push_back(&operation);
         note();
+    }
+    // A refused command takes the whole step back: the history drops every
+    // command since the step's mark. The user operations it queued stay the
+    // user's choice, free for a later step.
+    void takeBack() {
+        for (FXQUserDAOperation* operation : queued) operation->historySerial = 0;
+        queued.clear();
+        da_undo_redo(false, false, 0);
+        da_discard_undone();
     }
     void note() {
         if (!error) error = FXint(get32(api_error));
     }
     FXint error = 0;
+
+private:
+    std::vector<FXQUserDAOperation*> queued;
 };
 
 void FXQDaBrowser::recordOperationObject() {
@@ -197,6 +212,9 @@ FXint FXQDaBrowser::applyStep(FXint readError, std::uint32_t text, FXuint how, c
     const DaOperationRecord record = *operationRecord;
     Step step;
     if (!(how & STEP_NO_FIRST_FLUSH)) step.send(api_flush, 0);
+    // What ends the earlier operation is no refusal of this step's commands.
+    const FXint flushError = step.error;
+    step.error = 0;
     model_set(api_push, api_stack_mark);
     model_set(api_push, api_tmp);
     model_set(api_tmp, 0);
@@ -204,7 +222,9 @@ FXint FXQDaBrowser::applyStep(FXint readError, std::uint32_t text, FXuint how, c
     model_set(api_op_mark, reinterpret_cast<std::uintptr_t>(displayText(text)));
     if (!(how & STEP_NO_SELECT)) step.send(api_id, record.id);
     commands(step);
+    if (step.error) step.takeBack();
     model_set(api_pop, api_stack_mark);
+    if (flushError) step.error = flushError;
     step.send(api_flush, 0);
     if (after) after(step);
     if (how & STEP_RESELECT) selectCurrentObject();

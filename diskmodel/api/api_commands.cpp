@@ -254,6 +254,8 @@ bool context_command(OperationContext& c, api_call& call) {
     case api_context:
         context_begin(c, context_kind_context);
         context_recompute(c);
+        // Open without a place: a later parameter may give it one.
+        if (c.last_error && c.context_open) c.error_kept = 1;
         return true;
     case api_copy:
     case api_copy_create:

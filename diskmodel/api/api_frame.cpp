@@ -12,6 +12,7 @@
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/parameter_stack.h"
+#include "diskmodel/api/refused_call.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
@@ -42,9 +43,22 @@ void forget_model_state(OperationContext& c) {
 uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
     deferred_store(code, value);
     api_call call{code, value};
+    const bool live = !c.replay_mode && !c.tmp && !c.execute;
+    const selection_mark before = live ? mark_selection(c) : selection_mark{};
+    c.error_kept = 0;
+    c.model_refused = 0;
     api_command(c, call);
     if (!code_property_of(call.code).recorded() || c.replay_mode || c.tmp || c.execute || call.unrecorded)
         return call.result;
+    // A refusal changes nothing: the call is not recorded and what it
+    // changed before it was refused goes with a rebuild.
+    if (live && call_refused(c)) {
+        take_back_refused_call(c, call.code, before);
+        // No record takes over the label: it has no other owner, as
+        // outside the history.
+        if (call.code == api_label) delete[] reinterpret_cast<uint8_t*>(uintptr_t(call.value));
+        return 0;
+    }
     history_discard_redo();
     if (history_length() == 0 && !c.no_relock) unlock_all_disks(unlock_before_recording, nullptr);
     return history_append(call.code, call.value);

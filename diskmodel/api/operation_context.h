@@ -17,6 +17,13 @@ struct OperationContext {
     uint8_t tmp = 0;                   // nothing is recorded
     uint8_t execute = 0;               // the commit is running
     uint32_t last_error = 0;
+    // What the last call's error means for the call: kept, it stays what it
+    // did (an operation being put together keeps a parameter it cannot be
+    // placed with yet; a flush drops an operation without a place); else a
+    // recorded call is refused and taken back whole. A refusal found while
+    // the model was changed is never kept.
+    uint8_t error_kept = 0;
+    uint8_t model_refused = 0;
     const resizer::EngineMessage* last_message = nullptr;
     computer_selection selection;
     holder* locked_holder = nullptr;

@@ -38,12 +38,11 @@ script_program read_script(const std::string& text) {
         script_command cmd;
         cmd.line = t.line();
         cmd.text = t.token();
-        // The closing keyword: the plan is committed and nothing after it
-        // is read.
+        // The plan so far is committed; what follows is the next plan.
         if (cmd.text == "commit") {
             cmd.code = api_commit;
             p.commands.push_back(std::move(cmd));
-            return p;
+            continue;
         }
         cmd.code = find_keyword(table, t.token());
         argument_kind kind = code_property_of(cmd.code).argument;

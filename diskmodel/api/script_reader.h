@@ -23,7 +23,7 @@ struct script_program {
 // Reads keyword/argument pairs ('#' comments run to the end of the line)
 // and refuses, before anything runs, codes whose value would be an address
 // and arguments that are not what the keyword takes (a number with
-// trailing characters, "600M", included). `commit` ends the script: it
-// becomes the last command (code api_commit, run through da_commit) and
-// what follows it is not read.
+// trailing characters, "600M", included). Each `commit` becomes a command
+// of code api_commit (run through da_commit): it performs what the commands
+// since the one before planned, and the script goes on after it.
 script_program read_script(const std::string& text);

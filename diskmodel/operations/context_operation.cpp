@@ -240,8 +240,11 @@ void apply_to_model(OperationContext& c) {
         reapply_lba_types(c, disk);
     }
     stddisk* d = o.target_disk;
+    // Refused with the old partition already gone: the call is taken back
+    // whole, never kept as it stands.
     if (!(o.primary ? d->primary_creatable() : d->logical_creatable())) {
         c.last_error = api_no_table_room;
+        c.model_refused = 1;
         return;
     }
     partition_holder* p =
@@ -249,6 +252,7 @@ void apply_to_model(OperationContext& c) {
                          context_default_type(c), &handover, c.execute, o.index);
     if (!p) {
         c.last_error = api_no_table_room;
+        c.model_refused = 1;
         return;
     }
     c.context_holder = p;
@@ -430,6 +434,8 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     o.undelete = 0;
     o.target = nullptr;
     if (o.kind != context_kind_context) context_recompute(c);
+    // Opened without a place: a later parameter may give it one.
+    if (c.last_error) c.error_kept = 1;
     return o.kind;
 }
 
@@ -674,7 +680,9 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     o.descriptor.size = o.place_size;
     o.filled = 1;
     context_take_letter(c);
-    if (!c.tmp && !c.execute) apply_to_model(c);
+    // A context nothing was asked of yet shows the partition as it is: it
+    // plans nothing, and the commit leaves the partition where it is.
+    if (!c.tmp && !c.execute && o.changed) apply_to_model(c);
 }
 
 // Whether the operation has a place to go: the figures of its last
@@ -741,6 +749,7 @@ void context_apply(OperationContext& c) {
     if (!c.tmp && !c.execute && !context_placed(c)) {
         o.before.reset();
         take_back_new_partition(c);
+        c.error_kept = 1;
         return;
     }
     if (c.execute) context_placed(c);
@@ -833,8 +842,10 @@ void context_set_target(OperationContext& c, holder* h) {
 namespace {
 
 // What a parameter may change of an operation that has a place, kept so
-// that a refused one leaves the operation as it was, placed where it was:
-// neither its flush nor the commit carries a value the model refused. The
+// that a refused one given outside the history (tmp: the trial placements
+// of a search, which change no holder) leaves the operation as it was,
+// placed where it was. A recorded call is instead taken back whole by a
+// rebuild from the history it does not enter. The
 // figures a front end reads (the free area, the limits and the full range)
 // stay those of the refused recompute, with its engine message and the
 // smallest volume it would have needed, so that the refusal shows and can
@@ -1022,7 +1033,12 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // mode itself, and a disk selected for it, which starts its place
         // afresh on that disk, are no refusal to take back.
         const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
-        if (kept.placed && !awaits_begin) kept.restore(c);
+        if (!kept.placed || awaits_begin)
+            c.error_kept = 1;
+        else if (c.tmp || c.replay_mode || c.execute)
+            kept.restore(c);
+        // A recorded call is taken back whole by a rebuild from the history
+        // it does not enter.
         return;
     }
     if (c.execute && code == api_format && kept.analysis && kept.analysis != o.record->analysis)

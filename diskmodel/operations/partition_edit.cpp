@@ -36,8 +36,12 @@ command_target partition_target(OperationContext& c, uint32_t checks) {
 }
 
 void context_choice_changed(OperationContext& c) {
+    // An operation without a place yet keeps the choice, as it keeps a
+    // parameter: a later one may place it.
+    const bool placed = c.op.filled && c.op.target_disk;
     c.op.changed = 1;
     context_recompute(c);
+    if (c.last_error && !placed) c.error_kept = 1;
 }
 
 void holder_edit(OperationContext& c, uint32_t code, holder* shown, stddisk* disk,

@@ -66,8 +66,9 @@ TEST(History, WhatIsRecorded) {
         {"current 5", api_current, 5, true, {api_id, id5}, 0},
         {"current 0", api_current, 0, true, {api_current, 0}, 0},
         {"path without a resolver", api_path, reinterpret_cast<uintptr_t>(path), true, {api_id, 0}, 0},
-        {"code 0", 0, 3, true, {0, 3}, 6},
-        {"code 115", 115, 4, true, {115, 4}, 6},
+        // A call the model refuses changes nothing, its history included.
+        {"code 0", 0, 3, false, {}, 6},
+        {"code 115", 115, 4, false, {}, 6},
         {"op_mark", api_op_mark, 255, true, {api_op_mark, 255}, 0},
         {"next_sort", api_next_sort, 0, false, {}, 0},
         {"disk_next", api_disk_next, 0, false, {}, 0},
@@ -266,6 +267,10 @@ TEST(History, DeferredParameters) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // A creation without a disk yet: it keeps every parameter, placed
+        // or not, until one gives it a place.
+        da_set(api_flush, 0);
+        da_set(api_create, 0);
         history_clear();
         EXPECT_EQ(da_set(api_store_resizes, 1), 0u);
         for (const record& x : r.stored) da_set(x.first, x.second);

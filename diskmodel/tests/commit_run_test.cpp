@@ -261,7 +261,8 @@ TEST(Commit, MismatchDoesNotStop) {
 TEST(Commit, LeavesTheLastError) {
     fault_rig rig;
     on(225, api_delete);
-    da_set(api_unknown, 0);
+    // A refused call enters no history: the record is put there directly.
+    history_append(api_unknown, 0);
     da_commit();
     EXPECT_EQ(da_get(api_error), uint64_t(api_unknown_code));
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 3u);

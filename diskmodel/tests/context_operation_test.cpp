@@ -8,6 +8,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/command_history.h"
+#include "diskmodel/api/commit_run.h"
 #include "diskmodel/disks/local_computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/holder.h"
@@ -342,3 +343,68 @@ TEST(ContextOperation, VolumeLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The codes of the pending operations, in order; the list is emptied again.
+std::vector<uint32_t> pending_codes() {
+    std::vector<uint32_t> codes;
+    da_set(api_op_mode, 1);
+    for (const PendingOperation* op = first_pending_operation(); op; op = op->next) codes.push_back(op->code);
+    da_set(api_op_mode, 0);
+    return codes;
+}
+
+// Three primaries and an extended partition with one logical: the primary
+// table is full.
+const char* const full_primary_table =
+    "start=2016,size=20160,type=6\nstart=22176,size=20160,type=6\nstart=42336,size=20160,type=6\n"
+    "start=62496,type=5\nstart=62559,size=30177,type=6\n";
+
+}  // namespace
+
+// A parameter refused while the model is changed (the logical partition has
+// left its table when the full primary table refuses it) changes nothing:
+// not the holders, the history, the selection, the open operation or the
+// list; the error stays readable; the commit writes nothing.
+TEST(ContextOperation, ARefusalFoundWhileApplyingChangesNothing) {
+    context_rig r(full_primary_table);
+    const std::string image = testsupport::file_bytes(r.images[0]);
+    da_set(api_find_interior, 70000);
+    da_set(api_context, 0);
+    da_set(api_size, 20000);
+    ASSERT_EQ(get(api_error), 0u);
+    const std::string before = layout();
+    const uint32_t id = get(api_id);
+    const std::vector<uint32_t> planned = pending_codes();
+    ASSERT_EQ(planned, std::vector<uint32_t>{api_context});
+    da_set(api_id, id);
+    ASSERT_EQ(get(api_id), id);
+    const uint32_t history = get(api_history_len);
+
+    EXPECT_EQ(da_set(api_primary, 1), 0u) << "no record";
+    EXPECT_EQ(get(api_error), 12u);
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(get(api_history_len), history);
+    EXPECT_EQ(get(api_id), id);
+    EXPECT_EQ(get(api_is_context_filled), 1u);
+    EXPECT_EQ(get(api_primary), 0u);
+    EXPECT_EQ(pending_codes(), planned);
+
+    // Without the size, the operation itself is refused the same way and
+    // the commit leaves the disk as it was.
+    da_set(api_find_interior, 70000);
+    da_set(api_flush, 0);
+    da_undo_redo(false, true, 0);
+    da_discard_undone();
+    da_set(api_disk_num, 1);
+    da_set(api_find_interior, 70000);
+    da_set(api_context, 0);
+    da_set(api_primary, 1);
+    EXPECT_EQ(get(api_error), 12u);
+    da_set(api_flush, 0);
+    EXPECT_TRUE(pending_codes().empty());
+    da_commit();
+    EXPECT_EQ(get(api_error), 0u);
+    EXPECT_EQ(testsupport::file_bytes(r.images[0]), image);
+}

@@ -316,10 +316,12 @@ TEST(ContextPlanning, KindsAndErrors) {
              EXPECT_EQ(get(api_full_size), 40320u);
              EXPECT_EQ(get(api_minimum), 5040u);
              EXPECT_EQ(get(api_resizer_error), 7u);  // "Format impossible"
-             // A primary: minimum and maximum, the aligned minimum, the placement.
+             // A primary: minimum and maximum, the aligned minimum, the
+             // placement; the refusal is then taken back by a replay of
+             // `create` and `primary 1`, which plan seven times.
              r.plan.plans = 0;
              da_set(api_size, 40000);
-             EXPECT_EQ(r.plan.plans, 4u);
+             EXPECT_EQ(r.plan.plans, 4u + 7u);
              EXPECT_EQ(get(api_error), 16u);
          }},
         // `create` plans a logical partition (three calls), `primary 1`

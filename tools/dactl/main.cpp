@@ -16,7 +16,8 @@
 //                              a "free" or "part" line per holder, after
 //                              the script
 //   --plan                     prints an "op" line per pending operation,
-//                              before `commit` (or after the script)
+//                              before each `commit` (and after the script
+//                              when commands follow the last one)
 //   --option N                 the model's start option word
 //   --keep-going               runs the whole script past failing commands
 //   --quiet                    no progress lines
@@ -24,7 +25,8 @@
 //   --help, -h                 prints the usage
 //   SCRIPT                     keyword/argument pairs run through da_set
 //                              ('-': standard input); '#' starts a comment;
-//                              `commit` performs the plan and ends it
+//                              each `commit` performs what was planned
+//                              since the one before
 // Exit status: 0 done, 1 a command failed (each failure is printed with its
 // line, what it means and, where the model computed them, the limits),
 // 2 usage (a script that does not read is refused before anything runs).
@@ -49,12 +51,12 @@ const char usage_text[] =
     "             [--keep-going] [--quiet] [SCRIPT | -]\n"
     "       %s --keywords | --help\n"
     "\n"
-    "Opens the disks, runs the script through the partition model and, when it\n"
-    "ends with `commit`, performs the plan on them.\n";
+    "Opens the disks, runs the script through the partition model and, at each\n"
+    "`commit`, performs what was planned since the one before on them.\n";
 const char usage_options[] =
     "  --dump           lists disks, free areas and partitions after the script\n"
-    "  --plan           lists the pending operations before `commit` (a dry run\n"
-    "                   without `commit`)\n"
+    "  --plan           lists the pending operations before each `commit` (a dry\n"
+    "                   run without `commit`)\n"
     "  --option N       the model's start option word\n"
     "  --keep-going     reports every failing line instead of stopping\n"
     "  --quiet          no progress lines\n"
@@ -281,6 +283,9 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
     std::vector<failure> refused;
+    // The plan of the commands since the last commit, shown before each
+    // commit and after the script when commands follow the last one.
+    bool planned_since_commit = false;
     for (const script_command& cmd : p.commands) {
         // The operation ends here: what it still refuses fails its own line.
         if (!refused.empty() && !code_property_of(cmd.code).operation_parameter()) {
@@ -288,6 +293,10 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             refused.clear();
             if (!keep_going) return ok;
         }
+        uint32_t error = 0;
+        // A recorded call that the model refused answers no serial: it was
+        // taken back whole and changed nothing.
+        bool taken_back = false;
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
@@ -296,22 +305,35 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             }
             open = {};
             if (want_plan) print_plan();
-            want_plan = false;
+            planned_since_commit = false;
             begin_commit();
             da_commit();
             end_commit();
+            error = error_after(cmd);
+            // What follows is the next plan, recorded as the first one was.
+            da_set(api_tmp, 0);
         } else {
+            planned_since_commit = true;
+            const bool comparing = get32(api_consistency) != 0;
+            const bool recording = get32(api_tmp) == 0 && !comparing;
+            const uint64_t serial = da_set(cmd.code, cmd.value);
+            error = error_after(cmd);
+            taken_back = recording && error != 0 && serial == 0 && code_property_of(cmd.code).recorded();
             // A recorded call answers its serial; its record owns the label.
-            // Outside the history (tmp set) the model frees the label after
-            // use, unless the consistency mode only compared it.
-            bool model_frees = cmd.label >= 0 && get32(api_tmp) && !get32(api_consistency);
-            if ((da_set(cmd.code, cmd.value) != 0 || model_frees) && cmd.label >= 0)
-                p.labels[cmd.label].release();
+            // Outside the history (tmp set, or the call refused) the model
+            // frees the label after use, unless the consistency mode only
+            // compared it.
+            if (cmd.label >= 0 && !comparing) p.labels[cmd.label].release();
         }
-        uint32_t error = error_after(cmd);
         failure now{&cmd, error, error ? explain(error) : std::string()};
-        if (refused_parameter(cmd, error)) {
+        if (code_property_of(cmd.code).operation_parameter() && (taken_back || refused_parameter(cmd, error))) {
             refused.push_back(std::move(now));
+            continue;
+        }
+        // Any other refused line fails at once: nothing later makes it done.
+        if (taken_back) {
+            ok = report(now);
+            if (!keep_going) break;
             continue;
         }
         if (context_call(cmd.code)) {
@@ -333,7 +355,7 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         if (!keep_going) return ok;
     }
     if (open.cmd && open.error) ok = report(open);
-    if (want_plan) print_plan();
+    if (want_plan && planned_since_commit) print_plan();
     return ok;
 }
 

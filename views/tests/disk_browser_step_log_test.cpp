@@ -197,6 +197,42 @@ TEST_F(DiskBrowserOperations, UserPropertyWithoutItsOperationIsRefused) {
     EXPECT_EQ(pending_codes(), (std::vector<std::uint64_t>{api_user_property, api_delete}));
 }
 
+// A step one of whose commands the model refuses takes back all of them:
+// the user operation queued before a refused delete neither stays in the
+// list nor runs at the commit, and stays free for a later step.
+TEST_F(DiskBrowserOperations, RefusedStepTakesBackItsUserOperation) {
+    auto* wipe = new CountingOperation;
+    auto swap = region(swap_begin, DA_LOGICAL);
+    auto ext2 = region(ext2_begin, DA_LOGICAL);
+    ASSERT_NE(swap, nullptr);
+    ASSERT_NE(ext2, nullptr);
+    const FXuint swap_id = id_of(swap.get()), ext2_id = id_of(ext2.get());
+    ASSERT_TRUE(browser->beginDelete(swap_id));
+    // The partition goes before the step: the step's delete is refused.
+    da_set(api_tmp, 0);
+    da_set(api_id, swap_id);
+    da_set(api_delete, 0);
+    da_set(api_op_mark, 0);
+    ASSERT_EQ(da_get(api_error), 0u);
+    da_set(api_tmp, 1);
+    const std::vector<std::uint64_t> before = pending_codes();
+    ASSERT_EQ(before, std::vector<std::uint64_t>{api_delete});
+    // What the step reads is there: another partition is current.
+    da_set(api_id, ext2_id);
+    ASSERT_NE(da_get(api_holder), 0u);
+    da_set(api_user_property, wipe->id);
+    EXPECT_EQ(browser->applyDelete(), FXint(api_no_holder));
+    EXPECT_EQ(wipe->aimedAt.first, FXulong(ext2_begin)) << "the user operation was queued";
+    EXPECT_EQ(pending_codes(), before);
+    EXPECT_EQ(wipe->historySerial, 0u);
+    ASSERT_NE(findUserOperation(wipe->id), userOperations().end()) << "still the user's choice";
+    EXPECT_TRUE(da_undo_redo_empty(true)) << "nothing to redo";
+    da_set(api_user_property, 0);
+    commit();
+    EXPECT_EQ(wipe->runs, 0);
+    EXPECT_EQ(marked(a, swap_begin, swap_size), "none");
+}
+
 TEST_F(DiskBrowserOperations, WipeOfAFreeArea) {
     auto* wipe = new CountingOperation;
     // Marked, so that the wipe shows.

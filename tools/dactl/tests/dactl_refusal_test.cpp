@@ -1,0 +1,228 @@
+// A parameter or command the model refuses changes nothing: the script with
+// the refused line and the script without it show the same plan and dump,
+// and their commits leave the same disk. Judged by the dump, sfdisk and the
+// image bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
+
+namespace dactl_refusal_test {
+
+namespace {
+
+std::string dactl() { return testsupport::tool_path("dactl"); }
+
+struct partition {
+    uint32_t start, size;
+    bool fat;  // a FAT volume of half the partition's size
+};
+
+// A 256 MiB disk laid out by sfdisk, with its FAT volumes made by mkfs.
+std::string make_disk(const testsupport::temp_dir& dir, const std::string& name,
+                      const std::vector<std::string>& entries, const std::vector<partition>& volumes) {
+    const std::string img = dir.file(name);
+    EXPECT_EQ(testsupport::run_command({"truncate", "-s", "256M", img}).status, 0);
+    std::string script;
+    for (const std::string& e : entries) script += e + "\n";
+    EXPECT_EQ(testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", img}, script).status, 0);
+    for (const partition& p : volumes) {
+        if (!p.fat) continue;
+        auto made = testsupport::run_command(
+            {"mkfs.vfat", "--offset", std::to_string(p.start), img, std::to_string(p.size / 2)}, "", true);
+        EXPECT_EQ(made.status, 0) << made.err;
+    }
+    return img;
+}
+
+struct run_result {
+    int status = -1;
+    std::string shown;  // the "op", "part" and "free" lines
+    std::vector<std::string> errors;
+};
+
+run_result run(const std::string& img, const std::string& script, bool commit) {
+    auto got = testsupport::run_command({dactl(), "--disk", img, "--plan", "--dump", "--keep-going", "--quiet", "-"},
+                                        script + (commit ? "\ncommit\n" : "\n"), true);
+    run_result r;
+    r.status = got.status;
+    std::istringstream out(got.out);
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("op ", 0) == 0 || line.rfind("part ", 0) == 0 || line.rfind("free ", 0) == 0)
+            r.shown += line + "\n";
+    std::istringstream err(got.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("error ", 0) == 0) r.errors.push_back(line);
+    return r;
+}
+
+// The table as sfdisk reads it, the image's own name left out.
+std::string table_of(const std::string& img) {
+    std::string table = testsupport::run_command({"sfdisk", "-d", img}).out;
+    for (size_t at = table.find(img); at != std::string::npos; at = table.find(img, at))
+        table.replace(at, img.size(), "IMG");
+    return table;
+}
+
+// The same bytes, but for the serial numbers of the volumes a commit
+// formats (taken from the clock): cmp's differing bytes all lie in the
+// serial field of a FAT boot sector.
+bool same_bytes(const std::string& a, const std::string& b) {
+    const auto differing = testsupport::run_command({"cmp", "-l", a, b});
+    std::istringstream lines(differing.out);
+    std::ifstream image(a, std::ios::binary);
+    for (uint64_t offset; lines >> offset;) {
+        std::string rest;
+        std::getline(lines, rest);
+        const uint64_t at = offset - 1, sector = at / 512, within = at % 512;
+        const bool fat16_serial = within >= 39 && within < 43, fat32_serial = within >= 67 && within < 71;
+        unsigned char signature[2] = {};
+        image.seekg(std::streamoff(sector * 512 + 510));
+        image.read(reinterpret_cast<char*>(signature), 2);
+        if (!(fat16_serial || fat32_serial) || signature[0] != 0x55 || signature[1] != 0xAA) return false;
+    }
+    return differing.status == 0 || !differing.out.empty();
+}
+
+bool copy(const std::string& from, const std::string& to) {
+    return testsupport::run_command({"cp", "--sparse=always", from, to}).status == 0;
+}
+
+// Three primaries, an extended partition and one logical, 1 MiB-aligned:
+// the primary table is full.
+const std::vector<std::string> full_table = {
+    "start=2048,size=60000,type=6",  "start=62048,size=60000,type=6", "start=122048,size=60000,type=6",
+    "start=182048,type=5",           "start=184096,size=100000,type=6",
+};
+const std::vector<partition> full_table_volumes = {
+    {2048, 60000, true}, {62048, 60000, true}, {122048, 60000, true}, {184096, 100000, true}};
+
+}  // namespace
+
+TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
+    testsupport::temp_dir dir;
+    const std::string base = make_disk(dir, "base.img", full_table, full_table_volumes);
+    const std::string untouched = run(base, "", false).shown;
+    struct row {
+        std::string script;    // with the refused line
+        std::string accepted;  // the same script without it
+        std::string refused;   // the start of the refused line's report
+    } const rows[] = {
+        // Refused while applying to the model: the logical partition left
+        // its table before the primary table turned out full.
+        {"cur_disk 1 find_interior 200000 context primary 1 flush", "cur_disk 1 find_interior 200000 context flush",
+         "primary 1: "},
+        {"cur_disk 1 find_interior 200000 context size 50000 primary 1 flush",
+         "cur_disk 1 find_interior 200000 context size 50000 flush", "primary 1: "},
+        {"cur_disk 1 find_interior 400000 create size 20000 primary 1 flush",
+         "cur_disk 1 find_interior 400000 create size 20000 flush", "primary 1: "},
+        {"cur_disk 1 find_interior 2048 copy begin 400000 primary 1 flush",
+         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "primary 1: "},
+        // Refused while planning.
+        {"cur_disk 1 find_interior 62048 context size 50000 size 9999999 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "size 9999999: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 begin 9999999 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "begin 9999999: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 disk 2 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "disk 2: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 fs 7 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "fs 7: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 format 1 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "format 1: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 type 0x05 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "type 0x05: "},
+        {"cur_disk 1 find_interior 2048 copy begin 400000 target 225 flush",
+         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 225: "},
+        // An opened context whose only parameter is refused plans nothing
+        // and shows the partition as it is.
+        {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
+         "size 9999999: "},
+    };
+    // The runs without the refused line, once for each script: the plan and
+    // dump, and the disk its commit leaves.
+    struct accepted_run {
+        run_result planned;
+        std::string committed;
+    };
+    std::map<std::string, accepted_run> accepted;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.script);
+        auto [at, made] = accepted.try_emplace(r.accepted);
+        accepted_run& without = at->second;
+        if (made) {
+            without.planned = run(base, r.accepted, false);
+            without.committed = dir.file("without-" + std::to_string(accepted.size()) + ".img");
+            ASSERT_TRUE(copy(base, without.committed));
+            EXPECT_EQ(run(without.committed, r.accepted, true).status, 0);
+        }
+        const run_result with = run(base, r.script, false);
+        ASSERT_EQ(with.errors.size(), 1u) << with.shown;
+        EXPECT_NE(with.errors[0].find(": " + r.refused), std::string::npos) << with.errors[0];
+        EXPECT_EQ(with.status, 1);
+        EXPECT_EQ(without.planned.status, 0);
+        EXPECT_TRUE(without.planned.errors.empty()) << without.planned.errors[0];
+        EXPECT_EQ(with.shown, without.planned.shown);
+        const bool planned = without.planned.shown.find("op ") != std::string::npos;
+        // Nothing planned: the model shows the disk as it is.
+        if (!planned) {
+            EXPECT_EQ(without.planned.shown, untouched);
+        }
+
+        const std::string a = dir.file("with.img");
+        ASSERT_TRUE(copy(base, a));
+        const run_result committed_with = run(a, r.script, true);
+        EXPECT_EQ(committed_with.errors.size(), 1u);
+        EXPECT_EQ(table_of(a), table_of(without.committed));
+        EXPECT_TRUE(same_bytes(a, without.committed));
+        EXPECT_EQ(testsupport::run_command({"sfdisk", "-V", a}).status, 0) << table_of(a);
+        // Nothing planned: the disk holds what the model showed.
+        if (!planned) {
+            EXPECT_EQ(run(a, "", false).shown, untouched);
+        }
+    }
+}
+
+// Every commit of a script performs what was planned since the one before:
+// two commits in one run leave the disk that two runs leave.
+TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
+    testsupport::temp_dir dir;
+    const std::string base =
+        make_disk(dir, "base.img", {"start=2048,size=200000,type=6", "start=202048,size=100000,type=6"},
+                  {{2048, 200000, true}, {202048, 100000, true}});
+    const std::string first = "cur_disk 1 find_interior 2048 context size 150000 flush";
+    const std::string second = "cur_disk 1 find_interior 2048 context size 120000 flush";
+    const std::string third = "cur_disk 1 find_interior 202048 hidden 1";
+
+    const std::string one_run = dir.file("one.img"), runs = dir.file("runs.img");
+    ASSERT_TRUE(copy(base, one_run));
+    ASSERT_TRUE(copy(base, runs));
+    const run_result together = run(one_run, first + "\ncommit\n" + second + "\ncommit\n" + third, true);
+    EXPECT_EQ(together.status, 0);
+    EXPECT_TRUE(together.errors.empty()) << together.errors[0];
+    std::vector<std::string> tables;
+    for (const std::string& part : {first, second, third}) {
+        const run_result alone = run(runs, part, true);
+        EXPECT_EQ(alone.status, 0) << part;
+        tables.push_back(table_of(runs));
+    }
+    EXPECT_EQ(table_of(one_run), table_of(runs));
+    EXPECT_TRUE(same_bytes(one_run, runs));
+    EXPECT_NE(tables[0], tables[1]);
+    EXPECT_NE(tables[1], tables[2]);
+
+    // A line refused after the first commit still fails the run.
+    ASSERT_TRUE(copy(base, one_run));
+    const run_result refused = run(one_run, first + "\ncommit\n" + second + " size 9999999", true);
+    EXPECT_EQ(refused.status, 1);
+    ASSERT_EQ(refused.errors.size(), 1u);
+    EXPECT_NE(refused.errors[0].find("at line 3: size 9999999: "), std::string::npos) << refused.errors[0];
+}
+
+}  // namespace dactl_refusal_test
