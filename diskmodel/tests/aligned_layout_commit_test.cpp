@@ -174,15 +174,15 @@ TEST(AlignedLayoutCommit, ResizesKeepTheirStartGptDisksStayAndEmptiedEntriesAreZ
          {{1499904, 1049328, 0x07}},
          checker::ntfs,
          nullptr},
-        // The commit runs all the same and leaves the last refusal's error.
+        // The commit runs all the same, writes nothing and reports nothing:
+        // each refusal was its own line's.
         {"type, active and delete of a GPT disk's protective entry",
          gpt_one,
          nullptr,
          "cur_disk 1\nfind_interior 1 type 0x0c\nfind_interior 1 active\nfind_interior 1 delete\ncommit\n",
          "error 22 at line 2: type 0x0c: the disk cannot be written\n"
          "error 22 at line 3: active: the disk cannot be written\n"
-         "error 22 at line 4: delete: the disk cannot be written\n"
-         "error 22 at line 5: commit: the disk cannot be written\n",
+         "error 22 at line 4: delete: the disk cannot be written\n",
          true,
          {},
          checker::none,

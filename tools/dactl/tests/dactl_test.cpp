@@ -180,13 +180,13 @@ TEST(Dactl, ScriptReading) {
         {"check_archive 1", {}, 2, "dactl: line 1: check_archive takes an address\n"},
         {"trace_disk 1", {}, 2, "dactl: line 1: trace_disk takes an address\n"},
         // commit ends the script (nothing after it is read) and is judged
-        // like any command: here by the error of the last record it replays.
+        // like any command, by what it performs: the refusal of a line
+        // before it is that line's alone.
         {"disk_num 1 commit foo 5 disk_num", {}, 0, ""},
         {"foo 5\ncommit\nbar 6",
          {"--keep-going"},
          1,
-         "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\nerror 6 at line 2: "
-         "commit: not a keyword, or the code cannot be used this way\n"},
+         "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n"},
         {"disk_num", {}, 2, "dactl: line 1: disk_num needs an argument\n"},
     };
     for (const Row& r : rows) {
