@@ -43,23 +43,22 @@ TEST(PendingWrites, NothingIsPlannedFromSectorsAPlannedOperationWrites) {
                                         {api_create, 0},   {api_undelete, 1},         {api_primary, 1},
                                         {api_begin, 2048}};
     const std::vector<call> copy = {{api_disk_num, 1}, {api_find_interior, 2048}, {api_copy, 0}};
-    auto then = [](std::vector<call> a, const std::vector<call>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
     struct row {
         const char* name;
+        bool resize_first;  // a planned resize of the partition comes before
         std::vector<call> calls;
         uint32_t error;  // of the last call
     } const rows[] = {
-        {"an undelete over nothing planned", undelete, 0},
-        {"an undelete over a planned resize", then(shrink, undelete), api_pending_write},
-        {"a copy of an unchanged partition", copy, 0},
-        {"a copy of a partition with a planned resize", then(shrink, copy), api_pending_write},
+        {"an undelete over nothing planned", false, undelete, 0},
+        {"an undelete over a planned resize", true, undelete, api_pending_write},
+        {"a copy of an unchanged partition", false, copy, 0},
+        {"a copy of a partition with a planned resize", true, copy, api_pending_write},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         fat_rig rig;
+        if (r.resize_first)
+            for (const call& k : shrink) da_set(k.code, k.value);
         // The undelete mode answers 2 until its begin is given.
         for (const call& k : r.calls) da_set(k.code, k.value);
         EXPECT_EQ(get(api_error), r.error);
