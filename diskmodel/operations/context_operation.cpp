@@ -763,8 +763,8 @@ void context_apply(OperationContext& c) {
         context_placed(c);
         if (planned) context_hold_to_plan(c, *planned);
         operation_apply_execute(c);
-        // The run refuses what the plan refused.
-        pending_writes_note(c);
+        // What the plan refused after this operation, the run refuses too.
+        if (c.last_error == 0) pending_writes_note(c);
     }
 }
 
