@@ -4,6 +4,7 @@
 
 #include "diskmodel/api/api_codes.h"
 #include "diskmodel/api/command_history.h"
+#include "diskmodel/api/operation_context.h"
 #include "diskmodel/api/pending_operations.h"
 
 namespace {
@@ -29,7 +30,12 @@ bool places_a_partition(uint32_t code) {
 
 void commit_plan_make() {
     commit_plan_drop();
+    // The volumes keep the locks they hold: the run writes under them.
+    OperationContext& c = operation_context();
+    const auto no_relock = c.no_relock;
+    c.no_relock = 1;
     da_rebuild();
+    c.no_relock = no_relock;
     plan& p = the_plan();
     p.head = take_pending_operations();
     p.held = true;
