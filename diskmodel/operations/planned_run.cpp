@@ -21,19 +21,14 @@ bool context_claim_planned(OperationContext& c, const PendingOperation*& planned
     if (c.last_error == api_engine_failed || c.last_error == api_property_refused || c.cancel_flag) return false;
     if (!commit_plan_held()) return true;
     planned = commit_plan_claim(c.user_property_id, c.op.kind);
-    return planned != nullptr;
+    // A listed operation that shows no partition it leaves made none in
+    // the model the plan was shown from: there is nothing of it to perform.
+    return planned != nullptr && planned->second != nullptr;
 }
 
 void context_hold_to_plan(OperationContext& c, const PendingOperation& planned) {
     ContextOperation& o = c.op;
     const HolderSnapshot* after = planned.second.get();
-    // A listed operation that shows no partition it leaves has no place
-    // the run could be held to: it writes nothing.
-    if (!after) {
-        o.filled = 0;
-        if (c.last_error == 0) c.last_error = api_cannot_place;
-        return;
-    }
     if (placed_as(o, *after)) return;
     // The place was computed on the disks as the run left them so far, the
     // plan's on the disks as the plan left them: the run is asked for the

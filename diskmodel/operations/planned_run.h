@@ -5,7 +5,8 @@ struct PendingOperation;
 
 // The commit performs a partition operation only as its plan lists it.
 // False when the commit has stopped, or when the plan it carries out lists
-// no such operation for the record being replayed: nothing is performed.
+// no such operation for the record being replayed, or lists it without a
+// partition it leaves: nothing is performed.
 // `planned` is the listed operation, null when the commit carries out no
 // plan.
 bool context_claim_planned(OperationContext& c, const PendingOperation*& planned);
