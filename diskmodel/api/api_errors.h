@@ -27,4 +27,5 @@ enum ApiError : uint32_t {
     api_not_writable = 22,
     api_property_refused = 23,
     api_wipe_failed = 24,  // a write failed or the wipe was cancelled
+    api_pending_write = 25,  // planned from sectors a pending operation writes
 };

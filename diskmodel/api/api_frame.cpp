@@ -16,6 +16,7 @@
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
+#include "diskmodel/operations/pending_writes.h"
 #include "resizer/processors.h"
 
 namespace {
@@ -31,6 +32,7 @@ void forget_model_state(OperationContext& c) {
     history_clear();
     parameter_stack_clear();
     clear_pending_operations();
+    pending_writes_clear();
     c.selection = computer_selection{};
     c.locked_holder = nullptr;
     context_let_go(c);
@@ -104,6 +106,7 @@ void da_stop() {
 
 void model_rebuild() {
     revert_all_disks();
+    pending_writes_clear();
     restore_letter_masks();
     restore_partition_id_checkpoint();
     context_analyze(false);

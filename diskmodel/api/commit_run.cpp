@@ -4,6 +4,7 @@
 #include "diskmodel/api/api.h"
 #include "diskmodel/api/api_internal.h"
 #include "diskmodel/api/command_history.h"
+#include "diskmodel/api/commit_plan.h"
 #include "diskmodel/disks/computer.h"
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/disks/disk_locks.h"
@@ -15,6 +16,8 @@
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
+#include "diskmodel/operations/pending_writes.h"
+#include "resizer/library/messages.h"
 
 #include <vector>
 
@@ -55,6 +58,10 @@ void replay_history(OperationContext& c) {
         // a disk that does not hold it.
         if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
         if (replay_stops(c)) break;
+        // A command the model refused changed nothing and was answered when
+        // it was given: its error is not the commit's, and the operations
+        // after it run as in any successful run.
+        c.last_error = 0;
     }
 }
 
@@ -76,6 +83,19 @@ void take_new_baselines(OperationContext& c) {
     for (stddisk* d : reread) load_disk_tables(*d);
 }
 
+// A listed operation that the run did not perform (its place could not be
+// computed again on the disks as the run left them) fails the commit, named
+// like a failed engine run.
+void fail_unperformed(OperationContext& c) {
+    const PendingOperation* left = commit_plan_unclaimed();
+    if (!left) return;
+    const HolderSnapshot* s = left->first ? left->first.get() : left->second.get();
+    const resizer::EngineMessage& m = resizer::msg::InvalidPartitionSize;
+    error_report(0, s ? s->copy.id : 0, left->code, m.code, m.text, 0);
+    c.last_message = &m;
+    c.last_error = api_engine_failed;
+}
+
 }  // namespace
 
 bool disk_has_unwritten_table(stddisk& disk) {
@@ -89,14 +109,24 @@ void da_commit() {
     // this one.
     c.cancel_flag = 0;
     unmount(0);
-    clear_pending_operations();
+    // The list a front end showed is the plan: the run performs each of its
+    // partition operations at its listed place, and none that it does not
+    // list.
+    commit_plan_make();
     model_rebuild();
     volumes_changed();
     context_reset(true, 0, false);
     c.tmp = 0;
+    // Neither the plan's replay nor the call before the commit leaves its
+    // error to the run.
+    c.last_error = 0;
     replay_history(c);
     context_flush(c);
     if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
+    if (c.last_error == 0 && !c.cancel_flag) fail_unperformed(c);
+    commit_plan_drop();
+    // What the run wrote is now on the disks, the model's baselines.
+    pending_writes_clear();
     uint32_t error = c.last_error;
     // A cancel ends the replay, not the analysis that follows: the request
     // stays readable afterwards.

@@ -27,6 +27,7 @@ const error_meaning table[] = {
     {api_not_writable, "the disk cannot be written", false, false},
     {api_property_refused, "the change was refused", false, false},
     {api_wipe_failed, "the wipe failed or was cancelled", false, true},
+    {api_pending_write, "a pending operation writes those sectors: commit it first", false, false},
     {0, nullptr, false, false},
 };
 

@@ -164,6 +164,7 @@ PendingOperation* queue_operation(uint32_t code, std::unique_ptr<HolderSnapshot>
     op->first = std::move(first);
     op->second = std::move(second);
     op->parameter = parameter2;
+    op->serial = operation_context().user_property_id;
     list_push_back<&PendingOperation::next, &PendingOperation::prev>(g_head, g_tail, op);
     return op;
 }
@@ -176,15 +177,22 @@ uint32_t pending_operation_count() {
     return n;
 }
 
-void clear_pending_operations() {
+PendingOperation* take_pending_operations() {
     operation_context().current_operation = nullptr;
-    while (g_head) {
-        PendingOperation* p = g_head;
-        g_head = p->next;
+    PendingOperation* head = g_head;
+    g_head = g_tail = nullptr;
+    return head;
+}
+
+void free_pending_operations(PendingOperation* head) {
+    while (head) {
+        PendingOperation* p = head;
+        head = p->next;
         delete p;
     }
-    g_tail = nullptr;
 }
+
+void clear_pending_operations() { free_pending_operations(take_pending_operations()); }
 
 uint64_t pending_operation_query(OperationContext& c, uint32_t code) {
     auto* op = static_cast<PendingOperation*>(c.current_operation);

@@ -31,6 +31,7 @@ struct PendingOperation {
     uint32_t parameter = 0;
     uint32_t value_a = 0;
     uint32_t value_b = 0;
+    uint32_t serial = 0;  // of the history record whose replay queued it
 };
 
 // Appends an operation that takes over the snapshots (either may be null);
@@ -44,6 +45,10 @@ uint32_t operation_weight(uint32_t code, const HolderSnapshot* first, const Hold
                           uint32_t parameter1, uint32_t parameter2, uint32_t backup_speed);
 
 PendingOperation* first_pending_operation();
+// Hands over the whole list, which is left empty; the caller frees it with
+// free_pending_operations.
+PendingOperation* take_pending_operations();
+void free_pending_operations(PendingOperation* head);
 uint32_t pending_operation_count();
 // Forgets every queued operation and the current one: their snapshots point
 // into disks that are about to go away.

@@ -21,6 +21,8 @@
 #include "diskmodel/operations/partition_commands.h"
 #include "diskmodel/operations/partition_create.h"
 #include "diskmodel/operations/undelete_placement.h"
+#include "diskmodel/operations/pending_writes.h"
+#include "diskmodel/operations/planned_run.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
@@ -342,6 +344,14 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         c.last_error = api_not_writable;
         return kind;
     }
+    // A copy of a file system is planned from its source as the disk holds
+    // it now; a source that a planned operation writes holds something else
+    // by then. A copy made by formatting reads nothing of it.
+    const PartitionRecord* source_record = kind == context_kind_copy ? holder_descriptor(h) : nullptr;
+    if (source_record && source_record->analysis && pending_writes_reach(h->disk, h->start, h->size)) {
+        c.last_error = api_pending_write;
+        return kind;
+    }
     o.kind = kind;
     o.refused_smallest = 0;
     note_edited(o, kind == context_kind_context ? h : nullptr);
@@ -520,9 +530,20 @@ void context_undelete(OperationContext& c) {
     if (c.tmp || o.primary_locked) o.primary = !logical_possible;
     o.table_gap = o.primary ? 0 : o.place_begin - range_start;
     if (c.tmp && o.undelete == 2) return;
+    // The probe reads the disk as it is now: where a planned operation
+    // writes, the commit would find something else.
+    if (pending_writes_reach(d, o.place_begin, 1)) {
+        c.last_error = api_pending_write;
+        return;
+    }
     AnalysisRecord* a =
         analysis_record_for_holder(nullptr, false, &c.cancel_flag, d, o.place_begin, o.place_size);
     if (!a) return;
+    if (a->descriptor.fs != resizer::kKindNone && pending_writes_reach(d, o.place_begin, a->descriptor.fs_size)) {
+        analysis_record_unlink_free(a);
+        c.last_error = api_pending_write;
+        return;
+    }
     // A place the engine could not read or make sense of holds no file
     // system to restore.
     const resizer::EngineMessage* m = a->descriptor.message;
@@ -752,12 +773,20 @@ void context_apply(OperationContext& c) {
         c.error_kept = 1;
         return;
     }
-    if (c.execute) context_placed(c);
+    if (!c.tmp && !c.execute) pending_writes_note(c);
     if (c.replay_mode) {
         queue_context_operation(c);
         return;
     }
-    if (c.execute) operation_apply_execute(c);
+    if (c.execute) {
+        const PendingOperation* planned = nullptr;
+        if (!context_claim_planned(c, planned)) return;
+        context_placed(c);
+        if (planned) context_hold_to_plan(c, *planned);
+        operation_apply_execute(c);
+        // What the plan refused after this operation, the run refuses too.
+        if (c.last_error == 0) pending_writes_note(c);
+    }
 }
 
 void context_queue_open(OperationContext& c) {

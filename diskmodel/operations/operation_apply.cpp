@@ -161,6 +161,9 @@ void operation_apply_execute(OperationContext& c) {
         fail_unplaced(c);
         return;
     }
+    // What was refused before the run is no part of it: an error from here
+    // on is the run's own, and only that one skips its later steps.
+    c.last_error = 0;
     uint32_t reported_id = reported_holder_id(c);
     stddisk* old_disk = c.context_holder ? c.context_holder->disk : nullptr;
 

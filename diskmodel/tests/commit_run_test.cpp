@@ -256,15 +256,15 @@ TEST(Commit, MismatchDoesNotStop) {
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 3u);
 }
 
-// The error the commit leaves is the last record's, remembered before the
-// history goes.
-TEST(Commit, LeavesTheLastError) {
+// A call the model refused was answered when it was made: the commit that
+// replays it after a successful delete answers no error.
+TEST(Commit, ARefusedLastCallLeavesNoError) {
     fault_rig rig;
     on(225, api_delete);
     // A refused call enters no history: the record is put there directly.
     history_append(api_unknown, 0);
     da_commit();
-    EXPECT_EQ(da_get(api_error), uint64_t(api_unknown_code));
+    EXPECT_EQ(da_get(api_error), 0u);
     EXPECT_EQ(disk_partitions(rig.images[0]).size(), 3u);
     // The command code of the script's closing keyword means nothing to
     // da_set.

@@ -13,7 +13,7 @@ TEST(ErrorText, EveryValueHasItsOwnMeaning) {
         api_unknown_code,     api_no_holder,   api_engine_failed, api_cannot_copy,       api_no_table_room,
         api_label_failed,     api_stack_empty, api_check_failed,  api_cannot_place,      api_extended_type,
         api_not_computed,     api_no_computer, api_mismatch,      api_backup_failed,     api_not_writable,
-        api_property_refused, api_wipe_failed,
+        api_property_refused, api_wipe_failed, api_pending_write,
     };
     uint32_t rows = 0;
     for (const error_meaning* e = error_meanings(); e->text; ++e) {
@@ -33,7 +33,7 @@ TEST(ErrorText, EveryValueHasItsOwnMeaning) {
     EXPECT_TRUE(error_meaning_of(api_cannot_plan).about_place);
     EXPECT_TRUE(error_meaning_of(api_cannot_plan).engine_message);
     EXPECT_FALSE(error_meaning_of(api_no_disk).about_place);
-    for (uint32_t v : {0u, 9u, 10u, 25u, 1000u}) EXPECT_STREQ(error_meaning_of(v).text, "unknown error") << v;
+    for (uint32_t v : {0u, 9u, 10u, 26u, 1000u}) EXPECT_STREQ(error_meaning_of(v).text, "unknown error") << v;
 }
 
 }  // namespace

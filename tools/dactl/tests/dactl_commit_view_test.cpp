@@ -1,0 +1,196 @@
+// The disk a commit leaves is the one dactl showed before it: each
+// partition of `--dump` before `commit` is read back by sfdisk after it at
+// the same begin and size, with the same type and hidden state, every FAT
+// volume on the disk passes fsck.fat, and the commit itself reports no
+// error when every operation it performs succeeds. A parameter or command
+// refused on its own line leaves no error behind for the commit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diskmodel/tests/table_fixture.h"
+#include "tools/testsupport/command.h"
+#include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/tool_path.h"
+
+namespace commit_view_test {
+
+constexpr uint64_t disk_sectors = 524288;  // 256 MiB
+
+struct shown {
+    uint32_t begin = 0, size = 0, type = 0;
+    bool active = false;
+    friend bool operator==(const shown&, const shown&) = default;
+    friend bool operator<(const shown& a, const shown& b) { return a.begin < b.begin; }
+};
+
+void PrintTo(const shown& p, std::ostream* os) {
+    *os << p.begin << "+" << p.size << " type " << std::hex << p.type << std::dec << (p.active ? " active" : "");
+}
+
+std::string field(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+bool hideable(uint32_t type) {
+    for (uint32_t t : {0x01u, 0x04u, 0x06u, 0x07u, 0x0bu, 0x0cu, 0x0eu})
+        if (type == t) return true;
+    return false;
+}
+
+// The partitions of a `--dump`, as the table should hold them: a hidden
+// FAT or NTFS partition carries bit 4 of its type.
+std::vector<shown> dumped(const std::string& out) {
+    std::vector<shown> parts;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("part ", 0) != 0) continue;
+        shown p;
+        p.begin = uint32_t(std::stoul(field(line, "begin")));
+        p.size = uint32_t(std::stoul(field(line, "size")));
+        p.type = uint32_t(std::stoul(field(line, "type"), nullptr, 16));
+        if (field(line, "hidden") == "1" && hideable(p.type)) p.type |= 0x10;
+        p.active = field(line, "active") == "1";
+        parts.push_back(p);
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// What sfdisk reads, extended containers left out.
+std::vector<shown> on_disk(const std::string& image) {
+    std::vector<shown> parts;
+    for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(image).parts) {
+        if (d.type == 0x05 || d.type == 0x0f || d.type == 0x85) continue;
+        parts.push_back({d.start, d.size, d.type, d.bootable});
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// The disk of a case: its sfdisk script, a FAT volume over each partition.
+std::string make_disk(testsupport::temp_dir& dir, const std::string& table) {
+    const std::string img = dir.file("disk.img");
+    testsupport::image_disk::create(img, disk_sectors);
+    EXPECT_TRUE(tables_test::sfdisk_apply(img, table)) << table;
+    for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(img).parts) {
+        if (d.type == 0x05) continue;
+        auto made = testsupport::run_command(
+            {"mkfs.vfat", "--offset", std::to_string(d.start), img, std::to_string(d.size / 2)}, "", true);
+        EXPECT_EQ(made.status, 0) << made.err;
+    }
+    return img;
+}
+
+struct dactl_run {
+    int status = -1;
+    std::string out;
+    std::vector<std::string> errors;  // standard error without progress lines
+};
+
+dactl_run dactl(const std::string& image, const std::string& script) {
+    auto got = testsupport::run_command(
+        {testsupport::tool_path("dactl"), "--disk", image, "--dump", "--plan", "--keep-going", "--quiet", "-"},
+        script, true);
+    dactl_run r{got.status, got.out, {}};
+    std::istringstream err(got.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("progress ", 0) != 0) r.errors.push_back(line);
+    return r;
+}
+
+// fsck.fat's verdict on each FAT partition of the disk: "" when all are clean.
+std::string fat_verdicts(testsupport::temp_dir& dir, const std::string& image) {
+    std::string verdicts;
+    const std::string part = dir.file("part.img");
+    for (const shown& p : on_disk(image)) {
+        if (!hideable(p.type & ~0x10u) || (p.type & ~0x10u) == 0x07) continue;
+        auto copied = testsupport::run_command(
+            {"dd", "if=" + image, "of=" + part, "bs=1M", "iflag=skip_bytes,count_bytes",
+             "skip=" + std::to_string(uint64_t(p.begin) * 512), "count=" + std::to_string(uint64_t(p.size) * 512),
+             "status=none"});
+        auto checked = testsupport::run_command({"fsck.fat", "-n", part}, "", true);
+        if (copied.status != 0 || checked.status != 0)
+            verdicts += "at " + std::to_string(p.begin) + ": " + checked.out + checked.err + "\n";
+    }
+    return verdicts;
+}
+
+struct commit_case {
+    const char* name;
+    const char* table;
+    const char* script;
+    std::vector<std::string> errors;  // of the script's own lines, before `commit`
+};
+
+TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
+    const std::string two = "start=2048,size=200000,type=6\nstart=202048,size=100000,type=6\n";
+    const std::vector<commit_case> cases = {
+        {"a refused size after the one taken", two.c_str(),
+         "cur_disk 1 find_interior 2048 context size 150000 size 999999",
+         {"error 2 at line 1: size 999999: there is no room for the partition there"}},
+        {"a refused size, then a flush", two.c_str(),
+         "cur_disk 1 find_interior 2048 context size 150000 size 999999 flush",
+         {"error 2 at line 1: size 999999: there is no room for the partition there"}},
+        {"a creation without room, then a delete that makes room",
+         "start=63,size=100000,type=6\nstart=100063,size=100000,type=6\nstart=200063,size=100000,type=6\n"
+         "start=300063,type=6\n",
+         "cur_disk 1 create current 4 delete",
+         {"error 2 at line 1: create: there is no room for the partition there"}},
+    };
+    for (const commit_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        testsupport::temp_dir dir;
+        const std::string img = make_disk(dir, k.table);
+        const dactl_run before = dactl(img, k.script);
+        EXPECT_EQ(before.errors, k.errors);
+        const std::vector<shown> view = dumped(before.out);
+
+        const dactl_run committed = dactl(img, std::string(k.script) + "\ncommit\n");
+        EXPECT_EQ(committed.errors, k.errors) << "the commit reports no error of its own";
+        std::vector<shown> disk = on_disk(img);
+        // With no partition active in the view, the table's writer makes
+        // its first FAT entry active: only an active one of the view is
+        // compared.
+        const bool any_active = std::any_of(view.begin(), view.end(), [](const shown& p) { return p.active; });
+        if (!any_active)
+            for (shown& p : disk) p.active = false;
+        EXPECT_EQ(disk, view);
+        EXPECT_EQ(fat_verdicts(dir, img), "");
+    }
+}
+
+// A partition converted and grown, then deleted: an undelete at its begin
+// would search the disk as it is now and find the old volume, which the
+// conversion overwrites. It is refused, and the commit leaves the new
+// volume whole.
+TEST(DactlCommitView, AnUndeleteOverAPlannedConversionIsRefused) {
+    testsupport::temp_dir dir;
+    const std::string img = make_disk(
+        dir, "start=2048,size=60000,type=6\nstart=62048,size=60000,type=6\nstart=190464,size=49440,type=6\n");
+    const std::string script =
+        "cur_disk 1 find_interior 208031 context fs fat32 flush\n"
+        "cur_disk 1 find_interior 190464 delete create undelete 1 primary 1 begin 190464\n";
+    const dactl_run committed = dactl(img, script + "commit\n");
+    EXPECT_EQ(committed.errors, std::vector<std::string>{"error 25 at line 2: begin 190464: a pending operation "
+                                                         "writes those sectors: commit it first"});
+    for (const shown& p : on_disk(img)) EXPECT_NE(p.begin, 190464u);
+    const std::string part = dir.file("converted.img");
+    auto copied = testsupport::run_command(
+        {"dd", "if=" + img, "of=" + part, "bs=512", "skip=190464", "count=67584", "status=none"});
+    ASSERT_EQ(copied.status, 0);
+    auto checked = testsupport::run_command({"fsck.fat", "-n", part}, "", true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    // The boot sector names its kind at offset 82.
+    const std::vector<uint8_t> boot = tables_test::read_sector(part, 0);
+    EXPECT_EQ(std::string(boot.begin() + 82, boot.begin() + 90), "FAT32   ");
+}
+
+}  // namespace commit_view_test
