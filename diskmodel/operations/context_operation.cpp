@@ -290,7 +290,13 @@ void replace_free_copy(stddisk& d, uint32_t begin, uint32_t size) {
 }
 
 void context_place(OperationContext& c, const kept_begin& keep);
-void context_undelete(OperationContext& c);
+// Which kinds of partition the undelete's place takes, worked out while
+// the edited partition's space counts as free.
+struct undelete_kinds {
+    bool logical = false, primary = false;
+};
+undelete_kinds undelete_kinds_at(const OperationContext& c, const stddisk& d);
+void context_undelete(OperationContext& c, undelete_kinds kinds);
 
 }  // namespace
 
@@ -495,18 +501,35 @@ void context_recompute(OperationContext& c) {
         // partition grown over a primary one.
         if (!o.undelete && !kind_fits(o, *d, *area)) c.last_error = api_no_table_room;
     }
+    undelete_kinds kinds;
+    if (o.undelete && !c.last_error) kinds = undelete_kinds_at(c, *d);
     if (removed_here) ch->set_removed(false);
     if (c.last_error) return;
     o.free_valid = 1;
     if (o.undelete)
-        context_undelete(c);
+        context_undelete(c, kinds);
     else
         context_place(c, keep);
 }
 
 namespace {
 
-void context_undelete(OperationContext& c) {
+// Either kind must fit where the partition lies, not just somewhere on the
+// disk: a logical one with its table's track below it inside the room, and
+// neither with a primary partition inside an extended one.
+undelete_kinds undelete_kinds_at(const OperationContext& c, const stddisk& d) {
+    const ContextOperation& o = c.op;
+    const uint64_t room = uint64_t(o.free_begin) + o.free_size;
+    if (!o.begin || o.begin < o.free_begin || o.begin >= room || o.size > room - o.begin) return {};
+    const uint32_t last = uint32_t(uint64_t(o.begin) + (o.size ? o.size : room - o.begin) - 1);
+    uint32_t range_start = o.begin;
+    const bool has_table_room =
+        lba_align(step_cylinder_start_below, range_start, o.geometry) && range_start >= o.free_begin;
+    return {has_table_room && d.logical_creatable() && logical_fits(d, range_start, last),
+            d.primary_creatable() && primary_fits(d, o.begin, last)};
+}
+
+void context_undelete(OperationContext& c, undelete_kinds kinds) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
     uint64_t room = uint64_t(o.free_begin) + o.free_size;
@@ -518,15 +541,13 @@ void context_undelete(OperationContext& c) {
     o.place_begin = o.begin;
     o.place_size = o.size ? o.size : uint32_t(room - o.begin);
     uint32_t range_start = o.place_begin;
-    bool logical_possible = d->logical_creatable();
-    if (!lba_align(step_cylinder_start_below, range_start, o.geometry) || range_start < o.free_begin) {
-        logical_possible = false;
-        if (!d->primary_creatable()) {
-            c.last_error = api_no_table_room;
-            return;
-        }
-        o.primary_locked = 1;
+    lba_align(step_cylinder_start_below, range_start, o.geometry);
+    const bool logical_possible = kinds.logical;
+    if (!kinds.logical && !kinds.primary) {
+        c.last_error = api_no_table_room;
+        return;
     }
+    if (kinds.logical != kinds.primary) o.primary_locked = 1;
     if (c.tmp || o.primary_locked) o.primary = !logical_possible;
     o.table_gap = o.primary ? 0 : o.place_begin - range_start;
     if (c.tmp && o.undelete == 2) return;

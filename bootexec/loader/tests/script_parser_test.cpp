@@ -91,12 +91,13 @@ TEST(ScriptParser, ResultsOfSmallScripts) {
          state + disk + partition_line(219, fat16, 1, 0) + partition_line(221, linux_part, 0, 0) +
              "[commands]\ncur_disk = 1 id=221 active commit unread tokens",
          load_ok, 3},
-        // An unknown keyword is code 0 with one number; the model refuses it
-        // and the script goes on. pop takes a keyword, not a number.
+        // An unknown keyword is code 0 with one number; the model refuses it,
+        // so it enters no history, and the script goes on. pop takes a
+        // keyword, not a number.
         {"unknown keyword and pop",
          state + disk + partition_line(221, linux_part, 0, 0) +
              "[commands]\nno_such_word 5 pop stack_mark cur_disk 1 id 221 active commit",
-         load_ok, 4},
+         load_ok, 3},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
