@@ -76,6 +76,7 @@ void find_interior(OperationContext& c, uint32_t sector) {
         return;
     }
     if (!c.tmp) context_flush(c);
+    if (c.last_error) return;
     holder* found = nullptr;
     for (holder* h = d->first_holder; h && !found; h = h->next)
         if (sector >= h->start && uint64_t(sector) < uint64_t(h->start) + (h->size ? h->size : 1)) found = h;

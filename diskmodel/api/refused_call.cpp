@@ -50,7 +50,8 @@ holder* holder_of(const OperationContext& c, const selection_mark& m) {
     return nullptr;
 }
 
-// Codes that select, mark or check and edit no holder, table or operation.
+// Codes that select, mark or check and edit no holder, table or operation
+// (find_interior is none: it flushes the open operation first).
 bool edits_nothing(uint32_t code) {
     switch (code) {
     case api_unknown:
@@ -63,7 +64,6 @@ bool edits_nothing(uint32_t code) {
     case api_current:
     case api_cur_disk:
     case api_disk_num:
-    case api_find_interior:
     case api_disk_data:
     case api_holder:
     case api_id:

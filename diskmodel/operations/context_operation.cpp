@@ -741,21 +741,6 @@ bool context_placed(OperationContext& c) {
     return false;
 }
 
-// A partition the operation made in the model while its earlier figures
-// held goes again: it will neither be queued nor written.
-void take_back_new_partition(OperationContext& c) {
-    holder* h = c.context_holder;
-    if (c.execute || c.op.kind == context_kind_context || !h || !h->is_partition()) return;
-    stddisk* disk = h->disk;
-    if (holder_descriptor(h) == c.op.record) h->record_ref()->release();
-    if (c.selection.current_holder == h) c.selection.current_holder = nullptr;
-    if (c.locked_holder == h) c.locked_holder = nullptr;
-    h->remove(false, false, nullptr);
-    c.context_holder = nullptr;
-    if (disk) reapply_lba_types(c, disk);
-    context_release_letter(c);
-}
-
 // Queues the operation with the partition before it (the snapshot taken
 // when it opened, which it gives up) and the one it makes.
 void queue_context_operation(OperationContext& c) {
@@ -770,9 +755,9 @@ void queue_context_operation(OperationContext& c) {
 
 }  // namespace
 
-void context_apply(OperationContext& c) {
+bool context_apply(OperationContext& c) {
     ContextOperation& o = c.op;
-    if (!o.record) return;
+    if (!o.record) return true;
     if (c.tmp) {
         context_release_letter(c);
         holder* h = c.context_holder;
@@ -783,31 +768,31 @@ void context_apply(OperationContext& c) {
     }
     if (!o.changed) {
         o.before.reset();
-        return;
+        return true;
     }
     if (o.undelete) o.kind = context_kind_undelete;
-    // An operation without a place is not queued; the commit's run of it
-    // writes nothing and fails.
+    // An operation without a place cannot be queued, and closing it would
+    // lose what it was given: the flush is refused, and the call that
+    // flushes is taken back whole.
     if (!c.tmp && !c.execute && !context_placed(c)) {
-        o.before.reset();
-        take_back_new_partition(c);
-        c.error_kept = 1;
-        return;
+        c.model_refused = 1;
+        return false;
     }
     if (!c.tmp && !c.execute) pending_writes_note(c);
     if (c.replay_mode) {
         queue_context_operation(c);
-        return;
+        return true;
     }
     if (c.execute) {
         const PendingOperation* planned = nullptr;
-        if (!context_claim_planned(c, planned)) return;
+        if (!context_claim_planned(c, planned)) return true;
         context_placed(c);
         if (planned) context_hold_to_plan(c, *planned);
         operation_apply_execute(c);
         // What the plan refused after this operation, the run refuses too.
         if (c.last_error == 0) pending_writes_note(c);
     }
+    return true;
 }
 
 void context_queue_open(OperationContext& c) {
@@ -822,7 +807,7 @@ void context_apply_to_model(OperationContext& c) { apply_to_model(c); }
 
 void context_flush(OperationContext& c) {
     ContextOperation& o = c.op;
-    context_apply(c);
+    if (!context_apply(c)) return;
     if (o.record && o.changed && o.full_valid && o.target_disk)
         replace_free_copy(*o.target_disk, o.full_begin, o.full_size);
     holder* target = o.target;

@@ -87,8 +87,8 @@ uint32_t context_begin(OperationContext& c, uint32_t kind);
 void context_recompute(OperationContext& c);
 void context_flush(OperationContext& c);
 // Finishes the operation: queues it during a replay; a live call changed
-// the model already.
-void context_apply(OperationContext& c);
+// the model already. False: it has no place, is refused and stays open.
+bool context_apply(OperationContext& c);
 // At the end of a replay: queues the operation still open as its flush
 // would, and leaves it open, so that the list shows what the commit, which
 // flushes it, performs.

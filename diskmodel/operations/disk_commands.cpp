@@ -313,6 +313,7 @@ void context_copy_disk(OperationContext& c, stddisk* source) {
     context_clear_disk(c, 0, true);
     if (c.last_error) return;
     flush_when_targets(c, &s);
+    if (c.last_error) return;
     // The target's model becomes a copy of the source's tables and
     // partitions at the same places; nothing may keep pointing into the
     // holders that go.
@@ -393,6 +394,7 @@ void context_copy_mbr(OperationContext& c, stddisk* source) {
     stddisk& s = *source;
     stddisk& t = *c.selection.disk;
     flush_when_targets(c, &s);
+    if (c.last_error) return;
     if (c.execute) {
         operation_notice(api_copy_mbr);
         std::vector<uint8_t> sector(

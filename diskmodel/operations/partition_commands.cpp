@@ -134,7 +134,10 @@ void partition_delete(OperationContext& c, bool quiet) {
     }
     if (h) {
         if (!c.tmp && !quiet) h->lock_volume(2);
-        if (o.record && o.source == h) context_flush(c);
+        if (o.record && o.source == h) {
+            context_flush(c);
+            if (c.last_error) return;
+        }
         if (!quiet && c.replay_mode) {
             if (!open) before = std::make_unique<HolderSnapshot>(*h);
             if (before) queue_operation(10, std::move(before), nullptr, 0, 0);

@@ -97,6 +97,7 @@ void partition_set_letter(OperationContext& c, uint8_t letter) {
         return;
     }
     if (is_drive_letter(letter) && context_holds_letter(c, letter)) context_flush(c);
+    if (c.last_error) return;
     holder& h = *t.h;
     holder_edit(c, api_letter, &h, nullptr, [&] {
         t.record->letter_pending = 1;

@@ -331,7 +331,14 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             continue;
         }
         // Any other refused line fails at once: nothing later makes it done.
+        // One that works on no operation follows the failure of the open
+        // one, judged before it as before any such line.
         if (taken_back) {
+            if (!context_call(cmd.code) && open.cmd && open.error) {
+                ok = report(open);
+                open = {};
+                if (!keep_going) break;
+            }
             ok = report(now);
             if (!keep_going) break;
             continue;

@@ -114,7 +114,16 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         std::string script;    // with the refused line
         std::string accepted;  // the same script without it
         std::string refused;   // the start of the refused line's report
+        std::string failed = "";  // that of the failed operation it could not close
     } const rows[] = {
+        // Refused because the open operation has no place yet, and closing
+        // it would lose what it was given: the operation stays open.
+        {"cur_disk 1 create undelete 1 flush undelete 0 flush", "cur_disk 1 create undelete 1 undelete 0 flush",
+         "flush: ", "undelete 1: "},
+        {"cur_disk 1 create undelete 1 find_interior 2048 undelete 0 flush",
+         "cur_disk 1 create undelete 1 undelete 0 flush", "find_interior 2048: ", "undelete 1: "},
+        {"cur_disk 1 create undelete 1 create undelete 0 flush", "cur_disk 1 create undelete 1 undelete 0 flush",
+         "create: "},
         // Refused while applying to the model: the logical partition left
         // its table before the primary table turned out full.
         {"cur_disk 1 find_interior 200000 context primary 1 flush", "cur_disk 1 find_interior 200000 context flush",
@@ -163,8 +172,16 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
             EXPECT_EQ(run(without.committed, r.accepted, true).status, 0);
         }
         const run_result with = run(base, r.script, false);
-        ASSERT_EQ(with.errors.size(), 1u) << with.shown;
-        EXPECT_NE(with.errors[0].find(": " + r.refused), std::string::npos) << with.errors[0];
+        // A row that fails here leaves the other rows to be judged.
+        const size_t failures = r.failed.empty() ? 1 : 2;
+        if (with.errors.size() != failures) {
+            ADD_FAILURE() << with.errors.size() << " lines failed\n" << with.shown;
+            continue;
+        }
+        if (!r.failed.empty()) {
+            EXPECT_NE(with.errors[0].find(": " + r.failed), std::string::npos) << with.errors[0];
+        }
+        EXPECT_NE(with.errors.back().find(": " + r.refused), std::string::npos) << with.errors.back();
         EXPECT_EQ(with.status, 1);
         EXPECT_EQ(without.planned.status, 0);
         EXPECT_TRUE(without.planned.errors.empty()) << without.planned.errors[0];
@@ -178,7 +195,7 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         const std::string a = dir.file("with.img");
         ASSERT_TRUE(copy(base, a));
         const run_result committed_with = run(a, r.script, true);
-        EXPECT_EQ(committed_with.errors.size(), 1u);
+        EXPECT_EQ(committed_with.errors.size(), failures);
         EXPECT_EQ(table_of(a), table_of(without.committed));
         EXPECT_TRUE(same_bytes(a, without.committed));
         EXPECT_EQ(testsupport::run_command({"sfdisk", "-V", a}).status, 0) << table_of(a);
