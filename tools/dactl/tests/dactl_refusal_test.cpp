@@ -225,4 +225,23 @@ TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
     EXPECT_NE(refused.errors[0].find("at line 3: size 9999999: "), std::string::npos) << refused.errors[0];
 }
 
+// A disk-wide edit synchronises the tables, which replaces the holders of
+// the free areas: the free area selected before it stays selected, for the
+// next line and for the replay that takes back a refused one.
+TEST(DactlRefusal, AFreeAreaStaysSelectedAcrossADiskWideEdit) {
+    testsupport::temp_dir dir;
+    const std::string base =
+        make_disk(dir, "base.img", {"start=2048,size=60000,type=6", "start=200000,size=60000,type=6"}, {});
+    const std::string selected = "cur_disk 1 find_interior 100000 lba_flag 1";
+    const run_result again = run(base, selected + " find_interior 100000 create size 20000 flush", false);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.shown.find("op 2 create "), std::string::npos) << again.shown;
+    for (const std::string then : {"create size 20000 flush", "hidden 255 create size 20000 flush"}) {
+        SCOPED_TRACE(then);
+        const run_result kept = run(base, selected + " " + then, false);
+        EXPECT_EQ(kept.status, then.find("hidden") == std::string::npos ? 0 : 1);
+        EXPECT_EQ(kept.shown, again.shown);
+    }
+}
+
 }  // namespace dactl_refusal_test
