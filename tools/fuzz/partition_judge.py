@@ -20,8 +20,9 @@ EXTENDED_TYPES = {0x05, 0x0F, 0x85}
 ALLOWANCES = (
     "type: a FAT type may become another of its group by the volume's size and the LBA flag "
     "(01/04/06/0e, 0b/0c)",
-    "active: on a disk whose view has no active partition, the commit makes the first MBR entry of a FAT "
-    "type active, else the first data entry",
+    "active: on a disk whose view has no active partition, each table write of the commit that finds no "
+    "active MBR entry makes the first of a FAT type active, else the first data entry, and the entry "
+    "keeps it through the later writes: one MBR data entry may be active on disk",
     "hidden: an MBR entry hidden by clearing its type, or hidden by type where its type has no hidden "
     "form, keeps its real type on a disk without the extension record of real types, and so reads "
     "back visible",
@@ -171,19 +172,15 @@ def types_agree(view_type, disk_type_byte):
     return any(_unhidden(view_type) in g and _unhidden(disk_type_byte) in g for g in FAT_TYPE_GROUPS)
 
 
-def _is_fat(t):
-    return any(_unhidden(t) in g for g in FAT_TYPE_GROUPS)
-
-
 def _active_allowed(view, disk):
-    """Where the view has no active partition, the commit makes one MBR
-    entry active: the first of a FAT type, else the first data entry.
-    Answers the begins that may be active on disk though the view says not."""
+    """Where the view has no active partition, the first table write of the
+    commit makes one MBR entry active by the table it writes then (the first
+    of a FAT type, else the first data entry), which later writes keep though
+    the entries changed since. Answers the begins that may be active on disk
+    though the view says not: any one MBR data entry."""
     if any(r["active"] for r in view):
         return set()
-    primaries = sorted((r for r in disk if 1 <= r["number"] <= 4), key=lambda r: r["number"])
-    chosen = [r for r in primaries if _is_fat(r["type"])] or primaries
-    return {chosen[0]["start"]} if chosen else set()
+    return {r["start"] for r in disk if 1 <= r["number"] <= 4}
 
 
 def view_rows(parts):
