@@ -46,10 +46,11 @@ uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
     deferred_store(code, value);
     api_call call{code, value};
     const bool live = !c.replay_mode && !c.tmp && !c.execute;
-    const selection_mark before = live ? mark_selection(c) : selection_mark{};
+    const selection_mark before = mark_selection(c);
     c.error_kept = 0;
     c.model_refused = 0;
     api_command(c, call);
+    follow_replaced_free_area(c, before);
     if (!code_property_of(call.code).recorded() || c.replay_mode || c.tmp || c.execute || call.unrecorded)
         return call.result;
     // A refusal changes nothing: the call is not recorded and what it

@@ -95,6 +95,19 @@ selection_mark mark_selection(const OperationContext& c) {
     return m;
 }
 
+void follow_replaced_free_area(OperationContext& c, const selection_mark& before) {
+    holder* const h = c.selection.current_holder;
+    if (!before.free || !before.disk || h != before.selection.current_holder) return;
+    // Addresses only: the holder may be gone, and another may have its
+    // address.
+    holder* at = nullptr;
+    for (holder* x = before.disk->first_holder; x; x = x->next) {
+        if (x == h && x->is_free() && x->start == before.start) return;
+        if (x->is_free() && x->start <= before.start && before.start - x->start < x->size) at = x;
+    }
+    c.selection.current_holder = at;
+}
+
 bool call_refused(const OperationContext& c) { return c.last_error && (c.model_refused || !c.error_kept); }
 
 void take_back_refused_call(OperationContext& c, uint32_t code, const selection_mark& before) {

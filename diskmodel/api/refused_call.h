@@ -22,6 +22,11 @@ struct selection_mark {
 };
 selection_mark mark_selection(const OperationContext& c);
 
+// A call that synchronised the tables replaced the free areas' holders:
+// a free area selected before it stays selected as the free area that now
+// holds its first sector, or nothing when none does.
+void follow_replaced_free_area(OperationContext& c, const selection_mark& before);
+
 // Whether a live call that set an error is refused: it is then taken back.
 bool call_refused(const OperationContext& c);
 

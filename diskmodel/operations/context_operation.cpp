@@ -1068,9 +1068,12 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // mode itself, and a disk selected for it, which starts its place
         // afresh on that disk, are no refusal to take back.
         const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
-        if (!kept.placed || awaits_begin)
+        if (!kept.placed || awaits_begin) {
             c.error_kept = 1;
-        else if (c.tmp || c.replay_mode || c.execute)
+            // Without a place it is neither listed nor written, so the
+            // partition it made while it had one is no longer shown.
+            if (!c.tmp && !c.execute) take_back_new_partition(c);
+        } else if (c.tmp || c.replay_mode || c.execute)
             kept.restore(c);
         // A recorded call is taken back whole by a rebuild from the history
         // it does not enter.

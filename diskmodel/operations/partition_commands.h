@@ -27,7 +27,7 @@ void apply_volume_letter(OperationContext& c);
 // a pending operation during a replay and, during the commit, announces
 // itself and writes.
 void partition_set_active(OperationContext& c);
-void partition_set_hidden(OperationContext& c, uint8_t state);
+void partition_set_hidden(OperationContext& c, uint32_t state);
 void partition_set_index(OperationContext& c, uint8_t index);
 // 05 and 0F are refused, and 0 unless the context derives the type.
 void partition_set_type(OperationContext& c, uint8_t type);

@@ -51,7 +51,7 @@ bool partition_command(OperationContext& c, api_call& call) {
     uint8_t byte = uint8_t(call.value);
     switch (call.code) {
     case api_active: partition_set_active(c); return true;
-    case api_hidden: partition_set_hidden(c, byte); return true;
+    case api_hidden: partition_set_hidden(c, v); return true;
     case api_index: partition_set_index(c, byte); return true;
     case api_type: partition_set_type(c, byte); return true;
     case api_lba_flag: disk_set_lba_flag(c, byte); return true;

@@ -53,13 +53,19 @@ void partition_set_active(OperationContext& c) {
     holder_edit(c, api_active, &h, h.disk, [&] { h.set_active(c.execute); });
 }
 
-void partition_set_hidden(OperationContext& c, uint8_t state) {
+void partition_set_hidden(OperationContext& c, uint32_t state) {
     // Hiding by clearing the type takes the volume away: it is locked first.
     command_target t =
         partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
     if (!t.ok) return;
+    // A partition is visible (0), hidden by its type (1) or hidden by
+    // clearing its type (2); no table entry can be written in another state.
+    if (state > 2) {
+        c.last_error = api_unknown_code;
+        return;
+    }
     if (t.open) {
-        c.op.hidden = state;
+        c.op.hidden = uint8_t(state);
         context_letter_after_edit(c.op);
         context_choice_changed(c);
         return;

@@ -355,11 +355,12 @@ std::vector<uint32_t> pending_codes() {
     return codes;
 }
 
-// Three primaries and an extended partition with one logical: the primary
-// table is full.
+// Three primaries and an extended partition with two logicals: the primary
+// table is full, and stays full while the first logical leaves the chain
+// (a chain left empty takes its extended entry with it).
 const char* const full_primary_table =
     "start=2016,size=20160,type=6\nstart=22176,size=20160,type=6\nstart=42336,size=20160,type=6\n"
-    "start=62496,type=5\nstart=62559,size=30177,type=6\n";
+    "start=62496,type=5\nstart=62559,size=30177,type=6\nstart=92799,size=20097,type=6\n";
 
 }  // namespace
 
@@ -406,5 +407,6 @@ TEST(ContextOperation, ARefusalFoundWhileApplyingChangesNothing) {
     EXPECT_TRUE(pending_codes().empty());
     da_commit();
     EXPECT_EQ(get(api_error), 0u);
-    EXPECT_EQ(testsupport::file_bytes(r.images[0]), image);
+    // Compared whole, not printed: the image is too large to show.
+    EXPECT_TRUE(testsupport::file_bytes(r.images[0]) == image);
 }

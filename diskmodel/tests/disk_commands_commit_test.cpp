@@ -124,7 +124,9 @@ TEST(DiskCommandsCommit, DiskCopiedFromGptTakesNoFurtherChange) {
         {"find_interior 5000 hidden 1", "hidden 1"},
         {"find_interior 5000 type 0x0c", "type 0x0c"},
         {"find_interior 5000 active", "active"},
-        {"find_interior 5000 context size 4096 flush", "size 4096"},
+        // As on a disk read GUID-partitioned: its protective entry is
+        // not even opened for a change.
+        {"find_interior 5000 context size 4096 flush", "context"},
         {"clear_disk 0", "clear_disk 0"},
         {"create disk 2 primary 1 size 8192 flush", "size 8192"},
     };

@@ -20,8 +20,12 @@ EXTENDED_TYPES = {0x05, 0x0F, 0x85}
 ALLOWANCES = (
     "type: a FAT type may become another of its group by the volume's size and the LBA flag "
     "(01/04/06/0e, 0b/0c)",
-    "active: on a disk whose view has no active partition, the commit makes the first MBR entry of a FAT "
-    "type active, else the first data entry",
+    "active: on a disk whose view has no active partition, each table write of the commit that finds no "
+    "active MBR entry makes the first of a FAT type active, else the first data entry, and the entry "
+    "keeps it through the later writes: one MBR data entry may be active on disk",
+    "hidden: an MBR entry hidden by clearing its type, or hidden by type where its type has no hidden "
+    "form, keeps its real type on a disk without the extension record of real types, and so reads "
+    "back visible",
 )
 
 # What dactl's progress calls each operation of the plan (by its keyword).
@@ -131,11 +135,28 @@ def primaries_inside_extended(entries):
 # ---------------------------------------------------------------- view and disk
 
 def disk_type(view_part):
-    """The type byte the view's partition has on disk."""
+    """The type byte the view's partition has on disk where its table holds
+    the extension record of real types (always in an extended chain):
+    hidden by type, a hideable type takes 0x10 and any other shows as 0xBB;
+    hidden by clearing the type, the byte is 0."""
     t = int(view_part["type"], 16)
-    if view_part.get("hidden", "0") != "0" and t in HIDEABLE:
-        t |= 0x10
+    hidden = int(view_part.get("hidden", "0"))
+    if hidden == 1 and t in HIDEABLE:
+        return t | 0x10
+    if hidden == 1:
+        return 0xBB
+    if hidden == 2:
+        return 0x00
     return t
+
+
+def kept_type(view_part):
+    """The real type an MBR entry hidden through the extension record keeps
+    on a disk without that record; None where no such rule applies."""
+    t = int(view_part["type"], 16)
+    number = view_part["number"]
+    primary = number != "-" and 1 <= int(number) <= 4
+    return t if primary and disk_type(view_part) in (0x00, 0xBB) and t != 0 else None
 
 
 def _unhidden(t):
@@ -151,26 +172,23 @@ def types_agree(view_type, disk_type_byte):
     return any(_unhidden(view_type) in g and _unhidden(disk_type_byte) in g for g in FAT_TYPE_GROUPS)
 
 
-def _is_fat(t):
-    return any(_unhidden(t) in g for g in FAT_TYPE_GROUPS)
-
-
 def _active_allowed(view, disk):
-    """Where the view has no active partition, the commit makes one MBR
-    entry active: the first of a FAT type, else the first data entry.
-    Answers the begins that may be active on disk though the view says not."""
+    """Where the view has no active partition, the first table write of the
+    commit makes one MBR entry active by the table it writes then (the first
+    of a FAT type, else the first data entry), which later writes keep though
+    the entries changed since. Answers the begins that may be active on disk
+    though the view says not: any one MBR data entry."""
     if any(r["active"] for r in view):
         return set()
-    primaries = sorted((r for r in disk if 1 <= r["number"] <= 4), key=lambda r: r["number"])
-    chosen = [r for r in primaries if _is_fat(r["type"])] or primaries
-    return {chosen[0]["start"]} if chosen else set()
+    return {r["start"] for r in disk if 1 <= r["number"] <= 4}
 
 
 def view_rows(parts):
     """The view's partitions as rows (begin, size, on-disk type, active,
-    number)."""
+    number, and the type an MBR entry may keep under ALLOWANCES)."""
     return [{"start": int(p["begin"]), "size": int(p["size"]), "type": disk_type(p),
-             "active": p["active"] != "0", "number": int(p["number"]) if p["number"] != "-" else 0}
+             "active": p["active"] != "0", "number": int(p["number"]) if p["number"] != "-" else 0,
+             "kept": kept_type(p)}
             for p in parts]
 
 
@@ -200,7 +218,8 @@ def compare_rows(view, disk):
         what = []
         if v["size"] != d["size"]:
             what.append("size %d on disk, %d in the view" % (d["size"], v["size"]))
-        if not types_agree(v["type"], d["type"]):
+        kept = v.get("kept")
+        if not types_agree(v["type"], d["type"]) and not (kept is not None and types_agree(kept, d["type"])):
             what.append("type 0x%02x on disk, 0x%02x in the view" % (d["type"], v["type"]))
         if v["active"] != d["active"] and not (d["active"] and s in may_activate):
             what.append("active %d on disk, %d in the view" % (d["active"], v["active"]))

@@ -144,6 +144,8 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "start=300063,type=6\n",
          "cur_disk 1 create current 4 delete",
          {"error 2 at line 1: create: there is no room for the partition there"}},
+        {"a creation turned into an undelete that finds no room", two.c_str(), "cur_disk 1 create undelete 1",
+         {"error 2 at line 1: undelete 1: there is no room for the partition there"}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);

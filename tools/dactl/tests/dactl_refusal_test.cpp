@@ -95,14 +95,16 @@ bool copy(const std::string& from, const std::string& to) {
     return testsupport::run_command({"cp", "--sparse=always", from, to}).status == 0;
 }
 
-// Three primaries, an extended partition and one logical, 1 MiB-aligned:
-// the primary table is full.
+// Three primaries, an extended partition and two logicals, 1 MiB-aligned:
+// the primary table is full, and stays full while either logical leaves
+// the chain (a chain left empty takes its extended entry with it).
 const std::vector<std::string> full_table = {
-    "start=2048,size=60000,type=6",  "start=62048,size=60000,type=6", "start=122048,size=60000,type=6",
-    "start=182048,type=5",           "start=184096,size=100000,type=6",
+    "start=2048,size=60000,type=6", "start=62048,size=60000,type=6",  "start=122048,size=60000,type=6",
+    "start=182048,type=5",          "start=184096,size=50000,type=6", "start=237568,size=46688,type=6",
 };
-const std::vector<partition> full_table_volumes = {
-    {2048, 60000, true}, {62048, 60000, true}, {122048, 60000, true}, {184096, 100000, true}};
+const std::vector<partition> full_table_volumes = {{2048, 60000, true},   {62048, 60000, true},
+                                                   {122048, 60000, true}, {184096, 50000, true},
+                                                   {237568, 46688, true}};
 
 }  // namespace
 
@@ -147,8 +149,9 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "cur_disk 1 find_interior 62048 context size 50000 flush", "format 1: "},
         {"cur_disk 1 find_interior 62048 context size 50000 type 0x05 flush",
          "cur_disk 1 find_interior 62048 context size 50000 flush", "type 0x05: "},
-        {"cur_disk 1 find_interior 2048 copy begin 400000 target 225 flush",
-         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 225: "},
+        // A primary partition the copy does not fit in.
+        {"cur_disk 1 find_interior 2048 copy begin 400000 target 223 flush",
+         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 223: "},
         // An opened context whose only parameter is refused plans nothing
         // and shows the partition as it is.
         {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
@@ -240,6 +243,25 @@ TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
     EXPECT_EQ(refused.status, 1);
     ASSERT_EQ(refused.errors.size(), 1u);
     EXPECT_NE(refused.errors[0].find("at line 3: size 9999999: "), std::string::npos) << refused.errors[0];
+}
+
+// A disk-wide edit synchronises the tables, which replaces the holders of
+// the free areas: the free area selected before it stays selected, for the
+// next line and for the replay that takes back a refused one.
+TEST(DactlRefusal, AFreeAreaStaysSelectedAcrossADiskWideEdit) {
+    testsupport::temp_dir dir;
+    const std::string base =
+        make_disk(dir, "base.img", {"start=2048,size=60000,type=6", "start=200000,size=60000,type=6"}, {});
+    const std::string selected = "cur_disk 1 find_interior 100000 lba_flag 1";
+    const run_result again = run(base, selected + " find_interior 100000 create size 20000 flush", false);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.shown.find("op 2 create "), std::string::npos) << again.shown;
+    for (const std::string then : {"create size 20000 flush", "hidden 255 create size 20000 flush"}) {
+        SCOPED_TRACE(then);
+        const run_result kept = run(base, selected + " " + then, false);
+        EXPECT_EQ(kept.status, then.find("hidden") == std::string::npos ? 0 : 1);
+        EXPECT_EQ(kept.shown, again.shown);
+    }
 }
 
 }  // namespace dactl_refusal_test

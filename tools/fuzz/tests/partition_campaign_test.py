@@ -28,8 +28,8 @@ DUMP = (
     "free disk=1 begin=53248 size=208896\n")
 
 
-def row(start, size, t, active=False, number=1):
-    return {"start": start, "size": size, "type": t, "active": active, "number": number}
+def row(start, size, t, active=False, number=1, kept=None):
+    return {"start": start, "size": size, "type": t, "active": active, "number": number, "kept": kept}
 
 
 class Readings(unittest.TestCase):
@@ -41,6 +41,23 @@ class Readings(unittest.TestCase):
         # The hidden FAT32 partition is 0x1b on disk.
         self.assertEqual([r["type"] for r in rows], [0x06, 0x83, 0x1B])
         self.assertNotIn("id=", " ".join(J.dump_lines(DUMP)))
+
+    def test_hidden_states_on_disk(self):
+        # (type, hidden, number): the type byte with the extension record,
+        # and the real type an MBR entry keeps without it.
+        cases = [
+            (0x06, 1, 1, 0x16, None),
+            (0x83, 1, 5, 0xBB, None),
+            (0x83, 1, 2, 0xBB, 0x83),
+            (0x83, 2, 7, 0x00, None),
+            (0x0B, 2, 1, 0x00, 0x0B),
+        ]
+        for t, hidden, number, on_disk, kept in cases:
+            with self.subTest(t=t, hidden=hidden, number=number):
+                part = {"begin": "2048", "size": "100", "type": "0x%02x" % t, "active": "0",
+                        "hidden": str(hidden), "number": str(number)}
+                r = J.view_rows([part])[0]
+                self.assertEqual((r["type"], r["kept"]), (on_disk, kept))
 
     def test_plan_and_progress(self):
         plan = ("op 1 context id=219 disk=1 begin=2048 size=150160 type=0x06\n"
@@ -92,9 +109,15 @@ class Allowances(unittest.TestCase):
         ("first FAT entry made active",
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=2)],
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, True, number=2)], 0),
-        ("a non-FAT entry made active beside a FAT one",
+        ("a non-FAT entry made active beside a FAT one by an earlier table write of the commit",
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=2)],
-         [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, number=2)], 1),
+         [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, number=2)], 0),
+        ("a logical entry made active",
+         [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=5)],
+         [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, True, number=5)], 1),
+        ("two entries made active",
+         [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=2)],
+         [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, True, number=2)], 2),
         ("the first data entry made active where none is FAT",
          [row(2048, 100, 0x83, number=2), row(4096, 100, 0x82, number=1)],
          [row(2048, 100, 0x83, number=2), row(4096, 100, 0x82, True, number=1)], 0),
@@ -102,6 +125,12 @@ class Allowances(unittest.TestCase):
          [row(2048, 100, 0x06, True, number=1), row(4096, 100, 0x06, number=2)],
          [row(2048, 100, 0x06, True, number=1), row(4096, 100, 0x06, True, number=2)], 1),
         ("an active entry cleared", [row(2048, 100, 0x06, True)], [row(2048, 100, 0x06)], 1),
+        ("a primary hidden by clearing keeps its type in an MBR without the record",
+         [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x0B)], 0),
+        ("or is cleared with the record", [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x00)], 0),
+        ("but takes no other type", [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x83)], 1),
+        ("a logical entry hidden by clearing is cleared on disk",
+         [row(2048, 100, 0x00, number=5)], [row(2048, 100, 0x83, number=5)], 1),
     ]
 
     def test_cases(self):
