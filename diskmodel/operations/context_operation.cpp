@@ -741,6 +741,19 @@ bool context_placed(OperationContext& c) {
     return false;
 }
 
+void take_back_new_partition(OperationContext& c) {
+    holder* h = c.context_holder;
+    if (c.execute || c.op.kind == context_kind_context || !h || !h->is_partition()) return;
+    stddisk* disk = h->disk;
+    if (holder_descriptor(h) == c.op.record) h->record_ref()->release();
+    if (c.selection.current_holder == h) c.selection.current_holder = nullptr;
+    if (c.locked_holder == h) c.locked_holder = nullptr;
+    h->remove(false, false, nullptr);
+    c.context_holder = nullptr;
+    if (disk) reapply_lba_types(c, disk);
+    context_release_letter(c);
+}
+
 // Queues the operation with the partition before it (the snapshot taken
 // when it opened, which it gives up) and the one it makes.
 void queue_context_operation(OperationContext& c) {
