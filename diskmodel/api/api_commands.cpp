@@ -26,9 +26,6 @@
 
 namespace {
 
-// The identifier that stands for the context operation's holder.
-constexpr uint32_t context_holder_id = 1;
-
 void select_holder(OperationContext& c, holder* h) {
     c.selection.current_holder = h;
     if (h && h->disk) {

@@ -40,6 +40,33 @@ void forget_model_state(OperationContext& c) {
     c.trace_disk = nullptr;
 }
 
+// Codes that select a holder (or none) in place of the one selected.
+bool selects_holder(uint32_t code) {
+    switch (code) {
+    case api_next_disk:
+    case api_next_full:
+    case api_next_sort:
+    case api_current:
+    case api_find_interior:
+    case api_holder:
+    case api_id:
+    case api_path:
+    case api_sup_index: return true;
+    default: return false;
+    }
+}
+
+// An operation that has no holder yet stays selected until a call selects
+// something else; after that, selecting no holder means none, not it.
+void note_left_operation(OperationContext& c, const api_call& call) {
+    if (c.context_holder || !c.context_open) {
+        c.context_left = 0;
+        return;
+    }
+    if (c.last_error || !selects_holder(call.code)) return;
+    c.context_left = !(call.code == api_id && call.value == context_holder_id);
+}
+
 }  // namespace
 
 uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
@@ -50,6 +77,7 @@ uint64_t api_set_inner(OperationContext& c, uint32_t code, uint64_t value) {
     c.error_kept = 0;
     c.model_refused = 0;
     api_command(c, call);
+    note_left_operation(c, call);
     follow_replaced_free_area(c, before);
     if (!code_property_of(call.code).recorded() || c.replay_mode || c.tmp || c.execute || call.unrecorded)
         return call.result;

@@ -17,6 +17,9 @@ struct api_call {
     bool unrecorded = false;  // the handler decided not to record it
     uint64_t result = 0;
 };
+// The identifier that stands for the context operation's holder.
+constexpr uint32_t context_holder_id = 1;
+
 // Runs the code's handler; it may rewrite the code and value recorded.
 void api_command(OperationContext& c, api_call& call);
 

@@ -16,6 +16,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "diskmodel/images/image_computer.h"
 #include "diskmodel/disks/intrusive_list.h"
+#include "diskmodel/operations/block_grid.h"
 #include "diskmodel/operations/operation_apply.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/operations/partition_commands.h"
@@ -308,7 +309,8 @@ bool context_needs_format(const OperationContext& c) {
 }
 
 bool context_is_open_here(const OperationContext& c) {
-    return c.op.record && c.context_holder == c.selection.current_holder;
+    if (!c.op.record || c.context_holder != c.selection.current_holder) return false;
+    return c.context_holder || !c.context_left;
 }
 
 uint8_t context_default_type(const OperationContext& c) {
@@ -324,6 +326,7 @@ void context_set_record(OperationContext& c, PartitionRecord* record) {
     if (!c.context_holder && c.op.record != record) delete c.op.record;
     c.op.record = record;
     c.context_open = record != nullptr;
+    c.context_left = 0;
 }
 
 void context_let_go(OperationContext& c) {
@@ -704,7 +707,7 @@ void context_place(OperationContext& c, const kept_begin& keep) {
     o.full_valid = 1;
     o.place_begin += o.table_gap;
     o.place_size -= o.table_gap;
-    if (!context_plan(c)) {
+    if (!place_on_source_grid(c) || !context_plan(c)) {
         c.last_error = api_cannot_place;
         return;
     }

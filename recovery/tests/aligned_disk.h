@@ -105,6 +105,18 @@ inline void delete_partition(const std::string& image, int number, uint32_t star
     EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+// Writes the table (sfdisk's lines after "label: dos"), then deletes
+// partition `deleted`, whose volume starts at `start`; `left` partitions
+// remain in the table.
+inline void lay_out_and_delete(const std::string& image, const std::string& table, int deleted, uint32_t start,
+                               deleted_by who, size_t left) {
+    auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
+                                      "label: dos\n" + table, true);
+    EXPECT_EQ(w.status, 0) << w.err;
+    delete_partition(image, deleted, start, who);
+    EXPECT_EQ(dumped_rows(image).size(), left);
+}
+
 // Three primaries of 50 MiB at 2048, 104448 and 206848, FAT16 volumes but
 // for the deleted one (number 1, 2 or 3), which holds a volume of the kind.
 inline deleted_partition primaries_disk(const testsupport::temp_dir& dir, const std::string& image_name,
@@ -114,15 +126,11 @@ inline deleted_partition primaries_disk(const testsupport::temp_dir& dir, const 
     std::string script;
     for (int n = 1; n <= 3; ++n) script += volume_at(n == deleted ? kind : fat16_volume, starts[n - 1], size);
     const std::string image = lost_image(dir, image_name, aligned_disk_sectors, script);
-    auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
-                                      "label: dos\n"
-                                      "start=2048,size=102400,type=6\n"
-                                      "start=104448,size=102400,type=6\n"
-                                      "start=206848,size=102400,type=6\n",
-                                      true);
-    EXPECT_EQ(w.status, 0) << w.err;
-    delete_partition(image, deleted, starts[deleted - 1], who);
-    EXPECT_EQ(dumped_rows(image).size(), 2u);
+    lay_out_and_delete(image,
+                       "start=2048,size=102400,type=6\n"
+                       "start=104448,size=102400,type=6\n"
+                       "start=206848,size=102400,type=6\n",
+                       deleted, starts[deleted - 1], who, 2);
     const uint32_t next = deleted == 3 ? aligned_disk_sectors : starts[deleted];
     return {starts[deleted - 1], size, next, &kind, false};
 }
@@ -138,15 +146,11 @@ inline deleted_partition logicals_disk(const testsupport::temp_dir& dir, const s
     std::string script = volume_at(fat16_volume, 2048, 102400);
     for (uint32_t s : starts) script += volume_at(fat16_volume, s, size);
     const std::string image = lost_image(dir, image_name, aligned_disk_sectors, script);
-    auto w = testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", image},
-                                      "label: dos\n"
-                                      "start=2048,size=102400,type=6\n"
-                                      "start=104448,type=5\n"
-                                      "size=51200,type=6\nsize=51200,type=6\nsize=51200,type=6\n",
-                                      true);
-    EXPECT_EQ(w.status, 0) << w.err;
-    delete_partition(image, deleted, starts[deleted - 5], who);
-    EXPECT_EQ(dumped_rows(image).size(), 4u);
+    lay_out_and_delete(image,
+                       "start=2048,size=102400,type=6\n"
+                       "start=104448,type=5\n"
+                       "size=51200,type=6\nsize=51200,type=6\nsize=51200,type=6\n",
+                       deleted, starts[deleted - 5], who, 4);
     return {starts[deleted - 5], size, records[deleted - 4], &fat16_volume, true};
 }
 

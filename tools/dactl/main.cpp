@@ -232,11 +232,42 @@ std::string explain(uint32_t error) {
     return text;
 }
 
-bool report(const failure& f) {
-    std::fprintf(stderr, "error %u at line %u: %s: %s\n", f.error, f.cmd->line, f.cmd->text.c_str(),
-                 f.detail.c_str());
-    return false;
-}
+// Whether the model still holds the operation open on what is selected.
+bool operation_still_open() { return da_get(api_is_context) == 1; }
+
+// The failures of the lines, printed in the order they are judged, but
+// for an operation left open without a place: its failure goes where the
+// first line it outlasted was judged (after those of earlier lines), once
+// its end shows whether a later parameter placed it.
+struct report_queue {
+    static constexpr size_t none = size_t(-1);
+    std::vector<failure> lines;
+    size_t open_at = none;
+
+    bool add(const failure& f) {
+        lines.push_back(f);
+        return false;
+    }
+    void hold_place_of_open() {
+        if (open_at == none) open_at = lines.size();
+    }
+    bool add_open(const failure& f) {
+        size_t at = open_at == none ? lines.size() : open_at;
+        while (at < lines.size() && lines[at].cmd->line < f.cmd->line) ++at;
+        lines.insert(lines.begin() + std::ptrdiff_t(at), f);
+        open_at = none;
+        return false;
+    }
+    void print() {
+        for (const failure& f : lines)
+            std::fprintf(stderr, "error %u at line %u: %s: %s\n", f.error, f.cmd->line, f.cmd->text.c_str(),
+                         f.detail.c_str());
+        lines.clear();
+        open_at = none;
+    }
+} g_reports;
+
+bool report(const failure& f) { return g_reports.add(f); }
 
 // Runs the commands; each error is reported with its line. Answers false
 // when any command failed.
@@ -279,9 +310,15 @@ void retry_refused(std::vector<failure>& refused) {
     refused = std::move(still);
 }
 
-bool run(script_program& p, bool keep_going, bool want_plan) {
+bool run_lines(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
+    // The open operation's failure goes where it was outlasted, unless a
+    // later line places the operation.
+    auto set_open = [&](failure f) {
+        if (f.error == 0) g_reports.open_at = report_queue::none;
+        open = std::move(f);
+    };
     std::vector<failure> refused;
     // The plan of the commands since the last commit, shown before each
     // commit and after the script when commands follow the last one.
@@ -300,10 +337,11 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
-                ok = report(open);
+                ok = g_reports.add_open(open);
                 if (!keep_going) return ok;
             }
             open = {};
+            g_reports.print();
             if (want_plan) print_plan();
             planned_since_commit = false;
             begin_commit();
@@ -330,12 +368,18 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             refused.push_back(std::move(now));
             continue;
         }
+        // An operation without a place stays open through the lines that
+        // leave it so: a refused one, or one that selects nothing else. It
+        // is judged when it ends, or after the script.
+        const bool failing_open = open.cmd && open.error && operation_still_open();
         // Any other refused line fails at once: nothing later makes it done.
         // One that works on no operation follows the failure of the open
         // one, judged before it as before any such line.
         if (taken_back) {
-            if (!context_call(cmd.code) && open.cmd && open.error) {
-                ok = report(open);
+            if (failing_open) {
+                g_reports.hold_place_of_open();
+            } else if (!context_call(cmd.code) && open.cmd && open.error) {
+                ok = g_reports.add_open(open);
                 open = {};
                 if (!keep_going) break;
             }
@@ -344,12 +388,18 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
             continue;
         }
         if (context_call(cmd.code)) {
-            open = now;
+            set_open(now);
             if (error == 0 && code_property_of(cmd.code).operation_parameter()) retry_refused(refused);
             continue;
         }
+        // A line the model keeps for the open operation without a place
+        // (its type, its hidden state) is a part of it, judged with it.
+        if (failing_open) {
+            if (error != 0) open = now;
+            continue;
+        }
         if (open.cmd && open.error) {
-            ok = report(open);
+            ok = g_reports.add_open(open);
             if (!keep_going) return ok;
         }
         open = {};
@@ -361,8 +411,14 @@ bool run(script_program& p, bool keep_going, bool want_plan) {
         ok = report(refused.front());
         if (!keep_going) return ok;
     }
-    if (open.cmd && open.error) ok = report(open);
+    if (open.cmd && open.error) ok = g_reports.add_open(open);
     if (want_plan && planned_since_commit) print_plan();
+    return ok;
+}
+
+bool run(script_program& p, bool keep_going, bool want_plan) {
+    const bool ok = run_lines(p, keep_going, want_plan);
+    g_reports.print();
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diskmodel/tests/table_fixture.h"
+#include "tools/dactl/tests/fat_volume.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
@@ -81,10 +82,7 @@ std::string make_disk(testsupport::temp_dir& dir, const std::string& table) {
     testsupport::image_disk::create(img, disk_sectors);
     EXPECT_TRUE(tables_test::sfdisk_apply(img, table)) << table;
     for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(img).parts) {
-        if (d.type == 0x05) continue;
-        auto made = testsupport::run_command(
-            {"mkfs.vfat", "--offset", std::to_string(d.start), img, std::to_string(d.size / 2)}, "", true);
-        EXPECT_EQ(made.status, 0) << made.err;
+        if (d.type != 0x05) dactl_test_disks::make_fat_volume(img, d.start, d.size);
     }
     return img;
 }
@@ -193,6 +191,40 @@ TEST(DactlCommitView, AnUndeleteOverAPlannedConversionIsRefused) {
     // The boot sector names its kind at offset 82.
     const std::vector<uint8_t> boot = tables_test::read_sector(part, 0);
     EXPECT_EQ(std::string(boot.begin() + 82, boot.begin() + 90), "FAT32   ");
+}
+
+// An ext2 volume with 1 KiB blocks moved over its own sectors keeps its
+// blocks on their grid: a primary partition turned logical starts one
+// sector past the track its table takes, in the plan as on the disk, and
+// the volume passes e2fsck.
+TEST(DactlCommitView, AnExtVolumeMovedInPlaceIsWrittenWhereItWasPlanned) {
+    testsupport::temp_dir dir;
+    const std::string img = dir.file("disk.img");
+    testsupport::image_disk::create(img, disk_sectors);
+    ASSERT_TRUE(tables_test::sfdisk_apply(img, "start=10080,size=31248,type=83\n"));
+    auto made = testsupport::run_command({"mke2fs", "-q", "-F", "-t", "ext2", "-b", "1024", "-I", "128", "-O", "^resize_inode,^dir_index", "-E",
+                                          "offset=" + std::to_string(10080ull * 512), img, "15624"},
+                                         "", true);
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    const std::string script = "cur_disk 1 find_interior 10080 context primary 0 flush";
+    const dactl_run planned = dactl(img, script);
+    ASSERT_EQ(planned.status, 0) << planned.out;
+    const std::vector<shown> view = dumped(planned.out);
+    ASSERT_EQ(view.size(), 1u) << planned.out;
+    EXPECT_EQ(view[0].begin, 10080u + 64) << planned.out;
+
+    const dactl_run committed = dactl(img, script + "\ncommit");
+    EXPECT_EQ(committed.status, 0) << committed.out;
+    EXPECT_TRUE(committed.errors.empty()) << committed.errors[0];
+    EXPECT_EQ(on_disk(img), view);
+    const std::string part = dir.file("part.img");
+    ASSERT_EQ(testsupport::run_command({"dd", "if=" + img, "of=" + part, "bs=512", "skip=" + std::to_string(view[0].begin),
+                                        "count=" + std::to_string(view[0].size), "status=none"})
+                  .status,
+              0);
+    auto checked = testsupport::run_command({"e2fsck", "-fn", part}, "", true);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 }  // namespace commit_view_test

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/dactl/tests/fat_volume.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
 #include "tools/testsupport/tool_path.h"
@@ -33,12 +34,8 @@ std::string make_disk(const testsupport::temp_dir& dir, const std::string& name,
     std::string script;
     for (const std::string& e : entries) script += e + "\n";
     EXPECT_EQ(testsupport::run_command({"sfdisk", "-q", "--no-reread", "--no-tell-kernel", img}, script).status, 0);
-    for (const partition& p : volumes) {
-        if (!p.fat) continue;
-        auto made = testsupport::run_command(
-            {"mkfs.vfat", "--offset", std::to_string(p.start), img, std::to_string(p.size / 2)}, "", true);
-        EXPECT_EQ(made.status, 0) << made.err;
-    }
+    for (const partition& p : volumes)
+        if (p.fat) dactl_test_disks::make_fat_volume(img, p.start, p.size);
     return img;
 }
 
@@ -119,11 +116,12 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         std::string failed = "";  // that of the failed operation it could not close
     } const rows[] = {
         // Refused because the open operation has no place yet, and closing
-        // it would lose what it was given: the operation stays open.
+        // it would lose what it was given: the operation stays open, and a
+        // later parameter that places it leaves no failure of its own.
         {"cur_disk 1 create undelete 1 flush undelete 0 flush", "cur_disk 1 create undelete 1 undelete 0 flush",
-         "flush: ", "undelete 1: "},
+         "flush: "},
         {"cur_disk 1 create undelete 1 find_interior 2048 undelete 0 flush",
-         "cur_disk 1 create undelete 1 undelete 0 flush", "find_interior 2048: ", "undelete 1: "},
+         "cur_disk 1 create undelete 1 undelete 0 flush", "find_interior 2048: "},
         {"cur_disk 1 create undelete 1 create undelete 0 flush", "cur_disk 1 create undelete 1 undelete 0 flush",
          "create: "},
         // Refused while applying to the model: the logical partition left
@@ -243,6 +241,34 @@ TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
     EXPECT_EQ(refused.status, 1);
     ASSERT_EQ(refused.errors.size(), 1u);
     EXPECT_NE(refused.errors[0].find("at line 3: size 9999999: "), std::string::npos) << refused.errors[0];
+}
+
+// An operation that has no place yet takes the parameters that follow it,
+// and a later one may place it: then only the lines still refused fail, and
+// what the others gave it is planned. Once something else is selected, a
+// parameter is no longer the operation's: it is refused and changes
+// nothing.
+TEST(DactlRefusal, AnOperationWithoutAPlaceTakesParametersUntilSomethingElseIsSelected) {
+    testsupport::temp_dir dir;
+    const std::string base = make_disk(dir, "base.img", full_table, full_table_volumes);
+    const run_result placed = run(base, "cur_disk 1 create undelete 1 size 100000 flush undelete 0 flush", false);
+    ASSERT_EQ(placed.errors.size(), 1u) << placed.errors[0];
+    EXPECT_NE(placed.errors[0].find(": flush: "), std::string::npos) << placed.errors[0];
+    const size_t op = placed.shown.find("op 1 create ");
+    ASSERT_NE(op, std::string::npos) << placed.shown;
+    const uint32_t size = uint32_t(std::stoul(placed.shown.substr(placed.shown.find(" size=", op) + 6)));
+    EXPECT_GE(size, 100000u);
+    EXPECT_LT(size, 101000u);
+
+    for (const std::string leave : {"id 0", "cur_disk 1 id 4000"}) {
+        SCOPED_TRACE(leave);
+        const std::string with = "cur_disk 1 create undelete 1 " + leave + " undelete 0 flush";
+        const run_result left = run(base, with, false);
+        EXPECT_EQ(left.status, 1);
+        EXPECT_EQ(left.shown.find("op "), std::string::npos) << left.shown;
+        const run_result without = run(base, "cur_disk 1 create undelete 1 " + leave + " flush", false);
+        EXPECT_EQ(left.shown, without.shown);
+    }
 }
 
 // A disk-wide edit synchronises the tables, which replaces the holders of

@@ -1,0 +1,34 @@
+#include "diskmodel/operations/block_grid.h"
+
+#include <cstdint>
+
+#include "diskmodel/api/operation_context.h"
+#include "diskmodel/tables/partition_record.h"
+#include "resizer/generic/descriptor.h"
+
+namespace {
+
+bool ext2_family(resizer::FileSystemKind kind) { return kind == resizer::kKindExt2 || kind == resizer::kKindExt3; }
+
+}  // namespace
+
+bool place_on_source_grid(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (!o.record || !o.record->analysis || context_needs_format(c)) return true;
+    const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
+    if (!ext2_family(source.fs) || !ext2_family(c.params.kind) || source.block <= 1) return true;
+    resizer::PartitionDescriptor target{};
+    target.drive = o.target_disk;
+    if (!source.drive || source.drive != target.drive) return true;
+    const uint64_t source_end = uint64_t(source.begin) + source.fs_size;
+    const uint64_t target_end = uint64_t(o.place_begin) + o.place_size;
+    if (!(source.begin < target_end && o.place_begin < source_end)) return true;
+    const uint32_t block = source.block;
+    const uint32_t shift = (source.begin % block + block - o.place_begin % block) % block;
+    if (shift == 0) return true;
+    if (c.params.nofit || o.place_size <= shift) return false;
+    o.place_begin += shift;
+    o.place_size -= shift;
+    o.table_gap += shift;
+    return true;
+}
