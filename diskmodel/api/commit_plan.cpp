@@ -61,9 +61,9 @@ const PendingOperation* commit_plan_claim(uint32_t serial, uint32_t code) {
     return nullptr;
 }
 
-const PendingOperation* commit_plan_unclaimed() {
+const PendingOperation* commit_plan_unclaimed(uint32_t through) {
     plan& p = the_plan();
     for (const PendingOperation* op = p.head; op; op = op->next)
-        if (places_a_partition(op->code) && !p.claimed.count(op)) return op;
+        if (places_a_partition(op->code) && op->serial <= through && !p.claimed.count(op)) return op;
     return nullptr;
 }

@@ -18,5 +18,7 @@ bool commit_plan_held();
 // record with this serial queued and no run has claimed yet; claimed now.
 // Null when the plan holds none.
 const PendingOperation* commit_plan_claim(uint32_t serial, uint32_t code);
-// The first planned partition operation that no run claimed, or null.
-const PendingOperation* commit_plan_unclaimed();
+// The first planned partition operation that no run claimed, or null;
+// with `through`, only one queued by a record up to that serial (one the
+// run should have performed by then).
+const PendingOperation* commit_plan_unclaimed(uint32_t through = UINT32_MAX);

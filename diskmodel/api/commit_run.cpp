@@ -47,16 +47,34 @@ bool replay_stops(const OperationContext& c) {
     return c.last_error == api_engine_failed || c.last_error == api_property_refused || c.cancel_flag;
 }
 
+// A listed operation that the run did not perform (its place could not be
+// computed again on the disks as the run left them) fails the commit, named
+// like a failed engine run.
+void fail_unperformed(OperationContext& c, uint32_t through = UINT32_MAX) {
+    const PendingOperation* left = commit_plan_unclaimed(through);
+    if (!left) return;
+    const HolderSnapshot* s = left->first ? left->first.get() : left->second.get();
+    const resizer::EngineMessage& m = resizer::msg::InvalidPartitionSize;
+    error_report(0, s ? s->copy.id : 0, left->code, m.code, m.text, 0);
+    c.last_message = &m;
+    c.last_error = api_engine_failed;
+}
+
 // Replays the active records in execute mode, consuming each one.
 void replay_history(OperationContext& c) {
     for (HistoryRecord* r = history_head(); r && r != history_redo_position(); r = history_head()) {
-        c.user_property_id = r->serial;
+        const uint32_t serial = r->serial;
+        c.user_property_id = serial;
         api_replay_call(c, r->code, r->value);
         history_drop_head();
         // A table that could not be written stops the plan even when the
         // command that wrote it did not say so: what follows was planned on
         // a disk that does not hold it.
         if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
+        // So does a listed operation this record should have performed and
+        // did not: nothing planned after it runs. (An operation still open
+        // is performed by a later record, or by the flush after the last.)
+        if (c.last_error == 0 && !c.cancel_flag && !c.context_open) fail_unperformed(c, serial);
         if (replay_stops(c)) break;
         // A command the model refused changed nothing and was answered when
         // it was given: its error is not the commit's, and the operations
@@ -83,18 +101,6 @@ void take_new_baselines(OperationContext& c) {
     for (stddisk* d : reread) load_disk_tables(*d);
 }
 
-// A listed operation that the run did not perform (its place could not be
-// computed again on the disks as the run left them) fails the commit, named
-// like a failed engine run.
-void fail_unperformed(OperationContext& c) {
-    const PendingOperation* left = commit_plan_unclaimed();
-    if (!left) return;
-    const HolderSnapshot* s = left->first ? left->first.get() : left->second.get();
-    const resizer::EngineMessage& m = resizer::msg::InvalidPartitionSize;
-    error_report(0, s ? s->copy.id : 0, left->code, m.code, m.text, 0);
-    c.last_message = &m;
-    c.last_error = api_engine_failed;
-}
 
 }  // namespace
 

@@ -746,7 +746,10 @@ bool context_placed(OperationContext& c) {
 
 void take_back_new_partition(OperationContext& c) {
     holder* h = c.context_holder;
-    if (c.execute || c.op.kind == context_kind_context || !h || !h->is_partition()) return;
+    // A context or a format works on a partition that was there before:
+    // it stays, as it is on the disk.
+    const bool existing = c.op.kind == context_kind_context || c.op.kind == context_kind_format;
+    if (c.execute || existing || !h || !h->is_partition()) return;
     stddisk* disk = h->disk;
     if (holder_descriptor(h) == c.op.record) h->record_ref()->release();
     if (c.selection.current_holder == h) c.selection.current_holder = nullptr;
