@@ -232,8 +232,13 @@ std::string explain(uint32_t error) {
     return text;
 }
 
-// Whether the model still holds the operation open on what is selected.
-bool operation_still_open() { return da_get(api_is_context) == 1; }
+// Whether the model holds an operation open, and whether on what is
+// selected.
+bool operation_open() {
+    da_get(api_context_op);
+    return get32(api_error) == 0;
+}
+bool operation_open_here() { return da_get(api_is_context) == 1; }
 
 // The failures of the lines, printed in the order they are judged, but
 // for an operation left open without a place: its failure goes where the
@@ -369,16 +374,19 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             continue;
         }
         // An operation without a place stays open through the lines that
-        // leave it so: a refused one, or one that selects nothing else. It
-        // is judged when it ends, or after the script.
-        const bool failing_open = open.cmd && open.error && operation_still_open();
+        // leave it so, and may get its place later (a parameter, or a flush
+        // once another operation made room): it is judged when it ends, or
+        // after the script. A flush of one without a place is refused, so
+        // one that a line closed without an error got its place.
+        const bool failing = open.cmd && open.error;
+        const bool failing_open = failing && operation_open();
         // Any other refused line fails at once: nothing later makes it done.
         // One that works on no operation follows the failure of the open
         // one, judged before it as before any such line.
         if (taken_back) {
             if (failing_open) {
                 g_reports.hold_place_of_open();
-            } else if (!context_call(cmd.code) && open.cmd && open.error) {
+            } else if (!context_call(cmd.code) && failing) {
                 ok = g_reports.add_open(open);
                 open = {};
                 if (!keep_going) break;
@@ -392,10 +400,20 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             if (error == 0 && code_property_of(cmd.code).operation_parameter()) retry_refused(refused);
             continue;
         }
-        // A line the model keeps for the open operation without a place
-        // (its type, its hidden state) is a part of it, judged with it.
         if (failing_open) {
-            if (error != 0) open = now;
+            // A line the model keeps for the open operation (its type, its
+            // hidden state) is a part of it, judged with it.
+            if (error == 0) continue;
+            if (operation_open_here()) {
+                open = now;
+                continue;
+            }
+            ok = report(now);
+            if (!keep_going) break;
+            continue;
+        }
+        if (failing && error == 0) {
+            set_open({});
             continue;
         }
         if (open.cmd && open.error) {

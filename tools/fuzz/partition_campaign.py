@@ -37,8 +37,10 @@ disk's shell script (make-disk.sh) and its table as sfdisk reads it
 what was found with the runs' outputs (findings.txt). The table by class goes
 to standard output.
 
-  partition_campaign.py --tools DIR [--seed N] [--count N | --only I]
+  partition_campaign.py --tools DIR [--seed N] [--first I] [--count N | --only I]
                         [--jobs N] [--timeout S] [--out DIR]
+
+(--first: the scripts I to I+N-1 of the seed, a share of a longer run.)
 
 Deterministic for a seed: script I of seed S is the same disk and script on
 every run. Exit status: 0 no finding, 1 findings, 2 usage, a missing tool or
@@ -470,6 +472,7 @@ def main():
     ap.add_argument("--tools", default=os.environ.get("TOOLS_DIR", "build/bin"))
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=100)
+    ap.add_argument("--first", type=int, default=0, help="the number of the first script")
     ap.add_argument("--only", type=int, help="run script number ONLY of the seed alone")
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=120)
@@ -481,7 +484,7 @@ def main():
     a.tools = os.path.abspath(a.tools)
     shm = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
     a.work = tempfile.mkdtemp(prefix="partition-campaign-", dir=shm)
-    indexes = [a.only] if a.only is not None else list(range(a.count))
+    indexes = [a.only] if a.only is not None else list(range(a.first, a.first + a.count))
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
             cases = list(pool.map(lambda i: judge_script(a, i), indexes))
