@@ -142,6 +142,11 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "start=300063,type=6\n",
          "cur_disk 1 create current 4 delete",
          {"error 2 at line 1: create: there is no room for the partition there"}},
+        {"a creation without room placed by a flush after a delete made room",
+         "start=63,size=100000,type=6\nstart=100063,size=100000,type=6\nstart=200063,size=100000,type=6\n"
+         "start=300063,type=6\n",
+         "cur_disk 1 create current 4 delete find_interior 300063",
+         {}},
         {"a creation turned into an undelete that finds no room", two.c_str(), "cur_disk 1 create undelete 1",
          {"error 2 at line 1: undelete 1: there is no room for the partition there"}},
         {"a format of a partition that finds no room keeps the partition shown",
