@@ -102,6 +102,21 @@ uint32_t round_size(const ContextOperation& o, uint32_t size, bool down) {
     return end - o.place_begin + 1;
 }
 
+// A volume a pending operation makes has no analysis yet, only its plan's
+// figures; the run has the volume as written, and changes its kind as a
+// conversion the engine judges. Such a change is judged here on the plan's
+// figures, as the run will judge it.
+const resizer::EngineMessage* pending_volume_conversion(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (o.kind != context_kind_context || !o.record || o.record->analysis || o.format_requested) return nullptr;
+    const resizer::PartitionDescriptor& made = o.record->descriptor;
+    const resizer::FileSystemKind kind = c.params.kind;
+    if (made.fs == resizer::kKindNone || kind == resizer::kKindNone || kind == made.fs) return nullptr;
+    if (made.fs_size == 0 || made.blocks == 0) return nullptr;
+    resizer::PartitionDescriptor out = o.descriptor;
+    return resizer::PlanResize(&out, &made, &c.params);
+}
+
 // Plans the file system at the placement; false when the engine cannot.
 bool context_plan(OperationContext& c) {
     ContextOperation& o = c.op;
@@ -115,7 +130,8 @@ bool context_plan(OperationContext& c) {
     if (!(p.kind == resizer::kKindFAT16 && p.block == 0)) p.block128 = 1;
     const resizer::EngineMessage* m = nullptr;
     if (context_needs_format(c)) {
-        m = resizer::PlanFormat(&o.descriptor, &p);
+        m = pending_volume_conversion(c);
+        if (!m) m = resizer::PlanFormat(&o.descriptor, &p);
     } else {
         uint8_t block = p.block;
         const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;

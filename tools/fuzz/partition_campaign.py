@@ -274,9 +274,15 @@ def judge_volumes(case, disk, o, work):
     originals = {v.name: v for v in disk.volumes}
     # A volume made anew (a format, a new partition) holds no known file,
     # whatever label it was given.
-    fresh = [(int(f["begin"]), int(f["begin"]) + int(f["size"]))
-             for k, f in J.parse_plan(o.commit.out) if k in ("format", "create")]
+    plan = J.parse_plan(o.commit.out)
+    fresh = [(int(f["begin"]), int(f["begin"]) + int(f["size"])) for k, f in plan if k in ("format", "create")]
+    # An undelete that recognised no file system restores the sectors as
+    # they are (type 0xbb): it claims no volume there, and what lies there
+    # may be the remains of one that a listed operation wrote over.
+    unclaimed = {(int(f["begin"]), int(f["size"])) for k, f in plan if k == "undelete" and f["type"] == "0xbb"}
     for e in J.table_rows(o.table):
+        if (e["start"], e["size"]) in unclaimed:
+            continue
         made = any(b < e["start"] + e["size"] and e["start"] < end for b, end in fresh)
         label, verdict = volume_verdict(o.image, e["start"], e["size"], work, {} if made else expected)
         if not verdict:

@@ -149,6 +149,18 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          {}},
         {"a creation turned into an undelete that finds no room", two.c_str(), "cur_disk 1 create undelete 1",
          {"error 2 at line 1: undelete 1: there is no room for the partition there"}},
+        // A volume a pending operation makes changes its kind only as the
+        // engine converts the volume written: FAT from FAT, not from ext2.
+        {"a conversion of a volume a pending format makes, refused as the run refuses it",
+         "start=4096,size=32768,type=6\n",
+         "cur_disk 1 find_interior 4573 context size 94176 format ext2 flush "
+         "cur_disk 1 find_interior 4573 context fs fat12 flush",
+         {"error 5 at line 1: fs fat12: the file system cannot be planned there (Resize impossible) (free area "
+          "of 524225 sectors from sector 63)"}},
+        {"a conversion of a volume a pending creation makes", "start=4096,size=32768,type=6\n",
+         "cur_disk 1 find_interior 50000 create size 100000 flush cur_disk 1 find_interior 50000 context fs fat32 "
+         "flush",
+         {}},
         {"a format of a partition that finds no room keeps the partition shown",
          "start=6144,size=65536,type=6\nstart=79872,size=20480,type=5\nstart=81920,size=18432,type=6\n"
          "start=100352,size=71680,type=6\n",
@@ -235,34 +247,6 @@ TEST(DactlCommitView, AnExtVolumeMovedInPlaceIsWrittenWhereItWasPlanned) {
               0);
     auto checked = testsupport::run_command({"e2fsck", "-fn", part}, "", true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-}
-
-// A listed operation the run cannot perform where the plan put it stops
-// the commit there: nothing listed after it runs. (A FAT12 conversion of
-// the ext2 volume a pending format makes is planned from the format's
-// plan; the run, on the volume written, may find it impossible.) Either
-// the commit performs everything, or the disk it stopped on still holds
-// the partition the later clear would have taken.
-TEST(DactlCommitView, ACommitStopsAtAListedOperationItCannotPerform) {
-    testsupport::temp_dir dir;
-    const std::string img = make_disk(dir, "start=4096,size=32768,type=6\n");
-    const std::string script =
-        "cur_disk 1 find_interior 4573 context size 94176 format ext2 flush\n"
-        "cur_disk 1 find_interior 4573 context fs fat12 flush\n"
-        "cur_disk 1 clear_disk 0\n";
-    const dactl_run planned = dactl(img, script);
-    ASSERT_EQ(planned.status, 0) << planned.out;
-    const dactl_run committed = dactl(img, script + "commit\n");
-    if (committed.status == 0) {
-        EXPECT_EQ(on_disk(img), dumped(planned.out));
-        return;
-    }
-    ASSERT_FALSE(committed.errors.empty());
-    EXPECT_NE(committed.errors.back().find("error 8 at line 4: commit: "), std::string::npos)
-        << committed.errors.back();
-    const std::vector<shown> disk = on_disk(img);
-    ASSERT_EQ(disk.size(), 1u);
-    EXPECT_EQ(disk[0].begin, 4096u);
 }
 
 }  // namespace commit_view_test
