@@ -599,7 +599,9 @@ void context_undelete(OperationContext& c, undelete_kinds kinds) {
     o.descriptor = a->descriptor;
     bool found = a->descriptor.fs != resizer::kKindNone;
     if (found || !o.size) o.place_size = undelete_size(o, *d, a->descriptor, uint32_t(room - 1));
-    if (found) a->descriptor.size = o.place_size;
+    // What the run restores: the found volume, or, where none was found,
+    // the sectors of the place as they are (never more than the place).
+    a->descriptor.size = o.place_size;
     o.descriptor.drive = d;
     o.descriptor.begin = o.place_begin;
     o.descriptor.size = o.place_size;

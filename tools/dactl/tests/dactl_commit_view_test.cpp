@@ -161,6 +161,10 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 find_interior 50000 create size 100000 flush cur_disk 1 find_interior 50000 context fs fat32 "
          "flush",
          {}},
+        // Nothing recognised up to the disk's end: the place, cut at the
+        // last cylinder end, is restored as it is.
+        {"an undelete of sectors holding no volume, up to the disk's end", "start=4032,size=97776,type=6\n",
+         "cur_disk 1 create undelete 1 primary 1 begin 300000", {}},
         {"a format of a partition that finds no room keeps the partition shown",
          "start=6144,size=65536,type=6\nstart=79872,size=20480,type=5\nstart=81920,size=18432,type=6\n"
          "start=100352,size=71680,type=6\n",
