@@ -56,15 +56,18 @@ bool selects_holder(uint32_t code) {
     }
 }
 
-// An operation that has no holder yet stays selected until a call selects
-// something else; after that, selecting no holder means none, not it.
+// An operation that never had a place stays selected until a call selects
+// something else (for one with no holder yet, anything but its own id).
+// Left, it is given up: it was neither shown nor planned, and what follows
+// is as if it had never been opened.
 void note_left_operation(OperationContext& c, const api_call& call) {
-    if (c.context_holder || !c.context_open) {
-        c.context_left = 0;
-        return;
-    }
-    if (c.last_error || !selects_holder(call.code)) return;
-    c.context_left = !(call.code == api_id && call.value == context_holder_id);
+    if (!c.context_open || c.tmp || c.last_error || !selects_holder(call.code)) return;
+    if (c.op.filled && c.op.target_disk) return;
+    const bool left = c.context_holder ? c.selection.current_holder != c.context_holder
+                                       : !(call.code == api_id && call.value == context_holder_id);
+    if (!left) return;
+    c.op.before.reset();
+    context_let_go(c);
 }
 
 }  // namespace

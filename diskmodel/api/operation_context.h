@@ -44,10 +44,6 @@ struct OperationContext {
     // open, or when it creates a partition that has no holder yet).
     bool context_open = false;
     holder* context_holder = nullptr;
-    // An operation without a holder is what no holder is selected names;
-    // a call that selects anything else leaves it, and it is not open here
-    // again until its own id selects it.
-    uint8_t context_left = 0;
     ContextOperation op;
 
     uint8_t default_tmp = 1;

@@ -325,8 +325,7 @@ bool context_needs_format(const OperationContext& c) {
 }
 
 bool context_is_open_here(const OperationContext& c) {
-    if (!c.op.record || c.context_holder != c.selection.current_holder) return false;
-    return c.context_holder || !c.context_left;
+    return c.op.record && c.context_holder == c.selection.current_holder;
 }
 
 uint8_t context_default_type(const OperationContext& c) {
@@ -342,7 +341,6 @@ void context_set_record(OperationContext& c, PartitionRecord* record) {
     if (!c.context_holder && c.op.record != record) delete c.op.record;
     c.op.record = record;
     c.context_open = record != nullptr;
-    c.context_left = 0;
 }
 
 void context_let_go(OperationContext& c) {

@@ -44,6 +44,35 @@ uint32_t ntfs_own_size(stddisk& disk, uint32_t begin) {
     return uint32_t(head->sectors.get() + 1);
 }
 
+// The head of a FAT boot sector, as far as the volume's extent goes.
+struct fat_boot_head {
+    uint8_t jump[3];
+    uint8_t oem[8];
+    LittleEndian<uint16_t> bytes_per_sector;  // 0x0B
+    uint8_t parameters[0x13 - 0x0D];
+    LittleEndian<uint16_t> sectors16;  // 0x13
+    uint8_t more[0x20 - 0x15];
+    LittleEndian<uint32_t> sectors32;  // 0x20
+};
+static_assert(sizeof(fat_boot_head) == 0x24);
+
+// A FAT volume's own size as its boot sector gives it; the engine's figure
+// can end with the last whole cluster, short of sectors the volume's
+// checkers still read. 0 when it cannot be read.
+uint32_t fat_own_size(stddisk& disk, uint32_t begin) {
+    std::array<uint8_t, 4096> sector{};
+    uint32_t done = 0;
+    if (disk.sector_size > sector.size() || !disk.transfer(disk_read, begin, sector.data(), 1, done) ||
+        done != 1)
+        return 0;
+    const fat_boot_head* head = RecordAt<fat_boot_head>(sector.data(), 0);
+    if (head->bytes_per_sector.get() != disk.sector_size) return 0;
+    return head->sectors16.get() ? head->sectors16.get() : head->sectors32.get();
+}
+
+// FAT12 comes as FAT16 with an option.
+bool fat_kind(resizer::FileSystemKind kind) { return kind == resizer::kKindFAT16 || kind == resizer::kKindFAT32; }
+
 }  // namespace
 
 std::optional<sector_span> undelete_room(const stddisk& disk, uint32_t begin, uint32_t size) {
@@ -66,7 +95,12 @@ uint32_t undelete_size(const ContextOperation& o, stddisk& disk, const resizer::
         const uint32_t own = ntfs_own_size(disk, o.place_begin);
         return own >= found.fs_size && own <= room ? own : found.fs_size;
     }
-    end = o.place_begin + found.fs_size - 1;
+    uint32_t size = found.fs_size;
+    if (fat_kind(found.fs)) {
+        const uint32_t own = fat_own_size(disk, o.place_begin);
+        if (own > size && own <= room) size = own;
+    }
+    end = o.place_begin + size - 1;
     if (lba_align(step_cylinder_end, end, o.geometry) && end <= room_last) return end - o.place_begin + 1;
-    return found.fs_size;
+    return size;
 }

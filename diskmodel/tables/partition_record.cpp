@@ -64,10 +64,14 @@ uint32_t analysis_record_count() {
 }
 
 AnalysisRecord* analysis_record_find(const stddisk* disk, uint32_t start, uint32_t size) {
-    for (AnalysisRecord* r = g_first; r; r = r->next)
-        if (r->descriptor.drive == disk && r->descriptor.begin == start && r->descriptor.size <= size &&
-            !r->seen)
-            return r;
+    for (AnalysisRecord* r = g_first; r; r = r->next) {
+        if (r->descriptor.drive != disk || r->descriptor.begin != start || r->descriptor.size > size || r->seen)
+            continue;
+        // Where nothing was recognised, only those sectors were looked at:
+        // a larger range may hold a volume they cut short.
+        if (r->descriptor.fs == resizer::kKindNone && r->descriptor.size != size) continue;
+        return r;
+    }
     return nullptr;
 }
 

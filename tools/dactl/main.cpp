@@ -240,6 +240,22 @@ bool operation_open() {
 }
 bool operation_open_here() { return da_get(api_is_context) == 1; }
 
+// The codes that select a holder without flushing the open operation: an
+// operation that never had a place is given up when one of them leaves it.
+bool selects_without_flush(uint32_t code) {
+    switch (code) {
+    case api_next_disk:
+    case api_next_full:
+    case api_next_sort:
+    case api_current:
+    case api_holder:
+    case api_id:
+    case api_path:
+    case api_sup_index: return true;
+    default: return false;
+    }
+}
+
 // The failures of the lines, printed in the order they are judged, but
 // for an operation left open without a place: its failure goes where the
 // first line it outlasted was judged (after those of earlier lines), once
@@ -412,7 +428,13 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             if (!keep_going) break;
             continue;
         }
+        // Closed without an error: by a flush, which places it, or by a
+        // line that selects something else, which gives it up.
         if (failing && error == 0) {
+            if (selects_without_flush(cmd.code)) {
+                ok = g_reports.add_open(open);
+                if (!keep_going) return ok;
+            }
             set_open({});
             continue;
         }

@@ -142,11 +142,11 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "start=300063,type=6\n",
          "cur_disk 1 create current 4 delete",
          {"error 2 at line 1: create: there is no room for the partition there"}},
-        {"a creation without room placed by a flush after a delete made room",
+        {"a creation without room given up when another partition is selected",
          "start=63,size=100000,type=6\nstart=100063,size=100000,type=6\nstart=200063,size=100000,type=6\n"
          "start=300063,type=6\n",
          "cur_disk 1 create current 4 delete find_interior 300063",
-         {}},
+         {"error 2 at line 1: create: there is no room for the partition there"}},
         {"a creation turned into an undelete that finds no room", two.c_str(), "cur_disk 1 create undelete 1",
          {"error 2 at line 1: undelete 1: there is no room for the partition there"}},
         // A volume a pending operation makes changes its kind only as the
@@ -165,6 +165,18 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
         // last cylinder end, is restored as it is.
         {"an undelete of sectors holding no volume, up to the disk's end", "start=4032,size=97776,type=6\n",
          "cur_disk 1 create undelete 1 primary 1 begin 300000", {}},
+        // A FAT12 volume whose last sectors make no whole cluster: the
+        // restored partition holds every sector its boot sector counts.
+        {"an undelete of a FAT12 volume between two partitions", "start=12288,size=4096,type=1\nstart=16384,size=20480,type=6\n",
+         "cur_disk 1 find_interior 12288 delete cur_disk 1 create undelete 1 primary 1 begin 12288 flush", {}},
+        // The undelete's look at the sectors of a deleted partition, cut
+        // short by a moved one, is no analysis of the whole partition: a
+        // pending copy of it keeps its own.
+        {"a copy of a partition, then an undelete in its room cut short",
+         "start=2048,size=86016,type=6\nstart=88064,size=63488,type=5\nstart=90112,size=61440,type=6\n",
+         "cur_disk 1 find_interior 88063 copy primary 1 size 172033 flush cur_disk 1 id 219 delete cur_disk 1 id 221 "
+         "context begin 68017 primary 1 flush cur_disk 1 create undelete 1 primary 1 begin 2048 flush",
+         {}},
         {"a format of a partition that finds no room keeps the partition shown",
          "start=6144,size=65536,type=6\nstart=79872,size=20480,type=5\nstart=81920,size=18432,type=6\n"
          "start=100352,size=71680,type=6\n",

@@ -245,9 +245,9 @@ TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
 
 // An operation that has no place yet takes the parameters that follow it,
 // and a later one may place it: then only the lines still refused fail, and
-// what the others gave it is planned. Once something else is selected, a
-// parameter is no longer the operation's: it is refused and changes
-// nothing.
+// what the others gave it is planned. Once something else is selected, it
+// is given up, as if it had never been opened: a later parameter is refused
+// and changes nothing, and a later command is not held up by it.
 TEST(DactlRefusal, AnOperationWithoutAPlaceTakesParametersUntilSomethingElseIsSelected) {
     testsupport::temp_dir dir;
     const std::string base = make_disk(dir, "base.img", full_table, full_table_volumes);
@@ -268,6 +268,17 @@ TEST(DactlRefusal, AnOperationWithoutAPlaceTakesParametersUntilSomethingElseIsSe
         EXPECT_EQ(left.shown.find("op "), std::string::npos) << left.shown;
         const run_result without = run(base, "cur_disk 1 create undelete 1 " + leave + " flush", false);
         EXPECT_EQ(left.shown, without.shown);
+    }
+    // A find_interior flushes the open operation first; given up, the
+    // operation holds it up no longer, and what follows is planned as in
+    // the run without it.
+    const std::string after = " id 0 find_interior 62048 delete";
+    for (const std::string opened : {"", " create undelete 1"}) {
+        SCOPED_TRACE(opened);
+        const run_result r = run(base, "cur_disk 1" + opened + after, false);
+        EXPECT_EQ(r.errors.size(), opened.empty() ? 0u : 1u);
+        EXPECT_NE(r.shown.find("op 1 delete id=221 disk=1 begin=62048 "), std::string::npos) << r.shown;
+        EXPECT_EQ(r.shown.find("op 2 "), std::string::npos) << r.shown;
     }
 }
 
