@@ -30,14 +30,18 @@ bool in_free_area(const stddisk& disk, uint32_t lba) {
     return false;
 }
 
+// The first sector of a volume; false when it cannot be read.
+bool read_boot_sector(stddisk& disk, uint32_t begin, std::array<uint8_t, 4096>& sector) {
+    uint32_t done = 0;
+    return disk.sector_size <= sector.size() && disk.transfer(disk_read, begin, sector.data(), 1, done) &&
+           done == 1;
+}
+
 // An NTFS volume's own size, its boot sector's copy included; the engine's
 // figure ends with the last whole cluster. 0 when it cannot be read.
 uint32_t ntfs_own_size(stddisk& disk, uint32_t begin) {
     std::array<uint8_t, 4096> sector{};
-    uint32_t done = 0;
-    if (disk.sector_size > sector.size() || !disk.transfer(disk_read, begin, sector.data(), 1, done) ||
-        done != 1)
-        return 0;
+    if (!read_boot_sector(disk, begin, sector)) return 0;
     const ntfs_boot_head* head = RecordAt<ntfs_boot_head>(sector.data(), 0);
     if (std::memcmp(head->oem, "NTFS    ", sizeof head->oem) != 0 || head->sectors.get() >= UINT32_MAX)
         return 0;
@@ -61,10 +65,7 @@ static_assert(sizeof(fat_boot_head) == 0x24);
 // checkers still read. 0 when it cannot be read.
 uint32_t fat_own_size(stddisk& disk, uint32_t begin) {
     std::array<uint8_t, 4096> sector{};
-    uint32_t done = 0;
-    if (disk.sector_size > sector.size() || !disk.transfer(disk_read, begin, sector.data(), 1, done) ||
-        done != 1)
-        return 0;
+    if (!read_boot_sector(disk, begin, sector)) return 0;
     const fat_boot_head* head = RecordAt<fat_boot_head>(sector.data(), 0);
     if (head->bytes_per_sector.get() != disk.sector_size) return 0;
     return head->sectors16.get() ? head->sectors16.get() : head->sectors32.get();
