@@ -40,28 +40,12 @@ void forget_model_state(OperationContext& c) {
     c.trace_disk = nullptr;
 }
 
-// Codes that select a holder (or none) in place of the one selected.
-bool selects_holder(uint32_t code) {
-    switch (code) {
-    case api_next_disk:
-    case api_next_full:
-    case api_next_sort:
-    case api_current:
-    case api_find_interior:
-    case api_holder:
-    case api_id:
-    case api_path:
-    case api_sup_index: return true;
-    default: return false;
-    }
-}
-
 // An operation that never had a place stays selected until a call selects
 // something else (for one with no holder yet, anything but its own id).
 // Left, it is given up: it was neither shown nor planned, and what follows
 // is as if it had never been opened.
 void note_left_operation(OperationContext& c, const api_call& call) {
-    if (!c.context_open || c.tmp || c.last_error || !selects_holder(call.code)) return;
+    if (!c.context_open || c.tmp || c.last_error || !code_selects_holder(call.code)) return;
     if (c.op.filled && c.op.target_disk) return;
     const bool left = c.context_holder ? c.selection.current_holder != c.context_holder
                                        : !(call.code == api_id && call.value == context_holder_id);

@@ -257,3 +257,18 @@ const char* argument_kind_name(argument_kind kind) {
     }
     return "?";
 }
+
+bool code_selects_holder(uint32_t code) {
+    switch (code) {
+    case api_next_disk:
+    case api_next_full:
+    case api_next_sort:
+    case api_current:
+    case api_find_interior:
+    case api_holder:
+    case api_id:
+    case api_path:
+    case api_sup_index: return true;
+    default: return false;
+    }
+}

@@ -55,6 +55,10 @@ struct code_property {
 // side; it reads as recorded with a number value, as the API treats it.
 code_property code_property_of(uint32_t code);
 
+// Whether a da_set call of the code selects a holder (or none) in place of
+// the one selected.
+bool code_selects_holder(uint32_t code);
+
 // Every named code in ascending order, then a row with code 0 and flags 0
 // that ends the table (the row of code 0 itself comes first).
 const code_property* code_properties();

@@ -17,9 +17,8 @@ bool place_on_source_grid(OperationContext& c) {
     if (!o.record || !o.record->analysis || context_needs_format(c)) return true;
     const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
     if (!ext2_family(source.fs) || !ext2_family(c.params.kind) || source.block <= 1) return true;
-    resizer::PartitionDescriptor target{};
-    target.drive = o.target_disk;
-    if (!source.drive || source.drive != target.drive) return true;
+    const simpledisk* target = o.target_disk;
+    if (!source.drive || source.drive != target) return true;
     const uint64_t source_end = uint64_t(source.begin) + source.fs_size;
     const uint64_t target_end = uint64_t(o.place_begin) + o.place_size;
     if (!(source.begin < target_end && o.place_begin < source_end)) return true;

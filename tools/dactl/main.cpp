@@ -240,20 +240,10 @@ bool operation_open() {
 }
 bool operation_open_here() { return da_get(api_is_context) == 1; }
 
-// The codes that select a holder without flushing the open operation: an
-// operation that never had a place is given up when one of them leaves it.
+// A code that selects a holder without flushing the open operation first:
+// an operation that never had a place is given up when one leaves it.
 bool selects_without_flush(uint32_t code) {
-    switch (code) {
-    case api_next_disk:
-    case api_next_full:
-    case api_next_sort:
-    case api_current:
-    case api_holder:
-    case api_id:
-    case api_path:
-    case api_sup_index: return true;
-    default: return false;
-    }
+    return code_selects_holder(code) && code != api_find_interior;
 }
 
 // The failures of the lines, printed in the order they are judged, but
