@@ -1052,6 +1052,9 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
             o.kind = context_kind_format;
         }
         p.kind = resizer::FileSystemKind(v);
+        // A type that no volume of the new kind carries (the one of a
+        // partition nothing was recognised in) gives way to the kind's own.
+        if (o.type && !resizer::TypeMatchesKind(p.kind, o.type)) o.type = 0;
         break;
     case api_disk:
         o.target_disk = find_disk_by_number(v);
@@ -1077,6 +1080,11 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     case api_nofit: p.nofit = f; break;
     case api_fs:
         p.kind = resizer::FileSystemKind(v);
+        // No kind keeps the volume's own; a volume a pending operation
+        // makes has the kind it is made with.
+        if (p.kind == resizer::kKindNone && o.kind == context_kind_context && !o.restore && !o.record->analysis &&
+            !o.format_requested)
+            p.kind = o.record->descriptor.fs;
         if (v) o.record->restore_from_image = 0;
         break;
     case api_opt_ext2_filetype:

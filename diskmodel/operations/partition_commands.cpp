@@ -134,7 +134,9 @@ void partition_delete(OperationContext& c, bool quiet) {
     }
     if (h) {
         if (!c.tmp && !quiet) h->lock_volume(2);
-        if (o.record && o.source == h) {
+        // An operation open elsewhere took its place and table entry while
+        // this partition was there: it is recorded first, as it was shown.
+        if (o.record && (o.source == h || !open)) {
             context_flush(c);
             if (c.last_error) return;
         }

@@ -82,6 +82,12 @@ void partition_set_index(OperationContext& c, uint8_t index) {
         // A live call also moves the entry of the partition as it now is.
         if (c.replay_mode || c.execute || c.last_error || !c.selection.current_holder) return;
     }
+    // An operation open elsewhere chose its table entry with this one
+    // where it is now: it is recorded first, as it was shown.
+    if (!t.open && c.op.record) {
+        context_flush(c);
+        if (c.last_error) return;
+    }
     holder& h = *c.selection.current_holder;
     holder_edit(c, api_index, &h, h.disk, [&] {
         set_index(h, index, c.execute);

@@ -72,6 +72,24 @@ const table_holder* chain_joined_at(const stddisk& disk, uint32_t first) {
     return t;
 }
 
+// Whether first..last reaches into the sectors from a logical partition's
+// extended boot record to its end: a partition there would lie between
+// that record and the partition it describes, and the chain's order by
+// tables would no longer be its order on the disk.
+bool inside_logical_reach(const stddisk& disk, uint64_t first, uint64_t last) {
+    for (const holder* h = disk.first_holder; h; h = h->next) {
+        if (!h->is_table()) continue;
+        const auto& t = static_cast<const table_holder&>(*h);
+        if (t.is_mbr() || chain_table_unknown(t)) continue;
+        for (const table_entry& e : t.entries) {
+            if (e.empty() || is_extended_type(e.type()) || leaves_tables(e) || e.count() == 0) continue;
+            const uint64_t end = entry_first_sector(e, t.start) + e.count() - 1;
+            if (first <= end && last >= t.start) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& table, int& entry) {
@@ -98,7 +116,7 @@ bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& tabl
 
 bool logical_fits(const stddisk& disk, uint32_t first, uint32_t last) {
     const table_holder* mbr = disk.root_table();
-    if (!mbr) return false;
+    if (!mbr || inside_logical_reach(disk, first, last)) return false;
     const table_holder* root = chain_joined_at(disk, first);
     // A chain of its own spans the new partition alone.
     if (!root) return true;

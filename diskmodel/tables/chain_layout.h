@@ -17,7 +17,8 @@ bool find_linking_entry(const stddisk& disk, uint32_t start, table_holder*& tabl
 
 // Whether a logical partition from its extended boot record at `first` to
 // `last` leaves its chain's extended partition, grown to hold it, clear of
-// every primary partition it did not cover before.
+// every primary partition it did not cover before, and lies clear of every
+// other logical partition from its extended boot record on.
 bool logical_fits(const stddisk& disk, uint32_t first, uint32_t last);
 
 // Whether a primary partition over first..last lies outside every extended

@@ -132,7 +132,10 @@ TEST(FreeAreas, RemovedEntriesCountAsEmpty) {
 
 // A free area takes a logical partition only where the extended partition,
 // grown to hold it, covers no primary partition, and a primary one only
-// outside every extended partition.
+// outside every extended partition. The room between a logical partition's
+// table and the partition itself takes neither: a partition there would
+// leave the chain out of disk order, and one that fills it leaves a table
+// some readers reject.
 TEST(FreeAreas, CreatableKindsBesideTheExtendedPartition) {
     struct kinds {
         uint32_t first;
@@ -148,22 +151,23 @@ TEST(FreeAreas, CreatableKindsBesideTheExtendedPartition) {
         // Three primaries at 1 MiB and a chain after them: all four entries
         // used; before the first primary and between two of them a logical
         // partition would cover primaries, right before the chain and after
-        // it it would not.
+        // it it would not; the room below the chain's logical partition is
+        // its table's.
         {"three primaries before the chain",
          "label: dos\nstart=6144,size=67584,type=6\nstart=73728,size=59392,type=6\n"
          "start=235520,size=49152,type=6\nstart=387072,type=5\nstart=389120,size=47160,type=6\n",
          {{1, false, false},
           {133120, false, false},
           {284672, false, true},
-          {387073, false, true},
+          {387073, false, false},
           {436280, false, true}}},
         // The chain between primaries, one entry free: the room between the
-        // chain's table and its logical partition takes only a logical
-        // partition, the room after the last primary only a primary one.
+        // chain's table and its logical partition takes neither kind, the
+        // room after the last primary only a primary one.
         {"chain between primaries",
          "label: dos\nstart=2048,size=65536,type=6\nstart=67584,size=67584,type=5\n"
          "start=69632,size=65536,type=6\nstart=200704,size=65536,type=6\n",
-         {{1, true, false}, {67585, false, true}, {135168, true, true}, {266240, true, false}}},
+         {{1, true, false}, {67585, false, false}, {135168, true, true}, {266240, true, false}}},
         // Room between two logical partitions lies inside the extended one.
         {"room inside the chain",
          "label: dos\nstart=63,size=99937,type=6\nstart=100000,type=5\nstart=100063,size=20000,type=6\n"

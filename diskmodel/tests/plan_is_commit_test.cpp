@@ -127,11 +127,11 @@ TEST(PlanIsCommit, ListedOperationsAreTheOnesTheCommitPerforms) {
         {"the open resize undone and redone",
          then(hide, then({{api_op_mark, 2}}, then(shrink, {{undo_step}, {redo_step}}))),
          {api_hidden, api_context}},
-        // The delete runs where it stands; the resize at the end, where
-        // the commit flushes it.
+        // The open resize was shown with the deleted partition in the
+        // tables: it is listed, and run, before the delete.
         {"a delete after the open resize",
          then(shrink, {{api_op_mark, 3}, {api_current, 6}, {api_delete, 0}}),
-         {api_delete, api_context}},
+         {api_context, api_delete}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -1,6 +1,6 @@
 // The disk a commit leaves is the one dactl showed before it: each
 // partition of `--dump` before `commit` is read back by sfdisk after it at
-// the same begin and size, with the same type and hidden state, every FAT
+// the same begin and size, with the same number, type and hidden state, every FAT
 // volume on the disk passes fsck.fat, and the commit itself reports no
 // error when every operation it performs succeeds. A parameter or command
 // refused on its own line leaves no error behind for the commit.
@@ -23,14 +23,15 @@ namespace commit_view_test {
 constexpr uint64_t disk_sectors = 524288;  // 256 MiB
 
 struct shown {
-    uint32_t begin = 0, size = 0, type = 0;
+    uint32_t begin = 0, size = 0, type = 0, number = 0;
     bool active = false;
     friend bool operator==(const shown&, const shown&) = default;
     friend bool operator<(const shown& a, const shown& b) { return a.begin < b.begin; }
 };
 
 void PrintTo(const shown& p, std::ostream* os) {
-    *os << p.begin << "+" << p.size << " type " << std::hex << p.type << std::dec << (p.active ? " active" : "");
+    *os << "#" << p.number << " " << p.begin << "+" << p.size << " type " << std::hex << p.type << std::dec
+        << (p.active ? " active" : "");
 }
 
 std::string field(const std::string& line, const std::string& name) {
@@ -59,6 +60,7 @@ std::vector<shown> dumped(const std::string& out) {
         p.type = uint32_t(std::stoul(field(line, "type"), nullptr, 16));
         if (field(line, "hidden") == "1" && hideable(p.type)) p.type |= 0x10;
         p.active = field(line, "active") == "1";
+        p.number = uint32_t(std::stoul(field(line, "number")));
         parts.push_back(p);
     }
     std::sort(parts.begin(), parts.end());
@@ -70,7 +72,7 @@ std::vector<shown> on_disk(const std::string& image) {
     std::vector<shown> parts;
     for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(image).parts) {
         if (d.type == 0x05 || d.type == 0x0f || d.type == 0x85) continue;
-        parts.push_back({d.start, d.size, d.type, d.bootable});
+        parts.push_back({d.start, d.size, d.type, d.number, d.bootable});
     }
     std::sort(parts.begin(), parts.end());
     return parts;
@@ -177,11 +179,30 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 find_interior 88063 copy primary 1 size 172033 flush cur_disk 1 id 219 delete cur_disk 1 id 221 "
          "context begin 68017 primary 1 flush cur_disk 1 create undelete 1 primary 1 begin 2048 flush",
          {}},
-        {"a format of a partition that finds no room keeps the partition shown",
+        // An operation still open when another partition is deleted or
+        // moved to another entry took its table entry while that one was
+        // there: it is written before it, as it was shown.
+        {"a creation open while another partition is deleted", two.c_str(),
+         "cur_disk 1 create begin 400000 primary 1 format fat16 cur_disk 1 id 219 delete", {}},
+        {"a logical partition turned primary while another is deleted",
+         "start=63,size=46305,type=6\nstart=48384,size=22176,type=5\nstart=48447,size=22113,type=1\n",
+         "cur_disk 1 id 221 context primary 1 cur_disk 1 id 219 delete", {}},
+        {"a creation open while another partition takes a new entry", two.c_str(),
+         "cur_disk 1 create begin 400000 primary 1 format fat16 cur_disk 1 id 219 index 3", {}},
+        // No file system kind asked of a volume a pending operation makes
+        // keeps its kind, as it does for a volume on the disk.
+        {"a volume a pending format makes, given no kind", "start=2048,size=100000,type=6\n",
+         "cur_disk 1 find_interior 2048 context format ntfs flush cur_disk 1 find_interior 2048 context fs none "
+         "flush",
+         {}},
+        // The room between a logical partition's table and the partition
+        // takes no other: one there that fills it leaves a chain some
+        // readers reject. The format after it keeps its own room.
+        {"a creation below a logical partition, then a format of it",
          "start=6144,size=65536,type=6\nstart=79872,size=20480,type=5\nstart=81920,size=18432,type=6\n"
          "start=100352,size=71680,type=6\n",
-         "cur_disk 1 create begin 80703 size 945 flush cur_disk 1 find_interior 99419 context format ntfs",
-         {"error 2 at line 1: format ntfs: there is no room for the partition there"}},
+         "cur_disk 1 create begin 80703 size 945 flush cur_disk 1 find_interior 99419 context format fat16",
+         {"error 12 at line 1: begin 80703: the partition table has no room for a partition of that kind"}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -263,6 +284,40 @@ TEST(DactlCommitView, AnExtVolumeMovedInPlaceIsWrittenWhereItWasPlanned) {
               0);
     auto checked = testsupport::run_command({"e2fsck", "-fn", part}, "", true);
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+// A format gives the partition the type of the kind it makes, where the
+// type it had belongs to no volume of that kind; a hidden partition stays
+// hidden.
+TEST(DactlCommitView, AFormatWritesTheTypeOfItsKind) {
+    struct row {
+        const char* name;
+        const char* table;
+        bool fat_volume;
+        const char* format;
+        uint32_t type;
+    } const rows[] = {
+        {"a Linux partition holding nothing made FAT32", "start=2048,size=40000,type=83\n", false, "fat32", 0x0b},
+        {"a FAT partition holding nothing made NTFS", "start=2048,size=40000,type=6\n", false, "ntfs", 0x07},
+        {"a hidden FAT16 volume made again", "start=2048,size=40000,type=16\n", true, "fat16", 0x14},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::temp_dir dir;
+        const std::string img = dir.file("disk.img");
+        testsupport::image_disk::create(img, disk_sectors);
+        ASSERT_TRUE(tables_test::sfdisk_apply(img, r.table));
+        if (r.fat_volume) dactl_test_disks::make_fat_volume(img, 2048, 20000);
+        const std::string script = std::string("cur_disk 1 find_interior 2048 context format ") + r.format;
+        const std::vector<shown> view = dumped(dactl(img, script).out);
+        const dactl_run committed = dactl(img, script + "\ncommit");
+        EXPECT_TRUE(committed.errors.empty()) << committed.errors[0];
+        const std::vector<shown> disk = on_disk(img);
+        ASSERT_EQ(disk.size(), 1u);
+        EXPECT_EQ(disk[0].type, r.type);
+        ASSERT_EQ(view.size(), 1u);
+        EXPECT_EQ(view[0].type, r.type);
+    }
 }
 
 }  // namespace commit_view_test

@@ -100,7 +100,9 @@ TEST(DactlPlan, PlannedOperationsAreTheCommittedOnes) {
         {resize, false, {"context"}, {}},
         {resize + " flush", false, {"context"}, {}},
         {"id 221 hidden 1 " + resize, false, {"hidden", "context"}, {}},
-        {resize + " id 225 delete", false, {"delete", "context"}, {}},
+        // An open operation is recorded before another partition is
+        // deleted: it was shown with that partition in its table.
+        {resize + " id 225 delete", false, {"context", "delete"}, {}},
         {"cur_disk 1 find_interior 43009 create fs 0 size 1000", false, {"create"}, {}},
         // A refused size is no part of the operation; with nothing else
         // asked the operation changes nothing.
