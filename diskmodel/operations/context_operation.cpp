@@ -1122,7 +1122,10 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // it does not enter.
         return;
     }
-    if (c.execute && code == api_format && kept.analysis && kept.analysis != o.record->analysis)
+    // The analysis a format replaces goes once the format is accepted; an
+    // operation the parameter ended has let go of its record, and what it
+    // held is no longer this call's to free.
+    if (c.execute && code == api_format && o.record && kept.analysis && kept.analysis != o.record->analysis)
         analysis_record_unlink_free(kept.analysis);
 }
 
