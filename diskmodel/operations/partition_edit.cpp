@@ -44,6 +44,12 @@ void context_choice_changed(OperationContext& c) {
     if (c.last_error && !placed) c.error_kept = 1;
 }
 
+bool record_open_operation_first(OperationContext& c) {
+    if (!c.op.record || context_is_open_here(c)) return true;
+    context_flush(c);
+    return c.last_error == 0;
+}
+
 void holder_edit(OperationContext& c, uint32_t code, holder* shown, stddisk* disk,
                  const std::function<void()>& edit) {
     std::unique_ptr<HolderSnapshot> before;

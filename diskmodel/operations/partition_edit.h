@@ -30,6 +30,12 @@ command_target partition_target(OperationContext& c, uint32_t checks);
 // operation, so the operation counts as changed.
 void context_choice_changed(OperationContext& c);
 
+// An operation open elsewhere placed itself and chose its table entry and
+// flags with the tables as they are: it is recorded before a table edit
+// outside it, as it was shown. False, with the error set, when it could
+// not be.
+bool record_open_operation_first(OperationContext& c);
+
 // An edit outside the context: in replay mode it queues a pending operation
 // of the code with snapshots of `shown` before and after; in execute mode it
 // announces the code first and sets error 8 when a table of the disk could

@@ -31,6 +31,7 @@ void context_letter_after_edit(ContextOperation& o) {
 // types and the volume's letter follow.
 void edit_entry(OperationContext& c, uint32_t code, const command_target& t,
                 const std::function<void(holder&)>& edit) {
+    if (!record_open_operation_first(c)) return;
     holder& h = *t.h;
     holder_edit(c, code, &h, h.disk, [&] {
         edit(h);
@@ -49,6 +50,7 @@ void partition_set_active(OperationContext& c) {
         context_choice_changed(c);
         return;
     }
+    if (!record_open_operation_first(c)) return;
     holder& h = *t.h;
     holder_edit(c, api_active, &h, h.disk, [&] { h.set_active(c.execute); });
 }
@@ -82,12 +84,7 @@ void partition_set_index(OperationContext& c, uint8_t index) {
         // A live call also moves the entry of the partition as it now is.
         if (c.replay_mode || c.execute || c.last_error || !c.selection.current_holder) return;
     }
-    // An operation open elsewhere chose its table entry with this one
-    // where it is now: it is recorded first, as it was shown.
-    if (!t.open && c.op.record) {
-        context_flush(c);
-        if (c.last_error) return;
-    }
+    if (!t.open && !record_open_operation_first(c)) return;
     holder& h = *c.selection.current_holder;
     holder_edit(c, api_index, &h, h.disk, [&] {
         set_index(h, index, c.execute);
@@ -123,6 +120,7 @@ void disk_set_lba_flag(OperationContext& c, uint8_t flag) {
         c.last_error = api_not_writable;
         return;
     }
+    if (!record_open_operation_first(c)) return;
     holder_edit(c, api_lba_flag, d->root_table(), d, [&] {
         d->set_lba_flag(flag);
         reapply_lba_types(c, d);

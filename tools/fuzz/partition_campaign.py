@@ -280,6 +280,12 @@ def judge_volumes(case, disk, o, work):
     # they are (type 0xbb): it claims no volume there, and what lies there
     # may be the remains of one that a listed operation wrote over.
     unclaimed = {(int(f["begin"]), int(f["size"])) for k, f in plan if k == "undelete" and f["type"] == "0xbb"}
+    # A later operation on that partition that leaves it so (a resize of its
+    # raw sectors) claims no volume either.
+    found_none = {f["id"] for k, f in plan if k == "undelete" and f["type"] == "0xbb"}
+    view, _ = J.parse_dump(o.dry.out)
+    unclaimed |= {(int(p["begin"]), int(p["size"])) for p in view
+                  if p["id"] in found_none and p["type"] == "0xbb" and p["fs"] == "0"}
     for e in J.table_rows(o.table):
         if (e["start"], e["size"]) in unclaimed:
             continue
@@ -336,7 +342,7 @@ def judge_case(a, index):
             return case
         parts0, free0 = J.parse_dump(first.out)
         table0 = table_entries(image)
-        diffs = J.compare_rows(J.view_rows(parts0), J.table_rows(table0))
+        diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(parts0)), J.table_rows(table0))
         if diffs:
             case.add("model-misreads-disk", "; ".join(diffs))
         hashes0 = {p["id"]: digest(image, int(p["begin"]), int(p["size"])) for p in parts0}
@@ -380,7 +386,7 @@ def judge_commit(case, o, lines, image_hash):
     if engine_failed:
         return
     view, _ = J.parse_dump(o.dry.out)
-    diffs = J.compare_rows(J.view_rows(view), J.table_rows(o.table))
+    diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(view)), J.table_rows(o.table))
     after, _ = J.parse_dump(o.after.out)
     diffs += ["fresh dump: " + d for d in J.compare_rows(J.view_rows(view), J.view_rows(after))]
     if diffs:

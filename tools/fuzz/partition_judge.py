@@ -192,6 +192,22 @@ def view_rows(parts):
             for p in parts]
 
 
+def as_sfdisk_lists(view):
+    """The view's rows as `sfdisk` lists the disk: a logical entry whose type
+    byte is 0 (hidden by clearing its type) counts there as empty and is
+    left out, and the logical partitions after it take the numbers one
+    lower. The entry itself stays in its table, its begin and size kept."""
+    empty = sorted(r["number"] for r in view if r["number"] > 4 and r["type"] == 0)
+    out = []
+    for r in view:
+        if r["number"] > 4 and r["type"] == 0:
+            continue
+        if r["number"] > 4:
+            r = dict(r, number=r["number"] - sum(1 for n in empty if n < r["number"]))
+        out.append(r)
+    return out
+
+
 def table_rows(entries):
     return [e for e in entries if not e["extended"]]
 

@@ -189,6 +189,13 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 id 221 context primary 1 cur_disk 1 id 219 delete", {}},
         {"a creation open while another partition takes a new entry", two.c_str(),
          "cur_disk 1 create begin 400000 primary 1 format fat16 cur_disk 1 id 219 index 3", {}},
+        // A format open on one partition took that partition's flags as
+        // they were: another made active after it is active last.
+        {"a partition made active while a format of another is open",
+         "start=2048,size=14336,type=83\nstart=20480,size=28672,type=83\nstart=49152,size=36864,type=6\n",
+         "cur_disk 1 find_interior 49152 type 0x0c cur_disk 1 find_interior 49152 context format fat12 "
+         "cur_disk 1 id 221 active",
+         {}},
         // No file system kind asked of a volume a pending operation makes
         // keeps its kind, as it does for a volume on the disk.
         {"a volume a pending format makes, given no kind", "start=2048,size=100000,type=6\n",
