@@ -342,7 +342,7 @@ def judge_case(a, index):
             return case
         parts0, free0 = J.parse_dump(first.out)
         table0 = table_entries(image)
-        diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(parts0)), J.table_rows(table0))
+        diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(parts0), J.table_rows(table0)), J.table_rows(table0))
         if diffs:
             case.add("model-misreads-disk", "; ".join(diffs))
         hashes0 = {p["id"]: digest(image, int(p["begin"]), int(p["size"])) for p in parts0}
@@ -386,7 +386,8 @@ def judge_commit(case, o, lines, image_hash):
     if engine_failed:
         return
     view, _ = J.parse_dump(o.dry.out)
-    diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(view)), J.table_rows(o.table))
+    listed = J.table_rows(o.table)
+    diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(view), listed), listed)
     after, _ = J.parse_dump(o.after.out)
     diffs += ["fresh dump: " + d for d in J.compare_rows(J.view_rows(view), J.view_rows(after))]
     if diffs:

@@ -192,18 +192,26 @@ def view_rows(parts):
             for p in parts]
 
 
-def as_sfdisk_lists(view):
-    """The view's rows as `sfdisk` lists the disk: a logical entry whose type
-    byte is 0 (hidden by clearing its type) counts there as empty and is
-    left out, and the logical partitions after it take the numbers one
-    lower. The entry itself stays in its table, its begin and size kept."""
-    empty = sorted(r["number"] for r in view if r["number"] > 4 and r["type"] == 0)
+def as_sfdisk_lists(view, disk):
+    """The view's rows as `sfdisk` lists the disk (its rows `disk`). An
+    extended boot record's partition is, to sfdisk, its first entry of a
+    type other than 0, else its first entry that is not the link: a
+    logical entry hidden by clearing its type (type 0) is read only in
+    that slot. Elsewhere the record counts as holding no partition, which
+    is left out, and the logical partitions after it take the numbers one
+    lower. Which slot the entry has shows only in what sfdisk lists."""
+    listed = {r["start"] for r in disk}
+
+    def unread(r):
+        return r["number"] > 4 and r["type"] == 0 and r["start"] not in listed
+
+    left_out = [r["number"] for r in view if unread(r)]
     out = []
     for r in view:
-        if r["number"] > 4 and r["type"] == 0:
+        if unread(r):
             continue
         if r["number"] > 4:
-            r = dict(r, number=r["number"] - sum(1 for n in empty if n < r["number"]))
+            r = dict(r, number=r["number"] - sum(1 for n in left_out if n < r["number"]))
         out.append(r)
     return out
 

@@ -138,12 +138,17 @@ class Allowances(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(len(J.compare_rows(view, disk)), n, J.compare_rows(view, disk))
 
-    def test_sfdisk_leaves_out_a_logical_entry_of_type_0(self):
+    def test_a_logical_entry_of_type_0_as_sfdisk_lists_it(self):
         view = [row(2048, 100, 0x83, number=1), row(4096, 100, 0x00, number=5),
                 row(8192, 100, 0x83, number=6), row(12288, 100, 0x00, kept=0x0B, number=2)]
-        listed = J.as_sfdisk_lists(view)
-        self.assertEqual([(r["start"], r["number"]) for r in listed], [(2048, 1), (8192, 5), (12288, 2)])
+        # Read in its record's first slot: listed as it is.
+        disk = [row(2048, 100, 0x83, number=1), row(4096, 100, 0x00, number=5),
+                row(8192, 100, 0x83, number=6), row(12288, 100, 0x0B, number=2)]
+        self.assertEqual(J.compare_rows(J.as_sfdisk_lists(view, disk), disk), [])
+        # In another slot: left out, and the next logical partition is 5.
         disk = [row(2048, 100, 0x83, number=1), row(8192, 100, 0x83, number=5), row(12288, 100, 0x0B, number=2)]
+        listed = J.as_sfdisk_lists(view, disk)
+        self.assertEqual([(r["start"], r["number"]) for r in listed], [(2048, 1), (8192, 5), (12288, 2)])
         self.assertEqual(J.compare_rows(listed, disk), [])
         # Another number after it is still a difference.
         self.assertEqual(len(J.compare_rows(listed, [dict(r, number=6) if r["start"] == 8192 else r
