@@ -279,13 +279,14 @@ def judge_volumes(case, disk, o, work):
     # An undelete that recognised no file system restores the sectors as
     # they are (type 0xbb): it claims no volume there, and what lies there
     # may be the remains of one that a listed operation wrote over.
-    unclaimed = {(int(f["begin"]), int(f["size"])) for k, f in plan if k == "undelete" and f["type"] == "0xbb"}
+    found_none = [f for k, f in plan if k == "undelete" and f["type"] == "0xbb"]
+    unclaimed = {(int(f["begin"]), int(f["size"])) for f in found_none}
     # A later operation on that partition that leaves it so (a resize of its
     # raw sectors) claims no volume either.
-    found_none = {f["id"] for k, f in plan if k == "undelete" and f["type"] == "0xbb"}
+    ids = {f["id"] for f in found_none}
     view, _ = J.parse_dump(o.dry.out)
     unclaimed |= {(int(p["begin"]), int(p["size"])) for p in view
-                  if p["id"] in found_none and p["type"] == "0xbb" and p["fs"] == "0"}
+                  if p["id"] in ids and p["type"] == "0xbb" and p["fs"] == "0"}
     for e in J.table_rows(o.table):
         if (e["start"], e["size"]) in unclaimed:
             continue
