@@ -158,7 +158,7 @@ class Disk:
             return ["mkreiserfs -f -f -q -u %s -l %s %s >/dev/null 2>&1" % (uuid, v.name, vol),
                     "\"${REISERFS_FIXTURE:-reiserfs-fixture}\" build %s --seed %d %s >/dev/null" %
                     (vol, i + 1, REISERFS_TREE)]
-        return ["mkswap -L %s -U %s %s >/dev/null" % (v.name, uuid, vol)]
+        return ["mkswap -L %s -U %s %s >/dev/null 2>&1" % (v.name, uuid, vol)]
 
 
 def _chs(sector):
