@@ -21,7 +21,8 @@
 //   --option N                 the model's start option word
 //   --keep-going               runs the whole script past failing commands
 //   --quiet                    no progress lines
-//   --keywords                 lists the script keywords, codes and arguments
+//   --keywords                 lists the script keywords: code, argument,
+//                              flags and the operation each plans
 //   --help, -h                 prints the usage
 //   SCRIPT                     keyword/argument pairs run through da_set
 //                              ('-': standard input); '#' starts a comment;
@@ -37,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "diskmodel/diskmodel.h"
@@ -60,7 +62,8 @@ const char usage_options[] =
     "  --option N       the model's start option word\n"
     "  --keep-going     reports every failing line instead of stopping\n"
     "  --quiet          no progress lines\n"
-    "  --keywords       every script keyword with its code and argument\n"
+    "  --keywords       every script keyword with its code, argument, flags and\n"
+    "                   the operation it plans\n"
     "A script is keyword/argument pairs (`size 1048576`, `size=1048576`; `#` starts\n"
     "a comment). Numbers are decimal, 0x hexadecimal or 0 octal, in sectors;\n"
     "`fs` takes a kind name or number:";
@@ -90,11 +93,56 @@ int usage(std::FILE* out, int status) {
     return status;
 }
 
-// Every keyword with its code and what follows it.
+// What a commit's progress calls the operation a code plans; nullptr for a
+// code that plans none of its own.
+const char* operation_name(uint32_t code) {
+    switch (code) {
+    case api_active: return "set the active partition";
+    case api_context: return "move/resize/convert";
+    case api_copy:
+    case api_copy_create: return "copy";
+    case api_create: return "create";
+    case api_delete: return "delete";
+    case api_clear_disk: return "clear the disk";
+    case api_copy_disk: return "copy the disk";
+    case api_copy_mbr: return "copy the master boot record";
+    case api_hidden: return "hide/unhide";
+    case api_label: return "set the label";
+    case api_lba_flag: return "set the LBA flag";
+    case api_type: return "set the type";
+    case api_index: return "renumber";
+    case api_wipe: return "wipe";
+    case api_format: return "format";
+    case api_undelete: return "undelete";
+    default: return nullptr;
+    }
+}
+
+// The flags of a code's row, by name, comma-separated ("-" for none).
+std::string flag_names(const code_property& p) {
+    const std::pair<bool, const char*> flags[] = {
+        {p.recorded(), "recorded"},
+        {p.api_state(), "api_state"},
+        {p.opens_operation(), "opens_operation"},
+        {p.operation_parameter(), "operation_parameter"},
+        {p.answers_query(), "query"},
+    };
+    std::string names;
+    for (const auto& [set, name] : flags)
+        if (set) names.append(names.empty() ? "" : ",").append(name);
+    return names.empty() ? "-" : names;
+}
+
+// Every keyword with its code, what follows it, its flags and the name of
+// the operation it plans ("-" for none), for scripts that pick keywords by
+// what they do.
 int list_keywords() {
-    for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        std::printf("%-34s %3u %s\n", k->name, k->code,
-                    argument_kind_name(code_property_of(k->code).argument));
+    for (const keyword_entry* k = keyword_table(); k->name; ++k) {
+        const code_property p = code_property_of(k->code);
+        const char* operation = operation_name(k->code);
+        std::printf("%-34s %3u %-7s %s %s\n", k->name, k->code, argument_kind_name(p.argument),
+                    flag_names(p).c_str(), operation ? operation : "-");
+    }
     return 0;
 }
 
@@ -473,27 +521,9 @@ struct commit_steps {
 } g_steps;
 
 const char* notice_name(uint32_t code) {
-    switch (code) {
-    case api_active: return "set the active partition";
-    case api_context: return "move/resize/convert";
-    case api_copy:
-    case api_copy_create: return "copy";
-    case api_create: return "create";
-    case api_delete: return "delete";
-    case api_clear_disk: return "clear the disk";
-    case api_copy_disk: return "copy the disk";
-    case api_copy_mbr: return "copy the master boot record";
-    case api_hidden: return "hide/unhide";
-    case api_label: return "set the label";
-    case api_lba_flag: return "set the LBA flag";
-    case api_type: return "set the type";
-    case api_index: return "renumber";
-    case api_wipe: return "wipe";
-    case api_format: return "format";
-    case api_undelete: return "undelete";
-    case api_commit: return "write the partition tables";
-    default: return keyword_name(code);
-    }
+    if (code == api_commit) return "write the partition tables";
+    const char* operation = operation_name(code);
+    return operation ? operation : keyword_name(code);
 }
 
 void on_notice(uint32_t code) {

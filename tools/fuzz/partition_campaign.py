@@ -28,7 +28,11 @@ dump:
   parted-refuses, sfdisk-refuses, primary-inside-extended
                               the table after the commit;
   fs-damaged                  a file system after the commit fails its
-                              checker, or lost its known file;
+                              checker (but where ALLOWANCES name a layout
+                              it cannot read), or lost its known file;
+  label-not-as-given          a volume a listed `label` names reads back,
+                              by its kind's own tool, a label the script
+                              did not give;
   model-misreads-disk         the first dump is not the table sfdisk reads.
 
 A script with findings leaves its reproducer in --out/seed-S-script-I/: the
@@ -68,7 +72,8 @@ BLOCK = 1 << 16
 CLASSES = ["sanitizer", "crash", "hang", "dry-run-wrote", "commit-error-after-writing", "disk-differs-from-dump",
            "progress-differs-from-plan", "untouched-partition-lost", "untouched-partition-changed",
            "refused-parameter-changes-result",
-           "parted-refuses", "sfdisk-refuses", "primary-inside-extended", "fs-damaged", "model-misreads-disk"]
+           "parted-refuses", "sfdisk-refuses", "primary-inside-extended", "fs-damaged", "label-not-as-given",
+           "model-misreads-disk"]
 RERUNS = 3  # refused lines taken out one at a time, at most
 
 
@@ -157,6 +162,7 @@ class Case:
         self.layout = ""  # sfdisk -d of the disk as made
         self.lines = []
         self.record = []  # (title, text) of the runs, for the reproducer
+        self.allowed = set()  # the judge's allowances this script needed
 
     def add(self, cls, detail):
         self.findings.setdefault(cls, []).append(detail)
@@ -235,42 +241,102 @@ def table_readers(image):
 
 # ---------------------------------------------------------------- file systems
 
+# Each kind blkid names: its checker, the reader of its known file (or of
+# the fixture tool's tree on ReiserFS) and the reader of its label, each
+# given the volume's image; swap has no checker but blkid's reading of its
+# header, and no file.
+VOLUME_TOOLS = {
+    "vfat": (lambda vol: ["fsck.fat", "-n", vol],
+             lambda vol: ["mtype", "-i", vol, "::" + partition_disks.KNOWN_NAME],
+             lambda vol: ["fatlabel", vol]),
+    "ext2": (lambda vol: ["e2fsck", "-fn", vol],
+             lambda vol: ["debugfs", "-R", "cat " + partition_disks.EXT2_NAME, vol],
+             lambda vol: ["e2label", vol]),
+    "ntfs": (lambda vol: ["ntfsfix", "-n", vol],
+             lambda vol: ["ntfscat", vol, partition_disks.KNOWN_NAME],
+             lambda vol: ["ntfslabel", vol]),
+    "reiserfs": (lambda vol: ["reiserfsck", "--check", "-y", "-q", vol],
+                 lambda vol: [os.environ["REISERFS_FIXTURE"], "manifest", vol],
+                 lambda vol: ["debugreiserfs", vol]),
+    "swap": (None, None, lambda vol: ["swaplabel", vol]),
+}
+VOLUME_TOOLS["ext3"] = VOLUME_TOOLS["ext4"] = VOLUME_TOOLS["ext2"]
+
+
+def _output(argv):
+    p = subprocess.run(argv, capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"), timeout=120)
+    return p.stdout
+
+
+def read_label(kind, vol):
+    """The label as the kind's own tool prints it: alone, or on the line
+    that starts "LABEL: " among the others."""
+    out = _output(VOLUME_TOOLS[kind][2](vol))
+    for line in out.split(b"\n"):
+        if line.startswith(b"LABEL: "):
+            return line[len(b"LABEL: "):]
+    return out.rstrip(b"\n")
+
+
+class Volume:
+    """What the judge read of the file system in a sector range."""
+    kind = label = ""  # blkid's
+    own_label = b""  # the kind's own tool's
+    wrong = None  # what is wrong, or None
+    allowed = None  # the allowance a check was left out under
+
+
 def volume_verdict(image, begin, size, scratch, expected):
-    """(label, what is wrong) of the file system in a sector range, judged by
-    its checker and its known file; what is wrong is None when nothing is.
-    expected maps labels to the known file's contents."""
-    vol = os.path.join(scratch, "vol.img")
+    """The file system in a sector range, judged by its checker and its
+    known file. expected maps labels to the known file's contents."""
+    v = Volume()
+    vol = os.path.join(scratch, "vol-%d.img" % begin)
     cut(image, begin, size, vol)
     try:
         status, out, _ = run(["blkid", "-p", "-o", "export", vol], timeout=60)
         info = dict(l.split("=", 1) for l in out.splitlines() if "=" in l) if status == 0 else {}
-        kind, label = info.get("TYPE", ""), info.get("LABEL", "")
-        if kind == "vfat":
-            check = ["fsck.fat", "-n", vol]
-            read = ["mtype", "-i", vol, "::" + partition_disks.KNOWN_NAME]
-        elif kind in ("ext2", "ext3", "ext4"):
-            check = ["e2fsck", "-fn", vol]
-            read = ["debugfs", "-R", "cat " + partition_disks.EXT2_NAME, vol]
-        else:
-            return label, None
-        status, out, timed_out = run(check, timeout=120)
-        if status != 0 or timed_out:
-            return label, "%s volume %r at %d+%d: %s fails: %s" % (kind, label, begin, size, check[0],
-                                                           " / ".join(out.strip().splitlines()[-6:]))
-        if label in expected:
-            p = subprocess.run(read, capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"),
-                               timeout=120)
-            if p.stdout != expected[label]:
-                return label, "%s volume %r at %d+%d: its known file is %s" % (
-                    kind, label, begin, size, "gone" if not p.stdout else "changed")
-        return label, None
+        v.kind, v.label = info.get("TYPE", ""), info.get("LABEL", "")
+        if v.kind not in VOLUME_TOOLS:
+            return v
+        check, read = VOLUME_TOOLS[v.kind][:2]
+        with open(vol, "rb") as f:
+            v.allowed = J.checker_allowance(v.kind, f.read(512))
+        where = "%s volume %r at %d+%d" % (v.kind, v.label, begin, size)
+        if check and not v.allowed:
+            status, out, timed_out = run(check(vol), timeout=120)
+            if status != 0 or timed_out:
+                v.wrong = "%s: %s fails: %s" % (where, check(vol)[0], " / ".join(out.strip().splitlines()[-6:]))
+                return v
+        v.own_label = read_label(v.kind, vol)
+        if read and v.label in expected:
+            got = _output(read(vol))
+            if got != expected[v.label]:
+                v.wrong = "%s: its known file is %s" % (where, "gone" if not got else "changed")
+        return v
     finally:
         if os.path.exists(vol):
             os.remove(vol)
 
 
-def judge_volumes(case, disk, o, work):
-    expected = {v.name: disk.known_bytes(v) for v in disk.volumes}
+def known_contents(disk, work):
+    """The known file of each volume of the disk as made, by its label; a
+    ReiserFS volume's is the fixture tool's listing of its tree."""
+    expected = {}
+    for v in disk.volumes:
+        if v.kind == "swap":
+            continue
+        if v.kind != "reiserfs":
+            expected[v.name] = disk.known_bytes(v)
+            continue
+        vol = os.path.join(work, "known-%d.img" % v.begin)
+        cut(os.path.join(work, "d.img"), v.begin, v.size, vol)
+        expected[v.name] = _output(VOLUME_TOOLS["reiserfs"][1](vol))
+        os.remove(vol)
+    return expected
+
+
+def judge_volumes(case, disk, o, work, lines):
+    expected = known_contents(disk, work)
     originals = {v.name: v for v in disk.volumes}
     # A volume made anew (a format, a new partition) holds no known file,
     # whatever label it was given.
@@ -287,19 +353,31 @@ def judge_volumes(case, disk, o, work):
     view, _ = J.parse_dump(o.dry.out)
     unclaimed |= {(int(p["begin"]), int(p["size"])) for p in view
                   if p["id"] in ids and p["type"] == "0xbb" and p["fs"] == "0"}
+    # The places a label operation leaves its volume at.
+    places = {p["id"]: (int(p["begin"]), int(p["size"])) for p in view}
+    relabelled = {places.get(f["id"], (int(f["begin"]), int(f["size"]))) for k, f in plan if k == "label"}
+    refused = {line for _, line in J.parse_errors(o.commit.err)}
+    given = J.given_labels(lines, refused)
     for e in J.table_rows(o.table):
         if (e["start"], e["size"]) in unclaimed:
             continue
         made = any(b < e["start"] + e["size"] and e["start"] < end for b, end in fresh)
-        label, verdict = volume_verdict(o.image, e["start"], e["size"], work, {} if made else expected)
-        if not verdict:
+        v = volume_verdict(o.image, e["start"], e["size"], work, {} if made else expected)
+        if v.allowed:
+            case.allowed.add(v.allowed)
+        if (e["start"], e["size"]) in relabelled and v.kind in VOLUME_TOOLS and \
+                not J.label_as_given(v.own_label, given, v.kind):
+            case.add("label-not-as-given", "%s volume at %d+%d: its label reads %r, the script gave %s" %
+                     (v.kind, e["start"], e["size"], v.own_label, sorted(given)))
+        if not v.wrong:
             continue
         # A volume that failed before the script is the fixture's fault.
-        v = originals.get(label)
-        if v and volume_verdict(os.path.join(work, "d.img"), v.begin, v.size, work, expected)[1]:
-            case.skipped = "the fixture's volume %s fails its checker" % label
+        before = originals.get(v.label)
+        if before and volume_verdict(os.path.join(work, "d.img"), before.begin, before.size, work,
+                                     expected).wrong:
+            case.skipped = "the fixture's volume %s fails its checker" % v.label
             continue
-        case.add("fs-damaged", verdict)
+        case.add("fs-damaged", v.wrong)
 
 
 # ---------------------------------------------------------------- one script
@@ -350,7 +428,7 @@ def judge_case(a, index):
         image_hash = digest(image)
 
         target = partition_scripts.Target(disk.sectors, parts0, free0, [v.begin for v in disk.deleted()])
-        lines = partition_scripts.random_script(rng, target)
+        lines = partition_scripts.random_script(rng, target, a.keywords)
         case.lines = lines
         o = play(case, a, work, lines, "script")
         if o is None:
@@ -365,7 +443,7 @@ def judge_case(a, index):
         judge_commit(case, o, lines, image_hash)
         judge_places(case, o, parts0, hashes0)
         judge_tables(case, o)
-        judge_volumes(case, disk, o, work)
+        judge_volumes(case, disk, o, work, lines)
         judge_refusals(case, a, work, lines, o, rng)
         return case
     finally:
@@ -462,6 +540,7 @@ def keep_reproducer(out_dir, seed, case):
                 "# DACTL=path/to/dactl sh run.sh: the view before the commit, the commit, the disk after it.\n"
                 "here=$(cd \"$(dirname \"$0\")\" && pwd)\n"
                 "cd \"$(mktemp -d /dev/shm/partition-case.XXXXXX)\" && pwd\n"
+                "# REISERFS_FIXTURE=path/to/reiserfs-fixture where the disk has a ReiserFS volume.\n"
                 "sh \"$here/make-disk.sh\"\n"
                 "grep -v '^commit$' \"$here/script.txt\" > dry.txt\n"
                 "${DACTL:-dactl} --disk d.img --keep-going --plan --dump dry.txt\n"
@@ -496,6 +575,14 @@ def main():
         print("partition_campaign: dactl not found in %s" % a.tools, file=sys.stderr)
         return 2
     a.tools = os.path.abspath(a.tools)
+    # The fixture tool that writes the ReiserFS volumes' trees, for the disks'
+    # scripts and the judge.
+    os.environ["REISERFS_FIXTURE"] = os.path.join(a.tools, "reiserfs-fixture")
+    status, out, _ = run([os.path.join(a.tools, "dactl"), "--keywords"], timeout=60)
+    if status != 0:
+        print("partition_campaign: dactl --keywords failed: %s" % out, file=sys.stderr)
+        return 2
+    a.keywords = partition_scripts.Keywords(out)
     shm = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
     a.work = tempfile.mkdtemp(prefix="partition-campaign-", dir=shm)
     indexes = [a.only] if a.only is not None else list(range(a.first, a.first + a.count))
@@ -522,6 +609,9 @@ def main():
           (len(cases), sum(1 for c in cases if c.refused), len(failing), len(skipped), a.seed))
     for c in skipped:
         print("skipped script %d: %s" % (c.index, c.skipped))
+    for allowance in sorted({x for c in cases for x in c.allowed}):
+        print("checker left out in %d scripts: %s" % (sum(1 for c in cases if allowance in c.allowed), allowance))
+    print("keywords sent: %s" % " ".join(n for n in a.keywords.group if n not in partition_scripts.EXCLUSIONS))
     if any(c.broken for c in cases):
         return 2
     return 1 if failing else 0

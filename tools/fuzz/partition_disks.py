@@ -12,15 +12,19 @@ logical ones, laid out as the tools of either age lay them out:
           partition 2048 sectors after its extended boot record.
 
 Gaps may lie before, between and after the partitions, and inside the
-extended partition. Every partition holds a file system (FAT12, FAT16, FAT32
-or ext2) labelled with its name and holding one known file; sometimes a
-volume of the same kinds lies in a gap without a partition entry, as a
-deleted partition leaves it, for an undelete to find.
+extended partition. Every partition holds a file system (FAT12, FAT16, FAT32,
+ext2, NTFS, ReiserFS or Linux swap) labelled with its name; each but swap
+holds its known file (on ReiserFS a small tree the fixture tool writes);
+sometimes a volume of the same kinds lies in a gap without a partition
+entry, as a deleted partition leaves it, for an undelete to find.
 
 The disk is described as a shell script (truncate, the tables' bytes written
-by a few lines of Python, mkfs, mcopy, mke2fs, debugfs, dd) that builds it,
-which is also its reproducer; the tables are written directly so that each
-extended boot record lies exactly where the layout puts it.
+by a few lines of Python, mkfs, mcopy, mke2fs, debugfs, mkntfs, ntfscp,
+mkreiserfs, mkswap, dd) that builds it, which is also its reproducer; the
+tables are written directly so that each extended boot record lies exactly
+where the layout puts it. Every volume has a fixed serial or UUID, so that a
+seed gives the same bytes but for the times NTFS and ReiserFS stamp.
+REISERFS_FIXTURE names the fixture tool (reiserfs-fixture on PATH unless set).
 """
 import shlex
 
@@ -32,9 +36,15 @@ KNOWN_NAME = "KNOWN.TXT"  # the known file on FAT; ext2 holds it as known.txt
 EXT2_NAME = "known.txt"
 
 # Size ranges per kind, in MiB: FAT12 stays below its cluster limit, FAT32
-# (one sector per cluster) above its own.
-KIND_MIB = {"fat12": (2, 12), "fat16": (16, 48), "fat32": (34, 56), "ext2": (4, 24)}
-KIND_TYPE = {"fat12": 0x01, "fat16": 0x06, "fat32": 0x0C, "ext2": 0x83}
+# (one sector per cluster) above its own; ReiserFS holds its journal of the
+# standard size (32 MiB), the only one the fixture tool writes beside.
+KIND_MIB = {"fat12": (2, 12), "fat16": (16, 48), "fat32": (34, 56), "ext2": (4, 24), "ntfs": (4, 24),
+            "reiserfs": (34, 48), "swap": (1, 8)}
+KIND_TYPE = {"fat12": 0x01, "fat16": 0x06, "fat32": 0x0C, "ext2": 0x83, "ntfs": 0x07, "reiserfs": 0x83,
+             "swap": 0x82}
+KINDS = ["fat12", "fat16", "fat32", "ext2", "ntfs", "reiserfs", "swap"]
+# The tree the fixture tool writes on a ReiserFS volume: a few small files.
+REISERFS_TREE = "--files 3 --dirs 1 --max-size 6000 --height 2 --scatter none"
 
 
 class Volume:
@@ -123,15 +133,32 @@ class Disk:
             else:
                 vol = "vol%d.img" % i
                 uuid = "5eed0000-0000-4000-8000-%012x" % i
-                out.append("rm -f %s" % vol)
-                out.append("mke2fs -q -F -t ext2 -b 1024 -I 128 -O ^resize_inode,^dir_index -L %s -U %s "
-                           "-E hash_seed=%s %s %d" % (v.name, uuid, uuid, vol, v.size // 2))
-                out.append("debugfs -w -R %s %s >/dev/null 2>&1" % (q("write %s %s" % (known, EXT2_NAME)), vol))
+                out += ["rm -f %s" % vol, "truncate -s %d %s" % (v.size * SECTOR, vol)]
+                out += self._volume_lines(v, vol, known, uuid, i)
                 out.append("dd if=%s of=%s bs=512 seek=%d conv=notrunc,sparse status=none" %
                            (vol, q(image), v.begin))
                 out.append("rm -f %s" % vol)
             out.append("rm -f %s" % known)
         return "\n".join(out) + "\n"
+
+    @staticmethod
+    def _volume_lines(v, vol, known, uuid, i):
+        """The lines that make a volume image of a kind other than FAT."""
+        q = shlex.quote
+        if v.kind == "ext2":
+            return ["mke2fs -q -F -t ext2 -b 1024 -I 128 -O ^resize_inode,^dir_index -L %s -U %s "
+                    "-E hash_seed=%s %s %d" % (v.name, uuid, uuid, vol, v.size // 2),
+                    "debugfs -w -R %s %s >/dev/null 2>&1" % (q("write %s %s" % (known, EXT2_NAME)), vol)]
+        if v.kind == "ntfs":
+            # The geometry and hidden sectors the boot sector must carry at
+            # this place, as a table tool would give them.
+            return ["mkntfs -F -Q -T -q -L %s -p %d -H 255 -S 63 %s >/dev/null 2>&1" % (v.name, v.begin, vol),
+                    "ntfscp -q %s %s %s" % (vol, known, KNOWN_NAME)]
+        if v.kind == "reiserfs":
+            return ["mkreiserfs -f -f -q -u %s -l %s %s >/dev/null 2>&1" % (uuid, v.name, vol),
+                    "\"${REISERFS_FIXTURE:-reiserfs-fixture}\" build %s --seed %d %s >/dev/null" %
+                    (vol, i + 1, REISERFS_TREE)]
+        return ["mkswap -L %s -U %s %s >/dev/null 2>&1" % (v.name, uuid, vol)]
 
 
 def _chs(sector):
@@ -170,7 +197,7 @@ def random_disk(rng, seed_text):
     primaries = rng.randint(1, 3 if with_extended else 4)
     logicals = rng.randint(1, 3) if with_extended else 0
     ext_slot = rng.randint(0, primaries) if with_extended else None
-    kinds = ["fat12", "fat16", "fat32", "ext2"]
+    kinds = KINDS
     ghosts_left = 1 if rng.random() < 0.35 else 0
 
     cursor = 0

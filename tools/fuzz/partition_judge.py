@@ -10,6 +10,8 @@ may differ in them, are allowed here and nowhere else (ALLOWANCES).
 import json
 import re
 
+from partition_scripts import decode_label
+
 # Partition types whose hidden form is the type with 0x10 added.
 HIDEABLE = {0x01, 0x04, 0x06, 0x07, 0x0B, 0x0C, 0x0E}
 # A FAT entry's type follows its volume's size and the disk's LBA flag at
@@ -26,7 +28,49 @@ ALLOWANCES = (
     "hidden: an MBR entry hidden by clearing its type, or hidden by type where its type has no hidden "
     "form, keeps its real type on a disk without the extension record of real types, and so reads "
     "back visible",
+    "fats: a FAT volume with other than one or two FATs is a layout the format allows that fsck.fat "
+    "does not read (it refuses any other count): its checker is left out, its known file and label "
+    "are still read",
 )
+
+# What a volume's checker cannot read, by the kind blkid names and the
+# volume's first sector: the allowance's reason, else None.
+def checker_allowance(kind, boot_sector):
+    if kind == "vfat" and len(boot_sector) > 16 and boot_sector[16] not in (1, 2):
+        return ALLOWANCES[3]
+    return None
+
+
+def given_labels(lines, refused):
+    """The labels of the script's `label` lines that dactl did not refuse
+    (refused: their line numbers), as bytes."""
+    return {decode_label(l.split()[1]) for n, l in enumerate(lines, 1)
+            if l.startswith("label ") and n not in refused}
+
+
+def label_text(given, kind):
+    """What a label buffer says for a kind, as its tool prints it: NTFS's
+    UTF-16LE units up to the first zero unit, in UTF-8; any other kind's
+    bytes up to the first zero; None where the units are no text."""
+    if kind == "ntfs":
+        given += b"\0" * (len(given) % 2)  # the buffer's zeros follow
+        units = [given[i:i + 2] for i in range(0, len(given), 2)]
+        text = b"".join(units[:units.index(b"\0\0")] if b"\0\0" in units else units)
+        try:
+            return text.decode("utf-16-le").encode()
+        except UnicodeDecodeError:
+            return None
+    return given.split(b"\0", 1)[0]
+
+
+def label_as_given(read, given, kind):
+    """Whether a label read back by its kind's tool is one of those given
+    (label buffers); a FAT label is padded with spaces to eleven bytes."""
+    texts = {label_text(g, kind) for g in given}
+    if kind == "vfat":
+        read = read.rstrip(b" ")
+        texts = {t.rstrip(b" ") for t in texts}
+    return read in texts
 
 # What dactl's progress calls each operation of the plan (by its keyword).
 PROGRESS_NAMES = {

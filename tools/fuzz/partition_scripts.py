@@ -1,16 +1,122 @@
 """Random dactl scripts over the partition commands, one keyword (with its
 argument) a line, so that a refusal names exactly one parameter.
 
-A script is one to six commands: create, delete, context (size, begin,
-primary, fs, format), copy, hidden, active, index, type, lba_flag, letter,
-clear_disk and the undelete of a deleted partition, each with or without
-`flush`, on partitions named by a sector inside them (`find_interior`) or by
-their identifier (`id`), with values inside, at and far past the limits of
-the disk, the partition and the free areas.
+The keywords come from the code table itself (`dactl --keywords`): every
+keyword that opens an operation (create, copy, copy_create, context), is a
+parameter of one, or is a recorded command that plans an operation of its
+own is sent (SENT_BY_GROUP), so that a keyword added to the table is sent
+without a change here; only EXCLUSIONS are not, each for its reason. Its
+value follows its argument kind: numbers inside, at and far past the
+parameter's limits (NUMBER_VALUES, else the sectors of the disk, its
+partitions and free areas), kinds by name and number, labels valid and not
+for each kind in the script's letter encoding, type bytes with 0x00 and
+0xEE. An operation's parameters come in random order.
+
+A script is one to six commands on partitions named by a sector inside them
+(`find_interior`) or by their identifier (`id`), each with or without
+`flush`; besides the commands above: `letter`, the undelete of a deleted
+partition, and a `format none` followed by a change of kind of the same
+partition.
 """
 
-FS_NAMES = ["none", "fat16", "fat32", "ext2", "fat12", "ext3", "ntfs", "swap", "8", "255"]
+# Kinds by name, by number (those past the named ones too).
+FS_NAMES = ["none", "fat16", "fat32", "ext2", "fat12", "ext3", "ntfs", "swap", "reiserfs",
+            "0", "1", "2", "3", "4", "5", "6", "7", "8", "255", "4294967295"]
 FAR = [0x7FFFFFFF, 0x80000000, 0xFFFFFFFF]
+
+# Keywords of the group that are not sent, with the reason.
+EXCLUSIONS = {}
+
+# Numbers of the parameters whose range is small: their edges, a step past
+# them and far past them. A keyword missing here takes sector values.
+_FLAG = [0, 1, 1, 2, 255, 0xFFFFFFFF]
+NUMBER_VALUES = {
+    "block": [0, 1, 2, 4, 8, 16, 32, 64, 128, 255, 256, 257, 512, 1024, 4096, 0xFFFFFFFF],
+    "block128": _FLAG,
+    "bigend": _FLAG,
+    "boot": [0, 1, 2, 16, 32, 0xFFFF, 0x10000, 0xFFFFFFFF],
+    "clone": _FLAG,
+    "nofit": _FLAG,
+    "fats": [0, 1, 2, 2, 3, 4, 255, 256, 258, 0xFFFFFFFF],
+    "root_entries": [0, 1, 15, 16, 112, 224, 512, 513, 4096, 65520, 65535, 65536, 0xFFFFFFFF],
+    "inode_bytes": [0, 127, 128, 256, 512, 1024, 4096, 8192, 65536, 0xFFFFFFFF],
+    "opt_ext2_filetype": [0, 1, 2, 3, 0xFFFFFFFF],
+    "opt_ext2_large_file": [0, 1, 2, 3, 0xFFFFFFFF],
+    "opt_ext2_sparse_super": [0, 1, 2, 3, 0xFFFFFFFF],
+    "primary": [0, 1, 1, 2, 0xFFFFFFFF],
+    "undelete": [0, 1, 1, 2, 3, 4, 0xFFFFFFFF],
+    "hidden": [0, 1, 1, 2, 3, 255, 0xFFFFFFFF],
+    "index": [0, 1, 2, 3, 4, 5, 6, 255, 0xFFFFFFFF],
+    "lba_flag": [0, 1, 1, 2],
+    "letter": [0x43, 0x44, 0x46, 0x5A, 0x41, 0x2D, 0, 0x7F],
+    "clear_disk": [0, 0, 1],
+    # One disk: itself, and disks that do not exist.
+    "disk": [1, 1, 1, 2, 0, 0xFFFFFFFF],
+    "copy_disk": [1, 2, 0, 0xFFFFFFFF],
+    "copy_mbr": [1, 2, 0, 0xFFFFFFFF],
+    # Passes over the partition: each one writes all of it, so none far past.
+    "wipe": [0, 1, 1, 2],
+    "type": [0x00, 0x05, 0x0F, 0x01, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x83, 0x82, 0xEE, 0xEE, 0xFF, 0x100,
+             0xFFFFFFFF],
+}
+
+# Labels, as the label buffer holds them: bytes, or UTF-16LE code units for
+# NTFS. Valid for FAT (at most eleven upper-case bytes), for ext2 (sixteen
+# bytes) and for NTFS (up to 32 units, any case); not valid for any kind:
+# 0xFF bytes, control bytes; and too long for each kind.
+LABELS = [b"NEW", b"DATA 1", b"ABCDEFGHIJK", b"X", b"", b"mixed-Case", b"ABCDEFGHIJKLMNOP", b"Long label 18 byte",
+          "New".encode("utf-16-le"), "Long NTFS label of 31 units xyz".encode("utf-16-le"),
+          "Gr\u00f6\u00dfe".encode("utf-16-le"), ("U" * 33).encode("utf-16-le"),
+          b"\xff" * 12, b"lower", b"\x01CTL", b"TAB\tX", b"ABCDEFGHIJKL", b"ABCDEFGHIJKLMNOPQ", b"L" * 40,
+          b"M" * 64]
+
+# How often a parameter or command is drawn, beside one for any other.
+WEIGHTS = {"size": 4, "begin": 4, "primary": 3, "fs": 3, "format": 3, "disk": 2}
+COMMAND_WEIGHTS = {"context": 16, "create": 10, "copy": 6, "copy_create": 4, "delete": 8, "undelete": 5,
+                   "format-then-kind": 3, "letter": 2, "clear_disk": 1, "copy_disk": 1, "copy_mbr": 1}
+
+
+def encode_label(data):
+    """A label in the script's letters: two a-p letters a byte, high half
+    first; an empty label is one zero byte."""
+    return "".join("%c%c" % (97 + (b >> 4), 97 + (b & 15)) for b in data) or "aa"
+
+
+def decode_label(text):
+    """The bytes a script's label letters stand for."""
+    return bytes(((ord(text[i]) - 97) << 4) | (ord(text[i + 1]) - 97) for i in range(0, len(text) - 1, 2))
+
+
+class Keyword:
+    """A row of `dactl --keywords`."""
+
+    def __init__(self, line):
+        words = line.split(None, 4)
+        self.name, self.code, self.argument = words[0], int(words[1]), words[2]
+        self.flags = set() if words[3] == "-" else set(words[3].split(","))
+        self.operation = words[4].strip() if len(words) > 4 and words[4].strip() != "-" else None
+
+    def opens(self):
+        return "opens_operation" in self.flags
+
+    def parameter(self):
+        return "operation_parameter" in self.flags
+
+    def plans(self):
+        return "recorded" in self.flags and self.operation is not None
+
+
+class Keywords:
+    """The code table as dactl lists it, and the group the campaign sends."""
+
+    def __init__(self, text):
+        self.all = {k.name: k for k in (Keyword(l) for l in text.splitlines() if l.strip())}
+        self.group = sorted(n for n, k in self.all.items() if k.opens() or k.parameter() or k.plans())
+        sent = [n for n in self.group if n not in EXCLUSIONS]
+        self.openers = [n for n in sent if self.all[n].opens()]
+        self.parameters = [n for n in sent if self.all[n].parameter() and not self.all[n].opens()]
+        # Commands that plan an operation on their own, outside any opened one.
+        self.commands = [n for n in sent if n not in self.openers and n not in self.parameters]
 
 
 class Target:
@@ -48,6 +154,25 @@ def _limits(t, part=None):
     return values
 
 
+def value_line(rng, t, k, part=None):
+    """The line of a keyword with a value of its argument kind; None for an
+    argument a script cannot give."""
+    if k.argument == "-":
+        return k.name
+    if k.argument == "kind":
+        return "%s %s" % (k.name, rng.choice(FS_NAMES))
+    if k.argument == "label":
+        return "%s %s" % (k.name, encode_label(rng.choice(LABELS)))
+    if k.name == "target":
+        ids = [int(p["id"]) for p in t.parts]
+        return "target %d" % rng.choice(ids + [0, 1, 0xFFFFFFFF] if ids else [0, 1, 0xFFFFFFFF])
+    if k.name in NUMBER_VALUES:
+        return "%s %d" % (k.name, rng.choice(NUMBER_VALUES[k.name]))
+    if k.argument != "number":  # a keyword or an address: nothing a script can give
+        return None
+    return "%s %d" % (k.name, _sector_values(rng, t, _limits(t, part)))
+
+
 def _select(rng, t, lines, part):
     """Names a partition: by a sector inside it or by its identifier; now
     and then a free sector or one past the disk."""
@@ -70,15 +195,17 @@ def _names(line, part):
     return value == part["id"] if word == "id" else b <= int(value) < b + s
 
 
-def _parameters(rng, t, lines, part, names):
-    around = _limits(t, part)
-    for name in rng.sample(names, rng.randint(0, min(3, len(names)))):
-        if name in ("size", "begin"):
-            lines.append("%s %d" % (name, _sector_values(rng, t, around)))
-        elif name == "primary":
-            lines.append("primary %d" % rng.choice([0, 1, 1, 2]))
-        else:  # fs, format
-            lines.append("%s %s" % (name, rng.choice(FS_NAMES)))
+def _parameters(rng, t, words, lines, part):
+    """Up to four parameters of an operation, in random order; a label or
+    a letter, given while an operation is open, is one of them too."""
+    names = words.parameters + [n for n in ("label", "letter") if n in words.all]
+    weights = [WEIGHTS.get(n, 1) for n in names]
+    chosen = []
+    for _ in range(rng.randint(0, 4)):
+        name = rng.choices(names, weights)[0]
+        if name not in chosen:
+            chosen.append(name)
+    lines += filter(None, (value_line(rng, t, words.all[name], part) for name in chosen))
 
 
 def _flush(rng, lines):
@@ -86,20 +213,19 @@ def _flush(rng, lines):
         lines.append("flush")
 
 
-def random_command(rng, t, deleted_begins):
+def random_command(rng, t, words, deleted_begins):
     """One command as its lines; deleted_begins grows with the begins this
     script deletes (an undelete may bring one back)."""
     part = rng.choice(t.parts) if t.parts else None
-    kind = rng.choices(
-        ["create", "delete", "context", "copy", "hidden", "active", "index", "type", "lba_flag", "letter",
-         "clear_disk", "undelete"],
-        [10, 8, 16, 6, 4, 3, 3, 3, 2, 2, 1, 5])[0]
+    shapes = {"undelete": "undelete", "format-then-kind": "format", "letter": "letter"}
+    kinds = words.openers + words.commands + [s for s, k in shapes.items() if k in words.all]
+    kind = rng.choices(kinds, [COMMAND_WEIGHTS.get(k, 3) for k in kinds])[0]
     lines = ["cur_disk 1"] if rng.random() < 0.9 else []
-    if kind == "create":
-        if rng.random() < 0.3:
-            _select(rng, t, lines, None)
-        lines.append("create")
-        _parameters(rng, t, lines, None, ["primary", "fs", "size", "begin", "format"])
+    if kind in words.openers:
+        if kind != "create" or rng.random() < 0.3:
+            _select(rng, t, lines, part if kind != "create" else None)
+        lines.append(kind)
+        _parameters(rng, t, words, lines, part)
         _flush(rng, lines)
     elif kind == "undelete":
         begins = sorted(set(t.deleted) | set(deleted_begins))
@@ -109,38 +235,31 @@ def random_command(rng, t, deleted_begins):
         if rng.random() < 0.2:
             lines.append("size %d" % _sector_values(rng, t, _limits(t)))
         _flush(rng, lines)
-    elif kind == "delete":
+    elif kind == "format-then-kind":
+        # A partition a pending format leaves without a file system, then
+        # given a kind by a conversion.
         _select(rng, t, lines, part)
-        lines.append("delete")
-        if part is not None and _names(lines[-2], part):
-            deleted_begins.append(int(part["begin"]))
-    elif kind in ("context", "copy"):
-        _select(rng, t, lines, part)
-        lines.append(kind)
-        names = ["size", "begin", "primary", "fs", "format"] if kind == "context" else ["size", "begin", "primary"]
-        _parameters(rng, t, lines, part, names)
-        _flush(rng, lines)
-    elif kind == "clear_disk":
-        lines.append("clear_disk %d" % rng.choice([0, 0, 1]))
+        select = lines[-1]
+        lines += ["context", "format none", "flush"]
+        lines += [select, "context", "fs %s" % rng.choice(FS_NAMES[1:]), "flush"]
+    elif kind in ("clear_disk", "copy_disk", "copy_mbr"):  # of the whole disk
+        lines.append(value_line(rng, t, words.all[kind]))
     else:
         _select(rng, t, lines, part)
-        value = {
-            "hidden": lambda: "hidden %d" % rng.choice([0, 1, 1, 2, 255]),
-            "active": lambda: "active",
-            "index": lambda: "index %d" % rng.choice([0, 1, 2, 3, 4, 5, 6, 255]),
-            "type": lambda: "type 0x%02x" % rng.choice([0, 5, 0x0F, 0x01, 0x06, 0x07, 0x0B, 0x0C, 0x0E, 0x83,
-                                                       0x82, 0xFF, 0x100]),
-            "lba_flag": lambda: "lba_flag %d" % rng.choice([0, 1, 1, 2]),
-            "letter": lambda: "letter %d" % rng.choice([0x43, 0x44, 0x46, 0x5A, 0x41, 0x2D, 0, 0x7F]),
-        }[kind]()
-        lines.append(value)
-    return lines
+        if kind == "delete" and part is not None and _names(lines[-1], part):
+            deleted_begins.append(int(part["begin"]))
+        lines.append(value_line(rng, t, words.all[kind], part))
+    if rng.random() < 0.05 and words.parameters:
+        # A parameter with no operation opened for it.
+        _select(rng, t, lines, part)
+        lines.append(value_line(rng, t, words.all[rng.choice(words.parameters)], part))
+    return [l for l in lines if l is not None]
 
 
-def random_script(rng, t):
+def random_script(rng, t, words):
     """The script's lines, without the final `commit`."""
     lines = []
     deleted_begins = []
     for _ in range(rng.randint(1, 6)):
-        lines += random_command(rng, t, deleted_begins)
+        lines += random_command(rng, t, words, deleted_begins)
     return lines

@@ -231,7 +231,8 @@ TEST(Dactl, DumpAgreesWithSfdisk) {
 namespace {
 
 // --help and -h print the usage with the recipes and exit 0; --keywords
-// lists every keyword of the table with its code and argument, once.
+// lists every keyword of the table with its code, argument, flags and the
+// operation it plans, once.
 TEST(Dactl, HelpAndKeywords) {
     for (const char* flag : {"--help", "-h"}) {
         auto r = testsupport::run_command({dactl(), flag});
@@ -243,18 +244,44 @@ TEST(Dactl, HelpAndKeywords) {
     auto r = testsupport::run_command({dactl(), "--keywords"});
     EXPECT_EQ(r.status, 0);
     std::istringstream lines(r.out);
-    std::map<std::string, std::pair<uint32_t, std::string>> listed;
-    std::string name, kind;
-    uint32_t code = 0;
-    while (lines >> name >> code >> kind) listed[name] = {code, kind};
+    struct row {
+        uint32_t code = 0;
+        std::string kind, flags, operation;
+    };
+    std::map<std::string, row> listed;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        row k;
+        fields >> name >> k.code >> k.kind >> k.flags >> std::ws;
+        std::getline(fields, k.operation);
+        listed[name] = k;
+    }
     EXPECT_EQ(listed.size(), size_t(keyword_count));
     for (const keyword_entry* k = keyword_table(); k->name; ++k)
-        EXPECT_EQ(listed[k->name].first, k->code) << k->name;
-    const std::pair<const char*, const char*> kinds[] = {
-        {"size", "number"},  {"fs", "kind"}, {"format", "kind"},    {"label", "label"},
-        {"push", "keyword"}, {"flush", "-"}, {"holder", "address"}, {"commit", "-"},
+        EXPECT_EQ(listed[k->name].code, k->code) << k->name;
+    // Argument, flags and the operation planned, as the code table and the
+    // commit's progress give them.
+    const struct {
+        const char *keyword, *kind, *flags, *operation;
+    } rows[] = {
+        {"size", "number", "recorded,operation_parameter,query", "-"},
+        {"fs", "kind", "recorded,operation_parameter,query", "-"},
+        {"format", "kind", "recorded,operation_parameter,query", "format"},
+        {"label", "label", "recorded,query", "set the label"},
+        {"create", "-", "recorded,opens_operation", "create"},
+        {"push", "keyword", "recorded", "-"},
+        {"flush", "-", "recorded", "-"},
+        {"holder", "address", "recorded,query", "-"},
+        {"commit", "-", "recorded", "-"},
+        {"active", "-", "recorded,query", "set the active partition"},
     };
-    for (const auto& [keyword, want] : kinds) EXPECT_EQ(listed[keyword].second, want) << keyword;
+    for (const auto& want : rows) {
+        const row& k = listed[want.keyword];
+        EXPECT_EQ(k.kind, want.kind) << want.keyword;
+        EXPECT_EQ(k.flags, want.flags) << want.keyword;
+        EXPECT_EQ(k.operation, want.operation) << want.keyword;
+    }
     // An unknown argument still prints the usage, on standard error.
     EXPECT_EQ(testsupport::run_command({dactl(), "--frobnicate"}).out, "");
 }

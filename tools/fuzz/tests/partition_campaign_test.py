@@ -19,6 +19,17 @@ import partition_disks  # noqa: E402
 import partition_judge as J  # noqa: E402
 import partition_scripts  # noqa: E402
 
+# The build's tools: dactl, whose keyword table the generator must cover,
+# and the ReiserFS fixture tool.
+TOOLS = os.environ.get("TOOLS_DIR", os.path.join(HERE, "..", "..", "..", "build", "bin"))
+
+
+def build_keywords():
+    p = subprocess.run([os.path.join(TOOLS, "dactl"), "--keywords"], capture_output=True, text=True, timeout=60)
+    if p.returncode != 0:
+        raise AssertionError("dactl --keywords of the build failed: " + p.stderr)
+    return partition_scripts.Keywords(p.stdout)
+
 DUMP = (
     "disk 1 sectors=262144 sector_size=512 heads=16 spt=63\n"
     "free disk=1 begin=1 size=2047\n"
@@ -155,6 +166,108 @@ class Allowances(unittest.TestCase):
                                                      for r in disk])), 1)
 
 
+class Labels(unittest.TestCase):
+    def test_round_trip(self):
+        for label in partition_scripts.LABELS + [bytes(range(1, 256))]:
+            with self.subTest(label=label):
+                text = partition_scripts.encode_label(label)
+                self.assertRegex(text, "^[a-p]+$")
+                self.assertEqual(partition_scripts.decode_label(text), label or b"\0")
+        # (buffer, kind, text its kind's tool prints): the text ends at the
+        # first zero, NTFS's at the first zero unit.
+        cases = [(b"A\0B", "ext2", b"A"), (b"NEW", "vfat", b"NEW"), ("New".encode("utf-16-le"), "ntfs", b"New"),
+                 ("\u00e9t\u00e9".encode("utf-16-le") + b"\0\0X\0", "ntfs", "\u00e9t\u00e9".encode()),
+                 (b"NEW", "ntfs", "\u454eW".encode()), (b"\0\xd8", "ntfs", None)]
+        for buffer, kind, text in cases:
+            with self.subTest(buffer=buffer, kind=kind):
+                self.assertEqual(J.label_text(buffer, kind), text)
+
+    def test_given_and_read_back(self):
+        lines = ["cur_disk 1", "find_interior 2048", "label " + partition_scripts.encode_label(b"NEW"),
+                 "label " + partition_scripts.encode_label(b"lower")]
+        given = J.given_labels(lines, refused={4})
+        self.assertEqual(given, {b"NEW"})
+        # (read back, kind, as given)
+        cases = [(b"NEW", "vfat", True), (b"NEW        ", "vfat", True), (b"NEW ", "ext2", False),
+                 (b"new", "vfat", False), (b"NEW", "ntfs", False), ("\u454eW".encode(), "ntfs", True),
+                 (b"lower", "ext2", False)]
+        for read, kind, want in cases:
+            with self.subTest(read=read, kind=kind):
+                self.assertEqual(J.label_as_given(read, given, kind), want)
+
+    def test_checker_allowances(self):
+        def boot(fats):
+            return bytes(16) + bytes([fats]) + bytes(495)
+        # (kind, FAT count, allowed)
+        for kind, fats, allowed in [("vfat", 2, False), ("vfat", 1, False), ("vfat", 3, True),
+                                    ("vfat", 0, True), ("ext2", 3, False), ("ntfs", 0, False)]:
+            with self.subTest(kind=kind, fats=fats):
+                reason = J.checker_allowance(kind, boot(fats))
+                self.assertEqual(reason is not None, allowed)
+                if allowed:
+                    self.assertIn(reason, J.ALLOWANCES)
+
+
+class KeywordGroup(unittest.TestCase):
+    """The generator sends every keyword of the group the build's code table
+    names, with values of its argument kind."""
+
+    def sent(self, words, count=1500):
+        lines = []
+        for i in range(count):
+            rng = random.Random(i)
+            parts = [{"id": "219", "begin": "2048", "size": "40960"}, {"id": "221", "begin": "43008", "size": "8192"}]
+            t = partition_scripts.Target(262144, parts, [(1, 2047), (51200, 210944)], [60000] if i % 2 else [])
+            lines += partition_scripts.random_script(rng, t, words)
+        return lines
+
+    def test_every_keyword_of_the_group_is_sent_or_excluded(self):
+        words = build_keywords()
+        self.assertIn("create", words.group)
+        self.assertIn("label", words.group)
+        lines = self.sent(words)
+        sent = {l.split()[0] for l in lines}
+        missing = set(words.group) - sent - set(partition_scripts.EXCLUSIONS)
+        self.assertEqual(missing, set(), "keywords of the group neither sent nor excluded")
+        self.assertEqual(set(partition_scripts.EXCLUSIONS) - set(words.group), set(), "stale exclusions")
+        self.assertEqual(sent - set(words.all), set(), "words that are no keyword")
+        # Every line reads: a keyword alone where it takes nothing, else with one value.
+        for line in set(lines):
+            k = words.all[line.split()[0]]
+            self.assertEqual(len(line.split()), 1 if k.argument == "-" else 2, line)
+
+    def test_values_reach_the_edges(self):
+        words = build_keywords()
+        lines = self.sent(words)
+        for line in ["type 238", "type 0", "disk 1", "disk 2", "format none", "fats 3", "fs ntfs", "fs 7",
+                     "size 4294967295", "label " + partition_scripts.encode_label(b"\xff" * 12),
+                     "label " + partition_scripts.encode_label(b"lower")]:
+            self.assertTrue(line in lines, line)
+        # A format to no file system, then a change of kind of the same partition.
+        text = "\n".join(lines)
+        self.assertRegex(text, r"(find_interior|id) (\d+)\ncontext\nformat none\nflush\n(find_interior|id) \2\n"
+                               r"context\nfs \w+\nflush")
+        # disk given to each opener, before and after other parameters.
+        for opener in words.openers:
+            self.assertRegex(text, r"\n%s\n(\w+ \w+\n)*disk 1\n" % opener, opener)
+        # Parameters in either order.
+        self.assertRegex(text, r"\nsize \d+\nbegin \d+\n")
+        self.assertRegex(text, r"\nbegin \d+\nsize \d+\n")
+
+    def test_a_keyword_added_to_the_table_is_sent(self):
+        listing = ("create                               9 -       recorded,opens_operation create\n"
+                   "size                                73 number  recorded,operation_parameter,query -\n"
+                   "squeeze                            250 number  recorded,operation_parameter -\n"
+                   "polish                             251 -       recorded polish the volume\n"
+                   "probe                              252 number  recorded,query -\n")
+        words = partition_scripts.Keywords(listing)
+        self.assertEqual(words.group, ["create", "polish", "size", "squeeze"])
+        self.assertEqual(words.all["polish"].operation, "polish the volume")
+        sent = {l.split()[0] for l in self.sent(words, 300)}
+        self.assertTrue({"create", "size", "squeeze", "polish"} <= sent, sent)
+        self.assertNotIn("probe", sent)
+
+
 class DisksAndScripts(unittest.TestCase):
     def test_layouts_hold_together(self):
         for i in range(300):
@@ -194,9 +307,43 @@ class DisksAndScripts(unittest.TestCase):
                 disk = partition_disks.random_disk(rng, "s")
             t = partition_scripts.Target(disk.sectors, [{"id": "219", "begin": "2048", "size": "4096"}],
                                          [(1, 2047)], [v.begin for v in disk.deleted()])
-            return disk.build_script(), partition_scripts.random_script(rng, t)
+            return disk.build_script(), partition_scripts.random_script(rng, t, build_keywords())
         self.assertEqual(one("7/3"), one("7/3"))
         self.assertNotEqual(one("7/3"), one("7/4"))
+
+    def test_every_kind_is_made_and_read_back(self):
+        # Each kind once, in the gaps of a disk without a table: its checker
+        # passes, blkid and the kind's own tool read its label, and its
+        # known file reads back.
+        disk = partition_disks.Disk(128 * partition_disks.MIB, "mib")
+        disk.seed_text = "every kind"
+        begin = partition_disks.MIB
+        for kind in partition_disks.KINDS:
+            size = partition_disks.KIND_MIB[kind][0] * partition_disks.MIB
+            disk.volumes.append(partition_disks.Volume("K" + kind.upper(), begin, size, kind, entry=False))
+            begin += size + partition_disks.MIB
+        d = tempfile.mkdtemp(prefix="partition-disks-")
+        env = dict(os.environ, REISERFS_FIXTURE=os.path.join(TOOLS, "reiserfs-fixture"))
+        try:
+            p = subprocess.run(["sh", "-c", disk.build_script()], cwd=d, env=env, capture_output=True, text=True,
+                               timeout=300)
+            self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+            os.environ["REISERFS_FIXTURE"] = env["REISERFS_FIXTURE"]
+            expected = partition_campaign.known_contents(disk, d)
+            self.assertTrue(all(expected.values()), expected.keys())
+            blkid_kind = {"fat12": "vfat", "fat16": "vfat", "fat32": "vfat"}
+            for v in disk.volumes:
+                with self.subTest(v.kind):
+                    got = partition_campaign.volume_verdict(os.path.join(d, "d.img"), v.begin, v.size, d, expected)
+                    self.assertEqual((got.kind, got.label, got.own_label, got.wrong),
+                                     (blkid_kind.get(v.kind, v.kind), v.name, v.name.encode(), None))
+            # A volume whose known file changed is caught.
+            v = disk.volumes[partition_disks.KINDS.index("ntfs")]
+            expected[v.name] = b"other"
+            got = partition_campaign.volume_verdict(os.path.join(d, "d.img"), v.begin, v.size, d, expected)
+            self.assertIn("known file is changed", got.wrong or "")
+        finally:
+            shutil.rmtree(d)
 
     def test_digest_ignores_holes(self):
         d = tempfile.mkdtemp(prefix="partition-judge-")
@@ -224,6 +371,14 @@ class DisksAndScripts(unittest.TestCase):
 FAKE_DACTL = r'''#!/usr/bin/env python3
 import json, os, subprocess, sys
 args = sys.argv[1:]
+if args == ["--keywords"]:
+    print("context 8 - recorded,opens_operation move/resize/convert\n"
+          "create 9 - recorded,opens_operation create\n"
+          "delete 10 - recorded delete\n"
+          "label 39 label recorded,query set the label\n"
+          "size 73 number recorded,operation_parameter,query -\n"
+          "fs 60 kind recorded,operation_parameter,query -")
+    sys.exit(0)
 image = args[args.index("--disk") + 1]
 script = [a for a in args if not a.startswith("--") and a != image]
 lines = open(script[0]).read().split("\n")[:-1] if script else []
@@ -294,6 +449,8 @@ class Verdicts(unittest.TestCase):
         with open(path, "w") as f:
             f.write(FAKE_DACTL)
         os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        # The disks' ReiserFS volumes are written by the build's fixture tool.
+        os.symlink(os.path.abspath(os.path.join(TOOLS, "reiserfs-fixture")), os.path.join(self.tools, "reiserfs-fixture"))
 
     def tearDown(self):
         shutil.rmtree(self.dir)
