@@ -27,6 +27,7 @@
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/table_sync.h"
 #include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
@@ -86,12 +87,19 @@ void note_edited(ContextOperation& o, const holder* h) {
     o.edited_primary = h && h->in_primary_table();
 }
 
+// The kind is read from the disk without the partition the operation edits:
+// a live call shows it where the operation placed it, a commit still has it
+// where it was or not at all, and both must take the same kind.
 void default_primary(OperationContext& c) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
     if (!d) return;
+    holder* edited = c.context_holder;
+    const bool removed_here = edited && !edited->removed;
+    if (removed_here) edited->set_removed(true);
     o.primary = !d->logical_creatable();
     if (d->has_bios_number && d->bios_number == 0x80) o.primary = !d->fat_or_full();
+    if (removed_here) edited->set_removed(false);
 }
 
 // The size from the placement begin to the end (down: the last whole) of
@@ -228,6 +236,40 @@ void holder_figures_to_record(ContextOperation& o) {
     r.boot_copies[0] = kept.boot_copies[0];
 }
 
+// An entry asked of an earlier placement shifted the others to make it
+// free; with that placement gone they go back to where they were, so that
+// the next entry asked (or none) shifts them as the commit will. Then the
+// entries are noted for the next placement.
+void restore_entries(OperationContext& c, stddisk& d) {
+    ContextOperation& o = c.op;
+    table_holder* t = d.root_table();
+    if (!t) return;
+    if (o.entries_table == t && !c.execute) {
+        std::array<table_entry, 4> back{};
+        size_t placed = 0, present = 0;
+        for (const table_entry& e : t->entries) {
+            if (e.empty()) continue;
+            ++present;
+            for (size_t i = 0; i < 4; ++i)
+                if (e.child && o.entries_before[i] == e.child) {
+                    back[i] = e;
+                    ++placed;
+                }
+        }
+        bool moved = false;
+        for (size_t i = 0; i < 4 && placed == present; ++i)
+            if (t->entries[i].child != back[i].child) moved = true;
+        if (moved) {
+            t->entries = back;
+            for (uint8_t i = 0; i < 4; ++i)
+                if (holder* child = t->entries[i].child) child->index = i;
+            sync_disk_tables_mode(d.computer, false, nullptr, 0);
+        }
+    }
+    o.entries_table = t;
+    for (size_t i = 0; i < 4; ++i) o.entries_before[i] = t->entries[i].empty() ? nullptr : t->entries[i].child;
+}
+
 // A live call shows the planned partition at once: the old one goes, the
 // new one takes its identifier and volume.
 void apply_to_model(OperationContext& c) {
@@ -259,6 +301,7 @@ void apply_to_model(OperationContext& c) {
         reapply_lba_types(c, disk);
     }
     stddisk* d = o.target_disk;
+    restore_entries(c, *d);
     // Refused with the old partition already gone: the call is taken back
     // whole, never kept as it stands.
     if (!(o.primary ? d->primary_creatable() : d->logical_creatable())) {
@@ -377,6 +420,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     }
     o.kind = kind;
     o.refused_smallest = 0;
+    o.entries_table = nullptr;
     note_edited(o, kind == context_kind_context ? h : nullptr);
     c.params.label_given = 0;
     o.restore = 0;

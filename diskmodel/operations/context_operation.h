@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -7,6 +8,7 @@
 
 class holder;
 class stddisk;
+class table_holder;
 struct HolderSnapshot;
 struct OperationContext;
 struct PartitionRecord;
@@ -77,6 +79,11 @@ struct ContextOperation {
     uint32_t edited_begin = 0;  // of the whole range
     uint32_t edited_data_begin = 0, edited_data_size = 0;
     uint8_t edited_primary = 0;
+    // The primary table's entries as they were before the partition shown
+    // for the operation took its entry (which may shift others): each new
+    // placement starts again from them, as the one creation a commit makes.
+    const table_holder* entries_table = nullptr;
+    std::array<const holder*, 4> entries_before{};
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;

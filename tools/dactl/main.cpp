@@ -230,6 +230,7 @@ struct failure {
     const script_command* cmd = nullptr;
     uint32_t error = 0;
     std::string detail;
+    bool notice = false;  // no failure: what the model did with the line
 };
 
 // Reads a figure of the open operation; false when the model has none.
@@ -318,9 +319,14 @@ struct report_queue {
         return false;
     }
     void print() {
-        for (const failure& f : lines)
-            std::fprintf(stderr, "error %u at line %u: %s: %s\n", f.error, f.cmd->line, f.cmd->text.c_str(),
-                         f.detail.c_str());
+        for (const failure& f : lines) {
+            if (f.notice)
+                std::fprintf(stderr, "notice at line %u: %s: %s\n", f.cmd->line, f.cmd->text.c_str(),
+                             f.detail.c_str());
+            else
+                std::fprintf(stderr, "error %u at line %u: %s: %s\n", f.error, f.cmd->line,
+                             f.cmd->text.c_str(), f.detail.c_str());
+        }
         lines.clear();
         open_at = none;
     }
@@ -369,6 +375,42 @@ void retry_refused(std::vector<failure>& refused) {
     refused = std::move(still);
 }
 
+// The begin and the entry given to the open operation: `disk` starts its
+// place afresh and drops both, which the user hears of.
+struct given_place {
+    const script_command* begin = nullptr;
+    const script_command* index = nullptr;
+
+    void note(const script_command& cmd, uint32_t error, bool taken) {
+        if (!operation_open() || code_property_of(cmd.code).opens_operation()) {
+            *this = {};
+            return;
+        }
+        if (!taken) return;
+        switch (cmd.code) {
+        case api_begin: begin = cmd.value ? &cmd : nullptr; break;
+        case api_index:
+            if (operation_open_here()) index = cmd.value < 4 ? &cmd : nullptr;
+            break;
+        case api_primary: index = nullptr; break;
+        case api_target: *this = {}; break;
+        case api_disk:
+            if (begin || index) {
+                std::string dropped = begin ? given(*begin) : "";
+                if (index) dropped += (begin ? " and " : "") + given(*index);
+                dropped += (begin && index ? " given before it are" : " given before it is");
+                g_reports.add({&cmd, error, dropped + " dropped", true});
+            }
+            *this = {};
+            break;
+        default: break;
+        }
+    }
+    static std::string given(const script_command& cmd) {
+        return cmd.text + " (line " + std::to_string(cmd.line) + ")";
+    }
+};
+
 bool run_lines(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
@@ -379,6 +421,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         open = std::move(f);
     };
     std::vector<failure> refused;
+    given_place given;
     // The plan of the commands since the last commit, shown before each
     // commit and after the script when commands follow the last one.
     bool planned_since_commit = false;
@@ -423,6 +466,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             if (cmd.label >= 0 && !comparing) p.labels[cmd.label].release();
         }
         failure now{&cmd, error, error ? explain(error) : std::string()};
+        given.note(cmd, error, !taken_back && !refused_parameter(cmd, error));
         if (code_property_of(cmd.code).operation_parameter() && (taken_back || refused_parameter(cmd, error))) {
             refused.push_back(std::move(now));
             continue;

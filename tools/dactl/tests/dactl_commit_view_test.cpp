@@ -132,6 +132,7 @@ struct commit_case {
 
 TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
     const std::string two = "start=2048,size=200000,type=6\nstart=202048,size=100000,type=6\n";
+    const char* near_start = "start=63,size=21294,type=6\nstart=21357,size=53424,type=6\n";
     const std::vector<commit_case> cases = {
         {"a refused size after the one taken", two.c_str(),
          "cur_disk 1 find_interior 2048 context size 150000 size 999999",
@@ -210,6 +211,34 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "start=100352,size=71680,type=6\n",
          "cur_disk 1 create begin 80703 size 945 flush cur_disk 1 find_interior 99419 context format fat16",
          {"error 12 at line 1: begin 80703: the partition table has no room for a partition of that kind"}},
+        // `disk` starts the place afresh: the kind of partition it takes is
+        // that of the disk without the partition shown for the operation,
+        // and a begin or an entry given before it is dropped, with a notice.
+        {"a creation given its disk", near_start, "cur_disk 1 create disk 1 flush", {}},
+        {"a creation made primary, then given its disk", near_start, "cur_disk 1 create primary 1 disk 1 flush", {}},
+        {"a creation given its disk, a kind and a size", near_start,
+         "cur_disk 1 create disk 1 fs fat32 size 100000 flush", {}},
+        {"a creation given a begin, then its disk", near_start, "cur_disk 1 create begin 100000 disk 1 flush",
+         {"notice at line 1: disk 1: begin 100000 (line 1) given before it is dropped"}},
+        {"a creation given a begin, an entry and a size, then its disk and a begin", near_start,
+         "cur_disk 1 create size 100000 begin 200000 primary 1 index 0 disk 1 begin 300000 flush",
+         {"notice at line 1: disk 1: begin 200000 (line 1) and index 0 (line 1) given before it are dropped"}},
+        {"a copy filling the disk, given its disk", near_start,
+         "cur_disk 1 find_interior 63 copy size 449316 disk 1 flush", {}},
+        {"a copy given an entry, then its disk and a size", near_start,
+         "cur_disk 1 find_interior 63 copy primary 1 index 0 disk 1 size 449316 flush",
+         {"notice at line 1: disk 1: index 0 (line 1) given before it is dropped"}},
+        {"a partition grown over the disk, then given its disk", near_start,
+         "cur_disk 1 find_interior 21357 context primary 1 size 500000 disk 1 flush", {}},
+        {"a partition moved, then given its disk and an entry", near_start,
+         "cur_disk 1 find_interior 63 context begin 100000 disk 1 index 3 flush",
+         {"notice at line 1: disk 1: begin 100000 (line 1) given before it is dropped"}},
+        // An entry asked before another is asked, or before `primary` asks
+        // none, shifts no partition.
+        {"a creation given an entry, then made primary", near_start,
+         "cur_disk 1 create primary 1 index 0 primary 1 flush", {}},
+        {"a creation given one entry, then another", near_start, "cur_disk 1 create primary 1 index 0 index 3 flush",
+         {}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);
