@@ -362,8 +362,10 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         return kind;
     }
     // Nothing is moved, copied or made of a GUID-partitioned disk's
-    // protective entry.
-    if (kind != context_kind_create && h->disk->gpt) {
+    // protective entry, nor of an entry of its type elsewhere (an image's
+    // item of such a disk): a copy would carry the type into a table of a
+    // disk without the GUID table it claims.
+    if (kind != context_kind_create && (h->disk->gpt || is_gpt_protective_type(h->partition_type()))) {
         c.last_error = api_not_writable;
         return kind;
     }

@@ -147,6 +147,16 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "cur_disk 1 find_interior 62048 context size 50000 flush", "format 1: "},
         {"cur_disk 1 find_interior 62048 context size 50000 type 0x05 flush",
          "cur_disk 1 find_interior 62048 context size 50000 flush", "type 0x05: "},
+        // The protective type of a GUID table would turn the disk into one
+        // without that table, whatever route gives it.
+        {"cur_disk 1 find_interior 62048 type 238", "cur_disk 1 find_interior 62048", "type 238: "},
+        {"cur_disk 1 find_interior 200000 type 0x1ee", "cur_disk 1 find_interior 200000", "type 0x1ee: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 type 238 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "type 238: "},
+        {"cur_disk 1 find_interior 400000 create size 20000 type 238 flush",
+         "cur_disk 1 find_interior 400000 create size 20000 flush", "type 238: "},
+        {"cur_disk 1 find_interior 2048 copy begin 400000 type 238 flush",
+         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "type 238: "},
         // A primary partition the copy does not fit in.
         {"cur_disk 1 find_interior 2048 copy begin 400000 target 223 flush",
          "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 223: "},
