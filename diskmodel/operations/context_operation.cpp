@@ -31,6 +31,7 @@
 #include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/library/messages.h"
 
 namespace {
 
@@ -125,6 +126,41 @@ const resizer::EngineMessage* pending_volume_conversion(OperationContext& c) {
     return resizer::PlanResize(&out, &made, &c.params);
 }
 
+// A partition holding no file system has no kind to change; only a format
+// gives it one. The engine refuses such a change where it recognised
+// nothing; where a pending operation leaves nothing (a format to no kind, a
+// creation without one, a wipe) the run would find so, and the change is
+// refused alike when planned. The record's own descriptor is the volume as
+// the pending operations leave it.
+const resizer::EngineMessage* conversion_of_nothing(const OperationContext& c) {
+    const ContextOperation& o = c.op;
+    const bool keeps_volume = o.kind == context_kind_context || o.kind == context_kind_copy;
+    if (!keeps_volume || o.format_requested || c.params.kind == resizer::kKindNone ||
+        o.record->descriptor.fs != resizer::kKindNone)
+        return nullptr;
+    return &resizer::msg::ResizeImpossible;
+}
+
+// The engine's plan of a new volume, or of the record's volume resized or
+// converted.
+const resizer::EngineMessage* plan_volume(OperationContext& c) {
+    ContextOperation& o = c.op;
+    resizer::FormatParameters& p = c.params;
+    if (context_needs_format(c)) {
+        const resizer::EngineMessage* m = pending_volume_conversion(c);
+        return m ? m : resizer::PlanFormat(&o.descriptor, &p);
+    }
+    uint8_t block = p.block;
+    const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
+    if (source.fs == resizer::kKindNone)
+        p.block = block ? 2 : 0;
+    else if (p.kind == resizer::kKindNone)
+        p.block = (block == 0 || block == source.block) ? 0 : 2;
+    const resizer::EngineMessage* m = resizer::PlanResize(&o.descriptor, &source, &p);
+    p.block = block;
+    return m;
+}
+
 // Plans the file system at the placement; false when the engine cannot.
 bool context_plan(OperationContext& c) {
     ContextOperation& o = c.op;
@@ -136,20 +172,8 @@ bool context_plan(OperationContext& c) {
     o.descriptor.cancel = &c.cancel_flag;
     uint8_t block128 = p.block128;
     if (!(p.kind == resizer::kKindFAT16 && p.block == 0)) p.block128 = 1;
-    const resizer::EngineMessage* m = nullptr;
-    if (context_needs_format(c)) {
-        m = pending_volume_conversion(c);
-        if (!m) m = resizer::PlanFormat(&o.descriptor, &p);
-    } else {
-        uint8_t block = p.block;
-        const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
-        if (source.fs == resizer::kKindNone)
-            p.block = block ? 2 : 0;
-        else if (p.kind == resizer::kKindNone)
-            p.block = (block == 0 || block == source.block) ? 0 : 2;
-        m = resizer::PlanResize(&o.descriptor, &source, &p);
-        p.block = block;
-    }
+    const resizer::EngineMessage* m = conversion_of_nothing(c);
+    if (!m) m = plan_volume(c);
     p.block128 = block128;
     c.last_message = m;
     if (m) o.descriptor.fs_size = p.minimal ? 1 : o.place_size;
@@ -405,8 +429,10 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         return kind;
     }
     // Nothing is moved, copied or made of a GUID-partitioned disk's
-    // protective entry.
-    if (kind != context_kind_create && h->disk->gpt) {
+    // protective entry, nor of an entry of its type elsewhere (an image's
+    // item of such a disk): a copy would carry the type into a table of a
+    // disk without the GUID table it claims.
+    if (kind != context_kind_create && (h->disk->gpt || is_gpt_protective_type(h->partition_type()))) {
         c.last_error = api_not_writable;
         return kind;
     }
@@ -743,6 +769,13 @@ void place_at_kept_begin(OperationContext& c, const kept_begin& keep, uint32_t a
 
 void context_place(OperationContext& c, const kept_begin& keep) {
     ContextOperation& o = c.op;
+    // Judged before the check, which reads the volume as the disk holds it
+    // now, not as the pending operations leave it.
+    if (const resizer::EngineMessage* m = conversion_of_nothing(c)) {
+        c.last_message = m;
+        c.last_error = api_cannot_plan;
+        return;
+    }
     if (o.record->analysis && !context_needs_format(c) && c.params.kind != resizer::kKindNone) {
         holder* h = o.source ? o.source : c.context_holder;
         const resizer::EngineMessage* m = check_partition(*o.record, h, false, false);

@@ -100,6 +100,12 @@ void partition_set_type(OperationContext& c, uint8_t type) {
         c.last_error = api_extended_type;
         return;
     }
+    // The protective type claims the whole disk for a GUID table that this
+    // disk does not have: every reader would look for that table instead.
+    if (is_gpt_protective_type(type)) {
+        c.last_error = api_not_writable;
+        return;
+    }
     if (t.h && !c.tmp) t.h->lock_volume(2);
     if (t.open) {
         c.op.type = type;

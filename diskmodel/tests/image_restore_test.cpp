@@ -59,7 +59,7 @@ struct partition_restore {
     fake_archive* archive = nullptr;
     uint32_t local_disk = 0;
 
-    explicit partition_restore(fake_answer restore = fake_answer::none, uint8_t flag = 0) {
+    explicit partition_restore(fake_answer restore = fake_answer::none, uint8_t flag = 0, uint8_t type = 0x83) {
         testsupport::image_disk::create(item_file, 2048 + 4096);
         put_pattern(item_file, 2048, 4096);
         da_start(start_record);
@@ -70,7 +70,7 @@ struct partition_restore {
         it.image = item_file;
         it.begin = 2048;
         it.size = 4096;
-        it.info.type = 0x83;
+        it.info.type = type;
         it.info.flag = flag;
         it.restore_answer = restore;
         archive = fake_archive::create({it}, log);
@@ -115,6 +115,27 @@ TEST(ImageRestore, ARestoreThatAnswersAMessageFailsTheOperation) {
         EXPECT_EQ(operation_context().last_message,
                   a == fake_answer::fail ? &testsupport::fake_archive_failure() : nullptr);
         context_reset(false, 0, true);
+    }
+}
+
+// An item of a GUID-partitioned disk's protective entry would take that
+// type into the local disk's table, which then reads as a GUID table that is
+// not there: no copy of it is opened, and the commit writes nothing.
+TEST(ImageRestore, AProtectiveItemIsNotCopied) {
+    for (uint32_t kind : {api_copy, api_copy_create}) {
+        SCOPED_TRACE(kind);
+        partition_restore r(fake_answer::none, 0, 0xEE);
+        da_set(api_disk_num, 1);
+        da_set(api_holder, address(operation_context().selection.disk->first_holder));
+        da_set(kind, 0);
+        EXPECT_EQ(get(api_error), 22u);
+        EXPECT_EQ(operation_context().op.record, nullptr);
+        da_set(api_disk, r.local_disk);
+        da_set(api_flush, 0);
+        da_commit();
+        EXPECT_EQ(get(api_error), 0u);
+        EXPECT_EQ(r.log->restore_calls, 0);
+        EXPECT_TRUE(tables_test::sfdisk_dump(r.rig.images[0]).parts.empty());
     }
 }
 

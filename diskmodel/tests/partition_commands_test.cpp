@@ -58,9 +58,9 @@ TEST(PartitionCommands, OpenContextTakesTheChoice) {
     struct row {
         uint32_t code, value, error;
     } const rows[] = {
-        {api_type, 0x0F, 17}, {api_type, 0x05, 17}, {api_type, 0, 0},  {api_type, 0x07, 0},
-        {api_hidden, 255, 6}, {api_hidden, 3, 6},   {api_hidden, 1, 0},  {api_active, 0, 0},
-        {api_index, 3, 0},    {api_letter, 'G', 0},
+        {api_type, 0x0F, 17}, {api_type, 0x05, 17}, {api_type, 0, 0},    {api_type, 0x07, 0},
+        {api_type, 0xEE, 22}, {api_type, 0x1EE, 22}, {api_hidden, 255, 6}, {api_hidden, 3, 6},
+        {api_hidden, 1, 0},   {api_active, 0, 0},    {api_index, 3, 0},    {api_letter, 'G', 0},
     };
     for (const row& x : rows) {
         da_set(x.code, x.value);
@@ -97,6 +97,7 @@ TEST(PartitionCommands, ChecksAndTheirOrder) {
         {"wipe with no passes does nothing", {{api_id, 0}, {api_wipe, 0}}, 0},
         {"lba_flag without a disk", {{api_id, 0}, {api_cur_disk, 0}, {api_lba_flag, 1}}, 3},
         {"type 0 outside a context", {{api_disk_num, 1}, {api_current, 2}, {api_type, 0}}, 17},
+        {"no protective type outside a context", {{api_disk_num, 1}, {api_current, 2}, {api_type, 0xEE}}, 22},
         {"no hidden state past 2", {{api_disk_num, 1}, {api_current, 2}, {api_hidden, 255}}, 6},
         {"a swap partition has no label", {{api_disk_num, 1}, {api_current, 6}, {api_label, 0}}, 13},
         {"user_property needs nothing", {{api_id, 0}, {api_user_property, 5}}, 0},

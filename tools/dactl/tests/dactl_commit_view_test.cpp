@@ -203,6 +203,12 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 find_interior 2048 context format ntfs flush cur_disk 1 find_interior 2048 context fs none "
          "flush",
          {}},
+        // A partition a pending format leaves holding nothing takes a kind
+        // from a format, though from no conversion.
+        {"a partition a pending format leaves holding nothing, formatted again", "start=2048,size=100000,type=6\n",
+         "cur_disk 1 find_interior 2048 context format none flush cur_disk 1 find_interior 2048 context format fat32 "
+         "flush",
+         {}},
         // The room between a logical partition's table and the partition
         // takes no other: one there that fills it leaves a chain some
         // readers reject. The format after it keeps its own room.

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/dactl/tests/fat_volume.h"
@@ -103,17 +104,31 @@ const std::vector<partition> full_table_volumes = {{2048, 60000, true},   {62048
                                                    {122048, 60000, true}, {184096, 50000, true},
                                                    {237568, 46688, true}};
 
+// The same, but the last logical partition, which may grow into the free
+// area behind it, is a Linux partition holding zeros.
+std::vector<std::string> blank_last_table() {
+    std::vector<std::string> t = full_table;
+    t[5] = "start=237568,size=46688,type=83";
+    return t;
+}
+std::vector<partition> blank_last_volumes() {
+    std::vector<partition> v = full_table_volumes;
+    v[4].fat = false;
+    return v;
+}
+
 }  // namespace
 
 TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
     testsupport::temp_dir dir;
-    const std::string base = make_disk(dir, "base.img", full_table, full_table_volumes);
-    const std::string untouched = run(base, "", false).shown;
+    const std::string full = make_disk(dir, "base.img", full_table, full_table_volumes);
+    const std::string blank = make_disk(dir, "blank.img", blank_last_table(), blank_last_volumes());
     struct row {
         std::string script;    // with the refused line
         std::string accepted;  // the same script without it
         std::string refused;   // the start of the refused line's report
         std::string failed = "";  // that of the failed operation it could not close
+        bool blank = false;       // run on the disk whose last logical holds nothing
     } const rows[] = {
         // Refused because the open operation has no place yet, and closing
         // it would lose what it was given: the operation stays open, and a
@@ -147,6 +162,29 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "cur_disk 1 find_interior 62048 context size 50000 flush", "format 1: "},
         {"cur_disk 1 find_interior 62048 context size 50000 type 0x05 flush",
          "cur_disk 1 find_interior 62048 context size 50000 flush", "type 0x05: "},
+        // The protective type of a GUID table would turn the disk into one
+        // without that table, whatever route gives it.
+        {"cur_disk 1 find_interior 62048 type 238", "cur_disk 1 find_interior 62048", "type 238: "},
+        {"cur_disk 1 find_interior 200000 type 0x1ee", "cur_disk 1 find_interior 200000", "type 0x1ee: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 type 238 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "type 238: "},
+        {"cur_disk 1 find_interior 400000 create size 20000 type 238 flush",
+         "cur_disk 1 find_interior 400000 create size 20000 flush", "type 238: "},
+        {"cur_disk 1 find_interior 2048 copy begin 400000 type 238 flush",
+         "cur_disk 1 find_interior 2048 copy begin 400000 flush", "type 238: "},
+        // A partition holding no file system, on the disk or as a pending
+        // operation leaves it, has no kind to change: only a format gives
+        // it one.
+        {"cur_disk 1 find_interior 237568 context format none flush cur_disk 1 find_interior 237568 context fs "
+         "fat32 flush",
+         "cur_disk 1 find_interior 237568 context format none flush", "fs fat32: "},
+        {"cur_disk 1 find_interior 400000 create size 20000 fs none flush cur_disk 1 find_interior 290000 context fs "
+         "fat32 flush",
+         "cur_disk 1 find_interior 400000 create size 20000 fs none flush", "fs fat32: "},
+        {"cur_disk 1 find_interior 237568 wipe 1 cur_disk 1 find_interior 237568 context fs fat32 flush",
+         "cur_disk 1 find_interior 237568 wipe 1", "fs fat32: "},
+        {"cur_disk 1 find_interior 237568 context fs fat32 flush", "cur_disk 1 find_interior 237568", "fs fat32: ",
+         "", true},
         // A primary partition the copy does not fit in.
         {"cur_disk 1 find_interior 2048 copy begin 400000 target 223 flush",
          "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 223: "},
@@ -161,10 +199,13 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         run_result planned;
         std::string committed;
     };
-    std::map<std::string, accepted_run> accepted;
+    std::map<std::pair<bool, std::string>, accepted_run> accepted;
+    const std::string untouched_full = run(full, "", false).shown, untouched_blank = run(blank, "", false).shown;
     for (const row& r : rows) {
         SCOPED_TRACE(r.script);
-        auto [at, made] = accepted.try_emplace(r.accepted);
+        const std::string& base = r.blank ? blank : full;
+        const std::string& untouched = r.blank ? untouched_blank : untouched_full;
+        auto [at, made] = accepted.try_emplace(std::pair{r.blank, r.accepted});
         accepted_run& without = at->second;
         if (made) {
             without.planned = run(base, r.accepted, false);
