@@ -3,9 +3,11 @@
 #include "base/partition_types.h"
 #include "resizer/ext2fs/fs_ext2.h"
 #include "resizer/fat/fs_fat16.h"
+#include "resizer/fat/fat_label_rule.h"
 #include "resizer/fat/fs_fat32.h"
 #include "resizer/fsnone/fs_none.h"
 #include "resizer/generic/kinds.h"
+#include "resizer/ntfs/ntfs_label_rule.h"
 #include "resizer/ntfs/ntfs_processor.h"
 #include "resizer/reiserfs/fs_reis.h"
 #include "resizer/swap/fs_swap.h"
@@ -82,6 +84,7 @@ constexpr KindRow kKindTable[] = {
      .journaling = true,
      .label_length = 64,
      .unicode_label = true,
+     .label_fault = &ntfs::LabelFault,
      .type_for = &Always<ptype::ntfs>,
      .carries_type = &Is<ptype::ntfs>,
      .claims_type = &Is<ptype::ntfs>},
@@ -92,6 +95,7 @@ constexpr KindRow kKindTable[] = {
      .fat = true,
      .label_length = 11,
      .oem_label = true,
+     .label_fault = &fat::LabelFault,
      .type_for = &Fat16Type,
      .carries_type = &is_fat16_type,
      .claims_type = &ReadAsFat16},
@@ -102,6 +106,7 @@ constexpr KindRow kKindTable[] = {
      .fat = true,
      .label_length = 11,
      .oem_label = true,
+     .label_fault = &fat::LabelFault,
      .type_for = &Fat32Type,
      .carries_type = &is_fat32_type,
      .claims_type = &is_fat32_type},

@@ -31,6 +31,18 @@ bool context_holds_letter(const OperationContext& c, uint8_t letter) {
     return c.op.record && v && v->volume_letter() == letter && c.op.volume_letter != letter;
 }
 
+// A label the kind cannot carry as given is refused when it is given, with
+// the engine's reason, before anything is recorded or written. A kind
+// without labels writes none: what an operation of it is given stays unused.
+bool label_fits(OperationContext& c, resizer::FileSystemKind kind, const uint8_t* label) {
+    if (resizer::LabelLength(kind) == 0) return true;
+    const resizer::EngineMessage* refusal = resizer::LabelRefusal(kind, label);
+    if (!refusal) return true;
+    c.last_message = refusal;
+    c.last_error = api_label_failed;
+    return false;
+}
+
 void label_from_record(OperationContext& c, holder& h, PartitionRecord& r,
                        std::unique_ptr<HolderSnapshot> before) {
     partition_record_apply_label(r);
@@ -46,6 +58,8 @@ void set_label(OperationContext& c, const uint8_t* label) {
         return;
     }
     if (t.open) {
+        // The volume the operation makes or keeps is of its kind.
+        if (!label_fits(c, c.params.kind, label)) return;
         std::memcpy(c.params.label, label, label_bytes);
         c.params.label_given = 1;
         context_choice_changed(c);
@@ -58,6 +72,7 @@ void set_label(OperationContext& c, const uint8_t* label) {
         c.last_error = api_label_failed;
         return;
     }
+    if (!label_fits(c, r->descriptor.fs, label)) return;
     std::unique_ptr<HolderSnapshot> before;
     if (c.replay_mode) before = std::make_unique<HolderSnapshot>(h);
     std::memcpy(r->params.label, label, label_bytes);

@@ -6,6 +6,7 @@
 #include "base/little_endian.h"
 #include "diskio/simpledisk.h"
 #include "resizer/generic/drive.h"
+#include "resizer/generic/kinds.h"
 #include "resizer/generic/memory_guard.h"
 #include "resizer/library/array.h"
 #include "resizer/library/bitmap.h"
@@ -66,6 +67,14 @@ FSProcessor& Require(const std::unique_ptr<FSProcessor>& p) {
 const FormatParameters& Require(const FormatParameters* params) {
     if (!params) Throw(msg::MissingArgument);
     return *params;
+}
+
+// A label the kind cannot carry as given is refused before anything is
+// planned or written. A volume made of no kind, or of one without labels,
+// takes none: the label given is not written there.
+void RequireLabelFits(const FormatParameters& p, FileSystemKind kind) {
+    if (!p.label_given || LabelLength(kind) == 0) return;
+    if (const EngineMessage* refusal = LabelRefusal(kind, p.label)) throw Error(refusal);
 }
 
 }  // namespace
@@ -148,6 +157,7 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
     if (flags & kSetLabel) {
         FSProcessor& s = Require(src);
         const FormatParameters& p = Require(params);
+        RequireLabelFits(p, s.GetKind());
         try {
             s.SetLabel(p);
         } catch (...) {
@@ -162,6 +172,7 @@ void Process(ProcessFlags flags, const FormatParameters* params, const Partition
     if (flags & kCreate) {
         const FormatParameters& p = Require(params);
         if (!out) Throw(msg::DestinationDriveNotSpecified);
+        RequireLabelFits(p, p.kind);
         std::unique_ptr<FSProcessor> dst = CreateProcessor(p.kind);
         if (flags & (kFormat | kCopy)) {
             if (!out->drive) Throw(msg::DestinationDriveNotSpecified);

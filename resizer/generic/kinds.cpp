@@ -1,5 +1,6 @@
 #include "resizer/generic/kinds.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace resizer {
@@ -71,6 +72,29 @@ std::uint8_t PartitionTypeForKind(FileSystemKind kind, bool needs_lba, std::uint
 std::uint32_t LabelLength(FileSystemKind kind) { return Props(kind).label_length; }
 
 bool IsUnicodeLabelKind(FileSystemKind kind) { return Props(kind).unicode_label; }
+
+const EngineMessage* LabelRefusal(FileSystemKind kind, const std::uint8_t* label) {
+    const KindRow& row = Props(kind);
+    constexpr std::uint32_t kLabelBytes = sizeof FormatParameters{}.label;
+    const std::uint32_t length = std::min(row.label_length, kLabelBytes);
+    const std::uint8_t* end = label + kLabelBytes;
+    auto zero = [](std::uint8_t c) { return c == 0; };
+    if (!std::all_of(label + length, end, zero)) {
+        return length ? DetailedMessage(msg::UnableToSetLabel,
+                                        "longer than the file system's " + std::to_string(length) + " bytes")
+                      : DetailedMessage(msg::UnableToSetLabel, "the file system has no label");
+    }
+    // What follows a zero character is lost: the label would read back cut.
+    const std::uint32_t unit = row.unicode_label ? 2 : 1;
+    for (std::uint32_t at = 0; at < length; at += unit) {
+        if (!std::all_of(label + at, label + at + unit, zero)) continue;
+        if (!std::all_of(label + at, label + length, zero))
+            return DetailedMessage(msg::UnableToSetLabel, "a zero character inside the label");
+        break;
+    }
+    const char* fault = row.label_fault ? row.label_fault(label) : nullptr;
+    return fault ? DetailedMessage(msg::UnableToSetLabel, fault) : nullptr;
+}
 bool IsFileSystemKind(FileSystemKind kind) { return Props(kind).file_system; }
 
 bool TypeMatchesKind(FileSystemKind kind, std::uint8_t type) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "resizer/generic/descriptor.h"
+#include "resizer/library/messages.h"
 
 namespace resizer {
 
@@ -19,6 +20,10 @@ std::uint8_t PartitionTypeForKind(FileSystemKind kind, bool needs_lba, std::uint
                                   std::uint32_t options);
 std::uint32_t LabelLength(FileSystemKind kind);  // bytes in the kind's encoding
 bool IsUnicodeLabelKind(FileSystemKind kind);    // NTFS: UTF-16
+// Null when a volume of the kind holds the label (64 bytes in the kind's
+// encoding, zero-padded) as given and reads it back so; else why not, as a
+// message of code 9. A kind without labels takes only the empty one.
+const EngineMessage* LabelRefusal(FileSystemKind kind, const std::uint8_t* label);
 bool IsFileSystemKind(FileSystemKind kind);      // 1-6
 bool TypeMatchesKind(FileSystemKind kind, std::uint8_t type);
 bool IsFatKind(FileSystemKind kind);
@@ -49,6 +54,10 @@ struct KindRow {
     std::uint32_t label_length = 0;  // bytes in the kind's encoding, 0: no label
     bool unicode_label = false;      // UTF-16
     bool oem_label = false;          // the OEM code page
+    // Why the kind's format cannot carry a label whose bytes fit its length
+    // and end at its first zero character, or null when it can; none: any
+    // such label.
+    const char* (*label_fault)(const std::uint8_t* label) = nullptr;
     // The type a new partition of the kind gets.
     std::uint8_t (*type_for)(bool needs_lba, std::uint32_t sectors, std::uint32_t options) = nullptr;
     // Whether a partition of the type may hold a volume of the kind; none:

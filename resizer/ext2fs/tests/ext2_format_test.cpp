@@ -217,12 +217,17 @@ TEST(Ext2Format, BytesPerInodeAndLabel) {
     FormatParameters params;
     params.inode_bytes = 16384;
     params.label_given = 1;
-    std::memcpy(params.label, "a label of 20 bytes!", 20);
+    // A label longer than the superblock's field is refused, not cut.
+    std::memcpy(params.label, "a label of 17 by!", 17);
+    const EngineMessage* refused = format_image(image, 100 * kMiB, kKindExt2, params).message;
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->code, msg::UnableToSetLabel.code);
+    params.label[16] = 0;
     ASSERT_EQ(format_image(image, 100 * kMiB, kKindExt2, params).message, nullptr);
     auto sb = dumpe2fs(image);
     EXPECT_EQ(number(sb, "Inode blocks per group"), 64u);
     EXPECT_EQ(number(sb, "Inode count"), 6656u);
-    EXPECT_EQ(sb["Filesystem volume name"], "a label of 20 by");
+    EXPECT_EQ(sb["Filesystem volume name"], "a label of 17 by");
     expect_judged_clean(image);
 }
 

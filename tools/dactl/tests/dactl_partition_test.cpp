@@ -106,9 +106,9 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
          {}},
         {"id 225 wipe 1", 0, "", {}},
         // Outside the history the model frees the label buffer.
-        {"tmp 1 id 219 label abcd",
+        {"tmp 1 id 219 label ebec",
          1,
-         "error 13 at line 1: label abcd: the label cannot be set (the volume: Invalid format)\n",
+         "error 13 at line 1: label ebec: the label cannot be set (the volume: Invalid format)\n",
          {}},
         {"foo 5", 1, "error 6 at line 1: foo 5: not a keyword, or the code cannot be used this way\n", {}},
         {"stack_mark 1",
