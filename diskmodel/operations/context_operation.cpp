@@ -1201,8 +1201,11 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     }
     // The analysis a format replaces goes once the format is accepted; an
     // operation the parameter ended has let go of its record, and what it
-    // held is no longer this call's to free.
-    if (c.execute && code == api_format && o.record && kept.analysis && kept.analysis != o.record->analysis)
+    // held is no longer this call's to free. Only a partition's own record
+    // owns its analysis: a copy's record shares its source's, which the
+    // source keeps.
+    if (c.execute && code == api_format && kept.kind == context_kind_context && o.record && kept.analysis &&
+        kept.analysis != o.record->analysis)
         analysis_record_unlink_free(kept.analysis);
 }
 

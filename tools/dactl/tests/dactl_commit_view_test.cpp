@@ -150,6 +150,12 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "start=300063,type=6\n",
          "cur_disk 1 create current 4 delete find_interior 300063",
          {"error 2 at line 1: create: there is no room for the partition there"}},
+        // The copy's record shares its source's analysis: the format of the
+        // copy leaves it to the source, whose resize reads it at commit.
+        {"a copy made by formatting, then its source resized", two.c_str(),
+         "cur_disk 1 find_interior 2048 copy format fat16 flush cur_disk 1 find_interior 2048 context size 150000 "
+         "flush",
+         {}},
         {"a creation turned into an undelete that finds no room", two.c_str(), "cur_disk 1 create undelete 1",
          {"error 2 at line 1: undelete 1: there is no room for the partition there"}},
         // A volume a pending operation makes changes its kind only as the
