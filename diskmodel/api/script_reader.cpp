@@ -24,6 +24,15 @@ bool strict_number(const char* token, uint64_t& value) {
     return true;
 }
 
+// Pairs of letters a-p, one pair a byte, no more than the buffer holds.
+bool whole_label(const char* token) {
+    const size_t n = std::strlen(token);
+    if (n == 0 || n % 2 || n > 2 * label_buffer_size) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (token[i] < 'a' || token[i] > 'p') return false;
+    return true;
+}
+
 std::string at_line(const script_command& cmd) {
     return "line " + std::to_string(cmd.line) + ": " + cmd.text;
 }
@@ -59,6 +68,14 @@ script_program read_script(const std::string& text) {
             cmd.text += t.token();
             switch (kind) {
             case argument_kind::label: {
+                // A label's letters are read whole or not at all: a letter
+                // past the buffer or outside a-p would otherwise be dropped
+                // without a word, and another label written than was given.
+                if (!whole_label(t.token())) {
+                    p.error = at_line(cmd) + ": not a label (letters a-p, two a byte, at most " +
+                              std::to_string(label_buffer_size) + " bytes)";
+                    return p;
+                }
                 auto buffer = std::make_unique<uint8_t[]>(label_buffer_size);
                 script_label(t.token(), buffer.get());
                 cmd.value = reinterpret_cast<uintptr_t>(buffer.get());

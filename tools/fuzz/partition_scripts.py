@@ -60,13 +60,14 @@ NUMBER_VALUES = {
              0xFFFFFFFF],
 }
 
-# Labels, as the label buffer holds them: bytes, or UTF-16LE code units for
+# Labels, as the label buffer holds them (64 bytes at most: dactl refuses a
+# longer one when it reads the script): bytes, or UTF-16LE code units for
 # NTFS. Valid for FAT (at most eleven upper-case bytes), for ext2 (sixteen
 # bytes) and for NTFS (up to 32 units, any case); not valid for any kind:
 # 0xFF bytes, control bytes; and too long for each kind.
 LABELS = [b"NEW", b"DATA 1", b"ABCDEFGHIJK", b"X", b"", b"mixed-Case", b"ABCDEFGHIJKLMNOP", b"Long label 18 byte",
           "New".encode("utf-16-le"), "Long NTFS label of 31 units xyz".encode("utf-16-le"),
-          "Gr\u00f6\u00dfe".encode("utf-16-le"), ("U" * 33).encode("utf-16-le"),
+          "Gr\u00f6\u00dfe".encode("utf-16-le"), ("U" * 32).encode("utf-16-le"),
           b"\xff" * 12, b"lower", b"\x01CTL", b"TAB\tX", b"ABCDEFGHIJKL", b"ABCDEFGHIJKLMNOPQ", b"L" * 40,
           b"M" * 64]
 

@@ -88,6 +88,7 @@ TEST(Dactl, ScriptReading) {
     std::string img = fixture_image(dir, "start=2048,size=20480,type=6\n");
     const std::string long_word(300, 'w');
     const std::string not_a_number = "not a number (decimal, 0x hexadecimal or 0 octal, up to 4294967295)\n";
+    const std::string not_a_label = "not a label (letters a-p, two a byte, at most 64 bytes)\n";
     struct Row {
         std::string script;
         std::vector<std::string> extra;
@@ -137,7 +138,14 @@ TEST(Dactl, ScriptReading) {
         {"disk_num 1 check", {}, 1, "error 7 at line 1: check: no such partition, or none is selected\n"},
         {"pop unknown", {}, 1, "error 14 at line 1: pop unknown: the parameter stack is empty\n"},
         {"push_sort sort_method 4 pop stack_mark", {}, 0, ""},
-        {"label abc", {}, 1, "error 7 at line 1: label abc: no such partition, or none is selected\n"},
+        {"label abcd", {}, 1, "error 7 at line 1: label abcd: no such partition, or none is selected\n"},
+        // A label is read whole or refused: an odd letter, one outside a-p
+        // or more than 64 bytes would otherwise be dropped unseen.
+        {"label abc", {}, 2, "dactl: line 1: label abc: " + not_a_label},
+        {"label abcq", {}, 2, "dactl: line 1: label abcq: " + not_a_label},
+        {"label " + std::string(130, 'f'), {}, 2, "dactl: line 1: label " + std::string(130, 'f') + ": " + not_a_label},
+        {"label " + std::string(128, 'f'), {}, 1,
+         "error 7 at line 1: label " + std::string(128, 'f') + ": no such partition, or none is selected\n"},
         // A long token is cut; the cut part is read as the argument.
         {long_word,
          {},

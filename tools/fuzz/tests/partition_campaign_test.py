@@ -173,6 +173,10 @@ class Labels(unittest.TestCase):
                 text = partition_scripts.encode_label(label)
                 self.assertRegex(text, "^[a-p]+$")
                 self.assertEqual(partition_scripts.decode_label(text), label or b"\0")
+        # dactl refuses a label past its 64-byte buffer when it reads a
+        # script: the whole script would go unrun.
+        for label in partition_scripts.LABELS:
+            self.assertLessEqual(len(partition_scripts.encode_label(label)), 128, label)
         # (buffer, kind, text its kind's tool prints): the text ends at the
         # first zero, NTFS's at the first zero unit.
         cases = [(b"A\0B", "ext2", b"A"), (b"NEW", "vfat", b"NEW"), ("New".encode("utf-16-le"), "ntfs", b"New"),
