@@ -411,9 +411,47 @@ struct given_place {
     }
 };
 
+// An undelete mode given to an operation that had a place leaves it without
+// one until its begin follows. One that ends still waiting for it (at a
+// commit, after the script, or given up for something else selected) had
+// the mode refused: it is taken back, and the operation is what it was
+// before it, in the plan and in the commit alike. Once a begin is given,
+// the undelete there is what was asked for, and its failure stands.
+struct pending_undelete {
+    failure line;
+
+    void note(const script_command& cmd, bool placed_before, uint32_t error) {
+        if (!operation_open() || code_property_of(cmd.code).opens_operation()) line = {};
+        else if (cmd.code == api_undelete && cmd.value && placed_before && error)
+            line = {&cmd, error, explain(error)};
+        else if (get32(api_is_context_filled) == 1 || (cmd.code == api_begin && cmd.value))
+            line = {};
+    }
+    // Answers the refused line when taking back its mode placed the
+    // operation again.
+    const failure* take_back() {
+        if (!line.cmd || !operation_open() || get32(api_is_context_filled) == 1) return nullptr;
+        da_set(api_undelete, 0);
+        if (get32(api_error) != 0 || get32(api_is_context_filled) != 1) return nullptr;
+        return &line;
+    }
+};
+
 bool run_lines(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
+    pending_undelete undelete;
+    // The operation placed again once its undelete is taken back: the
+    // undelete fails its own line, and the lines that kept it open stand.
+    auto end_undelete = [&]() {
+        const failure* f = undelete.take_back();
+        if (!f) return true;
+        const failure refused_line = *f;
+        undelete = {};
+        open = {};
+        ok = g_reports.add_open(refused_line);
+        return keep_going;
+    };
     // The open operation's failure goes where it was outlasted, unless a
     // later line places the operation.
     auto set_open = [&](failure f) {
@@ -436,6 +474,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         // A recorded call that the model refused answers no serial: it was
         // taken back whole and changed nothing.
         bool taken_back = false;
+        if ((cmd.code == api_commit || selects_without_flush(cmd.code)) && !end_undelete()) return false;
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
@@ -454,6 +493,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             da_set(api_tmp, 0);
         } else {
             planned_since_commit = true;
+            const bool placed_before = operation_open() && get32(api_is_context_filled) == 1;
             const bool comparing = get32(api_consistency) != 0;
             const bool recording = get32(api_tmp) == 0 && !comparing;
             const uint64_t serial = da_set(cmd.code, cmd.value);
@@ -464,6 +504,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             // frees the label after use, unless the consistency mode only
             // compared it.
             if (cmd.label >= 0 && !comparing) p.labels[cmd.label].release();
+            undelete.note(cmd, placed_before, error);
         }
         failure now{&cmd, error, error ? explain(error) : std::string()};
         given.note(cmd, error, !taken_back && !refused_parameter(cmd, error));
@@ -533,6 +574,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         ok = report(refused.front());
         if (!keep_going) return ok;
     }
+    if (!end_undelete()) return false;
     if (open.cmd && open.error) ok = g_reports.add_open(open);
     if (want_plan && planned_since_commit) print_plan();
     return ok;

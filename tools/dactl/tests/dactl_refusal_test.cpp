@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -45,6 +46,10 @@ struct run_result {
     std::string shown;  // the "op", "part" and "free" lines
     std::vector<std::string> errors;
 };
+
+std::string without_ids(const std::string& shown) {
+    return std::regex_replace(shown, std::regex(" id=[0-9]+ "), " id=- ");
+}
 
 run_result run(const std::string& img, const std::string& script, bool commit) {
     auto got = testsupport::run_command({dactl(), "--disk", img, "--plan", "--dump", "--keep-going", "--quiet", "-"},
@@ -129,6 +134,9 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         std::string refused;   // the start of the refused line's report
         std::string failed = "";  // that of the failed operation it could not close
         bool blank = false;       // run on the disk whose last logical holds nothing
+        // The refused line placed the operation afresh: the same holders,
+        // under new identifiers.
+        bool new_ids = false;
     } const rows[] = {
         // Refused because the open operation has no place yet, and closing
         // it would lose what it was given: the operation stays open, and a
@@ -188,6 +196,14 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         // A primary partition the copy does not fit in.
         {"cur_disk 1 find_interior 2048 copy begin 400000 target 223 flush",
          "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 223: "},
+        // An undelete mode that never gets its begin: the operation ends as
+        // it was before it, after the script, at the commit or given up for
+        // something else selected.
+        {"cur_disk 1 create size 100000 undelete 1", "cur_disk 1 create size 100000", "undelete 1: ", "", false, true},
+        {"cur_disk 1 create size 100000 undelete 2 id 0", "cur_disk 1 create size 100000 id 0", "undelete 2: ", "",
+         false, true},
+        {"cur_disk 1 find_interior 2048 copy format fat16 undelete 1", "cur_disk 1 find_interior 2048 copy format fat16",
+         "undelete 1: ", "", false, true},
         // An opened context whose only parameter is refused plans nothing
         // and shows the partition as it is.
         {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
@@ -227,7 +243,10 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         EXPECT_EQ(with.status, 1);
         EXPECT_EQ(without.planned.status, 0);
         EXPECT_TRUE(without.planned.errors.empty()) << without.planned.errors[0];
-        EXPECT_EQ(with.shown, without.planned.shown);
+        if (r.new_ids)
+            EXPECT_EQ(without_ids(with.shown), without_ids(without.planned.shown));
+        else
+            EXPECT_EQ(with.shown, without.planned.shown);
         const bool planned = without.planned.shown.find("op ") != std::string::npos;
         // Nothing planned: the model shows the disk as it is.
         if (!planned) {
@@ -301,20 +320,21 @@ TEST(DactlRefusal, AnOperationWithoutAPlaceTakesParametersUntilSomethingElseIsSe
     EXPECT_GE(size, 100000u);
     EXPECT_LT(size, 101000u);
 
+    // A creation opened with no disk selected never had a place.
     for (const std::string leave : {"id 0", "cur_disk 1 id 4000"}) {
         SCOPED_TRACE(leave);
-        const std::string with = "cur_disk 1 create undelete 1 " + leave + " undelete 0 flush";
+        const std::string with = "cur_disk 0 create " + leave + " disk 1 flush";
         const run_result left = run(base, with, false);
         EXPECT_EQ(left.status, 1);
         EXPECT_EQ(left.shown.find("op "), std::string::npos) << left.shown;
-        const run_result without = run(base, "cur_disk 1 create undelete 1 " + leave + " flush", false);
+        const run_result without = run(base, "cur_disk 0 create " + leave + " flush", false);
         EXPECT_EQ(left.shown, without.shown);
     }
     // A find_interior flushes the open operation first; given up, the
     // operation holds it up no longer, and what follows is planned as in
     // the run without it.
-    const std::string after = " id 0 find_interior 62048 delete";
-    for (const std::string opened : {"", " create undelete 1"}) {
+    const std::string after = " id 0 cur_disk 1 find_interior 62048 delete";
+    for (const std::string opened : {"", " cur_disk 0 create"}) {
         SCOPED_TRACE(opened);
         const run_result r = run(base, "cur_disk 1" + opened + after, false);
         EXPECT_EQ(r.errors.size(), opened.empty() ? 0u : 1u);
