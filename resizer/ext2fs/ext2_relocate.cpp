@@ -809,10 +809,16 @@ void Ext2fsProcessor::Relocate(Ext2fsProcessor& dst) {
     // The volume is being written over: what the check read is history.
     kept_blocks.Forget();
 
-    // 11. Reserved inodes.
+    // 11. Reserved inodes. With small groups their table blocks run on into
+    // the next groups' tables: each group's share goes to its own table.
     if (buffer_bytes < 4 * ReservedInodeBlocks) Throw(msg::NotEnoughMemory);
-    dst.WriteSectors(dst.InodeTableBlock(0) * dst.block, ReservedInodeBlocks * dst.block,
-                     dst.ReservedInodeTable.data());
+    for (uint32_t o = 0; o < ReservedInodeBlocks;) {
+        const uint32_t run =
+            std::min(ReservedInodeBlocks - o, dst.InodeTableBlocks - o % dst.InodeTableBlocks);
+        dst.WriteSectors(dst.InodeTableBlock(o) * dst.block, run * dst.block,
+                         dst.ReservedInodeTable.data() + size_t(o) * block_size);
+        o += run;
+    }
     dst.ReportProgress(dst.sectors_written, dst.progress_total);
 
     // 12-13. Bitmaps, free tables, then the journal and the superblocks.

@@ -94,31 +94,41 @@ void NoFSProcessor::PatchBootRecord(std::uint8_t* sector) const {
     put_le32(sector + kHiddenAt, hidden);
 }
 
+std::uint32_t NoFSProcessor::AlikeBootBackup(FSProcessor& on, const std::vector<std::uint8_t>& boot) const {
+    // A backup that differs from the boot sector is not ours to change.
+    std::uint64_t at = 0;
+    if (backup_kind == kKindNTFS)
+        at = le64(boot.data() + kNtfsSectorCountAt);  // the copy follows the counted sectors
+    else if (backup_kind == kKindFAT32)
+        at = kFat32BackupSector;
+    if (at == 0 || at >= fs_size) return 0;
+    std::vector<std::uint8_t> backup(boot.size());
+    on.ReadSectors(std::uint32_t(at), 1, backup.data());
+    return backup == boot ? std::uint32_t(at) : 0;
+}
+
 void NoFSProcessor::PatchBootSector() {
     if (!patch_boot) return;
     std::vector<std::uint8_t> sector(sector_size);
     ReadSectors(0, 1, sector.data());
-    // A backup that differs from the boot sector is not ours to change.
-    std::uint64_t boot_backup = 0;
-    if (backup_kind == kKindNTFS)
-        boot_backup = le64(sector.data() + kNtfsSectorCountAt);  // the copy follows the counted sectors
-    else if (backup_kind == kKindFAT32)
-        boot_backup = kFat32BackupSector;
-    bool backup_matches = false;
-    if (boot_backup != 0 && boot_backup < fs_size) {
-        std::vector<std::uint8_t> backup(sector_size);
-        ReadSectors(std::uint32_t(boot_backup), 1, backup.data());
-        backup_matches = backup == sector;
-    }
+    const std::uint32_t backup = AlikeBootBackup(*this, sector);
     PatchBootRecord(sector.data());
     WriteSectors(0, 1, sector.data());
-    if (backup_matches) WriteSectors(std::uint32_t(boot_backup), 1, sector.data());
+    if (backup != 0) WriteSectors(backup, 1, sector.data());
 }
 
 void NoFSProcessor::Copy(FSProcessor& source) {
     if (source.drive == drive && source.start == start) {
         PatchBootSector();  // the data is already in place
     } else {
+        // The boot sector's copy goes over as it is: where it equalled the
+        // boot sector, it takes the patched one too.
+        std::vector<std::uint8_t> boot(source.sector_size);
+        std::uint32_t backup = 0;
+        if (patch_boot) {
+            source.ReadSectors(0, 1, boot.data());
+            backup = AlikeBootBackup(source, boot);
+        }
         const std::uint32_t chunk = ChunkSectors(std::max(sector_size, source.sector_size));
         progress_total = fs_size;
         progress(0, progress_total);
@@ -127,6 +137,10 @@ void NoFSProcessor::Copy(FSProcessor& source) {
             CopyBackwards(source, chunk);  // the destination overlaps the source from behind
         else
             CopyForwards(source, chunk);
+        if (backup != 0) {
+            PatchBootRecord(boot.data());
+            WriteSectors(backup, 1, boot.data());
+        }
     }
     FollowBootCopies(source);
 }

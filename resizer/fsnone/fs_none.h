@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "resizer/generic/fs.h"
 
@@ -39,6 +40,9 @@ public:
     std::uint8_t backup_kind = kKindNone;
 
 private:
+    // Where the volume keeps the copy of `boot`, its boot sector as read
+    // from `on`, when that copy still equals it; else 0.
+    std::uint32_t AlikeBootBackup(FSProcessor& on, const std::vector<std::uint8_t>& boot) const;
     void CopyBackwards(FSProcessor& source, std::uint32_t chunk);
     void CopyForwards(FSProcessor& source, std::uint32_t chunk);
     void FollowBootCopies(const FSProcessor& source);

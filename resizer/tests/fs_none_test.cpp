@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -362,12 +363,13 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
     }
 }
 
-// A volume taken over where it lies (a lost partition restored): the boot
-// sector gets the disk's geometry and its start, and the file system's copy
-// of it (NTFS after its last sector, FAT32 at sector 6) gets the same while
-// the two were alike, so that the checkers find them equal. A copy that
-// already differed is left as it was.
-TEST_F(RawEngine, InPlaceTakeOverPatchesTheBootSectorCopy) {
+// A volume taken over where it lies (a lost partition restored) or copied
+// raw to a new place, over itself or apart: the boot sector gets the disk's
+// geometry and its start, and the file system's copy of it (NTFS after its
+// last sector, FAT32 at sector 6) gets the same while the two were alike, so
+// that the checkers find them equal. A copy that already differed is left as
+// it was.
+TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
     const std::string ntfs = dir.file("n.img"), fat = dir.file("f.img");
     if (testsupport::run_command(
             {"sh", "-c",
@@ -381,24 +383,30 @@ TEST_F(RawEngine, InPlaceTakeOverPatchesTheBootSectorCopy) {
         int fs;
         std::uint32_t sectors, copy;  // the volume's sectors and where its boot copy lies
         bool copy_alike;
+        std::uint32_t to;  // where the copy goes
     } rows[] = {
-        {"ntfs", ntfs, 4, 20000, 19999, true},
-        {"ntfs, copy differs", ntfs, 4, 20000, 19999, false},
-        {"fat32", fat, 6, 80000, 6, true},
-        {"fat32, copy differs", fat, 6, 80000, 6, false},
+        {"ntfs", ntfs, 4, 20000, 19999, true, 2048},
+        {"ntfs, copy differs", ntfs, 4, 20000, 19999, false, 2048},
+        {"fat32", fat, 6, 80000, 6, true, 2048},
+        {"fat32, copy differs", fat, 6, 80000, 6, false, 2048},
+        {"ntfs copied apart", ntfs, 4, 20000, 19999, true, 30000},
+        {"ntfs copied apart, copy differs", ntfs, 4, 20000, 19999, false, 30000},
+        {"ntfs moved up over itself", ntfs, 4, 20000, 19999, true, 3000},
+        {"fat32 copied apart", fat, 6, 80000, 6, true, 90000},
     };
-    constexpr std::uint32_t start = 2048;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
+        constexpr std::uint32_t from = 2048;
+        const std::uint32_t start = r.to;
         auto volume = Bytes(r.volume);
         ASSERT_EQ(volume.size(), std::size_t{r.sectors} * 512);
         if (!r.copy_alike) volume[std::size_t{r.copy} * 512 + 3] ^= 0x20;  // the OEM name
-        auto image = image_disk::create(dir.file("disk.img"), start + r.sectors);
+        auto image = image_disk::create(dir.file("disk.img"), std::max(from, start) + r.sectors);
         image->geometry.head = 254;
         image->geometry.sector = 63;
         std::uint32_t done = 0;
-        ASSERT_TRUE(image->transfer(disk_write, start, volume.data(), r.sectors, done));
-        PartitionDescriptor src = Region(image.get(), start, r.sectors);
+        ASSERT_TRUE(image->transfer(disk_write, from, volume.data(), r.sectors, done));
+        PartitionDescriptor src = Region(image.get(), from, r.sectors);
         src.fs = r.fs;
         PartitionDescriptor out = Region(image.get(), start, r.sectors);
         FormatParameters p;

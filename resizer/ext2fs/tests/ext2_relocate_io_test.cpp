@@ -97,6 +97,22 @@ sync; free=$(df -k --output=avail . | tail -1); head -c $(( (free - 500) * 1024 
     ASSERT_EQ(r.status, 0) << r.out;
 }
 
+// The images of a copy in a directory of their own: the original, a volume
+// of 1 KiB blocks holding two files and a directory written by debugfs, in
+// an image of `image_bytes`; the work image and the other disk are the
+// test's to make.
+struct SmallTree {
+    testsupport::temp_dir dir;
+    const std::string original = dir.file("volume.img"), image = dir.file("work.img"),
+                      other = dir.file("other.img");
+    SmallTree(uint64_t volume_bytes, uint64_t image_bytes) {
+        register_ext2_kinds();
+        make_volume(original, volume_bytes, "-t ext2 " + plain_options(1024));
+        debugfs_write(original, {"write /etc/services services", "mkdir d", "write /etc/passwd d/passwd"});
+        EXPECT_EQ(shell("truncate -s " + std::to_string(image_bytes) + " " + quote(original)).status, 0);
+    }
+};
+
 }  // namespace
 
 // A full volume moved up by half a megabyte: the new inode tables cover more
@@ -478,13 +494,8 @@ TEST(Ext2RelocateIo, ConversionsOfTheJournal) {
 }
 
 TEST(Ext2RelocateIo, CancelsAndRefusals) {
-    register_ext2_kinds();
-    testsupport::temp_dir dir;
-    const std::string original = dir.file("volume.img"), image = dir.file("work.img"),
-                      other = dir.file("other.img");
-    make_volume(original, 64 * kMiB, "-t ext2 " + plain_options(1024));
-    debugfs_write(original, {"write /etc/services services", "mkdir d", "write /etc/passwd d/passwd"});
-    ASSERT_EQ(shell("truncate -s 100M " + quote(original)).status, 0);
+    const SmallTree t(64 * kMiB, 100 * kMiB);
+    const std::string &original = t.original, &image = t.image, &other = t.other;
     struct Row {
         const char* what;
         bool same_disk;
@@ -521,7 +532,7 @@ TEST(Ext2RelocateIo, CancelsAndRefusals) {
             EXPECT_EQ(changed, 0);
         } else {
             EXPECT_EQ(e2fsck_verdict(extract(image, uint64_t(r.begin) * 512, uint64_t(out.fs_size) * 512,
-                                             dir.file("result.img"))),
+                                             t.dir.file("result.img"))),
                       "");
         }
     }
@@ -688,5 +699,41 @@ TEST(Ext2RelocateIo, DirectoryAndIndirectBlocksComeFromTheCheck) {
         ASSERT_EQ(results.size(), 3u);
         EXPECT_EQ(results[0], results[2]);
         EXPECT_EQ(results[1], results[2]);
+    }
+}
+
+// A layout of so few inodes a group that the reserved inodes, and the first
+// ones after them, lie in more than one group's inode table.
+TEST(Ext2RelocateIo, ReservedInodesRunningIntoTheNextGroupsKeepTheTree) {
+    const SmallTree t(22 * kMiB, 24 * kMiB);
+    ASSERT_EQ(shell("truncate -s 24M " + quote(t.other)).status, 0);
+    struct Row {
+        const char* what;
+        bool other_disk;
+        uint32_t size;
+    } rows[] = {
+        {"grow in place", false, 45328},
+        {"shrink in place", false, 40000},
+        {"copy to another disk", true, 45056},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(shell("cp --sparse=always " + quote(t.original) + " " + quote(t.image)).status, 0);
+        auto disk = testsupport::image_disk::open(t.image, 512, false);
+        auto disk2 = testsupport::image_disk::open(t.other, 512, false);
+        PartitionDescriptor source = range(disk.get(), 0, 45056, kKindExt2);
+        PartitionDescriptor out = range(r.other_disk ? disk2.get() : disk.get(), 0, r.size);
+        FormatParameters params{};
+        params.kind = kKindExt2;
+        params.inode_bytes = 0xFFFFFFFF;  // as few inodes as the used ones need
+        const EngineMessage* m = CopyPartition(&out, &source, &params, nullptr);
+        ASSERT_EQ(m, nullptr) << m->text;
+        const std::string result = extract(r.other_disk ? t.other : t.image, 0, uint64_t(out.fs_size) * 512,
+                                           t.dir.file("result.img"));
+        EXPECT_LT(number(dumpe2fs(result), "Inodes per group"), 11u) << "the layout this test is about";
+        EXPECT_EQ(e2fsck_verdict(result), "");
+        for (const auto& [file, from] : {std::pair{"services", "/etc/services"}, {"d/passwd", "/etc/passwd"}})
+            EXPECT_TRUE(debugfs(result, std::string("cat ") + file) == shell(std::string("cat ") + from).out)
+                << file << " differs";
     }
 }
