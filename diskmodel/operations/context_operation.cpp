@@ -959,7 +959,11 @@ void context_set_target(OperationContext& c, holder* h) {
     o.saved_active = o.active;
     o.saved_index = o.index;
     holder* current = c.selection.current_holder;
-    if ((!current && !o.source) || h == current || h == c.locked_holder || h == o.source) {
+    // A run makes a new partition only when it performs its operation: where
+    // the plan had that partition selected, the run has none, and the
+    // operation's place stands for it.
+    const bool unmade_selected = c.execute && !current && !c.context_holder && o.filled && o.target_disk;
+    if ((!current && !o.source && !unmade_selected) || h == current || h == c.locked_holder || h == o.source) {
         o.target_disk = nullptr;
         return;
     }

@@ -19,6 +19,7 @@
 #include "diskmodel/tables/mbr_sector.h"
 #include "diskmodel/api/operation_context.h"
 #include "diskmodel/operations/partition_commands.h"
+#include "diskmodel/operations/pending_writes.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/tables/partition_trees.h"
 #include "diskmodel/api/pending_operations.h"
@@ -288,6 +289,7 @@ void context_clear_disk(OperationContext& c, uint32_t passes, bool quiet) {
     if (table_holder* root = d->root_table()) root->refresh();
     rebuild_free_area_copies();
     const uint32_t last = d->last_sector;
+    if (passes != 0 && !c.tmp) pending_writes_note_sectors(d, 0, uint64_t(last) + 1);
     if (c.execute) {
         if (!quiet) operation_notice(api_clear_disk);
         rewrite_mbr(*d);

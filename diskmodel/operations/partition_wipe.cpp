@@ -11,6 +11,7 @@
 #include "diskmodel/operations/partition_edit.h"
 #include "diskmodel/tables/partition_record.h"
 #include "diskmodel/api/pending_operations.h"
+#include "diskmodel/operations/pending_writes.h"
 #include "diskmodel/operations/sector_wipe.h"
 #include "resizer/generic/iface.h"
 
@@ -54,6 +55,7 @@ void partition_wipe(OperationContext& c, uint32_t passes) {
         return;
     }
     h->lock_volume(2);
+    if (!c.tmp) pending_writes_note_sectors(h->disk, h->start, h->size);
     if (c.replay_mode) queue_operation(api_wipe, std::make_unique<HolderSnapshot>(*h), nullptr, 0, passes);
     PartitionRecord* r = h->is_partition() ? holder_descriptor(h) : nullptr;
     bool whole = true;

@@ -31,6 +31,8 @@ void pending_writes_note(const OperationContext& c) {
     if (o.kind == context_kind_context) note(o.edited_disk, o.edited_data_begin, o.edited_data_size);
 }
 
+void pending_writes_note_sectors(const stddisk* disk, uint32_t begin, uint64_t count) { note(disk, begin, count); }
+
 bool pending_writes_reach(const stddisk* disk, uint32_t begin, uint64_t count) {
     const uint64_t end = uint64_t(begin) + count;
     for (const written_range& r : ranges())

@@ -13,6 +13,8 @@ struct stddisk;
 // Notes the sectors of the operation the context is closing: its new range,
 // and for a move, resize or conversion the range it came from.
 void pending_writes_note(const OperationContext& c);
+// Notes count sectors from begin that a planned wipe overwrites.
+void pending_writes_note_sectors(const stddisk* disk, uint32_t begin, uint64_t count);
 // Whether a planned write reaches any of the count sectors from begin.
 bool pending_writes_reach(const stddisk* disk, uint32_t begin, uint64_t count);
 // The model is rebuilt from its baselines, or committed: nothing is pending.

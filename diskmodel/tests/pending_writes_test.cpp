@@ -85,6 +85,32 @@ TEST(PendingWrites, NothingIsPlannedFromSectorsAPlannedOperationWrites) {
     }
 }
 
+// A wipe overwrites what an undelete would find: one planned before it,
+// of the whole disk or of the partition, leaves nothing to restore there.
+TEST(PendingWrites, NothingIsUndeletedWhereAPlannedWipeWrites) {
+    const std::vector<call> undelete = {{api_create, 0}, {api_undelete, 1}, {api_primary, 1}, {api_begin, 2048}};
+    struct row {
+        const char* name;
+        std::vector<call> wipe;
+    } const rows[] = {
+        {"the disk wiped", {{api_disk_num, 1}, {api_clear_disk, 1}, {api_disk_num, 1}}},
+        {"the partition wiped, then deleted",
+         {{api_disk_num, 1}, {api_find_interior, 2048}, {api_wipe, 1}, {api_delete, 0}, {api_disk_num, 1}}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fat_rig rig;
+        for (const call& k : r.wipe) da_set(k.code, k.value);
+        EXPECT_EQ(get(api_error), 0u);
+        for (const call& k : undelete) da_set(k.code, k.value);
+        EXPECT_EQ(get(api_error), uint32_t(api_pending_write));
+        da_commit();
+        EXPECT_EQ(get(api_error), 0u);
+        for (const tables_test::dumped_partition& p : tables_test::sfdisk_dump(rig.images[0]).parts)
+            EXPECT_NE(p.start, 2048u);
+    }
+}
+
 // The model rebuilt from its baselines (an undo) has nothing planned: the
 // undelete the resize refused is planned again.
 TEST(PendingWrites, AnUndoneOperationWritesNothing) {

@@ -251,6 +251,13 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 create primary 1 index 0 primary 1 flush", {}},
         {"a creation given one entry, then another", near_start, "cur_disk 1 create primary 1 index 0 index 3 flush",
          {}},
+        // The partition a creation takes the place of goes before it, in
+        // the run as in the view, whichever kind either of them is.
+        {"a creation taking a primary partition's place as a logical one", "start=63,size=21105,type=6\n",
+         "cur_disk 1 create target 219 primary 0", {}},
+        {"a creation taking a logical partition's place",
+         "start=63,size=46305,type=6\nstart=48384,size=22176,type=5\nstart=48447,size=22113,type=1\n",
+         "cur_disk 1 create target 221 flush", {}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);
