@@ -128,8 +128,9 @@ TEST_F(FsctlTest, RawMovesInsideOneImage) {
     }
 }
 
-// A FAT volume moved raw from sector 0 to 4096: its boot sector gets the
-// disk's geometry and its new hidden-sector count, and nothing else changes.
+// A FAT volume moved raw from sector 0 to 4096: its boot sector (and
+// FAT32's copy of it) gets the disk's geometry and its new hidden-sector
+// count, and nothing else changes.
 TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
     const struct {
         const char* fat;
@@ -172,7 +173,10 @@ TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
             for (std::size_t i = page; i < page + n; ++i)
                 if (moved[i] != original[i]) differing.push_back(i);
         }
-        for (std::size_t i : differing) EXPECT_TRUE(i >= 24 && i < 32) << "byte " << i;
+        // FAT32's copy of the boot sector (sector 6) takes the same fields.
+        const bool fat32 = std::string(row.fat) == "32" && row.hidden;
+        for (std::size_t i : differing)
+            EXPECT_TRUE((i >= 24 && i < 32) || (fat32 && i >= 6 * 512 + 24 && i < 6 * 512 + 32)) << "byte " << i;
         auto fsck = run_command({"fsck.fat", "-vn", cut});
         if (!row.hidden) {
             EXPECT_TRUE(differing.empty());
@@ -180,9 +184,7 @@ TEST_F(FsctlTest, RawMoveOfAFatVolumeKeepsItsBootSectorRight) {
         }
         EXPECT_TRUE(Has(fsck.out, "63 sectors/track, 16 heads")) << fsck.out;
         EXPECT_TRUE(Has(fsck.out, row.hidden)) << fsck.out;
-        if (std::string(row.fat) == "16") {
-            EXPECT_EQ(fsck.status, 0) << fsck.out;
-        }
+        EXPECT_EQ(fsck.status, 0) << fsck.out;
     }
 }
 
