@@ -1191,7 +1191,9 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // an undelete, which has a place only once its begin is given: the
         // mode itself, and a disk selected for it, which starts its place
         // afresh on that disk, are no refusal to take back.
-        const bool awaits_begin = code == api_undelete || (o.undelete && !o.begin);
+        // An undelete whose begin is given already (a context's own, or one
+        // given before the mode) awaits nothing: its failure is a refusal.
+        const bool awaits_begin = (code == api_undelete || o.undelete) && !o.begin;
         if (!kept.placed || awaits_begin) {
             c.error_kept = 1;
             // Without a place it is neither listed nor written, so the

@@ -204,6 +204,12 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          false, true},
         {"cur_disk 1 find_interior 2048 copy format fat16 undelete 1", "cur_disk 1 find_interior 2048 copy format fat16",
          "undelete 1: ", "", false, true},
+        // An undelete given where its begin is known already (a context's
+        // own, or one given before it) awaits nothing: it is refused.
+        {"cur_disk 1 find_interior 62048 context undelete 1 flush", "cur_disk 1 find_interior 62048 context flush",
+         "undelete 1: "},
+        {"cur_disk 1 find_interior 237568 context begin 250000 undelete 1 flush",
+         "cur_disk 1 find_interior 237568 context begin 250000 flush", "undelete 1: "},
         // An opened context whose only parameter is refused plans nothing
         // and shows the partition as it is.
         {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
