@@ -1194,6 +1194,12 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // An undelete whose begin is given already (a context's own, or one
         // given before the mode) awaits nothing: its failure is a refusal.
         const bool awaits_begin = (code == api_undelete || o.undelete) && !o.begin;
+        // A begin where the undelete that awaits it cannot be placed is
+        // refused: the undelete awaits another, as if it had not been given.
+        if (code == api_begin && o.undelete && !kept.placed && !kept.begin) {
+            if (c.tmp || c.replay_mode || c.execute) o.begin = kept.begin;
+            return;
+        }
         if (!kept.placed || awaits_begin) {
             c.error_kept = 1;
             // Without a place it is neither listed nor written, so the

@@ -415,8 +415,9 @@ struct given_place {
 // one until its begin follows. One that ends still waiting for it (at a
 // commit, after the script, or given up for something else selected) had
 // the mode refused: it is taken back, and the operation is what it was
-// before it, in the plan and in the commit alike. Once a begin is given,
-// the undelete there is what was asked for, and its failure stands.
+// before it, in the plan and in the commit alike. Once a begin is taken,
+// the undelete there is what was asked for, and its failure stands; a begin
+// refused leaves the mode waiting.
 struct pending_undelete {
     failure line;
 
@@ -424,7 +425,7 @@ struct pending_undelete {
         if (!operation_open() || code_property_of(cmd.code).opens_operation()) line = {};
         else if (cmd.code == api_undelete && cmd.value && placed_before && error)
             line = {&cmd, error, explain(error)};
-        else if (get32(api_is_context_filled) == 1 || (cmd.code == api_begin && cmd.value))
+        else if (get32(api_is_context_filled) == 1 || (cmd.code == api_begin && cmd.value && !error))
             line = {};
     }
     // Answers the refused line when taking back its mode placed the

@@ -204,6 +204,11 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          false, true},
         {"cur_disk 1 find_interior 2048 copy format fat16 undelete 1", "cur_disk 1 find_interior 2048 copy format fat16",
          "undelete 1: ", "", false, true},
+        // A begin where no undelete can be placed leaves the mode waiting
+        // for another: it ends as one never given a begin, both lines
+        // refused.
+        {"cur_disk 1 create size 100000 undelete 1 begin 2048", "cur_disk 1 create size 100000", "undelete 1: ",
+         "begin 2048: ", false, true},
         // An undelete given where its begin is known already (a context's
         // own, or one given before it) awaits nothing: it is refused.
         {"cur_disk 1 find_interior 62048 context undelete 1 flush", "cur_disk 1 find_interior 62048 context flush",
