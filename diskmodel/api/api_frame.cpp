@@ -41,14 +41,17 @@ void forget_model_state(OperationContext& c) {
 }
 
 // An operation that never had a place stays selected until a call selects
-// something else (for one with no holder yet, anything but its own id).
-// Left, it is given up: it was neither shown nor planned, and what follows
-// is as if it had never been opened.
+// something else: another holder (for one with no holder yet, anything but
+// its own id), or a disk. Left, it is given up: it was neither shown nor
+// planned, and what follows is as if it had never been opened. Kept open,
+// it would refuse every later line that flushes it.
 void note_left_operation(OperationContext& c, const api_call& call) {
-    if (!c.context_open || c.tmp || c.last_error || !code_selects_holder(call.code)) return;
+    const bool disk = code_selects_disk(call.code);
+    if (!c.context_open || c.tmp || c.last_error || !(disk || code_selects_holder(call.code))) return;
     if (c.op.filled && c.op.target_disk) return;
-    const bool left = c.context_holder ? c.selection.current_holder != c.context_holder
-                                       : !(call.code == api_id && call.value == context_holder_id);
+    const bool left = disk                ? true
+                      : c.context_holder ? c.selection.current_holder != c.context_holder
+                                         : !(call.code == api_id && call.value == context_holder_id);
     if (!left) return;
     c.op.before.reset();
     context_let_go(c);

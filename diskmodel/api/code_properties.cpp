@@ -272,3 +272,5 @@ bool code_selects_holder(uint32_t code) {
     default: return false;
     }
 }
+
+bool code_selects_disk(uint32_t code) { return code == api_cur_disk || code == api_disk_num; }

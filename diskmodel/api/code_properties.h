@@ -58,6 +58,8 @@ code_property code_property_of(uint32_t code);
 // Whether a da_set call of the code selects a holder (or none) in place of
 // the one selected.
 bool code_selects_holder(uint32_t code);
+// Whether it selects a disk in place of the one selected.
+bool code_selects_disk(uint32_t code);
 
 // Every named code in ascending order, then a row with code 0 and flags 0
 // that ends the table (the row of code 0 itself comes first).

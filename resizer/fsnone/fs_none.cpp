@@ -107,6 +107,18 @@ std::uint32_t NoFSProcessor::AlikeBootBackup(FSProcessor& on, const std::vector<
     return backup == boot ? std::uint32_t(at) : 0;
 }
 
+void NoFSProcessor::WriteNtfsEndCopy(const std::uint8_t* boot) {
+    if (backup_kind != kKindNTFS || partition_size == 0 || partition_size - 1 < fs_size) return;
+    // The one sector past the volume's bound that is written.
+    struct bound_restore {
+        std::uint32_t& bound;
+        std::uint32_t kept;
+        ~bound_restore() { bound = kept; }
+    } restore{fs_size, fs_size};
+    fs_size = partition_size;
+    WriteSectors(partition_size - 1, 1, boot);
+}
+
 void NoFSProcessor::PatchBootSector() {
     if (!patch_boot) return;
     std::vector<std::uint8_t> sector(sector_size);
@@ -114,7 +126,9 @@ void NoFSProcessor::PatchBootSector() {
     const std::uint32_t backup = AlikeBootBackup(*this, sector);
     PatchBootRecord(sector.data());
     WriteSectors(0, 1, sector.data());
-    if (backup != 0) WriteSectors(backup, 1, sector.data());
+    if (backup == 0) return;
+    WriteSectors(backup, 1, sector.data());
+    WriteNtfsEndCopy(sector.data());
 }
 
 void NoFSProcessor::Copy(FSProcessor& source) {
@@ -140,6 +154,7 @@ void NoFSProcessor::Copy(FSProcessor& source) {
         if (backup != 0) {
             PatchBootRecord(boot.data());
             WriteSectors(backup, 1, boot.data());
+            WriteNtfsEndCopy(boot.data());
         }
     }
     FollowBootCopies(source);

@@ -43,6 +43,10 @@ private:
     // Where the volume keeps the copy of `boot`, its boot sector as read
     // from `on`, when that copy still equals it; else 0.
     std::uint32_t AlikeBootBackup(FSProcessor& on, const std::vector<std::uint8_t>& boot) const;
+    // NTFS: `boot` also into the partition's last sector, when that lies past
+    // the volume's sectors (a volume in a larger partition): its checker
+    // looks for the boot sector's copy there.
+    void WriteNtfsEndCopy(const std::uint8_t* boot);
     void CopyBackwards(FSProcessor& source, std::uint32_t chunk);
     void CopyForwards(FSProcessor& source, std::uint32_t chunk);
     void FollowBootCopies(const FSProcessor& source);

@@ -367,8 +367,9 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
 // raw to a new place, over itself or apart: the boot sector gets the disk's
 // geometry and its start, and the file system's copy of it (NTFS after its
 // last sector, FAT32 at sector 6) gets the same while the two were alike, so
-// that the checkers find them equal. A copy that already differed is left as
-// it was.
+// that the checkers find them equal; an NTFS volume copied into a larger
+// range gets it in the range's last sector too, where its checker looks for
+// it. A copy that already differed is left as it was.
 TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
     const std::string ntfs = dir.file("n.img"), fat = dir.file("f.img");
     if (testsupport::run_command(
@@ -383,7 +384,8 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         int fs;
         std::uint32_t sectors, copy;  // the volume's sectors and where its boot copy lies
         bool copy_alike;
-        std::uint32_t to;  // where the copy goes
+        std::uint32_t to;         // where the copy goes
+        std::uint32_t range = 0;  // the sectors it goes into, when more than the volume's
     } rows[] = {
         {"ntfs", ntfs, 4, 20000, 19999, true, 2048},
         {"ntfs, copy differs", ntfs, 4, 20000, 19999, false, 2048},
@@ -393,6 +395,9 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         {"ntfs copied apart, copy differs", ntfs, 4, 20000, 19999, false, 30000},
         {"ntfs moved up over itself", ntfs, 4, 20000, 19999, true, 3000},
         {"fat32 copied apart", fat, 6, 80000, 6, true, 90000},
+        {"ntfs copied apart into a larger range", ntfs, 4, 20000, 19999, true, 30000, 20561},
+        {"ntfs copied apart into a larger range, copy differs", ntfs, 4, 20000, 19999, false, 30000, 20561},
+        {"ntfs moved up over itself into a larger range", ntfs, 4, 20000, 19999, true, 3000, 20561},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -401,20 +406,26 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         auto volume = Bytes(r.volume);
         ASSERT_EQ(volume.size(), std::size_t{r.sectors} * 512);
         if (!r.copy_alike) volume[std::size_t{r.copy} * 512 + 3] ^= 0x20;  // the OEM name
-        auto image = image_disk::create(dir.file("disk.img"), std::max(from, start) + r.sectors);
+        const std::uint32_t range = std::max(r.range, r.sectors);
+        auto image = image_disk::create(dir.file("disk.img"), std::max(from, start) + range);
         image->geometry.head = 254;
         image->geometry.sector = 63;
         std::uint32_t done = 0;
         ASSERT_TRUE(image->transfer(disk_write, from, volume.data(), r.sectors, done));
         PartitionDescriptor src = Region(image.get(), from, r.sectors);
         src.fs = r.fs;
-        PartitionDescriptor out = Region(image.get(), start, r.sectors);
+        PartitionDescriptor out = Region(image.get(), start, range);
         FormatParameters p;
         p.hidden_base = 0;
         ASSERT_EQ(CopyPartition(&out, &src, &p, &changed), nullptr);
-        std::vector<std::uint8_t> primary(512), copy(512);
+        std::vector<std::uint8_t> primary(512), copy(512), last(512);
         ASSERT_TRUE(image->transfer(disk_read, start, primary.data(), 1, done));
         ASSERT_TRUE(image->transfer(disk_read, start + r.copy, copy.data(), 1, done));
+        ASSERT_TRUE(image->transfer(disk_read, start + range - 1, last.data(), 1, done));
+        // Past the volume nothing else is written.
+        if (range > r.sectors) {
+            EXPECT_EQ(last, r.copy_alike ? primary : std::vector<std::uint8_t>(512));
+        }
         EXPECT_EQ(le32(&primary[28]), start);
         EXPECT_EQ(le16(&primary[26]), 255);
         if (r.copy_alike) {
@@ -425,8 +436,8 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         }
         const std::string cut = dir.file("cut.img");
         ASSERT_EQ(testsupport::run_command({"dd", "if=" + image->path(), "of=" + cut, "bs=64K",
-                                            "iflag=skip_bytes", "skip=" + std::to_string(start * 512ull),
-                                            "status=none"})
+                                            "iflag=skip_bytes,count_bytes", "skip=" + std::to_string(start * 512ull),
+                                            "count=" + std::to_string(range * 512ull), "status=none"})
                       .status,
                   0);
         auto check = testsupport::run_command(

@@ -289,10 +289,11 @@ bool operation_open() {
 }
 bool operation_open_here() { return da_get(api_is_context) == 1; }
 
-// A code that selects a holder without flushing the open operation first:
-// an operation that never had a place is given up when one leaves it.
+// A code that selects a holder or a disk without flushing the open
+// operation first: an operation that never had a place is given up when
+// one leaves it.
 bool selects_without_flush(uint32_t code) {
-    return code_selects_holder(code) && code != api_find_interior;
+    return code_selects_disk(code) || (code_selects_holder(code) && code != api_find_interior);
 }
 
 // The failures of the lines, printed in the order they are judged, but

@@ -209,6 +209,15 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         // refused.
         {"cur_disk 1 create size 100000 undelete 1 begin 2048", "cur_disk 1 create size 100000", "undelete 1: ",
          "begin 2048: ", false, true},
+        // A disk selected gives up an operation that never had a place, as
+        // another partition selected does: one opened with no disk
+        // selected, and one whose undelete mode waited for its begin.
+        {"find_interior 1 create cur_disk 1 find_interior 62048 hidden 1", "cur_disk 1 find_interior 62048 hidden 1",
+         "create: ", "find_interior 1: "},
+        {"create disk_num 1 find_interior 62048 hidden 1", "disk_num 1 find_interior 62048 hidden 1", "create: "},
+        {"cur_disk 1 create size 100000 undelete 1 begin 2048 cur_disk 1 find_interior 62048 hidden 1",
+         "cur_disk 1 create size 100000 cur_disk 1 find_interior 62048 hidden 1", "undelete 1: ", "begin 2048: ",
+         false, true},
         // An undelete given where its begin is known already (a context's
         // own, or one given before it) awaits nothing: it is refused.
         {"cur_disk 1 find_interior 62048 context undelete 1 flush", "cur_disk 1 find_interior 62048 context flush",
