@@ -365,17 +365,6 @@ uint32_t g_unit_bytes = 512;
 void begin_commit();
 void end_commit();
 
-// Gives the refused parameters of the open operation again, in their order;
-// keeps those the model still refuses.
-void retry_refused(std::vector<failure>& refused) {
-    std::vector<failure> still;
-    for (failure& f : refused) {
-        da_set(f.cmd->code, f.cmd->value);
-        if (get32(api_error) != 0) still.push_back(std::move(f));
-    }
-    refused = std::move(still);
-}
-
 // The begin and the entry given to the open operation: `disk` starts its
 // place afresh and drops both, which the user hears of.
 struct given_place {
@@ -415,44 +404,125 @@ struct given_place {
 // An undelete mode given to an operation that had a place leaves it without
 // one until its begin follows. One that ends still waiting for it (at a
 // commit, after the script, or given up for something else selected) had
-// the mode refused: it is taken back, and the operation is what it was
-// before it, in the plan and in the commit alike. Once a begin is taken,
-// the undelete there is what was asked for, and its failure stands; a begin
-// refused leaves the mode waiting.
-struct pending_undelete {
-    failure line;
+// the mode refused: the lines since it are run again without it, so the
+// operation, and all that followed, is what the script without that line
+// gives, in the plan and in the commit alike; what those lines took only
+// because the operation had no place (a parameter, a flush refused) is
+// judged afresh. The undelete line is reported refused. Once a begin is
+// taken, the undelete there is what was asked for, and its failure stands;
+// a begin refused leaves the mode waiting.
+struct dactl_state {
+    size_t reports = 0;
+    size_t open_at = report_queue::none;
+    failure open;
+    std::vector<failure> refused;
+    given_place given;
+    bool planned_since_commit = false;
+    bool ok = true;
+};
 
-    void note(const script_command& cmd, bool placed_before, uint32_t error) {
-        if (!operation_open() || code_property_of(cmd.code).opens_operation()) line = {};
-        else if (cmd.code == api_undelete && cmd.value && placed_before && error)
+struct pending_undelete {
+    static constexpr size_t none = size_t(-1);
+    size_t at = none;  // the waiting undelete's command
+    failure line;
+    // What the run had before it, and the model's operation mark before it.
+    dactl_state before;
+    bool marked = false;
+    // Copies of the labels handed over since, for the lines run again.
+    std::vector<std::pair<int, std::vector<uint8_t>>> labels;
+
+    // Before a command: an undelete given to an operation that has a place
+    // may leave it waiting; the model marks where it stood.
+    void prepare(const script_command& cmd, size_t index, bool placed_before, bool recording,
+                 const dactl_state& state) {
+        if (at != none || cmd.code != api_undelete || !cmd.value || !placed_before || !recording) return;
+        marked = da_set(api_op_mark, 0) != 0 && get32(api_error) == 0;
+        before = state;
+        at = index;
+        labels.clear();
+    }
+    void keep_label(const script_program& p, const script_command& cmd) {
+        if (at == none || !line.cmd || cmd.label < 0 || !p.labels[size_t(cmd.label)]) return;
+        const uint8_t* buffer = p.labels[size_t(cmd.label)].get();
+        labels.emplace_back(cmd.label, std::vector<uint8_t>(buffer, buffer + label_buffer_size));
+    }
+    void note(const script_command& cmd, bool placed_before, uint32_t error, bool taken_back) {
+        if (!operation_open() || (code_property_of(cmd.code).opens_operation() && !taken_back))
+            clear();
+        else if (cmd.code == api_undelete && cmd.value && placed_before && error && marked && at != none &&
+                 !line.cmd)
             line = {&cmd, error, explain(error)};
         else if (get32(api_is_context_filled) == 1 || (cmd.code == api_begin && cmd.value && !error))
-            line = {};
+            clear();
+        if (!line.cmd && cmd.code == api_undelete) clear();
     }
-    // Answers the refused line when taking back its mode placed the
-    // operation again.
-    const failure* take_back() {
-        if (!line.cmd || !operation_open() || get32(api_is_context_filled) == 1) return nullptr;
-        da_set(api_undelete, 0);
-        if (get32(api_error) != 0 || get32(api_is_context_filled) != 1) return nullptr;
-        return &line;
+    void clear() { *this = {}; }
+    // Whether the operation ends still waiting for the begin.
+    bool waiting() const {
+        return line.cmd && operation_open() && get32(api_is_context_filled) != 1;
+    }
+    // Takes the model back to the mark, the labels since it back to the
+    // script; answers the command to go on after (the undelete's own is
+    // left out).
+    size_t rewind(script_program& p) {
+        da_undo_redo(false, false, 0);
+        da_discard_undone();
+        for (auto& [index, bytes] : labels) {
+            auto buffer = std::make_unique<uint8_t[]>(label_buffer_size);
+            std::memcpy(buffer.get(), bytes.data(), label_buffer_size);
+            p.labels[size_t(index)] = std::move(buffer);
+            for (script_command& c : p.commands)
+                if (c.label == index) c.value = reinterpret_cast<uintptr_t>(p.labels[size_t(index)].get());
+        }
+        return at + 1;
     }
 };
+
+// A refused parameter given again that the model keeps with an error has
+// taken the operation's place: an undelete that now waits for a begin (its
+// begin was reset). It stays refused, and the operation as it was.
+void retry_refused(std::vector<failure>& refused) {
+    std::vector<failure> still;
+    for (failure& f : refused) {
+        const bool placed = get32(api_is_context_filled) == 1;
+        da_set(f.cmd->code, f.cmd->value);
+        if (get32(api_error) == 0) continue;
+        if (f.cmd->code == api_undelete && placed && get32(api_is_context_filled) != 1) da_set(api_undelete, 0);
+        still.push_back(std::move(f));
+    }
+    refused = std::move(still);
+}
 
 bool run_lines(script_program& p, bool keep_going, bool want_plan) {
     bool ok = true;
     failure open;
     pending_undelete undelete;
-    // The operation placed again once its undelete is taken back: the
-    // undelete fails its own line, and the lines that kept it open stand.
-    auto end_undelete = [&]() {
-        const failure* f = undelete.take_back();
-        if (!f) return true;
-        const failure refused_line = *f;
-        undelete = {};
-        open = {};
-        ok = g_reports.add_open(refused_line);
-        return keep_going;
+    std::vector<failure> refused;
+    given_place given;
+    // The plan of the commands since the last commit, shown before each
+    // commit and after the script when commands follow the last one.
+    bool planned_since_commit = false;
+    auto state = [&]() {
+        return dactl_state{g_reports.lines.size(), g_reports.open_at, open, refused, given, planned_since_commit,
+                           ok};
+    };
+    // The operation ends with its undelete still waiting: the lines since
+    // it run again without it. Answers the command to go on from, or none.
+    auto end_undelete = [&]() -> size_t {
+        if (!undelete.waiting()) return pending_undelete::none;
+        const failure refused_line = undelete.line;
+        const dactl_state& s = undelete.before;
+        g_reports.lines.resize(s.reports);
+        g_reports.open_at = s.open_at;
+        open = s.open;
+        refused = s.refused;
+        given = s.given;
+        planned_since_commit = s.planned_since_commit;
+        ok = s.ok;
+        const size_t next = undelete.rewind(p);
+        undelete.clear();
+        ok = report(refused_line);
+        return next;
     };
     // The open operation's failure goes where it was outlasted, unless a
     // later line places the operation.
@@ -460,12 +530,29 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         if (f.error == 0) g_reports.open_at = report_queue::none;
         open = std::move(f);
     };
-    std::vector<failure> refused;
-    given_place given;
-    // The plan of the commands since the last commit, shown before each
-    // commit and after the script when commands follow the last one.
-    bool planned_since_commit = false;
-    for (const script_command& cmd : p.commands) {
+    // Lines left out once run: the undeletes taken back. An undelete still
+    // waiting where its operation ends sends the run back to the line after
+    // it (the loop's step lands there).
+    std::vector<bool> left_out(p.commands.size(), false);
+    auto rewound = [&](size_t& i) {
+        const size_t again = end_undelete();
+        if (again == pending_undelete::none) return false;
+        left_out[again - 1] = true;
+        i = again - 1;
+        return true;
+    };
+    for (size_t i = 0;; ++i) {
+        if (i == p.commands.size()) {
+            if (!rewound(i)) break;
+            if (!keep_going) return false;
+            continue;
+        }
+        const script_command& cmd = p.commands[i];
+        if (left_out[i]) continue;
+        if ((cmd.code == api_commit || selects_without_flush(cmd.code)) && rewound(i)) {
+            if (!keep_going) return false;
+            continue;
+        }
         // The operation ends here: what it still refuses fails its own line.
         if (!refused.empty() && !code_property_of(cmd.code).operation_parameter()) {
             ok = report(refused.front());
@@ -476,7 +563,6 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         // A recorded call that the model refused answers no serial: it was
         // taken back whole and changed nothing.
         bool taken_back = false;
-        if ((cmd.code == api_commit || selects_without_flush(cmd.code)) && !end_undelete()) return false;
         if (cmd.code == api_commit) {
             // An operation that failed is judged before anything is written.
             if (open.cmd && open.error) {
@@ -498,6 +584,8 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             const bool placed_before = operation_open() && get32(api_is_context_filled) == 1;
             const bool comparing = get32(api_consistency) != 0;
             const bool recording = get32(api_tmp) == 0 && !comparing;
+            undelete.prepare(cmd, i, placed_before, recording, state());
+            undelete.keep_label(p, cmd);
             const uint64_t serial = da_set(cmd.code, cmd.value);
             error = error_after(cmd);
             taken_back = recording && error != 0 && serial == 0 && code_property_of(cmd.code).recorded();
@@ -505,8 +593,8 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             // Outside the history (tmp set, or the call refused) the model
             // frees the label after use, unless the consistency mode only
             // compared it.
-            if (cmd.label >= 0 && !comparing) p.labels[cmd.label].release();
-            undelete.note(cmd, placed_before, error);
+            if (cmd.label >= 0 && !comparing) p.labels[size_t(cmd.label)].release();
+            undelete.note(cmd, placed_before, error, taken_back);
         }
         failure now{&cmd, error, error ? explain(error) : std::string()};
         given.note(cmd, error, !taken_back && !refused_parameter(cmd, error));
@@ -576,11 +664,11 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         ok = report(refused.front());
         if (!keep_going) return ok;
     }
-    if (!end_undelete()) return false;
     if (open.cmd && open.error) ok = g_reports.add_open(open);
     if (want_plan && planned_since_commit) print_plan();
     return ok;
 }
+
 
 bool run(script_program& p, bool keep_going, bool want_plan) {
     const bool ok = run_lines(p, keep_going, want_plan);

@@ -293,11 +293,10 @@ TEST(DactlCommitView, AnUndeleteOverAPlannedConversionIsRefused) {
         "cur_disk 1 find_interior 208031 context fs fat32 flush\n"
         "cur_disk 1 find_interior 190464 delete create undelete 1 primary 1 begin 190464\n";
     const dactl_run committed = dactl(img, script + "commit\n");
-    // The begin refused, the undelete that waited for it is refused too.
+    // The begin is refused for the undelete, which then never gets one: the
+    // undelete is refused, and the creation is what it is without it.
     EXPECT_EQ(committed.errors,
-              (std::vector<std::string>{"error 25 at line 2: begin 190464: a pending operation writes those sectors: "
-                                        "commit it first",
-                                        "error 2 at line 2: undelete 1: there is no room for the partition there"}));
+              (std::vector<std::string>{"error 2 at line 2: undelete 1: there is no room for the partition there"}));
     for (const shown& p : on_disk(img)) EXPECT_NE(p.begin, 190464u);
     const std::string part = dir.file("converted.img");
     auto copied = testsupport::run_command(

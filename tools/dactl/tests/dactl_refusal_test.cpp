@@ -207,8 +207,8 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         // A begin where no undelete can be placed leaves the mode waiting
         // for another: it ends as one never given a begin, both lines
         // refused.
-        {"cur_disk 1 create size 100000 undelete 1 begin 2048", "cur_disk 1 create size 100000", "undelete 1: ",
-         "begin 2048: ", false, true},
+        {"cur_disk 1 create size 100000 undelete 1 begin 2048", "cur_disk 1 create size 100000", "begin 2048: ",
+         "undelete 1: ", false, true},
         // A disk selected gives up an operation that never had a place, as
         // another partition selected does: one opened with no disk
         // selected, and one whose undelete mode waited for its begin.
@@ -216,8 +216,23 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "create: ", "find_interior 1: "},
         {"create disk_num 1 find_interior 62048 hidden 1", "disk_num 1 find_interior 62048 hidden 1", "create: "},
         {"cur_disk 1 create size 100000 undelete 1 begin 2048 cur_disk 1 find_interior 62048 hidden 1",
-         "cur_disk 1 create size 100000 cur_disk 1 find_interior 62048 hidden 1", "undelete 1: ", "begin 2048: ",
+         "cur_disk 1 create size 100000 cur_disk 1 find_interior 62048 hidden 1", "begin 2048: ", "undelete 1: ",
          false, true},
+        // An undelete that never gets its begin leaves what was given while
+        // it waited to be judged as it is without it: a parameter the placed
+        // operation refuses, a begin refused only for the undelete's sake, a
+        // line that would have ended the operation, an opener refused.
+        {"cur_disk 1 create undelete 1 primary 1", "cur_disk 1 create", "primary 1: ", "undelete 1: ", false, true},
+        {"cur_disk 1 find_interior 62048 context size 50000 flush delete create primary 1 undelete 1 begin 62048",
+         "cur_disk 1 find_interior 62048 context size 50000 flush delete create primary 1 begin 62048",
+         "undelete 1: ", "", false, true},
+        {"cur_disk 1 create undelete 1 find_interior 2048 type 130", "cur_disk 1 create find_interior 2048 type 130",
+         "undelete 1: ", "", false, true},
+        {"cur_disk 1 create undelete 1 create", "cur_disk 1 create", "create: ", "undelete 1: ", false, true},
+        // A refused undelete given again once a later `disk` dropped the
+        // begin it was refused for stays refused.
+        {"cur_disk 1 find_interior 62048 context undelete 1 disk 1", "cur_disk 1 find_interior 62048 context disk 1",
+         "undelete 1: "},
         // An undelete given where its begin is known already (a context's
         // own, or one given before it) awaits nothing: it is refused.
         {"cur_disk 1 find_interior 62048 context undelete 1 flush", "cur_disk 1 find_interior 62048 context flush",
