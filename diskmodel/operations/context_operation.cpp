@@ -445,6 +445,9 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         return kind;
     }
     o.kind = kind;
+    // Sizes and room worked out for an operation given before belong to it:
+    // this one finds its own.
+    o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
     o.refused_smallest = 0;
     o.entries_table = nullptr;
     note_edited(o, kind == context_kind_context ? h : nullptr);
@@ -620,8 +623,12 @@ void context_undelete(OperationContext& c, undelete_kinds kinds) {
     ContextOperation& o = c.op;
     stddisk* d = o.target_disk;
     uint64_t room = uint64_t(o.free_begin) + o.free_size;
-    if (!o.begin || o.begin < o.free_begin || o.record->analysis || o.begin >= room ||
-        o.size > room - o.begin) {
+    // A restore needs a record without analysis. A move or resize of a
+    // partition has its analysis by the time the commit runs it, also where
+    // a planned operation made the partition and the plan has none yet: it
+    // takes no restore in the plan either. A format starts from none.
+    const bool analysed = o.record->analysis || o.kind == context_kind_context;
+    if (!o.begin || o.begin < o.free_begin || analysed || o.begin >= room || o.size > room - o.begin) {
         c.last_error = api_no_room;
         return;
     }

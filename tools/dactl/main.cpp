@@ -554,7 +554,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             continue;
         }
         // The operation ends here: what it still refuses fails its own line.
-        if (!refused.empty() && !code_property_of(cmd.code).operation_parameter()) {
+        if (!refused.empty() && cmd.code == api_commit) {
             ok = report(refused.front());
             refused.clear();
             if (!keep_going) return ok;
@@ -595,6 +595,16 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             // compared it.
             if (cmd.label >= 0 && !comparing) p.labels[size_t(cmd.label)].release();
             undelete.note(cmd, placed_before, error, taken_back);
+            // A line the model keeps for the open operation (its label, its
+            // type) leaves it open: what it refuses may still find room.
+            // Any other line ends it.
+            const code_property& property = code_property_of(cmd.code);
+            if (!refused.empty() && !property.operation_parameter() &&
+                (property.opens_operation() || !operation_open())) {
+                ok = report(refused.front());
+                refused.clear();
+                if (!keep_going) return ok;
+            }
         }
         failure now{&cmd, error, error ? explain(error) : std::string()};
         given.note(cmd, error, !taken_back && !refused_parameter(cmd, error));

@@ -353,9 +353,7 @@ def judge_volumes(case, disk, o, work, lines):
     view, _ = J.parse_dump(o.dry.out)
     unclaimed |= {(int(p["begin"]), int(p["size"])) for p in view
                   if p["id"] in ids and p["type"] == "0xbb" and p["fs"] == "0"}
-    # The places a label operation leaves its volume at.
-    places = {p["id"]: (int(p["begin"]), int(p["size"])) for p in view}
-    relabelled = {places.get(f["id"], (int(f["begin"]), int(f["size"]))) for k, f in plan if k == "label"}
+    relabelled = J.relabelled_places(plan, view)
     refused = {line for _, line in J.parse_errors(o.commit.err)}
     given = J.given_labels(lines, refused)
     for e in J.table_rows(o.table):

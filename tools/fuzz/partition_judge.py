@@ -120,6 +120,22 @@ def parse_plan(text):
     return ops
 
 
+def relabelled_places(plan, view):
+    """The places (begin, size) the plan's label operations leave their
+    volumes at, as the view after the script shows them; a volume that a
+    later operation of the plan formats anew holds that one's label, not
+    the label given."""
+    places = {p["id"]: (int(p["begin"]), int(p["size"])) for p in view}
+    out = set()
+    for at, (kind, f) in enumerate(plan):
+        if kind != "label":
+            continue
+        if any(k == "format" and g["id"] == f["id"] for k, g in plan[at + 1:]):
+            continue
+        out.add(places.get(f["id"], (int(f["begin"]), int(f["size"]))))
+    return out
+
+
 def parse_errors(text):
     """(code, line) of every `error N at line L` report."""
     return [(int(m.group(1)), int(m.group(2)))

@@ -166,6 +166,14 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
          "cur_disk 1 find_interior 4573 context fs fat12 flush",
          {"error 5 at line 1: fs fat12: the file system cannot be planned there (Resize impossible) (free area "
           "of 524225 sectors from sector 63)"}},
+        // A move or resize of a partition starts from its analysis, which a
+        // partition a pending format made has by the time the commit runs
+        // it: there is nothing deleted to restore in its place.
+        {"an undelete in place of a partition a pending format left blank", two.c_str(),
+         "cur_disk 1 find_interior 202048 context format none flush cur_disk 1 find_interior 202048 context "
+         "undelete 1 flush",
+         {"error 2 at line 1: undelete 1: there is no room for the partition there (free area of 322240 sectors "
+          "from sector 202048)"}},
         {"a conversion of a volume a pending creation makes", "start=4096,size=32768,type=6\n",
          "cur_disk 1 find_interior 50000 create size 100000 flush cur_disk 1 find_interior 50000 context fs fat32 "
          "flush",

@@ -302,6 +302,56 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
     }
 }
 
+// A line the model keeps for the open operation (its label, refused here
+// as too long for the FAT16 volume the create holds so far) does not end
+// it: a FAT32 format refused in the small free area it was placed in first
+// is given again once a later parameter moves it to the large one, and
+// planned there, as in the run without the line.
+TEST(DactlRefusal, ALineKeptForTheOpenOperationLeavesItsRefusedParametersWaiting) {
+    testsupport::temp_dir dir;
+    const std::string base = make_disk(
+        dir, "base.img",
+        {"start=10080,size=13104,type=5", "start=30240,size=8064,type=83", "start=10143,size=13041,type=82"}, {});
+    const std::string label = "label " + std::string(40, 'e') + "aa";
+    const std::string head = "cur_disk 1 create flush cur_disk 1 create format fat32 ";
+    const std::string tail = " primary 4294967295 flush cur_disk 1 create undelete 1 primary 1 begin 1 flush";
+    const run_result with = run(base, head + label + tail, false);
+    const run_result without = run(base, head + tail, false);
+    ASSERT_EQ(with.errors.size(), 1u) << with.shown;
+    EXPECT_NE(with.errors[0].find("at line 1: " + label + ": "), std::string::npos) << with.errors[0];
+    EXPECT_TRUE(without.errors.empty()) << without.errors[0];
+    EXPECT_EQ(with.shown, without.shown);
+    EXPECT_NE(with.shown.find("type=0x0b"), std::string::npos) << with.shown;
+
+    const std::string a = dir.file("with.img"), b = dir.file("without.img");
+    ASSERT_TRUE(copy(base, a));
+    ASSERT_TRUE(copy(base, b));
+    EXPECT_EQ(run(a, head + label + tail, true).errors.size(), 1u);
+    EXPECT_EQ(run(b, head + tail, true).errors.size(), 0u);
+    EXPECT_EQ(table_of(a), table_of(b));
+    EXPECT_EQ(testsupport::run_command({"sfdisk", "-V", a}).status, 0) << table_of(a);
+}
+
+// A parameter given with no operation open opens one on the selected
+// partition, which finds its own place: what a refused copy before it had
+// worked out is no part of it. Refused, it plans nothing, as in the run
+// without it.
+TEST(DactlRefusal, AParameterThatOpensAnOperationFindsItsOwnPlace) {
+    testsupport::temp_dir dir;
+    const std::string base = make_disk(dir, "base.img",
+                                       {"start=10240,size=88064,type=6", "start=98304,size=40960,type=7"},
+                                       {{10240, 88064, true}});
+    const std::string head =
+        "cur_disk 1 find_interior 10240 wipe 1 cur_disk 1 find_interior 10240 copy begin 4294967295";
+    const std::string tail = " cur_disk 1 find_interior 98304 context boot 2 flush";
+    const run_result with = run(base, head + " boot 65535" + tail, false);
+    const run_result without = run(base, head + tail, false);
+    EXPECT_EQ(with.errors.size(), 2u) << with.shown;
+    EXPECT_EQ(without.errors.size(), 2u) << without.shown;
+    EXPECT_EQ(with.shown, without.shown);
+    EXPECT_EQ(with.shown.find("op 3 "), std::string::npos) << with.shown;
+}
+
 // Every commit of a script performs what was planned since the one before:
 // two commits in one run leave the disk that two runs leave.
 TEST(DactlRefusal, EveryCommitOfAScriptRuns) {
