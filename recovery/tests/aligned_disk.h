@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "recovery/tests/lost_volumes.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace recovery_test {
@@ -71,10 +71,10 @@ struct dumped_row {
 inline std::vector<dumped_row> dumped_rows(const std::string& image) {
     auto d = testsupport::run_command({"sfdisk", "-d", image});
     std::vector<dumped_row> rows;
-    std::regex line(R"(\S+?(\d+) : start=\s*(\d+), size=\s*(\d+), type=(\w+))");
-    for (std::sregex_iterator i(d.out.begin(), d.out.end(), line), end; i != end; ++i)
-        rows.push_back({uint32_t(std::stoul((*i)[1])), uint32_t(std::stoul((*i)[2])),
-                        uint32_t(std::stoul((*i)[3])), (*i)[4]});
+    for (const auto& m :
+         testsupport::all_matches(d.out, R"(\S+?(\d+) : start=\s*(\d+), size=\s*(\d+), type=(\w+))"))
+        rows.push_back(
+            {uint32_t(std::stoul(m[1])), uint32_t(std::stoul(m[2])), uint32_t(std::stoul(m[3])), m[4]});
     return rows;
 }
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "tools/testsupport/text_match.h"
 
 namespace recovery_test {
 
@@ -51,20 +52,19 @@ inline std::ostream& operator<<(std::ostream& o, const find_line& f) {
 
 inline std::vector<find_line> finds(const std::string& out) {
     std::vector<find_line> v;
-    std::regex line(
-        R"(find disk=\d+ start=(\d+) size=(\d+) fs=(\d+) primary=[01] can_primary=[01] can_logical=[01] state=(\d+))");
-    for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i)
-        v.push_back({uint32_t(std::stoul((*i)[1])), uint32_t(std::stoul((*i)[2])),
-                     uint32_t(std::stoul((*i)[3])), uint32_t(std::stoul((*i)[4]))});
+    const std::string line =
+        R"(find disk=\d+ start=(\d+) size=(\d+) fs=(\d+) primary=[01] can_primary=[01] can_logical=[01] state=(\d+))";
+    for (const auto& m : testsupport::all_matches(out, line))
+        v.push_back({uint32_t(std::stoul(m[1])), uint32_t(std::stoul(m[2])), uint32_t(std::stoul(m[3])),
+                     uint32_t(std::stoul(m[4]))});
     return v;
 }
 
 // start -> size of the partitions `sfdisk -d` lists, extended ones left out.
 inline std::map<uint32_t, uint32_t> table(const std::string& dump, bool with_extended = false) {
     std::map<uint32_t, uint32_t> t;
-    std::regex line(R"(start=\s*(\d+), size=\s*(\d+), type=(\w+))");
-    for (std::sregex_iterator i(dump.begin(), dump.end(), line), end; i != end; ++i)
-        if (with_extended || (*i)[3] != "5") t[uint32_t(std::stoul((*i)[1]))] = uint32_t(std::stoul((*i)[2]));
+    for (const auto& m : testsupport::all_matches(dump, R"(start=\s*(\d+), size=\s*(\d+), type=(\w+))"))
+        if (with_extended || m[3] != "5") t[uint32_t(std::stoul(m[1]))] = uint32_t(std::stoul(m[2]));
     return t;
 }
 

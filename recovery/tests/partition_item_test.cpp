@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "resizer/generic/kinds.h"
 #include "recovery/tests/list_fixture.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace partition_item_test {
@@ -60,17 +60,14 @@ std::map<std::string, dumped> dactl_dump(const std::string& image, const std::st
                                       script);
     EXPECT_EQ(r.status, 0) << r.out;
     std::map<std::string, dumped> out;
-    std::regex line("^(part|free) (.*)$");
-    std::regex field("(\\w+)=(\\S+)");
     std::istringstream in(r.out);
     for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (!std::regex_match(l, m, line)) continue;
+        const auto m = testsupport::whole_match(l, "^(part|free) (.*)$");
+        if (!m) continue;
         dumped d;
-        std::string rest = m[2];
-        for (std::sregex_iterator it(rest.begin(), rest.end(), field), end; it != end; ++it)
-            d.fields[(*it)[1]] = (*it)[2];
-        out[std::string(m[1]) + "@" + d.fields["begin"]] = d;
+        for (const auto& field : testsupport::all_matches((*m)[2], "(\\w+)=(\\S+)"))
+            d.fields[field[1]] = field[2];
+        out[(*m)[1] + "@" + d.fields["begin"]] = d;
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "files/tests/memory_file.h"
 #include "framework/FXQMessages.h"
 #include "framework/display_messages.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -29,11 +29,12 @@ std::string file_text(const std::filesystem::path& path) {
 }
 
 // Adds each number the pattern's first group captures in text, and also its
-// second group's when it has one.
-void collect(const std::string& text, const std::regex& pattern, std::set<std::uint32_t>& numbers) {
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        for (std::size_t group = 1; group < it->size(); ++group)
-            if ((*it)[group].matched) numbers.insert(std::uint32_t(std::stoul((*it)[group].str())));
+// second group's when it has one (a group of digits is empty only where it
+// took no part in the match).
+void collect(const std::string& text, const std::string& pattern, std::set<std::uint32_t>& numbers) {
+    for (const auto& m : testsupport::all_matches(text, pattern))
+        for (std::size_t group = 1; group < m.size(); ++group)
+            if (!m[group].empty()) numbers.insert(std::uint32_t(std::stoul(m[group])));
 }
 
 // The message numbers the recovery code names: the constants of its text
@@ -43,11 +44,11 @@ std::set<std::uint32_t> recovery_numbers() {
     const std::filesystem::path dir =
         std::filesystem::path(testsupport::beside_program(SOURCE_DIR)) / "recovery";
     std::set<std::uint32_t> numbers;
-    const std::regex constant(R"(constexpr std::uint32_t \w+ = (\d+);)");
+    const std::string constant = R"(constexpr std::uint32_t \w+ = (\d+);)";
     for (const char* header : {"recover_wizard_texts.h", "recovery_texts.h"})
         collect(file_text(dir / header), constant, numbers);
-    const std::regex named(R"(constexpr FXuint k\w*Message = (\d+);)");
-    const std::regex column(R"(\{PCOL_\w+, (\d+), 0x[0-9A-Fa-f]+, \d+, (\d+)\})");
+    const std::string named = R"(constexpr FXuint k\w*Message = (\d+);)";
+    const std::string column = R"(\{PCOL_\w+, (\d+), 0x[0-9A-Fa-f]+, \d+, (\d+)\})";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".cpp") continue;
         const std::string text = file_text(entry.path());

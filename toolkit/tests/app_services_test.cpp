@@ -13,6 +13,7 @@
 #include "toolkit/fox/FXMemoryStream.h"
 #include "toolkit/testsupport/headless_app.h"
 #include "toolkit/tests/test_app.h"
+#include "tools/testsupport/text_match.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <unicode/coll.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -433,17 +433,17 @@ TEST(AppDump, PrintsTheTreeIndentedWithABlankLineAfterEachShell) {
     const std::string p = "\\(0x[0-9a-f]+\\)";
     // The desktop is the root's first child, with its two scroll bars and
     // the corner between them.
-    const std::regex expected("\\+FXRootWindow " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
-                              " \\+FXRootMDIClient " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
-                              "(   -FXScroll(bar|Corner) " + p + ": [^\n]*\n){3}"
-                              "\n"
-                              " \\+FXShell " + p + ": wk=[0-9]+ id=-?[0-9]+ x=10 y=20 w=100 h=50\n"
-                              "   -FXComposite " + p + ": wk=1 id=-?[0-9]+ x=1 y=2 w=30 h=40\n"
-                              "     -FXWindow " + p + ": wk=1 id=-?[0-9]+ target=FXShell " + p +
-                              " sel=9 x=3 y=4 w=5 h=6\n"
-                              "\n"
-                              " -FXShell " + p + ": wk=[0-9]+ id=0 x=0 y=0 w=10 h=10\n");
-    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+    const std::string expected("\\+FXRootWindow " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
+                               " \\+FXRootMDIClient " + p + ": wk=1 id=-?[0-9]+ x=0 y=0 w=800 h=600\n"
+                               "(   -FXScroll(bar|Corner) " + p + ": [^\n]*\n){3}"
+                               "\n"
+                               " \\+FXShell " + p + ": wk=[0-9]+ id=-?[0-9]+ x=10 y=20 w=100 h=50\n"
+                               "   -FXComposite " + p + ": wk=1 id=-?[0-9]+ x=1 y=2 w=30 h=40\n"
+                               "     -FXWindow " + p + ": wk=1 id=-?[0-9]+ target=FXShell " + p +
+                               " sel=9 x=3 y=4 w=5 h=6\n"
+                               "\n"
+                               " -FXShell " + p + ": wk=[0-9]+ id=0 x=0 y=0 w=10 h=10\n");
+    EXPECT_TRUE(testsupport::whole_match(out, expected)) << out;
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // conversion of the file system, root-directory entries and inode size,
 // committed to disk images and judged by the file systems' own checkers.
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "tools/testsupport/text_match.h"
 #include "views/tests/disk_operations_fixture.h"
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(DiskBrowserFilledFat, CopyToTheFreeAreaOfDiskB) {
 
     commit();
     const std::string dump = run({"sfdisk", "-d", b});
-    EXPECT_TRUE(std::regex_search(dump, std::regex(table_line(begin, size)))) << dump;
+    EXPECT_TRUE(testsupport::first_match(dump, table_line(begin, size))) << dump;
     EXPECT_EQ(fat_listing(b, begin), fat_listing(a, fat_begin));
     EXPECT_EQ(fat_note(b, begin), note_text);
     fsck(copy_out(begin, size, b), "fsck.fat");
@@ -132,7 +132,7 @@ TEST_F(DiskBrowserOperations, MoveOfTheExt2LogicalKeepsItsFiles) {
 
     commit();
     const std::string dump = run({"sfdisk", "-d", a});
-    EXPECT_TRUE(std::regex_search(dump, std::regex(table_line(begin, size) + " type=83"))) << dump;
+    EXPECT_TRUE(testsupport::first_match(dump, table_line(begin, size) + " type=83")) << dump;
     EXPECT_EQ(trimmed(blkid(begin, "LABEL")), "linuxroot");
     fsck(copy_out(begin, size), "e2fsck");
 }
@@ -191,8 +191,8 @@ TEST_F(DiskBrowserOperations, RootEntriesOfTheFat16) {
 // The inode figure is the disk's bytes per inode: fewer inodes once it grows.
 TEST_F(DiskBrowserOperations, InodeFigureOfTheExt2Logical) {
     const auto inode_count = [](const std::string& header) {
-        std::smatch m;
-        return std::regex_search(header, m, std::regex("Inode count:\\s+([0-9]+)")) ? std::stoul(m[1].str()) : 0ul;
+        const auto m = testsupport::first_match(header, "Inode count:\\s+([0-9]+)");
+        return m ? std::stoul((*m)[1]) : 0ul;
     };
     const unsigned long inodes_before = inode_count(run({"dumpe2fs", "-h", copy_out(ext2_begin, ext2_size)}));
     ASSERT_GT(inodes_before, 0ul);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "views/FXQDaBrowser.h"
 #include "views/FXQDaBrowserItem.h"
 #include "views/FXQDaBrowserIterator.h"
@@ -201,18 +201,17 @@ struct listed_partition {
 std::vector<listed_partition> sfdisk_partitions(const std::string& image) {
     auto r = testsupport::run_command({"sfdisk", "-J", image});
     EXPECT_EQ(r.status, 0);
-    static const std::regex entry(R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-fA-F]+)")re");
     std::vector<listed_partition> out;
-    for (std::sregex_iterator m(r.out.begin(), r.out.end(), entry), end; m != end; ++m)
-        out.push_back({std::stoull((*m)[1]), std::stoull((*m)[2]), unsigned(std::stoul((*m)[3], nullptr, 16))});
+    for (const auto& m : testsupport::all_matches(
+             r.out, R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-fA-F]+)")re"))
+        out.push_back({std::stoull(m[1]), std::stoull(m[2]), unsigned(std::stoul(m[3], nullptr, 16))});
     return out;
 }
 
 std::map<std::string, std::string> blkid_fields(const std::string& image, std::uint64_t offset) {
     auto r = testsupport::run_command({"blkid", "-p", "-O", std::to_string(offset), "-o", "export", image});
     std::map<std::string, std::string> out;
-    static const std::regex line(R"re(([A-Z_]+)=(.*))re");
-    for (std::sregex_iterator m(r.out.begin(), r.out.end(), line), end; m != end; ++m) out[(*m)[1]] = (*m)[2];
+    for (const auto& m : testsupport::all_matches(r.out, R"re(([A-Z_]+)=(.*))re")) out[m[1]] = m[2];
     return out;
 }
 
@@ -220,11 +219,11 @@ std::map<std::string, std::string> blkid_fields(const std::string& image, std::u
 double fat_free_bytes(const std::string& image, std::uint64_t offset) {
     auto r = testsupport::run_command(
         {"sh", "-c", "MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "@@" + std::to_string(offset) + "' ::"});
-    std::smatch m;
-    static const std::regex free_line(R"re(([0-9 ]+) bytes free)re");
-    if (r.status != 0 || !std::regex_search(r.out, m, free_line)) return -1;
+    if (r.status != 0) return -1;
+    const auto m = testsupport::first_match(r.out, R"re(([0-9 ]+) bytes free)re");
+    if (!m) return -1;
     std::string digits;
-    for (char c : m[1].str())
+    for (char c : (*m)[1])
         if (c != ' ') digits += c;
     return double(std::stoull(digits));
 }

@@ -2,12 +2,12 @@
 // is begun on an object, applied as one undo step named for the user, and
 // committed to the images, which outside tools then judge.
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "toolkit/FXShell.h"
+#include "tools/testsupport/text_match.h"
 #include "views/FXQDaGraphView.h"
 #include "views/FXQDaPartitionList.h"
 #include "views/tests/counted_view.h"
@@ -59,8 +59,8 @@ TEST_F(DiskBrowserOperations, CreateOnTheLastFreeAreaIsCommittedAsPlanned) {
 
     commit();
     const std::string dump = run({"sfdisk", "-d", a});
-    const std::regex line("start= *" + std::to_string(begin) + ", size= *" + std::to_string(size) + ",");
-    EXPECT_TRUE(std::regex_search(dump, line)) << dump;
+    const std::string line = "start= *" + std::to_string(begin) + ", size= *" + std::to_string(size) + ",";
+    EXPECT_TRUE(testsupport::first_match(dump, line)) << dump;
     EXPECT_GE(begin, area_begin);
     EXPECT_LE(begin + size, area_end);
     const std::string type = trimmed(blkid(begin, "TYPE"));
@@ -233,7 +233,7 @@ TEST_F(DiskBrowserOperations, SetActiveOnDiskBIsItsOwnStep) {
     EXPECT_EQ(mark_text(), "M1418") << "not the delete text";
     commit();
     const std::string dump = run({"sfdisk", "-d", b});
-    EXPECT_TRUE(std::regex_search(dump, std::regex("start= *2048, size= *32768, type=a5, bootable"))) << dump;
+    EXPECT_TRUE(testsupport::first_match(dump, "start= *2048, size= *32768, type=a5, bootable")) << dump;
 }
 
 TEST_F(DiskBrowserOperations, HideTakesTheLetterAndUnhideRestoresTheType) {
@@ -247,20 +247,21 @@ TEST_F(DiskBrowserOperations, HideTakesTheLetterAndUnhideRestoresTheType) {
     fat->makeCurrent();
     EXPECT_FALSE(is_drive_letter(std::uint8_t(da_get(api_letter)))) << "the letter went first";
     commit();
-    const std::regex fat_line("start= *" + std::to_string(fat_begin) + ", size= *" + std::to_string(fat_size) +
-                              ", type=([0-9a-f]+)");
-    std::smatch m;
+    const std::string fat_line = "start= *" + std::to_string(fat_begin) + ", size= *" +
+                                 std::to_string(fat_size) + ", type=([0-9a-f]+)";
     std::string dump = run({"sfdisk", "-d", a});
-    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
-    EXPECT_EQ(m[1].str(), "16");
+    auto m = testsupport::first_match(dump, fat_line);
+    ASSERT_TRUE(m) << dump;
+    EXPECT_EQ((*m)[1], "16");
 
     ASSERT_TRUE(browser->beginUnhide(id));
     ASSERT_EQ(browser->applyUnhide(), 0);
     EXPECT_EQ(mark_text(), "M1425");
     commit();
     dump = run({"sfdisk", "-d", a});
-    ASSERT_TRUE(std::regex_search(dump, m, fat_line)) << dump;
-    EXPECT_EQ(m[1].str(), "6");
+    m = testsupport::first_match(dump, fat_line);
+    ASSERT_TRUE(m) << dump;
+    EXPECT_EQ((*m)[1], "6");
 }
 
 TEST_F(DiskBrowserOperations, AppliesWithoutARecordSendNothing) {
@@ -332,7 +333,7 @@ TEST_F(DiskBrowserOperations, ResizeChecksOnAWorkerAndShrinksToHalf) {
 
     commit();
     const std::string dump = run({"sfdisk", "-d", a});
-    EXPECT_TRUE(std::regex_search(dump, std::regex(table_line(fat_begin, size)))) << dump;
+    EXPECT_TRUE(testsupport::first_match(dump, table_line(fat_begin, size))) << dump;
     fsck(copy_out(fat_begin, size), "fsck.fat");
     EXPECT_EQ(trimmed(blkid(fat_begin, "LABEL")), "DOSPART");
 }

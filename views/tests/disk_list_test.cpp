@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "toolkit/FXRegistry.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/fake_archive.h"
+#include "tools/testsupport/text_match.h"
 #include "views/FXQDaDiskList.h"
 #include "views/FXQDaPartitionList.h"
 #include "views/FXQIconGroup.h"
@@ -47,9 +47,9 @@ std::vector<TableEntry> sfdisk_entries(const std::string& image) {
     auto r = testsupport::run_command({"sfdisk", "-J", image});
     EXPECT_EQ(r.status, 0) << r.out;
     std::vector<TableEntry> out;
-    const std::regex entry(R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"(\w+)")re");
-    for (std::sregex_iterator it(r.out.begin(), r.out.end(), entry), end; it != end; ++it)
-        out.push_back({std::stoull((*it)[1]), std::stoull((*it)[2]), (*it)[3]});
+    for (const auto& m :
+         testsupport::all_matches(r.out, R"re("start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"(\w+)")re"))
+        out.push_back({std::stoull(m[1]), std::stoull(m[2]), m[3]});
     return out;
 }
 

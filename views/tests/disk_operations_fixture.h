@@ -8,7 +8,6 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 

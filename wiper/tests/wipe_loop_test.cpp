@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 #include "wiper/container.h"
 #include "wiper/da_wipe.h"
@@ -86,10 +86,10 @@ TEST(WipectlLoop, TwoBytePatternInWritesOfSixtyFourKiB) {
     EXPECT_EQ(bytes.out, "55\naa\n");
 
     std::ifstream in(trace);
-    std::regex chunk_write(R"(pwrite64\(\d+, .*, 65536, \d+\)\s+= 65536)");
+    const std::string chunk_write = R"(pwrite64\(\d+, .*, 65536, \d+\)\s+= 65536)";
     size_t chunk_writes = 0, other_pwrites = 0;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, chunk_write))
+        if (testsupport::first_match(line, chunk_write))
             ++chunk_writes;
         else if (line.find("pwrite64(") != std::string::npos)
             ++other_pwrites;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 #include "wiper/tests/model_over_images.h"
 
@@ -47,9 +47,9 @@ struct fixture {
     // The model's id of the partition at begin, from the tool's listing.
     std::string partition_id(std::uint32_t begin) const {
         const std::string out = shell(wipectl("plan", image, "--list")).out;
-        std::smatch m;
-        const std::regex line("holder disk=1 begin=" + std::to_string(begin) + " size=\\d+ id=(\\d+) partition=1");
-        return std::regex_search(out, m, line) ? m[1].str() : "";
+        const auto m = testsupport::first_match(
+            out, "holder disk=1 begin=" + std::to_string(begin) + " size=\\d+ id=(\\d+) partition=1");
+        return m ? (*m)[1] : "";
     }
 };
 
@@ -86,11 +86,12 @@ TEST(WipectlPlan, HistoryAfterTheMarkPerSelection) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.args);
-        const std::string args = std::regex_replace(std::regex_replace(r.args, std::regex("=P"), "=" + p), std::regex("=E"), "=" + e);
+        const std::string args =
+            testsupport::replace_matches(testsupport::replace_matches(r.args, "=P", "=" + p), "=E", "=" + e);
         auto out = shell(f.wipectl("plan", f.image, args + " --dump-history") +
                          " | grep -v '^queued' | sed 's/ serial=[0-9]*$//'");
-        const std::string expected =
-            std::regex_replace(std::regex_replace(r.history, std::regex("id P"), "id " + p), std::regex("id E"), "id " + e);
+        const std::string expected = testsupport::replace_matches(
+            testsupport::replace_matches(r.history, "id P", "id " + p), "id E", "id " + e);
         EXPECT_EQ(out.out, expected);
     }
 }
@@ -134,7 +135,7 @@ TEST(WipectlPlanLoop, CommitLeavesExactlyWhatTheSelectionSays) {
         ASSERT_NE(p, "");
         ASSERT_EQ(shell("cp " + quote(f.image) + " " + quote(f.dir.file("keep.img"))).status, 0);
         testsupport::loop_device loop(f.image);
-        const std::string args = std::regex_replace(r.args, std::regex("=P"), "=" + p);
+        const std::string args = testsupport::replace_matches(r.args, "=P", "=" + p);
         auto run = shell(f.wipectl("commit", loop.path(), args) + " 2>/dev/null");
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_NE(run.out.find("commit error=0 cause=0"), std::string::npos) << run.out;

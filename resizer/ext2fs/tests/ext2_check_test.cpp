@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "resizer/ext2fs/tests/ext2_fixture.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/text_match.h"
 
 using namespace ext2test;
 using resizer::Ext2fsProcessor;
@@ -123,10 +123,9 @@ TEST(Ext2Check, InjectedFaultsAreReportedWithTheirMessage) {
     const std::string last_table =
         std::to_string(number(ref, "Block count") - number(ref, "Inode blocks per group"));
     const std::string group0_bitmap = [&] {
-        std::smatch m;
         const std::string out = shell("dumpe2fs " + base + " 2>/dev/null").out;
-        return std::regex_search(out, m, std::regex("Block bitmap at ([0-9]+)")) ? m[1].str()
-                                                                                 : std::string("0");
+        const auto m = testsupport::first_match(out, "Block bitmap at ([0-9]+)");
+        return m ? (*m)[1] : std::string("0");
     }();
 
     struct Row {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 
 namespace ext2test {
 
@@ -182,14 +182,10 @@ struct GroupRanges {
 };
 inline GroupRanges group_ranges(const std::string& image) {
     GroupRanges out;
-    const std::regex group_line("^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)");
-    const std::regex range("([0-9]+)(-([0-9]+))?");
-    const std::regex relative("\\([^)]*\\)");
     std::istringstream in(shell("dumpe2fs " + quote(image) + " 2>/dev/null").out);
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, m, group_line)) {
-            out.groups.push_back({std::stoull(m[1]), std::stoull(m[2])});
+        if (const auto m = testsupport::first_match(line, "^Group [0-9]+: \\(Blocks ([0-9]+)-([0-9]+)")) {
+            out.groups.push_back({std::stoull((*m)[1]), std::stoull((*m)[2])});
             continue;
         }
         const bool free_line = line.rfind("  Free blocks: ", 0) == 0;
@@ -198,13 +194,12 @@ inline GroupRanges group_ranges(const std::string& image) {
                                line.find("Inode table at") != std::string::npos;
         if (!free_line && !meta_line) continue;
         // Positions in parentheses are relative to the group, not block numbers.
-        const std::string rest =
-            std::regex_replace(line.substr(free_line ? line.find(':') : line.find(" at ")), relative, "");
+        const std::string rest = testsupport::replace_matches(
+            line.substr(free_line ? line.find(':') : line.find(" at ")), "\\([^)]*\\)", "");
         auto& into = free_line ? out.free : out.metadata;
-        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), range); it != std::sregex_iterator();
-             ++it)
-            into.push_back(
-                {std::stoull((*it)[1]), (*it)[3].matched ? std::stoull((*it)[3]) : std::stoull((*it)[1])});
+        // A range's end is empty where the range is a single block.
+        for (const auto& m : testsupport::all_matches(rest, "([0-9]+)(-([0-9]+))?"))
+            into.push_back({std::stoull(m[1]), !m[3].empty() ? std::stoull(m[3]) : std::stoull(m[1])});
     }
     return out;
 }

@@ -7,13 +7,13 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "resizer/ext2fs/ext2_relocation.h"
 #include "resizer/ext2fs/tests/ext2_copy_fixture.h"
 #include "resizer/generic/iface.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/text_match.h"
 
 using namespace ext2test;
 using namespace resizer;
@@ -337,12 +337,11 @@ JournalBlocks journal_blocks(const std::string& volume) {
     const std::string stat = debugfs(volume, "stat <8>");
     const std::string list = stat.substr(stat.find("BLOCKS:"));
     JournalBlocks out;
-    const std::regex run_re("\\(([^)]*)\\):([0-9]+)(?:-([0-9]+))?");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), run_re); it != std::sregex_iterator();
-         ++it) {
-        const uint32_t first = uint32_t(std::stoul((*it)[2]));
-        const uint32_t last = (*it)[3].matched ? uint32_t(std::stoul((*it)[3])) : first;
-        auto& to = std::isdigit(static_cast<unsigned char>((*it)[1].str()[0])) ? out.data : out.indirect;
+    // The run's last block is empty where the run is a single block.
+    for (const auto& m : testsupport::all_matches(list, "\\(([^)]*)\\):([0-9]+)(?:-([0-9]+))?")) {
+        const uint32_t first = uint32_t(std::stoul(m[2]));
+        const uint32_t last = !m[3].empty() ? uint32_t(std::stoul(m[3])) : first;
+        auto& to = std::isdigit(static_cast<unsigned char>(m[1][0])) ? out.data : out.indirect;
         for (uint32_t b = first; b <= last; ++b) to.push_back(b);
     }
     return out;
@@ -469,11 +468,9 @@ TEST(Ext2RelocateIo, ConversionsOfTheJournal) {
     const std::string stat = debugfs(out_image, "stat <8>");
     std::vector<uint64_t> journal;
     const std::string list = stat.substr(stat.find("BLOCKS:"));
-    const std::regex number_re("(?:\\):|, )([0-9]+)(?:-([0-9]+))?");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), number_re); it != std::sregex_iterator();
-         ++it) {
-        const uint64_t first = std::stoull((*it)[1]);
-        const uint64_t last = (*it)[2].matched ? std::stoull((*it)[2]) : first;
+    for (const auto& m : testsupport::all_matches(list, "(?:\\):|, )([0-9]+)(?:-([0-9]+))?")) {
+        const uint64_t first = std::stoull(m[1]);
+        const uint64_t last = !m[2].empty() ? std::stoull(m[2]) : first;
         for (uint64_t b = first; b <= last; ++b) journal.push_back(b);
     }
     ASSERT_FALSE(journal.empty()) << stat;

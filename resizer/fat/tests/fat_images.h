@@ -13,7 +13,6 @@
 #include <map>
 #include <sstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace fattest {
@@ -46,12 +46,12 @@ inline std::string RunOk(const std::vector<std::string>& argv) {
 }
 
 inline uint64_t Number(const std::string& text, const std::string& pattern) {
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(pattern))) {
+    const auto m = testsupport::first_match(text, pattern);
+    if (!m) {
         ADD_FAILURE() << "no match for " << pattern << " in\n" << text;
         return 0;
     }
-    return std::stoull(m[1].str());
+    return std::stoull((*m)[1]);
 }
 
 // The figures of `fsck.fat -vn`.
@@ -90,15 +90,14 @@ struct MdirFigures {
 inline MdirFigures Mdir(const std::string& image, const std::string& dir = "::") {
     MdirFigures m{};
     m.output = RunOk({"mdir", "-i", image, dir});
-    std::smatch s;
-    if (std::regex_search(m.output, s, std::regex(R"(([\d ]+) bytes free)"))) {
+    if (const auto s = testsupport::first_match(m.output, R"(([\d ]+) bytes free)")) {
         std::string digits;
-        for (char c : s[1].str())
+        for (char c : (*s)[1])
             if (c != ' ') digits += c;
         m.bytes_free = std::stoull(digits);
     }
-    if (std::regex_search(m.output, s, std::regex(R"(Serial Number is ([0-9A-F]{4})-([0-9A-F]{4}))")))
-        m.serial = static_cast<uint32_t>(std::stoul(s[1].str() + s[2].str(), nullptr, 16));
+    if (const auto s = testsupport::first_match(m.output, R"(Serial Number is ([0-9A-F]{4})-([0-9A-F]{4}))"))
+        m.serial = static_cast<uint32_t>(std::stoul((*s)[1] + (*s)[2], nullptr, 16));
     return m;
 }
 

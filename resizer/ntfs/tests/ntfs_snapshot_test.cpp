@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/long_tests.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace {
@@ -123,7 +123,7 @@ struct Layout {
 // fsctl's description with the serial cut to the volume's own 8 bytes: the
 // other 8 are drawn afresh for every processor.
 std::string Normalised(const std::string& out) {
-    return std::regex_replace(out, std::regex("(sernum=[0-9a-f]{16})[0-9a-f]*"), "$1");
+    return testsupport::replace_matches(out, "(sernum=[0-9a-f]{16})[0-9a-f]*", "$1");
 }
 
 std::string Fsctl() { return testsupport::tool_path("fsctl"); }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "tools/testsupport/mount_release.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
+#include "tools/testsupport/text_match.h"
 
 namespace ntfs_test {
 
@@ -198,9 +198,9 @@ inline std::vector<std::array<int64_t, 3>> ToolRuns(const std::string& image, ui
 
 // The first number after a pattern in a tool's output, or -1.
 inline int64_t ToolNumber(const std::string& out, const std::string& pattern) {
-    std::smatch m;
-    if (!std::regex_search(out, m, std::regex(pattern + "\\s*(-?[0-9]+)"))) return -1;
-    return std::stoll(m[1]);
+    const auto m = testsupport::first_match(out, pattern + "\\s*(-?[0-9]+)");
+    if (!m) return -1;
+    return std::stoll((*m)[1]);
 }
 
 // The MFT record of a path on the volume, as ntfsinfo finds it.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 
 #include "resizer/library/error.h"
 #include "resizer/reiserfs/tests/reiserfs_images.h"
 #include "tools/testsupport/fault_disk.h"
+#include "tools/testsupport/text_match.h"
 
 namespace resizer::reiserfs_test {
 namespace {
@@ -68,9 +68,8 @@ TEST_P(CheckTrees, CountersFreeBlocksAndShrinkLimit) {
                           "Free blocks (count of blocks - used [journal, bitmaps, data, reserved] blocks):"));
 
     std::uint32_t highest = 8210;  // the journal header
-    std::regex number("(blocks=|leaf |internal [0-9] )([0-9,]+)");
-    for (std::sregex_iterator it(listing.begin(), listing.end(), number), end; it != end; ++it) {
-        std::string list = (*it)[2];
+    for (const auto& m : testsupport::all_matches(listing, "(blocks=|leaf |internal [0-9] )([0-9,]+)")) {
+        const std::string& list = m[2];
         for (std::size_t at = 0; at < list.size();) {
             std::size_t comma = list.find(',', at);
             highest = std::max<std::uint32_t>(highest, std::stoul(list.substr(at, comma - at)));
@@ -180,9 +179,8 @@ TEST(ReiserCheck, DamagedNodesEndInEngineErrors) {
               {"--seed", "8", "--files", "150", "--dirs", "8", "--max-size", "20000", "--height", "3"});
     const std::string listing = RunFixture({"manifest", img, "--blocks"});
     std::vector<std::uint32_t> nodes;
-    std::regex node("(leaf |internal [0-9] )([0-9]+)");
-    for (std::sregex_iterator it(listing.begin(), listing.end(), node), end; it != end; ++it)
-        nodes.push_back(std::stoul((*it)[2]));
+    for (const auto& m : testsupport::all_matches(listing, "(leaf |internal [0-9] )([0-9]+)"))
+        nodes.push_back(std::stoul(m[2]));
     ASSERT_GT(nodes.size(), 2u);
 
     std::uint64_t state = 0x9E3779B97F4A7C15ull;

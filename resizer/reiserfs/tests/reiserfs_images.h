@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace resizer::reiserfs_test {
@@ -81,10 +81,9 @@ inline std::string Debug(const std::string& path, bool tree = false) {
 inline std::uint64_t DebugNumber(const std::string& report, const std::string& label) {
     auto at = report.find(label);
     if (at == std::string::npos) return ~0ull;
-    std::smatch m;
-    std::string rest = report.substr(at + label.size());
-    if (!std::regex_search(rest, m, std::regex("[0-9]+"))) return ~0ull;
-    return std::stoull(m.str());
+    const auto m = testsupport::first_match(report.substr(at + label.size()), "[0-9]+");
+    if (!m) return ~0ull;
+    return std::stoull((*m)[0]);
 }
 
 inline std::string DebugLine(const std::string& report, const std::string& label) {
@@ -135,10 +134,8 @@ inline std::string RunFixture(std::vector<std::string> args) {
 inline std::map<std::string, std::uint64_t> Counters(const std::string& listing) {
     std::map<std::string, std::uint64_t> out;
     auto at = listing.rfind("files=");
-    std::regex field("([a-z_]+)=([0-9]+)");
-    std::string line = listing.substr(at);
-    for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it)
-        out[(*it)[1]] = std::stoull((*it)[2]);
+    for (const auto& m : testsupport::all_matches(listing.substr(at), "([a-z_]+)=([0-9]+)"))
+        out[m[1]] = std::stoull(m[2]);
     return out;
 }
 

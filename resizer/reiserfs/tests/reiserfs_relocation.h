@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "tools/dactl/tests/fat_volume.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace dactl_refusal_test {
@@ -48,7 +48,7 @@ struct run_result {
 };
 
 std::string without_ids(const std::string& shown) {
-    return std::regex_replace(shown, std::regex(" id=[0-9]+ "), " id=- ");
+    return testsupport::replace_matches(shown, " id=[0-9]+ ", " id=- ");
 }
 
 run_result run(const std::string& img, const std::string& script, bool commit) {

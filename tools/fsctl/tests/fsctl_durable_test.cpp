@@ -6,13 +6,13 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/loop_device.h"
 #include "tools/testsupport/temp_dir.h"
+#include "tools/testsupport/text_match.h"
 #include "tools/testsupport/tool_path.h"
 
 namespace {
@@ -29,20 +29,19 @@ struct traced_call {
 
 // The calls of an `strace -f` log, in order.
 std::vector<traced_call> read_trace(const std::string& path) {
-    static const std::regex line_re(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+))");
-    static const std::regex open_re(R"(^AT_FDCWD, \"([^\"]*)\")");
     std::vector<traced_call> calls;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, line_re)) continue;
+        const auto m = testsupport::first_match(line, R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+))");
+        if (!m) continue;
         traced_call c;
-        c.name = m[1];
-        c.args = m[2];
-        c.result = std::stol(m[3]);
-        std::smatch o;
-        if (c.name == "openat" && std::regex_search(c.args, o, open_re))
-            c.path = o[1];
+        c.name = (*m)[1];
+        c.args = (*m)[2];
+        c.result = std::stol((*m)[3]);
+        const auto o = c.name == "openat" ? testsupport::first_match(c.args, R"(^AT_FDCWD, \"([^\"]*)\")")
+                                          : std::nullopt;
+        if (o)
+            c.path = (*o)[1];
         else if (!c.args.empty() && std::isdigit(static_cast<unsigned char>(c.args[0])))
             c.fd = std::stoi(c.args);
         calls.push_back(c);

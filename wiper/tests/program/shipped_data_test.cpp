@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "framework/FXQMessages.h"
 #include "framework/display_messages.h"
 #include "tools/testsupport/command.h"
+#include "tools/testsupport/text_match.h"
 #include "wiper/container.h"
 #include "wiper/tests/program/program_fixture.h"
 #include "wiper/tests/string_out_file.h"
@@ -29,10 +29,11 @@ using program_test::file_text;
 using program_test::shipped_messages;
 
 // Adds each number the pattern's groups capture in text.
-void collect(const std::string& text, const std::regex& pattern, std::set<std::uint32_t>& numbers) {
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        for (std::size_t group = 1; group < it->size(); ++group)
-            if ((*it)[group].matched) numbers.insert(std::uint32_t(std::stoul((*it)[group].str())));
+// A group of digits is empty only where it took no part in the match.
+void collect(const std::string& text, const std::string& pattern, std::set<std::uint32_t>& numbers) {
+    for (const auto& m : testsupport::all_matches(text, pattern))
+        for (std::size_t group = 1; group < m.size(); ++group)
+            if (!m[group].empty()) numbers.insert(std::uint32_t(std::stoul(m[group])));
 }
 
 // The message numbers the wiper names: every constant of its text header,
@@ -42,8 +43,8 @@ std::set<std::uint32_t> wiper_numbers() {
     const std::filesystem::path dir =
         std::filesystem::path(testsupport::beside_program(SOURCE_DIR)) / "wiper";
     std::set<std::uint32_t> numbers;
-    collect(file_text(dir / "wiper_wizard_texts.h"), std::regex(R"(constexpr std::uint32_t \w+ = (\d+);)"), numbers);
-    const std::regex named(R"(\b(?:msg|text)_\w+ = (\d+)[,;]|\b\w+_message = (\d+);)");
+    collect(file_text(dir / "wiper_wizard_texts.h"), R"(constexpr std::uint32_t \w+ = (\d+);)", numbers);
+    const std::string named = R"(\b(?:msg|text)_\w+ = (\d+)[,;]|\b\w+_message = (\d+);)";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const auto ext = entry.path().extension();
         if (ext == ".cpp" || ext == ".h") collect(file_text(entry.path()), named, numbers);
