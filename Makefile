@@ -9,10 +9,7 @@
 # $(NATIVE_BUILD)/bootstep.exe and judged by tools/bootstep/check-native-image.
 BUILD ?= build
 DEMO_BUILD ?= build-demo
-# Two more jobs than cores, as ninja runs by default: a job waiting on the
-# disk, a tool it started or the linker leaves its core to another, and on
-# cores shared with other work the build and the tests get their share.
-JOBS ?= $(shell echo $$(( $$(nproc) + 2 )))
+JOBS ?= $(shell nproc)
 # Debug information of the sanitizer build: whole by default; CI asks for
 # line tables only (DEBUG_INFO=-g1), all that a sanitizer's report needs,
 # which compiles a good deal faster.
