@@ -53,8 +53,7 @@ void note_left_operation(OperationContext& c, const api_call& call) {
                       : c.context_holder ? c.selection.current_holder != c.context_holder
                                          : !(call.code == api_id && call.value == context_holder_id);
     if (!left) return;
-    c.op.before.reset();
-    context_let_go(c);
+    context_give_up(c);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "diskmodel/operations/pending_writes.h"
 #include "resizer/library/messages.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,10 +61,15 @@ void fail_unperformed(OperationContext& c, uint32_t through = UINT32_MAX) {
     c.last_error = api_engine_failed;
 }
 
-// Replays the active records in execute mode, consuming each one.
-void replay_history(OperationContext& c) {
+// Replays the active records in execute mode, consuming each one. Answers
+// the error of the first listed label that could not be written, with its
+// message: the label was accepted when it was given, so its failure is the
+// commit's, though the operations after it still run.
+std::pair<uint32_t, const resizer::EngineMessage*> replay_history(OperationContext& c) {
+    std::pair<uint32_t, const resizer::EngineMessage*> label_failure{0, nullptr};
     for (HistoryRecord* r = history_head(); r && r != history_redo_position(); r = history_head()) {
         const uint32_t serial = r->serial;
+        const uint32_t r_code = r->code;
         c.user_property_id = serial;
         api_replay_call(c, r->code, r->value);
         history_drop_head();
@@ -76,11 +82,14 @@ void replay_history(OperationContext& c) {
         // is performed by a later record, or by the flush after the last.)
         if (c.last_error == 0 && !c.cancel_flag && !c.context_open) fail_unperformed(c, serial);
         if (replay_stops(c)) break;
+        if (r_code == api_label && c.last_error == api_label_failed && !label_failure.first)
+            label_failure = {c.last_error, c.last_message};
         // A command the model refused changed nothing and was answered when
         // it was given: its error is not the commit's, and the operations
         // after it run as in any successful run.
         c.last_error = 0;
     }
+    return label_failure;
 }
 
 // The live trees become the baselines, except on a disk whose tables could
@@ -126,10 +135,14 @@ void da_commit() {
     // Neither the plan's replay nor the call before the commit leaves its
     // error to the run.
     c.last_error = 0;
-    replay_history(c);
+    const auto label_failure = replay_history(c);
     context_flush(c);
     if (c.last_error == 0 && any_disk_unwritten()) c.last_error = api_engine_failed;
     if (c.last_error == 0 && !c.cancel_flag) fail_unperformed(c);
+    if (c.last_error == 0 && label_failure.first) {
+        c.last_error = label_failure.first;
+        c.last_message = label_failure.second;
+    }
     commit_plan_drop();
     // What the run wrote is now on the disks, the model's baselines.
     pending_writes_clear();

@@ -418,6 +418,17 @@ void context_let_go(OperationContext& c) {
     c.op.edited_disk = nullptr;
 }
 
+void context_give_up(OperationContext& c) {
+    ContextOperation& o = c.op;
+    if (o.record && o.record == o.opened_record) {
+        o.record->analysis = o.opened_analysis;
+        o.record->boot_pointer = o.opened_boot_pointer;
+        o.record->restore_from_image = o.opened_restore_from_image;
+    }
+    o.before.reset();
+    context_let_go(c);
+}
+
 uint32_t context_begin(OperationContext& c, uint32_t kind) {
     ContextOperation& o = c.op;
     if (kind == context_kind_context && context_is_open_here(c) && o.kind != 0) return context_kind_context;
@@ -450,6 +461,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
     o.refused_smallest = 0;
     o.entries_table = nullptr;
+    o.opened_record = nullptr;
     note_edited(o, kind == context_kind_context ? h : nullptr);
     c.params.label_given = 0;
     o.restore = 0;
@@ -475,6 +487,10 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         o.index = h->index;
         c.context_holder = h;
         context_set_record(c, holder_descriptor(h));
+        o.opened_record = o.record;
+        o.opened_analysis = o.record->analysis;
+        o.opened_boot_pointer = o.record->boot_pointer;
+        o.opened_restore_from_image = o.record->restore_from_image;
         o.restore = o.record->restore_from_image;
         o.changed = 0;
         o.target_disk = h->disk;

@@ -12,6 +12,7 @@ class table_holder;
 struct HolderSnapshot;
 struct OperationContext;
 struct PartitionRecord;
+struct AnalysisRecord;
 
 // The kinds of partition operation the context prepares.
 enum context_kind : uint32_t {
@@ -87,6 +88,12 @@ struct ContextOperation {
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;
+    // What the partition's own record held when a `context` opened on it:
+    // a format drops the analysis at once, and an operation given up
+    // without a place leaves the record as it found it.
+    PartitionRecord* opened_record = nullptr;
+    AnalysisRecord* opened_analysis = nullptr;
+    uint8_t opened_boot_pointer = 0, opened_restore_from_image = 0;
 };
 
 // Opens an operation of the kind (6-9) and answers the kind opened.
@@ -107,6 +114,9 @@ void context_apply_to_model(OperationContext& c);
 // The record the context works on; a record of its own is freed first.
 void context_set_record(OperationContext& c, PartitionRecord* record);
 void context_let_go(OperationContext& c);
+// Lets go of an operation that never had a place, as if it had not been
+// opened: the partition's record gets back what its parameters changed.
+void context_give_up(OperationContext& c);
 // A parameter code (55-74) on the open operation, opening one first.
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value);
 bool context_needs_format(const OperationContext& c);

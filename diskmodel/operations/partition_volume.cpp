@@ -83,7 +83,11 @@ void set_label(OperationContext& c, const uint8_t* label) {
     }
     operation_notice(api_label);
     if (!r->analysis) {
+        // Nothing read the volume the label was planned for: it is not set,
+        // and the front end is told so.
         c.last_error = api_label_failed;
+        c.last_message = &resizer::msg::UnableToSetLabel;
+        error_report(0, h.holder_id(), api_label, c.last_message->code, c.last_message->text, 0);
         return;
     }
     if (vol_handler* v = h.volume_handler()) v->close_open_handles();

@@ -21,6 +21,7 @@
 #include "diskmodel/tests/api_fixture.h"
 #include "diskmodel/tests/local_fixture.h"
 #include "diskmodel/tests/table_fixture.h"
+#include "resizer/library/error.h"
 #include "resizer/library/messages.h"
 #include "resizer/testsupport/fake_disk_work.h"
 #include "resizer/testsupport/fake_planning.h"
@@ -402,6 +403,32 @@ TEST(Commit, FailedOperationStopsTheRest) {
     bool analysed = false;
     EXPECT_EQ(model_partitions(&analysed), on_disk);
     EXPECT_TRUE(analysed);
+}
+
+// A label that the commit cannot write is the commit's failure, with the
+// engine's message and a report to the front end; the operations after it
+// still run, as after any command that does not stop the commit.
+TEST(Commit, AnUnwrittenLabelFailsTheCommit) {
+    api_test::rig rig({"start=2048,size=20480,type=6\nstart=22528,size=20480,type=6\n"});
+    resizer::testing::FakeProcessors fakes{resizer::kKindFAT16};
+    fakes.On(resizer::kKindFAT16, "SetLabel",
+             [](resizer::testing::FakeProcessor&) { throw resizer::Error(&resizer::msg::WriteError); });
+    da_start(start_record);
+    api_test::rig::select_partition(1);
+    // The history owns the label it records.
+    auto* label = new uint8_t[64]{'B', 'A', 'C', 'K', 'U', 'P'};
+    da_set(api_label, reinterpret_cast<uintptr_t>(label));
+    ASSERT_EQ(da_get(api_error), 0u);
+    api_test::rig::select_partition(2);
+    da_set(api_delete, 0);
+    ASSERT_EQ(da_get(api_error), 0u);
+    testsupport::hook_recorder hooks;
+    da_commit();
+    EXPECT_EQ(da_get(api_error), uint64_t(api_label_failed));
+    EXPECT_EQ(da_get(api_resizer_error), uint64_t(resizer::msg::WriteError.code));
+    EXPECT_EQ(hooks.calls_of("error_report").size(), 1u);
+    ASSERT_EQ(disk_partitions(rig.images[0]).size(), 1u);
+    EXPECT_EQ(disk_partitions(rig.images[0])[0].start, 2048u);
 }
 
 // The front end's cancel, pressed while an operation's engine run works

@@ -270,6 +270,13 @@ TEST(DactlLabel, AFormatTakesOnlyALabelOfItsKind) {
         {"ntfs", "ntfs", "context format ntfs label " + letters("\x3D\xD8") + " flush", "", "label"},
         {"ext2", "ext2", "context format ext2 label " + letters("0123456789abcdefg") + " flush", "", "label"},
         {"ext2", "ext2", "context format ext2 label " + letters("data") + " fs fat16 flush", "data", "fs"},
+        // A format that cannot be planned, given up when another partition
+        // is selected, leaves the volume as it was: a label given later is
+        // the volume's own and is written to it.
+        {"ntfs", "ntfs", "format fat32 cur_disk 1 find_interior 2049 label " + letters(utf16(u"Neu")),
+         utf16(u"Neu"), "format"},
+        {"fat16", "fat16", "format fat32 cur_disk 1 find_interior 2049 label " + letters("NEW VOLUME"),
+         "NEW VOLUME", "format"},
     };
     disks d;
     for (const row& r : rows) {
