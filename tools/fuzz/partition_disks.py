@@ -216,6 +216,8 @@ def random_disk(rng, seed_text):
         kind = rng.choice(kinds)
         size = _kind_size(rng, kind, unit)
         begin = start + lead if (logical or start == 0 or style == "track") else start
+        if size <= begin - start:
+            size += unit  # a volume never empty, even where its lead takes its whole first unit
         disk.volumes.append(Volume("GHOST", begin, size - (begin - start), kind, logical, entry=False))
         return up(begin + size - (begin - start)) + unit * rng.randint(1, 4)
 

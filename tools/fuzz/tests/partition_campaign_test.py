@@ -286,12 +286,16 @@ class KeywordGroup(unittest.TestCase):
 
 class DisksAndScripts(unittest.TestCase):
     def test_layouts_hold_together(self):
-        for i in range(300):
+        # Seed 315 draws a deleted swap volume whose whole first unit is its
+        # distance from the table.
+        for i in range(1000):
             rng = random.Random(i)
             disk = None
             while disk is None:
                 disk = partition_disks.random_disk(rng, "t")
             vols = sorted(disk.volumes, key=lambda v: v.begin)
+            for v in vols:
+                self.assertGreater(v.size, 0, (i, v.name, v.kind))
             for a, b in zip(vols, vols[1:]):
                 self.assertLessEqual(a.end(), b.begin, (i, a.name, b.name))
             self.assertLessEqual(vols[-1].end(), disk.sectors)
