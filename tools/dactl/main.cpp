@@ -447,7 +447,11 @@ struct pending_undelete {
         labels.emplace_back(cmd.label, std::vector<uint8_t>(buffer, buffer + label_buffer_size));
     }
     void note(const script_command& cmd, bool placed_before, uint32_t error, bool taken_back) {
-        if (!operation_open() || (code_property_of(cmd.code).opens_operation() && !taken_back))
+        // An operation opened ends the one before it, but not one whose
+        // undelete still waits: its flush is refused, and an opener the
+        // model keeps with that error leaves it open, waiting as before.
+        const bool opened = code_property_of(cmd.code).opens_operation() && !taken_back && !(line.cmd && error);
+        if (!operation_open() || opened)
             clear();
         else if (cmd.code == api_undelete && cmd.value && placed_before && error && marked && at != none &&
                  !line.cmd)
