@@ -141,6 +141,14 @@ const resizer::EngineMessage* conversion_of_nothing(const OperationContext& c) {
     return &resizer::msg::ResizeImpossible;
 }
 
+// The volume a move, resize or conversion starts from: the one the disk
+// holds now, unless a pending operation (a wipe) leaves nothing there, as
+// the run will find.
+const resizer::PartitionDescriptor& planned_source(const ContextOperation& o) {
+    const resizer::PartitionDescriptor& on_disk = o.record->analysis->descriptor;
+    return o.record->descriptor.fs == resizer::kKindNone ? o.record->descriptor : on_disk;
+}
+
 // The engine's plan of a new volume, or of the record's volume resized or
 // converted.
 const resizer::EngineMessage* plan_volume(OperationContext& c) {
@@ -151,7 +159,7 @@ const resizer::EngineMessage* plan_volume(OperationContext& c) {
         return m ? m : resizer::PlanFormat(&o.descriptor, &p);
     }
     uint8_t block = p.block;
-    const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
+    const resizer::PartitionDescriptor& source = planned_source(o);
     if (source.fs == resizer::kKindNone)
         p.block = block ? 2 : 0;
     else if (p.kind == resizer::kKindNone)
@@ -828,9 +836,9 @@ void context_place(OperationContext& c, const kept_begin& keep) {
         return;
     }
     if (!context_needs_format(c) && c.params.kind == resizer::kKindNone &&
-        o.record->analysis->descriptor.fs != resizer::kKindNone) {
+        planned_source(o).fs != resizer::kKindNone) {
         resizer::PartitionDescriptor kept = o.descriptor;
-        o.descriptor = o.record->analysis->descriptor;
+        o.descriptor = planned_source(o);
         o.descriptor.drive = kept.drive;
         o.descriptor.begin = kept.begin;
         o.descriptor.size = kept.size;

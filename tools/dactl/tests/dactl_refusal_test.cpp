@@ -193,6 +193,12 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "cur_disk 1 find_interior 237568 wipe 1", "fs fat32: "},
         {"cur_disk 1 find_interior 237568 context fs fat32 flush", "cur_disk 1 find_interior 237568", "fs fat32: ",
          "", true},
+        // Nor a label, also once an operation that keeps the volume (here a
+        // copy of the partition's own) is planned after the wipe.
+        {"cur_disk 1 find_interior 62048 wipe 1 cur_disk 1 find_interior 62048 context clone 1 flush "
+         "cur_disk 1 find_interior 62048 label eeebfeeb",
+         "cur_disk 1 find_interior 62048 wipe 1 cur_disk 1 find_interior 62048 context clone 1 flush",
+         "label eeebfeeb: "},
         // A primary partition the copy does not fit in.
         {"cur_disk 1 find_interior 2048 copy begin 400000 target 223 flush",
          "cur_disk 1 find_interior 2048 copy begin 400000 flush", "target 223: "},
@@ -229,6 +235,8 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         {"cur_disk 1 create undelete 1 find_interior 2048 type 130", "cur_disk 1 create find_interior 2048 type 130",
          "undelete 1: ", "", false, true},
         {"cur_disk 1 create undelete 1 create", "cur_disk 1 create", "create: ", "undelete 1: ", false, true},
+        {"cur_disk 1 create undelete 1 find_interior 2048 context", "cur_disk 1 create find_interior 2048 context",
+         "undelete 1: ", "", false, true},
         // A refused undelete given again once a later `disk` dropped the
         // begin it was refused for stays refused.
         {"cur_disk 1 find_interior 62048 context undelete 1 disk 1", "cur_disk 1 find_interior 62048 context disk 1",
