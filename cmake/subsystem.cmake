@@ -50,9 +50,14 @@ function(subsystem_tests exe)
   # stops the test at once with an illegal instruction in place of a report:
   # the failing line is then found from the core or under a debugger. The
   # libraries keep the full checks with their reports. Line tables are what
-  # a sanitizer's stack needs of the test code.
+  # a sanitizer's stack needs of the test code. AddressSanitizer checks each
+  # memory access of the test code by a call to its runtime rather than by
+  # the check written out at every access: the same checks, in a fifth less
+  # compile time of those sources; the libraries, where the tests spend
+  # their time, keep the inline checks.
   if(SANITIZE)
-    target_compile_options(${exe} PRIVATE -fno-sanitize=vptr -fsanitize-undefined-trap-on-error -g1)
+    target_compile_options(${exe} PRIVATE -fno-sanitize=vptr -fsanitize-undefined-trap-on-error -g1
+                           --param=asan-instrumentation-with-call-threshold=0)
   endif()
   # Tools the tests run, and where tests leave what a person should look at
   # (screenshots). Two properties of one value each: a list-valued property
