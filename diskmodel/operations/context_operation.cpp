@@ -302,6 +302,16 @@ void restore_entries(OperationContext& c, stddisk& d) {
     for (size_t i = 0; i < 4; ++i) o.entries_before[i] = t->entries[i].empty() ? nullptr : t->entries[i].child;
 }
 
+// The entry a partition holds in its table as the run finds it: the entry
+// the partition shown for the operation asked for may have shifted it, and
+// that shift is made again from the entries as they were before it.
+uint8_t entry_before_placement(const ContextOperation& o, const holder& h) {
+    if (o.entries_table && o.entries_table == h.parent)
+        for (uint8_t i = 0; i < 4; ++i)
+            if (o.entries_before[i] == &h) return i;
+    return h.index;
+}
+
 // A live call shows the planned partition at once: the old one goes, the
 // new one takes its identifier and volume.
 void apply_to_model(OperationContext& c) {
@@ -1002,7 +1012,7 @@ void context_set_target(OperationContext& c, holder* h) {
     holder_range(o, *h);
     o.primary = h->in_primary_table();
     o.active = h->is_active();
-    o.index = h->index;
+    o.index = entry_before_placement(o, *h);
     if (c.tmp) {
         h->set_removed(true);
         return;
@@ -1143,7 +1153,7 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         o.clone = f;
         if (f && o.source) {
             if (o.source->is_active()) o.active = 1;
-            o.index = o.source->index;
+            o.index = entry_before_placement(o, *o.source);
             o.primary = o.source->in_primary_table();
         }
         o.letter = 0;

@@ -124,13 +124,14 @@ def relabelled_places(plan, view):
     """The places (begin, size) the plan's label operations leave their
     volumes at, as the view after the script shows them; a volume that a
     later operation of the plan formats anew holds that one's label, not
-    the label given."""
+    the label given, and one that a later operation deletes is gone with its
+    label (whatever fills its place after it)."""
     places = {p["id"]: (int(p["begin"]), int(p["size"])) for p in view}
     out = set()
     for at, (kind, f) in enumerate(plan):
         if kind != "label":
             continue
-        if any(k == "format" and g["id"] == f["id"] for k, g in plan[at + 1:]):
+        if any(k in ("format", "delete") and g["id"] == f["id"] for k, g in plan[at + 1:]):
             continue
         out.add(places.get(f["id"], (int(f["begin"]), int(f["size"]))))
     return out

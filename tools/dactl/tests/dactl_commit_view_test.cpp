@@ -266,6 +266,17 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
         {"a creation taking a logical partition's place",
          "start=63,size=46305,type=6\nstart=48384,size=22176,type=5\nstart=48447,size=22113,type=1\n",
          "cur_disk 1 create target 221 flush", {}},
+        // A copy's entry taken from its source (`clone`) or from the
+        // partition whose place it takes (`target`) is the one that
+        // partition has on the disk, not the one the copy's own entry, asked
+        // a moment before, shifted it to.
+        {"a copy cloned, then taking another partition's place", two.c_str(),
+         "cur_disk 1 find_interior 2048 copy_create clone 1 target 221 flush", {}},
+        {"a copy given the first entry, then taking another partition's place", two.c_str(),
+         "cur_disk 1 find_interior 2048 copy primary 1 index 0 target 221 flush", {}},
+        {"a copy cloned twice", two.c_str(), "cur_disk 1 find_interior 2048 copy_create clone 1 clone 1 flush", {}},
+        {"a copy given the first entry, then cloned", two.c_str(),
+         "cur_disk 1 find_interior 202048 copy primary 1 index 0 clone 1 flush", {}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -201,14 +201,19 @@ class Labels(unittest.TestCase):
 
     def test_relabelled_places(self):
         # A label judged where the volume ends up; one that a later format
-        # of the same partition makes anew, not at all.
+        # of the same partition makes anew, or that a later delete takes
+        # away (a copy may then fill the same place), not at all.
         plan = J.parse_plan("op 1 label id=7 disk=1 begin=63 size=100 type=0x07\n"
                             "op 2 label id=8 disk=1 begin=200 size=50 type=0x06\n"
                             "op 3 context id=8 disk=1 begin=300 size=60 type=0x06\n"
                             "op 4 label id=9 disk=1 begin=400 size=10 type=0x83\n"
-                            "op 5 format id=7 disk=1 begin=63 size=100 type=0x82\n")
+                            "op 5 format id=7 disk=1 begin=63 size=100 type=0x82\n"
+                            "op 6 label id=11 disk=1 begin=500 size=20 type=0x07\n"
+                            "op 7 delete id=11 disk=1 begin=500 size=20 type=0x07\n"
+                            "op 8 copy id=12 disk=1 begin=500 size=20 type=0x82\n")
         view, _ = J.parse_dump("part disk=1 id=7 begin=63 size=100 type=0x82 fs=7\n"
-                               "part disk=1 id=8 begin=300 size=60 type=0x06 fs=1\n")
+                               "part disk=1 id=8 begin=300 size=60 type=0x06 fs=1\n"
+                               "part disk=1 id=12 begin=500 size=20 type=0x82 fs=7\n")
         self.assertEqual(J.relabelled_places(plan, view), {(300, 60), (400, 10)})
 
     def test_checker_allowances(self):
