@@ -401,16 +401,16 @@ struct given_place {
     }
 };
 
-// An undelete mode given to an operation that had a place leaves it without
-// one until its begin follows. One that ends still waiting for it (at a
-// commit, after the script, or given up for something else selected) had
-// the mode refused: the lines since it are run again without it, so the
-// operation, and all that followed, is what the script without that line
-// gives, in the plan and in the commit alike; what those lines took only
-// because the operation had no place (a parameter, a flush refused) is
-// judged afresh. The undelete line is reported refused. Once a begin is
-// taken, the undelete there is what was asked for, and its failure stands;
-// a begin refused leaves the mode waiting.
+// An undelete mode leaves its operation without a place until its begin
+// follows, whether it had one before or not. One that ends still waiting
+// for it (at a commit, after the script, or given up for something else
+// selected) had the mode refused: the lines since it are run again
+// without it, so the operation, and all that followed, is what the script
+// without that line gives, in the plan and in the commit alike; what those
+// lines took only because the operation had no place (a parameter, a
+// flush refused) is judged afresh. The undelete line is reported refused.
+// Once a begin is taken, the undelete there is what was asked for, and its
+// failure stands; a begin refused leaves the mode waiting.
 struct dactl_state {
     size_t reports = 0;
     size_t open_at = report_queue::none;
@@ -431,11 +431,10 @@ struct pending_undelete {
     // Copies of the labels handed over since, for the lines run again.
     std::vector<std::pair<int, std::vector<uint8_t>>> labels;
 
-    // Before a command: an undelete given to an operation that has a place
-    // may leave it waiting; the model marks where it stood.
-    void prepare(const script_command& cmd, size_t index, bool placed_before, bool recording,
-                 const dactl_state& state) {
-        if (at != none || cmd.code != api_undelete || !cmd.value || !placed_before || !recording) return;
+    // Before a command: an undelete may leave its operation waiting; the
+    // model marks where it stood.
+    void prepare(const script_command& cmd, size_t index, bool recording, const dactl_state& state) {
+        if (at != none || cmd.code != api_undelete || !cmd.value || !recording) return;
         marked = da_set(api_op_mark, 0) != 0 && get32(api_error) == 0;
         before = state;
         at = index;
@@ -446,14 +445,14 @@ struct pending_undelete {
         const uint8_t* buffer = p.labels[size_t(cmd.label)].get();
         labels.emplace_back(cmd.label, std::vector<uint8_t>(buffer, buffer + label_buffer_size));
     }
-    void note(const script_command& cmd, bool placed_before, uint32_t error, bool taken_back) {
+    void note(const script_command& cmd, uint32_t error, bool taken_back) {
         // An operation opened ends the one before it, but not one whose
         // undelete still waits: its flush is refused, and an opener the
         // model keeps with that error leaves it open, waiting as before.
         const bool opened = code_property_of(cmd.code).opens_operation() && !taken_back && !(line.cmd && error);
         if (!operation_open() || opened)
             clear();
-        else if (cmd.code == api_undelete && cmd.value && placed_before && error && marked && at != none &&
+        else if (cmd.code == api_undelete && cmd.value && error && marked && at != none &&
                  !line.cmd)
             line = {&cmd, error, explain(error)};
         else if (get32(api_is_context_filled) == 1 || (cmd.code == api_begin && cmd.value && !error))
@@ -525,6 +524,9 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         ok = s.ok;
         const size_t next = undelete.rewind(p);
         undelete.clear();
+        // An operation failing before the mode was given: the undelete line
+        // outlasted its failure, which is judged before it.
+        if (open.cmd && open.error) g_reports.hold_place_of_open();
         ok = report(refused_line);
         return next;
     };
@@ -585,10 +587,9 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             da_set(api_tmp, 0);
         } else {
             planned_since_commit = true;
-            const bool placed_before = operation_open() && get32(api_is_context_filled) == 1;
             const bool comparing = get32(api_consistency) != 0;
             const bool recording = get32(api_tmp) == 0 && !comparing;
-            undelete.prepare(cmd, i, placed_before, recording, state());
+            undelete.prepare(cmd, i, recording, state());
             undelete.keep_label(p, cmd);
             const uint64_t serial = da_set(cmd.code, cmd.value);
             error = error_after(cmd);
@@ -598,7 +599,7 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
             // frees the label after use, unless the consistency mode only
             // compared it.
             if (cmd.label >= 0 && !comparing) p.labels[size_t(cmd.label)].release();
-            undelete.note(cmd, placed_before, error, taken_back);
+            undelete.note(cmd, error, taken_back);
             // A line the model keeps for the open operation (its label, its
             // type) leaves it open: what it refuses may still find room.
             // Any other line ends it.

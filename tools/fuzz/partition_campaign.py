@@ -268,9 +268,18 @@ def _output(argv):
     return p.stdout
 
 
-def read_label(kind, vol):
+# The label of a FAT volume that fatlabel does not read (the allowance of
+# its FAT count): mtools prints it padded to eleven bytes after these words.
+MTOOLS_LABEL = b" Volume label is "
+
+
+def read_label(kind, vol, allowed=None):
     """The label as the kind's own tool prints it: alone, or on the line
-    that starts "LABEL: " among the others."""
+    that starts "LABEL: " among the others. A FAT volume whose checker is
+    left out under the fats allowance has it read by mtools instead."""
+    if kind == "vfat" and allowed == J.ALLOWANCES[3]:
+        out = _output(["mlabel", "-s", "-i", vol, "::"])
+        return out[len(MTOOLS_LABEL):].rstrip(b"\n ") if out.startswith(MTOOLS_LABEL) else b""
     out = _output(VOLUME_TOOLS[kind][2](vol))
     for line in out.split(b"\n"):
         if line.startswith(b"LABEL: "):
@@ -307,7 +316,7 @@ def volume_verdict(image, begin, size, scratch, expected):
             if status != 0 or timed_out:
                 v.wrong = "%s: %s fails: %s" % (where, check(vol)[0], " / ".join(out.strip().splitlines()[-6:]))
                 return v
-        v.own_label = read_label(v.kind, vol)
+        v.own_label = read_label(v.kind, vol, v.allowed)
         if read and v.label in expected:
             got = _output(read(vol))
             if got != expected[v.label]:

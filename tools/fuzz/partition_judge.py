@@ -29,8 +29,8 @@ ALLOWANCES = (
     "form, keeps its real type on a disk without the extension record of real types, and so reads "
     "back visible",
     "fats: a FAT volume with other than one or two FATs is a layout the format allows that fsck.fat "
-    "does not read (it refuses any other count): its checker is left out, its known file and label "
-    "are still read",
+    "does not read (it refuses any other count): its checker is left out, its known file is still "
+    "read, and its label through mtools (mlabel -s), as fatlabel reads no such volume either",
 )
 
 # What a volume's checker cannot read, by the kind blkid names and the

@@ -436,6 +436,61 @@ TEST(DactlRefusal, AnOperationWithoutAPlaceTakesParametersUntilSomethingElseIsSe
     }
 }
 
+// An undelete given to a creation that has no place (the extended
+// partition's free area taken by the creation before it, the large free
+// area behind a primary) waits for its begin as one given to a placed
+// operation does; one that never gets it is refused, and the lines after
+// it are judged as without it. So every line reported, taken out of the
+// script, leaves the same view and the same committed table: a size that
+// leaves no room at a later begin is no failure of its own where the
+// undelete itself is refused.
+TEST(DactlRefusal, EachReportedLineOfAnUndeleteWithoutAPlaceChangesNothing) {
+    testsupport::temp_dir dir;
+    const std::string base = make_disk(
+        dir, "base.img",
+        {"start=2048,size=60000,type=6", "start=62048,size=60000,type=5", "start=122048,size=60000,type=83",
+         "start=64096,size=20000,type=6"},
+        {{2048, 60000, true}, {64096, 20000, true}});
+    const std::vector<std::string> head = {"cur_disk 1", "create", "flush", "cur_disk 1", "create"};
+    const std::vector<std::vector<std::string>> tails = {
+        {"undelete 1", "size 524288", "begin 300000"},
+        {"undelete 1", "size 524288"},
+        {"undelete 1", "begin 300000", "size 524288"},
+        {"size 524288", "undelete 1", "begin 300000"},
+    };
+    const auto script = [](const std::vector<std::string>& lines, size_t left_out) {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (i + 1 != left_out) text += lines[i] + "\n";
+        return text;
+    };
+    const auto committed = [&](const std::string& text, const std::string& name) {
+        const std::string img = dir.file(name);
+        EXPECT_TRUE(copy(base, img));
+        run(img, text, true);
+        EXPECT_EQ(testsupport::run_command({"sfdisk", "-V", img}).status, 0) << table_of(img);
+        return table_of(img);
+    };
+    for (const auto& tail : tails) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        const std::string text = script(lines, 0);
+        SCOPED_TRACE(text);
+        const run_result with = run(base, text, false);
+        EXPECT_FALSE(with.errors.empty()) << with.shown;
+        const std::string table = committed(text, "with.img");
+        for (const std::string& error : with.errors) {
+            const size_t at = error.find(" at line ");
+            ASSERT_NE(at, std::string::npos) << error;
+            const size_t line = std::stoul(error.substr(at + 9));
+            SCOPED_TRACE(error);
+            const std::string fewer = script(lines, line);
+            EXPECT_EQ(without_ids(run(base, fewer, false).shown), without_ids(with.shown));
+            EXPECT_EQ(committed(fewer, "without.img"), table);
+        }
+    }
+}
+
 // A disk-wide edit synchronises the tables, which replaces the holders of
 // the free areas: the free area selected before it stays selected, for the
 // next line and for the replay that takes back a refused one.

@@ -370,6 +370,26 @@ class DisksAndScripts(unittest.TestCase):
         finally:
             shutil.rmtree(d)
 
+    def test_a_fat_volume_fsck_fat_cannot_read_has_its_label_read(self):
+        # fatlabel reads no volume of other than one or two FATs: under the
+        # fats allowance the label is read by mtools, as blkid reads it.
+        d = tempfile.mkdtemp(prefix="partition-judge-")
+        try:
+            for fats, label in [(4, "FOURFATS"), (2, "TWO"), (4, None)]:
+                with self.subTest(fats=fats, label=label):
+                    vol = os.path.join(d, "v.img")
+                    if os.path.exists(vol):
+                        os.remove(vol)
+                    named = ["-n", label] if label else []
+                    subprocess.run(["mkfs.fat", "-f", str(fats), *named, "-C", vol, "20000"], check=True,
+                                   capture_output=True, timeout=60)
+                    got = partition_campaign.volume_verdict(vol, 0, 40000, d, {})
+                    self.assertEqual((got.kind, got.wrong), ("vfat", None))
+                    self.assertEqual(got.allowed is not None, fats == 4)
+                    self.assertEqual((got.label, got.own_label), (label or "", (label or "").encode()))
+        finally:
+            shutil.rmtree(d)
+
     def test_digest_ignores_holes(self):
         d = tempfile.mkdtemp(prefix="partition-judge-")
         try:
