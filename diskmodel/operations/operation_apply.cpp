@@ -56,7 +56,16 @@ const resizer::EngineMessage* copy_run(OperationContext& c, AnalysisRecord& run,
     c.params.new_identity = !(moves || o.undelete) ? 1 : 0;
     run.identity = source->identity;
     if (in_place) run.last_write_counter = source->last_write_counter;
-    if (o.undelete) c.params.kind = resizer::kKindNone;  // the found file system goes over as it is
+    if (o.undelete) {
+        // The found file system goes over as it is: the layout a new one
+        // would be given (a block, FATs, a root directory, inodes) given to
+        // the operation before its undelete mode has no part in it.
+        resizer::FormatParameters& p = c.params;
+        p.kind = resizer::kKindNone;
+        p.block = p.block128 = p.fats = p.nofit = p.minimal = 0;
+        p.boot = p.root_entries = 0;
+        p.inode_bytes = p.ext2_options = p.ext2_options_mask = 0;
+    }
 
     uint8_t failed_in_place = 0;
     const resizer::EngineMessage* m =

@@ -641,7 +641,18 @@ bool run_lines(script_program& p, bool keep_going, bool want_plan) {
         }
         if (context_call(cmd.code)) {
             set_open(now);
-            if (error == 0 && code_property_of(cmd.code).operation_parameter()) retry_refused(refused);
+            if (error == 0 && code_property_of(cmd.code).operation_parameter()) {
+                // A parameter that ended the operation (an undelete placed
+                // runs its flush) ends its refused ones too: given again,
+                // they would open another on what is selected.
+                if (operation_open()) {
+                    retry_refused(refused);
+                } else if (!refused.empty()) {
+                    ok = report(refused.front());
+                    refused.clear();
+                    if (!keep_going) break;
+                }
+            }
             continue;
         }
         if (failing_open) {

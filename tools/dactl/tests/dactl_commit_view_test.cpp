@@ -277,6 +277,16 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
         {"a copy cloned twice", two.c_str(), "cur_disk 1 find_interior 2048 copy_create clone 1 clone 1 flush", {}},
         {"a copy given the first entry, then cloned", two.c_str(),
          "cur_disk 1 find_interior 202048 copy primary 1 index 0 clone 1 flush", {}},
+        // An undelete restores what it finds as it is: the layout given to
+        // the operation before its mode (a refused one too) has no part in
+        // the run, and a refused parameter is not given again once the
+        // undelete, placed, has ended the operation.
+        {"an undelete given a new volume's layout before its mode", "start=2048,size=100000,type=6\n",
+         "cur_disk 1 create begin 63 block 8 fats 4 root_entries 512 undelete 2", {}},
+        {"an undelete after a refused format and a block size", "start=2048,size=100000,type=6\n",
+         "cur_disk 1 create begin 63 format 8 block 8 undelete 2",
+         {"error 5 at line 1: format 8: the file system cannot be planned there (Invalid format) (free area of 1953 "
+          "sectors from sector 63)"}},
     };
     for (const commit_case& k : cases) {
         SCOPED_TRACE(k.name);
