@@ -1140,15 +1140,9 @@ bool target_fits(OperationContext& c, holder* h) {
 }  // namespace
 
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
-    const bool opens = !(context_is_open_here(c) && c.op.kind != 0);
     context_begin(c, context_kind_context);
     if (c.last_error) return;
     ContextOperation& o = c.op;
-    // A context the parameter opens finds its place first, as one opened
-    // by `context` does: the parameter is judged against that place, and
-    // one refused there changes nothing. A context without a place of its
-    // own keeps that failure, and the parameter as one being put together.
-    if (opens) context_recompute(c);
     resizer::FormatParameters& p = c.params;
     operation_request kept(c);
     o.changed = 1;
