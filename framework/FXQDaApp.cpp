@@ -228,9 +228,14 @@ FXWString FXQDaApp::holderName(FXuint holder, FXbool colon) {
     // Every da_set clears the model's cancel request, which the GUI thread
     // sets under the GUI lock: holding the lock, a request made before is
     // seen here and made again after the selection is back.
+    // A progress report comes in the middle of a model call, which may be
+    // putting an operation together: the holder is looked at in tmp mode,
+    // where selecting it is neither recorded nor leaves that operation.
     gr_lock();
     const bool cancelling = model_get(api_cancel_flag) != 0;
     model_set(api_push, api_stack_mark);
+    model_set(api_push, api_tmp);
+    model_set(api_tmp, 1);
     model_set(api_push, api_computer);
     model_set(api_push, api_cur_disk);
     model_set(api_push, api_holder);

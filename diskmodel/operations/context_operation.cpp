@@ -1140,96 +1140,125 @@ bool target_fits(OperationContext& c, holder* h) {
 }  // namespace
 
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
+    const bool opens = !(context_is_open_here(c) && c.op.kind != 0);
     context_begin(c, context_kind_context);
     if (c.last_error) return;
     ContextOperation& o = c.op;
     resizer::FormatParameters& p = c.params;
-    operation_request kept(c);
-    o.changed = 1;
-    uint32_t v = uint32_t(value);
-    bool f = value != 0;
-    switch (code) {
-    case api_clone:
-        o.clone = f;
-        if (f && o.source) {
-            if (o.source->is_active()) o.active = 1;
-            o.index = entry_before_placement(o, *o.source);
-            o.primary = o.source->in_primary_table();
+    std::optional<operation_request> kept(std::in_place, c);
+    const uint32_t v = uint32_t(value);
+    const bool f = value != 0;
+    const auto apply = [&] {
+        o.changed = 1;
+        switch (code) {
+        case api_clone:
+            o.clone = f;
+            if (f && o.source) {
+                if (o.source->is_active()) o.active = 1;
+                o.index = entry_before_placement(o, *o.source);
+                o.primary = o.source->in_primary_table();
+            }
+            o.letter = 0;
+            o.letter_pending = 1;
+            break;
+        case api_format:
+            // The commit frees the analysis once the format is accepted.
+            if (!c.tmp) {
+                o.record->analysis = nullptr;
+                o.record->boot_pointer = 0;
+            } else {
+                o.format_requested = 1;
+            }
+            if (o.kind == context_kind_copy) {
+                o.kind = context_kind_create;
+                kept->dropped_before = std::move(o.before);
+            } else if (o.kind == context_kind_context) {
+                o.kind = context_kind_format;
+            }
+            p.kind = resizer::FileSystemKind(v);
+            // A type that no volume of the new kind carries (the one of a
+            // partition nothing was recognised in) gives way to the kind's own.
+            if (o.type && !resizer::TypeMatchesKind(p.kind, o.type)) o.type = 0;
+            break;
+        case api_disk:
+            o.target_disk = find_disk_by_number(v);
+            c.selection.disk = o.target_disk;
+            if (o.target_disk && o.target_disk->computer) c.selection.computer = o.target_disk->computer;
+            default_primary(c);
+            o.begin = 0;
+            o.index = 4;
+            break;
+        case api_target: {
+            holder* h = v ? find_holder_by_id(v) : nullptr;
+            if (target_fits(c, h)) context_set_target(c, h);
+            break;
         }
-        o.letter = 0;
-        o.letter_pending = 1;
-        break;
-    case api_format:
-        // The commit frees the analysis once the format is accepted.
-        if (!c.tmp) {
-            o.record->analysis = nullptr;
-            o.record->boot_pointer = 0;
-        } else {
-            o.format_requested = 1;
+        case api_begin: o.begin = v; break;
+        case api_size: o.size = v; break;
+        case api_bigend: o.bigend = f; break;
+        case api_block: p.block = uint8_t(v); break;
+        case api_block128: p.block128 = f; break;
+        case api_boot: p.boot = uint16_t(v); break;
+        case api_fats: p.fats = uint8_t(v); break;
+        case api_inode_bytes: p.inode_bytes = v; break;
+        case api_nofit: p.nofit = f; break;
+        case api_fs:
+            p.kind = resizer::FileSystemKind(v);
+            // No kind keeps the volume's own; a volume a pending operation
+            // makes has the kind it is made with.
+            if (p.kind == resizer::kKindNone && o.kind == context_kind_context && !o.restore &&
+                !o.record->analysis && !o.format_requested)
+                p.kind = o.record->descriptor.fs;
+            if (v) o.record->restore_from_image = 0;
+            break;
+        case api_opt_ext2_filetype:
+        case api_opt_ext2_large_file:
+        case api_opt_ext2_sparse_super: {
+            uint32_t bit = code == api_opt_ext2_filetype ? 4 : code == api_opt_ext2_large_file ? 8 : 2;
+            p.ext2_options_mask = v ? (p.ext2_options_mask | bit) : (p.ext2_options_mask & ~bit);
+            p.ext2_options = v == 2 ? (p.ext2_options | bit) : (p.ext2_options & ~bit);
+            break;
         }
-        if (o.kind == context_kind_copy) {
-            o.kind = context_kind_create;
-            kept.dropped_before = std::move(o.before);
-        } else if (o.kind == context_kind_context) {
-            o.kind = context_kind_format;
+        case api_primary:
+            o.primary = f;
+            o.index = 4;
+            break;
+        case api_root_entries: p.root_entries = uint16_t((uint64_t(v) + 15) / 16); break;
+        case api_undelete: o.undelete = v; break;
+        default: break;
         }
-        p.kind = resizer::FileSystemKind(v);
-        // A type that no volume of the new kind carries (the one of a
-        // partition nothing was recognised in) gives way to the kind's own.
-        if (o.type && !resizer::TypeMatchesKind(p.kind, o.type)) o.type = 0;
-        break;
-    case api_disk:
-        o.target_disk = find_disk_by_number(v);
-        c.selection.disk = o.target_disk;
-        if (o.target_disk && o.target_disk->computer) c.selection.computer = o.target_disk->computer;
-        default_primary(c);
-        o.begin = 0;
-        o.index = 4;
-        break;
-    case api_target: {
-        holder* h = v ? find_holder_by_id(v) : nullptr;
-        if (target_fits(c, h)) context_set_target(c, h);
-        break;
-    }
-    case api_begin: o.begin = v; break;
-    case api_size: o.size = v; break;
-    case api_bigend: o.bigend = f; break;
-    case api_block: p.block = uint8_t(v); break;
-    case api_block128: p.block128 = f; break;
-    case api_boot: p.boot = uint16_t(v); break;
-    case api_fats: p.fats = uint8_t(v); break;
-    case api_inode_bytes: p.inode_bytes = v; break;
-    case api_nofit: p.nofit = f; break;
-    case api_fs:
-        p.kind = resizer::FileSystemKind(v);
-        // No kind keeps the volume's own; a volume a pending operation
-        // makes has the kind it is made with.
-        if (p.kind == resizer::kKindNone && o.kind == context_kind_context && !o.restore && !o.record->analysis &&
-            !o.format_requested)
-            p.kind = o.record->descriptor.fs;
-        if (v) o.record->restore_from_image = 0;
-        break;
-    case api_opt_ext2_filetype:
-    case api_opt_ext2_large_file:
-    case api_opt_ext2_sparse_super: {
-        uint32_t bit = code == api_opt_ext2_filetype ? 4 : code == api_opt_ext2_large_file ? 8 : 2;
-        p.ext2_options_mask = v ? (p.ext2_options_mask | bit) : (p.ext2_options_mask & ~bit);
-        p.ext2_options = v == 2 ? (p.ext2_options | bit) : (p.ext2_options & ~bit);
-        break;
-    }
-    case api_primary:
-        o.primary = f;
-        o.index = 4;
-        break;
-    case api_root_entries: p.root_entries = uint16_t((uint64_t(v) + 15) / 16); break;
-    case api_undelete: o.undelete = v; break;
-    default: break;
-    }
+    };
+    apply();
     if (!c.last_error) context_recompute(c);
     // A parameter that ended the operation (an undelete, placed, runs its
     // flush) leaves nothing of it to take back: a failure there is the
     // run's, and stops it.
     if (c.last_error && !o.record) return;
+    // A context this parameter opened had not looked for its place yet:
+    // whether it has one of its own is asked only now, so that a parameter
+    // taken at once costs no placement of the partition as it was. With a
+    // place the parameter is judged against it, and one refused there
+    // changes nothing; without one the context keeps it, as being put
+    // together. An undelete that awaits its begin is put together either way.
+    // A volume that failed its check (or whose check was cancelled) fails it
+    // as the partition is, too: that context has no place either.
+    if (c.last_error && opens && !kept->placed && !((code == api_undelete || o.undelete) && !o.begin) &&
+        c.last_error != api_check_failed && !c.cancel_flag) {
+        const uint32_t refused = c.last_error;
+        const resizer::EngineMessage* message = c.last_message;
+        kept->restore(c);
+        c.last_error = 0;
+        context_recompute(c);
+        if (!c.last_error && o.filled) kept.emplace(c);
+        c.last_error = 0;
+        apply();
+        if (!c.last_error) context_recompute(c);
+        if (c.last_error && !o.record) return;
+        if (c.last_error) {
+            c.last_error = refused;
+            c.last_message = message;
+        }
+    }
     if (c.last_error) {
         // An operation that had no place before keeps what it is given: it
         // is being put together, and a later parameter may mend it. So does
@@ -1241,17 +1270,17 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         const bool awaits_begin = (code == api_undelete || o.undelete) && !o.begin;
         // A begin where the undelete that awaits it cannot be placed is
         // refused: the undelete awaits another, as if it had not been given.
-        if (code == api_begin && o.undelete && !kept.placed && !kept.begin) {
-            if (c.tmp || c.replay_mode || c.execute) o.begin = kept.begin;
+        if (code == api_begin && o.undelete && !kept->placed && !kept->begin) {
+            if (c.tmp || c.replay_mode || c.execute) o.begin = kept->begin;
             return;
         }
-        if (!kept.placed || awaits_begin) {
+        if (!kept->placed || awaits_begin) {
             c.error_kept = 1;
             // Without a place it is neither listed nor written, so the
             // partition it made while it had one is no longer shown.
             if (!c.tmp && !c.execute) take_back_new_partition(c);
         } else if (c.tmp || c.replay_mode || c.execute)
-            kept.restore(c);
+            kept->restore(c);
         // A recorded call is taken back whole by a rebuild from the history
         // it does not enter.
         return;
@@ -1261,9 +1290,9 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     // held is no longer this call's to free. Only a partition's own record
     // owns its analysis: a copy's record shares its source's, which the
     // source keeps.
-    if (c.execute && code == api_format && kept.kind == context_kind_context && o.record && kept.analysis &&
-        kept.analysis != o.record->analysis)
-        analysis_record_unlink_free(kept.analysis);
+    if (c.execute && code == api_format && kept->kind == context_kind_context && o.record && kept->analysis &&
+        kept->analysis != o.record->analysis)
+        analysis_record_unlink_free(kept->analysis);
 }
 
 uint32_t context_smallest_volume(OperationContext& c) {

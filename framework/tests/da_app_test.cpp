@@ -10,6 +10,7 @@
 #include "framework/tests/scripted_model.h"
 #include "toolkit/FXDialogBox.h"
 #include "toolkit/FXFont.h"
+#include "tools/testsupport/command.h"
 #include "tools/testsupport/hook_recorder.h"
 #include "tools/testsupport/image_disk.h"
 #include "tools/testsupport/test_computer.h"
@@ -131,8 +132,9 @@ TEST_F(DaAppTest, HolderNameKeepsTheSelection) {
         EXPECT_EQ(fwtest::text_of(app->holderName(7, FALSE)), texts.first);
         EXPECT_EQ(fwtest::text_of(app->holderName(7, TRUE)), texts.second);
         const std::vector<std::pair<std::uint32_t, std::uint64_t>> once = {
-            {api_push, api_stack_mark}, {api_push, api_computer}, {api_push, api_cur_disk},
-            {api_push, api_holder},     {api_id, 7},              {api_pop, api_stack_mark}};
+            {api_push, api_stack_mark}, {api_push, api_tmp}, {api_tmp, 1},
+            {api_push, api_computer},   {api_push, api_cur_disk}, {api_push, api_holder},
+            {api_id, 7},                {api_pop, api_stack_mark}};
         std::vector<std::pair<std::uint32_t, std::uint64_t>> twice = once;
         twice.insert(twice.end(), once.begin(), once.end());
         EXPECT_EQ(model.changes, twice);
@@ -333,6 +335,44 @@ TEST_F(ModelStart, TheModelStartsOnAWorkerUnderTheWaitCursorAndIsChecked) {
     // With a computer current, opening the local one opens nothing more.
     EXPECT_TRUE(app->openLocalComputer());
     EXPECT_EQ(opened, 2);
+}
+
+// A change that checks a volume reports the check while the model is in
+// the middle of it: the name the report looks up leaves the operation that
+// change is putting together, and the history holds the change alone.
+TEST_F(ModelStart, AVolumeCheckedInTheMiddleOfAChangeKeepsTheChangesOperation) {
+    {
+        const auto table = testsupport::run_command({"sfdisk", "-q", images[0]}, "label: dos\n2048,4096,1\n", true);
+        ASSERT_EQ(table.status, 0) << table.err;
+        const std::string volume = dir.file("volume.img");
+        const auto made = testsupport::run_command(
+            {"mkfs.fat", "-F", "12", "-h", "2048", "-C", volume, "2048"}, "", true);
+        ASSERT_EQ(made.status, 0) << made.err;
+        const auto put = testsupport::run_command(
+            {"dd", "if=" + volume, "of=" + images[0], "bs=512", "seek=2048", "conv=notrunc", "status=none"}, "",
+            true);
+        ASSERT_EQ(put.status, 0) << put.err;
+    }
+    app = std::make_unique<TestDaApp>(u"prog");
+    app->options = start_record;
+    fwtest::init_and_create(*app);
+    ASSERT_FALSE(app->hasModelStartFailed());
+    da_set(api_disk_num, 1);
+    const std::uint64_t disk = da_get(api_cur_disk);
+    da_set(api_find_interior, 2048);
+    const std::uint64_t id = da_get(api_id);
+    ASSERT_NE(id, 0u) << disk;
+    const std::uint64_t history = da_get(api_history_len);
+    int reports = 0;
+    app->onPhase = [&] { ++reports; };
+    EXPECT_NE(da_set(api_size, 3072), 0u) << da_get(api_error);
+    EXPECT_GT(reports, 0) << "the volume was checked";
+    EXPECT_EQ(da_get(api_id), id);
+    EXPECT_EQ(da_get(api_history_len), history + 1) << "the size alone";
+    EXPECT_NE(da_set(api_flush, 0), 0u) << da_get(api_error);
+    da_set(api_cur_disk, disk);
+    da_set(api_find_interior, 2048);
+    EXPECT_LT(da_get(api_size), 4096u) << "the partition is smaller (on the disk's own grid)";
 }
 
 TEST_F(ModelStart, WithoutTheLocalComputerNoWaitCursorAndNoCheck) {

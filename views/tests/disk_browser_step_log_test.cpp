@@ -316,13 +316,14 @@ TEST_F(DiskBrowserOperations, RefusedLocksTakeNoRecord) {
         SetLog log;
         EXPECT_FALSE(browser->beginClearDisk(disk));
         EXPECT_EQ(browser->getOperationRecord(), nullptr);
-        // The lock, then only what the question reads about the holder.
+        // The lock, then only what the question reads about the holder,
+        // which it reads in tmp mode.
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(sent[0], std::make_pair(std::uint32_t(api_cur_disk), std::uint64_t(disk)));
         EXPECT_EQ(sent[1], std::make_pair(std::uint32_t(api_disk_lock), std::uint64_t(1)));
         for (std::size_t i = 2; i < sent.size(); ++i) {
             const std::uint32_t code = sent[i].first;
-            EXPECT_TRUE(code == api_push || code == api_pop || code == api_id) << code;
+            EXPECT_TRUE(code == api_push || code == api_pop || code == api_id || code == api_tmp) << code;
         }
     }
     EXPECT_FALSE(browser->beginResize(id));

@@ -251,6 +251,10 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
         // and shows the partition as it is.
         {"cur_disk 1 find_interior 200000 context size 9999999 flush", "cur_disk 1 find_interior 200000 context flush",
          "size 9999999: "},
+        // Nor one that opened it: the partition's context has its place,
+        // and what follows is planned as in the run without the line.
+        {"cur_disk 1 find_interior 62048 size 9999999 flush create size 20000 flush",
+         "cur_disk 1 find_interior 62048 flush create size 20000 flush", "size 9999999: "},
     };
     // The runs without the refused line, once for each script: the plan and
     // dump, and the disk its commit leaves.
@@ -341,23 +345,24 @@ TEST(DactlRefusal, ALineKeptForTheOpenOperationLeavesItsRefusedParametersWaiting
 }
 
 // A parameter given with no operation open opens one on the selected
-// partition, which finds its own place: what a refused copy before it had
-// worked out is no part of it. Refused, it plans nothing, as in the run
-// without it.
+// partition, which finds its own place first: what a refused copy before
+// it had worked out is no part of it, and one refused there (a begin past
+// the disk) plans nothing, as in the run without it. A later one opens its
+// own, at the partition's place.
 TEST(DactlRefusal, AParameterThatOpensAnOperationFindsItsOwnPlace) {
     testsupport::temp_dir dir;
     const std::string base = make_disk(dir, "base.img",
                                        {"start=10240,size=88064,type=6", "start=98304,size=40960,type=7"},
                                        {{10240, 88064, true}});
-    const std::string head =
-        "cur_disk 1 find_interior 10240 wipe 1 cur_disk 1 find_interior 10240 copy begin 4294967295";
-    const std::string tail = " cur_disk 1 find_interior 98304 context boot 2 flush";
-    const run_result with = run(base, head + " boot 65535" + tail, false);
+    const std::string head = "cur_disk 1 find_interior 10240 wipe 1 cur_disk 1 find_interior 10240 copy";
+    const std::string tail = " boot 65535 cur_disk 1 find_interior 98304 context boot 2 flush";
+    const run_result with = run(base, head + " begin 4294967295" + tail, false);
     const run_result without = run(base, head + tail, false);
-    EXPECT_EQ(with.errors.size(), 2u) << with.shown;
-    EXPECT_EQ(without.errors.size(), 2u) << without.shown;
+    ASSERT_EQ(with.errors.size(), 2u) << with.shown;
+    EXPECT_NE(with.errors[1].find(": begin 4294967295: "), std::string::npos) << with.errors[1];
+    EXPECT_EQ(without.errors.size(), 1u) << without.shown;
     EXPECT_EQ(with.shown, without.shown);
-    EXPECT_EQ(with.shown.find("op 3 "), std::string::npos) << with.shown;
+    EXPECT_NE(with.shown.find("op 2 context id=219 disk=1 begin=10240 size=88064 "), std::string::npos) << with.shown;
 }
 
 // Every commit of a script performs what was planned since the one before:
