@@ -1234,16 +1234,19 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
     // flush) leaves nothing of it to take back: a failure there is the
     // run's, and stops it.
     if (c.last_error && !o.record) return;
+    // An undelete has a place only once its begin is given: one that awaits
+    // it is being put together, whatever the parameter.
+    const bool awaits_begin = (code == api_undelete || o.undelete) && !o.begin;
     // A context this parameter opened had not looked for its place yet:
     // whether it has one of its own is asked only now, so that a parameter
     // taken at once costs no placement of the partition as it was. With a
     // place the parameter is judged against it, and one refused there
     // changes nothing; without one the context keeps it, as being put
-    // together. An undelete that awaits its begin is put together either way.
-    // A volume that failed its check (or whose check was cancelled) fails it
-    // as the partition is, too: that context has no place either.
-    if (c.last_error && opens && !kept->placed && !((code == api_undelete || o.undelete) && !o.begin) &&
-        c.last_error != api_check_failed && !c.cancel_flag) {
+    // together, as is an undelete that awaits its begin. A volume that
+    // failed its check (or whose check was cancelled) fails it as the
+    // partition is, too: that context has no place either.
+    if (c.last_error && opens && !kept->placed && !awaits_begin && c.last_error != api_check_failed &&
+        !c.cancel_flag) {
         const uint32_t refused = c.last_error;
         const resizer::EngineMessage* message = c.last_message;
         kept->restore(c);
@@ -1267,7 +1270,6 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         // afresh on that disk, are no refusal to take back.
         // An undelete whose begin is given already (a context's own, or one
         // given before the mode) awaits nothing: its failure is a refusal.
-        const bool awaits_begin = (code == api_undelete || o.undelete) && !o.begin;
         // A begin where the undelete that awaits it cannot be placed is
         // refused: the undelete awaits another, as if it had not been given.
         if (code == api_begin && o.undelete && !kept->placed && !kept->begin) {
