@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -17,6 +18,10 @@ bool PageSectorsOf(std::uint32_t sector_size, std::uint32_t& sectors) {
     if (sector_size == 0 || swap::kPageBytes % sector_size != 0) return false;
     sectors = swap::kPageBytes / sector_size;
     return true;
+}
+
+bool IsZero(const std::uint8_t (&bytes)[16]) {
+    return std::all_of(std::begin(bytes), std::end(bytes), [](std::uint8_t b) { return b == 0; });
 }
 
 bool HasSignature(const HeaderPage& page, const char (&signature)[10]) {
@@ -65,10 +70,9 @@ PageCounts ReadHeader(const HeaderPage& page) {
 
 }  // namespace
 
-LinuxSwapProcessor::LinuxSwapProcessor() {
-    dirs = 0;
-    std::memset(serial, 0, sizeof serial);  // a swap area has no serial number
-}
+// The serial the base draws is the UUID of a new area; Open and a Plan from a
+// source replace it with the area's own.
+LinuxSwapProcessor::LinuxSwapProcessor() { dirs = 0; }
 
 void LinuxSwapProcessor::Open() {
     std::uint32_t page_sectors = 0;
@@ -78,12 +82,17 @@ void LinuxSwapProcessor::Open() {
     ReadSectors(0, block, &page);
 
     PageCounts counts;
-    if (HasSignature(page, swap::kOldSignature))
-        counts = ReadOldHeader(page);
-    else if (HasSignature(page, swap::kSignature))
+    std::memset(serial, 0, sizeof serial);
+    std::memset(label, 0, sizeof label);
+    if (HasSignature(page, swap::kOldSignature)) {
+        counts = ReadOldHeader(page);  // a bitmap up to the signature: no UUID, no label
+    } else if (HasSignature(page, swap::kSignature)) {
         counts = ReadHeader(page);
-    else
+        std::memcpy(serial, page.uuid, sizeof page.uuid);
+        std::memcpy(label, page.volume_name, sizeof page.volume_name);
+    } else {
         throw InvalidFileSystem();
+    }
 
     // Every bad page is one of pages 1 .. pages - 1, so this does not wrap.
     const std::uint64_t free_pages = counts.pages - counts.bad - 1;
@@ -108,19 +117,46 @@ void LinuxSwapProcessor::Plan(const FormatParameters& params, FSProcessor* sourc
     fs_size = blocks * block;
     blocks_bad = 0;
     blocks_free = blocks - 1;
+    if (source) {
+        // A move or resize is the same area; a copy beside its source keeps
+        // the label and takes the fresh UUID, as a copy of every kind does.
+        // An area without a UUID (the old header has none) gives one without.
+        std::memset(label, 0, sizeof label);
+        std::memcpy(label, source->label, sizeof(HeaderPage::volume_name));
+        if (!params.new_identity || IsZero(source->serial))
+            std::memcpy(serial, source->serial, sizeof serial);
+    }
 }
 
 void LinuxSwapProcessor::Format() {
     // Always the current header: kernels have long refused the old one,
-    // however few pages the area has. No UUID and no label.
+    // however few pages the area has.
     std::uint32_t page_sectors = 0;
     if (!PageSectorsOf(sector_size, page_sectors)) Throw(msg::FormatImpossible);
     HeaderPage page;
     std::memset(&page, 0, sizeof page);
     put_le32(page.version, 1);
     put_le32(page.last_page, blocks - 1);
+    std::memcpy(page.uuid, serial, sizeof page.uuid);
+    std::memcpy(page.volume_name, label, sizeof page.volume_name);
     std::memcpy(page.signature, swap::kSignature, sizeof page.signature);
+
+    // A volume that lay here before still names itself where its superblock
+    // was, and a system that finds two kinds on a partition trusts neither.
+    // Those sectors go first and the header last, so that an area cut short
+    // never names swap beside another kind.
+    std::vector<std::uint32_t> foreign;
+    for (const std::uint32_t bytes : swap::kForeignSignatureBytes)
+        if (bytes / sector_size < fs_size) foreign.push_back(bytes / sector_size);
+    const std::uint32_t written_before = sectors_written;
+    progress_total = page_sectors + static_cast<std::uint32_t>(foreign.size());
+    ReportProgress(0, progress_total);
+    for (const std::uint32_t sector : foreign) {
+        ZeroSectors(sector, 1);
+        ReportProgress(sectors_written - written_before, progress_total);
+    }
     WriteSectors(0, page_sectors, &page);
+    ReportProgress(sectors_written - written_before, progress_total);
 }
 
 void LinuxSwapProcessor::Copy(FSProcessor&) { Format(); }

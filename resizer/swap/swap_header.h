@@ -18,6 +18,13 @@ inline constexpr std::uint32_t kMaxPages = 0xFFFFFF;
 // Bad page numbers that fit between their start and the signature.
 inline constexpr std::uint32_t kMaxBadPages = 637;
 
+// Where volumes of other kinds keep the signature that names them beyond the
+// header page, in bytes from the start: a ReiserFS superblock lies at 64 KiB,
+// and at 8 KiB in the oldest format. Each signature sits in the first bytes
+// of its superblock; whatever other kinds keep within the first 4096 bytes
+// (boot sectors, an ext2 superblock) the header page itself covers.
+inline constexpr std::uint32_t kForeignSignatureBytes[] = {8 * 1024, 64 * 1024};
+
 inline constexpr char kOldSignature[10] = {'S', 'W', 'A', 'P', '-', 'S', 'P', 'A', 'C', 'E'};
 inline constexpr char kSignature[10] = {'S', 'W', 'A', 'P', 'S', 'P', 'A', 'C', 'E', '2'};
 

@@ -2,6 +2,8 @@
 // engine's entry, the layout it plans, and the header page as a backup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -294,6 +296,171 @@ TEST_F(SwapEngine, BackupCarriesTheHeaderPageOnly) {
         ASSERT_TRUE(source->transfer(disk_read, 0, a.data(), d.block, done));
         ASSERT_TRUE(backup->transfer(disk_read, 0, b.data(), d.block, done));
         EXPECT_EQ(a, b);
+    }
+}
+
+// A deterministic serial source: every fresh UUID is sixteen bytes of 0x5A.
+void FreshSerial(void* to, std::size_t n) { std::memset(to, 0x5A, n); }
+
+using Uuid = std::array<std::uint8_t, 16>;
+constexpr Uuid kNoUuid{};
+constexpr Uuid kFresh{0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A,
+                      0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A, 0x5A};
+constexpr Uuid kOwn{0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x33, 0x33,
+                    0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+
+HeaderPage Identified(const Uuid& uuid, const char* label) {
+    HeaderPage page = CurrentHeader(1, 1023);
+    std::memcpy(page.uuid, uuid.data(), uuid.size());
+    std::strncpy(reinterpret_cast<char*>(page.volume_name), label, sizeof page.volume_name);
+    return page;
+}
+
+Uuid UuidOf(const std::uint8_t* bytes) {
+    Uuid u;
+    std::memcpy(u.data(), bytes, u.size());
+    return u;
+}
+
+// The label bytes up to the first zero.
+std::string LabelOf(const std::uint8_t* bytes, std::size_t n) {
+    const char* text = reinterpret_cast<const char*>(bytes);
+    return std::string(text, strnlen(text, n));
+}
+
+// What each operation writes into the new header, and what the plan (the
+// model's view) and the finished operation report for it: a move or resize
+// keeps the area's UUID and label, a copy beside its source keeps the label
+// and takes a fresh UUID, a format takes a fresh UUID and no label, and an
+// area without them gives one without them.
+TEST_F(SwapEngine, IdentityGoesWithTheArea) {
+    enum Operation { kFormat, kMoveOrResize, kCopy };
+    struct Row {
+        const char* name;
+        HeaderPage source;
+        Operation op;
+        Uuid source_uuid;
+        std::string source_label;
+        Uuid uuid;  // the new header's
+        std::string label;
+    } const rows[] = {
+        {"format", Blank(), kFormat, kNoUuid, "", kFresh, ""},
+        {"resize", Identified(kOwn, "MYSWAP"), kMoveOrResize, kOwn, "MYSWAP", kOwn, "MYSWAP"},
+        {"resize, label of 16 bytes", Identified(kOwn, "0123456789abcdef"), kMoveOrResize, kOwn,
+         "0123456789abcdef", kOwn, "0123456789abcdef"},
+        {"copy", Identified(kOwn, "MYSWAP"), kCopy, kOwn, "MYSWAP", kFresh, "MYSWAP"},
+        {"resize, no UUID nor label", Identified(kNoUuid, ""), kMoveOrResize, kNoUuid, "", kNoUuid, ""},
+        {"copy, no UUID nor label", Identified(kNoUuid, ""), kCopy, kNoUuid, "", kNoUuid, ""},
+        {"copy, a label without UUID", Identified(kNoUuid, "old"), kCopy, kNoUuid, "old", kNoUuid, "old"},
+        {"resize, old header", OldHeader(1, 1023, {}), kMoveOrResize, kNoUuid, "", kNoUuid, ""},
+        {"copy, old header", OldHeader(1, 1023, {}), kCopy, kNoUuid, "", kNoUuid, ""},
+    };
+    const SerialSource old_source = SetSerialSource(&FreshSerial);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::to_string(n++);
+        FormatParameters params;
+        params.kind = kKindSwap;
+        params.new_identity = row.op == kCopy;
+        auto target = testsupport::image_disk::create(dir.file("dst" + name + ".img"), 2 * kRegion);
+        PartitionDescriptor planned, done;
+        planned.sector_size = done.sector_size = 512;
+        planned.size = done.size = 2 * kRegion;
+        done.drive = target.get();
+        if (row.op == kFormat) {
+            ASSERT_EQ(Text(PlanFormat(&planned, &params)), "none");
+            ASSERT_EQ(Text(FormatPartition(&done, &params)), "none");
+        } else {
+            PartitionDescriptor source = Region("src" + name + ".img", row.source, kRegion);
+            source.fs = kKindSwap;
+            ASSERT_EQ(Text(CheckPartition(&source)), "none");
+            EXPECT_EQ(UuidOf(source.sernum), row.source_uuid);
+            EXPECT_EQ(LabelOf(source.label, sizeof source.label), row.source_label);
+            ASSERT_EQ(Text(PlanResize(&planned, &source, &params)), "none");
+            ASSERT_EQ(Text(CopyPartition(&done, &source, &params, nullptr)), "none");
+        }
+        HeaderPage written;
+        std::uint32_t count = 0;
+        ASSERT_TRUE(target->transfer(disk_read, 0, &written, 8, count));
+        EXPECT_EQ(UuidOf(written.uuid), row.uuid);
+        EXPECT_EQ(LabelOf(written.volume_name, sizeof written.volume_name), row.label);
+        // Nothing but the label in the name field.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.volume_name), sizeof written.volume_name),
+                  row.label + std::string(sizeof written.volume_name - row.label.size(), '\0'));
+        for (const PartitionDescriptor* d : {&planned, &done}) {
+            EXPECT_EQ(UuidOf(d->sernum), row.uuid);
+            EXPECT_EQ(LabelOf(d->label, sizeof d->label), row.label);
+        }
+    }
+    SetSerialSource(old_source);
+}
+
+// The progress a format reports, call by call.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> g_progress;
+void RecordProgress(std::uint32_t done, std::uint32_t total) { g_progress.emplace_back(done, total); }
+
+// A new area zeroes the sectors where a volume of another kind keeps its
+// signature beyond the header page, as far as the area reaches, and nothing
+// else; the progress counts what is written.
+TEST_F(SwapEngine, OtherKindsSignaturesZeroedInsideTheAreaOnly) {
+    struct Row {
+        const char* name;
+        std::uint32_t sector_size, sectors;
+        bool minimal;
+        std::vector<std::uint32_t> zeroed;  // sectors besides the header page
+    } const rows[] = {
+        {"512-byte sectors", 512, 1024, false, {16, 128}},
+        {"2048-byte sectors", 2048, 256, false, {4, 32}},
+        {"4096-byte sectors", 4096, 128, false, {2, 16}},
+        {"area of 17 pages", 512, 136, false, {16, 128}},
+        {"area of 16 pages in 129 sectors", 512, 129, false, {16}},
+        {"area of 2 pages", 512, 16, false, {}},
+        {"minimal", 512, 1024, true, {}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The image reaches 128 KiB past the partition: nothing may land there.
+        const std::uint32_t spare = (128u << 10) / row.sector_size;
+        const std::uint32_t image_sectors = row.sectors + spare;
+        auto disk = testsupport::image_disk::create(dir.file("z" + std::to_string(n++) + ".img"),
+                                                    image_sectors, row.sector_size);
+        std::vector<std::uint8_t> filler(std::size_t{image_sectors} * row.sector_size);
+        for (std::size_t i = 0; i < filler.size(); ++i)
+            filler[i] = static_cast<std::uint8_t>(0x80 | (i >> 9));
+        std::uint32_t count = 0;
+        ASSERT_TRUE(disk->transfer(disk_write, 0, filler.data(), image_sectors, count));
+
+        PartitionDescriptor d;
+        d.drive = disk.get();
+        d.sector_size = row.sector_size;
+        d.size = row.sectors;
+        FormatParameters params;
+        params.kind = kKindSwap;
+        params.minimal = row.minimal;
+        params.progress = &RecordProgress;
+        g_progress.clear();
+        ASSERT_EQ(Text(FormatPartition(&d, &params)), "none");
+
+        std::vector<std::uint8_t> after(filler.size());
+        ASSERT_TRUE(disk->transfer(disk_read, 0, after.data(), image_sectors, count));
+        std::vector<std::uint8_t> expected = filler;
+        std::memcpy(expected.data(), after.data(), swap::kPageBytes);  // the header, judged elsewhere
+        for (std::uint32_t sector : row.zeroed)
+            std::memset(expected.data() + std::size_t{sector} * row.sector_size, 0, row.sector_size);
+        const auto differs = std::mismatch(after.begin(), after.end(), expected.begin()).first;
+        EXPECT_EQ(differs, after.end()) << "first difference at byte " << (differs - after.begin());
+
+        const std::uint32_t written =
+            swap::kPageBytes / row.sector_size + static_cast<std::uint32_t>(row.zeroed.size());
+        ASSERT_FALSE(g_progress.empty());
+        EXPECT_EQ(g_progress.front(), std::make_pair(0u, written));
+        EXPECT_EQ(g_progress.back(), std::make_pair(written, written));
+        for (std::size_t i = 1; i < g_progress.size(); ++i) {
+            EXPECT_EQ(g_progress[i].second, written);
+            EXPECT_GE(g_progress[i].first, g_progress[i - 1].first);
+        }
     }
 }
 
