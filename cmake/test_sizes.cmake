@@ -28,6 +28,7 @@ set(test_sizes_medium
   CommitEndToEnd\\.PlanOnAnImageFile
   ContextPlanning\\.KindsAndErrors
   DactlPartitionCommands\\.LiveEditsChangeTheModelOnly
+  DactlPendingVolume\\.ASecondOperationStartsFromTheVolumeThePendingOneLeaves
   DactlSwap\\.AMovedOrResizedAreaKeepsItsUuidAndLabelAndACopyTakesANewUuid
   Ext2Check\\.InjectedFaultsAreReportedWithTheirMessage
   Ext2Format\\.MountedVolumeTakesATreeAndStaysClean

@@ -1,9 +1,10 @@
 #include "diskmodel/operations/block_grid.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "diskmodel/api/operation_context.h"
-#include "diskmodel/tables/partition_record.h"
+#include "diskmodel/operations/context_operation.h"
 #include "resizer/generic/descriptor.h"
 
 namespace {
@@ -28,8 +29,9 @@ grid_rule rule_for(resizer::FileSystemKind from, resizer::FileSystemKind to) {
 
 bool place_on_source_grid(OperationContext& c) {
     ContextOperation& o = c.op;
-    if (!o.record || !o.record->analysis || context_needs_format(c)) return true;
-    const resizer::PartitionDescriptor& source = o.record->analysis->descriptor;
+    const std::optional<resizer::PartitionDescriptor> planned_from = context_source_volume(c);
+    if (!planned_from) return true;
+    const resizer::PartitionDescriptor& source = *planned_from;
     const grid_rule rule = rule_for(source.fs, c.params.kind);
     if (!rule.keeps_grid || source.block <= 1) return true;
     const simpledisk* target = o.target_disk;

@@ -111,60 +111,30 @@ uint32_t round_size(const ContextOperation& o, uint32_t size, bool down) {
     return end - o.place_begin + 1;
 }
 
-// A volume a pending operation makes has no analysis yet, only its plan's
-// figures; the run has the volume as written, and changes its kind as a
-// conversion the engine judges. Such a change is judged here on the plan's
-// figures, as the run will judge it.
-const resizer::EngineMessage* pending_volume_conversion(OperationContext& c) {
-    ContextOperation& o = c.op;
-    if (o.kind != context_kind_context || !o.record || o.record->analysis || o.format_requested) return nullptr;
-    const resizer::PartitionDescriptor& made = o.record->descriptor;
-    const resizer::FileSystemKind kind = c.params.kind;
-    if (made.fs == resizer::kKindNone || kind == resizer::kKindNone || kind == made.fs) return nullptr;
-    if (made.fs_size == 0 || made.blocks == 0) return nullptr;
-    resizer::PartitionDescriptor out = o.descriptor;
-    return resizer::PlanResize(&out, &made, &c.params);
-}
-
 // A partition holding no file system has no kind to change; only a format
-// gives it one. The engine refuses such a change where it recognised
-// nothing; where a pending operation leaves nothing (a format to no kind, a
-// creation without one, a wipe) the run would find so, and the change is
-// refused alike when planned. The record's own descriptor is the volume as
-// the pending operations leave it.
+// gives it one. The engine refuses such a change where it finds nothing,
+// also where a pending operation leaves nothing (a format to no kind, a
+// creation without one, a wipe): it is refused alike when planned.
 const resizer::EngineMessage* conversion_of_nothing(const OperationContext& c) {
-    const ContextOperation& o = c.op;
-    const bool keeps_volume = o.kind == context_kind_context || o.kind == context_kind_copy;
-    if (!keeps_volume || o.format_requested || c.params.kind == resizer::kKindNone ||
-        o.record->descriptor.fs != resizer::kKindNone)
-        return nullptr;
+    if (c.params.kind == resizer::kKindNone) return nullptr;
+    const std::optional<resizer::PartitionDescriptor> source = context_source_volume(c);
+    if (!source || source->fs != resizer::kKindNone) return nullptr;
     return &resizer::msg::ResizeImpossible;
 }
 
-// The volume a move, resize or conversion starts from: the one the disk
-// holds now, unless a pending operation (a wipe) leaves nothing there, as
-// the run will find.
-const resizer::PartitionDescriptor& planned_source(const ContextOperation& o) {
-    const resizer::PartitionDescriptor& on_disk = o.record->analysis->descriptor;
-    return o.record->descriptor.fs == resizer::kKindNone ? o.record->descriptor : on_disk;
-}
-
-// The engine's plan of a new volume, or of the record's volume resized or
+// The engine's plan of a new volume, or of the source volume resized or
 // converted.
 const resizer::EngineMessage* plan_volume(OperationContext& c) {
     ContextOperation& o = c.op;
     resizer::FormatParameters& p = c.params;
-    if (context_needs_format(c)) {
-        const resizer::EngineMessage* m = pending_volume_conversion(c);
-        return m ? m : resizer::PlanFormat(&o.descriptor, &p);
-    }
+    const std::optional<resizer::PartitionDescriptor> source = context_source_volume(c);
+    if (!source) return resizer::PlanFormat(&o.descriptor, &p);
     uint8_t block = p.block;
-    const resizer::PartitionDescriptor& source = planned_source(o);
-    if (source.fs == resizer::kKindNone)
+    if (source->fs == resizer::kKindNone)
         p.block = block ? 2 : 0;
     else if (p.kind == resizer::kKindNone)
-        p.block = (block == 0 || block == source.block) ? 0 : 2;
-    const resizer::EngineMessage* m = resizer::PlanResize(&o.descriptor, &source, &p);
+        p.block = (block == 0 || block == source->block) ? 0 : 2;
+    const resizer::EngineMessage* m = resizer::PlanResize(&o.descriptor, &*source, &p);
     p.block = block;
     return m;
 }
@@ -407,6 +377,28 @@ ContextOperation::~ContextOperation() = default;
 
 bool context_needs_format(const OperationContext& c) {
     return !c.op.record || !c.op.record->analysis || c.op.format_requested;
+}
+
+std::optional<resizer::PartitionDescriptor> context_source_volume(const OperationContext& c) {
+    const ContextOperation& o = c.op;
+    if (!o.record || o.format_requested) return std::nullopt;
+    // The run finds the volume as written by then. When planned, the
+    // record's descriptor holds it as the pending operations on the
+    // partition leave it (a plan's figures for a volume one of them makes,
+    // where the partition has no analysis), at the partition's place as
+    // they leave it.
+    const bool pending = o.kind == context_kind_context && !c.execute &&
+                         (!o.record->analysis ||
+                          pending_writes_reach(o.edited_disk, o.edited_data_begin, o.edited_data_size));
+    if (pending) {
+        resizer::PartitionDescriptor left = o.record->descriptor;
+        left.drive = o.edited_disk;
+        left.begin = o.edited_data_begin;
+        left.size = o.edited_data_size;
+        return left;
+    }
+    if (!o.record->analysis) return std::nullopt;
+    return o.record->analysis->descriptor;
 }
 
 bool context_is_open_here(const OperationContext& c) {
@@ -845,10 +837,10 @@ void context_place(OperationContext& c, const kept_begin& keep) {
         c.last_error = api_cannot_place;
         return;
     }
-    if (!context_needs_format(c) && c.params.kind == resizer::kKindNone &&
-        planned_source(o).fs != resizer::kKindNone) {
+    const std::optional<resizer::PartitionDescriptor> source = context_source_volume(c);
+    if (source && c.params.kind == resizer::kKindNone && source->fs != resizer::kKindNone) {
         resizer::PartitionDescriptor kept = o.descriptor;
-        o.descriptor = planned_source(o);
+        o.descriptor = *source;
         o.descriptor.drive = kept.drive;
         o.descriptor.begin = kept.begin;
         o.descriptor.size = kept.size;
@@ -1204,11 +1196,6 @@ void context_parameter(OperationContext& c, uint32_t code, uint64_t value) {
         case api_nofit: p.nofit = f; break;
         case api_fs:
             p.kind = resizer::FileSystemKind(v);
-            // No kind keeps the volume's own; a volume a pending operation
-            // makes has the kind it is made with.
-            if (p.kind == resizer::kKindNone && o.kind == context_kind_context && !o.restore &&
-                !o.record->analysis && !o.format_requested)
-                p.kind = o.record->descriptor.fs;
             if (v) o.record->restore_from_image = 0;
             break;
         case api_opt_ext2_filetype:

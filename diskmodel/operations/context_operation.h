@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "diskmodel/disks/chs.h"
 #include "resizer/generic/descriptor.h"
@@ -120,6 +121,10 @@ void context_give_up(OperationContext& c);
 // A parameter code (55-74) on the open operation, opening one first.
 void context_parameter(OperationContext& c, uint32_t code, uint64_t value);
 bool context_needs_format(const OperationContext& c);
+// The volume a move, resize or conversion starts from, as the run will find
+// it: the one the pending operations on the partition leave, else the one
+// on the disk. None where the operation makes a new volume.
+std::optional<resizer::PartitionDescriptor> context_source_volume(const OperationContext& c);
 uint8_t context_default_type(const OperationContext& c);
 // Whether the operation is open on the current holder.
 bool context_is_open_here(const OperationContext& c);

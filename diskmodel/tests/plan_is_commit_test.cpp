@@ -132,6 +132,15 @@ TEST(PlanIsCommit, ListedOperationsAreTheOnesTheCommitPerforms) {
         {"a delete after the open resize",
          then(shrink, {{api_op_mark, 3}, {api_current, 6}, {api_delete, 0}}),
          {api_context, api_delete}},
+        // An operation on a partition a pending one changed starts from the
+        // volume that one leaves, as the commit finds it.
+        {"a resize, then no kind",
+         then(shrink, {{api_flush, 0}, {api_disk_num, 1}, {api_current, 1}, {api_context, 0}, {api_fs, 0}}),
+         {api_context, api_context}},
+        {"a format to no kind, then a resize",
+         {{api_disk_num, 1}, {api_current, 1}, {api_context, 0}, {api_format, 0}, {api_flush, 0},
+          {api_disk_num, 1}, {api_current, 1}, {api_context, 0}, {api_size, 10080}},
+         {api_format, api_context}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
