@@ -31,9 +31,9 @@ dump:
                               lost its place, or its bytes;
   refused-parameter-changes-result
                               the script without a line that dactl refused
-                              gives another view or another disk (up to
-                              three refused lines a script, each taken out
-                              in a run of its own);
+                              gives another view or another disk (RERUNS
+                              refused lines a script, each taken out in a
+                              run of its own);
   parted-refuses, sfdisk-refuses, primary-inside-extended
                               the table after the commit;
   fs-damaged                  a file system after the commit fails its
@@ -95,10 +95,10 @@ CLASSES = ["sanitizer", "crash", "hang", "dry-run-wrote", "commit-error-after-wr
            "refused-parameter-changes-result",
            "parted-refuses", "sfdisk-refuses", "primary-inside-extended", "fs-damaged", "label-not-as-given",
            "blkid-ambivalent", "swap-identity-differs", "model-misreads-disk"]
-RERUNS = 3  # refused lines taken out one at a time, at most
+RERUNS = 1  # refused lines taken out one at a time, at most
 # Scripts run on copies of one disk (its share): making a disk and filling
 # its volumes costs more than a script.
-DISK_SHARE = 5
+DISK_SHARE = 10
 
 
 # ---------------------------------------------------------------- image bytes

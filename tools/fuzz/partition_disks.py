@@ -14,7 +14,7 @@ logical ones, laid out as the tools of either age lay them out:
 Gaps may lie before, between and after the partitions, and inside the
 extended partition. Every partition holds a file system (FAT12, FAT16, FAT32,
 ext2, NTFS, ReiserFS or Linux swap) labelled with its name; each but swap is
-filled to FILL of its room with a random tree of files (partition_tree.py;
+filled to FILL of its room (TREE_CAP at most) with a random tree of files (partition_tree.py;
 on ReiserFS the fixture tool's tree of as many files; on NTFS all in the
 root, as ntfscp makes no directory); sometimes a volume of the same kinds lies in a gap without a partition
 entry, as a deleted partition leaves it, for an undelete to find.
@@ -41,6 +41,9 @@ MIB = 2048
 # The share of a volume's room its tree fills, drawn per volume; the room
 # is the volume less what its kind keeps for itself (ROOM_SHARE of the rest).
 FILL = (0.5, 0.7)
+# The most bytes a tree holds: every script's commit moves and copies its
+# volumes through the sanitizer build, whose time grows with their data.
+TREE_CAP = 8 << 20
 ROOM_SHARE = {"fat12": 0.9, "fat16": 0.9, "fat32": 0.9, "ext2": 0.8, "ntfs": 0.6, "reiserfs": 0.8}
 REISERFS_JOURNAL = 33 * MIB  # its journal and what lies before it
 
@@ -79,7 +82,7 @@ class Volume:
         if self.kind not in ROOM_SHARE:
             return 0
         usable = (self.size - (REISERFS_JOURNAL if self.kind == "reiserfs" else 0)) * SECTOR
-        return max(0, int(usable * ROOM_SHARE[self.kind] * fill))
+        return max(0, min(TREE_CAP, int(usable * ROOM_SHARE[self.kind] * fill)))
 
     def flat(self):
         return self.kind == "ntfs"

@@ -4,7 +4,7 @@
 The tree follows from its seed alone: nested directories, files of 0 bytes
 to a few hundred KiB, up to the bytes asked for. Names are upper-case 8.3
 names, which every kind keeps as given; `flat` puts every file in the root
-(for a kind whose tools make no directory).
+(for a kind whose tools make no directory), FLAT_FILES of them at most.
 
   partition_tree.py DIR SEED BYTES [flat]     writes the tree into DIR
 """
@@ -13,6 +13,9 @@ import random
 import sys
 
 MAX_FILE = 384 * 1024
+# The most files of a flat tree: its kind's files are read back one process
+# each.
+FLAT_FILES = 24
 
 
 def plan_tree(seed, room, flat=False):
@@ -26,7 +29,7 @@ def plan_tree(seed, room, flat=False):
         # empty to MAX_FILE.
         pick = rng.random()
         size = 0 if pick < 0.08 else rng.randint(1, 4096) if pick < 0.45 else rng.randint(4097, MAX_FILE)
-        if used + size > room:
+        if used + size > room or (flat and len(files) == FLAT_FILES):
             break
         used += size
         parent = ""
