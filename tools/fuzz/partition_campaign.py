@@ -626,7 +626,8 @@ def judge_commit(case, o, lines, made, parts0, work):
     if failed:
         unfinished = J.unfinished_ops(ops, steps)
         if sound_for(case, unfinished[:1], made, parts0, work):
-            said = [l for l in o.commit.err.splitlines() if l.startswith(("engine: ", "error "))]
+            said = [l for l in o.commit.err.splitlines()
+                    if l.startswith("engine: ") or l.startswith("error %d at line %d:" % (errors[0] if errors else (0, 0)))]
             at = len(ops) - len(unfinished)
             case.add("commit-fails-listed-operation", "operation %d of %d (%s of partition %s at %s+%s): %s" %
                      (at + 1, len(ops), unfinished[0][0], unfinished[0][1]["id"], unfinished[0][1]["begin"],
