@@ -496,11 +496,13 @@ def judge_script(a, index):
 class MadeDisk:
     """A disk as made, shared by the scripts of its share (DISK_SHARE), who
     each run on a copy: its image, its table as sfdisk writes it, its
-    digest and the trees its volumes were made with; skipped where it could
-    not be made or the tools refuse it."""
-    disk = image = None
+    digest, the trees its volumes were made with and the model's first dump
+    of it (whether that dump wrote to it); skipped where it could not be
+    made or the tools refuse it."""
+    disk = image = first = None
     layout = hash = skipped = ""
     expected = {}
+    first_wrote = False
 
 
 def make_disk(a, share):
@@ -522,6 +524,10 @@ def make_disk(a, share):
         return made
     made.hash = digest(made.image)
     made.expected = made_contents(made.disk, made.image, where)
+    made.first = tool([os.path.join(a.tools, "dactl"), "--disk", "d.img", "--dump", "--quiet"], a.timeout, where)
+    if digest(made.image) != made.hash:
+        made.first_wrote = True
+        made.hash = digest(made.image)
     return made
 
 
@@ -569,9 +575,11 @@ def judge_case(a, index):
             return case
         image = os.path.join(work, "d.img")
         subprocess.run(["cp", "--sparse=always", made.image, image], check=True)
-        first = tool([os.path.join(a.tools, "dactl"), "--disk", "d.img", "--dump", "--quiet"], a.timeout, work)
+        first = made.first
         if not check_run(case, first, "first dump"):
             return case
+        if made.first_wrote:
+            case.add("dry-run-wrote", "the first dump changed d.img")
         parts0, free0 = J.parse_dump(first.out)
         table0 = table_entries(image)
         diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(parts0), J.table_rows(table0)), J.table_rows(table0))

@@ -15,7 +15,7 @@ import sys
 MAX_FILE = 384 * 1024
 # The most files of a flat tree: its kind's files are read back one process
 # each.
-FLAT_FILES = 24
+FLAT_FILES = 12
 
 
 def plan_tree(seed, room, flat=False):
