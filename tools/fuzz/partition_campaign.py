@@ -641,10 +641,13 @@ def judge_commit(case, o, lines, made, parts0, work):
                      (at + 1, len(ops), unfinished[0][0], unfinished[0][1]["id"], unfinished[0][1]["begin"],
                       unfinished[0][1]["size"], " / ".join(said[-3:])))
         leave = J.unfinished_places(unfinished, parts0)
-        view_rows = [dict(r, number=0) for r in J.outside(view_rows, leave)]
+        view_rows = J.outside(view_rows, leave)
         after_rows = J.outside(after_rows, leave)
     listed = J.outside(J.table_rows(o.table), leave)
-    diffs = J.compare_rows(J.as_sfdisk_lists(view_rows, listed), listed)
+    as_listed = J.as_sfdisk_lists(view_rows, listed)
+    if failed:
+        as_listed, view_rows = ([dict(r, number=0) for r in rows] for rows in (as_listed, view_rows))
+    diffs = J.compare_rows(as_listed, listed)
     diffs += ["fresh dump: " + d for d in J.compare_rows(view_rows, after_rows)]
     if diffs:
         case.add("disk-differs-from-dump", "; ".join(diffs))
