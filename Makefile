@@ -131,8 +131,12 @@ test-long: build
 # FUZZ_SECONDS, FUZZ_JOBS mutants at a time, on the sanitizer build of the
 # tools it runs; the campaign of FUZZ_SCRIPTS random scripts over the
 # partition model (tools/fuzz/partition_campaign.py, seed FUZZ_SEED), FUZZ_JOBS
-# at a time (a script takes about 7 seconds of one job: 10,000 take about six
-# hours on 3 jobs); then each libFuzzer target of the readers (clang) for
+# at a time, judged by exact agreement of disk and view (type, active flag and
+# hidden state included), a commit's failure of a listed operation, every
+# volume's tree file by file, swap areas' UUIDs and labels and blkid's one
+# kind per partition (a script takes about 1.5 seconds of a job running
+# alone, 3.5 to 5 of each of 4 to 6 jobs on a busy machine: 10,000 take two
+# hours or more there); then each libFuzzer target of the readers (clang) for
 # FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3

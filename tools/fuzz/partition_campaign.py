@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Campaign of random scripts over the partition model.
 
-Each script gets a random MBR disk of its own (partition_disks.py) and one to
-six random commands (partition_scripts.py), run as a user runs them:
+Each script gets a copy of a random MBR disk (partition_disks.py; DISK_SHARE
+scripts in a row share a disk, each on a copy of its own) and one to six
+random commands (partition_scripts.py), run as a user runs them:
 
   dactl --disk d.img --keep-going --plan --dump SCRIPT         the live view
   dactl --disk c.img --keep-going --plan SCRIPT+commit         on a copy
@@ -15,21 +16,37 @@ dump:
   commit-error-after-writing  the commit reported an error that names no
                               failed operation, and the disk changed;
   disk-differs-from-dump      the disk after the commit (sfdisk, and a fresh
-                              dump) is not the view before it;
+                              dump) is not the view before it: place,
+                              number, type, active flag and hidden state
+                              alike (after a failed commit, for what it
+                              finished);
+  commit-fails-listed-operation
+                              the commit failed an operation the view
+                              listed, on a disk whose table the model read
+                              and whose volumes that operation names pass
+                              their checkers as made;
   progress-differs-from-plan  the commit's steps are not the listed ones;
   untouched-partition-lost, untouched-partition-changed
                               a partition that no listed operation names
                               lost its place, or its bytes;
   refused-parameter-changes-result
                               the script without a line that dactl refused
-                              gives another view or another disk (up to
-                              three refused lines a script, each taken out
-                              in a run of its own);
+                              gives another view or another disk (RERUNS
+                              refused lines a script, each taken out in a
+                              run of its own);
   parted-refuses, sfdisk-refuses, primary-inside-extended
                               the table after the commit;
   fs-damaged                  a file system after the commit fails its
                               checker (but where ALLOWANCES name a layout
-                              it cannot read), or lost its known file;
+                              it cannot read), or a volume the script did
+                              not make anew differs from the tree it was
+                              made with, file by file;
+  blkid-ambivalent            blkid -p names more than one kind in a
+                              partition;
+  swap-identity-differs       a swap area moved, resized or untouched lost
+                              its UUID or label, a copy kept the UUID or
+                              took another label, a formatted or new area
+                              kept an old UUID, or two areas share one;
   label-not-as-given          a volume a listed `label` names reads back,
                               by its kind's own tool, a label the script
                               did not give;
@@ -59,6 +76,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -66,15 +84,21 @@ from campaign import run, sanitizer_env  # noqa: E402
 import partition_disks  # noqa: E402
 import partition_judge as J  # noqa: E402
 import partition_scripts  # noqa: E402
+import partition_tree  # noqa: E402
+
+TREE_WRITER = os.path.abspath(partition_tree.__file__)
 
 SECTOR = 512
 BLOCK = 1 << 16
 CLASSES = ["sanitizer", "crash", "hang", "dry-run-wrote", "commit-error-after-writing", "disk-differs-from-dump",
-           "progress-differs-from-plan", "untouched-partition-lost", "untouched-partition-changed",
+           "commit-fails-listed-operation", "progress-differs-from-plan", "untouched-partition-lost", "untouched-partition-changed",
            "refused-parameter-changes-result",
            "parted-refuses", "sfdisk-refuses", "primary-inside-extended", "fs-damaged", "label-not-as-given",
-           "model-misreads-disk"]
-RERUNS = 3  # refused lines taken out one at a time, at most
+           "blkid-ambivalent", "swap-identity-differs", "model-misreads-disk"]
+RERUNS = 1  # refused lines taken out one at a time, at most
+# Scripts run on copies of one disk (its share): making a disk and filling
+# its volumes costs more than a script.
+DISK_SHARE = 10
 
 
 # ---------------------------------------------------------------- image bytes
@@ -241,31 +265,45 @@ def table_readers(image):
 
 # ---------------------------------------------------------------- file systems
 
-# Each kind blkid names: its checker, the reader of its known file (or of
-# the fixture tool's tree on ReiserFS) and the reader of its label, each
-# given the volume's image; swap has no checker but blkid's reading of its
-# header, and no file.
+# Each kind blkid names: its checker and the reader of its label, each given
+# the volume's image; swap has no checker but blkid's reading of its header.
 VOLUME_TOOLS = {
-    "vfat": (lambda vol: ["fsck.fat", "-n", vol],
-             lambda vol: ["mtype", "-i", vol, "::" + partition_disks.KNOWN_NAME],
-             lambda vol: ["fatlabel", vol]),
-    "ext2": (lambda vol: ["e2fsck", "-fn", vol],
-             lambda vol: ["debugfs", "-R", "cat " + partition_disks.EXT2_NAME, vol],
-             lambda vol: ["e2label", vol]),
-    "ntfs": (lambda vol: ["ntfsfix", "-n", vol],
-             lambda vol: ["ntfscat", vol, partition_disks.KNOWN_NAME],
-             lambda vol: ["ntfslabel", vol]),
-    "reiserfs": (lambda vol: ["reiserfsck", "--check", "-y", "-q", vol],
-                 lambda vol: [os.environ["REISERFS_FIXTURE"], "manifest", vol],
-                 lambda vol: ["debugreiserfs", vol]),
-    "swap": (None, None, lambda vol: ["swaplabel", vol]),
+    "vfat": (lambda vol: ["fsck.fat", "-n", vol], lambda vol: ["fatlabel", vol]),
+    "ext2": (lambda vol: ["e2fsck", "-fn", vol], lambda vol: ["e2label", vol]),
+    "ntfs": (lambda vol: ["ntfsfix", "-n", vol], lambda vol: ["ntfslabel", vol]),
+    "reiserfs": (lambda vol: ["reiserfsck", "--check", "-y", "-q", vol], lambda vol: ["debugreiserfs", vol]),
+    "swap": (None, lambda vol: ["swaplabel", vol]),
 }
 VOLUME_TOOLS["ext3"] = VOLUME_TOOLS["ext4"] = VOLUME_TOOLS["ext2"]
+# What a volume's tree is judged by: the files read back, for the kinds
+# filled with a tree of partition_tree.py; the fixture tool's listing of
+# its tree (each file's digest among it) on ReiserFS.
+LISTING_KINDS = {"reiserfs"}
 
 
 def _output(argv):
     p = subprocess.run(argv, capture_output=True, env=dict(os.environ, MTOOLS_SKIP_CHECK="1"), timeout=120)
     return p.stdout
+
+
+def read_files(kind, vol, out):
+    """(files, dirs) of a volume's tree, copied out into the directory out
+    by the kind's own tools."""
+    os.makedirs(out)
+    if kind == "vfat":
+        _output(["mcopy", "-s", "-n", "-i", vol, "::*", out + "/"])
+    elif kind in ("ext2", "ext3", "ext4"):
+        _output(["debugfs", "-R", "rdump / " + out, vol])
+        shutil.rmtree(os.path.join(out, "lost+found"), ignore_errors=True)
+    elif kind == "ntfs":
+        for name in _output(["ntfsls", vol]).decode(errors="replace").splitlines():
+            with open(os.path.join(out, name), "wb") as f:
+                f.write(_output(["ntfscat", vol, name]))
+    return partition_tree.read_tree(out)
+
+
+def listing(vol):
+    return _output([os.environ["REISERFS_FIXTURE"], "manifest", vol])
 
 
 # The label of a FAT volume that fatlabel does not read (the allowance of
@@ -277,10 +315,10 @@ def read_label(kind, vol, allowed=None):
     """The label as the kind's own tool prints it: alone, or on the line
     that starts "LABEL: " among the others. A FAT volume whose checker is
     left out under the fats allowance has it read by mtools instead."""
-    if kind == "vfat" and allowed == J.ALLOWANCES[3]:
+    if kind == "vfat" and allowed == J.FATS_ALLOWANCE:
         out = _output(["mlabel", "-s", "-i", vol, "::"])
         return out[len(MTOOLS_LABEL):].rstrip(b"\n ") if out.startswith(MTOOLS_LABEL) else b""
-    out = _output(VOLUME_TOOLS[kind][2](vol))
+    out = _output(VOLUME_TOOLS[kind][1](vol))
     for line in out.split(b"\n"):
         if line.startswith(b"LABEL: "):
             return line[len(b"LABEL: "):]
@@ -289,25 +327,41 @@ def read_label(kind, vol, allowed=None):
 
 class Volume:
     """What the judge read of the file system in a sector range."""
-    kind = label = ""  # blkid's
+    kind = label = uuid = ""  # blkid's
     own_label = b""  # the kind's own tool's
     wrong = None  # what is wrong, or None
     allowed = None  # the allowance a check was left out under
+    ambivalent = None  # blkid's words where it names more than one kind
+
+
+def content_differences(kind, vol, want, scratch):
+    """What differs between a volume's tree and the tree it was made with
+    (want: a listing's bytes, or the tree's (seed, bytes, flat))."""
+    if kind in LISTING_KINDS:
+        return [] if listing(vol) == want else ["its tree's listing changed"]
+    out = vol + ".files"
+    try:
+        files, dirs = read_files(kind, vol, out)
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+    return partition_tree.tree_differences(*want, files, dirs)
 
 
 def volume_verdict(image, begin, size, scratch, expected):
     """The file system in a sector range, judged by its checker and its
-    known file. expected maps labels to the known file's contents."""
+    files. expected maps labels to the trees the volumes were made with."""
     v = Volume()
     vol = os.path.join(scratch, "vol-%d.img" % begin)
     cut(image, begin, size, vol)
     try:
         status, out, _ = run(["blkid", "-p", "-o", "export", vol], timeout=60)
+        if status == 8 or "ambivalent" in out:
+            v.ambivalent = " / ".join(out.strip().splitlines()) or "exit 8"
         info = dict(l.split("=", 1) for l in out.splitlines() if "=" in l) if status == 0 else {}
-        v.kind, v.label = info.get("TYPE", ""), info.get("LABEL", "")
+        v.kind, v.label, v.uuid = info.get("TYPE", ""), info.get("LABEL", ""), info.get("UUID", "")
         if v.kind not in VOLUME_TOOLS:
             return v
-        check, read = VOLUME_TOOLS[v.kind][:2]
+        check = VOLUME_TOOLS[v.kind][0]
         with open(vol, "rb") as f:
             v.allowed = J.checker_allowance(v.kind, f.read(512))
         where = "%s volume %r at %d+%d" % (v.kind, v.label, begin, size)
@@ -317,38 +371,43 @@ def volume_verdict(image, begin, size, scratch, expected):
                 v.wrong = "%s: %s fails: %s" % (where, check(vol)[0], " / ".join(out.strip().splitlines()[-6:]))
                 return v
         v.own_label = read_label(v.kind, vol, v.allowed)
-        if read and v.label in expected:
-            got = _output(read(vol))
-            if got != expected[v.label]:
-                v.wrong = "%s: its known file is %s" % (where, "gone" if not got else "changed")
+        if v.kind != "swap" and v.label in expected:
+            diffs = content_differences(v.kind, vol, expected[v.label], scratch)
+            if diffs:
+                v.wrong = "%s: %s" % (where, "; ".join(diffs))
         return v
     finally:
         if os.path.exists(vol):
             os.remove(vol)
 
 
-def known_contents(disk, work):
-    """The known file of each volume of the disk as made, by its label; a
-    ReiserFS volume's is the fixture tool's listing of its tree."""
+def made_contents(disk, image, work):
+    """The tree each volume of the disk was made with, by its label: the
+    tree's (seed, bytes, flat), or on ReiserFS the fixture tool's listing
+    of the volume as made."""
     expected = {}
     for v in disk.volumes:
         if v.kind == "swap":
             continue
         if v.kind != "reiserfs":
-            expected[v.name] = disk.known_bytes(v)
+            expected[v.name] = disk.tree(v)
             continue
-        vol = os.path.join(work, "known-%d.img" % v.begin)
-        cut(os.path.join(work, "d.img"), v.begin, v.size, vol)
-        expected[v.name] = _output(VOLUME_TOOLS["reiserfs"][1](vol))
+        vol = os.path.join(work, "made-%d.img" % v.begin)
+        cut(image, v.begin, v.size, vol)
+        expected[v.name] = listing(vol)
         os.remove(vol)
     return expected
 
 
-def judge_volumes(case, disk, o, work, lines):
-    expected = known_contents(disk, work)
+def judge_volumes(case, made, o, work, lines, parts0):
+    """Every partition after the commit: blkid names one kind in it; a
+    volume the script did not make anew passes its checker and holds its
+    tree; a relabelled one reads the label given; a swap area keeps or
+    renews its UUID and label as its operations ask."""
+    disk, expected = made.disk, made.expected
     originals = {v.name: v for v in disk.volumes}
-    # A volume made anew (a format, a new partition) holds no known file,
-    # whatever label it was given.
+    # A volume made anew (a format, a new partition) holds no tree of the
+    # disk's, whatever label it was given.
     plan = J.parse_plan(o.commit.out)
     fresh = [(int(f["begin"]), int(f["begin"]) + int(f["size"])) for k, f in plan if k in ("format", "create")]
     # An undelete that recognised no file system restores the sectors as
@@ -365,13 +424,19 @@ def judge_volumes(case, disk, o, work, lines):
     relabelled = J.relabelled_places(plan, view)
     refused = {line for _, line in J.parse_errors(o.commit.err)}
     given = J.given_labels(lines, refused)
+    swaps = []
     for e in J.table_rows(o.table):
         if (e["start"], e["size"]) in unclaimed:
             continue
-        made = any(b < e["start"] + e["size"] and e["start"] < end for b, end in fresh)
-        v = volume_verdict(o.image, e["start"], e["size"], work, {} if made else expected)
+        made_anew = any(b < e["start"] + e["size"] and e["start"] < end for b, end in fresh)
+        v = volume_verdict(o.image, e["start"], e["size"], work, {} if made_anew else expected)
         if v.allowed:
             case.allowed.add(v.allowed)
+        place = "partition at %d+%d" % (e["start"], e["size"])
+        if v.ambivalent:
+            case.add("blkid-ambivalent", "%s: blkid -p: %s" % (place, v.ambivalent))
+        if v.kind == "swap":
+            swaps.append((e, v))
         if (e["start"], e["size"]) in relabelled and v.kind in VOLUME_TOOLS and \
                 not J.label_as_given(v.own_label, given, v.kind):
             case.add("label-not-as-given", "%s volume at %d+%d: its label reads %r, the script gave %s" %
@@ -380,11 +445,36 @@ def judge_volumes(case, disk, o, work, lines):
             continue
         # A volume that failed before the script is the fixture's fault.
         before = originals.get(v.label)
-        if before and volume_verdict(os.path.join(work, "d.img"), before.begin, before.size, work,
-                                     expected).wrong:
+        if before and volume_verdict(made.image, before.begin, before.size, work, expected).wrong:
             case.skipped = "the fixture's volume %s fails its checker" % v.label
             continue
         case.add("fs-damaged", v.wrong)
+    judge_swaps(case, made, plan, view, parts0, relabelled, swaps)
+
+
+def judge_swaps(case, made, plan, view, parts0, relabelled, swaps):
+    """Each swap area by its UUID and label against the area it came from."""
+    areas = made.disk.swap_areas()
+    by_place = {v.begin: (v.name, uuid) for v, uuid in areas}
+    first = {p["id"]: int(p["begin"]) for p in parts0}
+    view_at = {int(p["begin"]): p for p in view}
+    made_ids = [(label, uuid) for (label, uuid) in by_place.values()]
+    seen = {}
+    for e, v in swaps:
+        p = view_at.get(e["start"])
+        pid = p["id"] if p else None
+        kinds = {k for k, f in plan if f["id"] == pid}
+        origin = by_place.get(first.get(pid))
+        if origin is None and "undelete" in kinds:
+            origin = by_place.get(e["start"])  # a deleted area brought back
+        wrong = J.swap_difference((v.label, v.uuid), origin, made_ids, "format" in kinds,
+                                  bool(kinds & {"copy", "copy_create"}), (e["start"], e["size"]) in relabelled)
+        if v.uuid in seen:
+            wrong = "its UUID %s is also the area's at %d" % (v.uuid, seen[v.uuid])
+        seen[v.uuid] = e["start"]
+        if wrong:
+            case.add("swap-identity-differs", "swap area at %d+%d (label %r, UUID %s): %s" %
+                     (e["start"], e["size"], v.label, v.uuid, wrong))
 
 
 # ---------------------------------------------------------------- one script
@@ -403,38 +493,100 @@ def judge_script(a, index):
         return case
 
 
+class MadeDisk:
+    """A disk as made, shared by the scripts of its share (DISK_SHARE), who
+    each run on a copy: its image, its table as sfdisk writes it, its
+    digest, the trees its volumes were made with and the model's first dump
+    of it (whether that dump wrote to it); skipped where it could not be
+    made or the tools refuse it."""
+    disk = image = first = None
+    layout = hash = skipped = ""
+    expected = {}
+    first_wrote = False
+
+
+def make_disk(a, share):
+    made = MadeDisk()
+    rng = random.Random("%d/disk/%d" % (a.seed, share))
+    while made.disk is None:
+        made.disk = partition_disks.random_disk(rng, "seed %d disk %d" % (a.seed, share))
+    where = os.path.join(a.work, "disk-%d" % share)
+    os.makedirs(where)
+    status, out, _ = run(["sh", "-c", made.disk.build_script()], timeout=600, cwd=where)
+    made.image = os.path.join(where, "d.img")
+    if status != 0:
+        made.skipped = "the disk could not be made: " + out[-500:]
+        return made
+    made.layout = run(["sfdisk", "-d", "d.img"], timeout=60, cwd=where)[1]
+    parted, sfdisk = table_readers(made.image)
+    if parted or sfdisk:
+        made.skipped = "the tools refuse the made disk: %s %s" % (parted, sfdisk)
+        return made
+    made.hash = digest(made.image)
+    made.expected = made_contents(made.disk, made.image, where)
+    made.first = tool([os.path.join(a.tools, "dactl"), "--disk", "d.img", "--dump", "--quiet"], a.timeout, where)
+    if digest(made.image) != made.hash:
+        made.first_wrote = True
+        made.hash = digest(made.image)
+    return made
+
+
+class Disks:
+    """The disks of a run, each made once for the scripts of its share and
+    removed after the last of them."""
+
+    def __init__(self, a, indexes):
+        self.a = a
+        self.lock = threading.Lock()
+        self.made = {}
+        self.locks = {}
+        self.users = {}
+        for i in indexes:
+            self.users[i // DISK_SHARE] = self.users.get(i // DISK_SHARE, 0) + 1
+
+    def get(self, index):
+        share = index // DISK_SHARE
+        with self.lock:
+            lock = self.locks.setdefault(share, threading.Lock())
+        with lock:
+            if share not in self.made:
+                self.made[share] = make_disk(self.a, share)
+            return self.made[share]
+
+    def done(self, index):
+        share = index // DISK_SHARE
+        with self.lock:
+            self.users[share] -= 1
+            last = self.users[share] == 0
+            made = self.made.pop(share, None) if last else None
+        if made and made.image:
+            shutil.rmtree(os.path.dirname(made.image), ignore_errors=True)
+
+
 def judge_case(a, index):
     case = Case(index)
     rng = random.Random("%d/%d" % (a.seed, index))
     work = tempfile.mkdtemp(prefix="script-%d-" % index, dir=a.work)
     try:
-        disk = None
-        while disk is None:
-            disk = partition_disks.random_disk(rng, "seed %d script %d" % (a.seed, index))
-        case.disk = disk
-        build = disk.build_script()
-        status, out, _ = run(["sh", "-c", build], timeout=300, cwd=work)
+        made = a.disks.get(index)
+        case.disk, case.layout = made.disk, made.layout
+        if made.skipped:
+            case.skipped = made.skipped
+            return case
         image = os.path.join(work, "d.img")
-        if status != 0:
-            case.skipped = "the disk could not be made: " + out[-500:]
-            return case
-        case.layout = run(["sfdisk", "-d", "d.img"], timeout=60, cwd=work)[1]
-        parted, sfdisk = table_readers(image)
-        if parted or sfdisk:
-            case.skipped = "the tools refuse the made disk: %s %s" % (parted, sfdisk)
-            return case
-        first = tool([os.path.join(a.tools, "dactl"), "--disk", "d.img", "--dump", "--quiet"], a.timeout, work)
+        subprocess.run(["cp", "--sparse=always", made.image, image], check=True)
+        first = made.first
         if not check_run(case, first, "first dump"):
             return case
+        if made.first_wrote:
+            case.add("dry-run-wrote", "the first dump changed d.img")
         parts0, free0 = J.parse_dump(first.out)
         table0 = table_entries(image)
         diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(parts0), J.table_rows(table0)), J.table_rows(table0))
         if diffs:
             case.add("model-misreads-disk", "; ".join(diffs))
-        hashes0 = {p["id"]: digest(image, int(p["begin"]), int(p["size"])) for p in parts0}
-        image_hash = digest(image)
 
-        target = partition_scripts.Target(disk.sectors, parts0, free0, [v.begin for v in disk.deleted()])
+        target = partition_scripts.Target(made.disk.sectors, parts0, free0, [v.begin for v in made.disk.deleted()])
         lines = partition_scripts.random_script(rng, target, a.keywords)
         case.lines = lines
         o = play(case, a, work, lines, "script")
@@ -445,42 +597,76 @@ def judge_case(a, index):
                        ("the dump after the commit", o.after.out),
                        ("sfdisk -d after the commit",
                         run(["sfdisk", "-d", os.path.basename(o.image)], timeout=60, cwd=work)[1])]
-        if digest(image) != image_hash:
+        if digest(image) != made.hash:
             case.add("dry-run-wrote", "the run without commit changed d.img")
-        judge_commit(case, o, lines, image_hash)
-        judge_places(case, o, parts0, hashes0)
+        judge_commit(case, o, lines, made, parts0, work)
+        judge_places(case, o, parts0, made)
         judge_tables(case, o)
-        judge_volumes(case, disk, o, work, lines)
+        judge_volumes(case, made, o, work, lines, parts0)
         judge_refusals(case, a, work, lines, o, rng)
         return case
     finally:
         shutil.rmtree(work, ignore_errors=True)
+        a.disks.done(index)
 
 
-def judge_commit(case, o, lines, image_hash):
+def judge_commit(case, o, lines, made, parts0, work):
+    """The commit against the view before it. A commit that fails an
+    operation the view listed is a finding of its own on a sound disk (the
+    model read its table and the operation's volumes pass their checkers
+    as made); the disk is then still the view for what the commit finished,
+    left out the places the unfinished operations name, and the numbers,
+    which an unfinished create or delete shifts."""
     ops = J.parse_plan(o.commit.out)
     errors = [e for e in J.parse_errors(o.commit.err) if e[1] == commit_line(lines)]
     engine_failed = "\nengine: " in "\n" + o.commit.err
-    wrote = digest(o.image) != image_hash
-    if errors and wrote and not engine_failed:
+    if errors and not engine_failed and digest(o.image) != made.hash:
         case.add("commit-error-after-writing", "error %d at the commit, after it wrote (plan: %s)" %
                  (errors[0][0], ", ".join(k for k, _ in ops) or "nothing"))
     steps = J.progress_steps(o.commit.err)
     planned = J.planned_steps(ops)
-    if steps != planned and not ((errors or engine_failed) and planned[:len(steps)] == steps):
+    failed = bool(ops) and (engine_failed or bool(errors))
+    if steps != planned and not (failed and planned[:len(steps)] == steps):
         case.add("progress-differs-from-plan", "progress %s, plan %s" % (steps, planned))
-    if engine_failed:
-        return
-    view, _ = J.parse_dump(o.dry.out)
-    listed = J.table_rows(o.table)
-    diffs = J.compare_rows(J.as_sfdisk_lists(J.view_rows(view), listed), listed)
-    after, _ = J.parse_dump(o.after.out)
-    diffs += ["fresh dump: " + d for d in J.compare_rows(J.view_rows(view), J.view_rows(after))]
+    leave = []
+    view_rows = J.view_rows(J.parse_dump(o.dry.out)[0])
+    after_rows = J.view_rows(J.parse_dump(o.after.out)[0])
+    if failed:
+        unfinished = J.unfinished_ops(ops, steps)
+        if sound_for(case, unfinished[:1], made, parts0, work):
+            said = [l for l in o.commit.err.splitlines()
+                    if l.startswith("engine: ") or l.startswith("error %d at line %d:" % (errors[0] if errors else (0, 0)))]
+            at = len(ops) - len(unfinished)
+            case.add("commit-fails-listed-operation", "operation %d of %d (%s of partition %s at %s+%s): %s" %
+                     (at + 1, len(ops), unfinished[0][0], unfinished[0][1]["id"], unfinished[0][1]["begin"],
+                      unfinished[0][1]["size"], " / ".join(said[-3:])))
+        leave = J.unfinished_places(unfinished, parts0)
+        view_rows = J.outside(view_rows, leave)
+        after_rows = J.outside(after_rows, leave)
+    listed = J.outside(J.table_rows(o.table), leave)
+    as_listed = J.as_sfdisk_lists(view_rows, listed)
+    if failed:
+        as_listed, view_rows = ([dict(r, number=0) for r in rows] for rows in (as_listed, view_rows))
+    diffs = J.compare_rows(as_listed, listed)
+    diffs += ["fresh dump: " + d for d in J.compare_rows(view_rows, after_rows)]
     if diffs:
         case.add("disk-differs-from-dump", "; ".join(diffs))
 
 
-def judge_places(case, o, parts0, hashes0):
+def sound_for(case, ops, made, parts0, work):
+    """Whether the disk is sound for the operations: the model read its
+    table, and each volume they name passes its checker as made."""
+    if "model-misreads-disk" in case.findings:
+        return False
+    ids = {f["id"] for _, f in ops}
+    for p in parts0:
+        if p["id"] in ids and volume_verdict(made.image, int(p["begin"]), int(p["size"]), work,
+                                             made.expected).wrong:
+            return False
+    return True
+
+
+def judge_places(case, o, parts0, made):
     ops = J.parse_plan(o.commit.out)
     rows = {(e["start"], e["size"]) for e in J.table_rows(o.table)}
     for p in parts0:
@@ -490,7 +676,7 @@ def judge_places(case, o, parts0, hashes0):
         if (b, s) not in rows:
             case.add("untouched-partition-lost", "partition %s (%d+%d, number %s) is no longer on the disk" %
                      (p["id"], b, s, p["number"]))
-        elif digest(o.image, b, s) != hashes0[p["id"]]:
+        elif digest(o.image, b, s) != digest(made.image, b, s):
             case.add("untouched-partition-changed", "partition %s (%d+%d, number %s): its sectors changed" %
                      (p["id"], b, s, p["number"]))
 
@@ -536,6 +722,7 @@ def keep_reproducer(out_dir, seed, case):
     d = os.path.join(out_dir, "seed-%d-script-%d" % (seed, case.index))
     os.makedirs(d, exist_ok=True)
     if case.disk:
+        shutil.copy(TREE_WRITER, d)
         with open(os.path.join(d, "make-disk.sh"), "w") as f:
             f.write("#!/bin/sh\n# Makes d.img in the current directory.\n" + case.disk.build_script())
         with open(os.path.join(d, "disk.sfdisk"), "w") as f:
@@ -585,6 +772,7 @@ def main():
     # The fixture tool that writes the ReiserFS volumes' trees, for the disks'
     # scripts and the judge.
     os.environ["REISERFS_FIXTURE"] = os.path.join(a.tools, "reiserfs-fixture")
+    os.environ["PARTITION_TREE"] = TREE_WRITER
     status, out, _ = run([os.path.join(a.tools, "dactl"), "--keywords"], timeout=60)
     if status != 0:
         print("partition_campaign: dactl --keywords failed: %s" % out, file=sys.stderr)
@@ -593,6 +781,7 @@ def main():
     shm = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
     a.work = tempfile.mkdtemp(prefix="partition-campaign-", dir=shm)
     indexes = [a.only] if a.only is not None else list(range(a.first, a.first + a.count))
+    a.disks = Disks(a, indexes)
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
             cases = list(pool.map(lambda i: judge_script(a, i), indexes))

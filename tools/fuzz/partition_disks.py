@@ -13,27 +13,39 @@ logical ones, laid out as the tools of either age lay them out:
 
 Gaps may lie before, between and after the partitions, and inside the
 extended partition. Every partition holds a file system (FAT12, FAT16, FAT32,
-ext2, NTFS, ReiserFS or Linux swap) labelled with its name; each but swap
-holds its known file (on ReiserFS a small tree the fixture tool writes);
-sometimes a volume of the same kinds lies in a gap without a partition
+ext2, NTFS, ReiserFS or Linux swap) labelled with its name; each but swap is
+filled to FILL of its room (TREE_CAP at most) with a random tree of files (partition_tree.py;
+on ReiserFS the fixture tool's tree of as many files; on NTFS all in the
+root, as ntfscp makes no directory); sometimes a volume of the same kinds lies in a gap without a partition
 entry, as a deleted partition leaves it, for an undelete to find.
 
 The disk is described as a shell script (truncate, the tables' bytes written
-by a few lines of Python, mkfs, mcopy, mke2fs, debugfs, mkntfs, ntfscp,
-mkreiserfs, mkswap, dd) that builds it, which is also its reproducer; the
+by a few lines of Python, the trees by partition_tree.py, mkfs, mcopy,
+mke2fs -d, mkntfs, ntfscp, mkreiserfs, mkswap, dd) that builds it, which is also its reproducer; the
 tables are written directly so that each extended boot record lies exactly
 where the layout puts it. Every volume has a fixed serial or UUID, so that a
 seed gives the same bytes but for the times NTFS and ReiserFS stamp.
-REISERFS_FIXTURE names the fixture tool (reiserfs-fixture on PATH unless set).
+REISERFS_FIXTURE names the fixture tool (reiserfs-fixture on PATH unless set),
+PARTITION_TREE the tree writer (partition_tree.py beside the script unless
+set).
 """
 import shlex
+import zlib
+
+from partition_tree import MAX_FILE
 
 SECTOR = 512
 TRACK = 63
 CYLINDER = 16 * 63
 MIB = 2048
-KNOWN_NAME = "KNOWN.TXT"  # the known file on FAT; ext2 holds it as known.txt
-EXT2_NAME = "known.txt"
+# The share of a volume's room its tree fills, drawn per volume; the room
+# is the volume less what its kind keeps for itself (ROOM_SHARE of the rest).
+FILL = (0.5, 0.7)
+# The most bytes a tree holds: every script's commit moves and copies its
+# volumes through the sanitizer build, whose time grows with their data.
+TREE_CAP = 8 << 20
+ROOM_SHARE = {"fat12": 0.9, "fat16": 0.9, "fat32": 0.9, "ext2": 0.8, "ntfs": 0.6, "reiserfs": 0.8}
+REISERFS_JOURNAL = 33 * MIB  # its journal and what lies before it
 
 # Size ranges per kind, in MiB: FAT12 stays below its cluster limit, FAT32
 # (one sector per cluster) above its own; ReiserFS holds its journal of the
@@ -43,8 +55,9 @@ KIND_MIB = {"fat12": (2, 12), "fat16": (16, 48), "fat32": (34, 56), "ext2": (4, 
 KIND_TYPE = {"fat12": 0x01, "fat16": 0x06, "fat32": 0x0C, "ext2": 0x83, "ntfs": 0x07, "reiserfs": 0x83,
              "swap": 0x82}
 KINDS = ["fat12", "fat16", "fat32", "ext2", "ntfs", "reiserfs", "swap"]
-# The tree the fixture tool writes on a ReiserFS volume: a few small files.
-REISERFS_TREE = "--files 3 --dirs 1 --max-size 6000 --height 2 --scatter none"
+# The tree's height the fixture tool is asked for first: it takes only a
+# height that the tree's leaves fill exactly, so the others are tried after.
+REISERFS_HEIGHTS = (3, 2, 4)
 
 
 class Volume:
@@ -61,8 +74,18 @@ class Volume:
     def end(self):
         return self.begin + self.size
 
-    def known_text_line(self, seed_text):
-        return "%s %s" % (self.name, seed_text)
+    def tree_seed(self, seed_text):
+        return "%s/%s" % (seed_text, self.name)
+
+    def tree_room(self, fill):
+        """The bytes of files the tree holds at the fill share."""
+        if self.kind not in ROOM_SHARE:
+            return 0
+        usable = (self.size - (REISERFS_JOURNAL if self.kind == "reiserfs" else 0)) * SECTOR
+        return max(0, min(TREE_CAP, int(usable * ROOM_SHARE[self.kind] * fill)))
+
+    def flat(self):
+        return self.kind == "ntfs"
 
 
 class Disk:
@@ -72,17 +95,26 @@ class Disk:
         self.volumes = []  # disk order, entries and deleted volumes
         self.extended = None  # (begin, size) or None
         self.seed_text = ""
+        self.fill = {}  # the fill share of each volume, by name
+
+    def tree(self, v):
+        """(seed, bytes, flat) of a volume's tree."""
+        return v.tree_seed(self.seed_text), v.tree_room(self.fill.get(v.name, FILL[0])), v.flat()
+
+    @staticmethod
+    def uuid(i):
+        """The UUID of the disk's volume i (not FAT)."""
+        return "5eed0000-0000-4000-8000-%012x" % i
+
+    def swap_areas(self):
+        """(volume, UUID) of each swap area as made."""
+        return [(v, self.uuid(i)) for i, v in enumerate(self.volumes) if v.kind == "swap"]
 
     def entries(self):
         return [v for v in self.volumes if v.entry]
 
     def deleted(self):
         return [v for v in self.volumes if not v.entry]
-
-    def known_bytes(self, v):
-        """The known file's contents: its line repeated to a few sectors."""
-        line = (v.known_text_line(self.seed_text) + "\n").encode()
-        return (line * (6000 // len(line) + 1))[:6000]
 
     def table_patches(self):
         """The partition tables as (sector, offset, hex bytes) to write on a
@@ -120,45 +152,60 @@ class Disk:
                "        f.seek(sector * 512 + offset)\n        f.write(bytes.fromhex(data))\nEOF" %
                (q(image), self.table_patches())]
         for i, v in enumerate(self.volumes):
-            known = "known%d.txt" % i
-            line = v.known_text_line(self.seed_text)
-            out.append("yes %s | head -c %d > %s" % (q(line), len(self.known_bytes(v)), known))
+            known = "tree%d" % i
+            seed, room, flat = self.tree(v)
+            if v.kind not in ("swap", "reiserfs"):
+                out.append("rm -rf %s; mkdir %s" % (known, known))
+                out.append("python3 \"${PARTITION_TREE:-$(dirname \"$0\")/partition_tree.py}\" %s %s %d%s" %
+                           (known, q(seed), room, " flat" if flat else ""))
             serial = "%08x" % (0x5EED0000 + i)
             if v.kind.startswith("fat"):
                 bits = v.kind[3:]
                 extra = " -s 1" if bits == "32" else ""
                 out.append("mkfs.vfat -F %s%s -n %s -i %s -h %d --offset %d %s %d >/dev/null 2>&1" %
                            (bits, extra, v.name, serial, v.begin, v.begin, q(image), v.size // 2))
-                out.append("mcopy -i %s@@%d %s ::%s" % (q(image), v.begin * SECTOR, known, KNOWN_NAME))
+                out.append("if [ -n \"$(ls %s)\" ]; then mcopy -s -i %s@@%d %s/* ::/; fi" %
+                           (known, q(image), v.begin * SECTOR, known))
             else:
                 vol = "vol%d.img" % i
-                uuid = "5eed0000-0000-4000-8000-%012x" % i
+                uuid = self.uuid(i)
                 out += ["rm -f %s" % vol, "truncate -s %d %s" % (v.size * SECTOR, vol)]
-                out += self._volume_lines(v, vol, known, uuid, i)
+                out += self._volume_lines(v, vol, known, uuid, seed, room)
                 out.append("dd if=%s of=%s bs=512 seek=%d conv=notrunc,sparse status=none" %
                            (vol, q(image), v.begin))
                 out.append("rm -f %s" % vol)
-            out.append("rm -f %s" % known)
+            out.append("rm -rf %s" % known)
         return "\n".join(out) + "\n"
 
     @staticmethod
-    def _volume_lines(v, vol, known, uuid, i):
+    def _volume_lines(v, vol, known, uuid, seed, room):
         """The lines that make a volume image of a kind other than FAT."""
-        q = shlex.quote
         if v.kind == "ext2":
+            # The tree is written at the make (its times are those of the
+            # files, the only bytes a seed does not fix).
             return ["mke2fs -q -F -t ext2 -b 1024 -I 128 -O ^resize_inode,^dir_index -L %s -U %s "
-                    "-E hash_seed=%s %s %d" % (v.name, uuid, uuid, vol, v.size // 2),
-                    "debugfs -w -R %s %s >/dev/null 2>&1" % (q("write %s %s" % (known, EXT2_NAME)), vol)]
+                    "-E hash_seed=%s -d %s %s %d" % (v.name, uuid, uuid, known, vol, v.size // 2)]
         if v.kind == "ntfs":
             # The geometry and hidden sectors the boot sector must carry at
             # this place, as a table tool would give them.
             return ["mkntfs -F -Q -T -q -L %s -p %d -H 255 -S 63 %s >/dev/null 2>&1" % (v.name, v.begin, vol),
-                    "ntfscp -q %s %s %s" % (vol, known, KNOWN_NAME)]
+                    "for f in %s/*; do [ -e \"$f\" ] || continue; ntfscp -q %s \"$f\" \"${f##*/}\"; done" %
+                    (known, vol)]
         if v.kind == "reiserfs":
+            # As many files as the room holds at the mean size of the
+            # fixture's files (an eighth empty, the rest up to MAX_FILE).
+            files = max(3, room // (MAX_FILE * 7 // 16))
+            build = "\"${REISERFS_FIXTURE:-reiserfs-fixture}\" build %s --seed %d --files %d --dirs %d " \
+                    "--max-size %d --height %%d --scatter none >/dev/null 2>&1" % \
+                (vol, number_seed(seed), files, 1 + files // 6, MAX_FILE)
             return ["mkreiserfs -f -f -q -u %s -l %s %s >/dev/null 2>&1" % (uuid, v.name, vol),
-                    "\"${REISERFS_FIXTURE:-reiserfs-fixture}\" build %s --seed %d %s >/dev/null" %
-                    (vol, i + 1, REISERFS_TREE)]
+                    " || ".join(build % h for h in REISERFS_HEIGHTS)]
         return ["mkswap -L %s -U %s %s >/dev/null 2>&1" % (v.name, uuid, vol)]
+
+
+def number_seed(text):
+    """The fixture tool's seed for a tree's seed text."""
+    return 1 + zlib.crc32(text.encode()) % 1000000
 
 
 def _chs(sector):
@@ -253,4 +300,5 @@ def random_disk(rng, seed_text):
             cursor = partition(cursor, False)
     if cursor > sectors:
         return None
+    disk.fill = {v.name: rng.uniform(*FILL) for v in disk.volumes}
     return disk

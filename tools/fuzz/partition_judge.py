@@ -4,8 +4,9 @@ The judge is the outside tools (sfdisk, parted, the file systems' checkers)
 and the model's own dump, never the code under test: the live view that
 `dactl --dump` prints before a commit is what the disk must hold after it.
 
-Fields the model changes by rule at commit, so that the view and the disk
-may differ in them, are allowed here and nowhere else (ALLOWANCES).
+The view and the disk agree in every field a user sees: place, number,
+type, active flag and hidden state. What the outside tools cannot read is
+left out here and nowhere else (ALLOWANCES).
 """
 import json
 import re
@@ -14,30 +15,19 @@ from partition_scripts import decode_label
 
 # Partition types whose hidden form is the type with 0x10 added.
 HIDEABLE = {0x01, 0x04, 0x06, 0x07, 0x0B, 0x0C, 0x0E}
-# A FAT entry's type follows its volume's size and the disk's LBA flag at
-# commit: within one of these groups the disk may differ from the view.
-FAT_TYPE_GROUPS = [{0x01, 0x04, 0x06, 0x0E}, {0x0B, 0x0C}]
 EXTENDED_TYPES = {0x05, 0x0F, 0x85}
 
-ALLOWANCES = (
-    "type: a FAT type may become another of its group by the volume's size and the LBA flag "
-    "(01/04/06/0e, 0b/0c)",
-    "active: on a disk whose view has no active partition, each table write of the commit that finds no "
-    "active MBR entry makes the first of a FAT type active, else the first data entry, and the entry "
-    "keeps it through the later writes: one MBR data entry may be active on disk",
-    "hidden: an MBR entry hidden by clearing its type, or hidden by type where its type has no hidden "
-    "form, keeps its real type on a disk without the extension record of real types, and so reads "
-    "back visible",
+FATS_ALLOWANCE = (
     "fats: a FAT volume with other than one or two FATs is a layout the format allows that fsck.fat "
-    "does not read (it refuses any other count): its checker is left out, its known file is still "
-    "read, and its label through mtools (mlabel -s), as fatlabel reads no such volume either",
-)
+    "does not read (it refuses any other count): its checker is left out, its files are still "
+    "read, and its label through mtools (mlabel -s), as fatlabel reads no such volume either")
+ALLOWANCES = (FATS_ALLOWANCE,)
 
 # What a volume's checker cannot read, by the kind blkid names and the
 # volume's first sector: the allowance's reason, else None.
 def checker_allowance(kind, boot_sector):
     if kind == "vfat" and len(boot_sector) > 16 and boot_sector[16] not in (1, 2):
-        return ALLOWANCES[3]
+        return FATS_ALLOWANCE
     return None
 
 
@@ -211,45 +201,11 @@ def disk_type(view_part):
     return t
 
 
-def kept_type(view_part):
-    """The real type an MBR entry hidden through the extension record keeps
-    on a disk without that record; None where no such rule applies."""
-    t = int(view_part["type"], 16)
-    number = view_part["number"]
-    primary = number != "-" and 1 <= int(number) <= 4
-    return t if primary and disk_type(view_part) in (0x00, 0xBB) and t != 0 else None
-
-
-def _unhidden(t):
-    return t & ~0x10 if (t & ~0x10) in HIDEABLE else t
-
-
-def types_agree(view_type, disk_type_byte):
-    if view_type == disk_type_byte:
-        return True
-    hid_v, hid_d = view_type != _unhidden(view_type), disk_type_byte != _unhidden(disk_type_byte)
-    if hid_v != hid_d:
-        return False
-    return any(_unhidden(view_type) in g and _unhidden(disk_type_byte) in g for g in FAT_TYPE_GROUPS)
-
-
-def _active_allowed(view, disk):
-    """Where the view has no active partition, the first table write of the
-    commit makes one MBR entry active by the table it writes then (the first
-    of a FAT type, else the first data entry), which later writes keep though
-    the entries changed since. Answers the begins that may be active on disk
-    though the view says not: any one MBR data entry."""
-    if any(r["active"] for r in view):
-        return set()
-    return {r["start"] for r in disk if 1 <= r["number"] <= 4}
-
-
 def view_rows(parts):
     """The view's partitions as rows (begin, size, on-disk type, active,
-    number, and the type an MBR entry may keep under ALLOWANCES)."""
+    number)."""
     return [{"start": int(p["begin"]), "size": int(p["size"]), "type": disk_type(p),
-             "active": p["active"] != "0", "number": int(p["number"]) if p["number"] != "-" else 0,
-             "kept": kept_type(p)}
+             "active": p["active"] != "0", "number": int(p["number"]) if p["number"] != "-" else 0}
             for p in parts]
 
 
@@ -282,8 +238,8 @@ def table_rows(entries):
 
 
 def compare_rows(view, disk):
-    """Differences between the view's rows and the disk's, matched by begin,
-    under ALLOWANCES."""
+    """Differences between the view's rows and the disk's, matched by begin:
+    every field exactly."""
     diffs = []
     by_v = {r["start"]: r for r in view}
     by_d = {r["start"]: r for r in disk}
@@ -295,18 +251,14 @@ def compare_rows(view, disk):
         r = by_d[s]
         diffs.append("the disk has a partition at %d (%d sectors, type 0x%02x) that the view lacks" %
                      (s, r["size"], r["type"]))
-    may_activate = _active_allowed(view, disk)
-    if sum(1 for r in disk if r["active"]) > 1:
-        may_activate = set()
     for s in sorted(set(by_v) & set(by_d)):
         v, d = by_v[s], by_d[s]
         what = []
         if v["size"] != d["size"]:
             what.append("size %d on disk, %d in the view" % (d["size"], v["size"]))
-        kept = v.get("kept")
-        if not types_agree(v["type"], d["type"]) and not (kept is not None and types_agree(kept, d["type"])):
+        if v["type"] != d["type"]:
             what.append("type 0x%02x on disk, 0x%02x in the view" % (d["type"], v["type"]))
-        if v["active"] != d["active"] and not (d["active"] and s in may_activate):
+        if v["active"] != d["active"]:
             what.append("active %d on disk, %d in the view" % (d["active"], v["active"]))
         if v["number"] and d["number"] != v["number"]:
             what.append("number %d on disk, %d in the view" % (d["number"], v["number"]))
@@ -334,3 +286,54 @@ def named_by_plan(part, ops):
         return True
     b, e = int(part["begin"]), int(part["begin"]) + int(part["size"])
     return any(rb < e and b < re_ for rb, re_ in ranges)
+
+
+# ---------------------------------------------------------------- a failed commit
+
+def unfinished_ops(ops, steps):
+    """The operations a failed commit did not finish: the one whose step it
+    had begun (the last of its progress) and those after it."""
+    return ops[max(0, len(steps) - 1):]
+
+
+def unfinished_places(unfinished, parts0):
+    """The sector ranges the unfinished operations name, with the places
+    their partitions had before the script (parts0, the first dump)."""
+    ids, ranges, _ = op_places(unfinished)
+    ranges += [(int(p["begin"]), int(p["begin"]) + int(p["size"])) for p in parts0 if p["id"] in ids]
+    return ranges
+
+
+def outside(rows, ranges):
+    """The rows that overlap none of the ranges."""
+    return [r for r in rows if not any(b < r["start"] + r["size"] and r["start"] < e for b, e in ranges)]
+
+
+# ---------------------------------------------------------------- swap areas
+
+def swap_difference(found, origin, made, formatted, copied, relabelled):
+    """What is wrong with a swap area after the commit, or None. found:
+    (label, uuid) blkid reads; origin: (label, uuid) of the area as made
+    that the partition holds still (moved, resized or untouched), None for
+    a new partition; made: (label, uuid) of every area as made; formatted:
+    a listed format made it anew; copied: a listed copy made it;
+    relabelled: a listed label names it."""
+    label, uuid = found
+    made_uuids = {u for _, u in made}
+    if formatted or (origin is None and not copied):
+        if uuid in made_uuids:
+            return "a new area has the UUID %s of an area as made" % uuid
+        return None
+    if copied and origin is None:
+        if uuid in made_uuids:
+            return "a copy keeps the UUID %s of an area as made" % uuid
+        if not relabelled and label not in {l for l, _ in made}:
+            return "a copy's label %r is no label of an area as made" % label
+        return None
+    want_label, want_uuid = origin
+    what = []
+    if uuid != want_uuid:
+        what.append("UUID %s, made %s" % (uuid, want_uuid))
+    if label != want_label and not relabelled:
+        what.append("label %r, made %r" % (label, want_label))
+    return ", ".join(what) or None

@@ -15,8 +15,11 @@ for each kind in the script's letter encoding, type bytes with 0x00 and
 A script is one to six commands on partitions named by a sector inside them
 (`find_interior`) or by their identifier (`id`), each with or without
 `flush`; besides the commands above: `letter`, the undelete of a deleted
-partition, and a `format none` followed by a change of kind of the same
-partition.
+partition, a `format none` followed by a change of kind of the same
+partition, and two contexts in a row on one partition (TWO_CONTEXTS: a
+move or resize, then `fs none` or `format none`, or the other way round).
+A begin or size is drawn now and then at another partition's place (its
+begin, its end, a step either side).
 """
 
 # Kinds by name, by number (those past the named ones too).
@@ -74,7 +77,11 @@ LABELS = [b"NEW", b"DATA 1", b"ABCDEFGHIJK", b"X", b"", b"mixed-Case", b"ABCDEFG
 # How often a parameter or command is drawn, beside one for any other.
 WEIGHTS = {"size": 4, "begin": 4, "primary": 3, "fs": 3, "format": 3, "disk": 2}
 COMMAND_WEIGHTS = {"context": 16, "create": 10, "copy": 6, "copy_create": 4, "delete": 8, "undelete": 5,
-                   "format-then-kind": 3, "letter": 2, "clear_disk": 1, "copy_disk": 1, "copy_mbr": 1}
+                   "format-then-kind": 3, "two-contexts": 6, "letter": 2, "clear_disk": 1, "copy_disk": 1,
+                   "copy_mbr": 1}
+# The second context's ends of the two-contexts shape: the parameters that
+# change the partition's file system, each given "none".
+TWO_CONTEXTS = ["fs", "format"]
 
 
 def encode_label(data):
@@ -145,10 +152,14 @@ def _sector_values(rng, t, around):
 
 
 def _limits(t, part=None):
-    """The places and sizes a parameter is most interesting at."""
+    """The places and sizes a parameter is most interesting at: the free
+    areas', the partition's and the other partitions' places."""
     values = []
     for b, s in t.free:
         values += [b, s, b + s]
+    for p in t.parts:
+        if p is not part:
+            values += [int(p["begin"]), int(p["begin"]) + int(p["size"])]
     if part:
         b, s = int(part["begin"]), int(part["size"])
         values += [b, s, b + s, s // 2, s * 2]
@@ -218,7 +229,7 @@ def random_command(rng, t, words, deleted_begins):
     """One command as its lines; deleted_begins grows with the begins this
     script deletes (an undelete may bring one back)."""
     part = rng.choice(t.parts) if t.parts else None
-    shapes = {"undelete": "undelete", "format-then-kind": "format", "letter": "letter"}
+    shapes = {"undelete": "undelete", "format-then-kind": "format", "letter": "letter", "two-contexts": "context"}
     kinds = words.openers + words.commands + [s for s, k in shapes.items() if k in words.all]
     kind = rng.choices(kinds, [COMMAND_WEIGHTS.get(k, 3) for k in kinds])[0]
     lines = ["cur_disk 1"] if rng.random() < 0.9 else []
@@ -243,6 +254,8 @@ def random_command(rng, t, words, deleted_begins):
         select = lines[-1]
         lines += ["context", "format none", "flush"]
         lines += [select, "context", "fs %s" % rng.choice(FS_NAMES[1:]), "flush"]
+    elif kind == "two-contexts":
+        _two_contexts(rng, t, words, lines, part)
     elif kind in ("clear_disk", "copy_disk", "copy_mbr"):  # of the whole disk
         lines.append(value_line(rng, t, words.all[kind]))
     else:
@@ -255,6 +268,41 @@ def random_command(rng, t, words, deleted_begins):
         _select(rng, t, lines, part)
         lines.append(value_line(rng, t, words.all[rng.choice(words.parameters)], part))
     return [l for l in lines if l is not None]
+
+
+def _near_place(rng, t, name, part):
+    """A begin or size the partition may well take: a few MiB either way,
+    or the start of a free area for its begin."""
+    b, s = int(part["begin"]), int(part["size"])
+    step = 2048 * rng.randint(1, 8)
+    if name == "size":
+        return max(2048, s + rng.choice([-step, -step, step]))
+    return max(63, rng.choice([b + step, b - step] + [fb for fb, _ in t.free]))
+
+
+def _two_contexts(rng, t, words, lines, part):
+    """Two contexts in a row on one partition, named again by identifier
+    (a move takes it from the sector that named it): a move or resize and
+    a change of its file system to none, in either order."""
+    ends = [n for n in TWO_CONTEXTS if n in words.all]
+    if part is None or not ends or "context" not in words.all:
+        return
+    places = [n for n in ("begin", "size") if n in words.all]
+    shape = ["place", rng.choice(ends)]
+    if rng.random() < 0.5:
+        shape.reverse()
+    for step in shape:
+        lines.append("id %s" % part["id"])
+        lines.append("context")
+        if step == "place":
+            for name in rng.sample(places, rng.randint(1, len(places))):
+                if rng.random() < 0.6:
+                    lines.append("%s %d" % (name, _near_place(rng, t, name, part)))
+                else:
+                    lines.append(value_line(rng, t, words.all[name], part))
+        else:
+            lines.append("%s none" % step)
+        _flush(rng, lines)
 
 
 def random_script(rng, t, words):

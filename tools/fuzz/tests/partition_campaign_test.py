@@ -1,4 +1,4 @@
-"""The partition campaign's judge: its readings and allowances on fixed
+"""The partition campaign's judge: its readings and comparisons on fixed
 texts, its disks and scripts, and its verdicts over a stand-in dactl that
 misbehaves on purpose (each way must be caught and named, and a sound one
 must raise nothing)."""
@@ -18,6 +18,7 @@ import partition_campaign  # noqa: E402
 import partition_disks  # noqa: E402
 import partition_judge as J  # noqa: E402
 import partition_scripts  # noqa: E402
+import partition_tree  # noqa: E402
 
 # The build's tools: dactl, whose keyword table the generator must cover,
 # and the ReiserFS fixture tool.
@@ -39,8 +40,8 @@ DUMP = (
     "free disk=1 begin=53248 size=208896\n")
 
 
-def row(start, size, t, active=False, number=1, kept=None):
-    return {"start": start, "size": size, "type": t, "active": active, "number": number, "kept": kept}
+def row(start, size, t, active=False, number=1):
+    return {"start": start, "size": size, "type": t, "active": active, "number": number}
 
 
 class Readings(unittest.TestCase):
@@ -54,21 +55,21 @@ class Readings(unittest.TestCase):
         self.assertNotIn("id=", " ".join(J.dump_lines(DUMP)))
 
     def test_hidden_states_on_disk(self):
-        # (type, hidden, number): the type byte with the extension record,
-        # and the real type an MBR entry keeps without it.
+        # (type, hidden, number): the type byte the disk must hold, an MBR
+        # entry's as a logical one's.
         cases = [
-            (0x06, 1, 1, 0x16, None),
-            (0x83, 1, 5, 0xBB, None),
-            (0x83, 1, 2, 0xBB, 0x83),
-            (0x83, 2, 7, 0x00, None),
-            (0x0B, 2, 1, 0x00, 0x0B),
+            (0x06, 1, 1, 0x16),
+            (0x83, 1, 5, 0xBB),
+            (0x83, 1, 2, 0xBB),
+            (0x83, 2, 7, 0x00),
+            (0x0B, 2, 1, 0x00),
+            (0x83, 0, 2, 0x83),
         ]
-        for t, hidden, number, on_disk, kept in cases:
+        for t, hidden, number, on_disk in cases:
             with self.subTest(t=t, hidden=hidden, number=number):
                 part = {"begin": "2048", "size": "100", "type": "0x%02x" % t, "active": "0",
                         "hidden": str(hidden), "number": str(number)}
-                r = J.view_rows([part])[0]
-                self.assertEqual((r["type"], r["kept"]), (on_disk, kept))
+                self.assertEqual(J.view_rows([part])[0]["type"], on_disk)
 
     def test_plan_and_progress(self):
         plan = ("op 1 context id=219 disk=1 begin=2048 size=150160 type=0x06\n"
@@ -104,13 +105,15 @@ class Readings(unittest.TestCase):
         self.assertTrue(all(J.named_by_plan(p, [("clear_disk", {"id": "0"})]) for p in parts))
 
 
-class Allowances(unittest.TestCase):
-    """compare_rows: (view rows, disk rows, number of differences)."""
+class Comparisons(unittest.TestCase):
+    """compare_rows: (view rows, disk rows, number of differences). Every
+    field a user sees must agree: a type of the same family, an active flag
+    the commit set on its own, a hidden state lost are differences."""
     CASES = [
         ("equal", [row(2048, 100, 0x06)], [row(2048, 100, 0x06)], 0),
-        ("FAT16 type by size", [row(2048, 100, 0x06)], [row(2048, 100, 0x04)], 0),
-        ("FAT32 LBA form", [row(2048, 100, 0x0B)], [row(2048, 100, 0x0C)], 0),
-        ("hidden FAT16 by size", [row(2048, 100, 0x16)], [row(2048, 100, 0x14)], 0),
+        ("FAT16 type by size", [row(2048, 100, 0x06)], [row(2048, 100, 0x04)], 1),
+        ("FAT32 LBA form", [row(2048, 100, 0x0B)], [row(2048, 100, 0x0C)], 1),
+        ("hidden FAT16 by size", [row(2048, 100, 0x16)], [row(2048, 100, 0x14)], 1),
         ("hidden lost", [row(2048, 100, 0x1B)], [row(2048, 100, 0x0B)], 1),
         ("FAT16 to FAT32", [row(2048, 100, 0x06)], [row(2048, 100, 0x0B)], 1),
         ("size", [row(2048, 100, 0x06)], [row(2048, 101, 0x06)], 1),
@@ -119,10 +122,10 @@ class Allowances(unittest.TestCase):
         ("extra on disk", [], [row(2048, 100, 0x83)], 1),
         ("first FAT entry made active",
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=2)],
-         [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, True, number=2)], 0),
+         [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, True, number=2)], 1),
         ("a non-FAT entry made active beside a FAT one by an earlier table write of the commit",
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=2)],
-         [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, number=2)], 0),
+         [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, number=2)], 1),
         ("a logical entry made active",
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, number=5)],
          [row(2048, 100, 0x83, number=1), row(4096, 100, 0x06, True, number=5)], 1),
@@ -131,15 +134,17 @@ class Allowances(unittest.TestCase):
          [row(2048, 100, 0x83, True, number=1), row(4096, 100, 0x06, True, number=2)], 2),
         ("the first data entry made active where none is FAT",
          [row(2048, 100, 0x83, number=2), row(4096, 100, 0x82, number=1)],
-         [row(2048, 100, 0x83, number=2), row(4096, 100, 0x82, True, number=1)], 0),
+         [row(2048, 100, 0x83, number=2), row(4096, 100, 0x82, True, number=1)], 1),
         ("activity changed where the view has an active entry",
          [row(2048, 100, 0x06, True, number=1), row(4096, 100, 0x06, number=2)],
          [row(2048, 100, 0x06, True, number=1), row(4096, 100, 0x06, True, number=2)], 1),
         ("an active entry cleared", [row(2048, 100, 0x06, True)], [row(2048, 100, 0x06)], 1),
-        ("a primary hidden by clearing keeps its type in an MBR without the record",
-         [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x0B)], 0),
-        ("or is cleared with the record", [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x00)], 0),
-        ("but takes no other type", [row(2048, 100, 0x00, kept=0x0B)], [row(2048, 100, 0x83)], 1),
+        ("a primary hidden by clearing that keeps its type",
+         [row(2048, 100, 0x00)], [row(2048, 100, 0x0B)], 1),
+        ("a primary hidden by clearing, cleared on disk", [row(2048, 100, 0x00)], [row(2048, 100, 0x00)], 0),
+        ("a primary hidden by type without a hidden form that keeps its type",
+         [row(2048, 100, 0xBB)], [row(2048, 100, 0x83)], 1),
+        ("type and active at once", [row(2048, 100, 0x06)], [row(2048, 100, 0x0E, True)], 1),
         ("a logical entry hidden by clearing is cleared on disk",
          [row(2048, 100, 0x00, number=5)], [row(2048, 100, 0x83, number=5)], 1),
     ]
@@ -151,7 +156,7 @@ class Allowances(unittest.TestCase):
 
     def test_a_logical_entry_of_type_0_as_sfdisk_lists_it(self):
         view = [row(2048, 100, 0x83, number=1), row(4096, 100, 0x00, number=5),
-                row(8192, 100, 0x83, number=6), row(12288, 100, 0x00, kept=0x0B, number=2)]
+                row(8192, 100, 0x83, number=6), row(12288, 100, 0x0B, number=2)]
         # Read in its record's first slot: listed as it is.
         disk = [row(2048, 100, 0x83, number=1), row(4096, 100, 0x00, number=5),
                 row(8192, 100, 0x83, number=6), row(12288, 100, 0x0B, number=2)]
@@ -164,6 +169,96 @@ class Allowances(unittest.TestCase):
         # Another number after it is still a difference.
         self.assertEqual(len(J.compare_rows(listed, [dict(r, number=6) if r["start"] == 8192 else r
                                                      for r in disk])), 1)
+
+
+class FailedCommit(unittest.TestCase):
+    """After a commit that failed, the view is judged for what it finished:
+    the places the unfinished operations name are left out, the places
+    their partitions had before the script too."""
+    PLAN = ("op 1 context id=219 disk=1 begin=4096 size=20480 type=0x06\n"
+            "op 2 context id=221 disk=1 begin=30000 size=10000 type=0x83\n"
+            "op 3 delete id=223 disk=1 begin=45056 size=8192 type=0x0b\n")
+
+    def test_unfinished_operations_and_their_places(self):
+        ops = J.parse_plan(self.PLAN)
+        parts0, _ = J.parse_dump(DUMP)
+        # (progress steps, the unfinished operations' keywords and ids)
+        cases = [([], [("context", "219"), ("context", "221"), ("delete", "223")]),
+                 (["move/resize/convert"], [("context", "219"), ("context", "221"), ("delete", "223")]),
+                 (["move/resize/convert", "move/resize/convert"], [("context", "221"), ("delete", "223")]),
+                 (["move/resize/convert", "move/resize/convert", "delete"], [("delete", "223")])]
+        for steps, left in cases:
+            with self.subTest(steps=steps):
+                self.assertEqual([(k, f["id"]) for k, f in J.unfinished_ops(ops, steps)], left)
+        unfinished = J.unfinished_ops(ops, ["move/resize/convert", "move/resize/convert"])
+        # 221's place in the plan and before the script; 223's.
+        self.assertEqual(sorted(J.unfinished_places(unfinished, parts0)),
+                         [(22528, 43008), (30000, 40000), (45056, 53248), (45056, 53248)])
+        rows = [row(2048, 20480, 0x06), row(22528, 20480, 0x83), row(45056, 8192, 0x1B), row(60000, 10, 0x83)]
+        self.assertEqual([r["start"] for r in J.outside(rows, J.unfinished_places(unfinished, parts0))],
+                         [2048, 60000])
+
+
+class SwapIdentity(unittest.TestCase):
+    """swap_difference: (found label and UUID, origin, formatted, copied,
+    relabelled, wrong)."""
+    MADE = [("SWAPA", "u-a"), ("SWAPB", "u-b")]
+    CASES = [
+        ("moved or resized keeps both", ("SWAPA", "u-a"), ("SWAPA", "u-a"), False, False, False, False),
+        ("moved, UUID lost", ("SWAPA", "u-new"), ("SWAPA", "u-a"), False, False, False, True),
+        ("moved, label lost", ("", "u-a"), ("SWAPA", "u-a"), False, False, False, True),
+        ("relabelled", ("NEW", "u-a"), ("SWAPA", "u-a"), False, False, True, False),
+        ("relabelled, UUID lost", ("NEW", "u-x"), ("SWAPA", "u-a"), False, False, True, True),
+        ("a copy takes a new UUID and keeps the label", ("SWAPA", "u-new"), None, False, True, False, False),
+        ("a copy keeping the UUID", ("SWAPA", "u-a"), None, False, True, False, True),
+        ("a copy losing the label", ("", "u-new"), None, False, True, False, True),
+        ("a format's fresh UUID", ("", "u-new"), ("SWAPA", "u-a"), True, False, False, False),
+        ("a format keeping the UUID", ("SWAPA", "u-a"), ("SWAPA", "u-a"), True, False, False, True),
+        ("a new area with an old UUID", ("", "u-b"), None, False, False, False, True),
+        ("a new area", ("", "u-new"), None, False, False, False, False),
+    ]
+
+    def test_cases(self):
+        for name, found, origin, formatted, copied, relabelled, wrong in self.CASES:
+            with self.subTest(name):
+                got = J.swap_difference(found, origin, self.MADE, formatted, copied, relabelled)
+                self.assertEqual(got is not None, wrong, got)
+
+
+class Trees(unittest.TestCase):
+    def test_a_tree_fills_its_room_from_its_seed(self):
+        room = 8 << 20
+        dirs, files = partition_tree.plan_tree("s/PART1", room)
+        self.assertEqual((dirs, files), partition_tree.plan_tree("s/PART1", room))
+        self.assertNotEqual(files, partition_tree.plan_tree("s/PART2", room)[1])
+        used = sum(size for _, size in files)
+        self.assertTrue(room - partition_tree.MAX_FILE <= used <= room, used)
+        sizes = [size for _, size in files]
+        self.assertIn(0, sizes)
+        self.assertTrue(max(sizes) > 100 * 1024 and max(sizes) <= partition_tree.MAX_FILE)
+        self.assertTrue(any(d.count("/") >= 1 for d in dirs), dirs)
+        # Every file's directory is one of the tree's; flat, none.
+        self.assertTrue(all(p.rpartition("/")[0] in set(dirs) | {""} for p, _ in files))
+        self.assertTrue(all("/" not in p for p, _ in partition_tree.plan_tree("s/PART1", room, True)[1]))
+
+    def test_each_difference_is_named(self):
+        d = tempfile.mkdtemp(prefix="partition-tree-")
+        try:
+            partition_tree.write_tree(d, "t", 2 << 20)
+            files, dirs = partition_tree.read_tree(d)
+            self.assertEqual(partition_tree.tree_differences("t", 2 << 20, False, files, dirs), [])
+            path = max(files, key=lambda p: len(files[p]))
+            cases = [("changed", dict(files, **{path: files[path][:-1] + b"x"}), dirs),
+                     ("is gone", {p: b for p, b in files.items() if p != path}, dirs),
+                     ("was not written", dict(files, EXTRA=b""), dirs),
+                     ("directory", files, dirs | {"NEWDIR"})]
+            for words, f, ds in cases:
+                with self.subTest(words):
+                    got = partition_tree.tree_differences("t", 2 << 20, False, f, ds)
+                    self.assertEqual(len(got), 1, got)
+                    self.assertIn(words, got[0])
+        finally:
+            shutil.rmtree(d)
 
 
 class Labels(unittest.TestCase):
@@ -226,6 +321,7 @@ class Labels(unittest.TestCase):
                 reason = J.checker_allowance(kind, boot(fats))
                 self.assertEqual(reason is not None, allowed)
                 if allowed:
+                    self.assertEqual(reason, J.FATS_ALLOWANCE)
                     self.assertIn(reason, J.ALLOWANCES)
 
 
@@ -274,6 +370,16 @@ class KeywordGroup(unittest.TestCase):
         # Parameters in either order.
         self.assertRegex(text, r"\nsize \d+\nbegin \d+\n")
         self.assertRegex(text, r"\nbegin \d+\nsize \d+\n")
+        # Two contexts in a row on one partition: a resize then fs none, a
+        # format none then a move.
+        two = r"id (\d+)\ncontext\n%s\n(flush\n)?id \1\ncontext\n%s\n"
+        self.assertRegex(text, two % (r"size \d+", "fs none"))
+        self.assertRegex(text, two % ("format none", r"begin \d+"))
+        # A begin drawn at another partition's place: its begin and end.
+        parts = [{"id": "219", "begin": "2048", "size": "40960"}, {"id": "221", "begin": "50000", "size": "8192"}]
+        t = partition_scripts.Target(262144, parts, [(1, 2047)], [])
+        self.assertTrue({50000, 58192} <= set(partition_scripts._limits(t, parts[0])))
+        self.assertTrue({2048, 43008} <= set(partition_scripts._limits(t, parts[1])))
 
     def test_a_keyword_added_to_the_table_is_sent(self):
         listing = ("create                               9 -       recorded,opens_operation create\n"
@@ -339,7 +445,7 @@ class DisksAndScripts(unittest.TestCase):
     def test_every_kind_is_made_and_read_back(self):
         # Each kind once, in the gaps of a disk without a table: its checker
         # passes, blkid and the kind's own tool read its label, and its
-        # known file reads back.
+        # tree reads back file by file.
         disk = partition_disks.Disk(128 * partition_disks.MIB, "mib")
         disk.seed_text = "every kind"
         begin = partition_disks.MIB
@@ -348,25 +454,35 @@ class DisksAndScripts(unittest.TestCase):
             disk.volumes.append(partition_disks.Volume("K" + kind.upper(), begin, size, kind, entry=False))
             begin += size + partition_disks.MIB
         d = tempfile.mkdtemp(prefix="partition-disks-")
-        env = dict(os.environ, REISERFS_FIXTURE=os.path.join(TOOLS, "reiserfs-fixture"))
+        env = dict(os.environ, REISERFS_FIXTURE=os.path.join(TOOLS, "reiserfs-fixture"),
+                   PARTITION_TREE=partition_campaign.TREE_WRITER)
         try:
             p = subprocess.run(["sh", "-c", disk.build_script()], cwd=d, env=env, capture_output=True, text=True,
                                timeout=300)
             self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
             os.environ["REISERFS_FIXTURE"] = env["REISERFS_FIXTURE"]
-            expected = partition_campaign.known_contents(disk, d)
+            expected = partition_campaign.made_contents(disk, os.path.join(d, "d.img"), d)
             self.assertTrue(all(expected.values()), expected.keys())
+            for v in disk.volumes:
+                if v.kind not in ("swap", "reiserfs"):
+                    self.assertGreater(len(partition_tree.plan_tree(*disk.tree(v))[1]), 3, v.kind)
             blkid_kind = {"fat12": "vfat", "fat16": "vfat", "fat32": "vfat"}
             for v in disk.volumes:
                 with self.subTest(v.kind):
                     got = partition_campaign.volume_verdict(os.path.join(d, "d.img"), v.begin, v.size, d, expected)
                     self.assertEqual((got.kind, got.label, got.own_label, got.wrong),
                                      (blkid_kind.get(v.kind, v.kind), v.name, v.name.encode(), None))
-            # A volume whose known file changed is caught.
-            v = disk.volumes[partition_disks.KINDS.index("ntfs")]
-            expected[v.name] = b"other"
-            got = partition_campaign.volume_verdict(os.path.join(d, "d.img"), v.begin, v.size, d, expected)
-            self.assertIn("known file is changed", got.wrong or "")
+            # A volume whose tree differs from the one it was made with is
+            # caught, file by file (a tree of half the room is a share of
+            # the whole one: the files after it were not written); on
+            # ReiserFS by its listing.
+            for kind in ("fat16", "ext2", "ntfs", "reiserfs"):
+                with self.subTest("a differing tree", kind=kind):
+                    v = disk.volumes[partition_disks.KINDS.index(kind)]
+                    seed, room, flat = disk.tree(v)
+                    other = dict(expected, **{v.name: b"other" if kind == "reiserfs" else (seed, room // 2, flat)})
+                    got = partition_campaign.volume_verdict(os.path.join(d, "d.img"), v.begin, v.size, d, other)
+                    self.assertIn("listing changed" if kind == "reiserfs" else "was not written", got.wrong or "")
         finally:
             shutil.rmtree(d)
 
@@ -441,8 +557,32 @@ if mode == "sticky":
     for n, l in enumerate(lines, 1):
         if l == "cur_disk 1":
             print("error 2 at line %d: cur_disk 1: there is no room" % n, file=sys.stderr)
+def of_type(t):
+    return [e for e in entries() if e["type"] == t][0]
+def write(at, data):
+    with open(image, "r+b") as f:
+        f.seek(at)
+        f.write(data)
+if mode == "fail" and "--plan" in args:
+    # A move of the first partition, listed and then failed by the engine.
+    e = sorted(entries(), key=lambda e: e["start"])[0]
+    print("op 1 context id=219 disk=1 begin=%d size=%d type=0x%s" % (e["start"] + 2048, e["size"], e["type"]))
 if commit:
     first = [e for e in entries() if e["type"] not in ("5", "f")][0]
+    if mode == "fail":
+        print("progress [1/1] move/resize/convert: 0%", file=sys.stderr)
+        print("engine: the volume could not be read", file=sys.stderr)
+        print("error 5 at line %d: commit: the operation failed" % len(lines), file=sys.stderr)
+    if mode == "active":
+        write(446, b"\x80")
+    if mode == "ambivalent":
+        # An ext2 superblock laid into the FAT volume: blkid finds both.
+        with open(image, "rb") as f:
+            f.seek(int(of_type("83")["start"]) * 512 + 1024)
+            block = f.read(1024)
+        write(int(of_type("1")["start"]) * 512 + 1024, block)
+    if mode == "swap-uuid":
+        write(int(of_type("82")["start"]) * 512 + 1036, bytes(range(16)))
     if mode in ("overwrite", "stale"):
         with open(image, "r+b") as f:
             f.seek(first["start"] * 512)
@@ -476,15 +616,19 @@ if "--dump" in args:
             continue
         print("part disk=1 id=%d begin=%d size=%d type=0x%02x fs=0 active=%d hidden=0 number=%s letter=-" %
               (219 + 2 * i, e["start"], e["size"], t, 1 if e.get("bootable") else 0, e["node"][len(image):]))
-sys.exit(1 if mode == "sticky" else 0)
+sys.exit(1 if mode == "sticky" or (mode == "fail" and commit) else 0)
 '''
 
 
 class Verdicts(unittest.TestCase):
+    # A disk of NTFS, FAT12, ext2 and swap partitions.
+    SEED = 10
     EXPECTED = [("sound", None), ("crash", "crash"), ("asan", "sanitizer"),
                 ("overwrite", "untouched-partition-changed"), ("stale", "commit-error-after-writing"),
                 ("progress", "progress-differs-from-plan"), ("overlap", "parted-refuses"),
-                ("sticky", "refused-parameter-changes-result"), ("shrink", "fs-damaged")]
+                ("sticky", "refused-parameter-changes-result"), ("shrink", "fs-damaged"),
+                ("fail", "commit-fails-listed-operation"), ("active", "disk-differs-from-dump"),
+                ("ambivalent", "blkid-ambivalent"), ("swap-uuid", "swap-identity-differs")]
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="partition-campaign-test-")
@@ -503,7 +647,7 @@ class Verdicts(unittest.TestCase):
     def campaign(self, mode):
         out = os.path.join(self.dir, "out-" + mode)
         p = subprocess.run([sys.executable, os.path.join(HERE, "..", "partition_campaign.py"), "--tools", self.tools,
-                            "--seed", "3", "--count", "1", "--out", out],
+                            "--seed", str(self.SEED), "--count", "1", "--out", out],
                            capture_output=True, text=True, env=dict(os.environ, FAKE_MODE=mode), timeout=600)
         counts = {m.group(1): int(m.group(2)) for m in re.finditer(r"^\| ([a-z-]+) \| (\d+) \|", p.stdout, re.M)}
         return p, counts, out
