@@ -29,6 +29,7 @@ set(test_sizes_medium
   ContextPlanning\\.KindsAndErrors
   DactlPartitionCommands\\.LiveEditsChangeTheModelOnly
   DactlSwap\\.AMovedOrResizedAreaKeepsItsUuidAndLabelAndACopyTakesANewUuid
+  DactlViewFlags\\.AHiddenStateIsRefusedWhereTheTableCannotCarryIt
   DactlViewFlags\\.TheViewShowsTheActiveEntryTheCommitWrites
   Ext2Check\\.InjectedFaultsAreReportedWithTheirMessage
   Ext2Format\\.MountedVolumeTakesATreeAndStaysClean

@@ -22,3 +22,8 @@ void settle_active_entry(table_holder& t) {
 }
 
 bool table_carries_record(const stddisk& disk, bool primary) { return !primary || disk.is_mbr_ext(); }
+
+bool hidden_state_carried(const stddisk& disk, bool primary, uint8_t type, uint32_t state) {
+    if (state == 0 || (state == 1 && is_hideable_type(type))) return true;
+    return table_carries_record(disk, primary);
+}

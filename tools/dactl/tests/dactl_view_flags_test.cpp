@@ -245,4 +245,33 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
     for (const row& r : rows) judge(r);
 }
 
+// A hidden state is shown as the table is written: where the table cannot
+// carry it, it is refused when given.
+TEST(DactlViewFlags, AHiddenStateIsRefusedWhereTheTableCannotCarryIt) {
+    const std::vector<row> rows = {
+        // A hidden state the table carries: the hidden form of a FAT type,
+        // the record of an EMBR; the MBR, not written, keeps none active.
+        {"a FAT16 partition hidden by its type", fat16_linux, {{2048, 81920, kind::fat}},
+         "cur_disk 1 find_interior 3000 hidden 1", 2048},
+        {"a Linux logical hidden", with_logicals, fat_primary_and_logical, "cur_disk 1 find_interior 50000 hidden 1",
+         0},
+        {"a FAT logical hidden by clearing its type", with_logicals, fat_primary_and_logical,
+         "cur_disk 1 find_interior 30000 hidden 2", 0},
+        // One the MBR cannot carry without the record: refused, nothing
+        // changes.
+        {"a Linux primary hidden", fat_linux, fat_first, "cur_disk 1 find_interior 50000 hidden 1", 0,
+         "error 22 at line 1: hidden 1: " + cannot_hold, true},
+        {"a FAT primary hidden by clearing its type", fat_linux, fat_first, "cur_disk 1 find_interior 3000 hidden 2",
+         0, "error 22 at line 1: hidden 2: " + cannot_hold, true},
+        {"a FAT primary hidden by clearing its type in its context", fat_linux, fat_first,
+         "cur_disk 1 find_interior 3000 context hidden 2 flush", 0, "error 22 at line 1: hidden 2: " + cannot_hold,
+         true},
+        // Nor a type whose entry cannot stay hidden: the FAT partition stays
+        // hidden by its type.
+        {"a hidden FAT primary made Linux", fat_linux, fat_first,
+         "cur_disk 1 find_interior 3000 hidden 1 type 0x83", 2048, "error 22 at line 1: type 0x83: " + cannot_hold},
+    };
+    for (const row& r : rows) judge(r);
+}
+
 }  // namespace dactl_view_flags_test
