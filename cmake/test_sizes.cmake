@@ -30,6 +30,8 @@ set(test_sizes_medium
   DactlPartitionCommands\\.LiveEditsChangeTheModelOnly
   DactlPendingVolume\\.ASecondOperationStartsFromTheVolumeThePendingOneLeaves
   DactlSwap\\.AMovedOrResizedAreaKeepsItsUuidAndLabelAndACopyTakesANewUuid
+  DactlViewFlags\\.AHiddenStateIsRefusedWhereTheTableCannotCarryIt
+  DactlViewFlags\\.TheViewShowsTheActiveEntryTheCommitWrites
   Ext2Check\\.InjectedFaultsAreReportedWithTheirMessage
   Ext2Format\\.MountedVolumeTakesATreeAndStaysClean
   Ext2Format\\.NewVolumesHaveTheLayoutOfTheRules

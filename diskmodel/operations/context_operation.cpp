@@ -802,6 +802,7 @@ void place_at_kept_begin(OperationContext& c, const kept_begin& keep, uint32_t a
 
 void context_place(OperationContext& c, const kept_begin& keep) {
     ContextOperation& o = c.op;
+    if (!context_hidden_state_carried(c)) return;
     // Judged before the check, which reads the volume as the disk holds it
     // now, not as the pending operations leave it.
     if (const resizer::EngineMessage* m = conversion_of_nothing(c)) {

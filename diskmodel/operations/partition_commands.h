@@ -28,6 +28,10 @@ void apply_volume_letter(OperationContext& c);
 // itself and writes.
 void partition_set_active(OperationContext& c);
 void partition_set_hidden(OperationContext& c, uint32_t state);
+// Whether the table the open operation places its partition in can carry
+// the operation's hidden state with the type the partition is written
+// with; if not, error 22 is set.
+bool context_hidden_state_carried(OperationContext& c);
 void partition_set_index(OperationContext& c, uint8_t index);
 // 05 and 0F are refused, and 0 unless the context derives the type.
 void partition_set_type(OperationContext& c, uint8_t type);

@@ -42,7 +42,7 @@ table_holder* insert_embr(stddisk& disk, uint32_t sector, table_holder& linking,
     link.child = embr;
     link.set_start(sector - (linking.is_mbr() ? 0 : chain_start(linking)));
     link.set_count(1);
-    linking.changed = true;
+    linking.mark_edited(true);
     return embr;
 }
 
@@ -86,7 +86,7 @@ partition_holder* create_partition(uint32_t start, uint32_t offset, uint32_t siz
     e.child = p;
     e.set_start(offset);
     e.set_count(size);
-    if (write) table->changed = true;
+    table->mark_edited(write);
 
     sync_disk_tables_mode(disk->computer, write, disk, 1);
     if (handover) {

@@ -13,6 +13,8 @@
 #include "diskmodel/tables/partition_record.h"
 #include "base/partition_types.h"
 #include "diskmodel/tables/table_holder.h"
+#include "diskmodel/tables/written_flags.h"
+#include "resizer/generic/kinds.h"
 
 namespace {
 
@@ -25,6 +27,26 @@ void letter_after_edit(OperationContext& c, PartitionRecord& record) {
 
 void context_letter_after_edit(ContextOperation& o) {
     if (is_drive_letter(o.letter)) o.letter_pending = 0;
+}
+
+// The refusal of an entry state the partition's table cannot carry: written,
+// the entry would come back in another state.
+bool carried(OperationContext& c, const holder& h, uint8_t type, uint32_t state) {
+    if (!h.disk || hidden_state_carried(*h.disk, h.in_primary_table(), type, state)) return true;
+    c.last_error = api_not_writable;
+    return false;
+}
+
+// The type the operation writes, as far as its hidden form goes: the one
+// asked for, else one of the kind the partition will hold (all types of a
+// kind have a hidden form, or none has).
+uint8_t planned_type(const OperationContext& c) {
+    const ContextOperation& o = c.op;
+    if (o.type) return o.type;
+    const resizer::FileSystemKind kind = c.params.kind != resizer::kKindNone ? c.params.kind
+                                         : o.record                           ? o.record->descriptor.fs
+                                                                              : resizer::kKindNone;
+    return resizer::PartitionTypeForKind(kind, false, o.size, o.descriptor.options);
 }
 
 // hidden and type outside the context: the entry changes, then the disk's
@@ -55,10 +77,17 @@ void partition_set_active(OperationContext& c) {
     holder_edit(c, api_active, &h, h.disk, [&] { h.set_active(c.execute); });
 }
 
+bool context_hidden_state_carried(OperationContext& c) {
+    const ContextOperation& o = c.op;
+    if (o.hidden == 0 || !o.target_disk ||
+        hidden_state_carried(*o.target_disk, o.primary, planned_type(c), o.hidden))
+        return true;
+    c.last_error = api_not_writable;
+    return false;
+}
+
 void partition_set_hidden(OperationContext& c, uint32_t state) {
-    // Hiding by clearing the type takes the volume away: it is locked first.
-    command_target t =
-        partition_target(c, need_record | need_writable | (state == 2 ? uint32_t(lock_first) : 0u));
+    command_target t = partition_target(c, need_record | need_writable);
     if (!t.ok) return;
     // A partition is visible (0), hidden by its type (1) or hidden by
     // clearing its type (2); no table entry can be written in another state.
@@ -66,6 +95,11 @@ void partition_set_hidden(OperationContext& c, uint32_t state) {
         c.last_error = api_unknown_code;
         return;
     }
+    // Outside the context the entry's table judges the state now; the open
+    // operation's placement judges it in the table it places the partition.
+    if (!t.open && !carried(c, *t.h, t.h->partition_type(), state)) return;
+    // Hiding by clearing the type takes the volume away: it is locked first.
+    if (state == 2 && t.h && !c.tmp) t.h->lock_volume(2);
     if (t.open) {
         c.op.hidden = uint8_t(state);
         context_letter_after_edit(c.op);
@@ -106,6 +140,7 @@ void partition_set_type(OperationContext& c, uint8_t type) {
         c.last_error = api_not_writable;
         return;
     }
+    if (!t.open && !carried(c, *t.h, type, t.h->hidden_state())) return;
     if (t.h && !c.tmp) t.h->lock_volume(2);
     if (t.open) {
         c.op.type = type;

@@ -22,7 +22,7 @@ void resync(const holder& h, bool write) {
 void partition_holder::set_active(bool write) {
     if (!parent || !parent->is_mbr()) return;
     for (uint8_t i = 0; i < 4; ++i) parent->entries[i].set_boot(i == index ? 0x80 : 0);
-    if (write) parent->changed = true;
+    parent->mark_edited(write);
     resync(*this, write);
 }
 
@@ -43,7 +43,7 @@ void restore_boot_flags(holder& h, const std::array<uint8_t, 4>& flags, uint8_t 
         changed = true;
     }
     if (!changed) return;
-    if (write) h.parent->changed = true;
+    h.parent->mark_edited(write);
     resync(h, write);
 }
 
@@ -72,7 +72,7 @@ void partition_holder::remove(bool write, bool release, PartitionHandover* hando
     if (write) boot_pointer_drop_for_holder(*this);
     if (parent) {
         parent->entries[index].clear();
-        if (write) parent->changed = true;
+        parent->mark_edited(write);
         // An extended boot record left without a partition leaves its chain
         // before anything is written: written, it would land on whatever
         // the caller has already moved over its sector.
@@ -98,7 +98,7 @@ void set_type(holder& h, uint8_t type, bool write) {
     table_entry* e = h.parent_entry();
     if (!e) return;
     e->set_type(type);
-    if (write) h.parent->changed = true;
+    h.parent->mark_edited(write);
     resync(h, write);
 }
 
@@ -107,11 +107,11 @@ void set_hidden_state(holder& h, uint32_t state, bool write) {
     if (!e || e->hidden == state) return;
     uint32_t old = e->hidden;
     e->hidden = state;
+    h.parent->mark_edited(write);
     if (!write) {
         resync(h, false);
         return;
     }
-    h.parent->changed = true;
     resync(h, true);
     if (vol_handler* v = h.volume_handler()) {
         if (state == 2)
@@ -129,7 +129,7 @@ void set_all_hidden_states(da_computer* computer, stddisk* disk, uint32_t state,
         uint32_t want = h->is_partition() ? state : 0;
         if (e->hidden == want) continue;
         e->hidden = want;
-        if (write) h->parent->changed = true;
+        h->parent->mark_edited(write);
     }
     sync_disk_tables_mode(computer, write, write ? disk : nullptr, 0);
 }
@@ -142,6 +142,6 @@ void set_index(holder& h, uint8_t new_index, bool write) {
     make_entry_free(t, new_index);
     t.entries[new_index] = moved;
     h.index = new_index;
-    if (write) t.changed = true;
+    t.mark_edited(write);
     resync(h, write);
 }

@@ -27,7 +27,7 @@ uint8_t chs_form(uint8_t type, uint32_t sectors) {
 void set_entry_type(table_holder& t, table_entry& e, uint8_t type, bool write) {
     if (e.type() == type) return;
     e.set_type(type);
-    if (write) t.changed = true;
+    t.mark_edited(write);
 }
 
 void normalise_table(table_holder& t, uint32_t limit, bool write) {

@@ -36,6 +36,17 @@ void for_each_in_tree(table_holder* t, Fn fn) {
     }
 }
 
+// The live tree just became the baseline: what the walks so far changed is
+// in both, and a commit, which starts from the baseline, writes none of it
+// unless an edit asks.
+void forget_changes(stddisk& d) {
+    table_holder** live = d.root_table_ref();
+    if (!live) return;
+    for_each_in_tree(*live, [](holder& h) {
+        if (h.is_table()) h.set_table_changed(false);
+    });
+}
+
 bool has_both_trees(stddisk& d) {
     table_holder** live = d.root_table_ref();
     table_holder** base = d.baseline_table_ref();
@@ -57,8 +68,11 @@ table_holder* build_holder_tree(stddisk& disk, const stddisk&, table_holder* con
 bool load_computer_disks(da_computer& computer) {
     bool result = sync_disk_tables(&computer, sync_quiet, nullptr);
     if (computer.open_status == 0) computer.scan_os_volumes();
-    for (stddisk* d = computer.first_disk; d; d = d->next)
-        if (d->present) save_baseline(*d);
+    for (stddisk* d = computer.first_disk; d; d = d->next) {
+        if (!d->present) continue;
+        save_baseline(*d);
+        forget_changes(*d);
+    }
     sync_disk_tables(&computer, sync_repair, nullptr);
     rebuild_free_area_copies();
     return result;
@@ -67,6 +81,7 @@ bool load_computer_disks(da_computer& computer) {
 bool load_disk_tables(stddisk& disk) {
     bool result = sync_disk_tables(disk.computer, sync_quiet, nullptr);
     save_baseline(disk);
+    forget_changes(disk);
     sync_disk_tables(disk.computer, sync_repair, &disk);
     rebuild_free_area_copies();
     return result;

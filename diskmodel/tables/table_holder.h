@@ -50,9 +50,18 @@ public:
     void mark_table_valid() override { valid = true; }
 
     bool is_mbr() const { return parent == nullptr; }
+    // An edit changed the entries; with write the table is due for writing.
+    void mark_edited(bool write) {
+        edited = true;
+        if (write) changed = true;
+    }
 
     bool valid = false;
     bool changed = false;
+    // Edited since it was read, built or last written: due for writing
+    // once its disk is, a planned change included, so that a walk settles
+    // its flags as its writer will.
+    bool edited = false;
     std::array<table_entry, 4> entries{};
 };
 

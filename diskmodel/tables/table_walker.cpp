@@ -9,6 +9,7 @@
 #include "diskmodel/tables/holder_finders.h"
 #include "base/little_endian.h"
 #include "diskmodel/tables/mbr_sector.h"
+#include "diskmodel/tables/written_flags.h"
 #include "diskio/mbr_template.h"
 #include "base/partition_types.h"
 
@@ -17,6 +18,14 @@ namespace {
 uint32_t last_sector_of(uint32_t start, uint32_t count) {
     uint64_t end = uint64_t(start) + count - 1;
     return end > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(end);
+}
+
+bool tree_edited(const table_holder* t) {
+    if (!t) return false;
+    if (t->edited) return true;
+    for (const table_entry& e : t->entries)
+        if (e.child && e.child->is_table() && tree_edited(static_cast<const table_holder*>(e.child))) return true;
+    return false;
 }
 
 }  // namespace
@@ -154,6 +163,9 @@ bool table_walker::repair(table_holder& t) {
         link.child->index = index;
     }
     table->changed = true;
+    // An edit that emptied the table is one of the parent, which the commit
+    // writes in its place.
+    if (t.edited) table->edited = true;
     holder_list_remove(disk, &t);
     delete &t;
 
@@ -259,7 +271,10 @@ bool table_walker::next(leave_callback callback, void* argument) {
             end = std::max(end, last_sector_of(t.start, t.parent->entries[t.index].count()));
             max_end = std::max(max_end, end);
         }
-        if ((mode & walk_write) && t.changed) write_table(t);
+        if ((mode & walk_write) && t.changed)
+            write_table(t);
+        else if (due_for_writing(t))
+            settle_active_entry(t);
 
         index = t.index;
         table = t.parent;
@@ -294,11 +309,22 @@ bool table_walker::next(leave_callback callback, void* argument) {
     }
 }
 
-void table_walker::write_table(table_holder& t) {
+bool table_walker::writable(const table_holder& t) const {
     // A table that was never read stands for a sector whose contents are
     // unknown; writing it would put an empty table over whatever is there.
     // The protective MBR of a GUID-partitioned disk is never rewritten.
-    if (!t.valid || disk.gpt) {
+    return t.valid && !disk.gpt;
+}
+
+bool table_walker::due_for_writing(const table_holder& t) const {
+    // An edit writes its disk, and with it every table changed by then, the
+    // links this walk sets included.
+    if (!writable(t)) return false;
+    return t.edited || (t.changed && tree_edited(root_slot ? *root_slot : nullptr));
+}
+
+void table_walker::write_table(table_holder& t) {
+    if (!writable(t)) {
         unwritten = true;
         return;
     }
@@ -306,7 +332,7 @@ void table_walker::write_table(table_holder& t) {
     uint8_t* sector = buf.data();
     uint32_t done = 0;
     boot_pointer_record* pointer = disk.boot_pointer();
-    bool with_record = !t.is_mbr() || disk.is_mbr_ext();
+    bool with_record = table_carries_record(disk, t.is_mbr());
     if (t.is_mbr()) {
         // The MBR keeps its boot code and signature unless the model has to
         // supply them.
@@ -325,23 +351,7 @@ void table_walker::write_table(table_holder& t) {
     }
     set_table_signature(sector);
 
-    bool any_active = false;
-    for (const table_entry& e : t.entries)
-        if (!e.empty() && !is_extended_type(e.type()) && (e.boot() & 0x80)) any_active = true;
-    if (!any_active) {
-        int chosen = -1;
-        if (t.is_mbr()) {
-            for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (is_fat_type(t.entries[i].type())) chosen = i;
-            for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (!t.entries[i].empty() && !is_extended_type(t.entries[i].type())) chosen = i;
-            for (int i = 0; i < 4 && chosen < 0; ++i)
-                if (!t.entries[i].empty()) chosen = i;
-            // A table without used entries keeps none active: an emptied
-            // entry is sixteen zero bytes.
-        }
-        for (int i = 0; i < 4; ++i) t.entries[i].set_boot(i == chosen ? 0x80 : 0);
-    }
+    settle_active_entry(t);
 
     std::array<uint8_t, 4> map{};
     for (int i = 0; i < 4; ++i) {
@@ -371,6 +381,7 @@ void table_walker::write_table(table_holder& t) {
     }
     t.flags &= ~(holder_no_signature_flag | holder_write_failed_flag);
     t.changed = false;
+    t.edited = false;
 }
 
 bool walk_disk_tables(stddisk& disk, uint32_t mode, table_holder** root_slot) {

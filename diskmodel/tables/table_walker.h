@@ -72,6 +72,11 @@ private:
     void position();
     void read_table(table_holder& t);
     bool repair(table_holder& t);
+    bool writable(const table_holder& t) const;
+    // Whether the commit writes the table as it stands: a walk that does
+    // not write it settles its flags as its writer would, so that a planned
+    // change shows them.
+    bool due_for_writing(const table_holder& t) const;
     void write_table(table_holder& t);
     depth_step depth_for_link() const;
 

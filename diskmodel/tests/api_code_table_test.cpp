@@ -43,6 +43,8 @@ std::map<uint32_t, code_row> code_table() {
         rows[code].value = 0;
     // The current partition is p2 (Linux, fs 0): it has no label kind.
     rows[api_label].error = 13;
+    // Nor a hidden form, in an MBR without the extension record.
+    rows[api_hidden].error = 22;
     // A backup without an archive writer.
     rows[api_backup_commit].error = 4;
     // Both archive codes are given a value that names no live archive object.

@@ -121,6 +121,60 @@ TEST(PartitionCommands, ChecksAndTheirOrder) {
     EXPECT_EQ(get(api_error), 0u);
 }
 
+// A hidden state the partition's table cannot carry is refused with error
+// 22 and changes nothing, given by `hidden` (outside the context or in it)
+// or left by `type`: an MBR without the extension record hides a FAT or
+// NTFS type by its hidden form alone, and clears no type. EMBRs, and an MBR
+// with the record, carry every state.
+TEST(PartitionCommands, HiddenStatesTheTableCannotCarryAreRefused) {
+    struct row {
+        const char* name;
+        uint32_t number;  // the fixture's partition, by its mode-0 number
+        bool record;      // the disk's MBR carries the extension record
+        bool in_context;  // given to a context opened on the partition
+        std::vector<std::pair<uint32_t, uint64_t>> calls;
+        uint32_t error;  // of the last call
+    } const rows[] = {
+        {"FAT16 primary hidden by its type", 1, false, false, {{api_hidden, 1}}, 0},
+        {"FAT16 primary hidden by clearing its type", 1, false, false, {{api_hidden, 2}}, 22},
+        {"Linux primary hidden", 2, false, false, {{api_hidden, 1}}, 22},
+        {"Linux primary hidden by clearing its type", 2, false, false, {{api_hidden, 2}}, 22},
+        {"Linux primary hidden in its context", 2, false, true, {{api_hidden, 1}}, 22},
+        {"FAT16 primary hidden by clearing its type in its context", 1, false, true, {{api_hidden, 2}}, 22},
+        {"hidden FAT16 primary given a type without a hidden form", 1, false, false,
+         {{api_hidden, 1}, {api_type, 0x83}}, 22},
+        {"hidden FAT16 primary given another FAT type", 1, false, false, {{api_hidden, 1}, {api_type, 0x0e}}, 0},
+        {"Linux primary hidden, the MBR with the record", 2, true, false, {{api_hidden, 1}}, 0},
+        {"FAT16 primary hidden by clearing its type, the MBR with the record", 1, true, false, {{api_hidden, 2}},
+         0},
+        {"swap logical hidden", 6, false, false, {{api_hidden, 1}}, 0},
+        {"FAT32 logical hidden by clearing its type", 5, false, false, {{api_hidden, 2}}, 0},
+    };
+    for (const row& x : rows) {
+        SCOPED_TRACE(x.name);
+        commands_rig r(false);
+        const uint32_t id = select(x.number);
+        holder* h = find_holder_by_id(id);
+        h->disk->set_mbr_ext(x.record);
+        if (x.in_context) da_set(api_context, 0);
+        uint32_t hidden = 0;
+        uint8_t type = 0;  // before the last call
+        for (auto [code, value] : x.calls) {
+            type = uint8_t(get(api_type));
+            da_set(code, value);
+            if (code == api_hidden && get(api_error) == 0) hidden = uint32_t(value);
+        }
+        EXPECT_EQ(get(api_error), x.error);
+        da_set(api_flush, 0);
+        h = find_holder_by_id(id);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->hidden_state(), hidden);
+        if (x.error) {
+            EXPECT_EQ(h->partition_type(), type);
+        }
+    }
+}
+
 // The computer keeps volume letters (mode 7); F belongs to another volume.
 TEST(PartitionCommands, VolumeLetters) {
     constexpr uint32_t all = 0x00FFFFFFu;
@@ -135,7 +189,8 @@ TEST(PartitionCommands, VolumeLetters) {
         {"no letter asked for explicitly", {{api_letter, 'A'}}, all & ~bit('F'), 0, 1},
         {"a letter of another volume is not given", {{api_letter, 'F'}}, all & ~bit('F'), 0, 1},
         {"a free letter leaves the mask", {{api_letter, 'G'}}, all & ~bit('F') & ~bit('G'), 'G', 1},
-        {"hiding gives it back", {{api_letter, 'G'}, {api_hidden, 1}}, all & ~bit('F'), 0, 0},
+        // Made FAT first: the Linux type has no hidden form in this MBR.
+        {"hiding gives it back", {{api_letter, 'G'}, {api_type, 0x06}, {api_hidden, 1}}, all & ~bit('F'), 0, 0},
         {"a FAT type keeps it", {{api_letter, 'G'}, {api_type, 0x06}}, all & ~bit('F') & ~bit('G'), 'G', 0},
         {"a type without letters gives it back",
          {{api_letter, 'G'}, {api_type, 0x07}},
@@ -191,7 +246,7 @@ TEST(PartitionCommands, ReplayQueuesOneOperationEach) {
     uint32_t serial = 0;
     const std::vector<std::pair<uint32_t, uint64_t>> script = {
         {api_active, 0},   {api_hidden, 1},        {api_index, 3},
-        {api_type, 0x83},  {api_letter, 'G'},      {api_label, reinterpret_cast<uintptr_t>(label)},
+        {api_type, 0x07},  {api_letter, 'G'},      {api_label, reinterpret_cast<uintptr_t>(label)},
         {api_lba_flag, 1}, {api_user_property, 7}, {api_wipe, 2},
     };
     for (auto [code, value] : script) {
@@ -223,7 +278,7 @@ TEST(PartitionCommands, ReplayQueuesOneOperationEach) {
     EXPECT_EQ(ops[2]->first->copy.index, 0);
     EXPECT_EQ(ops[2]->second->copy.index, 3);
     EXPECT_EQ(ops[3]->first->type, 0x04);
-    EXPECT_EQ(ops[3]->second->type, 0x83);
+    EXPECT_EQ(ops[3]->second->type, 0x07);
     EXPECT_EQ(ops[4]->first->copy.holder_id(), id);
     EXPECT_EQ(ops[5]->first->descriptor.label[0], 0);
     EXPECT_EQ(ops[5]->second->descriptor.label[0], 'D');

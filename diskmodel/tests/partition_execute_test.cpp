@@ -168,18 +168,27 @@ TEST(PartitionExecute, EachCommandAnnouncesItselfThenWrites) {
     EXPECT_EQ(dump.parts[2].start, 22528u);
 }
 
+// The FAT32 logical (5) takes either state; the MBR of the FAT16 primary
+// (1) has no record to clear its type in: refused, it locks nothing.
 TEST(PartitionExecute, HidingByClearingTheTypeLocksTheVolumeFirst) {
-    for (uint32_t state : {1u, 2u}) {
-        SCOPED_TRACE(state);
+    struct row {
+        uint32_t number, state, error;
+        std::vector<std::string> log;
+    } const rows[] = {
+        {5, 1, 0, {}},
+        {5, 2, 0, {"lock", "dismount"}},
+        {1, 1, 0, {}},
+        {1, 2, 22, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.number) + " " + std::to_string(r.state));
         execute_rig rig;
         auto* handler = new logging_handler;
-        find_holder_by_id(rig.select(1))->attach_volume_handler(handler);
-        rig.execute(1);
-        da_set(api_hidden, state);
-        EXPECT_EQ(get(api_error), 0u);
-        const std::vector<std::string> want =
-            state == 2 ? std::vector<std::string>{"lock", "dismount"} : std::vector<std::string>{};
-        EXPECT_EQ(handler->log(), want);
+        find_holder_by_id(rig.select(r.number))->attach_volume_handler(handler);
+        rig.execute(r.number);
+        da_set(api_hidden, r.state);
+        EXPECT_EQ(get(api_error), r.error);
+        EXPECT_EQ(handler->log(), r.log);
     }
 }
 

@@ -104,7 +104,8 @@ bool begins_at(const std::vector<part>& parts, uint32_t begin) {
 // partition 2 at 22528, and the logical 5 and 6 without file systems.
 TEST(PlanIsCommit, ListedOperationsAreTheOnesTheCommitPerforms) {
     const std::vector<step> shrink = {{api_disk_num, 1}, {api_current, 1}, {api_context, 0}, {api_size, 10080}};
-    const std::vector<step> hide = {{api_op_mark, 1}, {api_disk_num, 1}, {api_current, 2}, {api_hidden, 1}};
+    // The swap logical: its EMBR carries the state in its record.
+    const std::vector<step> hide = {{api_op_mark, 1}, {api_disk_num, 1}, {api_current, 6}, {api_hidden, 1}};
     auto then = [](std::vector<step> a, const std::vector<step>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;

@@ -249,6 +249,11 @@ std::string text_at(uint64_t address) {
 std::string explain(uint32_t error) {
     const error_meaning& meaning = error_meaning_of(error);
     std::string text = meaning.text;
+    // A disk that can be written gives this refusal for what its partition
+    // table cannot hold: a hidden state without a form there, the
+    // protective type of a table it does not have.
+    if (error == api_not_writable && da_get(api_disk_is_read_write) == 1)
+        text = "the disk's partition table cannot hold that";
     if (meaning.engine_message) {
         std::string engine;
         if (da_get(api_resizer_error) != 0) engine = text_at(da_get(api_resizer_error_text));

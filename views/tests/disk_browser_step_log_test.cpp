@@ -100,10 +100,12 @@ TEST_F(DiskBrowserOperations, LetterIsOneStepAndHideWithoutASettableLetterOnlyHi
     da_undo_redo(true, false, 0);
 
     // No letter can be set here (the model answers can_set_letter 0): only
-    // the hiding is sent.
+    // the hiding is sent. The FAT32 primary of disk B: its MBR, without the
+    // extension record, hides a type only by its hidden form.
     std::unique_ptr<FXQDaBrowserItem> first;
     for (auto& item : regions(1))
-        if (!first && item->kind == DA_PRIMARY) first = std::move(item);
+        if (!first && item->kind == DA_PRIMARY && static_cast<const FXQDaHolder*>(item.get())->start == fat32_begin)
+            first = std::move(item);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(browser->beginHide(id_of(first.get())));
     SetLog log;

@@ -1,9 +1,10 @@
 // The disk a commit leaves is the one dactl showed before it: each
 // partition of `--dump` before `commit` is read back by sfdisk after it at
-// the same begin and size, with the same number, type and hidden state, every FAT
-// volume on the disk passes fsck.fat, and the commit itself reports no
-// error when every operation it performs succeeds. A parameter or command
-// refused on its own line leaves no error behind for the commit.
+// the same begin and size, with the same number, type, hidden state and
+// active flag, every FAT volume on the disk passes fsck.fat, and the commit
+// itself reports no error when every operation it performs succeeds. A
+// parameter or command refused on its own line leaves no error behind for
+// the commit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "diskmodel/tests/table_fixture.h"
+#include "tools/dactl/tests/dump_line.h"
 #include "tools/dactl/tests/fat_volume.h"
 #include "tools/testsupport/command.h"
 #include "tools/testsupport/image_disk.h"
@@ -19,6 +21,9 @@
 #include "tools/testsupport/tool_path.h"
 
 namespace commit_view_test {
+
+using dactl_test_dump::field;
+using dactl_test_dump::hideable;
 
 constexpr uint64_t disk_sectors = 524288;  // 256 MiB
 
@@ -32,19 +37,6 @@ struct shown {
 void PrintTo(const shown& p, std::ostream* os) {
     *os << "#" << p.number << " " << p.begin << "+" << p.size << " type " << std::hex << p.type << std::dec
         << (p.active ? " active" : "");
-}
-
-std::string field(const std::string& line, const std::string& name) {
-    const size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + name.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-bool hideable(uint32_t type) {
-    for (uint32_t t : {0x01u, 0x04u, 0x06u, 0x07u, 0x0bu, 0x0cu, 0x0eu})
-        if (type == t) return true;
-    return false;
 }
 
 // The partitions of a `--dump`, as the table should hold them: a hidden
@@ -298,14 +290,9 @@ TEST(DactlCommitView, TheCommittedDiskIsTheViewBeforeTheCommit) {
 
         const dactl_run committed = dactl(img, std::string(k.script) + "\ncommit\n");
         EXPECT_EQ(committed.errors, k.errors) << "the commit reports no error of its own";
-        std::vector<shown> disk = on_disk(img);
-        // With no partition active in the view, the table's writer makes
-        // its first FAT entry active: only an active one of the view is
-        // compared.
-        const bool any_active = std::any_of(view.begin(), view.end(), [](const shown& p) { return p.active; });
-        if (!any_active)
-            for (shown& p : disk) p.active = false;
-        EXPECT_EQ(disk, view);
+        // The active entry too: one the table's writer chooses for a table
+        // without one is shown before the commit.
+        EXPECT_EQ(on_disk(img), view);
         EXPECT_EQ(fat_verdicts(dir, img), "");
     }
 }

@@ -75,10 +75,10 @@ TEST(DactlPartitionCommands, LiveEditsChangeTheModelOnly) {
          0,
          "",
          {{"219", "hidden", "1"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
-        {"id 219 hidden 2",
-         0,
-         "",
-         {{"219", "hidden", "2"}, p1_chs, {"219", "letter", "-"}, {"223", "letter", "C"}}},
+        // The MBR, without the extension record, clears no type; an EMBR
+        // does, its record holding the type.
+        {"id 219 hidden 2", 1, "error 22 at line 1: hidden 2: the disk's partition table cannot hold that\n", {}},
+        {"id 223 hidden 2", 0, "", {{"223", "hidden", "2"}, p1_chs, {"223", "letter", "-"}}},
         {"id 221 index 3", 0, "", {{"221", "number", "4"}, p1_chs}},
         {"id 221 type 0x07", 0, "", {{"221", "type", "0x07"}, p1_chs, {"221", "letter", "E"}}},
         {"id 221 type 0",

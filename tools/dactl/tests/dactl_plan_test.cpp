@@ -99,7 +99,7 @@ TEST(DactlPlan, PlannedOperationsAreTheCommittedOnes) {
     } const rows[] = {
         {resize, false, {"context"}, {}},
         {resize + " flush", false, {"context"}, {}},
-        {"id 221 hidden 1 " + resize, false, {"hidden", "context"}, {}},
+        {"id 225 hidden 1 " + resize, false, {"hidden", "context"}, {}},
         // An open operation is recorded before another partition is
         // deleted: it was shown with that partition in its table.
         {resize + " id 225 delete", false, {"context", "delete"}, {}},

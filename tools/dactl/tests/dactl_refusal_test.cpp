@@ -180,6 +180,13 @@ TEST(DactlRefusal, ARefusedLineChangesNeitherTheModelNorTheCommit) {
          "cur_disk 1 find_interior 400000 create size 20000 flush", "type 238: "},
         {"cur_disk 1 find_interior 2048 copy begin 400000 type 238 flush",
          "cur_disk 1 find_interior 2048 copy begin 400000 flush", "type 238: "},
+        // A hidden state the MBR, without the extension record, cannot carry:
+        // given, in the context, or left by a type without a hidden form.
+        {"cur_disk 1 find_interior 62048 hidden 2", "cur_disk 1 find_interior 62048", "hidden 2: "},
+        {"cur_disk 1 find_interior 62048 context size 50000 hidden 2 flush",
+         "cur_disk 1 find_interior 62048 context size 50000 flush", "hidden 2: "},
+        {"cur_disk 1 find_interior 62048 hidden 1 type 0x83", "cur_disk 1 find_interior 62048 hidden 1",
+         "type 0x83: "},
         // A partition holding no file system, on the disk or as a pending
         // operation leaves it, has no kind to change: only a format gives
         // it one.
