@@ -46,7 +46,8 @@ dump:
   swap-identity-differs       a swap area moved, resized or untouched lost
                               its UUID or label, a copy kept the UUID or
                               took another label, a formatted or new area
-                              kept an old UUID, or two areas share one;
+                              (a copy_create's among them) kept an old
+                              UUID, or two areas share one;
   label-not-as-given          a volume a listed `label` names reads back,
                               by its kind's own tool, a label the script
                               did not give;
@@ -467,8 +468,9 @@ def judge_swaps(case, made, plan, view, parts0, relabelled, swaps):
         origin = by_place.get(first.get(pid))
         if origin is None and "undelete" in kinds:
             origin = by_place.get(e["start"])  # a deleted area brought back
-        wrong = J.swap_difference((v.label, v.uuid), origin, made_ids, "format" in kinds,
-                                  bool(kinds & {"copy", "copy_create"}), (e["start"], e["size"]) in relabelled)
+        formatted, copied = J.swap_made_as(kinds)
+        wrong = J.swap_difference((v.label, v.uuid), origin, made_ids, formatted, copied,
+                                  (e["start"], e["size"]) in relabelled)
         if v.uuid in seen:
             wrong = "its UUID %s is also the area's at %d" % (v.uuid, seen[v.uuid])
         seen[v.uuid] = e["start"]
@@ -529,6 +531,17 @@ def make_disk(a, share):
         made.first_wrote = True
         made.hash = digest(made.image)
     return made
+
+
+def in_turns(indexes, jobs):
+    """The scripts in the order the workers take them: the shares of a group
+    of as many shares as workers take turns, one script each, so that the
+    workers make their disks side by side instead of waiting for one, and no
+    more than two groups' disks lie made at a time."""
+    def turn(i):
+        share = i // DISK_SHARE
+        return (share // max(1, jobs), i % DISK_SHARE, share)
+    return sorted(indexes, key=turn)
 
 
 class Disks:
@@ -784,7 +797,7 @@ def main():
     a.disks = Disks(a, indexes)
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-            cases = list(pool.map(lambda i: judge_script(a, i), indexes))
+            cases = sorted(pool.map(lambda i: judge_script(a, i), in_turns(indexes, a.jobs)), key=lambda c: c.index)
     finally:
         shutil.rmtree(a.work, ignore_errors=True)
 

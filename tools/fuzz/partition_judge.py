@@ -311,6 +311,14 @@ def outside(rows, ranges):
 
 # ---------------------------------------------------------------- swap areas
 
+def swap_made_as(kinds):
+    """(formatted, copied) for a swap area from the kinds of the listed
+    operations naming its partition: a copy_create is a new partition shaped
+    like its source and formatted, so its area is new as a format's is; only
+    a copy carries its source's area over."""
+    return bool(kinds & {"format", "copy_create"}), "copy" in kinds
+
+
 def swap_difference(found, origin, made, formatted, copied, relabelled):
     """What is wrong with a swap area after the commit, or None. found:
     (label, uuid) blkid reads; origin: (label, uuid) of the area as made

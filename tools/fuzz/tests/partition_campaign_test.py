@@ -224,6 +224,17 @@ class SwapIdentity(unittest.TestCase):
                 got = J.swap_difference(found, origin, self.MADE, formatted, copied, relabelled)
                 self.assertEqual(got is not None, wrong, got)
 
+    def test_a_copy_create_makes_a_new_area(self):
+        # A copy_create formats a partition shaped like its source: the area
+        # is new, its label free, as a format's; a copy carries it over.
+        for kinds, made_as in [({"copy_create"}, (True, False)), ({"copy_create", "context"}, (True, False)),
+                               ({"copy"}, (False, True)), ({"copy", "format"}, (True, True)),
+                               ({"context"}, (False, False)), (set(), (False, False))]:
+            with self.subTest(sorted(kinds)):
+                self.assertEqual(J.swap_made_as(kinds), made_as)
+        formatted, copied = J.swap_made_as({"copy_create"})
+        self.assertIsNone(J.swap_difference(("", "u-new"), None, self.MADE, formatted, copied, False))
+
 
 class Trees(unittest.TestCase):
     def test_a_tree_fills_its_room_from_its_seed(self):
