@@ -282,10 +282,47 @@ uint8_t entry_before_placement(const ContextOperation& o, const holder& h) {
     return h.index;
 }
 
+// The flags of the target disk's primary table before the operation's
+// first placement there.
+void save_boot_flags(ContextOperation& o, const table_holder* t) {
+    if (!t || o.boot_table == t) return;
+    o.boot_table = t;
+    for (size_t i = 0; i < 4; ++i) {
+        const table_entry& e = t->entries[i];
+        o.boot_before[i] = {e.empty() ? nullptr : e.child, e.empty() ? uint8_t(0) : e.boot()};
+    }
+}
+
+// After a placement shown in the view: every other entry of the primary
+// table takes the flag it had before the operation (none where the
+// operation made the entry), unless the placed partition is the active one
+// there; a table that changes so settles again.
+void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) {
+    ContextOperation& o = c.op;
+    table_holder* t = d.root_table();
+    if (c.execute || !t || o.boot_table != t) return;
+    const bool placed_active = placed.parent == t && (t->entries[placed.index].boot() & 0x80);
+    bool changed = false;
+    for (uint8_t i = 0; i < 4; ++i) {
+        table_entry& e = t->entries[i];
+        if (e.empty() || (placed.parent == t && i == placed.index)) continue;
+        uint8_t want = 0;
+        for (const auto& [h, boot] : o.boot_before)
+            if (h && h == e.child && !placed_active) want = boot;
+        if (e.boot() == want) continue;
+        e.set_boot(want);
+        changed = true;
+    }
+    if (!changed) return;
+    t->mark_edited(false);
+    sync_disk_tables_mode(d.computer, false, nullptr, 0);
+}
+
 // A live call shows the planned partition at once: the old one goes, the
 // new one takes its identifier and volume.
 void apply_to_model(OperationContext& c) {
     ContextOperation& o = c.op;
+    if (!c.execute && o.target_disk) save_boot_flags(o, o.target_disk->root_table());
     holder_figures_to_record(o);
     o.record->params = c.params;
     o.record->bigend = o.bigend;
@@ -335,6 +372,7 @@ void apply_to_model(OperationContext& c) {
     else if (old_table && p->parent == old_table)
         restore_boot_flags(*p, old_boot, 0, c.execute);
     set_hidden_state(*p, o.hidden, c.execute);
+    put_back_boot_flags(c, *d, *p);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);
     if (was_current) c.selection.current_holder = p;
@@ -471,6 +509,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
     o.free_valid = o.limits_valid = o.full_valid = o.filled = 0;
     o.refused_smallest = 0;
     o.entries_table = nullptr;
+    o.boot_table = nullptr;
     o.opened_record = nullptr;
     note_edited(o, kind == context_kind_context ? h : nullptr);
     c.params.label_given = 0;

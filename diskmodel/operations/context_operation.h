@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,6 +87,14 @@ struct ContextOperation {
     // placement starts again from them, as the one creation a commit makes.
     const table_holder* entries_table = nullptr;
     std::array<const holder*, 4> entries_before{};
+    // The boot flags of the target disk's primary table, by partition, as
+    // they were before the operation placed anything there. A placement
+    // shown in the view settles the table's active entry as its writing
+    // would; the next placement starts again from these flags, so that the
+    // view settles on what the one placement a commit makes writes, not on
+    // a place the partition was shown in before.
+    const table_holder* boot_table = nullptr;
+    std::array<std::pair<const holder*, uint8_t>, 4> boot_before{};
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;

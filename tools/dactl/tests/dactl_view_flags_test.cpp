@@ -241,6 +241,15 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
          "cur_disk 1 find_interior 50000 delete", 2048},
         {"a logical resized in place, none active", with_logicals, fat_primary_and_logical,
          "cur_disk 1 find_interior 30000 context size 15000 flush", 2048},
+        // A new partition is first placed as a logical one (the MBR then
+        // holds the Linux entry and an extended one), then made primary:
+        // the table is written with the new FAT entry, which the view shows
+        // active, not the entry an earlier placement of it would have made so.
+        {"a new FAT partition placed as a logical, then made primary, none active", "start=14112,size=27216,type=83\n",
+         {{14112, 27216, kind::ext2}}, "cur_disk 1 find_interior 100000 create primary 1 flush", 41328},
+        {"a FAT partition moved behind a Linux one, placed there first as a logical, none active",
+         "start=2048,size=20480,type=6\nstart=22528,size=20480,type=83\n",
+         {{2048, 20480, kind::fat}}, "cur_disk 1 find_interior 3000 context begin 60000 primary 1 flush", 59472},
     };
     for (const row& r : rows) judge(r);
 }
