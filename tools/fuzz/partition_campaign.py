@@ -465,9 +465,7 @@ def judge_swaps(case, made, plan, view, parts0, relabelled, swaps):
         p = view_at.get(e["start"])
         pid = p["id"] if p else None
         kinds = {k for k, f in plan if f["id"] == pid}
-        origin = by_place.get(first.get(pid))
-        if origin is None and "undelete" in kinds:
-            origin = by_place.get(e["start"])  # a deleted area brought back
+        origin = J.swap_origin(pid, plan, first, by_place)
         formatted, copied = J.swap_made_as(kinds)
         wrong = J.swap_difference((v.label, v.uuid), origin, made_ids, formatted, copied,
                                   (e["start"], e["size"]) in relabelled)

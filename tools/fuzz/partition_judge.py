@@ -311,6 +311,20 @@ def outside(rows, ranges):
 
 # ---------------------------------------------------------------- swap areas
 
+def swap_origin(pid, plan, first, made):
+    """The area as made that the partition pid holds after the script, or
+    None: the one at the partition's first begin (first: begins by id of
+    the first dump), else, for a partition an undelete brought back, the one
+    at the undelete's begin, wherever a later operation moved it. made:
+    (label, uuid) by begin."""
+    if pid in first:
+        return made.get(first[pid])
+    for kind, f in plan:
+        if kind == "undelete" and f["id"] == pid and int(f["begin"]) in made:
+            return made[int(f["begin"])]
+    return None
+
+
 def swap_made_as(kinds):
     """(formatted, copied) for a swap area from the kinds of the listed
     operations naming its partition: a copy_create is a new partition shaped

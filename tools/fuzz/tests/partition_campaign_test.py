@@ -224,6 +224,20 @@ class SwapIdentity(unittest.TestCase):
                 got = J.swap_difference(found, origin, self.MADE, formatted, copied, relabelled)
                 self.assertEqual(got is not None, wrong, got)
 
+    def test_the_area_a_partition_holds(self):
+        made = {63488: ("PART3", "u-3"), 2048: ("PART1", "u-1")}
+        first = {"219": 2048, "223": 63488}
+        plan = [("delete", {"id": "223", "begin": "63488"}), ("undelete", {"id": "222", "begin": "63488"}),
+                ("context", {"id": "222", "begin": "6048"})]
+        for pid, origin in [("219", ("PART1", "u-1")), ("222", ("PART3", "u-3")), ("230", None)]:
+            with self.subTest(pid):
+                self.assertEqual(J.swap_origin(pid, plan, first, made), origin)
+        # An undeleted area moved on keeps its identity: not a new area.
+        found = ("PART3", "u-3")
+        self.assertIsNone(J.swap_difference(found, J.swap_origin("222", plan, first, made), list(made.values()),
+                                            False, False, False))
+        self.assertIsNotNone(J.swap_difference(found, None, list(made.values()), False, False, False))
+
     def test_a_copy_create_makes_a_new_area(self):
         # A copy_create formats a partition shaped like its source: the area
         # is new, its label free, as a format's; a copy carries it over.
