@@ -135,8 +135,8 @@ test-long: build
 # hidden state included), a commit's failure of a listed operation, every
 # volume's tree file by file, swap areas' UUIDs and labels and blkid's one
 # kind per partition (a script takes about 1.5 seconds of a job running
-# alone, 3.5 to 5 of each of 4 to 6 jobs on a busy machine: 10,000 take two
-# hours or more there); then each libFuzzer target of the readers (clang) for
+# alone; at 6 jobs on 6 free cores 10,000 take about an hour and a half);
+# then each libFuzzer target of the readers (clang) for
 # FUZZ_TARGET_SECONDS. Findings, with their reproducers, go to fuzz-findings/.
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 3
