@@ -283,32 +283,62 @@ uint8_t entry_before_placement(const ContextOperation& o, const holder& h) {
 }
 
 // The flags of the target disk's primary table before the operation's
-// first placement there.
-void save_boot_flags(ContextOperation& o, const table_holder* t) {
+// first placement there: the edited partition's own apart, as each
+// placement shows that partition anew.
+void save_boot_flags(OperationContext& c, const table_holder* t) {
+    ContextOperation& o = c.op;
     if (!t || o.boot_table == t) return;
     o.boot_table = t;
+    o.boot_own = 0;
     for (size_t i = 0; i < 4; ++i) {
         const table_entry& e = t->entries[i];
-        o.boot_before[i] = {e.empty() ? nullptr : e.child, e.empty() ? uint8_t(0) : e.boot()};
+        const bool own = !e.empty() && e.child && e.child == c.context_holder;
+        if (own) o.boot_own = e.boot();
+        o.boot_before[i] = {e.empty() || own ? nullptr : e.child, e.empty() ? uint8_t(0) : e.boot()};
     }
 }
 
-// After a placement shown in the view: every other entry of the primary
-// table takes the flag it had before the operation (none where the
-// operation made the entry), unless the placed partition is the active one
-// there; a table that changes so settles again.
-void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) {
-    ContextOperation& o = c.op;
+// The flag the saved flags give an entry of the primary table: the edited
+// partition's own for the partition shown for the operation, none for an
+// entry the operation made.
+uint8_t saved_boot_flag(const OperationContext& c, const holder* child) {
+    if (child && child == c.context_holder) return c.op.boot_own;
+    for (const auto& [h, boot] : c.op.boot_before)
+        if (h && h == child) return boot;
+    return 0;
+}
+
+// Before a placement shown in the view moves the partition a `context`
+// edits: the primary table takes its saved flags again, so that the old
+// place's removal and the new one's creation settle the table as the
+// commit's one placement does, from the disk's flags.
+void start_from_boot_flags(OperationContext& c, stddisk& d) {
     table_holder* t = d.root_table();
-    if (c.execute || !t || o.boot_table != t) return;
+    if (c.execute || !t || c.op.boot_table != t) return;
+    bool changed = false;
+    for (table_entry& e : t->entries) {
+        if (e.empty()) continue;
+        const uint8_t want = saved_boot_flag(c, e.child);
+        if (e.boot() == want) continue;
+        e.set_boot(want);
+        changed = true;
+    }
+    if (changed) t->mark_edited(false);
+}
+
+// After a placement shown in the view of a partition the operation makes
+// (nothing is removed from the disk at the commit): every other entry of the
+// primary table takes its saved flag, unless the placed partition is the
+// active one there; a table that changes so settles again.
+void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) {
+    table_holder* t = d.root_table();
+    if (c.execute || !t || c.op.boot_table != t) return;
     const bool placed_active = placed.parent == t && (t->entries[placed.index].boot() & 0x80);
     bool changed = false;
     for (uint8_t i = 0; i < 4; ++i) {
         table_entry& e = t->entries[i];
         if (e.empty() || (placed.parent == t && i == placed.index)) continue;
-        uint8_t want = 0;
-        for (const auto& [h, boot] : o.boot_before)
-            if (h && h == e.child && !placed_active) want = boot;
+        const uint8_t want = placed_active ? 0 : saved_boot_flag(c, e.child);
         if (e.boot() == want) continue;
         e.set_boot(want);
         changed = true;
@@ -322,7 +352,10 @@ void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) 
 // new one takes its identifier and volume.
 void apply_to_model(OperationContext& c) {
     ContextOperation& o = c.op;
-    if (!c.execute && o.target_disk) save_boot_flags(o, o.target_disk->root_table());
+    if (!c.execute && o.target_disk) {
+        save_boot_flags(c, o.target_disk->root_table());
+        if (o.edited_disk) start_from_boot_flags(c, *o.target_disk);
+    }
     holder_figures_to_record(o);
     o.record->params = c.params;
     o.record->bigend = o.bigend;
@@ -372,7 +405,7 @@ void apply_to_model(OperationContext& c) {
     else if (old_table && p->parent == old_table)
         restore_boot_flags(*p, old_boot, 0, c.execute);
     set_hidden_state(*p, o.hidden, c.execute);
-    put_back_boot_flags(c, *d, *p);
+    if (!o.edited_disk) put_back_boot_flags(c, *d, *p);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);
     if (was_current) c.selection.current_holder = p;

@@ -250,6 +250,17 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
         {"a FAT partition moved behind a Linux one, placed there first as a logical, none active",
          "start=2048,size=20480,type=6\nstart=22528,size=20480,type=83\n",
          {{2048, 20480, kind::fat}}, "cur_disk 1 find_interior 3000 context begin 60000 primary 1 flush", 59472},
+        // A logical partition made primary leaves its table first: the MBR
+        // written then takes its first data entry active, and keeps it when
+        // the partition comes back as a primary one, a FAT one too.
+        {"a FAT logical moved to a primary behind a swap area, none active",
+         "start=2048,size=8192,type=82\nstart=12288,size=30720,type=5\nstart=14336,size=28672,type=6\n",
+         {{2048, 8192, kind::swap}, {14336, 28672, kind::fat}},
+         "cur_disk 1 find_interior 20000 context begin 60000 primary 1 flush", 2048},
+        {"an NTFS logical formatted FAT and made primary behind an NTFS primary, none active",
+         "start=2048,size=20480,type=7\nstart=24576,size=45056,type=5\nstart=26624,size=40960,type=7\n",
+         {{2048, 20480, kind::ntfs}, {26624, 40960, kind::ntfs}},
+         "cur_disk 1 find_interior 30000 context format fat16 primary 1 flush", 2048},
     };
     for (const row& r : rows) judge(r);
 }
