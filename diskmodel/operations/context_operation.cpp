@@ -130,10 +130,7 @@ const resizer::EngineMessage* plan_volume(OperationContext& c) {
     const std::optional<resizer::PartitionDescriptor> source = context_source_volume(c);
     if (!source) return resizer::PlanFormat(&o.descriptor, &p);
     uint8_t block = p.block;
-    if (source->fs == resizer::kKindNone)
-        p.block = block ? 2 : 0;
-    else if (p.kind == resizer::kKindNone)
-        p.block = (block == 0 || block == source->block) ? 0 : 2;
+    p.block = context_engine_block(p, *source);
     const resizer::EngineMessage* m = resizer::PlanResize(&o.descriptor, &*source, &p);
     p.block = block;
     return m;
@@ -462,7 +459,7 @@ std::optional<resizer::PartitionDescriptor> context_source_volume(const Operatio
                          (!o.record->analysis ||
                           pending_writes_reach(o.edited_disk, o.edited_data_begin, o.edited_data_size));
     if (pending) {
-        resizer::PartitionDescriptor left = o.record->descriptor;
+        resizer::PartitionDescriptor left = o.record == o.opened_record ? o.opened_volume : o.record->descriptor;
         left.drive = o.edited_disk;
         left.begin = o.edited_data_begin;
         left.size = o.edited_data_size;
@@ -470,6 +467,12 @@ std::optional<resizer::PartitionDescriptor> context_source_volume(const Operatio
     }
     if (!o.record->analysis) return std::nullopt;
     return o.record->analysis->descriptor;
+}
+
+uint8_t context_engine_block(const resizer::FormatParameters& p, const resizer::PartitionDescriptor& source) {
+    if (source.fs == resizer::kKindNone) return p.block ? 2 : 0;
+    if (p.kind == resizer::kKindNone) return (p.block == 0 || p.block == source.block) ? 0 : 2;
+    return p.block;
 }
 
 bool context_is_open_here(const OperationContext& c) {
@@ -570,6 +573,7 @@ uint32_t context_begin(OperationContext& c, uint32_t kind) {
         c.context_holder = h;
         context_set_record(c, holder_descriptor(h));
         o.opened_record = o.record;
+        o.opened_volume = o.record->descriptor;
         o.opened_analysis = o.record->analysis;
         o.opened_boot_pointer = o.record->boot_pointer;
         o.opened_restore_from_image = o.record->restore_from_image;

@@ -105,6 +105,10 @@ struct ContextOperation {
     PartitionRecord* opened_record = nullptr;
     AnalysisRecord* opened_analysis = nullptr;
     uint8_t opened_boot_pointer = 0, opened_restore_from_image = 0;
+    // The volume the pending operations leave on the partition, as its
+    // record held it when the `context` opened: each place shown for the
+    // operation itself writes its own figures into the record.
+    resizer::PartitionDescriptor opened_volume;
 };
 
 // Opens an operation of the kind (6-9) and answers the kind opened.
@@ -135,6 +139,10 @@ bool context_needs_format(const OperationContext& c);
 // it: the one the pending operations on the partition leave, else the one
 // on the disk. None where the operation makes a new volume.
 std::optional<resizer::PartitionDescriptor> context_source_volume(const OperationContext& c);
+// The block the engine is asked for when the volume is planned or copied
+// from the source: a copy without a kind takes the source's own block, or
+// none (asked for no other, it fails to plan).
+uint8_t context_engine_block(const resizer::FormatParameters& p, const resizer::PartitionDescriptor& source);
 uint8_t context_default_type(const OperationContext& c);
 // Whether the operation is open on the current holder.
 bool context_is_open_here(const OperationContext& c);

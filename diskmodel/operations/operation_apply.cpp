@@ -67,9 +67,13 @@ const resizer::EngineMessage* copy_run(OperationContext& c, AnalysisRecord& run,
         p.inode_bytes = p.ext2_options = p.ext2_options_mask = 0;
     }
 
+    // Asked for the block the operation was planned with.
+    const uint8_t block = c.params.block;
+    c.params.block = context_engine_block(c.params, from);
     uint8_t failed_in_place = 0;
     const resizer::EngineMessage* m =
         resizer::CopyPartition(&run.descriptor, &from, &c.params, &failed_in_place);
+    c.params.block = block;
     if (m) {
         // The engine had begun to overwrite the source: its analysis no
         // longer describes what is on the disk.

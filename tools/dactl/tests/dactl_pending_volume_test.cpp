@@ -94,10 +94,12 @@ view dumped(const std::string& out) {
     return v;
 }
 
+// The partitions on the disk as `--dump` lists them: an extended
+// partition only holds the logical ones.
 std::vector<part> on_disk(const std::string& image) {
     std::vector<part> parts;
     for (const tables_test::dumped_partition& d : tables_test::sfdisk_dump(image).parts)
-        parts.push_back({d.start, d.size, d.type});
+        if (d.type != 0x05 && d.type != 0x0f && d.type != 0x85) parts.push_back({d.start, d.size, d.type});
     return parts;
 }
 
@@ -127,6 +129,31 @@ std::string checker(uint32_t kind) {
     case 6: return "fsck.fat -n";
     default: return "";
     }
+}
+
+// Runs the script on a disk holding a volume of the kind, planned and then
+// committed: the refusal (or none) both times, the disk as the view showed
+// it, and a single partition left passes its kind's checker.
+void expect_committed_as_shown(const std::string& kind, const std::string& script, const char* refusal) {
+    testsupport::temp_dir dir;
+    const std::string img = dir.file("disk.img");
+    make_disk(img, kind_named(kind));
+    const std::vector<std::string> refused = *refusal ? std::vector<std::string>{refusal} : std::vector<std::string>{};
+    const dactl_run planned = dactl(img, script);
+    EXPECT_EQ(planned.errors, refused);
+    const view shown = dumped(planned.out);
+
+    const dactl_run committed = dactl(img, script + "commit\n");
+    EXPECT_EQ(committed.errors, refused) << "the commit reports no error of its own";
+    const std::vector<part> disk = on_disk(img);
+    EXPECT_EQ(disk, shown.parts);
+    if (disk != shown.parts || disk.size() != 1) return;
+    const std::string tool = checker(shown.kinds[0]);
+    if (tool.empty()) return;
+    const auto checked = sh("dd if=" + img + " of=" + dir.file("part.img") + " bs=512 skip=" +
+                            std::to_string(disk[0].begin) + " count=" + std::to_string(disk[0].size) +
+                            " status=none && " + tool + " " + dir.file("part.img"));
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 struct pending_case {
@@ -159,6 +186,12 @@ TEST(DactlPendingVolume, ASecondOperationStartsFromTheVolumeThePendingOneLeaves)
         // A partition holding nothing, copied in place or moved, then moved.
         {"empty", "fs none", "begin 63", ""},
         {"empty", "begin 20000", "begin 63", ""},
+        // Shrunk and moved over the volume the first leaves, to a logical
+        // partition's begin off that volume's block grid: the volume the
+        // move starts from is the one the first leaves, not the one the
+        // operation's own size shows.
+        {"ext2", "fs none", "primary 0 size 1008 begin 20160", ""},
+        {"ext2", "size 45056", "primary 0 size 1008 begin 20160", ""},
         // Nothing left to convert.
         {"fat16", "format none", "fs fat32",
          "error 5 at line 2: fs fat32: the file system cannot be planned there (Resize impossible) (free area of "
@@ -166,28 +199,31 @@ TEST(DactlPendingVolume, ASecondOperationStartsFromTheVolumeThePendingOneLeaves)
     };
     for (const pending_case& k : cases) {
         SCOPED_TRACE(std::string(k.kind) + ": " + k.first + ", then " + k.second);
-        testsupport::temp_dir dir;
-        const std::string img = dir.file("disk.img");
-        make_disk(img, kind_named(k.kind));
-        const std::string script = std::string("cur_disk 1 find_interior 2048 context ") + k.first +
-                                   " flush\ncur_disk 1 id 219 context " + k.second + " flush\n";
-        const std::vector<std::string> refused =
-            *k.refusal ? std::vector<std::string>{k.refusal} : std::vector<std::string>{};
-        const dactl_run planned = dactl(img, script);
-        EXPECT_EQ(planned.errors, refused);
-        const view shown = dumped(planned.out);
+        expect_committed_as_shown(k.kind,
+                                  std::string("cur_disk 1 find_interior 2048 context ") + k.first +
+                                      " flush\ncur_disk 1 id 219 context " + k.second + " flush\n",
+                                  k.refusal);
+    }
+}
 
-        const dactl_run committed = dactl(img, script + "commit\n");
-        EXPECT_EQ(committed.errors, refused) << "the commit reports no error of its own";
-        const std::vector<part> disk = on_disk(img);
-        EXPECT_EQ(disk, shown.parts);
-        if (disk != shown.parts || disk.size() != 1) continue;
-        const std::string tool = checker(shown.kinds[0]);
-        if (tool.empty()) continue;
-        const auto checked = sh("dd if=" + img + " of=" + dir.file("part.img") + " bs=512 skip=" +
-                                std::to_string(disk[0].begin) + " count=" + std::to_string(disk[0].size) +
-                                " status=none && " + tool + " " + dir.file("part.img"));
-        EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+// A copy of a volume as it is asked for the volume's own block: the
+// commit copies it as the view shows; another block is refused on its line.
+TEST(DactlPendingVolume, ACopyWithoutAKindTakesTheVolumesOwnBlock) {
+    const struct {
+        const char* kind;
+        const char* params;
+        const char* refusal;
+    } cases[] = {
+        {"fat16", "block 4 fs none", ""},
+        {"fat16", "fs none block 4", ""},
+        {"fat16", "block 8 fs none",
+         "error 5 at line 1: fs none: the file system cannot be planned there (Format impossible) (free area of "
+         "524225 sectors from sector 63)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.kind) + ": " + k.params);
+        expect_committed_as_shown(
+            k.kind, std::string("cur_disk 1 find_interior 2048 context ") + k.params + " flush\n", k.refusal);
     }
 }
 
