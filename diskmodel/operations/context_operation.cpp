@@ -28,6 +28,7 @@
 #include "diskmodel/api/pending_operations.h"
 #include "diskmodel/tables/table_holder.h"
 #include "diskmodel/tables/table_sync.h"
+#include "diskmodel/tables/written_flags.h"
 #include "diskmodel/letters/vol_handler.h"
 #include "resizer/generic/iface.h"
 #include "resizer/generic/kinds.h"
@@ -287,11 +288,58 @@ void save_boot_flags(OperationContext& c, const table_holder* t) {
     if (!t || o.boot_table == t) return;
     o.boot_table = t;
     o.boot_own = 0;
+    o.boot_held_own = false;
     for (size_t i = 0; i < 4; ++i) {
         const table_entry& e = t->entries[i];
         const bool own = !e.empty() && e.child && e.child == c.context_holder;
-        if (own) o.boot_own = e.boot();
+        if (own) {
+            o.boot_own = e.boot();
+            o.boot_held_own = true;
+        }
         o.boot_before[i] = {e.empty() || own ? nullptr : e.child, e.empty() ? uint8_t(0) : e.boot()};
+        o.boot_types[i] = e.type();
+    }
+}
+
+// The commit deletes the partition whose place the operation takes before
+// it performs the operation: the primary table written then settles its
+// active entry from the disk's flags without that partition (and without
+// an extended partition its deletion took along), and the operation starts
+// from there. The view's own deletion happened with the operation's
+// placement in the table; the saved flags are worked out without it.
+void settle_saved_flags_without(OperationContext& c, const table_holder& t, const holder* gone,
+                                const std::array<table_entry, 4>& before) {
+    ContextOperation& o = c.op;
+    bool written = false;
+    for (size_t i = 0; i < 4; ++i) {
+        auto& [child, boot] = o.boot_before[i];
+        if (!child) continue;
+        const bool present = std::any_of(t.entries.begin(), t.entries.end(),
+                                         [&](const table_entry& e) { return !e.empty() && e.child == child; });
+        if (child != gone && present) continue;
+        child = nullptr;
+        boot = 0;
+        o.boot_types[i] = 0;
+        written = true;
+    }
+    // An extended partition's link moved by the deletion rewrites the
+    // primary table as well.
+    for (const table_entry& e : t.entries) {
+        if (e.empty() || !e.child || e.child == c.context_holder) continue;
+        for (const table_entry& b : before)
+            if (!b.empty() && b.child == e.child && (b.start() != e.start() || b.count() != e.count()))
+                written = true;
+    }
+    if (!written) return;
+    for (size_t i = 0; i < 4; ++i)
+        if (o.boot_types[i] != 0 && !is_extended_type(o.boot_types[i]) && (o.boot_before[i].second & 0x80))
+            return;
+    const int chosen = mbr_active_choice(o.boot_types);
+    for (size_t i = 0; i < 4; ++i) {
+        if (o.boot_types[i] == 0) continue;
+        const uint8_t flag = int(i) == chosen ? 0x80 : 0;
+        o.boot_before[i].second = flag;
+        if (o.boot_held_own && !o.boot_before[i].first) o.boot_own = flag;
     }
 }
 
@@ -370,6 +418,13 @@ void apply_to_model(OperationContext& c) {
     if (old && old->is_partition() && holder_descriptor(old)) {
         old_table = old->parent;
         old_boot = boot_flags(*old);
+        // The commit removes the partition as the disk holds it, not the
+        // one an earlier placement in the view made: the flags put back are
+        // the disk's, and only where that partition lay in the primary table.
+        if (!c.execute && o.edited_disk && o.boot_table && o.boot_table == o.target_disk->root_table()) {
+            old_table = o.boot_held_own ? o.boot_table : nullptr;
+            for (size_t i = 0; i < 4; ++i) old_boot[i] = o.boot_before[i].second;
+        }
         old->record_ref()->release();
         stddisk* disk = old->disk;
         if (c.locked_holder == old) c.locked_holder = nullptr;
@@ -1091,6 +1146,9 @@ void context_set_target(OperationContext& c, holder* h) {
     c.selection.current_holder = h;
     o.target = nullptr;
     holder* ctx = c.context_holder;
+    table_holder* root = h->disk->root_table();
+    const bool flags_saved = !c.execute && root && o.boot_table == root;
+    const std::array<table_entry, 4> entries_before = root ? root->entries : std::array<table_entry, 4>{};
     c.context_holder = nullptr;  // not open on it: a plain delete
     PartitionRecord* r = o.record;
     o.record = nullptr;
@@ -1098,6 +1156,7 @@ void context_set_target(OperationContext& c, holder* h) {
     o.record = r;
     c.context_holder = ctx;
     c.selection.current_holder = keep;
+    if (flags_saved) settle_saved_flags_without(c, *root, h, entries_before);
 }
 
 namespace {

@@ -95,7 +95,9 @@ struct ContextOperation {
     // a place the partition was shown in before.
     const table_holder* boot_table = nullptr;
     std::array<std::pair<const holder*, uint8_t>, 4> boot_before{};
-    uint8_t boot_own = 0;  // the edited partition's own flag there
+    std::array<uint8_t, 4> boot_types{};  // the entries' types then
+    uint8_t boot_own = 0;       // the edited partition's own flag there
+    bool boot_held_own = false;  // whether the partition was in that table
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;

@@ -4,19 +4,26 @@
 #include "diskmodel/disks/disk.h"
 #include "diskmodel/tables/table_holder.h"
 
+int mbr_active_choice(const std::array<uint8_t, 4>& types) {
+    for (int i = 0; i < 4; ++i)
+        if (is_fat_type(types[i])) return i;
+    for (int i = 0; i < 4; ++i)
+        if (types[i] != 0 && !is_extended_type(types[i])) return i;
+    for (int i = 0; i < 4; ++i)
+        if (types[i] != 0) return i;
+    // A table without used entries keeps none active: an emptied entry is
+    // sixteen zero bytes.
+    return -1;
+}
+
 void settle_active_entry(table_holder& t) {
     for (const table_entry& e : t.entries)
         if (!e.empty() && !is_extended_type(e.type()) && (e.boot() & 0x80)) return;
     int chosen = -1;
     if (t.is_mbr()) {
-        for (int i = 0; i < 4 && chosen < 0; ++i)
-            if (is_fat_type(t.entries[i].type())) chosen = i;
-        for (int i = 0; i < 4 && chosen < 0; ++i)
-            if (!t.entries[i].empty() && !is_extended_type(t.entries[i].type())) chosen = i;
-        for (int i = 0; i < 4 && chosen < 0; ++i)
-            if (!t.entries[i].empty()) chosen = i;
-        // A table without used entries keeps none active: an emptied entry
-        // is sixteen zero bytes.
+        std::array<uint8_t, 4> types{};
+        for (int i = 0; i < 4; ++i) types[i] = t.entries[i].type();
+        chosen = mbr_active_choice(types);
     }
     for (int i = 0; i < 4; ++i) t.entries[i].set_boot(i == chosen ? 0x80 : 0);
 }

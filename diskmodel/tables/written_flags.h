@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 class stddisk;
@@ -14,6 +15,11 @@ class table_holder;
 // MBR without used entries keeps none); an EMBR keeps none. A table with an
 // active data entry keeps its flags.
 void settle_active_entry(table_holder& t);
+
+// The entry of an MBR with these types (0: unused) that a table written
+// without an active data entry makes active, by the rule above; -1 when
+// no entry is used.
+int mbr_active_choice(const std::array<uint8_t, 4>& types);
 
 // Whether the sector of a table holds the extension record of real types:
 // every EMBR does, the MBR when the disk's MBR carries one.

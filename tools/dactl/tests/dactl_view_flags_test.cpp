@@ -261,6 +261,18 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
          "start=2048,size=20480,type=7\nstart=24576,size=45056,type=5\nstart=26624,size=40960,type=7\n",
          {{2048, 20480, kind::ntfs}, {26624, 40960, kind::ntfs}},
          "cur_disk 1 find_interior 30000 context format fat16 primary 1 flush", 2048},
+        // Shown first as a primary one in the extended partition's entry,
+        // then moved on: the commit's one placement still leaves the
+        // logical's table first, and the swap entry stays the active one.
+        {"a Linux logical made primary, then moved, behind a swap area, none active",
+         "start=2048,size=40960,type=5\nstart=45056,size=8192,type=82\nstart=4096,size=30720,type=83\n",
+         {{45056, 8192, kind::swap}}, "cur_disk 1 find_interior 20000 context primary 1 begin 80000 flush", 45056},
+        // A new partition that takes another's place: the commit deletes
+        // that one first, and the table written then takes the FAT12 entry
+        // behind it active, before the new FAT entry is there.
+        {"a new FAT partition in a Linux one's place, a FAT12 one behind, none active",
+         "start=2016,size=20160,type=83\nstart=22176,size=20160,type=83\nstart=42336,size=4032,type=1\n", {},
+         "cur_disk 1 create target 221 primary 1 flush", 42336},
     };
     for (const row& r : rows) judge(r);
 }
