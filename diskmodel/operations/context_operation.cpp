@@ -1136,6 +1136,10 @@ void context_set_target(OperationContext& c, holder* h) {
     holder_range(o, *h);
     o.primary = h->in_primary_table();
     o.active = h->is_active();
+    // The view's primary table may show an active entry a placement of this
+    // operation settled on: the target's own flag is the one before it.
+    if (!c.execute && o.boot_table && o.boot_table == h->parent && o.boot_table == h->disk->root_table())
+        o.active = (saved_boot_flag(c, h) & 0x80) != 0;
     o.index = entry_before_placement(o, *h);
     if (c.tmp) {
         h->set_removed(true);

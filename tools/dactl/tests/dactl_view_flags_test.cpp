@@ -273,6 +273,12 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
         {"a new FAT partition in a Linux one's place, a FAT12 one behind, none active",
          "start=2016,size=20160,type=83\nstart=22176,size=20160,type=83\nstart=42336,size=4032,type=1\n", {},
          "cur_disk 1 create target 221 primary 1 flush", 42336},
+        // The new partition is first shown as a logical one, which makes the
+        // FAT12 entry active in the view; the entry it then takes is not
+        // active on the disk, and the first Linux entry becomes the one.
+        {"a new FAT partition in a FAT12 one's place, none active",
+         "start=2016,size=20160,type=83\nstart=22176,size=20160,type=83\nstart=42336,size=4032,type=1\n", {},
+         "cur_disk 1 create target 223 flush", 2016},
     };
     for (const row& r : rows) judge(r);
 }
