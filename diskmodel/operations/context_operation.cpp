@@ -290,6 +290,12 @@ void save_boot_flags(OperationContext& c, const table_holder* t) {
     o.boot_own = 0;
     o.boot_held_own = false;
     for (size_t i = 0; i < 4; ++i) {
+        o.boot_raw[i] = t->entries[i].raw;
+        o.boot_hidden[i] = t->entries[i].hidden;
+    }
+    o.boot_edited = t->edited;
+    o.boot_changed = t->changed;
+    for (size_t i = 0; i < 4; ++i) {
         const table_entry& e = t->entries[i];
         const bool own = !e.empty() && e.child && e.child == c.context_holder;
         if (own) {
@@ -393,6 +399,27 @@ void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) 
     sync_disk_tables_mode(d.computer, false, nullptr, 0);
 }
 
+// After a placement shown in the view of a partition the operation makes
+// that leaves the primary table's entries as they were (a logical partition
+// placed inside the extended one, shown before in a place that changed the
+// table): the commit's one creation does not write that table, so it keeps
+// its flags and is no more due for writing than before the operation. (A
+// partition the operation moves leaves its place first, which may rewrite
+// the table whatever the end.)
+void leave_unwritten_table(OperationContext& c, stddisk& d, const holder& placed) {
+    table_holder* t = d.root_table();
+    const ContextOperation& o = c.op;
+    if (c.execute || !t || o.boot_table != t || o.edited_disk || placed.parent == t) return;
+    for (size_t i = 0; i < 4; ++i) {
+        const table_entry& now = t->entries[i];
+        if (now.hidden != o.boot_hidden[i] || !std::equal(now.raw.begin() + 1, now.raw.end(), o.boot_raw[i].begin() + 1))
+            return;
+    }
+    for (size_t i = 0; i < 4; ++i) t->entries[i].set_boot(o.boot_raw[i][entry_boot]);
+    t->edited = o.boot_edited;
+    t->changed = o.boot_changed;
+}
+
 // A live call shows the planned partition at once: the old one goes, the
 // new one takes its identifier and volume.
 void apply_to_model(OperationContext& c) {
@@ -460,6 +487,7 @@ void apply_to_model(OperationContext& c) {
     if (!o.edited_disk) put_back_boot_flags(c, *d, *p);
     holder_set_descriptor(p, o.record);
     reapply_lba_types(c, d);
+    leave_unwritten_table(c, *d, *p);
     if (was_current) c.selection.current_holder = p;
 }
 

@@ -98,6 +98,10 @@ struct ContextOperation {
     std::array<uint8_t, 4> boot_types{};  // the entries' types then
     uint8_t boot_own = 0;       // the edited partition's own flag there
     bool boot_held_own = false;  // whether the partition was in that table
+    // The table's entries and whether it was due for writing then.
+    std::array<std::array<uint8_t, 16>, 4> boot_raw{};
+    std::array<uint32_t, 4> boot_hidden{};
+    bool boot_edited = false, boot_changed = false;
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;

@@ -279,6 +279,13 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
         {"a new FAT partition in a FAT12 one's place, none active",
          "start=2016,size=20160,type=83\nstart=22176,size=20160,type=83\nstart=42336,size=4032,type=1\n", {},
          "cur_disk 1 create target 223 flush", 2016},
+        // A new logical partition placed between two others, shown first
+        // in the largest free area behind the extended partition: the
+        // commit writes its own table alone, and the MBR keeps none active.
+        {"a new logical between two others, first shown behind the extended partition, none active",
+         "start=2048,size=8192,type=82\nstart=12288,size=61440,type=5\nstart=14336,size=10240,type=83\n"
+         "start=53248,size=20480,type=83\n",
+         {}, "cur_disk 1 create begin 30000 size 10000 flush", 0},
     };
     for (const row& r : rows) judge(r);
 }
