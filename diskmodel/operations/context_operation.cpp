@@ -448,8 +448,9 @@ void apply_to_model(OperationContext& c) {
         // The commit removes the partition as the disk holds it, not the
         // one an earlier placement in the view made: the flags put back are
         // the disk's, and only where that partition lay in the primary table.
-        if (!c.execute && o.edited_disk && o.boot_table && o.boot_table == o.target_disk->root_table()) {
-            old_table = o.boot_held_own ? o.boot_table : nullptr;
+        // A partition the operation makes has nothing removed at the commit.
+        if (!c.execute && o.boot_table && o.boot_table == o.target_disk->root_table()) {
+            old_table = o.edited_disk && o.boot_held_own ? o.boot_table : nullptr;
             for (size_t i = 0; i < 4; ++i) old_boot[i] = o.boot_before[i].second;
         }
         old->record_ref()->release();

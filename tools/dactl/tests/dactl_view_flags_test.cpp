@@ -286,6 +286,14 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
          "start=2048,size=8192,type=82\nstart=12288,size=61440,type=5\nstart=14336,size=10240,type=83\n"
          "start=53248,size=20480,type=83\n",
          {}, "cur_disk 1 create begin 30000 size 10000 flush", 0},
+        // Shown first as a FAT primary, which the view's table made active,
+        // then in a swap area's place: the commit deletes that area, the
+        // table written then takes the other one active, and the creation
+        // removes nothing whose flags would come back.
+        {"a new FAT partition shown as a primary, then in a swap area's place, none active",
+         "start=2048,size=10240,type=82\nstart=114688,size=12288,type=82\n",
+         {{2048, 10240, kind::swap}, {114688, 12288, kind::swap}}, "cur_disk 1 create primary 1 target 219 flush",
+         114688},
     };
     for (const row& r : rows) judge(r);
 }
