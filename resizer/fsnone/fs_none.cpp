@@ -94,17 +94,30 @@ void NoFSProcessor::PatchBootRecord(std::uint8_t* sector) const {
     put_le32(sector + kHiddenAt, hidden);
 }
 
-std::uint32_t NoFSProcessor::AlikeBootBackup(FSProcessor& on, const std::vector<std::uint8_t>& boot) const {
-    // A backup that differs from the boot sector is not ours to change.
-    std::uint64_t at = 0;
-    if (backup_kind == kKindNTFS)
-        at = le64(boot.data() + kNtfsSectorCountAt);  // the copy follows the counted sectors
-    else if (backup_kind == kKindFAT32)
-        at = kFat32BackupSector;
-    if (at == 0 || at >= fs_size) return 0;
+std::vector<std::uint32_t> NoFSProcessor::AlikeBootBackups(FSProcessor& on,
+                                                           const std::vector<std::uint8_t>& boot) const {
+    std::vector<std::uint32_t> places;
+    if (backup_kind == kKindNTFS) {
+        places.push_back(std::uint32_t(std::min<std::uint64_t>(le64(boot.data() + kNtfsSectorCountAt), fs_size)));
+        if (fs_size > 1 && places[0] != fs_size - 1) places.push_back(fs_size - 1);
+    } else if (backup_kind == kKindFAT32) {
+        places.push_back(kFat32BackupSector);
+    }
+    // A copy that differs from the boot sector is not ours to change.
+    std::vector<std::uint32_t> alike;
     std::vector<std::uint8_t> backup(boot.size());
-    on.ReadSectors(std::uint32_t(at), 1, backup.data());
-    return backup == boot ? std::uint32_t(at) : 0;
+    for (const std::uint32_t at : places) {
+        if (at == 0 || at >= fs_size) continue;
+        on.ReadSectors(at, 1, backup.data());
+        if (backup == boot) alike.push_back(at);
+    }
+    return alike;
+}
+
+void NoFSProcessor::WriteBootBackups(const std::vector<std::uint32_t>& backups, const std::uint8_t* boot) {
+    if (backups.empty()) return;
+    for (const std::uint32_t at : backups) WriteSectors(at, 1, boot);
+    WriteNtfsEndCopy(boot);
 }
 
 void NoFSProcessor::WriteNtfsEndCopy(const std::uint8_t* boot) {
@@ -123,12 +136,10 @@ void NoFSProcessor::PatchBootSector() {
     if (!patch_boot) return;
     std::vector<std::uint8_t> sector(sector_size);
     ReadSectors(0, 1, sector.data());
-    const std::uint32_t backup = AlikeBootBackup(*this, sector);
+    const std::vector<std::uint32_t> backups = AlikeBootBackups(*this, sector);
     PatchBootRecord(sector.data());
     WriteSectors(0, 1, sector.data());
-    if (backup == 0) return;
-    WriteSectors(backup, 1, sector.data());
-    WriteNtfsEndCopy(sector.data());
+    WriteBootBackups(backups, sector.data());
 }
 
 void NoFSProcessor::Copy(FSProcessor& source) {
@@ -138,10 +149,10 @@ void NoFSProcessor::Copy(FSProcessor& source) {
         // The boot sector's copy goes over as it is: where it equalled the
         // boot sector, it takes the patched one too.
         std::vector<std::uint8_t> boot(source.sector_size);
-        std::uint32_t backup = 0;
+        std::vector<std::uint32_t> backups;
         if (patch_boot) {
             source.ReadSectors(0, 1, boot.data());
-            backup = AlikeBootBackup(source, boot);
+            backups = AlikeBootBackups(source, boot);
         }
         const std::uint32_t chunk = ChunkSectors(std::max(sector_size, source.sector_size));
         progress_total = fs_size;
@@ -151,10 +162,9 @@ void NoFSProcessor::Copy(FSProcessor& source) {
             CopyBackwards(source, chunk);  // the destination overlaps the source from behind
         else
             CopyForwards(source, chunk);
-        if (backup != 0) {
+        if (!backups.empty()) {
             PatchBootRecord(boot.data());
-            WriteSectors(backup, 1, boot.data());
-            WriteNtfsEndCopy(boot.data());
+            WriteBootBackups(backups, boot.data());
         }
     }
     FollowBootCopies(source);

@@ -35,14 +35,20 @@ public:
 
     std::uint8_t patch_boot = 0;  // the first sector is a boot sector that follows the partition
     std::uint32_t hidden = 0;     // hidden-sector count to write into it
-    // The kind whose boot-sector copy (NTFS: after its last sector, FAT32:
-    // sector 6) is patched with the boot sector while it still equals it.
+    // The kind whose boot-sector copy (NTFS: after its last sector or in
+    // the range's last sector, FAT32: sector 6) is patched with the boot
+    // sector while it still equals it.
     std::uint8_t backup_kind = kKindNone;
 
 private:
-    // Where the volume keeps the copy of `boot`, its boot sector as read
-    // from `on`, when that copy still equals it; else 0.
-    std::uint32_t AlikeBootBackup(FSProcessor& on, const std::vector<std::uint8_t>& boot) const;
+    // The sectors of the range that hold a copy of `boot`, the volume's boot
+    // sector as read from `on`, still equal to it: NTFS keeps one after its
+    // counted sectors and, once grown or shrunk inside its partition, one in
+    // the partition's last sector; FAT32 one at sector 6. Empty when none.
+    std::vector<std::uint32_t> AlikeBootBackups(FSProcessor& on, const std::vector<std::uint8_t>& boot) const;
+    // The patched `boot` into each of `backups`, and into the partition's
+    // last sector where that lies past the range (NTFS).
+    void WriteBootBackups(const std::vector<std::uint32_t>& backups, const std::uint8_t* boot);
     // NTFS: `boot` also into the partition's last sector, when that lies past
     // the volume's sectors (a volume in a larger partition): its checker
     // looks for the boot sector's copy there.

@@ -366,7 +366,8 @@ TEST_F(RawEngine, BootCopyFollowsAFat32Volume) {
 // A volume taken over where it lies (a lost partition restored) or copied
 // raw to a new place, over itself or apart: the boot sector gets the disk's
 // geometry and its start, and the file system's copy of it (NTFS after its
-// last sector, FAT32 at sector 6) gets the same while the two were alike, so
+// last sector or in its partition's last sector, FAT32 at sector 6) gets the
+// same while the two were alike, so
 // that the checkers find them equal; an NTFS volume copied into a larger
 // range gets it in the range's last sector too, where its checker looks for
 // it. A copy that already differed is left as it was.
@@ -386,6 +387,7 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         bool copy_alike;
         std::uint32_t to;         // where the copy goes
         std::uint32_t range = 0;  // the sectors it goes into, when more than the volume's
+        std::uint32_t held = 0;   // the sectors it comes from, when more than the volume's
     } rows[] = {
         {"ntfs", ntfs, 4, 20000, 19999, true, 2048},
         {"ntfs, copy differs", ntfs, 4, 20000, 19999, false, 2048},
@@ -398,6 +400,15 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         {"ntfs copied apart into a larger range", ntfs, 4, 20000, 19999, true, 30000, 20561},
         {"ntfs copied apart into a larger range, copy differs", ntfs, 4, 20000, 19999, false, 30000, 20561},
         {"ntfs moved up over itself into a larger range", ntfs, 4, 20000, 19999, true, 3000, 20561},
+        // A volume grown or shrunk in its partition keeps its copy in the
+        // partition's last sector, past the sector its count names.
+        {"ntfs with its copy in its range's last sector, copied apart", ntfs, 4, 20000, 20099, true, 30000, 0, 20100},
+        {"ntfs with its copy in its range's last sector, moved down over itself", ntfs, 4, 20000, 20099, true, 1000,
+         0, 20100},
+        {"ntfs with its copy in its range's last sector, moved up over itself", ntfs, 4, 20000, 20099, true, 3000, 0,
+         20100},
+        {"ntfs with its copy in its range's last sector, copy differs", ntfs, 4, 20000, 20099, false, 30000, 0,
+         20100},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -405,14 +416,22 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         const std::uint32_t start = r.to;
         auto volume = Bytes(r.volume);
         ASSERT_EQ(volume.size(), std::size_t{r.sectors} * 512);
+        const std::uint32_t held = std::max(r.held, r.sectors);
+        if (held > r.sectors) {
+            // The copy after the counted sectors is gone; the range's last
+            // sector holds it.
+            std::fill(volume.end() - 512, volume.end(), 0);
+            volume.resize(std::size_t{held} * 512);
+            std::copy_n(volume.begin(), 512, volume.end() - 512);
+        }
         if (!r.copy_alike) volume[std::size_t{r.copy} * 512 + 3] ^= 0x20;  // the OEM name
-        const std::uint32_t range = std::max(r.range, r.sectors);
+        const std::uint32_t range = std::max(r.range, held);
         auto image = image_disk::create(dir.file("disk.img"), std::max(from, start) + range);
         image->geometry.head = 254;
         image->geometry.sector = 63;
         std::uint32_t done = 0;
-        ASSERT_TRUE(image->transfer(disk_write, from, volume.data(), r.sectors, done));
-        PartitionDescriptor src = Region(image.get(), from, r.sectors);
+        ASSERT_TRUE(image->transfer(disk_write, from, volume.data(), held, done));
+        PartitionDescriptor src = Region(image.get(), from, held);
         src.fs = r.fs;
         PartitionDescriptor out = Region(image.get(), start, range);
         FormatParameters p;
@@ -423,7 +442,7 @@ TEST_F(RawEngine, TakeOverAndRawCopyPatchTheBootSectorCopy) {
         ASSERT_TRUE(image->transfer(disk_read, start + r.copy, copy.data(), 1, done));
         ASSERT_TRUE(image->transfer(disk_read, start + range - 1, last.data(), 1, done));
         // Past the volume nothing else is written.
-        if (range > r.sectors) {
+        if (range > held) {
             EXPECT_EQ(last, r.copy_alike ? primary : std::vector<std::uint8_t>(512));
         }
         EXPECT_EQ(le32(&primary[28]), start);
