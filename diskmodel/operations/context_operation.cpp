@@ -289,6 +289,7 @@ void save_boot_flags(OperationContext& c, const table_holder* t) {
     o.boot_table = t;
     o.boot_own = 0;
     o.boot_held_own = false;
+    o.boot_rewritten = false;
     for (size_t i = 0; i < 4; ++i) {
         o.boot_raw[i] = t->entries[i].raw;
         o.boot_hidden[i] = t->entries[i].hidden;
@@ -337,6 +338,7 @@ void settle_saved_flags_without(OperationContext& c, const table_holder& t, cons
                 written = true;
     }
     if (!written) return;
+    o.boot_rewritten = true;
     for (size_t i = 0; i < 4; ++i)
         if (o.boot_types[i] != 0 && !is_extended_type(o.boot_types[i]) && (o.boot_before[i].second & 0x80))
             return;
@@ -405,11 +407,12 @@ void put_back_boot_flags(OperationContext& c, stddisk& d, const holder& placed) 
 // table): the commit's one creation does not write that table, so it keeps
 // its flags and is no more due for writing than before the operation. (A
 // partition the operation moves leaves its place first, which may rewrite
-// the table whatever the end.)
+// the table whatever the end; so does the deletion of a partition whose
+// place it takes, whose settled flags the placement has put back.)
 void leave_unwritten_table(OperationContext& c, stddisk& d, const holder& placed) {
     table_holder* t = d.root_table();
     const ContextOperation& o = c.op;
-    if (c.execute || !t || o.boot_table != t || o.edited_disk || placed.parent == t) return;
+    if (c.execute || !t || o.boot_table != t || o.edited_disk || o.boot_rewritten || placed.parent == t) return;
     for (size_t i = 0; i < 4; ++i) {
         const table_entry& now = t->entries[i];
         if (now.hidden != o.boot_hidden[i] || !std::equal(now.raw.begin() + 1, now.raw.end(), o.boot_raw[i].begin() + 1))

@@ -102,6 +102,9 @@ struct ContextOperation {
     std::array<std::array<uint8_t, 16>, 4> boot_raw{};
     std::array<uint32_t, 4> boot_hidden{};
     bool boot_edited = false, boot_changed = false;
+    // Whether the deletion of the partition whose place the operation takes
+    // rewrites that table at the commit, before the operation's placement.
+    bool boot_rewritten = false;
     // After a refused parameter that could not be planned: the smallest
     // volume the refused request needed (0 when none).
     uint32_t refused_smallest = 0;

@@ -63,12 +63,36 @@ void make_volume(const testsupport::temp_dir& dir, const std::string& image, con
     EXPECT_EQ(copied.status, 0);
 }
 
+// A CHS field for an LBA sector on a disk of 16 heads and 63 sectors.
+void put_chs(uint8_t* field, uint32_t lba) {
+    constexpr uint32_t heads = 16, sectors = 63;
+    uint32_t c = lba / (heads * sectors), h = lba / sectors % heads, s = lba % sectors + 1;
+    if (c > 1023) c = 1023, h = heads - 1, s = sectors;
+    field[0] = uint8_t(h);
+    field[1] = uint8_t(s | ((c >> 2) & 0xC0));
+    field[2] = uint8_t(c);
+}
+
+void own_chs(const std::string& image) {
+    std::vector<uint8_t> mbr = tables_test::read_sector(image, 0);
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* e = mbr.data() + 0x1BE + 16 * i;
+        const uint32_t start = uint32_t(e[8]) | uint32_t(e[9]) << 8 | uint32_t(e[10]) << 16 | uint32_t(e[11]) << 24;
+        const uint32_t count = uint32_t(e[12]) | uint32_t(e[13]) << 8 | uint32_t(e[14]) << 16 | uint32_t(e[15]) << 24;
+        if (e[4] == 0 || count == 0) continue;
+        put_chs(e + 1, start);
+        put_chs(e + 5, start + count - 1);
+    }
+    tables_test::write_sector(image, 0, mbr);
+}
+
 std::string make_disk(const testsupport::temp_dir& dir, const std::string& table,
-                      const std::vector<volume>& volumes) {
+                      const std::vector<volume>& volumes, bool with_own_chs = false) {
     const std::string img = dir.file("disk.img");
     std::remove(img.c_str());
     EXPECT_EQ(testsupport::run_command({"truncate", "-s", "64M", img}).status, 0);
     EXPECT_TRUE(tables_test::sfdisk_apply(img, table)) << table;
+    if (with_own_chs) own_chs(img);
     for (const volume& v : volumes) make_volume(dir, img, v);
     return img;
 }
@@ -169,6 +193,10 @@ struct row {
     uint32_t active;         // begin of the partition shown active, 0 for none
     std::string error = "";  // the line's error, the whole line
     bool unchanged = false;  // the refused line was the plan's only change
+    // The primary table's CHS fields as a tool with the disk's own geometry
+    // (16 heads, 63 sectors) writes them, so that only the operation makes
+    // the model change that table.
+    bool own_chs = false;
 };
 
 // The row's script is run without `commit` (the view) and with it; sfdisk
@@ -178,7 +206,7 @@ struct row {
 void judge(const row& r) {
     SCOPED_TRACE(r.name);
     testsupport::temp_dir dir;
-    const std::string img = make_disk(dir, r.table, r.volumes);
+    const std::string img = make_disk(dir, r.table, r.volumes, r.own_chs);
     const std::string before = testsupport::file_bytes(img);
     const dactl_run view = dactl(img, r.script);
     ASSERT_EQ(view.status, r.error.empty() ? 0 : 1) << r.script;
@@ -294,6 +322,15 @@ TEST(DactlViewFlags, TheViewShowsTheActiveEntryTheCommitWrites) {
          "start=2048,size=10240,type=82\nstart=114688,size=12288,type=82\n",
          {{2048, 10240, kind::swap}, {114688, 12288, kind::swap}}, "cur_disk 1 create primary 1 target 219 flush",
          114688},
+        // A copy shown first in the extended partition's free area, then in
+        // its first logical's place: the commit deletes that logical, the
+        // extended partition shrinks and the table written then takes the
+        // FAT entry active, which the copy's own placement keeps.
+        {"a copy shown inside the extended partition, then in its first logical's place, none active",
+         "start=2016,size=61488,type=5\nstart=63504,size=20160,type=4\nstart=83664,size=16128,type=83\n"
+         "start=99792,size=31248,type=83\nstart=2079,size=20097,type=4\nstart=44415,size=19089,type=83\n",
+         {{63504, 20160, kind::fat}, {83664, 16128, kind::ext2}, {2079, 20097, kind::fat}},
+         "cur_disk 1 find_interior 90000 copy_create target 225 flush", 63504, "", false, true},
     };
     for (const row& r : rows) judge(r);
 }
