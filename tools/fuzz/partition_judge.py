@@ -313,15 +313,16 @@ def outside(rows, ranges):
 
 def swap_origin(pid, plan, first, made):
     """The area as made that the partition pid holds after the script, or
-    None: the one at the partition's first begin (first: begins by id of
-    the first dump), else, for a partition an undelete brought back, the one
-    at the undelete's begin, wherever a later operation moved it. made:
+    None: for a partition an undelete brought back (a new one, or one of the
+    disk as made placed where another lay), the one at the last undelete's
+    begin, wherever a later operation moved it; else the one at the
+    partition's first begin (first: begins by id of the first dump). made:
     (label, uuid) by begin."""
+    for kind, f in reversed(plan):
+        if kind == "undelete" and f["id"] == pid:
+            return made.get(int(f["begin"]))
     if pid in first:
         return made.get(first[pid])
-    for kind, f in plan:
-        if kind == "undelete" and f["id"] == pid and int(f["begin"]) in made:
-            return made[int(f["begin"])]
     return None
 
 

@@ -237,6 +237,10 @@ class SwapIdentity(unittest.TestCase):
         self.assertIsNone(J.swap_difference(found, J.swap_origin("222", plan, first, made), list(made.values()),
                                             False, False, False))
         self.assertIsNotNone(J.swap_difference(found, None, list(made.values()), False, False, False))
+        # A partition of the disk as made, undeleted in another one's place,
+        # holds the area found there.
+        undeleted = [("delete", {"id": "223", "begin": "63488"}), ("undelete", {"id": "219", "begin": "63488"})]
+        self.assertEqual(J.swap_origin("219", undeleted, first, made), ("PART3", "u-3"))
 
     def test_a_copy_create_makes_a_new_area(self):
         # A copy_create formats a partition shaped like its source: the area
