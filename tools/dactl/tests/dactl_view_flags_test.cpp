@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "diskmodel/tests/table_fixture.h"
 #include "tools/dactl/tests/dump_line.h"
 #include "tools/dactl/tests/fat_volume.h"
@@ -77,8 +78,7 @@ void own_chs(const std::string& image) {
     std::vector<uint8_t> mbr = tables_test::read_sector(image, 0);
     for (int i = 0; i < 4; ++i) {
         uint8_t* e = mbr.data() + 0x1BE + 16 * i;
-        const uint32_t start = uint32_t(e[8]) | uint32_t(e[9]) << 8 | uint32_t(e[10]) << 16 | uint32_t(e[11]) << 24;
-        const uint32_t count = uint32_t(e[12]) | uint32_t(e[13]) << 8 | uint32_t(e[14]) << 16 | uint32_t(e[15]) << 24;
+        const uint32_t start = le32(e + 8), count = le32(e + 12);
         if (e[4] == 0 || count == 0) continue;
         put_chs(e + 1, start);
         put_chs(e + 5, start + count - 1);
